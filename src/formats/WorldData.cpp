@@ -80,6 +80,27 @@ void WriteTrigger(TextFileArchive& a, const DatTrigger& t) {
     a.WriteT_End();
 }
 
+void WritePath(TextFileArchive& a, const DatPath& p) {
+    a.WriteT_Begin(dat::kPathBlock);
+    Text(a, p.name, dat::kPathName);
+    a.Write(p.area, dat::kAreaCode);
+    a.Write(p.patrolType, dat::kPatrolType);
+    a.Write(static_cast<int>(p.points.size()), dat::kPathPointCount);
+    for (const DatPathPoint& point : p.points) {
+        a.Write(Vec(point.position), dat::kPathPoint);
+        a.Write(Vec(point.yawPitchRoll), dat::kPointYawPitchRoll);
+        a.Write(point.waitTime, dat::kWaitTime);
+        a.Write(point.id, dat::kPathPointId);
+        a.Write(static_cast<int>(point.actions.size()), dat::kActionCount);
+        for (const DatPathAction& action : point.actions) {
+            a.Write(action.type, dat::kActionType);
+            a.Write(Vec(action.orientation), dat::kActionOrientation);
+            a.Write(action.waitTime, dat::kWaitTime);
+        }
+    }
+    a.WriteT_End();
+}
+
 void WritePointList(TextFileArchive& a, const DatPointList& l) {
     a.WriteT_Begin(dat::kPointBlock);
     Text(a, l.name, dat::kPointName);
@@ -116,7 +137,7 @@ std::string BuildDatText(const DatFile& file) {
     TextFileArchive& a = w.Archive();
     int triggers = 0;
     for (const DatTriggerGroup& g : file.groups) triggers += static_cast<int>(g.triggers.size());
-    a.Write(0, dat::kPathCount);
+    a.Write(static_cast<int>(file.paths.size()), dat::kPathCount);
     a.Write(static_cast<int>(file.pointLists.size()), dat::kPointListCount);
     a.Write(static_cast<int>(file.groups.size()), dat::kPerimeterCount);
     a.Write(triggers, dat::kTriggerCount);
@@ -126,6 +147,7 @@ std::string BuildDatText(const DatFile& file) {
         a.Write(static_cast<int>(g.triggers.size()), dat::kTriggerCount);
         for (const DatTrigger& t : g.triggers) WriteTrigger(a, t);
     }
+    for (const DatPath& p : file.paths) WritePath(a, p);
     for (const DatPointList& l : file.pointLists) WritePointList(a, l);
     return w.Text();
 }
@@ -145,6 +167,12 @@ std::string BuildTriggerBlock(const DatTrigger& trigger) {
 std::string BuildPointBlock(const DatPointList& list) {
     TextArchiveWriter w;
     WritePointList(w.Archive(), list);
+    return w.Text();
+}
+
+std::string BuildPathBlock(const DatPath& path) {
+    TextArchiveWriter w;
+    WritePath(w.Archive(), path);
     return w.Text();
 }
 

@@ -83,6 +83,18 @@ inline constexpr const char* kMissionName = "MISSIONNAME";
 inline constexpr const char* kPointPermanent = "POINTPERMANENT";
 inline constexpr const char* kPointTag = "POINTTAG";
 inline constexpr const char* kPickupButes = "PICKUPBUTES";
+// A path block (its area is "AREACODE" and each point's turn
+// "POINTYAWPITCHROLL", as in point lists).
+inline constexpr const char* kPathBlock = "PATH";
+inline constexpr const char* kPathName = "PATHNAME";
+inline constexpr const char* kPatrolType = "PATROLTYPE";
+inline constexpr const char* kPathPointCount = "NPATHPOINTS";
+inline constexpr const char* kPathPoint = "PATHPOINT";
+inline constexpr const char* kWaitTime = "WAITTIME";
+inline constexpr const char* kPathPointId = "UNID";
+inline constexpr const char* kActionCount = "NACTIONS";
+inline constexpr const char* kActionType = "ACTIONTYPE";
+inline constexpr const char* kActionOrientation = "ORIENTATION";
 // The liquid volumes of "Config/Dat/liquids.dat".
 inline constexpr const char* kLiquidVolumeBlock = "LiquidVolume";
 inline constexpr const char* kLiquidTrigger = "Trigger";
@@ -156,9 +168,31 @@ struct DatPointList {
     std::vector<DatPoint> points;
 };
 
+struct DatPathAction {
+    int type = 0;
+    std::array<float, 3> orientation{};
+    float waitTime = 0.0f;
+};
+
+struct DatPathPoint {
+    std::array<float, 3> position{};
+    std::array<float, 3> yawPitchRoll{};
+    float waitTime = 0.0f;
+    int id = 0;
+    std::vector<DatPathAction> actions;
+};
+
+struct DatPath {
+    std::string name;
+    int area = 0;
+    int patrolType = 255;  // 255: no patrol
+    std::vector<DatPathPoint> points;
+};
+
 struct DatFile {
     std::vector<DatTriggerGroup> groups;
     std::vector<DatPointList> pointLists;
+    std::vector<DatPath> paths;
 };
 
 // The text of one DAT file.
@@ -167,6 +201,7 @@ std::string BuildDatText(const DatFile& file);
 std::string BuildPerimeterBlock(const DatPerimeter& perimeter);
 std::string BuildTriggerBlock(const DatTrigger& trigger);
 std::string BuildPointBlock(const DatPointList& list);
+std::string BuildPathBlock(const DatPath& path);
 
 struct LiquidVolume {
     std::string trigger;  // the trigger's name; its DAT file is trigger + ".dat"

@@ -463,7 +463,7 @@ inline bool ErrorMessageShown(const char* key, float y) {
 }
 
 // What other owners were handed.
-inline int PathPoints(const Path& path) { return path.GetNumPoints(); }
+inline int PathPoints(const Path& path) { return path.Size(); }
 inline CVector ShadowToSun() { return Shadows::ms_vecInterimToSun; }
 inline int PlacedPickups() { return CPickups::ms_nInterimPlacedPickups; }
 inline int GeneratedPickups() { return CPickups::ms_nInterimGeneratedPickups; }

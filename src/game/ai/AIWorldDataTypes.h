@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/Vector.h"
+#include "game/ai/PatrolPath.h"
 
 // interim(game/ai): a point of interest's kind (1 spectator, 2 hanging out,
 // 3 to 15 scripted scenes) and place are plain fields that whoever makes it
@@ -16,10 +17,6 @@ public:
     uint8_t m_interim[64];
 };
 class POIList {
-public:
-    uint8_t m_interim[16];
-};
-class CPatrolPath {
 public:
     uint8_t m_interim[16];
 };

@@ -3,70 +3,69 @@
 #include "base/Archive.h"
 #include "base/Hash.h"
 #include "base/Pool.h"
-#include "game/core/ScriptEvents.h"
+#include "game/ai/PathWrapper.h"
+#include "game/ai/PatrolManager.h"
 #include "game/areas/DATManager.h"
+#include "formats/WorldData.h"
 
-void* Path::operator new(size_t) noexcept {
-    return DATManager::ms_pPathPool != nullptr ? DATManager::ms_pPathPool->New() : nullptr;
-}
-
-void Path::operator delete(void* p) {
-    if (DATManager::ms_pPathPool != nullptr) DATManager::ms_pPathPool->Delete(static_cast<Path*>(p));
-}
-
-Path::Path(int owner) : m_nOwner(owner), m_nKind(static_cast<int8_t>(DATManager::GetCurrentKind())) {}
-
-void Path::SetName(const char* name) { m_nNameHash = name != nullptr ? HashUCstring(name) : 0u; }
-
-void PathManager::LoadDAT(Archive& archive, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (!archive.Read(static_cast<IArchivable*>(nullptr), "PATH")) break;
+PathManager::~PathManager() {
+    // Holders that outlive the manager must not call back into it.
+    for (uint32_t i = 0; i < m_References.GetSize(); ++i) {
+        if (m_References[i] != nullptr) m_References[i]->Detach();
     }
 }
 
-void PathManager::UnloadDAT(int kind, bool all) {
-    CPool<Path>* pool = DATManager::ms_pPathPool;
-    if (pool == nullptr) return;
-    const int owner = ScriptEvents().CurrentScriptId();
-    for (int i = 1; i < pool->GetSize(); ++i) {
-        Path* path = pool->GetSlot(i);
-        if (path != nullptr && path->m_nKind == kind && (all || path->m_nOwner == owner)) delete path;
+void PathManager::AddPathReference(PathReference* reference) {
+    if (reference == nullptr) return;
+    for (uint32_t i = 0; i < m_References.GetSize(); ++i) {
+        if (m_References[i] == nullptr) {
+            m_References[i] = reference;
+            return;
+        }
+    }
+    m_References.PushBack(reference);
+}
+
+void PathManager::ReleasePathReference(PathReference* reference) {
+    for (uint32_t i = 0; i < m_References.GetSize(); ++i) {
+        if (m_References[i] == reference) {
+            m_References[i] = nullptr;
+            return;
+        }
     }
 }
 
-Path* PathManager::NewPlaced(int slot, uint32_t nameHash, int kind) {
-    Path* path = new Path(-2);
-    if (path == nullptr) return nullptr;
-    path->m_nPlacementSlot = static_cast<int8_t>(slot);
-    path->m_nNameHash = nameHash;
-    path->m_nKind = static_cast<int8_t>(kind);
-    return path;
-}
-
-void PathManager::Remove(int slot) {
-    CPool<Path>* pool = DATManager::ms_pPathPool;
-    if (pool == nullptr) return;
-    for (int i = 1; i < pool->GetSize(); ++i) {
-        Path* path = pool->GetSlot(i);
-        if (path != nullptr && path->m_nPlacementSlot == static_cast<int8_t>(slot)) delete path;
+void PathManager::DetachReferences(const Path* path) {
+    if (path == nullptr) return;
+    for (uint32_t i = 0; i < m_References.GetSize(); ++i) {
+        PathReference* reference = m_References[i];
+        if (reference == nullptr || reference->GetPath() != path) continue;
+        reference->Detach();
+        m_References[i] = nullptr;
     }
 }
 
-int PathManager::GetNumPaths() {
-    CPool<Path>* pool = DATManager::ms_pPathPool;
-    return pool != nullptr ? pool->GetSize() : 0;
+int PathManager::GetNumReferences() const {
+    int n = 0;
+    for (uint32_t i = 0; i < m_References.GetSize(); ++i) n += m_References[i] != nullptr ? 1 : 0;
+    return n;
 }
 
-Path* PathManager::GetPathAt(int index) {
-    CPool<Path>* pool = DATManager::ms_pPathPool;
+Path* PathManager::GetMutablePath(int index) {
+    CPool<Path, Path>* pool = DATManager::ms_pPathPool;
     return pool != nullptr && index >= 0 && index < pool->GetSize() ? pool->GetSlot(index) : nullptr;
 }
 
+const Path* PathManager::GetPath(int index) { return GetMutablePath(index); }
+
+int PathManager::GetNPaths() {
+    CPool<Path, Path>* pool = DATManager::ms_pPathPool;
+    return pool != nullptr ? pool->GetSize() : 0;
+}
+
 int PathManager::GetPathIndexFromHash(uint32_t hash) {
-    CPool<Path>* pool = DATManager::ms_pPathPool;
-    if (pool == nullptr) return -1;
-    for (int i = 1; i < pool->GetSize(); ++i) {
-        const Path* path = pool->GetSlot(i);
+    for (int i = 1; i < GetNPaths(); ++i) {
+        const Path* path = GetPath(i);
         if (path != nullptr && path->m_nNameHash == hash) return i;
     }
     return -1;
@@ -76,7 +75,49 @@ int PathManager::GetPathIndex(const char* name) {
     return name != nullptr ? GetPathIndexFromHash(HashUCstring(name)) : -1;
 }
 
-Path* PathManager::GetPath(const char* name) {
-    const int index = GetPathIndex(name);
-    return index >= 0 ? DATManager::ms_pPathPool->GetSlot(index) : nullptr;
+Path* PathManager::GetPath(const char* name) { return GetMutablePath(GetPathIndex(name)); }
+
+PathWrapper* PathManager::GetPathWrapper(int index) {
+    Path* path = GetMutablePath(index);
+    return path != nullptr ? new PathWrapper(path, &g_PathManager) : nullptr;
+}
+
+void PathManager::LoadDAT(Archive& archive, int count) {
+    const int owner = DATManager::CurrentOwner();
+    for (int i = 0; i < count; ++i) {
+        // A full pool skips the block; a missing block ends the section.
+        Path* path = new Path(owner);
+        if (!archive.Read(static_cast<IArchivable*>(path), formats::dat::kPathBlock)) {
+            delete path;
+            return;
+        }
+        if (path != nullptr) CPatrolManager::AddPatrolPath(path, owner);
+    }
+}
+
+void PathManager::UnloadDAT(int datFile, bool force) {
+    const int owner = DATManager::CurrentOwner();
+    for (int i = 1; i < GetNPaths(); ++i) {
+        Path* path = GetMutablePath(i);
+        if (path == nullptr || path->m_nDATFile != static_cast<int8_t>(datFile)) continue;
+        if (!force && path->m_nOwnerScript != owner) continue;
+        // Its holders let go and its patrol ends as it is destroyed.
+        delete path;
+    }
+}
+
+void PathManager::Remove(int section) {
+    for (int i = 1; i < GetNPaths(); ++i) {
+        Path* path = GetMutablePath(i);
+        if (path != nullptr && path->m_nSection == static_cast<int8_t>(section)) delete path;
+    }
+}
+
+Path* PathManager::NewPlaced(int section, uint32_t nameHash, int datFile) {
+    Path* path = new Path(-2);
+    if (path == nullptr) return nullptr;
+    path->m_nSection = static_cast<int8_t>(section);
+    path->m_nNameHash = nameHash;
+    path->m_nDATFile = static_cast<int8_t>(datFile);
+    return path;
 }

@@ -1,60 +1,59 @@
 #pragma once
-// interim(game/ai): authored paths. A path keeps only its owner, kind, slot
-// and points; the path section of a DAT file is passed over ("PATH"
-// blocks).
-#include <cstddef>
+// The path manager: authored paths found by pool index or by name, loaded
+// and unloaded with their DAT file or placement slot, and the holders of
+// each path's references, so that a path that goes is taken from every
+// holder first and its patrol ends.
 #include <cstdint>
 
-#include "base/Vector.h"
 #include "base/containers/DynamicSizeVector.h"
-#include "game/core/WorldPathPoint.h"
+#include "game/ai/Path.h"
+#include "game/ai/PathReference.h"
 
 class Archive;
+class PathWrapper;
 
-class Path {
+class PathManager : public IPathOwner {
 public:
-    explicit Path(int owner = -2);
-    static void* operator new(size_t) noexcept;
-    static void operator delete(void* p);
+    // Puts the reference in the first empty entry, or appends it.
+    void AddPathReference(PathReference* reference) override;
+    // Empties the entry that holds it; nothing when it is not held.
+    void ReleasePathReference(PathReference* reference) override;
+    ~PathManager() override;
 
-    uint32_t m_nNameHash = 0;
-    int32_t m_nOwner = -2;
-    int8_t m_nKind = 0;
-    int8_t m_nPlacementSlot = -1;
-    // interim(game/ai): a path keeps its points in order and nothing more of
-    // them.
-    void PushPointBack(const WorldPathPoint& point) { m_InterimPoints.PushBack(point); }
-    int GetNumPoints() const { return static_cast<int>(m_InterimPoints.GetSize()); }
-    int Size() const { return GetNumPoints(); }
-    // Null outside the points.
-    const WorldPathPoint* GetPoint(int i) const {
-        return i >= 0 && i < GetNumPoints() ? &m_InterimPoints[static_cast<uint32_t>(i)] : nullptr;
-    }
-    void RemoveAllPoints() { m_InterimPoints.Clear(); }
-    // The name is kept as its hash, as the path table finds it.
-    void SetName(const char* name);
-    DynamicSizeVector<WorldPathPoint> m_InterimPoints;
-};
+    // Every holder of path loses it.
+    void DetachReferences(const Path* path);
+    // The entries that hold a reference.
+    int GetNumReferences() const;
 
-class PathManager {
-public:
+    // The path in that pool slot; null outside the pool or for a free slot.
+    static const Path* GetPath(int index);
+    static Path* GetMutablePath(int index);
     // The first index from 1 up whose path has the name's hash (letter case
     // ignored); -1 when none. The placeholder path at 0 is never answered.
     static int GetPathIndex(const char* name);
     static int GetPathIndexFromHash(uint32_t hash);
     // Null for a null or unknown name.
     static Path* GetPath(const char* name);
-    // The slots paths are indexed by, and the path in one (null when the
-    // index is outside them or the slot is empty).
-    static int GetNumPaths();
-    static Path* GetPathAt(int index);
+    // The pool's size, not the number of loaded paths.
+    static int GetNPaths();
+    // A new cursor on the path at index with this manager as its owner;
+    // null when there is no path there. The caller owns it.
+    static PathWrapper* GetPathWrapper(int index);
+
+    // Reads count "PATH" blocks of the DAT file being loaded; each path
+    // belongs to the current script and is offered to the patrol manager.
     static void LoadDAT(Archive& archive, int count);
-    // Deletes the paths from slot 1 up of kind whose owner is the running
-    // script (-2 for none), of any owner when all.
-    static void UnloadDAT(int kind, bool all);
-    // Deletes the paths from slot 1 up that placement slot created.
-    static void Remove(int slot);
-    // A new path of no script a placement slot carries; null when the pool
-    // is full.
-    static Path* NewPlaced(int slot, uint32_t nameHash, int kind);
+    // Deletes the paths from slot 1 up read from datFile whose owner is the
+    // running script (-2 for none), of any owner when force.
+    static void UnloadDAT(int datFile, bool force);
+    // Deletes the paths from slot 1 up that map section carried.
+    static void Remove(int section);
+    // A new path of no script a map section carries; null when the pool is
+    // full.
+    static Path* NewPlaced(int section, uint32_t nameHash, int datFile);
+
+private:
+    DynamicSizeVector<PathReference*> m_References;
 };
+
+inline PathManager g_PathManager;

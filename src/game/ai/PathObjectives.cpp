@@ -6,15 +6,14 @@
 #include "game/peds/Ped.h"
 
 bool PedPathInfo::IsValid() const {
-    if (m_nPathIndex < 0 || m_nPathIndex >= PathManager::GetNumPaths()) return false;
-    const Path* path = PathManager::GetPathAt(m_nPathIndex);
-    return path != nullptr && m_nPointIndex >= 0 && m_nPointIndex < path->GetNumPoints();
+    const Path* path = PathManager::GetPath(m_nPathIndex);
+    return path != nullptr && m_nPointIndex >= 0 && m_nPointIndex < path->Size();
 }
 
 bool PedFollowPath(CPed* ped, int path, int32_t mode, float speed, ScriptFunction nodeReached, int startPoint,
                    ScriptFunction nodeLeft, ScriptFunction pointAction) {
-    const Path* target = PathManager::GetPathAt(path);
-    const int points = target != nullptr ? target->GetNumPoints() : 0;
+    const Path* target = PathManager::GetPath(path);
+    const int points = target != nullptr ? target->Size() : 0;
     if (ped == nullptr || points <= 0 || (points == 1 && mode != kFollowPathSinglePoint)) return false;
     ObjectiveQueue& queue = ped->m_ObjectiveQueue;
     FollowPathObjective* objective = startPoint < 0 ? queue.Find<FollowPathObjective>() : nullptr;

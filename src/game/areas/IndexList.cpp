@@ -30,6 +30,12 @@ void IndexList::AddNode(int node) {
     m_nLast = static_cast<uint16_t>(node);
 }
 
+void IndexList::AppendToList(uint16_t head, int node) {
+    if (!InRange(node) || !InRange(head)) return;
+    m_nLast = static_cast<uint16_t>(GetiNode(head, m_nCount));
+    AddNode(node);
+}
+
 uint16_t IndexList::GetNodes(uint16_t node, int& out, bool clear) {
     out = node;
     if (!InRange(node)) return kEnd;

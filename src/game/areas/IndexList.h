@@ -17,6 +17,9 @@ public:
     int InitList(int node);
     // Appends node after the node most recently put on a list.
     void AddNode(int node);
+    // Appends node at the end of the list that starts at head, whichever
+    // list was built last; it then counts as the node most recently put on.
+    void AppendToList(uint16_t head, int node);
     // out = node; the next node (kEnd at the end). With clear, node's link
     // becomes free. A node outside the array ends the walk.
     uint16_t GetNodes(uint16_t node, int& out, bool clear);

@@ -83,6 +83,14 @@ public:
         return -1;
     }
     virtual void ClearAllyHud(const CPed* ped, int blip) { (void)ped, (void)blip; }
+    // A patrol ped on the radar, its blip showing a vision cone or not; the
+    // answer is its blip (-1 none), which ClearPatrolBlip takes.
+    virtual int AddPatrolBlip(const CPed* ped, bool visionCone) {
+        (void)ped;
+        (void)visionCone;
+        return -1;
+    }
+    virtual void ClearPatrolBlip(int blip) { (void)blip; }
 };
 
 // The resting answer: no component shows and nothing is held. Doubles

@@ -2,6 +2,7 @@
 
 #include "base/Pool.h"
 #include "game/ai/DockManager.h"
+#include "game/ai/PatrolManager.h"
 #include "game/anim/AnimationManager.h"
 #include "game/core/Pools.h"
 #include "game/hud/HudComponents.h"
@@ -110,6 +111,8 @@ void OnScriptDeleted(int scriptId) {
     CDockManager::OnScriptDeletion(scriptId);
 }
 
+// What other systems hold for a script goes with it.
+void ScriptDeleted(int scriptId) { CPatrolManager::OnScriptDeletion(scriptId); }
 ScriptResourceHooks ResourceHooks() {
     ScriptResourceHooks h;
     h.findPed = &GetScriptPed;
@@ -130,6 +133,7 @@ ScriptResourceHooks ResourceHooks() {
     h.removePropTreeRef = &RemovePropTreeRef;
     h.clearBlip = &HUDRadar::ClearBlip;
     h.onScriptDeleted = &OnScriptDeleted;
+    h.onScriptDeleted = &ScriptDeleted;
     return h;
 }
 

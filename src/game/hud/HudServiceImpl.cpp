@@ -46,6 +46,20 @@ void CHudServiceImpl::ClearAllyHud(const CPed*, int blip) {
     if (blip >= 0) HUDRadar::ClearBlip(blip);
 }
 
+// An entity blip (type 6) of the ped in colour 0 with icon 2, style 3
+// with the vision cone and 1 without, at scale 5.
+int CHudServiceImpl::AddPatrolBlip(const CPed* ped, bool visionCone) {
+    if (ped == nullptr || CPools::ms_pPedPool == nullptr) return -1;
+    const int index = CPools::ms_pPedPool->GetIndex(ped);
+    const int blip = HUDRadar::SetEntityBlip(6, index, CRGBA(0, 0, 0, 0), visionCone ? 3 : 1, 2, false);
+    if (blip >= 0) HUDRadar::ChangeBlipScale(blip, 5);
+    return blip;
+}
+
+void CHudServiceImpl::ClearPatrolBlip(int blip) {
+    if (blip >= 0) HUDRadar::ClearBlip(blip);
+}
+
 CHudServiceImpl& TheHudService() {
     static CHudServiceImpl hud;
     return hud;

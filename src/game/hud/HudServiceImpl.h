@@ -18,6 +18,8 @@ public:
     void UnloadConversationText() override;
     int AddAllyHud(const CPed* follower) override;
     void ClearAllyHud(const CPed* ped, int blip) override;
+    int AddPatrolBlip(const CPed* ped, bool visionCone) override;
+    void ClearPatrolBlip(int blip) override;
 };
 
 // The one instance game/flow installs.

@@ -235,7 +235,7 @@ TEST(HudTracks, CameraFreezeHoldsTheCameraWhereItIs) {
         EXPECT_EQ(DATManager::ms_pPathPool->GetNoOfUsedSpaces(), before + 1);
         const Path* path = PathManager::GetPath("FreezePath");
         ASSERT_TRUE(path);
-        ASSERT_EQ(path->GetNumPoints(), 1);
+        ASSERT_EQ(path->Size(), 1);
         EXPECT_EQ(path->GetPoint(0)->m_vecPosition.y, g_CameraManager.GetPosition().y);
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "game/areas/DATManager.h"
 #include "game/camera/CameraHooks.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/controllers/ScriptCameraController.h"
@@ -154,6 +155,8 @@ TEST_F(ScriptCamera, FieldOfViewZeroRestoresTheDefault) {
 }
 
 TEST_F(ScriptCamera, LooksAlongAPathOrTurnedByTheYaw) {
+    // Path points live in the world data's point pool.
+    if (DATManager::ms_pWorldPathPointPool == nullptr) DATManager::Init();
     Path flight, gaze;
     WorldPathPoint point;
     point.m_vecPosition = CVector(0.0f, 0.0f, 10.0f);

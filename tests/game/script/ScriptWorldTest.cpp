@@ -13,6 +13,8 @@
 #include "game/ai/DockManager.h"
 #include "game/ai/POIManager.h"
 #include "game/ai/PathManager.h"
+#include "game/ai/PatrolManager.h"
+#include "game/ai/PatrolPath.h"
 #include "game/core/Pools.h"
 #include "game/core/ScriptEvents.h"
 #include "game/flow/GameStreamingStores.h"
@@ -147,6 +149,21 @@ TEST_F(ScriptWorldTest, AScriptsSpawnersGoWithItsPurgeAndNoOtherOnes) {
     CSpawnManager::Shutdown();
 }
 
+TEST_F(ScriptWorldTest, APurgeEndsThePatrolPathsTheScriptOwns) {
+    LuaScript* s = Start("beats.lua", "");
+    const uint32_t hashes[] = {0x5101, 0x5102};
+    const int owners[] = {s->GetID(), s->GetID() + 1};
+    for (int i = 0; i < 2; ++i) {
+        Path* path = PathManager::NewPlaced(1, hashes[i], 5);
+        ASSERT_NE(path, nullptr);
+        path->m_nPatrolType = 0;
+        CPatrolManager::AddPatrolPath(path, owners[i]);
+    }
+    ASSERT_EQ(CPatrolManager::GetNumPatrolPaths(), 2);
+    End(s);
+    ASSERT_EQ(CPatrolManager::GetNumPatrolPaths(), 1);
+    EXPECT_EQ(CPatrolManager::GetPatrolPath(0)->m_nOwnerScript, owners[1]);
+    CPatrolManager::ReInitialise();
 TEST_F(ScriptWorldTest, AVehicleArgumentIsItsPoolHandleAndAStaleOneIsNone) {
     ScriptTestRuntime runtime({});
     auto* van = new CAutomobile();

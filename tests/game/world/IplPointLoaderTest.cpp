@@ -76,7 +76,7 @@ TEST_F(IplPointLoaderTest, PathsKeepTheirSlotAndGoWithIt) {
     Path* path = loader.GetPath();
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(path->m_nNameHash, HashUCstring("_ROUTE"));
-    EXPECT_EQ(path->m_nPlacementSlot, 6);
+    EXPECT_EQ(path->m_nSection, 6);
     EXPECT_EQ(standins::PathPoints(*path), 2);
     const int before = Used(DATManager::ms_pPathPool);
     PathManager::Remove(6);

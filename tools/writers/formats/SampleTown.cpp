@@ -1,4 +1,5 @@
 #include "writers/formats/SampleTown.h"
+#include "writers/formats/SampleTownPaths.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -185,7 +186,8 @@ DatFile SampleTownDat() {
 
 std::vector<std::pair<std::string, std::string>> SampleTownDatFiles() {
     std::vector<std::pair<std::string, std::string>> files;
-    for (const TownDatSource& f : SampleTownPlan().datFiles) files.emplace_back(f.name, BuildDatText(f.dat));
+    for (const TownDatSource& f : SampleTownPlan().datFiles)
+        files.emplace_back(f.name, BuildDatText(WithSampleTownPaths(f.name, f.dat)));
     return files;
 }
 

@@ -85,8 +85,8 @@ public:
         m_point.m_vecYawPitchRoll = CVector(yaw, pitch, roll);
     }
     void End(float value, uint32_t integer, uint32_t) override {
-        m_point.m_fValue = value;
-        m_point.m_nValue = static_cast<int32_t>(integer);
+        m_point.m_fWaitTime = value;
+        m_point.m_nId = static_cast<int32_t>(integer);
     }
     WorldPathPoint m_point;
 };

@@ -1,0 +1,48 @@
+#include "writers/formats/SampleTownPaths.h"
+
+namespace formats {
+
+namespace {
+
+DatPath PathThrough(const char* name, int patrolType, const std::vector<std::array<float, 2>>& at, float z) {
+    DatPath path;
+    path.name = name;
+    path.patrolType = patrolType;
+    int id = 1;
+    for (const auto& p : at) {
+        DatPathPoint point;
+        point.position = {p[0], p[1], z};
+        point.id = id++;
+        path.points.push_back(point);
+    }
+    return path;
+}
+
+}  // namespace
+
+std::vector<DatPath> SampleTownPaths() {
+    // West to east along the south pavement, from the square past the
+    // shops' doors; prefects (ped type 0) patrol it.
+    DatPath patrol = PathThrough("MainStreetPatrol", 0,
+                                 {{-75.0f, -397.5f}, {-50.0f, -397.5f}, {-25.0f, -397.5f}, {0.0f, -397.5f},
+                                  {25.0f, -397.5f}, {45.0f, -397.5f}},
+                                 0.2f);
+    // In at the gate, round the pond outside its benches, and out again;
+    // a pause by the bench that looks south over the water.
+    DatPath park = PathThrough("ParkRoute", 255,
+                               {{50.0f, -372.0f}, {45.0f, -356.0f}, {44.0f, -337.5f}, {45.0f, -319.0f},
+                                {62.5f, -317.0f}, {81.0f, -320.0f}, {82.0f, -337.5f}, {80.0f, -356.0f},
+                                {62.5f, -358.0f}, {50.0f, -372.0f}},
+                               0.1f);
+    park.points[4].waitTime = 4.0f;
+    return {patrol, park};
+}
+
+DatFile WithSampleTownPaths(const std::string& name, DatFile dat) {
+    if (name == "town.dat") {
+        for (DatPath& path : SampleTownPaths()) dat.paths.push_back(std::move(path));
+    }
+    return dat;
+}
+
+}  // namespace formats

@@ -1,0 +1,17 @@
+#pragma once
+// The sample town's authored paths, carried in "town.dat": a prefects'
+// patrol along the main street's south pavement ("MainStreetPatrol") and a
+// stroll from the park's gate round its pond and back ("ParkRoute").
+#include <string>
+#include <vector>
+
+#include "formats/WorldData.h"
+
+namespace formats {
+
+std::vector<DatPath> SampleTownPaths();
+// The DAT file as the plan gives it, with the town's paths added to
+// "town.dat".
+DatFile WithSampleTownPaths(const std::string& name, DatFile dat);
+
+}  // namespace formats
