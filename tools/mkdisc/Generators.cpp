@@ -25,6 +25,7 @@
 #include "writers/formats/SampleTexts.h"
 #include "writers/formats/CheatTablesWriter.h"
 #include "writers/formats/ExcluderWriter.h"
+#include "writers/formats/PickupColoursWriter.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
@@ -52,6 +53,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"cheat lists", tools::GenerateSampleCheatLists},
     {"sample fonts", tools::GenerateSampleFonts},
     {"sample texts", tools::GenerateSampleTexts},
+    {"pickup colours", tools::GenerateSamplePickupColours},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

@@ -22,6 +22,8 @@ public:
     bool PickupPickedUp(int model, const CVector& position) const override;
     void RemovePickup(int handle, bool removeObject) override;
     void RemoveAllPickups() override;
+    void DropDeadPedPickups(CPed* ped) override;
+    void ResettlePickup(int handle) override;
     int StatAsInt(int stat) const override;
     bool UnlockYearBookUpgrade(int bits1, int bits2, int bits3) override;
     bool InfiniteAmmoActive() const override;
