@@ -37,6 +37,7 @@ constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
 constexpr float kHandOverRaise = 0.45f;
 // A spinning model turns once every 2048 ms.
 constexpr float kSpinPerMillisecond = 0.0030566407f;
+bool s_bColoursRead = false;
 
 float PickupHorizontalDistanceSq(const CVector& a, const CVector& b) {
     const float dx = a.x - b.x, dy = a.y - b.y;
@@ -65,7 +66,6 @@ void CPickups::Init() {
         if (p.m_pObject != nullptr) p.Remove(true);
         p = CPickup();
     }
-    for (CRGBA& c : PickupColours) c = CRGBA{0, 0, 0, 255};
     for (RespawnRecord& r : _respawnablePickups) r = RespawnRecord{};
     _respawnableWriteOfs = 0;
     for (int i = 0; i < kNumNonRespawnable; ++i) {
@@ -74,7 +74,12 @@ void CPickups::Init() {
     }
     _nonRespawnableWriteOfs = 0;
     CurrentNumClosePickups = 0;
-    LoadColours();
+    // The table does not change while the game runs: it is read once.
+    if (!s_bColoursRead) {
+        s_bColoursRead = true;
+        for (CRGBA& c : PickupColours) c = CRGBA{0, 0, 0, 255};
+        LoadColours();
+    }
     _defaultButes.Reset();
     ms_iNumMaxCapacityMsgPickups = 0;
 }
