@@ -43,19 +43,14 @@ bool PickupModelReady(int model) {
     return info == nullptr || info->IsLoaded();
 }
 
-float HorizontalDistanceSq(const CVector& a, const CVector& b) {
-    const float dx = a.x - b.x, dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
 bool IsWeaponModel(int model) { return model >= MI_FIRSTWEAPON && model <= MI_LASTWEAPON; }
 
 }  // namespace
 
 int PickupClassEnum::GetType(const char* name) { return formats::PickupClassOfName(name); }
 
-const ObjectButes* CPickup::Butes() const {
-    ObjectButes* butes = CModelInfo::Butes(m_nModel);
+const ObjectButes* CPickup::ButesOf(int model) {
+    ObjectButes* butes = CModelInfo::Butes(model);
     if (butes != nullptr) butes->InitHidden();
     return butes;
 }
@@ -73,7 +68,7 @@ int CPickup::DisplayModel() const {
 
 bool CPickup::InRange(const CVector& point, float radius, bool checkHeight) const {
     if (checkHeight && std::fabs(point.z - m_vecPos.z) > 2.0f) return false;
-    return HorizontalDistanceSq(point, m_vecPos) <= radius * radius;
+    return DistanceSq2D(point, m_vecPos) <= radius * radius;
 }
 
 void CPickup::Update() {
@@ -83,7 +78,7 @@ void CPickup::Update() {
     }
     CPed* player = FindPlayerPed();
     const CVector playerPos = player != nullptr ? player->GetPosition() : FindPlayerCoors();
-    const float d2 = HorizontalDistanceSq(playerPos, m_vecPos);
+    const float d2 = DistanceSq2D(playerPos, m_vecPos);
     const uint32_t now = CTimer::m_snTimeInMilliseconds;
     if (d2 > CPickups::kObjectRange * CPickups::kObjectRange) {
         // Far pickups keep their slot but no world object; it is built again

@@ -61,7 +61,14 @@ public:
 
     bool Has(Flag f) const { return (m_nFlags & f) != 0; }
     void Set(Flag f, bool on) { m_nFlags = static_cast<uint8_t>(on ? (m_nFlags | f) : (m_nFlags & ~f)); }
-    const ObjectButes* Butes() const;
+    const ObjectButes* Butes() const { return ButesOf(m_nModel); }
+    // A model's object tuning, its derived fields filled; null when none.
+    static const ObjectButes* ButesOf(int model);
+    // The squared distance of two points across the ground.
+    static float DistanceSq2D(const CVector& a, const CVector& b) {
+        const float dx = a.x - b.x, dy = a.y - b.y;
+        return dx * dx + dy * dy;
+    }
     // The model shown: the one the tuning names, else the pickup's own.
     int DisplayModel() const;
 

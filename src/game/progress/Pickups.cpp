@@ -39,17 +39,6 @@ constexpr float kHandOverRaise = 0.45f;
 constexpr float kSpinPerMillisecond = 0.0030566407f;
 bool s_bColoursRead = false;
 
-float PickupHorizontalDistanceSq(const CVector& a, const CVector& b) {
-    const float dx = a.x - b.x, dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
-const ObjectButes* PickupModelButes(int model) {
-    ObjectButes* butes = CModelInfo::Butes(model);
-    if (butes != nullptr) butes->InitHidden();
-    return butes;
-}
-
 // A uniform integer below n.
 int PickupRandomBelow(int n) {
     return static_cast<int>((static_cast<int64_t>(base::Random()) * n) >> 31);
@@ -126,7 +115,7 @@ uint32_t CPickups::GenPseudoUId(int model, const CVector& pos) {
 
 int CPickups::CreatePickup(CVector pos, int model, const PickupButes* butes, bool collectible,
                            unsigned int placementId, unsigned char placementSlot, bool placed) {
-    const ObjectButes* objectButes = PickupModelButes(model);
+    const ObjectButes* objectButes = CPickup::ButesOf(model);
     if (butes == nullptr) {
         butes = objectButes != nullptr && objectButes->m_pPickupButes != nullptr ? objectButes->m_pPickupButes
                                                                                 : &_defaultButes;
@@ -243,7 +232,7 @@ void CPickups::GenerateDeadPedPickups(CPed* ped) {
             const cWeaponInventoryItem* item = inventory.Get(i);
             if (item == nullptr) continue;
             const int model = item->GetModel();
-            const ObjectButes* butes = PickupModelButes(model);
+            const ObjectButes* butes = CPickup::ButesOf(model);
             if (butes == nullptr || butes->m_nDroppableByDeadPeds == 0) continue;
             if (butes->m_nItemKind != PickupClassEnum::Weapon && butes->m_nItemKind != PickupClassEnum::Ammo) continue;
             if (!CanBeDropped(ped, model, butes)) continue;
@@ -316,8 +305,8 @@ void CPickups::GetPickupsInRadius(const CVector& centre, float radius, bool sort
     }
     if (!sort) return;
     std::stable_sort(ClosestPickups, ClosestPickups + CurrentNumClosePickups, [&](int a, int b) {
-        return PickupHorizontalDistanceSq(aPickUps[a].m_vecPos, centre) <
-               PickupHorizontalDistanceSq(aPickUps[b].m_vecPos, centre);
+        return CPickup::DistanceSq2D(aPickUps[a].m_vecPos, centre) <
+               CPickup::DistanceSq2D(aPickUps[b].m_vecPos, centre);
     });
 }
 
