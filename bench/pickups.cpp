@@ -12,7 +12,9 @@
 #include "game/core/Pools.h"
 #include "game/peds/PlayerPed.h"
 #include "game/progress/Pickups.h"
+#include "engine/render/scenegraph/Atomic.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/streaming/SimpleModelInfo.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/world/World.h"
 
@@ -36,7 +38,12 @@ struct PickupScene {
         col.m_boundingBox.Set({-0.3f, -0.3f, 0.0f}, {0.3f, 0.3f, 0.5f});
         col.m_boundingSphere.Set(0.5f, CVector());
         CModelInfo::Initialise();
-        CModelInfo::AddSimpleModel(kBenchPickupModel, "bench_tonic")->SetColModel(col, false);
+        CSimpleModelInfo* tonic = CModelInfo::AddSimpleModel(kBenchPickupModel, "bench_tonic");
+        tonic->SetColModel(col, false);
+        // A drawable, so that each near pickup's object gets its instance.
+        auto* atomic = new CAtomic;
+        atomic->m_nRefCount = 1;
+        tonic->SetAtomic(atomic);
         CModelInfo::AddPedModel(kBenchPlayerModel, "bench_player", false)->SetColModel(col, false);
         butes.Reset();
         butes.m_nItemKind = PickupClassEnum::HealthUp;

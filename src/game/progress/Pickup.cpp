@@ -49,6 +49,8 @@ bool IsWeaponModel(int model) { return model >= MI_FIRSTWEAPON && model <= MI_LA
 
 int PickupClassEnum::GetType(const char* name) { return formats::PickupClassOfName(name); }
 
+const ObjectButes* CPickup::Butes() const { return CModelInfo::Butes(m_nModel); }
+
 const ObjectButes* CPickup::ButesOf(int model) {
     ObjectButes* butes = CModelInfo::Butes(model);
     if (butes != nullptr) butes->InitHidden();
@@ -71,21 +73,19 @@ bool CPickup::InRange(const CVector& point, float radius, bool checkHeight) cons
     return DistanceSq2D(point, m_vecPos) <= radius * radius;
 }
 
-void CPickup::Update() {
-    const ObjectButes* butes = Butes();
+void CPickup::Update(CPed* player, const CVector& playerPos) {
     if (Has(kSettle) && (m_nModel == MI_WEAPON_TPROLL || m_nModel == MI_WEAPON_POOBAG)) {
         C3dMarkers::AddMarkerHack(m_vecPos, m_nModel, this);
     }
-    CPed* player = FindPlayerPed();
-    const CVector playerPos = player != nullptr ? player->GetPosition() : FindPlayerCoors();
     const float d2 = DistanceSq2D(playerPos, m_vecPos);
-    const uint32_t now = CTimer::m_snTimeInMilliseconds;
     if (d2 > CPickups::kObjectRange * CPickups::kObjectRange) {
         // Far pickups keep their slot but no world object; it is built again
         // when the player comes back.
         if (!Has(kCollectible) && m_pObject != nullptr) GetRidOfObjects(true, false);
         return;
     }
+    const ObjectButes* butes = Butes();
+    const uint32_t now = CTimer::m_snTimeInMilliseconds;
     if (m_bPresent) {
         if (!Has(kCollectible) && m_pButes != nullptr && m_pButes->m_nExpires != 0 && now > m_nTimer) {
             const bool mayVanishOnScreen = butes == nullptr || butes->m_nMayVanishOnScreen != 0;
@@ -114,6 +114,7 @@ void CPickup::Update() {
 }
 
 bool CPickup::UpdatePickupObject() {
+    if (m_pObject != nullptr && m_pObject->m_pQvlObject != nullptr) return true;
     const int display = DisplayModel();
     if (m_pObject == nullptr) {
         auto* object = new CObject(display, false);

@@ -42,8 +42,9 @@ public:
         kRespawns = 1u << 7,
     };
 
-    // Once a frame while in use (see CPickups::Update).
-    void Update();
+    // Once a frame while in use (see CPickups::Update), with the player (may
+    // be null) and where he stands.
+    void Update(CPed* player, const CVector& playerPos);
     // Builds the world object; false while its model is not ready or no
     // object could be made (it is asked again next frame).
     bool UpdatePickupObject();
@@ -61,7 +62,9 @@ public:
 
     bool Has(Flag f) const { return (m_nFlags & f) != 0; }
     void Set(Flag f, bool on) { m_nFlags = static_cast<uint8_t>(on ? (m_nFlags | f) : (m_nFlags & ~f)); }
-    const ObjectButes* Butes() const { return ButesOf(m_nModel); }
+    // The model's object tuning (its derived fields were filled when the
+    // pickup was made); null when none.
+    const ObjectButes* Butes() const;
     // A model's object tuning, its derived fields filled; null when none.
     static const ObjectButes* ButesOf(int model);
     // The squared distance of two points across the ground.
@@ -72,7 +75,10 @@ public:
     // The model shown: the one the tuning names, else the pickup's own.
     int DisplayModel() const;
 
+    // What every frame's scans read first lies together.
     CVector m_vecPos;
+    uint8_t m_nFlags = 0;
+    uint8_t m_bPresent = 0;
     float m_fHeading = 0.0f;
     int m_nOwnerScript = -1;  // the script id that made it, -1 none
     CObject* m_pObject = nullptr;
@@ -85,7 +91,5 @@ public:
     uint32_t m_nPlacementId = 0;
     uint16_t m_nUniqueCounter = 1;
     int16_t m_nCollectibleIndex = -1;
-    uint8_t m_bPresent = 0;
     uint8_t m_nPlacementSlot = 0;
-    uint8_t m_nFlags = 0;
 };

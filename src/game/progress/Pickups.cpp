@@ -20,6 +20,7 @@
 #include "game/peds/Ped.h"
 #include "game/physics/Object.h"
 #include "game/placement/IplStore.h"
+#include "game/progress/PlayerInfo.h"
 #include "game/progress/detail/ProgressTableText.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/tuning/GameButes.h"
@@ -289,8 +290,10 @@ void CPickups::RemoveAllPickupsOfType(int model) {
 
 void CPickups::Update() {
     MARROWFEN_TRACE("CPickups::Update");
+    CPed* player = FindPlayerPed();
+    const CVector playerPos = player != nullptr ? player->GetPosition() : FindPlayerCoors();
     for (CPickup& p : aPickUps) {
-        if (p.Has(CPickup::kInUse)) p.Update();
+        if (p.Has(CPickup::kInUse)) p.Update(player, playerPos);
     }
 }
 
