@@ -127,6 +127,9 @@ bool CPickup::UpdatePickupObject() {
         object->SetPosition(m_vecPos);
         CWorld::Add(object);
         m_pObject = object;
+        // Cleared to null should the world delete the object (a world clear
+        // takes every mission object); it is built again then.
+        object->RegisterReference(reinterpret_cast<CEntity**>(&m_pObject));
     }
     if (m_pObject->m_pQvlObject == nullptr) {
         if (!PickupModelReady(display) || (IsWeaponModel(m_nModel) && !PickupModelReady(m_nModel))) {
@@ -278,13 +281,15 @@ void CPickup::GetRidOfObjects(bool deleteObject, bool startRespawn) {
         }
         Set(kModelReferenced, false);
     }
-    // An object the world has cleared away already is only forgotten.
-    if (deleteObject && CObject::IsObjectPointerValid_NotInWorld(m_pObject) && m_pObject->IsPickup()) {
-        CWorld::Remove(m_pObject);
-        m_pObject->DeleteQvlObject();
-        delete m_pObject;
+    if (CObject* object = m_pObject) {
+        object->CleanUpOldReference(reinterpret_cast<CEntity**>(&m_pObject));
+        m_pObject = nullptr;
+        if (deleteObject) {
+            CWorld::Remove(object);
+            object->DeleteQvlObject();
+            delete object;
+        }
     }
-    m_pObject = nullptr;
     KillEffect();
     CPickups::MaxCapacityMsgReset(this);
     if (!startRespawn) return;

@@ -41,7 +41,7 @@ void CProgressImpl::CollectByBreaking(short collectible) {
 int CProgressImpl::PlacePickup(unsigned int nameHash, const CVector& position, int model, PickupButes* butes) {
     // A collectible's placeholder made real becomes the collectible's pickup.
     const short collectible = CollectibleIndex(nameHash);
-    if (collectible >= 0) return CPickups::GenerateCollectible(collectible, nameHash, 0, position, model);
+    if (collectible >= 0) return CPickups::GenerateCollectible(collectible, nameHash, 0xFF, position, model);
     return CPickups::GenerateNewOneFromPlacementTool(nameHash, position, model, butes);
 }
 bool CProgressImpl::PickupPickedUp(int model, const CVector& position) const {

@@ -366,6 +366,12 @@ TEST_F(PickupsTest, WithTheObjectPoolFullAPickupWaitsForAnObjectAndGetsOneNextFr
     EXPECT_TRUE(object->IsPickup());
     EXPECT_EQ(CPickups::FindPickUpForThisObject(object), CPickups::Get(handle));
     for (CObject* o : filler) delete o;
+    // A world clear deletes the object; the pickup builds another.
+    CWorld::Remove(object);
+    delete object;
+    EXPECT_EQ(CPickups::Get(handle)->m_pObject, nullptr);
+    CPickups::Update();
+    EXPECT_NE(CPickups::Get(handle)->m_pObject, nullptr);
     // Beyond 40 m the object goes and the pickup stays.
     MovePlayer(150.0f);
     CPickups::Update();
