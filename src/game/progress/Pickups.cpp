@@ -300,9 +300,12 @@ void CPickups::Update() {
 void CPickups::GetPickupsInRadius(const CVector& centre, float radius, bool sort) {
     MARROWFEN_TRACE("CPickups::GetPickupsInRadius", centre, radius, sort);
     CurrentNumClosePickups = 0;
+    // InRange(centre, radius, true), the distance (which most fail) first.
+    const float r2 = radius * radius;
     for (int i = 0; i < kNumPickups && CurrentNumClosePickups < kMaxClosePickups; ++i) {
         const CPickup& p = aPickUps[i];
-        if (p.Has(CPickup::kInUse) && p.m_bPresent && p.InRange(centre, radius, true)) {
+        if (CPickup::DistanceSq2D(centre, p.m_vecPos) <= r2 && std::fabs(centre.z - p.m_vecPos.z) <= 2.0f &&
+            p.Has(CPickup::kInUse) && p.m_bPresent) {
             ClosestPickups[CurrentNumClosePickups++] = i;
         }
     }
