@@ -168,4 +168,62 @@ std::vector<CollectibleLine> ReadCollectibles(const char* text, size_t size, con
     return entries;
 }
 
+const char* const kPickupClassNames[kPickupClassCount] = {"Weapon",      "Ammo",     "MissionItem", "Gift",
+                                                          "SpecialItem", "HealthUp", "SpecialUp",   "SpeedUp"};
+
+int PickupClassOfName(const char* name) {
+    if (name == nullptr) return -1;
+    for (int i = 0; i < kPickupClassCount; ++i) {
+        if (std::strcmp(kPickupClassNames[i], name) == 0) return i;
+    }
+    return -1;
+}
+
+std::vector<PickupColourLine> ReadPickupColours(const char* text, size_t size, const char* file, int* passedOver) {
+    std::vector<PickupColourLine> entries;
+    int dropped = 0;
+    ForEachProgressLine(text, size, [&](const char* line, size_t length, int number) {
+        if (ProgressLinePassedOver(line, length)) return true;
+        // The words of the line, each bounded by the line's own length.
+        std::vector<std::string> words;
+        for (size_t at = 0; at < length && words.size() < 6;) {
+            while (at < length && IsProgressBlank(line[at])) ++at;
+            if (at >= length) break;
+            const std::string word = FirstProgressWord(line + at, length - at);
+            words.push_back(word);
+            at += word.size();
+        }
+        const auto skip = [&](const char* why) {
+            ++dropped;
+            std::fprintf(stderr, "%s line %d: %s; the line is passed over\n", file, number, why);
+            return true;
+        };
+        const std::string& name = words[0];
+        if (name.size() > kPickupClassNameMax) return skip("the class name is too long");
+        PickupColourLine entry;
+        entry.line = number;
+        entry.pickupClass = PickupClassOfName(name.c_str());
+        if (entry.pickupClass < 0) {
+            ++dropped;
+            std::fprintf(stderr, "%s line %d: %s names no pickup class; the line is passed over\n", file, number,
+                         platform::PrintableText(name).c_str());
+            return true;
+        }
+        if (words.size() < 5) return skip("fewer than four colour numbers");
+        for (int c = 0; c < 4; ++c) {
+            const std::string& word = words[static_cast<size_t>(c) + 1];
+            size_t digits = word[0] == '-' || word[0] == '+' ? 1 : 0;
+            if (digits >= word.size()) return skip("a colour number is not a number");
+            for (size_t i = digits; i < word.size(); ++i) {
+                if (word[i] < '0' || word[i] > '9') return skip("a colour number is not a number");
+            }
+            entry.rgba[c] = static_cast<uint8_t>(static_cast<uint32_t>(ProgressDecimal(word.data(), word.size())));
+        }
+        entries.push_back(entry);
+        return true;
+    });
+    if (passedOver != nullptr) *passedOver = dropped;
+    return entries;
+}
+
 }  // namespace formats

@@ -67,4 +67,30 @@ int CollectibleNameNumber(int type, const std::string& name);
 std::vector<CollectibleLine> ReadCollectibles(const char* text, size_t size, const char* file,
                                               int* passedOver = nullptr);
 
+// "Config/Dat/colours.dat": one pickup class colour per line, the class
+// name (at most 31 characters) then red, green, blue and alpha as decimal
+// numbers separated by blanks, each kept modulo 256. Empty lines and lines
+// starting with '#' are passed over.
+constexpr const char* kPickupColoursFile = "Config/Dat/colours.dat";
+constexpr int kPickupClassCount = 8;
+constexpr size_t kPickupClassNameMax = 31;
+
+// The pickup class names, in the order of their values.
+extern const char* const kPickupClassNames[kPickupClassCount];
+
+// The class of a name (letter case counted), -1 for none.
+int PickupClassOfName(const char* name);
+
+struct PickupColourLine {
+    int pickupClass = -1;
+    uint8_t rgba[4] = {0, 0, 0, 255};
+    int line = 0;
+};
+
+// The colours of a whole text. A line whose name is too long or names no
+// class, or that lacks one of the four numbers, is passed over with a
+// message naming file and line (and counted in passedOver when given).
+std::vector<PickupColourLine> ReadPickupColours(const char* text, size_t size, const char* file,
+                                                int* passedOver = nullptr);
+
 }  // namespace formats

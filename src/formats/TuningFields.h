@@ -465,19 +465,19 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, String, m_s28, 28, nullptr)                 \
     F(C, S32, m_nGlowMode, 32, 2)                    \
     F(C, S32, m_i36, 36, 1)                          \
-    F(C, S32, m_i40, 40, 0)                          \
+    F(C, S32, m_nCollectedByTouch, 40, 0)            \
     F(C, S32, m_i44, 44, 1)                          \
-    F(C, S32, m_i48, 48, 0)                          \
-    F(C, S32, m_i52, 52, 0)                          \
+    F(C, S32, m_nSpins, 48, 0)                       \
+    F(C, S32, m_nMayVanishOnScreen, 52, 0)           \
     F(C, S32, m_i56, 56, 1)                          \
     F(C, S32, m_i60, 60, 0)                          \
     F(C, S32, m_i64, 64, 0)                          \
     F(C, F32, m_fDisplayScale, 68, 1.0f)             \
     F(C, F32, m_fGlowOffset, 72, 0.5f)               \
     F(C, S32, m_nMaxCarried, 76, 10)                 \
-    F(C, S32, m_i80, 80, 0)                          \
-    F(C, S32, m_i84, 84, 0)                          \
-    F(C, S32, m_i88, 88, 0)                          \
+    F(C, S32, m_nTiltX, 80, 0)                       \
+    F(C, S32, m_nTiltY, 84, 0)                       \
+    F(C, S32, m_nHeadingDegrees, 88, 0)              \
     F(C, F32, m_fHeightAboveGround, 92, 0.1f)        \
     F(C, String, m_sDescriptionKey, 96, nullptr)     \
     F(C, String, m_sIconTexture, 100, nullptr)       \
@@ -489,12 +489,12 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, S32, m_nInventoryCategory, 124, 0)          \
     F(C, S32, m_nThrowable, 128, 0)                  \
     F(C, S32, m_i132, 132, 1)                        \
-    F(C, S32, m_i136, 136, 0)                        \
+    F(C, S32, m_nDroppableByDeadPeds, 136, 0)        \
     F(C, F32, m_fHitPunishmentFactor, 140, 1.0f)     \
     F(C, F32, m_fShowPunishmentFactor, 144, 0.0f)    \
-    F(C, String, m_s148, 148, nullptr)               \
+    F(C, String, m_sDropSoundName, 148, nullptr)     \
     F(C, String, m_s152, 152, nullptr)               \
-    F(C, S32, m_i156, 156, 1)                        \
+    F(C, S32, m_nDropSoundVolumeTable, 156, 1)       \
     F(C, S32, m_nWeaponModel, 164, -2)               \
     F(C, String, m_sNameKey, 172, nullptr)            \
     F(C, Name, m_n176, 176, 0)                       \
@@ -633,13 +633,13 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     A(C, S32, m_nDamageThresholds, 24, 10, 1)
 
 #define MF_TUNING_FIELDS_PickupButes(F, A, C)  \
-    F(C, S32, m_i24, 24, 0)                    \
-    F(C, F32, m_f28, 28, 30.0f)                \
-    F(C, S32, m_i32, 32, 1)                    \
-    F(C, F32, m_f36, 36, 30.0f)                \
-    F(C, S32, m_i40, 40, 1)                    \
-    F(C, S32, m_i44, 44, 0)                    \
-    F(C, S32, m_i48, 48, 1)
+    F(C, S32, m_nRespawns, 24, 0)              \
+    F(C, F32, m_fRespawnDelay, 28, 30.0f)      \
+    F(C, S32, m_nExpires, 32, 1)               \
+    F(C, F32, m_fLifetime, 36, 30.0f)          \
+    F(C, S32, m_nAmount, 40, 1)                \
+    F(C, S32, m_nReappearsOnReload, 44, 0)     \
+    F(C, S32, m_nRemovedByRemoveAll, 48, 1)
 
 #define MF_TUNING_FIELDS_PickupListButes(F, A, C)  \
     F(C, String, m_sModel0, 24, nullptr)           \
@@ -708,7 +708,7 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_f60, 60, 3.0f)
 
 #define MF_TUNING_FIELDS_MiscGameButes(F, A, C)  \
-    F(C, F32, m_f24, 24, 1.0f)
+    F(C, F32, m_fDeadPedWeaponDropChance, 24, 1.0f)
 
 #define MF_TUNING_FIELDS_PlayerButes(F, A, C)           \
     F(C, S32, m_nRefreshedMinutes, 24, 1000)            \

@@ -41,6 +41,7 @@
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
 #include "game/progress/Pickups.h"
+#include "game/streaming/ModelInfo.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/Stats.h"
 #include "game/vehicles/Garages.h"
@@ -465,10 +466,33 @@ inline bool ErrorMessageShown(const char* key, float y) {
 // What other owners were handed.
 inline int PathPoints(const Path& path) { return path.Size(); }
 inline CVector ShadowToSun() { return Shadows::ms_vecInterimToSun; }
-inline int PlacedPickups() { return CPickups::ms_nInterimPlacedPickups; }
-inline int GeneratedPickups() { return CPickups::ms_nInterimGeneratedPickups; }
-inline int LastGeneratedPickupModel() { return CPickups::ms_nInterimLastGeneratedModel; }
-inline CVector LastGeneratedPickupPosition() { return CPickups::ms_vecInterimLastGeneratedPosition; }
+// The pickups in use that were placed from the world's points, or made
+// free (not placed, not collectibles); the newest of either kind (the
+// highest slot, as slots fill in order) and where it was asked for, before
+// its model's height above the ground raised it.
+inline int CountPickups(bool placed) {
+    int n = 0;
+    for (const CPickup& p : CPickups::aPickUps) {
+        if (p.Has(CPickup::kInUse) && p.Has(CPickup::kPlaced) == placed && !p.Has(CPickup::kCollectible)) ++n;
+    }
+    return n;
+}
+inline const CPickup* NewestPickup(bool placed) {
+    for (int i = CPickups::kNumPickups - 1; i >= 0; --i) {
+        const CPickup& p = CPickups::aPickUps[i];
+        if (p.Has(CPickup::kInUse) && p.Has(CPickup::kPlaced) == placed && !p.Has(CPickup::kCollectible)) return &p;
+    }
+    return nullptr;
+}
+inline int PlacedPickups() { return CountPickups(true); }
+inline int GeneratedPickups() { return CountPickups(false); }
+inline int LastGeneratedPickupModel() { return NewestPickup(false) != nullptr ? NewestPickup(false)->m_nModel : 0; }
+inline CVector LastGeneratedPickupPosition() {
+    const CPickup* p = NewestPickup(false);
+    if (p == nullptr) return CVector();
+    const ObjectButes* butes = CModelInfo::Butes(p->m_nModel);
+    return p->m_vecPos - CVector(0.0f, 0.0f, butes != nullptr ? butes->m_fHeightAboveGround : 0.1f);
+}
 inline int PointLightings() { return CPointLights::ms_nInterimLightings; }
 // Entities whose own lights were set up, and the last one's model.
 inline int EntityLightings() { return CPointLights::ms_nInterimEntityLightings; }
@@ -493,7 +517,7 @@ inline void ClearWindowGlowTurnOffs() { WindowGlowManager::ms_aInterimTurnOffs.c
 inline int LightBreakSounds() { return cSfxAudioManager::ms_nInterimLightBreaks; }
 inline CVector LastLightBreakSound() { return cSfxAudioManager::ms_vecInterimLastLightBreak; }
 inline CVector LastPointLitPosition() { return CPointLights::ms_vecInterimLastLit; }
-inline int LastPlacedPickupModel() { return CPickups::ms_nInterimLastPlacedModel; }
+inline int LastPlacedPickupModel() { return NewestPickup(true) != nullptr ? NewestPickup(true)->m_nModel : 0; }
 
 // Points of interest and paths: a point of a kind at a place, and whether
 // any navigable path is found.

@@ -26,6 +26,7 @@
 #include "writers/formats/CheatTablesWriter.h"
 #include "writers/formats/ExcluderWriter.h"
 #include "writers/formats/MeshLinkWriter.h"
+#include "writers/formats/PickupColoursWriter.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
@@ -54,6 +55,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample fonts", tools::GenerateSampleFonts},
     {"sample texts", tools::GenerateSampleTexts},
     {"walkable mesh links", tools::GenerateSampleMeshLinks},
+    {"pickup colours", tools::GenerateSamplePickupColours},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

@@ -718,7 +718,7 @@ void AreaTransitionManager::AreaPickupLoad() {
         for (WorldPoint* p = list->Begin(); p != nullptr; p = list->Next()) {
             if (p->m_nPickupModel == 0) continue;
             const PickupButes* butes = p->m_pPickupButes;
-            const bool onceOnly = butes == nullptr || (butes->m_i24 == 0 && butes->m_i44 == 0);
+            const bool onceOnly = butes == nullptr || (butes->m_nRespawns == 0 && butes->m_nReappearsOnReload == 0);
             if (onceOnly && progress.PickupPickedUp(p->m_nPickupModel, p->m_vecPosition)) continue;
             const int handle =
                 progress.PlacePickup(list->m_nNameHash, p->m_vecPosition, p->m_nPickupModel, p->m_pPickupButes);

@@ -34,6 +34,8 @@ void cSfxAudioManager::CleanupAfterCutScene() {
 
 void SpeechManager::ClearAllSpeech() { MARROWFEN_TRACE("SpeechManager::ClearAllSpeech"); }
 
+void SpeechManager::PlayPickupWeapon(const CPed*) { MARROWFEN_TRACE("SpeechManager::PlayPickupWeapon"); }
+
 void SpeechManager::RemoveAllSpeechForPed(const CPed*, int reason, int priority) {
     MARROWFEN_TRACE("SpeechManager::RemoveAllSpeechForPed", reason, priority);
 }

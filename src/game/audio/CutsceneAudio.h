@@ -31,6 +31,9 @@ public:
     // to cancel (the ped, the reason and the priority); the call names
     // itself.
     static void RemoveAllSpeechForPed(const CPed* ped, int reason, int priority);
+    // interim(game/audio): no speech is spoken when a ped finds a weapon it
+    // cannot carry; the call names itself.
+    static void PlayPickupWeapon(const CPed* ped);
 };
 
 // interim(game/audio): the speech database is not loaded, so no speaker

@@ -53,6 +53,10 @@ public:
     virtual bool PickupPickedUp(int, const CVector&) const { return false; }
     virtual void RemovePickup(int, bool) {}
     virtual void RemoveAllPickups() {}
+    // A dead ped's drops, and a pickup a ped held falling again when the
+    // ped goes; nothing unless overridden.
+    virtual void DropDeadPedPickups(CPed*) {}
+    virtual void ResettlePickup(int) {}
     // Whether the mission of that number has been passed (its state record
     // counts a success); none has unless overridden.
     virtual bool MissionCompleted(int) const { return false; }

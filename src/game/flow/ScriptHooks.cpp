@@ -105,14 +105,13 @@ bool RemovePropTreeRef(int index) {
     return true;
 }
 
-// The spawners and dockers a script made go with it.
+// The spawners, dockers and patrol paths a script made go with it.
 void OnScriptDeleted(int scriptId) {
     CSpawnManager::OnScriptDeletion(scriptId);
     CDockManager::OnScriptDeletion(scriptId);
+    CPatrolManager::OnScriptDeletion(scriptId);
 }
 
-// What other systems hold for a script goes with it.
-void ScriptDeleted(int scriptId) { CPatrolManager::OnScriptDeletion(scriptId); }
 ScriptResourceHooks ResourceHooks() {
     ScriptResourceHooks h;
     h.findPed = &GetScriptPed;
@@ -133,7 +132,6 @@ ScriptResourceHooks ResourceHooks() {
     h.removePropTreeRef = &RemovePropTreeRef;
     h.clearBlip = &HUDRadar::ClearBlip;
     h.onScriptDeleted = &OnScriptDeleted;
-    h.onScriptDeleted = &ScriptDeleted;
     return h;
 }
 

@@ -5,3 +5,7 @@
 void HUDInventory::Initialize() {
     MARROWFEN_TRACE("HUDInventory::Initialize");
 }
+
+void HUDInventory::RegisterMaxCapacityMessage(int model) {
+    MARROWFEN_TRACE("HUDInventory::RegisterMaxCapacityMessage", model);
+}

@@ -22,6 +22,7 @@
 #include "game/anim/ReachDriver.h"
 #include "game/core/GameState.h"
 #include "game/core/HudService.h"
+#include "game/core/Progress.h"
 #include "game/effects/EntityEffectKeeper.h"
 #include "game/peds/AttitudeSet.h"
 #include "game/peds/PedActionTree.h"
@@ -249,6 +250,10 @@ CPed::~CPed() {
         }
     }
     g_TriggerManager.ClearEvents(this);
+    for (int32_t& pickup : m_anDroppedPickups) {
+        if (pickup != -1) Progress().ResettlePickup(pickup);
+        pickup = -1;
+    }
     DeleteMotionBlurs();
     RemoveAnimReferences();
     // The instance goes with the object, before the member it lives in.

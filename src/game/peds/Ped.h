@@ -565,6 +565,16 @@ public:
     // A weighted choice among the stat weapons; false when none.
     bool GetRandomWeaponFromStats(int& model, int& value) const;
 
+    // Whether the ped takes the pickups it touches, and whether any weapon it
+    // carries may fall from it at death (non-zero: yes).
+    int32_t m_nTakesPickups = 1;
+    int32_t m_nDropsAnyWeapon = 0;
+    // The pickups the ped handed over or dropped (-1 empty); when the ped
+    // goes they fall to the ground again. A fourth is not kept.
+    static constexpr int kMaxDroppedPickups = 3;
+    int32_t m_anDroppedPickups[kMaxDroppedPickups] = {-1, -1, -1};
+    bool AddDroppedPickup(int handle);
+
     // Who made the ped (see the constructor).
     uint8_t m_nCreatedBy = 0;
     // The pavement node the population made the ped at; null otherwise.

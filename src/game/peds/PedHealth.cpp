@@ -205,7 +205,7 @@ void CPed::OnDeath(bool busted, bool flag2) {
         ShutDownCurrentWeapon();
     } else {
         m_nTimeOfDeath = static_cast<int32_t>(CTimer::m_snTimeInMilliseconds);
-        // interim(game/weapons): dead peds drop no pickups yet.
+        Progress().DropDeadPedPickups(this);
         m_PedTarget.SetTarget(nullptr);
     }
     // The spawner that made the ped learns of its end once.

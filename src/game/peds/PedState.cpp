@@ -176,6 +176,16 @@ int CPed::GetPedStatWeapons(PedWeapon* out) const {
     return count;
 }
 
+bool CPed::AddDroppedPickup(int handle) {
+    for (int32_t& slot : m_anDroppedPickups) {
+        if (slot == -1) {
+            slot = handle;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CPed::IsWeaponUnlocked(int model) const {
     PedWeapon weapons[kMaxStatWeapons];
     const int n = GetPedStatWeapons(weapons);

@@ -40,6 +40,9 @@ void CProgressImpl::CollectByBreaking(short collectible) {
     g_CollectiblesMgr.ShowCollectedMessage(collectible);
 }
 int CProgressImpl::PlacePickup(unsigned int nameHash, const CVector& position, int model, PickupButes* butes) {
+    // A collectible's placeholder made real becomes the collectible's pickup.
+    const short collectible = CollectibleIndex(nameHash);
+    if (collectible >= 0) return CPickups::GenerateCollectible(collectible, nameHash, 0xFF, position, model);
     return CPickups::GenerateNewOneFromPlacementTool(nameHash, position, model, butes);
 }
 bool CProgressImpl::PickupPickedUp(int model, const CVector& position) const {
@@ -47,6 +50,8 @@ bool CProgressImpl::PickupPickedUp(int model, const CVector& position) const {
 }
 void CProgressImpl::RemovePickup(int handle, bool removeObject) { CPickups::RemovePickup(handle, removeObject); }
 void CProgressImpl::RemoveAllPickups() { CPickups::RemoveAllPickups(); }
+void CProgressImpl::DropDeadPedPickups(CPed* ped) { CPickups::GenerateDeadPedPickups(ped); }
+void CProgressImpl::ResettlePickup(int handle) { CPickups::ResettlePickup(handle); }
 bool CProgressImpl::UnlockYearBookUpgrade(int bits1, int bits2, int bits3) {
     return UnlockManager::UnlockYearBookUpgrade(bits1, bits2, bits3);
 }

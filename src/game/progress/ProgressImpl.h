@@ -22,6 +22,8 @@ public:
     bool PickupPickedUp(int model, const CVector& position) const override;
     void RemovePickup(int handle, bool removeObject) override;
     void RemoveAllPickups() override;
+    void DropDeadPedPickups(CPed* ped) override;
+    void ResettlePickup(int handle) override;
     int StatAsInt(int stat) const override;
     int GiftRequirementType(int index) const override;
     void CountGiftRequirement(int index) override;

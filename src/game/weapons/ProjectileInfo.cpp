@@ -25,4 +25,8 @@ void CProjectileInfo::RemoveAllProjectiles() {
     for (CProjectileInfo& info : ms_aProjectileInfo) info = CProjectileInfo();
 }
 
+void CProjectileInfo::SplashProjectileInLiquid(const CVector&, int liquid) {
+    MARROWFEN_TRACE("CProjectileInfo::SplashProjectileInLiquid", liquid);
+}
+
 void CProjectileInfo::ProcessProjectileCollision() { MARROWFEN_TRACE("CProjectileInfo::ProcessProjectileCollision"); }

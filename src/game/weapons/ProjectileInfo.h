@@ -19,6 +19,9 @@ struct CProjectileWeaponData {
 class CProjectileInfo {
 public:
     static constexpr int kNumProjectiles = 32;
+    // interim(game/weapons): no splash is made where something falls into
+    // a liquid (of that kind); the call names itself.
+    static void SplashProjectileInLiquid(const CVector& at, int liquid);
 
     int32_t m_weaponType = -1;  // the weapon's model index
     CEntity* m_pOwner = nullptr;

@@ -189,6 +189,17 @@ TEST_F(SampleDisc, StartUpLoadsEveryAlwaysLoadedTreeAndTheTuningTree) {
     g_ClassSchedule.Term();
     g_ClassSchedule.Reset();
 
+    // The pickup records, by the names the tuning of models and the world's
+    // pickup points give.
+    ActionTreeName tonic[] = {ActionTreeName("PickupData"), ActionTreeName("Tonic")};
+    const auto* tonicRecord = static_cast<const PickupButes*>(
+        GlobalButes::Find(ActionTreeNamePath(2, tonic), PickupButes::m_MembersClassName));
+    ASSERT_NE(tonicRecord, nullptr);
+    EXPECT_EQ(tonicRecord->m_nRespawns, 1);
+    EXPECT_FLOAT_EQ(tonicRecord->m_fRespawnDelay, 60.0f);
+    EXPECT_EQ(tonicRecord->m_nExpires, 0);
+    EXPECT_EQ(tonicRecord->m_nAmount, 25);
+
     GlobalButes::Shutdown();
     ActionNode::Shutdown();
 }

@@ -281,7 +281,7 @@ TEST_F(TuningTree, PathLookupsCountsAndIndices) {
     ASSERT_NE(object->m_pProjectileButes, nullptr);
     EXPECT_FLOAT_EQ(object->m_pProjectileButes->m_f24, 0.5f);
     ASSERT_NE(object->m_pPickupButes, nullptr);
-    EXPECT_EQ(object->m_pPickupButes->m_i24, 9);
+    EXPECT_EQ(object->m_pPickupButes->m_nRespawns, 9);
 }
 
 TEST(TuningCallbacks, UnRegisterRemovesOnlyTheMatchingEntry) {
