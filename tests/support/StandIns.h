@@ -17,6 +17,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/ai/AIWorldDataTypes.h"
+#include "game/ai/POI.h"
 #include "game/ai/DockManager.h"
 #include "game/ai/PathManager.h"
 #include "game/ai/PedGroup.h"
@@ -490,8 +491,8 @@ inline int LastPlacedPickupModel() { return CPickups::ms_nInterimLastPlacedModel
 // the dock locations the look-ups answer (null: none) with
 // their docker's chance, and whether any navigable path is found.
 inline void SetPOI(CStaticPOI& poi, int type, const CVector& at) {
-    poi.m_nInterimType = type;
-    poi.m_vecInterimPosition = at;
+    poi.m_nType = type;
+    poi.SetPosition(at);
 }
 inline void SetDock(CDockLocation& location, CDocker* docker, int chance, const CVector& at) {
     location.m_pInterimDocker = docker;

@@ -6,30 +6,9 @@
 
 #include "base/Vector.h"
 
-// interim(game/ai): a point of interest's kind (1 spectator, 2 hanging out,
-// 3 to 15 scripted scenes) and place are plain fields that whoever makes it
-// sets.
-class CStaticPOI {
-public:
-    int32_t m_nInterimType = 0;
-    CVector m_vecInterimPosition;
-    uint8_t m_interim[64];
-};
-class POIList {
-public:
-    uint8_t m_interim[16];
-};
 class CPatrolPath {
 public:
     uint8_t m_interim[16];
-};
-class CPOIGroup {
-public:
-    uint8_t m_interim[16];
-};
-class CDynamicPOI {
-public:
-    uint8_t m_interim[64];
 };
 // interim(game/ai): a docker's chance (percent) and a dock location's
 // place and docker are plain fields that whoever makes them sets.
