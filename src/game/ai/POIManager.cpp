@@ -67,9 +67,22 @@ void POIManager::Initialise() {
 
 void POIManager::ReInitialise() {
     CreateInstance();
-    // The dynamic points went with the world's peds; their pool may be
-    // gone already, so only the wrappers are dropped here.
-    if (DATManager::ms_pDynamicPOIPool == nullptr) m_spInstance->m_aDynamicPOIs.Clear();
+    ReleaseAll();
+}
+
+void POIManager::ReleaseAll() {
+    if (m_spInstance == nullptr) return;
+    for (DynamicPOIWrapper& wrapper : m_spInstance->m_aDynamicPOIs) {
+        if (wrapper.poi == nullptr) continue;
+        wrapper.poi->RemoveAll();
+        wrapper.poi->DeletePOIGroup();
+        delete wrapper.poi;
+    }
+    m_spInstance->m_aDynamicPOIs.Clear();
+    CStaticPOI& copy = m_spInstance->m_ScenarioPOI;
+    copy.ReleaseAllPeds();
+    copy.DeletePOIGroup();
+    copy.m_bActivated = false;
 }
 
 void POIManager::SetScenarioScript(uint32_t hash) {

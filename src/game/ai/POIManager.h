@@ -30,6 +30,9 @@ public:
     static void Initialise();
     static void ReInitialise();
     static void Update();
+    // Lets go of the dynamic points and the scenario copy's peds and
+    // group, before the world data's pools go.
+    static void ReleaseAll();
     // Reads count "POI" blocks; an empty list goes again at once.
     static void LoadDAT(Archive& archive, int count, const char* name);
     // The lists of that DAT kind owned by the running script (any owner

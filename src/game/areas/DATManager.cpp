@@ -112,6 +112,9 @@ void DATManager::DeletePools() {
     g_TriggerManager.RemoveAll();
     destroyAll(ms_pPerimeterPool);
     destroyAll(ms_pPointListPool);
+    // Points of interest let go of their peds and groups before the pools go.
+    POIManager::ReleaseAll();
+    destroyAll(ms_pPOIListPool);
     destroyAll(ms_pPathPool);
     FreePool(ms_pTriggerPool);
     FreePool(ms_pPerimeterPool);
