@@ -84,6 +84,7 @@ protected:
     }
     std::string LoadText(const std::string& text) {
         DATManager::Shutdown();
+        disc_.reset();  // the old disc's unmounting must not follow the new one's mounting
         disc_ = std::make_unique<CacheDisc>(formats::BuildWorldDataArchive({{"pois.dat", text}}));
         testing::internal::CaptureStderr();
         DATManager::Init();
