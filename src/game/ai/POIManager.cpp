@@ -238,9 +238,13 @@ bool POIManager::CanActivateStaticPOI(CStaticPOI* poi, const CVector& player) {
 
 bool POIManager::CanDeactivateStaticPOI(CStaticPOI* poi, const CVector& player) {
     if (!IsOn()) return true;
+    return DeactivationDue(poi, player, CurrentPeriod());
+}
+
+bool POIManager::DeactivationDue(const CStaticPOI* poi, const CVector& player, int period) {
     if (poi == nullptr || !poi->m_bActivated) return false;
     if (poi->m_nType == 3 && poi->GetCurrentPedCount() > 0) return false;
-    if (!poi->InPeriod(CurrentPeriod())) return true;
+    if (!poi->InPeriod(period)) return true;
     const CVector& at = poi->GetPosition();
     if (CGameState::currArea != 0 && !poi->m_bUseRadius)
         if (std::fabs(at.z - player.z) > InteriorHeightLimit()) return true;
@@ -275,12 +279,15 @@ void POIManager::Update() {
         self.m_aDynamicPOIs.Erase(i);
     }
 
+    // The switches and the period are the frame's, taken once.
     const CVector player = PlayerPosition();
+    const bool on = IsOn();
+    const int period = CurrentPeriod();
     for (int l = 0; l < GetNPOILists(); ++l) {
         POIList* list = GetPOIList(l);
         if (list == nullptr) continue;
         for (CStaticPOI* poi = list->Begin(); poi != nullptr; poi = list->Next()) {
-            if (poi->Scripted() && CanDeactivateStaticPOI(poi, player)) poi->SetActivated(false);
+            if (poi->Scripted() && (!on || DeactivationDue(poi, player, period))) poi->SetActivated(false);
         }
     }
 

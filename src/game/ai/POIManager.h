@@ -86,6 +86,8 @@ public:
 
 private:
     static POIManager& Instance();
+    // The deactivation test with the manager on and the period given.
+    static bool DeactivationDue(const CStaticPOI* poi, const CVector& player, int period);
     static CVector PlayerPosition();
     static void TellPedsOfRemoval();
     static void DestroyList(POIList* list);
