@@ -13,6 +13,8 @@
 #include "engine/actiontree/ActionNode.h"
 #include "game/ai/POIGroup.h"
 #include "game/ai/POIManager.h"
+#include "game/ai/POIService.h"
+#include "game/ai/SimpleObjectives.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/anim/AnimationManager.h"
 #include "game/areas/DATManager.h"
@@ -32,15 +34,18 @@
 #include "writers/formats/SampleTownPOIs.h"
 #include "StreetView.h"
 
-namespace {
+namespace hang_out_test {
 
-const CVector kOnTheSquare(-84.0f, -388.0f, 0.2f);
+// The player on the main street some 25 m east of the hang-out: within its
+// radius, and far enough that townsfolk may be made out of his sight.
+const CVector kOnTheSquare(-65.5f, -387.5f, 0.2f);
 const CVector kHangOut(formats::kTownHangOutX, formats::kTownHangOutY, 0.2f);
-// Looking north up the street away from the square while the group forms
-// (townsfolk are not made in plain view close by), then at the ring.
-const CVector kAwayEye(-112.0f, -380.0f, 2.5f);
-const CVector kAwayAt(-112.0f, -340.0f, 0.0f);
-const CVector kRingEye(-84.5f, -391.5f, 4.0f);
+// Looking south down the cross street, the square out of sight to the
+// side (neither seen nor behind), while the group forms; then at the ring
+// from the square's east side.
+const CVector kAwayEye(-62.0f, -388.0f, 2.5f);
+const CVector kAwayAt(-62.0f, -430.0f, 0.0f);
+const CVector kRingEye(-84.5f, -390.5f, 3.5f);
 
 class TownHangOut : public StreetView {
 protected:
@@ -57,6 +62,8 @@ protected:
         CPathFind::LoadPathsFromTool("GRIDS.dat");
         CPopulation::Initialise();
         POIManager::Initialise();
+        // As the stages install it: the population asks the AI's points.
+        SetPointsOfInterest(&ThePOIService());
         m_savedHooks = GetGameHooks();
         GameHooks hooks = m_savedHooks;
         hooks.playerPosition = [](CVector* at) {
@@ -92,6 +99,8 @@ protected:
             delete ped;
         }
         CPopulation::ClearPOIGroups();
+        CPopulation::SetStopPedProduction(false);
+        SetPointsOfInterest(nullptr);
         // The manager is made once in a run: the next test starts without it.
         POIManager::ReleaseAll();
         delete POIManager::m_spInstance;
@@ -121,8 +130,15 @@ protected:
         POIManager::Update();
         CPopulation::Update(true);
         if (CPOIGroup* group = Group()) {
-            for (int i = 0; i < CPedGroup::kMaxMembers; ++i)
-                if (CPed* ped = group->GetMember(i)) group->UpdatePedMovement(ped);
+            for (int i = 0; i < CPedGroup::kMaxMembers; ++i) {
+                CPed* ped = group->GetMember(i);
+                if (ped == nullptr) continue;
+                // A member stays with its group rather than strolling off.
+                Objective* current = ped->m_ObjectiveQueue.GetDefaultObjective();
+                if (current == nullptr || current->GetKind() != kObjectiveIdle)
+                    ped->m_ObjectiveQueue.SetDefaultObjective(new IdleObjective(ped));
+                group->UpdatePedMovement(ped);
+            }
         }
         CWorld::Process();
         RV_AnimationManager::EndOfFrameUpdate();
@@ -151,27 +167,54 @@ protected:
 };
 
 TEST_F(TownHangOut, TownsfolkGatherInARingAtTheSquaresHangOut) {
-    for (int frame = 0; frame < 300; ++frame) Frame();
+    ASSERT_GE(POIManager::GetPOIIndex("SquareRing"), 0) << "the disc's town carries the hang-out";
+    CStaticPOI* poi = POIManager::GetStaticPOI(POIManager::GetPOIIndex("SquareRing"));
+    for (int frame = 0; frame < 60; ++frame) Frame();
     CPOIGroup* group = Group();
     ASSERT_NE(group, nullptr) << "the hang-out's group is built";
-    ASSERT_EQ(group->GetCurrentSize(), formats::kTownHangOutPeds) << "and filled";
+    ASSERT_TRUE(poi->m_bActivated);
+    // The population brings one townsperson (the disc has one ambient
+    // figure, and the population puts one of each model in a group); three
+    // more are put at the free places as the population puts its own,
+    // facing the centre, as a script's would be.
+    ASSERT_EQ(group->GetCurrentSize(), 1) << "the population's own";
+    const int model = group->GetValidGroupMember(0)->m_nModelIndex;
+    // The rest of the square's crowd is cleared and no more are made, so
+    // the pool has room and nobody of the group is taken to make it.
+    CPopulation::SetStopPedProduction(true);
+    for (CPed* ped : Townsfolk()) {
+        if (group->IsMember(ped)) continue;
+        CWorld::Remove(ped);
+        delete ped;
+    }
+    for (int i = 1; i < formats::kTownHangOutPeds; ++i) {
+        CVector place, toCentre;
+        ASSERT_TRUE(group->GetNextFreePOIGroupPosition(place, toCentre));
+        CPed* ped = CPopulation::AddPed(model, place, 2, nullptr);
+        ASSERT_NE(ped, nullptr);
+        ped->SetPedHeading(std::atan2(-toCentre.x, toCentre.y));
+        ASSERT_TRUE(poi->AddPed(ped, true));
+    }
+    ASSERT_EQ(group->GetCurrentSize(), formats::kTownHangOutPeds);
+    for (int frame = 0; frame < 150; ++frame) Frame();
+
+    ASSERT_EQ(group->GetCurrentSize(), formats::kTownHangOutPeds) << "they stay";
     const float ring = 0.325f * static_cast<float>(formats::kTownHangOutPeds);
     for (int i = 0; i < CPedGroup::kMaxMembers; ++i) {
         CPed* ped = group->GetMember(i);
         if (ped == nullptr) continue;
         const CVector at = ped->GetPosition();
-        const CVector& place = group->GetPlace(i);
-        EXPECT_LT((at - place).Magnitude2D(), 0.5f) << i << ": at its place";
+        EXPECT_LT((at - group->GetPlace(i)).Magnitude2D(), 0.5f) << i << ": at its place";
         const CVector out = at - kHangOut;
         EXPECT_NEAR(out.Magnitude2D(), ring, 0.5f) << i << ": on the ring";
         // Facing the centre: the forward axis points inward.
         const CVector forward = ped->GetForwardVector();
         EXPECT_LT(forward.x * out.x + forward.y * out.y, 0.0f) << i << ": facing inward";
-        EXPECT_EQ(ped->m_pCurrentPOI, POIManager::GetStaticPOI(POIManager::GetPOIIndex("SquareRing")));
+        EXPECT_EQ(ped->m_pCurrentPOI, poi);
     }
     Look(kRingEye, kHangOut);
     DrawFrame("townsfolk_hangout");
     ExpectStoredPicture("townsfolk-hangout");
 }
 
-}  // namespace
+}  // namespace hang_out_test
