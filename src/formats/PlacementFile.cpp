@@ -222,6 +222,28 @@ PlacementBuilder& PlacementBuilder::Pois(const std::string& name, uint32_t point
     return *this;
 }
 
+PlacementBuilder& PlacementBuilder::Pois(const std::vector<PlacedPoiList>& lists) {
+    ByteWriter w;
+    w.u32(static_cast<uint32_t>(lists.size()));
+    for (const PlacedPoiList& list : lists) {
+        WriteLengthString(w, list.name);
+        w.u32(list.area);
+        w.u32(static_cast<uint32_t>(list.points.size()));
+        for (const PlacedPoi& p : list.points) {
+            for (const std::string* s : {&p.gender, &p.name, &p.type, &p.pedType}) WriteLengthString(w, *s);
+            w.u32(p.typeValue);
+            for (float v : p.pos) w.f32(v);
+            for (float v : p.yawPitchRoll) w.f32(v);
+            for (uint32_t v : p.flags) w.u32(v);
+            w.f32(p.radius);
+            w.u32(p.ignorePopulation);
+            w.u32(p.overrideLimit);
+        }
+    }
+    Section(kPlacementPois, w);
+    return *this;
+}
+
 PlacementBuilder& PlacementBuilder::Points(const std::string& name, const std::string& pickup) {
     ByteWriter w;
     w.u32(1);

@@ -93,6 +93,30 @@ struct PlacedTrigger {
     float locked = 0.0f;
 };
 
+// One point of a point-of-interest list: its names, type value (the most
+// peds), place and turn (yaw in degrees first), the eight single-period
+// flags, lunch, morning and use-radius, the radius, the ignore-population
+// flag and the override limit.
+struct PlacedPoi {
+    std::string gender;
+    std::string name;
+    std::string type;
+    std::string pedType;
+    uint32_t typeValue = 0;
+    float pos[3] = {};
+    float yawPitchRoll[3] = {};
+    uint32_t flags[11] = {};
+    float radius = 0.0f;
+    uint32_t ignorePopulation = 0;
+    uint32_t overrideLimit = 0;
+};
+
+struct PlacedPoiList {
+    std::string name;
+    uint32_t area = 0;
+    std::vector<PlacedPoi> points;
+};
+
 class PlacementBuilder {
 public:
     PlacementBuilder& Instances(const std::vector<PlacedObject>& objects);
@@ -105,6 +129,7 @@ public:
     PlacementBuilder& Rails(const std::string& name, uint32_t area, const std::vector<float>& xyz);
     PlacementBuilder& Paths(const std::string& name, uint32_t points);
     PlacementBuilder& Pois(const std::string& name, uint32_t points);
+    PlacementBuilder& Pois(const std::vector<PlacedPoiList>& lists);
     PlacementBuilder& Points(const std::string& name, const std::string& pickup);
     // A section with any tag and raw body bytes.
     PlacementBuilder& Raw(PlacementTag tag, const std::vector<uint8_t>& body);

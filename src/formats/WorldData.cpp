@@ -130,6 +130,31 @@ void WritePointList(TextFileArchive& a, const DatPointList& l) {
     a.WriteT_End();
 }
 
+void WritePoiList(TextFileArchive& a, const DatPoiList& l) {
+    a.WriteT_Begin(dat::kPoiBlock);
+    Text(a, l.name, dat::kPoiName);
+    a.Write(l.area, dat::kAreaCode);
+    a.Write(static_cast<int>(l.points.size()), dat::kPoiPointCount);
+    for (const DatPoi& p : l.points) {
+        Text(a, p.gender, dat::kPoiGender);
+        Text(a, p.name, dat::kPoiName);
+        Text(a, p.type, dat::kPoiType);
+        Text(a, p.pedType, dat::kPoiPedType);
+        a.Write(p.max, dat::kPoiMax);
+        a.Write(Vec(p.position), dat::kPoiPosition);
+        a.Write(CVector(p.yaw, 0.0f, 0.0f), dat::kYawPitchRoll);
+        for (size_t i = 0; i < dat::kPoiPeriodKeys.size(); ++i)
+            a.Write(p.periods[static_cast<size_t>(dat::kPoiPeriodIndices[i])], dat::kPoiPeriodKeys[i]);
+        a.Write(p.periods[3] || p.periods[4], dat::kPoiLunch);
+        a.Write(p.periods[0] || p.periods[1], dat::kPoiMorning);
+        a.Write(p.useRadius, dat::kPoiUseRadius);
+        a.Write(p.radius, dat::kPoiRadius);
+        a.Write(p.ignorePopulation, dat::kPoiIgnorePopulation);
+        a.Write(p.overrideLimit, dat::kPoiOverrideLimit);
+    }
+    a.WriteT_End();
+}
+
 }  // namespace
 
 std::string BuildDatText(const DatFile& file) {
@@ -141,7 +166,7 @@ std::string BuildDatText(const DatFile& file) {
     a.Write(static_cast<int>(file.pointLists.size()), dat::kPointListCount);
     a.Write(static_cast<int>(file.groups.size()), dat::kPerimeterCount);
     a.Write(triggers, dat::kTriggerCount);
-    a.Write(0, dat::kPoiCount);
+    a.Write(static_cast<int>(file.poiLists.size()), dat::kPoiCount);
     for (const DatTriggerGroup& g : file.groups) {
         WritePerimeter(a, g.perimeter);
         a.Write(static_cast<int>(g.triggers.size()), dat::kTriggerCount);
@@ -149,6 +174,7 @@ std::string BuildDatText(const DatFile& file) {
     }
     for (const DatPath& p : file.paths) WritePath(a, p);
     for (const DatPointList& l : file.pointLists) WritePointList(a, l);
+    for (const DatPoiList& l : file.poiLists) WritePoiList(a, l);
     return w.Text();
 }
 
@@ -176,6 +202,8 @@ std::string BuildPathBlock(const DatPath& path) {
     return w.Text();
 }
 
+std::string BuildPoiBlock(const DatPoiList& list) {
+    WritePoiList(w.Archive(), list);
 std::string BuildLiquidsText(const std::vector<LiquidVolume>& volumes) {
     TextArchiveWriter w;
     TextFileArchive& a = w.Archive();

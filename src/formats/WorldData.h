@@ -95,6 +95,27 @@ inline constexpr const char* kPathPointId = "UNID";
 inline constexpr const char* kActionCount = "NACTIONS";
 inline constexpr const char* kActionType = "ACTIONTYPE";
 inline constexpr const char* kActionOrientation = "ORIENTATION";
+// A point-of-interest list block (its area is "AREACODE" too); each point
+// record's keys follow in this order.
+inline constexpr const char* kPoiBlock = "POI";
+inline constexpr const char* kPoiName = "NAME";
+inline constexpr const char* kPoiPointCount = "NPOIPOINTS";
+inline constexpr const char* kPoiGender = "GENDER";
+inline constexpr const char* kPoiType = "TYPE";
+inline constexpr const char* kPoiPedType = "PEDTYPE";
+inline constexpr const char* kPoiMax = "MAX";
+inline constexpr const char* kPoiPosition = "POIPOINT";
+// The single-period keys and their periods of the class schedule, then
+// "LUNCH" (periods 3 and 4) and "MORNING" (0 and 1).
+inline constexpr std::array<const char*, 8> kPoiPeriodKeys = {"AFTERNOON", "MORETIRED", "SLIGHTLYTIRED", "TIRED",
+                                                              "TOOTIRED",  "EARLYCLASS", "EVENING",      "LATECLASS"};
+inline constexpr std::array<int, 8> kPoiPeriodIndices = {6, 10, 8, 9, 11, 2, 7, 5};
+inline constexpr const char* kPoiLunch = "LUNCH";
+inline constexpr const char* kPoiMorning = "MORNING";
+inline constexpr const char* kPoiUseRadius = "USERADIUS";
+inline constexpr const char* kPoiRadius = "RADIUS";
+inline constexpr const char* kPoiIgnorePopulation = "IGNOREPOPULATION";
+inline constexpr const char* kPoiOverrideLimit = "OVERRIDELIMIT";
 // The liquid volumes of "Config/Dat/liquids.dat".
 inline constexpr const char* kLiquidVolumeBlock = "LiquidVolume";
 inline constexpr const char* kLiquidTrigger = "Trigger";
@@ -189,10 +210,27 @@ struct DatPath {
     std::vector<DatPathPoint> points;
 };
 
+// One point of interest: its names (empty leaves the reader's default),
+// its place and yaw (degrees), and the class periods it is on (0 to 11;
+// "LUNCH" covers 3 and 4, "MORNING" 0 and 1).
+struct DatPoi {
+    std::string gender;
+    std::string type;
+    std::string pedType;
+    int max = 0;
+    float yaw = 0.0f;
+    std::array<bool, 12> periods{};
+    bool useRadius = false;
+    float radius = 0.0f;
+    bool ignorePopulation = false;
+    int overrideLimit = 0;
+struct DatPoiList {
+    std::vector<DatPoi> points;
 struct DatFile {
     std::vector<DatTriggerGroup> groups;
     std::vector<DatPointList> pointLists;
     std::vector<DatPath> paths;
+    std::vector<DatPoiList> poiLists;
 };
 
 // The text of one DAT file.
@@ -202,6 +240,7 @@ std::string BuildPerimeterBlock(const DatPerimeter& perimeter);
 std::string BuildTriggerBlock(const DatTrigger& trigger);
 std::string BuildPointBlock(const DatPointList& list);
 std::string BuildPathBlock(const DatPath& path);
+std::string BuildPoiBlock(const DatPoiList& list);
 
 struct LiquidVolume {
     std::string trigger;  // the trigger's name; its DAT file is trigger + ".dat"

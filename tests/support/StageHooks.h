@@ -7,6 +7,7 @@
 #include "game/core/GameEffects.h"
 #include "game/core/GameHooks.h"
 #include "game/core/HudService.h"
+#include "game/core/PointsOfInterest.h"
 #include "game/core/Progress.h"
 #include "game/core/ScriptEvents.h"
 #include "game/flow/EngineHooks.h"
@@ -19,6 +20,7 @@ inline void Remove() {
     SetGameHooks(GameHooks{});
     SetScriptEvents(nullptr);
     SetProgress(nullptr);
+    SetPointsOfInterest(nullptr);
     SetGameAudio(nullptr);
     SetGameEffects(nullptr);
     SetCameraService(nullptr);

@@ -16,7 +16,7 @@
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
-#include "game/ai/AIWorldDataTypes.h"
+#include "game/ai/POI.h"
 #include "game/ai/PathManager.h"
 #include "game/ai/PedGroup.h"
 #include "game/ai/PedSocial.h"
@@ -522,8 +522,8 @@ inline int LastPlacedPickupModel() { return NewestPickup(true) != nullptr ? Newe
 // Points of interest and paths: a point of a kind at a place, and whether
 // any navigable path is found.
 inline void SetPOI(CStaticPOI& poi, int type, const CVector& at) {
-    poi.m_nInterimType = type;
-    poi.m_vecInterimPosition = at;
+    poi.m_nType = type;
+    poi.SetPosition(at);
 }
 // Whether paths are found round the origin: a flat walkable floor of 80 m
 // a side at height 0 is laid there, or taken away.

@@ -9,9 +9,12 @@
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
 #include "base/Vector.h"
-#include "game/ai/AIWorldDataTypes.h"
+#include "game/ai/PatrolPath.h"
 #include "game/ai/DockManager.h"
 #include "game/ai/Docker.h"
+#include "game/ai/POI.h"
+#include "game/ai/POIGroup.h"
+#include "game/ai/POIList.h"
 #include "game/ai/POIManager.h"
 #include "game/ai/PathManager.h"
 #include "game/core/GameHooks.h"
@@ -112,6 +115,9 @@ void DATManager::DeletePools() {
     g_TriggerManager.RemoveAll();
     destroyAll(ms_pPerimeterPool);
     destroyAll(ms_pPointListPool);
+    // Points of interest let go of their peds and groups before the pools go.
+    POIManager::ReleaseAll();
+    destroyAll(ms_pPOIListPool);
     destroyAll(ms_pPathPool);
     FreePool(ms_pTriggerPool);
     FreePool(ms_pPerimeterPool);

@@ -1,13 +1,34 @@
 #pragma once
 // What the population asks of the AI's points of interest and the ped
-// groups it builds at them, as one interface: game/flow installs the AI's
-// answer. Until then there is no point of interest, so no group is made or
-// filled and no ped stands at a scripted point.
+// groups it builds at them, and what the placement loader hands them, as
+// one interface: game/flow installs the AI's answer. Until then there is no
+// point of interest, so no group is made or filled, no ped stands at a
+// scripted point and a placement file's points are passed over.
+#include <cstdint>
+
 #include "base/Vector.h"
 
 class CPed;
 class CPOI;
 class CPOIGroup;
+
+// One point of a placement file's point-of-interest list, as read: the
+// gender, name, type and ped type names, the type value, place and turn
+// (yaw in degrees first), then the eleven flags, the float and the last
+// two values.
+struct PlacedPOI {
+    const char* gender = "";
+    const char* name = "";
+    const char* type = "";
+    const char* pedType = "";
+    uint32_t typeValue = 0;
+    CVector position;
+    CVector yawPitchRoll;
+    uint32_t values[11] = {};
+    float value = 0.0f;
+    uint32_t value12 = 0;
+    uint32_t value13 = 0;
+};
 
 class IPointsOfInterest {
 public:
@@ -38,6 +59,17 @@ public:
     virtual int OverrideLimit(const CPOI*) const { return 0; }
     virtual bool HasPedGroup(const CPOI*) const { return false; }
     virtual bool AddPed(CPOI*, CPed*) { return false; }
+    // A placement slot's list (null: not kept) and a point appended to it.
+    virtual void* NewPlacedList(int slot, const char* name, uint32_t value) {
+        (void)slot;
+        (void)name;
+        (void)value;
+        return nullptr;
+    }
+    virtual void AddPlacedPoint(void* list, const PlacedPOI& point) {
+        (void)list;
+        (void)point;
+    }
     // Whether a ped's current point (as the ped keeps it) is a script's.
     virtual bool IsScripted(const void* poi) const {
         (void)poi;

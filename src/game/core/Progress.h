@@ -30,6 +30,8 @@ public:
     // The type of the class schedule's period now: 0 day, 1 class, 2 night,
     // 3 curfew.
     virtual int TimePeriodType() const { return 0; }
+    // The class schedule's current period (0 unless overridden).
+    virtual int ClassPeriod() const { return 0; }
     // Whether either mission instance is on a mission, and whether the top
     // one runs a mission whose record says it handles the clock (the clock
     // stands then); neither unless overridden.

@@ -25,6 +25,7 @@
 #include "game/ai/ObjectivePedLinks.h"
 #include "game/ai/nav/ObstacleManager.h"
 #include "game/ai/POIManager.h"
+#include "game/ai/POIService.h"
 #include "game/ai/PathManager.h"
 #include "game/ai/StimulusBuffer.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
@@ -408,6 +409,7 @@ void InstallGameHooks() {
     static FlowObjectivePedLinks s_ObjectivePedLinks;
     SetObjectivePedLinks(&s_ObjectivePedLinks);
     SetProgress(&TheProgress());
+    SetPointsOfInterest(&ThePOIService());
     SetGameAudio(&TheGameAudio());
     SetGameEffects(&TheGameEffects());
     SetCameraService(&TheCameraService());

@@ -23,6 +23,7 @@ void CProgressImpl::SetClock(int hours, int minutes) {
 int CProgressImpl::CurrentSeason() const { return g_SeasonManager.GetCurrentSeason(); }
 int CProgressImpl::TopMissionKind() const { return g_MissionMgr.TopInstKind(); }
 int CProgressImpl::TimePeriodType() const { return g_ClassSchedule.GetTimePeriodType(-1); }
+int CProgressImpl::ClassPeriod() const { return g_ClassSchedule.GetCurrentPeriod(); }
 bool CProgressImpl::OnMission() const { return g_MissionMgr.IsOnMission(); }
 int CProgressImpl::CurrentChapter() const { return g_SeasonManager.GetChapter(); }
 short CProgressImpl::CollectibleIndex(unsigned int placementId) const {

@@ -12,6 +12,7 @@ public:
     int TopMissionKind() const override;
     int CurrentChapter() const override;
     int TimePeriodType() const override;
+    int ClassPeriod() const override;
     bool OnMission() const override;
     short CollectibleIndex(unsigned int placementId) const override;
     bool CollectibleCollected(short collectible) const override;

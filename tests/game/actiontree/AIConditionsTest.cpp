@@ -5,7 +5,7 @@
 #include "AIConditionFixture.h"
 #include "base/Random.h"
 #include "game/actiontree/conditions/AIConditions.h"
-#include "game/ai/AIWorldDataTypes.h"
+#include "game/ai/POI.h"
 #include "game/ai/AttackObjectives.h"
 #include "game/ai/DockManager.h"
 #include "game/ai/Docker.h"

@@ -6,6 +6,7 @@
 
 #include "formats/ColModelFile.h"
 #include "formats/PlacementFile.h"
+#include "writers/formats/SampleTownPOIs.h"
 #include "writers/formats/TownTextures.h"
 #include "writers/formats/TownWalkable.h"
 
@@ -186,8 +187,11 @@ DatFile SampleTownDat() {
 
 std::vector<std::pair<std::string, std::string>> SampleTownDatFiles() {
     std::vector<std::pair<std::string, std::string>> files;
-    for (const TownDatSource& f : SampleTownPlan().datFiles)
-        files.emplace_back(f.name, BuildDatText(WithSampleTownPaths(f.name, f.dat)));
+    for (const TownDatSource& f : SampleTownPlan().datFiles) {
+        DatFile dat = WithSampleTownPaths(f.name, f.dat);
+        AddSampleTownPOIs(f.name, dat);
+        files.emplace_back(f.name, BuildDatText(dat));
+    }
     return files;
 }
 

@@ -3,7 +3,6 @@
 #include "base/Random.h"
 #include "engine/actiontree/ConditionGroup.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
-#include "game/ai/AIWorldDataTypes.h"
 #include "game/ai/AttackObjectives.h"
 #include "game/ai/DockManager.h"
 #include "game/ai/Docker.h"

@@ -259,6 +259,11 @@ IplFileFormat::PropLoader* Section::BeginPropsElement(int) {
     return &m_props;
 }
 
+IplFileFormat::PoiLoader* Section::BeginPoisElement(int) {
+    m_pois.m_nSlot = static_cast<int8_t>(m_nSlot);
+    return m_bBoundsPass ? nullptr : &m_pois;
+}
+
 IplFileFormat::RailLoader* Section::BeginRailsElement(int) {
     m_rails.m_nSlot = static_cast<int8_t>(m_nSlot);
     return m_bBoundsPass ? nullptr : &m_rails;

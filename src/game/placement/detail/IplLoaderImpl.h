@@ -66,6 +66,7 @@ public:
         IplFileFormat::PointLoader* BeginPointsElement(int) override;
         IplFileFormat::PathLoader* BeginPathsElement(int) override;
         IplFileFormat::PropLoader* BeginPropsElement(int) override;
+        IplFileFormat::PoiLoader* BeginPoisElement(int) override;
         IplFileFormat::RailLoader* BeginRailsElement(int) override;
 
         IplDef* m_pDef = nullptr;
@@ -80,8 +81,7 @@ public:
         PointLoaderImpl m_points;
         PathLoaderImpl m_paths;
         PropLoaderImpl m_props;
-        // interim(game/ai): points of interest are not kept yet; the reader
-        // passes their section over.
+        PoiLoaderImpl m_pois;
         RailLoaderImpl m_rails;
     };
 

@@ -228,3 +228,45 @@ void RailLoaderImpl::End() {
         m_pProp->GetBoundRect();
     CWorld::Add(m_pProp);
 }
+
+namespace {
+
+// A name of the file into a bounded buffer, whatever its length says.
+template <size_t N>
+void CopyPlacedName(char (&out)[N], const char* in, int length) {
+    size_t n = in != nullptr && length > 0 ? static_cast<size_t>(length) : 0;
+    if (n > N - 1) n = N - 1;
+    if (n > 0) std::memcpy(out, in, n);
+    out[n] = '\0';
+}
+
+}  // namespace
+
+void PoiLoaderImpl::Begin(const char* name, int length, uint32_t value, uint32_t) {
+    char text[32];
+    CopyPlacedName(text, name, length);
+    m_points.m_pList = PointsOfInterest().NewPlacedList(m_nSlot, text, value);
+}
+
+void PoiPointsLoaderImpl::Begin(const char* gender, int genderLength, const char* name, int nameLength,
+                                const char* pointType, int pointTypeLength, const char* pedType, int pedTypeLength,
+                                uint32_t typeValue) {
+    CopyPlacedName(m_gender, gender, genderLength);
+    CopyPlacedName(m_name, name, nameLength);
+    CopyPlacedName(m_type, pointType, pointTypeLength);
+    CopyPlacedName(m_pedType, pedType, pedTypeLength);
+    m_point = PlacedPOI();
+    m_point.gender = m_gender;
+    m_point.name = m_name;
+    m_point.type = m_type;
+    m_point.pedType = m_pedType;
+    m_point.typeValue = typeValue;
+}
+
+void PoiPointsLoaderImpl::End(const uint32_t (&values)[11], float value, uint32_t value12, uint32_t value13) {
+    for (int i = 0; i < 11; ++i) m_point.values[i] = values[i];
+    m_point.value = value;
+    m_point.value12 = value12;
+    m_point.value13 = value13;
+    PointsOfInterest().AddPlacedPoint(m_pList, m_point);
+}

@@ -6,6 +6,7 @@
 
 #include "base/Vector.h"
 #include "game/areas/Perimeter.h"
+#include "game/core/PointsOfInterest.h"
 #include "game/core/WorldPathPoint.h"
 #include "game/placement/IplFileFormat.h"
 
@@ -103,6 +104,37 @@ public:
 private:
     Path* m_pPath = nullptr;
     PathPointsLoaderImpl m_points;
+};
+
+// A point-of-interest list is handed to the AI's points of interest
+// (game/core/PointsOfInterest.h), its names cut to their buffers.
+class PoiPointsLoaderImpl : public IplFileFormat::PoiPointsLoader {
+public:
+    void Begin(const char* gender, int genderLength, const char* name, int nameLength, const char* pointType,
+               int pointTypeLength, const char* pedType, int pedTypeLength, uint32_t typeValue) override;
+    void SetPosn(float x, float y, float z) override { m_point.position = CVector(x, y, z); }
+    void SetYawpitchroll(float yaw, float pitch, float roll) override { m_point.yawPitchRoll = CVector(yaw, pitch, roll); }
+    void End(const uint32_t (&values)[11], float value, uint32_t value12, uint32_t value13) override;
+
+    void* m_pList = nullptr;
+
+private:
+    char m_gender[24] = {};
+    char m_name[32] = {};
+    char m_type[24] = {};
+    char m_pedType[24] = {};
+    PlacedPOI m_point;
+};
+
+class PoiLoaderImpl : public IplFileFormat::PoiLoader {
+public:
+    void Begin(const char* name, int length, uint32_t value, uint32_t n) override;
+    IplFileFormat::PoiPointsLoader* BeginPointsElement(int) override { return m_points.m_pList != nullptr ? &m_points : nullptr; }
+
+    int8_t m_nSlot = -1;
+
+private:
+    PoiPointsLoaderImpl m_points;
 };
 
 // A rail becomes a prop of the rail model placed at the middle of its points

@@ -1,0 +1,55 @@
+#pragma once
+// A named list of static points of interest, read from a "POI" block of a
+// world data file or built by the placement loader; its points live in the
+// static point pool, chained through the shared index list.
+#include <cstddef>
+#include <cstdint>
+
+#include "base/Archive.h"
+
+class CStaticPOI;
+
+class POIList : public IArchivable {
+public:
+    static constexpr uint16_t kEmpty = 0xFFFF;
+    static constexpr uint16_t kPastEnd = 0xFFFE;
+    static constexpr int kNameLength = 32;
+    static constexpr int kEnumLength = 24;
+
+    static void* operator new(size_t) noexcept;
+    static void operator delete(void* p);
+
+    explicit POIList(int owner = -2);
+    ~POIList() override;
+    POIList(const POIList&) = delete;
+    POIList& operator=(const POIList&) = delete;
+
+    void ReadFromArchive(Archive& archive) override;
+    void WriteToArchive(Archive&) const override {}
+
+    // False when the index list has no room (the point is not chained).
+    bool PushPointBack(CStaticPOI* poi);
+    CStaticPOI* Begin();
+    CStaticPOI* Next();
+    int Size() const;
+    bool Empty() const { return m_nFirst == kEmpty; }
+    // Switches every point off, destroys it and empties the list.
+    void RemoveAllPoints();
+    // The point n places after the first (walks without the cursor).
+    CStaticPOI* PointAt(int n) const;
+
+    uint32_t m_nName = 0;
+    int32_t m_nAreaCode = 0;
+    int8_t m_nDatId = 0;
+    int32_t m_nOwner = -2;
+    uint8_t m_nPlacementSlot = 255;
+    uint16_t m_nFirst = kEmpty;
+    uint16_t m_nCursor = kPastEnd;
+    // Points the pool had no room for, said once per list.
+    bool m_bPoolFullSaid = false;
+
+private:
+    // One point record into poi; false when its position is missing (the
+    // count ran past the data).
+    static bool ReadPoint(Archive& archive, CStaticPOI& poi);
+};
