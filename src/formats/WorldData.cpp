@@ -203,7 +203,11 @@ std::string BuildPathBlock(const DatPath& path) {
 }
 
 std::string BuildPoiBlock(const DatPoiList& list) {
+    TextArchiveWriter w;
     WritePoiList(w.Archive(), list);
+    return w.Text();
+}
+
 std::string BuildLiquidsText(const std::vector<LiquidVolume>& volumes) {
     TextArchiveWriter w;
     TextFileArchive& a = w.Archive();

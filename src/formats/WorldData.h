@@ -215,17 +215,25 @@ struct DatPath {
 // "LUNCH" covers 3 and 4, "MORNING" 0 and 1).
 struct DatPoi {
     std::string gender;
+    std::string name;
     std::string type;
     std::string pedType;
     int max = 0;
+    std::array<float, 3> position{};
     float yaw = 0.0f;
     std::array<bool, 12> periods{};
     bool useRadius = false;
     float radius = 0.0f;
     bool ignorePopulation = false;
     int overrideLimit = 0;
+};
+
 struct DatPoiList {
+    std::string name;
+    int area = 0;
     std::vector<DatPoi> points;
+};
+
 struct DatFile {
     std::vector<DatTriggerGroup> groups;
     std::vector<DatPointList> pointLists;

@@ -150,6 +150,7 @@ TEST_F(ScriptWorldTest, AScriptsSpawnersGoWithItsPurgeAndNoOtherOnes) {
 }
 
 TEST_F(ScriptWorldTest, APurgeEndsThePatrolPathsTheScriptOwns) {
+    ScriptTestRuntime runtime({});
     LuaScript* s = Start("beats.lua", "");
     const uint32_t hashes[] = {0x5101, 0x5102};
     const int owners[] = {s->GetID(), s->GetID() + 1};
@@ -164,6 +165,8 @@ TEST_F(ScriptWorldTest, APurgeEndsThePatrolPathsTheScriptOwns) {
     ASSERT_EQ(CPatrolManager::GetNumPatrolPaths(), 1);
     EXPECT_EQ(CPatrolManager::GetPatrolPath(0)->m_nOwnerScript, owners[1]);
     CPatrolManager::ReInitialise();
+}
+
 TEST_F(ScriptWorldTest, AVehicleArgumentIsItsPoolHandleAndAStaleOneIsNone) {
     ScriptTestRuntime runtime({});
     auto* van = new CAutomobile();
