@@ -16,6 +16,8 @@ function main()
         Wait(0)
     end
     F_PlayCrier()
+    -- The cutscene ends on a black screen: the hall comes back into view.
+    CameraFade(-1, 1)
     while true do
         Wait(1000)
     end
