@@ -70,18 +70,23 @@ const PictureRun kFlyThroughPlayer = {
 // at the town's start, seen from behind by the follow camera.
 const PictureRun kSampleLevel = {"sample-level", {"--benchmark-frames", "60"}, {{"sample-level", kAtEnd}}};
 
-// The town route's stills (data/input/town-route.txt), from its first 950
-// frames, which every run draws alike: the player at the start, the camera
-// turned towards the Gullhouse across the square with a townsperson by its
-// door, the player walking there, then running on the pavement past the
-// cycle shop with the townsperson ahead.
+// The town route's stills (data/input/town-route.txt), which every run draws
+// alike: the player at the start; walking onto the south pavement with the
+// camera turning east; still walking, then running past the townsfolk;
+// the tailor's store screen with the peaked cap on the preview; back on
+// the pavement outside; the crier's cutscene in the Gullhouse's hall; the
+// hall once it has given the controls back, the camera behind him.
 const PictureRun kTownRoute = {"town-route",
                                {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-route.txt", "--benchmark-frames",
-                                "951"},
+                                "4851"},
                                {{"town-route-standing", 300},
                                 {"town-route-camera-turned", 680},
                                 {"town-route-walking", 780},
-                                {"town-route-running", 950}}};
+                                {"town-route-running", 950},
+                                {"town-route-store", 1980},
+                                {"town-route-out-of-the-store", 2200},
+                                {"town-route-cutscene", 4450},
+                                {"town-route-hall", 4850}}};
 
 bool Updating() {
     const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");
