@@ -16,8 +16,12 @@ function main()
         Wait(0)
     end
     F_PlayCrier()
-    while true do
-        Wait(1000)
+    -- The cutscene ends on a black screen: the hall comes back into view.
+    CameraFade(-1, 1)
+    -- Loaded while he stays in the hall; leaving, the door's transition
+    -- asks the script to end and waits for it.
+    while not SystemShouldEndScript() do
+        Wait(0)
     end
 end
 

@@ -128,6 +128,9 @@ void CopierLoop(VideoState& v) {
     }
 }
 
+// One retrace of the console's output as the fixed clock counts it.
+OSTime FixedClockRetrace() { return OSMillisecondsToTicks(1000) / (platform::GetConsoleSettings().euRgb60 ? 60 : 50); }
+
 }  // namespace
 
 void VIInit() {
@@ -150,11 +153,15 @@ void VISetBlack(bool black) {
     v.pendingBlack = black;
 }
 
+void VIEndLoopPass(OSTime clockBefore) {
+    if (OSIsFixedClock() && OSGetTime() == clockBefore) OSAdvanceFixedClock(FixedClockRetrace());
+}
+
 void VIFlush() {
     // The fixed clock moves one retrace for each picture handed over: the
     // game's frames then last a retrace each, and its pacing waits for the
     // retraces as it would on the console.
-    if (OSIsFixedClock()) OSAdvanceFixedClock(OSMillisecondsToTicks(1000) / (platform::GetConsoleSettings().euRgb60 ? 60 : 50));
+    if (OSIsFixedClock()) OSAdvanceFixedClock(FixedClockRetrace());
     VideoState& v = State();
     std::lock_guard<std::mutex> lock(v.mutex);
     v.flushedFb = v.pendingFb;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "host/Framebuffer.h"
+#include "host/OSTime.h"
 
 struct GXRenderModeObj;
 
@@ -33,6 +34,12 @@ void VISetBlack(bool black);
 // Makes the settings given since the last flush take effect at the next
 // retrace.
 void VIFlush();
+// On the fixed clock (headless runs), a pass of the game's loop that handed
+// over no picture (a screen covered while the loading icon holds the game's
+// drawing) still lasts a retrace, as on the console: the game's clock then
+// goes on, and what waits on it (a fade, a script's timer) ends. `clockBefore`
+// is OSGetTime() from the pass's start. Nothing without the fixed clock.
+void VIEndLoopPass(OSTime clockBefore);
 // Waits for the next vertical retrace (where the flushed picture is shown).
 void VIWaitForRetrace();
 uint32_t VIGetRetraceCount();

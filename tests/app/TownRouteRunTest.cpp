@@ -28,17 +28,17 @@ std::string ReadRunText(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The whole route plays within the `--benchmark-frames 3200` its header
-// gives (the running game's frames show about 23.5 ms of script time apart
-// from its 12 s mark at frame 365: some 78 s), on channel 0, connected first
-// and nothing left held at its end.
+// The whole route plays within the `--benchmark-frames 5400` its header
+// gives (the running game's frames show about 24 ms of script time apart
+// from its 12 s mark at frame 360: some 135 s), on channel 0, connected
+// first and nothing left held at its end.
 TEST(TownRoute, TheFileReadsAndEndsWithinItsRun) {
     std::vector<remote::InputEvent> events;
     std::string error;
     ASSERT_TRUE(remote::ReadInputScriptFile(kRoute, &events, &error)) << error;
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front().command, "connect");
-    EXPECT_LE(events.back().time, 78000);
+    EXPECT_LE(events.back().time, 135000);
     bool stickHeld = false;
     std::vector<std::string> held;
     for (const remote::InputEvent& e : events) {

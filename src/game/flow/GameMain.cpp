@@ -169,8 +169,10 @@ void CheckForSavedGame() {
 }
 
 void FrameLoopPass() {
+    const OSTime clockBefore = OSGetTime();
     FlyThrough::BeforeFrame();
     RenderGame();
+    VIEndLoopPass(clockBefore);
     FrameRateRun::AfterFrame();
     const int32_t drive = DVDGetDriveStatus();
     if (drive == DVD_STATE_FATAL_ERROR || drive == DVD_STATE_WRONG_DISK || drive == DVD_STATE_NO_DISK) {

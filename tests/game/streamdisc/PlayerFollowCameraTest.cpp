@@ -183,6 +183,33 @@ TEST_F(PlayerFollowCamera, FollowsBehindThePlayerAsHeWalksAndRuns) {
     EXPECT_LT(FlatDistance(), shot.m_f76 + 0.5f);
 }
 
+// From standing, a push moves him within a few frames wherever his standing
+// cycle is: pushes after stands of different lengths, each let go once he
+// has walked a little.
+TEST_F(PlayerFollowCamera, APushFromStandingMovesHimWithinAFewFrames) {
+    ASSERT_NO_FATAL_FAILURE(Load("0 0 connect nunchuk\n"
+                                 "2000 0 stick 0 0.6\n"
+                                 "3000 0 stick 0 0\n"
+                                 "4300 0 stick 0 1\n"
+                                 "5300 0 stick 0 0\n"
+                                 "7100 0 stick 0 0.6\n"
+                                 "8100 0 stick 0 0\n"
+                                 "10000 0 stick 0 1\n"
+                                 "11000 0 stick 0 0\n"));
+    for (int64_t push : {2000, 4300, 7100, 10000}) {
+        SCOPED_TRACE(push);
+        PlayTo(push - 1);
+        ASSERT_NE(Player(), nullptr);
+        const CVector stood = Player()->GetPosition();
+        int frames = 0;
+        while ((Player()->GetPosition() - stood).Magnitude2D() < 0.05f && frames < 90) {
+            PlayTo(m_input.Now() + kFrameMs);
+            ++frames;
+        }
+        EXPECT_LE(frames, 8) << "frames from the push to moving";
+    }
+}
+
 // With him standing, a turn button held for a second swings the view round
 // him by the tuned rate: the shot's yaw factor in degrees a fiftieth of a
 // second, about 15 degrees a second at the sample tuning; let go, it stays.

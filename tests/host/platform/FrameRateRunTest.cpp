@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <string>
 #include <vector>
 
 #include "host/OSTime.h"
@@ -97,6 +96,23 @@ TEST(FrameRateRun, TheFixedClockStandsStillBetweenAdvances) {
     EXPECT_EQ(a % OS_TICKS_PER_MILLISECOND, 0);
     EXPECT_EQ(c - b, OSMillisecondsToTicks(5));
     EXPECT_FALSE(OSIsFixedClock());
+}
+
+// A pass of the game's loop lasts a retrace on the fixed clock whether or
+// not it handed a picture over (a covered screen while the loading icon
+// holds the drawing): a flushed picture moves it once, not twice.
+TEST(FrameRateRun, ALoopPassWithoutAPictureStillLastsARetraceOnTheFixedClock) {
+    const OSTime retrace = OSMillisecondsToTicks(1000) / 60;
+    for (const bool flushed : {false, true}) {
+        SCOPED_TRACE(flushed);
+        OSSetFixedClock(true);
+        const OSTime before = OSGetTime();
+        if (flushed) VIFlush();
+        VIEndLoopPass(before);
+        const OSTime after = OSGetTime();
+        OSSetFixedClock(false);
+        EXPECT_EQ(after - before, retrace);
+    }
 }
 
 // A fixed clock moved a minute ahead of the machine's (a boot run on the
