@@ -91,7 +91,7 @@ struct Square {
             van->SetPosition(CVector(4, -3, 0));
             things.push_back(van);
         }
-        for (Walker& w : walkers) w.ped->m_PedAvoidance.RefreshCloseObstacles();
+        for (Walker& w : walkers) w.ped->m_PathFollower.GetAvoidance().RefreshCloseObstacles();
         CTimer::m_snTimeInMilliseconds = 1000;
     }
     ~Square() {
@@ -114,9 +114,9 @@ void RunFrames(benchmark::State& state, bool crowded) {
         for (Walker& w : square.walkers) {
             CVector direction = w.goal - w.ped->GetPosition();
             direction.Normalize();
-            w.ped->m_PedAvoidance.GetAvoidDirection(w.goal, direction, 1.0f, true);
+            w.ped->m_PathFollower.GetAvoidance().GetAvoidDirection(w.goal, direction, 1.0f, true);
             benchmark::DoNotOptimize(direction);
-            avoiding += w.ped->m_PedAvoidance.GetIsAvoiding() ? 1 : 0;
+            avoiding += w.ped->m_PathFollower.GetAvoidance().GetIsAvoiding() ? 1 : 0;
         }
     }
     state.counters["avoiding/frame"] =
