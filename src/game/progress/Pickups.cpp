@@ -292,8 +292,16 @@ void CPickups::Update() {
     MARROWFEN_TRACE("CPickups::Update");
     CPed* player = FindPlayerPed();
     const CVector playerPos = player != nullptr ? player->GetPosition() : FindPlayerCoors();
+    constexpr float kRange2 = kObjectRange * kObjectRange;
     for (CPickup& p : aPickUps) {
-        if (p.Has(CPickup::kInUse)) p.Update(player, playerPos);
+        if (!p.Has(CPickup::kInUse)) continue;
+        // Most lie far off with nothing to drop: passed over here, without
+        // the call (a settling one may still want its marker).
+        if ((p.m_nFlags & CPickup::kSettle) == 0 && (p.m_pObject == nullptr || p.Has(CPickup::kCollectible)) &&
+            CPickup::DistanceSq2D(playerPos, p.m_vecPos) > kRange2) {
+            continue;
+        }
+        p.Update(player, playerPos);
     }
 }
 

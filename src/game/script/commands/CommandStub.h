@@ -111,7 +111,6 @@ enum class CommandPart : unsigned char {
     MusicStreamSpeech,
     // interim(game/script/commands): effect commands: rows without bodies are stubs.
     Effect,
-    // interim(game/script/commands): pickup commands: rows without bodies are stubs.
     Pickup,
     // interim(game/script/commands): garage and tagging commands: rows without bodies are stubs.
     GarageTagging,
