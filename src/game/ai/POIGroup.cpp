@@ -5,8 +5,12 @@
 #include "base/General.h"
 #include "base/Random.h"
 #include "game/ai/POI.h"
+#include "game/ai/POIManager.h"
+#include "game/ai/SteeringBehaviour.h"
 #include "game/areas/DATManager.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedActionTree.h"
+#include "game/peds/PedEnums.h"
 
 namespace {
 constexpr float kTwoPi = 6.2831853f;
@@ -85,19 +89,27 @@ bool CPOIGroup::GetPOIGroupInfo(const CPed* ped, CVector& place, CVector& toCent
 bool CPOIGroup::UpdatePedMovement(CPed* ped) {
     CVector place, facing;
     if (!GetPOIGroupInfo(ped, place, facing)) return false;
-    const auto* poi = static_cast<const CPOI*>(m_pPOI);
-    const int kind = poi != nullptr ? poi->m_nType : -1;
-    if (kind == 1) {
+    const CPOI* poi = static_cast<const CPOI*>(m_pPOI);
+    const int kind = POIManager::GetPOIType(poi);
+    if (kind == POITypeEnum::Spectator) {
+        // A spectator stands on the spot and watches the way it faces.
         facing = CGeneral::GetHeadingVector(m_fHeading + 3.1415927f);
         place = poi->GetPosition();
     }
-    const CVector offset = ped->GetPosition() - place;
-    const float distanceSq = offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;
-    const uint32_t flags = 0x14u | (distanceSq - 0.0025f > 0.5f ? 8u : 0u);
-    const bool moving = ped->m_SteeringBehaviour.MakeForTarget(place, flags, 0.3f, 0.3f, nullptr, 0);
-    if (!moving) {
-        // Arrived: the member turns to the centre and stands.
-        if (facing.x != 0.0f || facing.y != 0.0f) ped->SetPedHeading(std::atan2(-facing.x, facing.y));
+    const float distanceSq = (ped->GetPosition() - place).MagnitudeSqr();
+    const uint32_t flags = 0x14u | (distanceSq - 0.0025f > 0.5f ? uint32_t{SteeringBehaviour::kNoStepAside} : 0u);
+    ped->m_bGroupPlaceRequest = true;
+    const bool arrived = !ped->m_SteeringBehaviour.MakeForTarget(place, flags, 0.3f, 0.3f, nullptr, 0);
+    const bool settled = arrived && DotProduct(facing, ped->GetForwardVector()) >= 0.9f;
+    if (poi == nullptr || kind == POITypeEnum::Hang_Out) {
+        ped->m_bSettledInGroup = settled;
+    } else if (kind == POITypeEnum::Spectator) {
+        ped->m_bSettledAsSpectator = settled;
+    }
+    if (arrived) {
+        // It stands and its locomotion turns it the way the group faces.
+        if (ped->m_pPedActionTree != nullptr) ped->m_pPedActionTree->m_vecMotionIntentionDirection = facing;
+        ped->SetMotionSpeed(0.0f);
     }
     return true;
 }

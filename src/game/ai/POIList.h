@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "base/Archive.h"
+#include "game/areas/DATManager.h"
+#include "game/areas/IndexList.h"
 
 class CStaticPOI;
 
@@ -37,6 +39,24 @@ public:
     void RemoveAllPoints();
     // The point n places after the first (walks without the cursor).
     CStaticPOI* PointAt(int n) const;
+    // Calls visit(poi) for each point in order, as Begin and Next would
+    // give them but without the cursor and the calls per step: the manager
+    // walks every list each frame.
+    template <typename Visit>
+    void ForEachPoint(Visit visit) const {
+        const auto* pool = DATManager::ms_pStaticPOIPool;
+        if (pool == nullptr) return;
+        const IndexList& links = DATManager::s_StaticPOIList;
+        const int count = links.GetCount();
+        // A list never holds more nodes than the array: a broken link cannot
+        // send the walk round for ever.
+        int left = count;
+        for (int node = m_nFirst; node < count && left-- > 0; node = links.GetLink(node)) {
+            CStaticPOI* poi = pool->GetSlot(node);
+            if (poi == nullptr) return;
+            visit(poi);
+        }
+    }
 
     uint32_t m_nName = 0;
     int32_t m_nAreaCode = 0;

@@ -1,6 +1,7 @@
 #include "game/ai/POIManager.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "base/Archive.h"
 #include "base/Hash.h"
@@ -37,15 +38,17 @@ int CurrentPeriod() { return Progress().ClassPeriod(); }
 // A random start in [0, n).
 int RandomStart(int n) { return n > 0 ? static_cast<int>((base::Random() & 0x7FFFFFFF) % n) : 0; }
 
-bool IsLiveStaticPOI(const void* poi) {
-    return poi != nullptr && DATManager::ms_pStaticPOIPool != nullptr &&
-           DATManager::ms_pStaticPOIPool->GetIsValid(static_cast<const CStaticPOI*>(poi));
+// A slot of the pool that is in use: a freed slot still lies inside the
+// pool, so its place alone does not make it live.
+template <typename Pool>
+bool InUse(const Pool* pool, const void* poi) {
+    if (poi == nullptr || pool == nullptr) return false;
+    using Item = std::remove_pointer_t<decltype(pool->GetSlot(0))>;
+    return !pool->GetIsFree(pool->GetIndexFromPool(static_cast<const Item*>(poi)));
 }
 
-bool IsLiveDynamicPOI(const void* poi) {
-    return poi != nullptr && DATManager::ms_pDynamicPOIPool != nullptr &&
-           DATManager::ms_pDynamicPOIPool->GetIsValid(static_cast<const CDynamicPOI*>(poi));
-}
+bool IsLiveStaticPOI(const void* poi) { return InUse(DATManager::ms_pStaticPOIPool, poi); }
+bool IsLiveDynamicPOI(const void* poi) { return InUse(DATManager::ms_pDynamicPOIPool, poi); }
 
 }  // namespace
 
@@ -157,11 +160,8 @@ void POIManager::Remove(int8_t slot) {
 void POIManager::TellPedsOfRemoval() {
     auto* pool = CPools::ms_pPedPool;
     if (pool == nullptr) return;
-    const void* scenario = m_spInstance != nullptr ? &m_spInstance->m_ScenarioPOI : nullptr;
     // A point is judged by its pool slot alone: one that went is never read.
-    auto gone = [scenario](const void* poi) {
-        return poi != nullptr && poi != scenario && !IsLiveStaticPOI(poi) && !IsLiveDynamicPOI(poi);
-    };
+    auto gone = [](const void* poi) { return poi != nullptr && !IsLivePOI(poi); };
     for (int i = 0; i < pool->GetSize(); ++i) {
         CPed* ped = pool->GetSlot(i);
         if (ped == nullptr) continue;
@@ -176,6 +176,12 @@ void POIManager::TellPedsOfRemoval() {
         }
         if (forgot) CStreaming::SetModelIsDeletable(ped->m_nModelIndex);
     }
+}
+
+bool POIManager::IsLivePOI(const void* poi) {
+    if (poi == nullptr) return false;
+    if (m_spInstance != nullptr && poi == &m_spInstance->m_ScenarioPOI) return true;
+    return IsLiveStaticPOI(poi) || IsLiveDynamicPOI(poi);
 }
 
 int POIManager::GetPOIIndex(const char* name) {
@@ -236,12 +242,7 @@ bool POIManager::CanActivateStaticPOI(CStaticPOI* poi, const CVector& player) {
     return CheckPOI(poi, player);
 }
 
-bool POIManager::CanDeactivateStaticPOI(CStaticPOI* poi, const CVector& player) {
-    if (!IsOn()) return true;
-    return DeactivationDue(poi, player, CurrentPeriod());
-}
-
-bool POIManager::DeactivationDue(const CStaticPOI* poi, const CVector& player, int period) {
+inline bool POIManager::DeactivationDue(const CStaticPOI* poi, const CVector& player, int period) {
     if (poi == nullptr || !poi->m_bActivated) return false;
     if (poi->m_nType == 3 && poi->GetCurrentPedCount() > 0) return false;
     if (!poi->InPeriod(period)) return true;
@@ -250,6 +251,11 @@ bool POIManager::DeactivationDue(const CStaticPOI* poi, const CVector& player, i
         if (std::fabs(at.z - player.z) > InteriorHeightLimit()) return true;
     const float d = Horizontal(at, player);
     return poi->m_bUseRadius ? d > poi->m_fRadius + kRadiusMargin : d > CullDistance();
+}
+
+bool POIManager::CanDeactivateStaticPOI(CStaticPOI* poi, const CVector& player) {
+    if (!IsOn()) return true;
+    return DeactivationDue(poi, player, CurrentPeriod());
 }
 
 void POIManager::Update() {
@@ -286,9 +292,9 @@ void POIManager::Update() {
     for (int l = 0; l < GetNPOILists(); ++l) {
         POIList* list = GetPOIList(l);
         if (list == nullptr) continue;
-        for (CStaticPOI* poi = list->Begin(); poi != nullptr; poi = list->Next()) {
+        list->ForEachPoint([&](CStaticPOI* poi) {
             if (poi->Scripted() && (!on || DeactivationDue(poi, player, period))) poi->SetActivated(false);
-        }
+        });
     }
 
     if (self.m_nScenarioScript != 0) {

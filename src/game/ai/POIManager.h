@@ -72,6 +72,8 @@ public:
     // Both switches on: the system's and the player-not-too-fast one.
     static bool IsOn() { return m_spInstance != nullptr && m_spInstance->m_bSystemEnabled && m_spInstance->m_bAllowed; }
 
+    // A live static or dynamic point, or the scenario copy.
+    static bool IsLivePOI(const void* poi);
     // The kind of the point a ped holds (0 without one) and its place.
     static int GetPOIType(const void* poi);
     static CVector GetPOIPosition(const void* poi);
@@ -87,7 +89,8 @@ public:
 private:
     static POIManager& Instance();
     // The deactivation test with the manager on and the period given.
-    static bool DeactivationDue(const CStaticPOI* poi, const CVector& player, int period);
+    // Inline: the frame asks it of every scripted point.
+    static inline bool DeactivationDue(const CStaticPOI* poi, const CVector& player, int period);
     static CVector PlayerPosition();
     static void TellPedsOfRemoval();
     static void DestroyList(POIList* list);

@@ -95,6 +95,10 @@ bool CPOIService::IsScripted(const void* poi) const {
     return poi != nullptr && static_cast<const CPOI*>(poi)->Scripted();
 }
 
+void CPOIService::ReleasePed(void* poi, CPed* ped) {
+    if (POIManager::IsLivePOI(poi)) static_cast<CPOI*>(poi)->ReleasePed(ped);
+}
+
 void* CPOIService::NewPlacedList(int slot, const char* name, uint32_t value) {
     auto* list = new POIList(-2);
     if (list == nullptr) return nullptr;  // the list pool is full

@@ -47,9 +47,7 @@ int GiveWayPoints(CPed* ped) {
     if (ped == nullptr) return 0;
     if (CurrentObjectiveIs(ped, kObjectiveFollowPath)) return 120;
     if (ped->IsPlayer()) return 20;
-    // interim(game/ai): POI groups keep no settled place yet; only a social
-    // exchange earns these points.
-    if (InSocialExchange(ped)) return 15;
+    if (ped->m_bSettledInGroup || InSocialExchange(ped)) return 15;
     if (ped->IsAuthority()) return 10;
     const CPedModelInfo* info = ped->GetPedModelInfo();
     if (info != nullptr && info->GetPedSize() == 4) return 5;

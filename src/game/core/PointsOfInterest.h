@@ -75,6 +75,12 @@ public:
         (void)poi;
         return false;
     }
+    // Lets the ped go from a point it keeps (as the ped keeps it); a point
+    // that is no longer live is left alone.
+    virtual void ReleasePed(void* poi, CPed* ped) {
+        (void)poi;
+        (void)ped;
+    }
 };
 
 // Null puts the empty answer back.

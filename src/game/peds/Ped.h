@@ -193,6 +193,10 @@ public:
     bool m_bPunishThreatened = false;
     int8_t m_nWarningCount = 0;
     void* m_pPedGroup = nullptr;
+    // Arrived at its group place and facing the way the group wants: at a
+    // hang-out or dynamic point, and at a spectator point; and the request
+    // to be at its place, set while the group moves it there.
+    bool m_bSettledInGroup = false, m_bSettledAsSpectator = false, m_bGroupPlaceRequest = false;
     void* m_pCurrentPOI = nullptr;
     void* m_pPreviousPOI = nullptr;
     CStimulus* m_pCurrentStimulus = nullptr;

@@ -13,6 +13,7 @@
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
 #include "game/core/HudService.h"
+#include "game/core/PointsOfInterest.h"
 #include "game/core/Progress.h"
 #include "game/peds/AttitudeSet.h"
 #include "game/peds/Attitudes.h"
@@ -443,9 +444,15 @@ void CPed::SetPOI(void* poi) {
 }
 
 bool CPed::ClearPOI(bool release) {
-    // interim(game/ai): points of interest are not told the ped let go.
-    (void)release;
-    const bool any = m_pCurrentPOI != nullptr || m_pPreviousPOI != nullptr;
+    void* current = m_pCurrentPOI;
+    void* previous = m_pPreviousPOI;
+    const bool any = current != nullptr || previous != nullptr;
+    // Releasing clears both pointers through the point itself; the copies
+    // keep the second point to tell.
+    if (release) {
+        if (current != nullptr) PointsOfInterest().ReleasePed(current, this);
+        if (previous != nullptr && previous != current) PointsOfInterest().ReleasePed(previous, this);
+    }
     m_pCurrentPOI = nullptr;
     m_pPreviousPOI = nullptr;
     return any;

@@ -8,6 +8,7 @@
 #include "POITestSupport.h"
 #include "game/ai/POI.h"
 #include "game/ai/POIGroup.h"
+#include "game/ai/POIService.h"
 #include "game/ai/SimpleObjectives.h"
 
 namespace {
@@ -109,6 +110,43 @@ TEST_F(POITest, ReleasingSendsAmbientPedsWanderingAndHandsScriptPedsToThePopulat
     EXPECT_EQ(kept->m_nCreatedBy, 2) << "without ambient release the script keeps it";
     EXPECT_EQ(poi.GetCurrentPedCount(), 0);
     poi.ReleasePed(kept);  // absent: nothing
+}
+
+TEST_F(POITest, ClearingWithReleaseLetsBothPointsGoOfThePed) {
+    SetPointsOfInterest(&ThePOIService());
+    CStaticPOI* before = new CStaticPOI();
+    CStaticPOI* now = new CStaticPOI();
+    ASSERT_NE(now, nullptr);
+    before->m_nType = now->m_nType = POITypeEnum::Sitting_Spot;
+    auto* group = new CPOIGroup(CVector(), 1.0f, 3, CPOI::kAnyPedType, 0, 0.0f);
+    group->m_pPOI = now;
+    now->PlugInPedGroup(group);
+    CPed* ped = Ped(PedTypeEnum::NERD, 2);
+    CPed* stays = Ped(PedTypeEnum::NERD, 2);
+    ASSERT_TRUE(before->AddPed(ped, true));
+    ASSERT_TRUE(now->AddPed(ped, true));
+    ASSERT_TRUE(now->AddPed(stays, true));
+    ASSERT_EQ(ped->m_pPreviousPOI, before);
+
+    EXPECT_TRUE(stays->ClearPOI(false));
+    EXPECT_GE(now->SlotOf(stays), 0) << "without release the point keeps the ped";
+    EXPECT_TRUE(ped->ClearPOI(true));
+    EXPECT_LT(now->SlotOf(ped), 0) << "its current point let it go";
+    EXPECT_LT(before->SlotOf(ped), 0) << "and so did the previous one";
+    EXPECT_FALSE(group->IsMember(ped));
+    EXPECT_EQ(ped->m_pPedGroup, nullptr);
+    EXPECT_EQ(ped->m_nCreatedBy, 1) << "released with ambient release: the population's now";
+    EXPECT_EQ(ped->m_pCurrentPOI, nullptr);
+    EXPECT_FALSE(ped->ClearPOI(true)) << "nothing left to clear";
+
+    // A point that went is not read: the ped only forgets it.
+    CPed* late = Ped();
+    late->SetPOI(now);
+    delete now;
+    delete before;
+    EXPECT_TRUE(late->ClearPOI(true));
+    EXPECT_EQ(late->m_pCurrentPOI, nullptr);
+    SetPointsOfInterest(nullptr);
 }
 
 TEST_F(POITest, AGroupFillsAsPedsAreAddedAndGoesWhenSwitchedOff) {

@@ -136,7 +136,8 @@ TEST_F(Steering, GiveWayPointsRankFollowPathWalkersPlayersSocialisersAndAuthorit
     struct Case {
         const char* what;
         int points;
-    } cases[] = {{"a follow-path walker", 120}, {"a player", 20}, {"a socialiser", 15}, {"a prefect", 10},
+    } cases[] = {{"a follow-path walker", 120}, {"a player", 20}, {"a socialiser", 15},
+                 {"a prefect settled at its group place", 15}, {"a prefect", 10},
                  {"a townsperson", 0}};
     for (const Case& c : cases) {
         CPed* ped = Ped();
@@ -151,6 +152,9 @@ TEST_F(Steering, GiveWayPointsRankFollowPathWalkersPlayersSocialisersAndAuthorit
             ped->m_nPedType = PedTypeEnum::PREFECT;
             ped->m_PedSocial.m_nInterimState = CPedSocial::kStateAct;
             ped->m_PedSocial.m_pSocialPartner = partner;
+        } else if (what == "a prefect settled at its group place") {
+            ped->m_nPedType = PedTypeEnum::PREFECT;
+            ped->m_bSettledInGroup = true;
         } else if (what == "a prefect") {
             ped->m_nPedType = PedTypeEnum::PREFECT;
         }

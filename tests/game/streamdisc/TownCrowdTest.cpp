@@ -44,7 +44,7 @@
 #include "game/world/World.h"
 #include "support/TestSupport.h"
 #include "SampleMissionScripts.h"
-#include "StreetView.h"
+#include "TownSquareView.h"
 
 namespace {
 
@@ -63,79 +63,19 @@ const CVector kDownTheStreet(40.0f, -388.0f, 0.2f);
 // the player, and any newcomer beyond that leaves the last four free.
 constexpr int kSceneLimit = 20;
 
-class TownCrowd : public StreetView {
+class TownCrowd : public TownSquareView {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartStreetWithFigures());
-        CColStore::GenerateAllBoundingBoxes();
-        EnsureRegistries();
-        ArchiveFileRecord::Init();
-        ActionNode::Init();
-        ActionContext::Init();
-        DATManager::LoadDat("town.dat", 0);
-        DATManager::InitAfterLoad();
-        CPathFind::Init();
-        CPathFind::LoadPathsFromTool("GRIDS.dat");
-        CPopulation::Initialise();
+        ASSERT_NO_FATAL_FAILURE(StartTown());
         CSpawnManager::Initialise();
-        // Streaming keeps the town's blocks around the player, as the game's
-        // own hook tells it where he is.
-        m_savedHooks = GetGameHooks();
-        GameHooks hooks = m_savedHooks;
-        hooks.playerPosition = [](CVector* at) {
-            if (CWorld::Player.m_pPed == nullptr) return false;
-            *at = CWorld::Player.m_pPed->GetPosition();
-            return true;
-        };
-        // The town's walkable ground joins the mesh as its collision loads,
-        // as the game's hooks have it: a stroll goes only where it can walk.
-        hooks.addWalkableMesh = &NPathFinding::CWalkableMeshQueryService::AddMesh;
-        hooks.removeWalkableMesh = &NPathFinding::CWalkableMeshQueryService::RemoveMesh;
-        SetGameHooks(hooks);
-        NPathFinding::CWalkableMeshQueryService::Reset();
-        Clock::ms_nGameClockHours = 11;
-        Clock::ms_nGameClockMinutes = 0;
-        // The same start whatever ran before: the frame count paces the
-        // peds' staggered work, and the creation count is in their ids.
-        CTimer::m_snTimeInMilliseconds = 100000;
-        CTimer::m_FrameCounter = 0;
-        CCivilianPed::m_siCreationCounter = 0;
-        base::SeedRandom(5501);
-        m_player = new CPlayerPed();
-        m_player->m_nPedType = 13;
-        m_player->SetPosition(kOnTheSquare);
-        CWorld::Add(m_player);
-        CWorld::Player.m_pPed = m_player;
-        g_CameraManager.StartUp();
-        g_CameraManager.Reset();
-        Look(kCrowdEye, kCrowdAt);
-        CIplStore::LoadIpls(kOnTheSquare, false);
-        CColStore::EnsureCollisionIsInMemory(CVector2D(kOnTheSquare.x, kOnTheSquare.y));
-        CStreaming::LoadAllRequestedModels(false);
+        PutPlayerOnTheSquare(kOnTheSquare, 5501, kCrowdEye, kCrowdAt);
         // The disc's main script, which starts the square's.
         sample_disc::StartMissionScripts();
     }
     void TearDown() override {
         sample_disc::EndMissionScripts();
         CSpawnManager::Shutdown();
-        // Every townsperson goes with the test: none may outlive the trees
-        // they act by.
-        for (CPed* ped : Townsfolk()) {
-            CWorld::Remove(ped);
-            delete ped;
-        }
-        CWorld::Player.m_pPed = nullptr;
-        CWorld::Remove(m_player);
-        delete m_player;
-        g_CameraManager.ShutDown();
-        SetGameHooks(m_savedHooks);
-        CPathFind::Init();
-        CColStore::RemoveAllCollision();
-        NPathFinding::CWalkableMeshQueryService::Reset();
-        CPedStatsManager::Shutdown();
-        StreetView::TearDown();
-        ActionNode::Shutdown();
-        ActionContext::Init();
+        EndTown();
     }
 
     // One game frame of 33 ms in the order the game's step runs them; the
@@ -153,16 +93,6 @@ protected:
         RV_AnimationManager::EndOfFrameUpdate();
         CStreaming::Update();
         CStreaming::LoadAllRequestedModels(false);
-    }
-
-    // The peds other than the player.
-    std::vector<CPed*> Townsfolk() const {
-        std::vector<CPed*> folk;
-        for (int i = 0; i < CPools::ms_pPedPool->GetSize(); ++i) {
-            CPed* ped = CPools::ms_pPedPool->GetSlot(i);
-            if (ped != nullptr && ped != m_player) folk.push_back(ped);
-        }
-        return folk;
     }
 
     // How far a townsperson stands off the ground under it (0 when no ground
@@ -203,9 +133,7 @@ protected:
             std::count_if(folk.begin(), folk.end(), [](const CPed* p) { return p->m_pSpawner != nullptr; }));
     }
 
-    CPlayerPed* m_player = nullptr;
     CVector m_at = kOnTheSquare;
-    GameHooks m_savedHooks;
 };
 
 // Townsfolk stroll out of the population's range and are removed; the

@@ -1,15 +1,18 @@
 // The town by day with the player on its square and the points of interest
 // switched on: the population builds a group at the square's hang-out and
 // fills it, and the members, steered to their places as the AI's tracks
-// will each frame, stand in a ring round its centre facing inward.
+// will each frame, walk there and settle in a ring round its centre facing
+// inward.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "base/Random.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionIntention.h"
 #include "engine/actiontree/ActionNode.h"
 #include "game/ai/POIGroup.h"
 #include "game/ai/POIManager.h"
@@ -23,6 +26,7 @@
 #include "game/core/Pools.h"
 #include "game/peds/CivilianPed.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedActionTree.h"
 #include "game/peds/PedStatsManager.h"
 #include "game/peds/PlayerPed.h"
 #include "game/peds/Population.h"
@@ -32,7 +36,7 @@
 #include "game/world/World.h"
 #include "support/TestSupport.h"
 #include "writers/formats/SampleTownPOIs.h"
-#include "StreetView.h"
+#include "TownSquareView.h"
 
 namespace hang_out_test {
 
@@ -47,57 +51,16 @@ const CVector kAwayEye(-62.0f, -388.0f, 2.5f);
 const CVector kAwayAt(-62.0f, -430.0f, 0.0f);
 const CVector kRingEye(-84.5f, -390.5f, 3.5f);
 
-class TownHangOut : public StreetView {
+class TownHangOut : public TownSquareView {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartStreetWithFigures());
-        CColStore::GenerateAllBoundingBoxes();
-        EnsureRegistries();
-        ArchiveFileRecord::Init();
-        ActionNode::Init();
-        ActionContext::Init();
-        DATManager::LoadDat("town.dat", 0);
-        DATManager::InitAfterLoad();
-        CPathFind::Init();
-        CPathFind::LoadPathsFromTool("GRIDS.dat");
-        CPopulation::Initialise();
+        ASSERT_NO_FATAL_FAILURE(StartTown());
         POIManager::Initialise();
         // As the stages install it: the population asks the AI's points.
         SetPointsOfInterest(&ThePOIService());
-        m_savedHooks = GetGameHooks();
-        GameHooks hooks = m_savedHooks;
-        hooks.playerPosition = [](CVector* at) {
-            if (CWorld::Player.m_pPed == nullptr) return false;
-            *at = CWorld::Player.m_pPed->GetPosition();
-            return true;
-        };
-        hooks.addWalkableMesh = &NPathFinding::CWalkableMeshQueryService::AddMesh;
-        hooks.removeWalkableMesh = &NPathFinding::CWalkableMeshQueryService::RemoveMesh;
-        SetGameHooks(hooks);
-        NPathFinding::CWalkableMeshQueryService::Reset();
-        Clock::ms_nGameClockHours = 11;
-        Clock::ms_nGameClockMinutes = 0;
-        CTimer::m_snTimeInMilliseconds = 100000;
-        CTimer::m_FrameCounter = 0;
-        CCivilianPed::m_siCreationCounter = 0;
-        base::SeedRandom(5757);
-        m_player = new CPlayerPed();
-        m_player->m_nPedType = 13;
-        m_player->SetPosition(kOnTheSquare);
-        CWorld::Add(m_player);
-        CWorld::Player.m_pPed = m_player;
-        g_CameraManager.StartUp();
-        g_CameraManager.Reset();
-        Look(kAwayEye, kAwayAt);
-        CIplStore::LoadIpls(kOnTheSquare, false);
-        CColStore::EnsureCollisionIsInMemory(CVector2D(kOnTheSquare.x, kOnTheSquare.y));
-        CStreaming::LoadAllRequestedModels(false);
+        PutPlayerOnTheSquare(kOnTheSquare, 5757, kAwayEye, kAwayAt);
     }
     void TearDown() override {
-        for (CPed* ped : Townsfolk()) {
-            CWorld::Remove(ped);
-            delete ped;
-        }
         CPopulation::ClearPOIGroups();
         CPopulation::SetStopPedProduction(false);
         SetPointsOfInterest(nullptr);
@@ -105,18 +68,7 @@ protected:
         POIManager::ReleaseAll();
         delete POIManager::m_spInstance;
         POIManager::m_spInstance = nullptr;
-        CWorld::Player.m_pPed = nullptr;
-        CWorld::Remove(m_player);
-        delete m_player;
-        g_CameraManager.ShutDown();
-        SetGameHooks(m_savedHooks);
-        CPathFind::Init();
-        CColStore::RemoveAllCollision();
-        NPathFinding::CWalkableMeshQueryService::Reset();
-        CPedStatsManager::Shutdown();
-        StreetView::TearDown();
-        ActionNode::Shutdown();
-        ActionContext::Init();
+        EndTown();
     }
 
     // One game frame of 33 ms; the group's members are steered to their
@@ -138,6 +90,7 @@ protected:
                 if (current == nullptr || current->GetKind() != kObjectiveIdle)
                     ped->m_ObjectiveQueue.SetDefaultObjective(new IdleObjective(ped));
                 group->UpdatePedMovement(ped);
+                Locomotion(ped);
             }
         }
         CWorld::Process();
@@ -146,24 +99,36 @@ protected:
         CStreaming::LoadAllRequestedModels(false);
     }
 
+    // The townsfolk's trees play no locomotion that carries a ped along its
+    // intention, so it stands in here: a ped walks its intention's way at
+    // its throttle and, standing, turns a little each frame towards the
+    // facing its tree was given.
+    static void Locomotion(CPed* ped) {
+        constexpr float kPace = 0.1f;  // metres a frame per unit of throttle
+        constexpr float kTurn = 0.2f;  // radians a frame
+        const ActionIntention* intention = ped->GetActionIntention();
+        if (intention == nullptr || ped->m_pPedActionTree == nullptr) return;
+        CVector way = intention->m_IntentionVectors[0];
+        way.z = 0.0f;
+        if (intention->m_fThrottle > 0.0f && way.Magnitude2D() > 0.0f) {
+            ped->SetPosition(ped->GetPosition() + way * (intention->m_fThrottle * kPace));
+            ped->SetPedHeading(std::atan2(-way.x, way.y));
+            return;
+        }
+        const CVector wanted = ped->m_pPedActionTree->m_vecMotionIntentionDirection;
+        if (wanted.Magnitude2D() == 0.0f) return;
+        const CVector forward = ped->GetForwardVector();
+        const float now = std::atan2(-forward.x, forward.y);
+        const float turn = std::remainder(std::atan2(-wanted.x, wanted.y) - now, 6.2831853f);
+        ped->SetPedHeading(now + std::clamp(turn, -kTurn, kTurn));
+    }
+
     // The group at the square's hang-out, null before it is built.
     static CPOIGroup* Group() {
         const int index = POIManager::GetPOIIndex("SquareRing");
         CStaticPOI* poi = index >= 0 ? POIManager::GetStaticPOI(index) : nullptr;
         return poi != nullptr ? poi->m_pGroup : nullptr;
     }
-
-    std::vector<CPed*> Townsfolk() const {
-        std::vector<CPed*> folk;
-        for (int i = 0; i < CPools::ms_pPedPool->GetSize(); ++i) {
-            CPed* ped = CPools::ms_pPedPool->GetSlot(i);
-            if (ped != nullptr && ped != m_player) folk.push_back(ped);
-        }
-        return folk;
-    }
-
-    CPlayerPed* m_player = nullptr;
-    GameHooks m_savedHooks;
 };
 
 TEST_F(TownHangOut, TownsfolkGatherInARingAtTheSquaresHangOut) {
@@ -175,8 +140,8 @@ TEST_F(TownHangOut, TownsfolkGatherInARingAtTheSquaresHangOut) {
     ASSERT_TRUE(poi->m_bActivated);
     // The population brings one townsperson (the disc has one ambient
     // figure, and the population puts one of each model in a group); three
-    // more are put at the free places as the population puts its own,
-    // facing the centre, as a script's would be.
+    // more, as a script's would be, are made a few steps out on the square
+    // beyond their places, facing away, and walk to them.
     ASSERT_EQ(group->GetCurrentSize(), 1) << "the population's own";
     const int model = group->GetValidGroupMember(0)->m_nModelIndex;
     // The rest of the square's crowd is cleared and no more are made, so
@@ -190,15 +155,31 @@ TEST_F(TownHangOut, TownsfolkGatherInARingAtTheSquaresHangOut) {
     for (int i = 1; i < formats::kTownHangOutPeds; ++i) {
         CVector place, toCentre;
         ASSERT_TRUE(group->GetNextFreePOIGroupPosition(place, toCentre));
-        CPed* ped = CPopulation::AddPed(model, place, 2, nullptr);
+        const CVector out = toCentre * (-1.0f / toCentre.Magnitude2D());
+        CPed* ped = CPopulation::AddPed(model, place + out * 3.0f, 2, nullptr);
         ASSERT_NE(ped, nullptr);
-        ped->SetPedHeading(std::atan2(-toCentre.x, toCentre.y));
+        ped->SetPedHeading(std::atan2(-out.x, out.y));
         ASSERT_TRUE(poi->AddPed(ped, true));
+        EXPECT_GT((ped->GetPosition() - place).Magnitude2D(), 2.5f) << i << ": made away from its place";
     }
     ASSERT_EQ(group->GetCurrentSize(), formats::kTownHangOutPeds);
-    for (int frame = 0; frame < 150; ++frame) Frame();
+    int frames = 0;
+    auto allSettled = [&] {
+        for (int i = 0; i < CPedGroup::kMaxMembers; ++i) {
+            const CPed* ped = group->GetMember(i);
+            if (ped != nullptr && !ped->m_bSettledInGroup) return false;
+        }
+        return true;
+    };
+    for (; frames < 400 && !allSettled(); ++frames) {
+        Frame();
+        ASSERT_EQ(group->GetCurrentSize(), formats::kTownHangOutPeds) << "they stay, frame " << frames;
+    }
+    ASSERT_LT(frames, 400) << "never all settled";
+    EXPECT_GT(frames, 30) << "a three-metre walk takes a while";
+    // Settled, they stay so.
+    for (int frame = 0; frame < 30; ++frame) Frame();
 
-    ASSERT_EQ(group->GetCurrentSize(), formats::kTownHangOutPeds) << "they stay";
     const float ring = 0.325f * static_cast<float>(formats::kTownHangOutPeds);
     for (int i = 0; i < CPedGroup::kMaxMembers; ++i) {
         CPed* ped = group->GetMember(i);
@@ -208,8 +189,15 @@ TEST_F(TownHangOut, TownsfolkGatherInARingAtTheSquaresHangOut) {
         const CVector out = at - kHangOut;
         EXPECT_NEAR(out.Magnitude2D(), ring, 0.5f) << i << ": on the ring";
         // Facing the centre: the forward axis points inward.
+        CVector inward = out * -1.0f;
+        inward.z = 0.0f;
+        inward.Normalize();
         const CVector forward = ped->GetForwardVector();
-        EXPECT_LT(forward.x * out.x + forward.y * out.y, 0.0f) << i << ": facing inward";
+        EXPECT_GT(forward.x * inward.x + forward.y * inward.y, 0.9f) << i << ": facing inward";
+        EXPECT_TRUE(ped->m_bSettledInGroup) << i;
+        EXPECT_FALSE(ped->m_bSettledAsSpectator) << i << ": a hang-out, not a spectator spot";
+        EXPECT_TRUE(ped->m_bGroupPlaceRequest) << i;
+        EXPECT_EQ(ped->GetMotionSpeed(), 0.0f) << i << ": standing";
         EXPECT_EQ(ped->m_pCurrentPOI, poi);
     }
     Look(kRingEye, kHangOut);
