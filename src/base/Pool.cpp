@@ -64,11 +64,6 @@ void* CBasePool::GetStorage(int i) const {
     return m_pStorage + static_cast<size_t>(i) * static_cast<size_t>(m_nSlotSize);
 }
 
-void* CBasePool::GetSlotChecked(int i) const {
-    if (!InRange(i) || (m_pFlags[i] & kFreeBit) != 0) return nullptr;
-    return GetStorage(i);
-}
-
 void* CBasePool::GetAtChecked(int handle) const {
     const int i = handle >> 8;
     if (!InRange(i)) return nullptr;

@@ -52,7 +52,11 @@ protected:
 
     void* NewSlot();
     void DeleteSlot(const void* object);
-    void* GetSlotChecked(int i) const;
+    // Inline: the per-frame walks over pooled records call it once a record.
+    void* GetSlotChecked(int i) const {
+        if (!InRange(i) || (m_pFlags[i] & kFreeBit) != 0) return nullptr;
+        return m_pStorage + static_cast<size_t>(i) * static_cast<size_t>(m_nSlotSize);
+    }
     void* GetAtChecked(int handle) const;
     int GetIndexOf(const void* object) const;
     // The slot that starts at object, or -1 when it is not one of ours.
