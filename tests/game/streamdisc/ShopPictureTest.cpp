@@ -1,19 +1,25 @@
-// The sample town's first shop: a chair for sale stands on its shelf in the
-// street, and once the clerk's conversation has set the shop browsing, the
+// The sample town's first shop: the disc's shop script ("ChairShop.lua")
+// sets a chair for sale on its shelf in the street from the town's point
+// lists, and once the clerk's conversation has set the shop browsing, the
 // selected chair turns on the spot, seen from the shop's camera.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "base/Timer.h"
+#include "engine/script/LuaParam.h"
+#include "game/areas/DATManager.h"
 #include "game/world/ColStore.h"
 #include "game/core/HudService.h"
 #include "game/core/StoreServices.h"
 #include "game/physics/Object.h"
 #include "game/progress/Shop.h"
+#include "game/script/LuaScript.h"
+#include "game/script/ScriptManager.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/world/World.h"
+#include "SampleMissionScripts.h"
 #include "StreetView.h"
 
 namespace {
@@ -32,10 +38,16 @@ protected:
         CStreaming::LoadAllRequestedModels(false);
         ASSERT_FALSE(CStreaming::IsError());
         cShop::getInstance().Reset();
+        // The town's world data and the script runtime over the disc, as a
+        // visit's script finds them.
+        DATManager::LoadDat("town.dat", 0);
+        DATManager::InitAfterLoad();
+        sample_disc::StartMissionScripts();
     }
     void TearDown() override {
         cShop::getInstance().EndShop();
         cShop::getInstance().Reset();
+        sample_disc::EndMissionScripts();
         CColStore::RemoveAllCollision();
         StreetView::TearDown();
     }
@@ -49,24 +61,30 @@ protected:
     }
 };
 
-// The set-up the shop's script makes for a visit, in the order its commands
-// run: clerk, camera, conversation, the goods, then the start; the clerk's
-// conversation then sets the shop browsing ("ShopSetState" 1).
+// The disc's shop script sets the shop up for a visit, in the order its
+// commands run: clerk, camera, conversation, the goods, then the start; the
+// clerk's conversation then sets the shop browsing ("ShopSetState" 1).
 TEST_F(ShopPicture, TheSelectedChairTurnsOnItsShelf) {
     const int chair = CModelInfo::GetModelIndex("town_chair");
     ASSERT_GE(chair, 0) << "the town's furniture names the chair";
     CVector stand = kChairStand;
     stand.z = GroundAt(kChairStand);
 
-    cShop& shop = cShop::getInstance();
+    LuaScript* script = ScriptManager::LoadScript("ChairShop.lua", false);
+    ASSERT_NE(script, nullptr);
     // No clerk stands in this picture: the street's figures have no ped
-    // model of their own, so the clerk waits for one that never loads.
-    shop.SetShopKeepInfo(0xFFFFFFFFu, CVector(kChairStand.x, kChairStand.y - 1.5f, stand.z), CVector(90.0f, 0.0f, 0.0f));
-    shop.SetCameraPos(kShopCamera);
-    shop.SetCameraZoomPercentage(0.0f);
-    shop.SetConversationTree("Act/Conv/Chairs.act", "ChairShop", "Leave", "Buy", "Broke", "Full", "Gone");
-    ASSERT_NE(shop.AddItem(0, uint32_t(chair), stand, CVector(90.0f, 0.0f, 0.0f), 2, 1500, 1), nullptr);
-    shop.StartShop(cShop::kShopNormal);
+    // model of their own, so the clerk is given one the disc has no record
+    // of and waits for it for ever.
+    LuaParam::PushInt(ScriptManager::GetRoot(), CStreaming::kNumRecords);
+    script->ExecuteFunctionCall("ChairShopSetUp", 1, false);
+    cShop& shop = cShop::getInstance();
+    ASSERT_TRUE(shop.IsActive()) << "the script started the shop";
+    EXPECT_EQ(shop.GetClerk(), nullptr);
+    EXPECT_STREQ(shop.m_acOutOfStockNode, "Gone");
+    EXPECT_LT((shop.m_vecCameraPos - kShopCamera).Magnitude(), 1e-4f) << "the camera's point list";
+    ASSERT_EQ(shop.m_nItemCount, 1);
+    EXPECT_EQ(shop.m_aItems[0].m_nModel, uint32_t(chair));
+    EXPECT_EQ(shop.m_aItems[0].m_vecPosition, stand) << "the shelf's point list, on the street's ground";
     cShopItem& item = shop.m_aItems[0];
     ASSERT_NE(item.Object(), nullptr) << "the chair stands on the shelf";
     EXPECT_FLOAT_EQ(item.m_fSpinAngle, 0.0f) << "a heading of 90 degrees faces the way the model does";

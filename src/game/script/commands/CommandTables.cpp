@@ -17,6 +17,7 @@
 #include "game/script/commands/PlayerCommands.h"
 #include "game/script/commands/PedCommands.h"
 #include "game/script/commands/PickupCommands.h"
+#include "game/script/commands/PunishCommands.h"
 #include "game/script/commands/RestartPointCommands.h"
 #include "game/script/commands/ShopCommands.h"
 #include "game/script/commands/SpawnerCommands.h"
