@@ -22,6 +22,11 @@ void CProgressImpl::SetClock(int hours, int minutes) {
 }
 int CProgressImpl::CurrentSeason() const { return g_SeasonManager.GetCurrentSeason(); }
 int CProgressImpl::TopMissionKind() const { return g_MissionMgr.TopInstKind(); }
+bool CProgressImpl::MissionReached(int mission) const {
+    if (!g_MissionMgr.IsValidMission(mission)) return false;
+    const CMissionState& state = g_MissionMgr.State(mission);
+    return state.Passed() || state.Has(CMissionState::kCompletedByForce) || g_MissionMgr.IsMissionRunning(mission);
+}
 int CProgressImpl::TimePeriodType() const { return g_ClassSchedule.GetTimePeriodType(-1); }
 bool CProgressImpl::OnMission() const { return g_MissionMgr.IsOnMission(); }
 int CProgressImpl::CurrentChapter() const { return g_SeasonManager.GetChapter(); }
