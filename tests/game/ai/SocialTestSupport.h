@@ -81,6 +81,7 @@ protected:
         ped->m_nModelIndex = static_cast<int16_t>(model);
         ped->m_nPedType = type;
         ped->m_nCreatedBy = 1;
+        ped->m_PedSocial.m_nIntimidationRandom = ped->m_PedSocial.m_nCharmRandom = 0;
         return ped;
     }
     CPed* Player(const CVector& at = CVector()) {
