@@ -85,7 +85,7 @@ bool TargetBusy(const CPed& target) { return target.m_PedSocial.IsInExchange(); 
 
 bool NewKidMissionDone() {
     const int mission = gamehooks::FindMissionByKey(GlobalName::NewKidMissionCompletion.GetValue());
-    return mission != -1 && Progress().MissionReached(mission) && !Progress().OnMission();
+    return mission != -1 && Progress().MissionReached(mission, false);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ inline int FindClassMission(uint32_t key) {
 
 class ClassProgress final : public NoProgress {
 public:
-    bool MissionReached(int mission) const override { return reached_.count(mission) != 0; }
+    bool MissionReached(int mission, bool) const override { return reached_.count(mission) != 0; }
     void Reach(const std::string& name) {
         for (int i = 0; i < 10; ++i)
             if (name == kClassNames[i]) reached_.insert(100 + i);
