@@ -144,9 +144,15 @@ public:
     bool IsApologyPossibleForViolence() const;
     bool IsPlayerWearingClothingILaughAt() const;
 
+    // interim(game/ai): the apology window, the script callbacks and the
+    // start of an action come with the running of exchanges; the window is
+    // a plain value, and the other two only name themselves and answer false.
     bool ShouldAllowApology() const { return m_bInterimAllowApology; }
     bool SocialScriptCallback(bool starting, SocialAnimEnum action);
     bool SocializeActionStarting();
+
+    // interim(game/ai): the social animation set comes with the animation
+    // groups; until then it is a plain value.
 
     bool IsSocialAnimTypeNerdGirl() const { return m_nInterimAnimType == kAnimTypeNerdGirl; }
     bool IsSocialAnimTypeOld() const { return m_nInterimAnimType == kAnimTypeOld; }
