@@ -533,7 +533,6 @@ inline void SetPathsFound(bool found) {
     if (found) s_floor = navtest::MakeWalkable(formats::GroundPatch("pathfloor", 8, 10.0f, true), CVector());
 }
 // The social part's exchange state (CPedSocial::kState...) and social set.
-inline void SetSocialState(CPedSocial& social, int state) { social.m_nInterimState = state; }
 inline void SetSocialAnimType(CPedSocial& social, int type) { social.m_nInterimAnimType = type; }
 // A rail of the given points, in order, laid along the prop.
 inline void LayRail(CPropAnim& prop, RailPointList& rail, std::initializer_list<CVector> points) {

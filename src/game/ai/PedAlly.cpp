@@ -104,8 +104,7 @@ bool PedAlly::RecruitAlly(CPed* ped, bool forced) {
 
     CPed* master = theirs.GetAllyMasterLeader();
     ped->m_PedTether.SetTetherToEntity(master, kTetherRadius, CVector());
-    // interim(game/ai): the social part holds one emotion for every ped.
-    ped->m_PedSocial.m_nSocialEmotion = kEmotionTowardsLeader;
+    ped->m_PedSocial.SetSocialEmotionTowardsPed(m_pOwner, kEmotionTowardsLeader, false, false);
     ped->SetAttitudeTo(m_pOwner->GetPedType(), kAttitudeAdore);
     ped->m_PedFlags.Set(kPedFlagInfiniteSprint, true);
 

@@ -1,23 +1,44 @@
 #pragma once
-// A ped's social part: the social action it plays and with whom, how the
-// exchange stands, who last dismissed, harassed or assaulted it, its mood,
-// and the per-action overrides scripts set.
+// A ped's social part: whether it opens a short exchange of social actions
+// with another ped or the player, the state of that exchange, the emotion
+// that colours it, what it remembers of earlier exchanges, and the
+// per-action overrides and callbacks scripts set.
 #include <cstdint>
 
+#include "game/core/ScriptFunction.h"
 #include "game/world/References.h"
 
 class CPed;
 
-// The social actions 0 to 24; 25 is none.
+// The social actions; the value also indexes the per-action tables.
 using SocialAnimEnum = int32_t;
-constexpr SocialAnimEnum kSocialAnimNone = 25;
+enum : SocialAnimEnum {
+    kSocialAngryShove, kSocialBringItOn, kSocialShakeHead, kSocialDismissShrug, kSocialFollow, kSocialGive,
+    kSocialHumiliateAttack, kSocialInsult1, kSocialInsultBird, kSocialLaugh, kSocialReactCower,
+    kSocialReactDontHurt, kSocialReactAngry, kSocialStopHand, kSocialWave, kSocialPraise, kSocialChitChat,
+    kSocialExtort, kSocialGreeting, kSocialFlee, kSocialTattle, kSocialLostTemper, kSocialApology,
+    kSocialAcceptApology, kSocialWantGift, kSocialAnimNone
+};
 constexpr int kNumSocialAnimSlots = 26;  // every stored action, none included
-using SocialEmotionEnum = int32_t;
+constexpr int kNumPlayerSocialActions = 14;
 
-// interim(game/ai): the social exchanges are not run yet. The part keeps
-// the values the social code will write and answers every query from them;
-// whoever starts an exchange sets them. The script callback and the start
-// of an action only name themselves and answer false.
+using SocialEmotionEnum = int32_t;
+enum : SocialEmotionEnum {
+    kEmotionHostile, kEmotionAntagonistic, kEmotionMocking, kEmotionIndifferent, kEmotionTerrified,
+    kEmotionAfraid, kEmotionWary, kEmotionFriendly, kEmotionAdmiring
+};
+inline bool IsFearfulEmotion(SocialEmotionEnum e) { return e >= kEmotionTerrified && e <= kEmotionWary; }
+
+// The action groups the exchange rules read.
+namespace socialgroups {
+bool IsAggressive(SocialAnimEnum a);
+// The partner's recorded action: the aggressive set without Extort.
+bool IsPartnerAggressive(SocialAnimEnum a);
+bool IsDismissive(SocialAnimEnum a);
+bool IsAssault(SocialAnimEnum a);
+bool IsInterruptible(SocialAnimEnum a);
+}  // namespace socialgroups
+
 class CPedSocial {
 public:
     // The social animation sets, as the per-set queries read them.
@@ -25,31 +46,113 @@ public:
         kAnimTypeNone = -1, kAnimTypeNerdGirl, kAnimTypeOld, kAnimTypeGen, kAnimTypeAuth,
         kAnimTypeNerd, kAnimTypeGrisp, kAnimTypeGirl, kAnimTypeFat
     };
+    // The exchange's states: acting in 1, 3 and 5, waiting in 2, 4 and 6;
+    // the ped is the exchange's target in 3 and 4.
+    enum State : int32_t {
+        kStateIdle, kStateInitiate, kStateAwaitReply, kStateReply, kStateAwaitInitiation, kStateRespond,
+        kStateAwaitResponse
+    };
+    // First flag byte.
+    enum : uint8_t {
+        kF1LostTemper = 0x01, kF1AwaitingPayment = 0x02, kF1EmotionTowardsTargetSet = 0x04,
+        kF1WantsToSocialize = 0x08, kF1EndedWell = 0x10, kF1ExchangeRunning = 0x20, kF1AddressedByPlayer = 0x40,
+        kF1IgnoreSight = 0x80
+    };
+    // Second flag byte.
+    enum : uint8_t {
+        kF2InitialAction = 0x01, kF2PraisedForArt = 0x02, kF2NeverAggressiveToPlayer = 0x04,
+        kF2CharmFloorZero = 0x08, kF2AuthorityNearby = 0x10, kF2AuthorityClose = 0x20, kF2AskedForGift = 0x40,
+        kF2ClosingAction = 0x80
+    };
+    // Third flag byte.
+    enum : uint8_t {
+        kF3ForceAggressiveReply = 0x08, kF3GrispMode = 0x10, kF3LockEmotion = 0x20, kF3ApologyPending = 0x40,
+        kF3NewExchange = 0x80
+    };
+    static constexpr uint32_t kDefaultWaitMs = 1900;
+    static constexpr uint32_t kIdleAfterExchangeMs = 10000;
 
-    explicit CPedSocial(CPed* owner) : m_pOwner(owner) {}
+    explicit CPedSocial(CPed* owner);
+    ~CPedSocial();
     CPedSocial(const CPedSocial&) = delete;
     CPedSocial& operator=(const CPedSocial&) = delete;
+    // The starting values; memories of earlier exchanges are cleared too.
+    void Init(CPed* owner);
 
-    // An action under way with a partner.
-    bool IsSocializing() const { return m_nSocialAction != kSocialAnimNone && m_pSocialPartner != nullptr; }
+    // Accessors.
+    bool IsSocializing() const { return m_nState != kStateIdle && m_pSocialPartner != nullptr; }
     CPed* GetSocialPartner() const { return m_pSocialPartner.Get(); }
+    bool IsInExchange() const { return m_nState != kStateIdle; }
+    bool IsInitialAction() const { return (m_nFlags2 & kF2InitialAction) || (m_nFlags3 & kF3NewExchange); }
+    bool IsSocialStateAct() const {
+        return m_nState == kStateInitiate || m_nState == kStateReply || m_nState == kStateRespond;
+    }
+    bool IsSocialStateWait() const {
+        return m_nState == kStateAwaitReply || m_nState == kStateAwaitInitiation || m_nState == kStateAwaitResponse;
+    }
+    bool GetWantsToSocialize() const { return (m_nFlags1 & kF1WantsToSocialize) && m_pWantedTarget != nullptr; }
+    SocialAnimEnum GetSocialAnim() const {
+        return m_nState == kStateInitiate || m_nState == kStateReply ? m_nSocialAction : kSocialAnimNone;
+    }
+    bool IsSocialTarget() const { return m_nState == kStateReply || m_nState == kStateAwaitInitiation; }
+    bool IsReacting() const;
+    bool IsMyActionInterruptable() const { return socialgroups::IsInterruptible(m_nSocialAction); }
+    bool IsLastActionDismissive() const { return socialgroups::IsDismissive(m_nLastAction); }
+    bool IsLastActionAggro() const { return socialgroups::IsAggressive(m_nLastAction); }
+    bool IsLastActionAssault() const { return socialgroups::IsAssault(m_nLastAction); }
+    bool IsPlayersLastActionDismissive() const { return socialgroups::IsDismissive(m_nPartnerAction); }
+    bool IsPlayersLastActionAggro() const { return socialgroups::IsPartnerAggressive(m_nPartnerAction); }
 
-    bool IsInitialAction() const { return m_bInterimInitialAction; }
-    bool IsSocialStateAct() const { return m_nInterimState == kStateAct; }
-    bool IsSocialStateWait() const { return m_nInterimState == kStateWait; }
-    bool GetWantsToSocialize() const { return m_bWantsToSocialize; }
-    SocialAnimEnum GetSocialAnim() const { return m_nSocialAction; }
-    bool IsSocialTarget() const { return m_bInterimSocialTarget; }
-    bool ReadyToBeKissed() const { return m_bInterimReadyToBeKissed; }
+    // Requests and the exchange's life.
+    void SetWantsToSocializeWithPed(CPed* target, bool ignoreSight, SocialAnimEnum action, bool forceAggressiveReply);
+    void StopSocializing();
+    bool ShouldSocialize();
+    void Update();
+    void DoEnding();
+    void ClearAnyStimulusFromTarget();
+
+    // Emotion.
+    SocialEmotionEnum GetSocialEmotionTowardsPed(CPed* other, bool recompute = false, int* intimidationOut = nullptr,
+                                                 int* charmOut = nullptr);
+    void SetSocialEmotionTowardsPed(CPed* other, SocialEmotionEnum emotion, bool lock, bool keepLock);
+    int CalculateAggroTendency(int intimidation) const;
+    void AdjustMoodMemory();
+    // The emotion for (intimidation, charm), each clamped to -5..5.
+    static SocialEmotionEnum EmotionFor(int intimidation, int charm);
+    // The model's intimidation and charm ranges; -5..5 for a model without a pair.
+    static void ModelIntimidationRange(int model, int* lo, int* hi);
+    static void ModelCharmRange(int model, int* lo, int* hi);
+    static int IntimidationFactor(int ownType, int otherType);
+    static int CharmFactor(int ownType, int otherType);
+    static int ActionEffectOnIntimidation(SocialAnimEnum action, int column);
+    static int ActionEffectOnCharm(SocialAnimEnum action, int column);
+    static int FuseLength(int pedType);
+
+    // Class skills, kissing and courtesy.
+    static bool IsPlayerEnglish1SkillUnlocked();
+    static bool IsPlayerEnglish2SkillUnlocked();
+    static bool IsPlayerEnglish3SkillUnlocked();
+    static bool IsPlayerEnglish4SkillUnlocked();
+    static bool IsPlayerEnglish5SkillUnlocked();
+    // Whether the art class mission of that number (1 to 5) is reached.
+    static bool IsArtClassReached(int number);
+    // Forgets the cached class mission indices (a new mission table).
+    static void ResetClassMissionCache();
+    bool ReadyToBeKissed();
+    float GetKissHealthAward() const;
+    void IncKissCount() { ++m_nKissCount; }
+    bool IsApologyPossibleForViolence() const;
+    bool IsPlayerWearingClothingILaughAt() const;
+
+    // interim(game/ai): the apology window, the script callbacks and the
+    // start of an action come with the running of exchanges; the window is
+    // a plain value, and the other two only name themselves and answer false.
     bool ShouldAllowApology() const { return m_bInterimAllowApology; }
-    bool ShouldSocialize() const { return m_bInterimShouldSocialize; }
     bool SocialScriptCallback(bool starting, SocialAnimEnum action);
     bool SocializeActionStarting();
-    // The mood held, whoever the other ped is.
-    SocialEmotionEnum GetSocialEmotionTowardsPed(const CPed* other) const {
-        (void)other;
-        return m_nSocialEmotion;
-    }
+
+    // interim(game/ai): the social animation set comes with the animation
+    // groups; until then it is a plain value.
 
     bool IsSocialAnimTypeNerdGirl() const { return m_nInterimAnimType == kAnimTypeNerdGirl; }
     bool IsSocialAnimTypeOld() const { return m_nInterimAnimType == kAnimTypeOld; }
@@ -65,28 +168,87 @@ public:
     uint8_t GetPlayerOverride(int action) const { return InTable(action) ? m_aPlayerOverrides[action] : 0; }
     static bool InTable(int action) { return action >= 0 && action < kNumSocialAnimSlots; }
 
-    enum : int32_t { kStateNone, kStateAct, kStateWait };
+    // interim(game/ai): the choice of a social action comes with the
+    // reaction tables; until then a requested action is played, else a
+    // greeting, and a closing action is a shrug.
+    void SetMyAction(bool initial, bool aggressiveReply, bool dismissiveReply);
+
+    // Models the social rules single out; -1 until the model tables name them.
+    static inline int32_t ms_aBigGrispModels[2] = {-1, -1};
+    static inline int32_t ms_nClothingExemptModel = -1;
+    // The class missions, -1 until first looked up.
+    static inline int32_t ms_nEnglishClassIdx[5] = {-1, -1, -1, -1, -1};
+    static inline int32_t ms_nArtClassIdx[5] = {-1, -1, -1, -1, -1};
 
     CPed* m_pOwner;
-    SocialAnimEnum m_nSocialAction = kSocialAnimNone;
+    uint8_t m_aPlayerActionDisabled[kNumPlayerSocialActions] = {};
+    uint8_t m_aPlayerOverrides[kNumSocialAnimSlots] = {};  // the player's 14 actions use the first slots
+    ScriptFunction m_aPlayerCallbacks[kNumPlayerSocialActions];
+    uint8_t m_aPlayerCallbackSet[kNumPlayerSocialActions] = {};
+    int32_t m_nState = kStateIdle;
     RefPtr<CPed> m_pSocialPartner;
-    int8_t m_nExchangeState = -1;  // 0 or more while an exchange runs
-    uint8_t m_nFlags = 0;          // bit 0: the initial reaction
+    RefPtr<CPed> m_pWantedTarget;
+    int32_t m_aReceivedCounts[kNumSocialAnimSlots] = {};
+    SocialAnimEnum m_nSocialAction = kSocialAnimNone;  // my action
+    SocialAnimEnum m_nLastAction = kSocialAnimNone;
+    SocialAnimEnum m_nPartnerAction = kSocialAnimNone;
+    SocialEmotionEnum m_nSocialEmotion = kEmotionIndifferent;
+    uint32_t m_nExchangeStartTime = 0;
+    uint32_t m_nKeepAliveTime = 0;
+    uint32_t m_nReactionTime = 0;
+    uint32_t m_nWishTime = 0;
+    int32_t m_nIntimidationRandom = 0;
+    int32_t m_nCharmRandom = 0;
+    int32_t m_nIntimidationToPlayer = 0;
+    int32_t m_nCharmToPlayer = 0;
+    int32_t m_nIntimidationToTarget = 0;
+    int32_t m_nCharmToTarget = 0;
+    int32_t m_nSizeDifference = 0;
     RefPtr<CPed> m_pDismissedBy;
-    RefPtr<CPed> m_pHarassedBy;
+    RefPtr<CPed> m_pHarassedBy;  // the aggressor
     RefPtr<CPed> m_pAssaultedBy;
-    uint32_t m_nLastSocialActionTime = 0;  // ms
-    SocialEmotionEnum m_nSocialEmotion = 0;
-    int32_t m_nHumiliationGroup = 0;
-    bool m_bWantsToSocialize = false;
+    RefPtr<CPed> m_pAmendsBy;
+    SocialEmotionEnum m_nLockedEmotion = -1;
+    SocialEmotionEnum m_nEmotionToPlayer = -1;
+    int32_t m_nProvocationCount = 0;
+    RefPtr<CPed> m_pFleeFrom;
     uint8_t m_aSocialOverrides[kNumSocialAnimSlots] = {};
-    uint8_t m_aPlayerOverrides[kNumSocialAnimSlots] = {};
+    int8_t m_aResponseStimuli[kNumSocialAnimSlots] = {};
+    ScriptFunction m_aActionCallbacks[kNumSocialAnimSlots];
+    uint8_t m_aCallbackPhases[kNumSocialAnimSlots] = {};
+    SocialAnimEnum m_nRequestedAction = kSocialAnimNone;
+    uint8_t m_nRequestStimulus = 0;
+    SocialEmotionEnum m_nTrueEmotion = kEmotionIndifferent;
+    int32_t m_nHumiliationGroup = -1;
+    int32_t m_nSocialGroup = -1;
+    int32_t m_nKissingGroup = -1;
+    uint32_t m_nWaitTime = kDefaultWaitMs;
+    RefPtr<CPed> m_pLastSelected;
+    uint32_t m_nLastSelectedTime = 0;
+    uint32_t m_nKissReadyTime = 0;
+    int32_t m_nKissCount = 0;
+    uint32_t m_nUninterruptibleUntil = 0;
+    uint8_t m_nFlags1 = kF1ExchangeRunning;
+    uint8_t m_nFlags2 = 0;
+    uint8_t m_nFlags3 = 0;
 
-    int32_t m_nInterimState = kStateNone;
     int32_t m_nInterimAnimType = kAnimTypeNone;
-    bool m_bInterimInitialAction = false;
-    bool m_bInterimSocialTarget = false;
-    bool m_bInterimReadyToBeKissed = false;
     bool m_bInterimAllowApology = false;
-    bool m_bInterimShouldSocialize = false;
+
+private:
+    bool ShouldSocializeWithPlayer(CPed* candidate, bool isNew);
+    bool ShouldSocializeWithPed(CPed* candidate, bool isNew);
+    bool OpenExchange(CPed* candidate, bool isNew);
+    // The exchange emotions ShouldSocialize computes.
+    SocialEmotionEnum ExchangeEmotionTowardsPlayer(CPed* player);
+    SocialEmotionEnum ExchangeEmotionTowardsPed(CPed* other, int* finalIntimidation, int* aSign);
+    SocialEmotionEnum PartnerEmotionAfterMyAction(CPed* initiator, int initiatorIntimidation);
+    void RememberPartnerAct(CPed* actor, SocialAnimEnum action);
+    bool LockedEmotionApplies(const CPed* candidate) const {
+        return m_nLockedEmotion != -1 && candidate != nullptr && candidate == m_pWantedTarget.Get();
+    }
+    // Kept from the mutual computation for the partner's reply.
+    int32_t m_nScratchPartnerI = 0;
+    int32_t m_nScratchPartnerCh = 0;
+    int32_t m_nScratchPartnerSign = 1;
 };

@@ -16,7 +16,7 @@ bool PedTargetLinks::IsPlayerJumping(CPed&) { return false; }
 bool PedTargetLinks::IsDrivenByDodgeballAI(CPed&) { return false; }
 CPed* PedTargetLinks::GetSocialPartner(CPed& ped) {
     const CPedSocial& social = ped.m_PedSocial;
-    return social.m_nInterimState != CPedSocial::kStateNone ? social.GetSocialPartner() : nullptr;
+    return social.IsInExchange() ? social.GetSocialPartner() : nullptr;
 }
 int PedTargetLinks::GetIgnoreAttacksMode(CPed&) { return 0; }
 bool PedTargetLinks::PlayerMayBeTargeted(CPed&) { return true; }

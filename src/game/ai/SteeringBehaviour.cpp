@@ -20,7 +20,7 @@ using groundplane::Horizontal;
 using groundplane::HorizontalUnit;
 
 bool InSocialExchange(const CPed* ped) {
-    return ped->m_PedSocial.m_nInterimState != 0 && ped->m_PedSocial.GetSocialPartner() != nullptr;
+    return ped->m_PedSocial.IsSocializing();
 }
 
 bool CurrentObjectiveIs(const CPed* ped, ObjectiveEnum kind) {
@@ -57,7 +57,7 @@ int GiveWayPoints(CPed* ped) {
 bool GiveWay(CPed* self, CPed* other) {
     if (other == nullptr || self == nullptr) return false;
     if (other->IsPlayer() && HudService().SocialVisible() && other->GetTarget() == self) return false;
-    if (self->m_PedSocial.GetSocialPartner() == other && self->m_PedSocial.m_nExchangeState >= 0) return false;
+    if (self->m_PedSocial.GetSocialPartner() == other && self->m_PedSocial.IsInExchange()) return false;
     if (other == self->m_PedAlly.GetAllyMasterLeader()) {
         return other->GetTarget() != self && self->m_PedTether.IsTethered();
     }

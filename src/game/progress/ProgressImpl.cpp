@@ -22,6 +22,12 @@ void CProgressImpl::SetClock(int hours, int minutes) {
 }
 int CProgressImpl::CurrentSeason() const { return g_SeasonManager.GetCurrentSeason(); }
 int CProgressImpl::TopMissionKind() const { return g_MissionMgr.TopInstKind(); }
+bool CProgressImpl::MissionReached(int mission, bool orRunning) const {
+    if (!g_MissionMgr.IsValidMission(mission)) return false;
+    const CMissionState& state = g_MissionMgr.State(mission);
+    return state.Passed() || state.Has(CMissionState::kCompletedByForce) ||
+           (orRunning && g_MissionMgr.IsMissionRunning(mission));
+}
 int CProgressImpl::TimePeriodType() const { return g_ClassSchedule.GetTimePeriodType(-1); }
 int CProgressImpl::ClassPeriod() const { return g_ClassSchedule.GetCurrentPeriod(); }
 bool CProgressImpl::OnMission() const { return g_MissionMgr.IsOnMission(); }

@@ -186,6 +186,9 @@ TEST(FightConditions, HumiliationFollowsHealthOrAFreshHumiliatingHitter) {
     rig.ped->m_fHealth = 60.0f;
     CPed* hitter = new CPed();
     rig.ped->m_PedMemory.m_pHitByPed = hitter;
+    // The emotion of a running exchange with the hitter.
+    rig.ped->m_PedSocial.m_nState = CPedSocial::kStateAwaitReply;
+    rig.ped->m_PedSocial.m_pSocialPartner = hitter;
     rig.ped->m_PedSocial.m_nSocialEmotion = 4;
     struct Case {
         float secondsSinceHit;

@@ -41,8 +41,9 @@ TEST_F(SocialConditions, BusyTargetsAndExchangesWithThePlayer) {
     talk.m_pSocialPartner = listener;
     listener->m_PedSocial.m_nSocialAction = 4;
     listener->m_PedSocial.m_pSocialPartner = talker;
+    listener->m_PedSocial.m_nState = CPedSocial::kStateReply;
     EXPECT_FALSE(Match("IsTargetBusySocializing")) << "the partner's exchange has not started";
-    talk.m_nExchangeState = 0;
+    talk.m_nState = CPedSocial::kStateInitiate;
     EXPECT_TRUE(Match("IsTargetBusySocializing"));
 
     // The player as target: busy while another ped's exchange with him runs.
@@ -60,8 +61,9 @@ TEST_F(SocialConditions, BusyTargetsAndExchangesWithThePlayer) {
     socialising->m_nValue = 1;
     player->m_PedSocial.m_nSocialAction = 2;
     player->m_PedSocial.m_pSocialPartner = listener;
+    player->m_PedSocial.m_nState = CPedSocial::kStateInitiate;
     EXPECT_TRUE(socialising->Match(&playerContext));
-    talk.m_nExchangeState = -1;
+    talk.m_nState = CPedSocial::kStateIdle;
     EXPECT_FALSE(socialising->Match(&playerContext)) << "his own action does not count";
     socialising->m_nValue = 0;
     EXPECT_TRUE(socialising->Match(&playerContext)) << "without the field, his own action counts";
@@ -70,8 +72,8 @@ TEST_F(SocialConditions, BusyTargetsAndExchangesWithThePlayer) {
     EXPECT_FALSE(Match("IsSocializingWithPlayer"));
     me->m_PedSocial.m_nSocialAction = 1;
     me->m_PedSocial.m_pSocialPartner = player;
+    me->m_PedSocial.m_nState = CPedSocial::kStateAwaitReply;
     EXPECT_TRUE(Match("IsSocializingWithPlayer"));
-    standins::SetSocialState(me->m_PedSocial, CPedSocial::kStateWait);
     EXPECT_TRUE(Match("IsSocialStateWait"));
     EXPECT_FALSE(Match("IsSocialStateAct"));
     me->m_PedSocial.m_pSocialPartner = nullptr;
@@ -113,8 +115,12 @@ TEST_F(SocialConditions, StoredValuesComparedWithThePedsState) {
     me->m_PedAlly.m_nAllyState = 1;
     me->m_PedAlly.m_nAllyMorale = -2;
     EXPECT_TRUE(Match("SocialEmotionIs"));
-    EXPECT_TRUE(Match("IsEmotionTowardsPlayer"));
     EXPECT_FALSE(Match("IsEmotionTowardsTarget")) << "no target";
+    // The emotion of a running exchange with the player; its partner is
+    // also the ped's target.
+    social.m_nState = CPedSocial::kStateAwaitReply;
+    social.m_pSocialPartner = player;
+    EXPECT_TRUE(Match("IsEmotionTowardsPlayer"));
     me->m_PedTarget.SetTarget(player);
     EXPECT_TRUE(Match("IsEmotionTowardsTarget"));
     EXPECT_FALSE(Match("HumiliationGroupIs"));
@@ -127,12 +133,12 @@ TEST_F(SocialConditions, StoredValuesComparedWithThePedsState) {
     standins::SetSocialAnimType(social, CPedSocial::kAnimTypeGrisp);
     EXPECT_TRUE(Match("SocialTypeGRISP"));
     EXPECT_FALSE(Match("SocialTypeFAT"));
-    social.m_nFlags = 1;
+    social.m_nFlags2 = CPedSocial::kF2InitialAction;
     EXPECT_TRUE(Match("IsSocialInitialReaction"));
 
     auto since = Make<ConditionTimeOfLastSocialAction>("TimeOfLastSocialAction");
     ASSERT_TRUE(since);
-    social.m_nLastSocialActionTime = 8000;
+    social.m_nKeepAliveTime = 8000;
     since->m_nMilliseconds = 2000;
     EXPECT_TRUE(since->Match(&context)) << "2000 ms since, at least 2000";
     since->m_nMilliseconds = 2001;

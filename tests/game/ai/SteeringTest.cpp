@@ -150,7 +150,7 @@ TEST_F(Steering, GiveWayPointsRankFollowPathWalkersPlayersSocialisersAndAuthorit
             ped->m_nPedType = PedTypeEnum::PLAYER1;
         } else if (what == "a socialiser") {
             ped->m_nPedType = PedTypeEnum::PREFECT;
-            ped->m_PedSocial.m_nInterimState = CPedSocial::kStateAct;
+            ped->m_PedSocial.m_nState = CPedSocial::kStateInitiate;
             ped->m_PedSocial.m_pSocialPartner = partner;
         } else if (what == "a prefect settled at its group place") {
             ped->m_nPedType = PedTypeEnum::PREFECT;

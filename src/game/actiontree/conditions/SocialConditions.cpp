@@ -39,7 +39,7 @@ bool SomeoneSocialisesWith(const CPed* partner, const CPed* except) {
         const CPed* other = CPools::ms_pPedPool->GetSlot(slot);
         if (other == nullptr || other == partner || other == except) continue;
         const CPedSocial& social = other->m_PedSocial;
-        if (social.IsSocializing() && social.GetSocialPartner() == partner && social.m_nExchangeState >= 0)
+        if (social.IsSocializing() && social.GetSocialPartner() == partner)
             return true;
     }
     return false;
@@ -121,7 +121,7 @@ bool ConditionIsTargetBusySocializing::Match(ActionContext* context) {
     if (target->IsPlayer()) return SomeoneSocialisesWith(target, ped);
     const CPedSocial& social = target->m_PedSocial;
     const CPed* partner = social.GetSocialPartner();
-    return social.IsSocializing() && partner != nullptr && partner->m_PedSocial.m_nExchangeState >= 0;
+    return social.IsSocializing() && partner != nullptr && partner->m_PedSocial.IsInExchange();
 }
 
 bool ConditionIsSocializing::Match(ActionContext* context) {
@@ -150,7 +150,7 @@ bool ConditionSocialScriptCallback::Match(ActionContext* context) {
 
 bool ConditionIsSocialInitialReaction::Match(ActionContext* context) {
     CPed* ped = conditionpeds::Ped(context);
-    return ped != nullptr && (ped->m_PedSocial.m_nFlags & 1) != 0;
+    return ped != nullptr && (ped->m_PedSocial.m_nFlags2 & CPedSocial::kF2InitialAction) != 0;
 }
 
 bool ConditionIsSocialStateAct::Match(ActionContext* context) {
@@ -190,7 +190,7 @@ MF_SOCIAL_QUERY(ConditionShouldSocialize, ShouldSocialize)
 bool ConditionTimeOfLastSocialAction::Match(ActionContext* context) {
     CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
-    const uint32_t since = CTimer::m_snTimeInMilliseconds - ped->m_PedSocial.m_nLastSocialActionTime;
+    const uint32_t since = CTimer::m_snTimeInMilliseconds - ped->m_PedSocial.m_nKeepAliveTime;
     return Conditional::CompareFloat(static_cast<float>(since), static_cast<float>(m_nMilliseconds), m_nOperator);
 }
 
