@@ -5,6 +5,7 @@
 // per-action overrides and callbacks scripts set.
 #include <cstdint>
 
+#include "game/ai/Stimulus.h"
 #include "game/core/ScriptFunction.h"
 #include "game/world/References.h"
 
@@ -144,9 +145,6 @@ public:
     bool IsApologyPossibleForViolence() const;
     bool IsPlayerWearingClothingILaughAt() const;
 
-    bool ShouldAllowApology() const { return m_bInterimAllowApology; }
-    bool SocialScriptCallback(bool starting, SocialAnimEnum action);
-    bool SocializeActionStarting();
 
     bool IsSocialAnimTypeNerdGirl() const { return m_nInterimAnimType == kAnimTypeNerdGirl; }
     bool IsSocialAnimTypeOld() const { return m_nInterimAnimType == kAnimTypeOld; }
@@ -227,7 +225,6 @@ public:
     uint8_t m_nFlags3 = 0;
 
     int32_t m_nInterimAnimType = kAnimTypeNone;
-    bool m_bInterimAllowApology = false;
 
 private:
     bool ShouldSocializeWithPlayer(CPed* candidate, bool isNew);
@@ -245,4 +242,53 @@ private:
     int32_t m_nScratchPartnerI = 0;
     int32_t m_nScratchPartnerCh = 0;
     int32_t m_nScratchPartnerSign = 1;
+    // Choosing, reading and running an exchange
+public:
+    enum ReactionTable : int32_t { kReactionNormal, kReactionToAggro, kReactionToDismissive };
+    // The reaction table's action for the emotion and column; None outside.
+    static SocialAnimEnum ReactionAt(ReactionTable table, SocialEmotionEnum emotion, int column);
+    // A column from restraint up to (not including) upper; restraint when equal.
+    static int DrawColumn(int restraint, int upper);
+    // The two personalities SetMyAction hands a player exchange to.
+    void SetMyActionForBigGrisp(bool beginning, bool replyToAggro, bool replyToDismissive);
+    void SetMyActionForFondPed(bool beginning, bool replyToAggro, bool replyToDismissive);
+    // Whether *io, or a live stimulus of that kind from the partner to this
+    // ped (then written to *io), was received.
+    bool PedReceivedStimulusFromTarget(StimulusEnum kind, CStimulus** io);
+    // Reads the player's next act; true when nothing was read.
+    bool ReadPlayerStimulus(bool hostileOnly);
+    bool IsGrisping() const;
+    bool IsBeingGrisped() const;
+    // The action tree's entry points of a running exchange.
+    bool SocializeActionStarting();
+    bool SocialScriptCallback(bool afterAction, SocialAnimEnum action);
+    bool SocializeWait();
+    bool SocializeActionComplete();
+    void TestForExitCondition();
+    bool ShouldAllowApology();
+    static bool IsTargetBusy(CPed* ped);
+    void ApproachingCar();
+    void NotifyOnCritical();
+    // The override node of an ambient social action and the file loaded
+    // there by default; null outside 0 to 24.
+    static const char* AmbientOverrideNode(SocialAnimEnum action);
+    static const char* AmbientDefaultFile(SocialAnimEnum action);
+
+private:
+    bool PlayerHasDisrespected() const;
+    void RestoreTrueEmotion(bool keepLock);
+    void RestoreTrueEmotionWhenNeeded(bool keepLock);
+    void DemandPayment();
+    void WithdrawPaymentDemand();
+    bool IsGiftFollowUp() const;
+    bool WantsGiftFromPlayer(bool replyToDismissive) const;
+    void NoteAuthoritiesAround();
+    // The shared outcomes of an exchange.
+    void StopSelf();
+    void EndExchange();
+    void StopBoth();
+    void Close();
+    void LoseTemper();
+    bool ReactToPlayerAct(int act);
+    bool CompleteWithPed(CPed* partner);
 };
