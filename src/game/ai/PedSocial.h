@@ -289,6 +289,9 @@ private:
     void StopBoth();
     void Close();
     void LoseTemper();
+    // The wait for an apology ends: a fearful ped closes, any other loses its temper.
+    void EndApologyWait();
+    void AnswerWhileAwaitingApology();
     bool ReactToPlayerAct(int act);
     bool CompleteWithPed(CPed* partner);
 };

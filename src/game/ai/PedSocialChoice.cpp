@@ -241,15 +241,8 @@ void CPedSocial::SetMyAction(bool newExchange, bool replyToAggro, bool replyToDi
                               : IsPlayerEnglish1SkillUnlocked() ? kSocialDismissShrug
                                                                 : kSocialLaugh;
             RestoreTrueEmotionWhenNeeded(keep);
-        } else if (sr::IsFearful(m_nSocialEmotion)) {
-            ++m_nProvocationCount;
-            m_nSocialAction = kSocialReactCower;
-        } else if (critical || m_nSocialEmotion > kEmotionIndifferent) {
-            ++m_nProvocationCount;
-            m_nSocialAction = kSocialReactAngry;
-        } else if (m_nLockedEmotion <= kEmotionIndifferent) {
-            ++m_nProvocationCount;
-            m_nSocialAction = kSocialAngryShove;
+        } else {
+            AnswerWhileAwaitingApology();
         }
     } else if (m_nFlags2 & kF2ClosingAction) {
         // 9. A closing gesture.
@@ -369,6 +362,20 @@ bool CPedSocial::WantsGiftFromPlayer(bool replyToDismissive) const {
     return !(m_pOwner->IsAmbient() && (gift == 1 || gift == 2) && PlayerHasDisrespected());
 }
 
+// A provocation while the ped still waits for the player's apology.
+void CPedSocial::AnswerWhileAwaitingApology() {
+    if (sr::IsFearful(m_nSocialEmotion)) {
+        ++m_nProvocationCount;
+        m_nSocialAction = kSocialReactCower;
+    } else if (sr::IsMissionCritical(*m_pOwner) || m_nSocialEmotion > kEmotionIndifferent) {
+        ++m_nProvocationCount;
+        m_nSocialAction = kSocialReactAngry;
+    } else if (m_nLockedEmotion <= kEmotionIndifferent) {
+        ++m_nProvocationCount;
+        m_nSocialAction = kSocialAngryShove;
+    }
+}
+
 void CPedSocial::NoteAuthoritiesAround() {
     const PedMemory& memory = m_pOwner->m_PedMemory;
     const int count = std::min<int>(memory.m_nKnownPeds, PedMemory::kMaxKnownPeds);
@@ -463,15 +470,8 @@ void CPedSocial::SetMyActionForFondPed(bool beginning, bool replyToAggro, bool r
             m_pAmendsBy = partner;
             m_nSocialAction = kSocialAcceptApology;
             RestoreTrueEmotionWhenNeeded(keep);
-        } else if (sr::IsFearful(m_nSocialEmotion)) {
-            ++m_nProvocationCount;
-            m_nSocialAction = kSocialReactCower;
-        } else if (sr::IsMissionCritical(me) || m_nSocialEmotion > kEmotionIndifferent) {
-            ++m_nProvocationCount;
-            m_nSocialAction = kSocialReactAngry;
-        } else if (m_nLockedEmotion <= kEmotionIndifferent) {
-            ++m_nProvocationCount;
-            m_nSocialAction = kSocialAngryShove;
+        } else {
+            AnswerWhileAwaitingApology();
         }
     } else if (m_nFlags2 & kF2ClosingAction) {
         m_nSocialAction = kSocialWave;

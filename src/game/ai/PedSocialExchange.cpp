@@ -194,6 +194,16 @@ void CPedSocial::LoseTemper() {
     DoEnding();
 }
 
+void CPedSocial::EndApologyWait() {
+    const bool fearful = m_nLockedEmotion != -1 ? sr::IsFearful(m_nLockedEmotion) : sr::IsFearful(m_nSocialEmotion);
+    if (fearful) {
+        m_nFlags3 &= uint8_t(~kF3ApologyPending);
+        Close();
+    } else {
+        LoseTemper();
+    }
+}
+
 bool CPedSocial::IsTargetBusy(CPed* ped) {
     if (ped == nullptr) return false;
     if (ExchangePassingThroughDoor(*ped) || ped->m_bIgnoreStimuli) return true;
@@ -308,14 +318,7 @@ bool CPedSocial::SocializeWait() {
 
     if (m_nFlags3 & kF3ApologyPending) {
         if (m_nProvocationCount == 2) {
-            const bool fearful =
-                m_nLockedEmotion != -1 ? sr::IsFearful(m_nLockedEmotion) : sr::IsFearful(m_nSocialEmotion);
-            if (fearful) {
-                m_nFlags3 &= uint8_t(~kF3ApologyPending);
-                Close();
-            } else {
-                LoseTemper();
-            }
+            EndApologyWait();
         } else if (m_nState == kStateAwaitReply) {
             m_nState = kStateRespond;
             m_nKeepAliveTime = sr::Now();
@@ -529,14 +532,7 @@ bool CPedSocial::SocializeActionComplete() {
 
     // The exchange goes on.
     if ((m_nFlags3 & kF3ApologyPending) && m_nProvocationCount == 3) {
-        const bool fearful =
-            m_nLockedEmotion != -1 ? sr::IsFearful(m_nLockedEmotion) : sr::IsFearful(m_nSocialEmotion);
-        if (fearful) {
-            m_nFlags3 &= uint8_t(~kF3ApologyPending);
-            Close();
-        } else {
-            LoseTemper();
-        }
+        EndApologyWait();
         return false;
     }
     if ((m_nFlags1 & kF1IgnoreSight) && withPlayer) {

@@ -81,6 +81,28 @@ TEST_F(SocialRun, AShoveThatCannotBeForgivenMakesThePedFleeOrTattle) {
     }
 }
 
+TEST_F(SocialRun, AHostilePedStruckAgainByThePlayerLosesItsTemper) {
+    CPed* player = Player();
+    for (bool struckBefore : {false, true}) {
+        CPed* kid = Typed(PedTypeEnum::NERD, CVector(1.0f, 0.0f, 0.0f));
+        kid->SetStat(14, 100);
+        Pair(kid, player, CPedSocial::kStateAwaitReply, kEmotionHostile);
+        if (struckBefore) kid->m_PedSocial.m_pAssaultedBy = player;
+        Act(kShove, player, kid);
+        EXPECT_FALSE(kid->m_PedSocial.ReadPlayerStimulus(false));
+        EXPECT_EQ(kid->m_PedSocial.m_aReceivedCounts[kSocialHumiliateAttack], 1);
+        EXPECT_EQ(kid->m_PedSocial.m_nPartnerAction, kSocialAngryShove);
+        EXPECT_EQ((kid->m_PedSocial.m_nFlags1 & CPedSocial::kF1LostTemper) != 0, struckBefore);
+        if (struckBefore) {
+            EXPECT_EQ(kid->m_PedSocial.m_nState, CPedSocial::kStateReply);
+            EXPECT_EQ(kid->m_PedSocial.m_nSocialAction, kSocialLostTemper);
+        } else {
+            EXPECT_EQ(kid->m_PedSocial.m_nState, CPedSocial::kStateRespond) << "a first shove is only counted";
+        }
+        CStimulusBuffer::Flush();
+    }
+}
+
 TEST_F(SocialRun, AnExchangeWithThePlayerEndsAfterThirtySecondsUnlessSomethingHoldsIt) {
     CPed* player = Player();
     for (bool locked : {false, true}) {
