@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "game/ai/AttackObjectives.h"
 #include "game/ai/SimpleObjectives.h"
 #include "game/ai/SocialRunSupport.h"
 
@@ -239,6 +240,46 @@ TEST_F(SocialRun, ScriptCallbacksFireInTheirPhaseAndMoveTheExchangeOn) {
     a->m_PedFlags.Set(76, true);
     EXPECT_TRUE(a->m_PedSocial.SocialScriptCallback(true, kSocialWave));
     EXPECT_EQ(scripts_.calls_.size(), 2u);
+}
+
+TEST_F(SocialRun, ThePlayersGreetingTakesATormentorOffItsVictim) {
+    CPed* player = Player(CVector(0.0f, 3.0f, 0.0f));
+    CPed* jock = Typed(PedTypeEnum::JOCK);
+    CPed* nerd = Typed(PedTypeEnum::NERD, CVector(1.0f, 0.0f, 0.0f));
+    Pair(jock, nerd, CPedSocial::kStateAwaitResponse, kEmotionMocking);
+    Pair(nerd, jock, CPedSocial::kStateRespond, kEmotionAfraid);
+    nerd->m_PedSocial.m_pHarassedBy = jock;
+    ASSERT_TRUE(jock->m_PedSocial.IsGrisping());
+    ASSERT_TRUE(nerd->m_PedSocial.IsBeingGrisped());
+    nerd->m_PedSocial.m_nSocialAction = kSocialReactCower;
+
+    EXPECT_TRUE(nerd->m_PedSocial.SocializeActionStarting()) << "nobody steps in yet";
+    EXPECT_TRUE(nerd->m_PedFlags.Get(96));
+    Act(kGreet, player, nerd);
+    EXPECT_FALSE(nerd->m_PedSocial.SocializeActionStarting());
+    EXPECT_EQ(jock->m_PedSocial.m_nState, CPedSocial::kStateIdle);
+    EXPECT_TRUE(jock->m_PedSocial.GetWantsToSocialize());
+    EXPECT_EQ(jock->m_PedSocial.m_pWantedTarget.Get(), player);
+    EXPECT_EQ(nerd->m_PedSocial.m_nState, CPedSocial::kStateReply);
+    EXPECT_EQ(nerd->m_PedSocial.m_nSocialAction, kSocialFlee) << "it closes, away from its aggressor";
+}
+
+TEST_F(SocialRun, BusyPedsAreLeftAlone) {
+    EXPECT_FALSE(CPedSocial::IsTargetBusy(nullptr));
+    CPed* idle = Typed(PedTypeEnum::STUDENT);
+    EXPECT_FALSE(CPedSocial::IsTargetBusy(idle));
+    CPed* deaf = Typed(PedTypeEnum::STUDENT);
+    deaf->m_bIgnoreStimuli = true;
+    EXPECT_TRUE(CPedSocial::IsTargetBusy(deaf));
+    CPed* fighter = Typed(PedTypeEnum::JOCK);
+    fighter->m_ObjectiveQueue.JumpQueue(new AttackPedObjective(fighter, idle, 0));
+    EXPECT_TRUE(CPedSocial::IsTargetBusy(fighter));
+
+    // A ped that turns to a fight ends its exchange.
+    Pair(fighter, idle, CPedSocial::kStateAwaitReply, kEmotionHostile);
+    Pair(idle, fighter, CPedSocial::kStateReply, kEmotionWary);
+    fighter->m_PedSocial.TestForExitCondition();
+    EXPECT_EQ(fighter->m_PedSocial.m_nState, CPedSocial::kStateIdle);
 }
 
 TEST_F(SocialRun, EveryAmbientActionHasItsOverrideNodeAndDefaultFile) {
