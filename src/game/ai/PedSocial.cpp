@@ -78,7 +78,7 @@ bool SomeoneElseWithPlayer(const CPed* player, const CPed* self) {
 
 bool NewKidMissionDone() {
     const int mission = gamehooks::FindMissionByKey(GlobalName::NewKidMissionCompletion.GetValue());
-    return mission != -1 && Progress().MissionReached(mission) && !Progress().OnMission();
+    return mission != -1 && Progress().MissionReached(mission, false);
 }
 
 }  // namespace

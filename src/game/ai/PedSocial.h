@@ -146,6 +146,9 @@ public:
     bool IsPlayerWearingClothingILaughAt() const;
 
 
+    // interim(game/ai): the social animation set comes with the animation
+    // groups; until then it is a plain value.
+
     bool IsSocialAnimTypeNerdGirl() const { return m_nInterimAnimType == kAnimTypeNerdGirl; }
     bool IsSocialAnimTypeOld() const { return m_nInterimAnimType == kAnimTypeOld; }
     bool IsSocialAnimTypeGen() const { return m_nInterimAnimType == kAnimTypeGen; }
@@ -160,9 +163,7 @@ public:
     uint8_t GetPlayerOverride(int action) const { return InTable(action) ? m_aPlayerOverrides[action] : 0; }
     static bool InTable(int action) { return action >= 0 && action < kNumSocialAnimSlots; }
 
-    // interim(game/ai): the choice of a social action comes with the
-    // reaction tables; until then a requested action is played, else a
-    // greeting, and a closing action is a shrug.
+    // The action the ped plays next in its exchange.
     void SetMyAction(bool initial, bool aggressiveReply, bool dismissiveReply);
 
     // Models the social rules single out; -1 until the model tables name them.

@@ -25,7 +25,7 @@ const ActionTreeName* const kArtClasses[5] = {&GlobalName::ArtClassCompletion, &
 // never reached.
 bool Reached(int32_t& cached, const ActionTreeName& name) {
     if (cached == -1) cached = gamehooks::FindMissionByKey(name.GetValue());
-    return cached != -1 && Progress().MissionReached(cached);
+    return cached != -1 && Progress().MissionReached(cached, true);
 }
 
 bool ClassReached(int32_t* cache, const ActionTreeName* const* names, int number) {

@@ -199,6 +199,15 @@ void CPedSocial::ModelCharmRange(int model, int* lo, int* hi) {
     *hi = known ? kCharmRanges[size_t(model)][1] : 5;
 }
 
+// Scores clamped to the model's ranges.
+static void ClampToModel(int model, int& i, int& ch) {
+    int lo, hi;
+    CPedSocial::ModelIntimidationRange(model, &lo, &hi);
+    i = Clamp(i, lo, hi);
+    CPedSocial::ModelCharmRange(model, &lo, &hi);
+    ch = Clamp(ch, lo, hi);
+}
+
 int CPedSocial::CalculateAggroTendency(int intimidation) const {
     int tendency = 10 * intimidation;
     if (m_pOwner != nullptr) tendency += m_pOwner->GetStat(14) - m_pOwner->GetStat(6);
@@ -287,11 +296,7 @@ SocialEmotionEnum CPedSocial::GetSocialEmotionTowardsPed(CPed* b, bool recompute
         ch += m_nCharmToPlayer;
         ClampTowardsPlayer(*this, i, ch);
     } else if (b->GetPedType() != a.GetPedType()) {
-        int lo, hi;
-        ModelIntimidationRange(a.m_nModelIndex, &lo, &hi);
-        i = Clamp(i, lo, hi);
-        ModelCharmRange(a.m_nModelIndex, &lo, &hi);
-        ch = Clamp(ch, lo, hi);
+        ClampToModel(a.m_nModelIndex, i, ch);
     }
     return Conclude(*this, b, i, ch, sign, iOut, chOut);
 }
@@ -352,13 +357,7 @@ SocialEmotionEnum CPedSocial::ExchangeEmotionTowardsPed(CPed* other, int* finalI
     chb += cB;
     int i = sign + s.i + iA - s.k - HalfIfNegative(ib);
     int ch = s.ch + cA + s.k;
-    if (other->GetPedType() != a.GetPedType()) {
-        int lo, hi;
-        ModelIntimidationRange(a.m_nModelIndex, &lo, &hi);
-        i = Clamp(i, lo, hi);
-        ModelCharmRange(a.m_nModelIndex, &lo, &hi);
-        ch = Clamp(ch, lo, hi);
-    }
+    if (other->GetPedType() != a.GetPedType()) ClampToModel(a.m_nModelIndex, i, ch);
     if (IsAdultAuthorityType(a.GetPedType()) && IsSchoolKidType(other->GetPedType())) {
         i = 0;
         ch = Clamp(ch, 0, 3);
@@ -407,11 +406,7 @@ SocialEmotionEnum CPedSocial::PartnerEmotionAfterMyAction(CPed* initiator, int i
         ib = 0;
         chb = Clamp(chb, 0, 3);
     } else if (tb != initiator->GetPedType()) {
-        int lo, hi;
-        ModelIntimidationRange(b.m_nModelIndex, &lo, &hi);
-        ib = Clamp(ib, lo, hi);
-        ModelCharmRange(b.m_nModelIndex, &lo, &hi);
-        chb = Clamp(chb, lo, hi);
+        ClampToModel(b.m_nModelIndex, ib, chb);
     }
     ib = Clamp(ib, -5, 5);
     chb = Clamp(chb, -5, 5);

@@ -57,9 +57,9 @@ public:
     // counts a success); none has unless overridden.
     virtual bool MissionCompleted(int) const { return false; }
     // Whether the mission of that number is reached: its state record
-    // counts a success or a forced completion, or a run instance runs it
-    // now. A number that names no mission is never reached.
-    virtual bool MissionReached(int) const { return false; }
+    // counts a success or a forced completion, or (orRunning) a run
+    // instance runs it now. A number that names no mission is never reached.
+    virtual bool MissionReached(int, bool) const { return false; }
     // The gift requirements: the gift type of an entry (-1 for no entry),
     // counting one more ped against an entry, the entry a ped should take
     // (-1 none) and the one it will take once a mission is passed (-1

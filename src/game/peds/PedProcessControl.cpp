@@ -74,8 +74,6 @@ bool DriverActive(ReachDriver* driver) { return driver != nullptr && driver->IsA
 }  // namespace
 
 void CPed::ProcessControl() {
-    // interim(game/ai): the social update comes with the AI parts; flag 31 is
-    // still cleared at the end of the update.
     if (m_PedFlags.Get(kPedFlagRefreshAvoidance)) {
         m_PedAvoidance.RefreshCloseObstacles();
         m_PedAvoidance.RefreshCloseDoors();
@@ -95,6 +93,8 @@ void CPed::ProcessControl() {
         MARROWFEN_TRACE("CPed::SkateboardSound", m_nModelIndex);
         DoControlPadRumble();
     }
+    m_PedSocial.Update();
+    m_PedSocial.TestForExitCondition();
     // Grabbed: run after the grabber, in the world's second pass.
     if (m_bGrappleRCV && !GetFlag(kEfControlled9)) {
         SetFlag(kEfControlled9, true);

@@ -22,10 +22,11 @@ void CProgressImpl::SetClock(int hours, int minutes) {
 }
 int CProgressImpl::CurrentSeason() const { return g_SeasonManager.GetCurrentSeason(); }
 int CProgressImpl::TopMissionKind() const { return g_MissionMgr.TopInstKind(); }
-bool CProgressImpl::MissionReached(int mission) const {
+bool CProgressImpl::MissionReached(int mission, bool orRunning) const {
     if (!g_MissionMgr.IsValidMission(mission)) return false;
     const CMissionState& state = g_MissionMgr.State(mission);
-    return state.Passed() || state.Has(CMissionState::kCompletedByForce) || g_MissionMgr.IsMissionRunning(mission);
+    return state.Passed() || state.Has(CMissionState::kCompletedByForce) ||
+           (orRunning && g_MissionMgr.IsMissionRunning(mission));
 }
 int CProgressImpl::TimePeriodType() const { return g_ClassSchedule.GetTimePeriodType(-1); }
 bool CProgressImpl::OnMission() const { return g_MissionMgr.IsOnMission(); }

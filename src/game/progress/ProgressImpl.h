@@ -13,7 +13,7 @@ public:
     int CurrentChapter() const override;
     int TimePeriodType() const override;
     bool OnMission() const override;
-    bool MissionReached(int mission) const override;
+    bool MissionReached(int mission, bool orRunning) const override;
     short CollectibleIndex(unsigned int placementId) const override;
     bool CollectibleCollected(short collectible) const override;
     bool CollectibleAvailable(short collectible) const override;

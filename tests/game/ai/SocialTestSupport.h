@@ -32,7 +32,7 @@ inline int FindClassMission(uint32_t key) {
 
 class ClassProgress final : public NoProgress {
 public:
-    bool MissionReached(int mission) const override { return reached_.count(mission) != 0; }
+    bool MissionReached(int mission, bool) const override { return reached_.count(mission) != 0; }
     void Reach(const std::string& name) {
         for (int i = 0; i < 10; ++i)
             if (name == kClassNames[i]) reached_.insert(100 + i);
@@ -81,6 +81,7 @@ protected:
         ped->m_nModelIndex = static_cast<int16_t>(model);
         ped->m_nPedType = type;
         ped->m_nCreatedBy = 1;
+        ped->m_PedSocial.m_nIntimidationRandom = ped->m_PedSocial.m_nCharmRandom = 0;
         return ped;
     }
     CPed* Player(const CVector& at = CVector()) {
