@@ -1,9 +1,6 @@
 #include "game/ai/PedSocial.h"
 
-#include <atomic>
-
 #include "base/Random.h"
-#include "base/SayOnce.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionController.h"
@@ -78,10 +75,6 @@ bool SomeoneElseWithPlayer(const CPed* player, const CPed* self) {
     }
     return false;
 }
-
-// interim(game/ai): whether a ped is busy is told by the running of an
-// exchange; until then a ped in any exchange counts as busy.
-bool TargetBusy(const CPed& target) { return target.m_PedSocial.IsInExchange(); }
 
 bool NewKidMissionDone() {
     const int mission = gamehooks::FindMissionByKey(GlobalName::NewKidMissionCompletion.GetValue());
@@ -264,7 +257,7 @@ bool CPedSocial::ShouldSocialize() {
             CPed* target = m_pWantedTarget.Get();
             if (target->m_bIgnoreStimuli) return false;
             if (!target->IsPlayer()) {
-                if (TargetBusy(*target)) return false;
+                if (IsTargetBusy(target)) return false;
                 const CPed* theirs = target->m_PedSocial.GetSocialPartner();
                 if (theirs != nullptr && theirs != &me) return false;
             } else if (target->m_bInStealthProp || PassingThroughDoor(*target)) {
@@ -461,18 +454,4 @@ bool CPedSocial::OpenExchange(CPed* candidate, bool isNew) {
     theirs.m_nLastAction = theirs.m_nSocialAction;
     RememberPartnerAct(candidate, theirs.m_nLastAction);
     return true;
-}
-
-bool CPedSocial::SocialScriptCallback(bool starting, SocialAnimEnum action) {
-    MARROWFEN_TRACE("CPedSocial::SocialScriptCallback", starting, action);
-    static std::atomic<bool> s_said{false};
-    SayOnce(s_said, "social: no script takes social callbacks yet");
-    return false;
-}
-
-bool CPedSocial::SocializeActionStarting() {
-    MARROWFEN_TRACE("CPedSocial::SocializeActionStarting");
-    static std::atomic<bool> s_said{false};
-    SayOnce(s_said, "social: exchanges are not run yet; no action starts");
-    return false;
 }

@@ -5,6 +5,7 @@
 // per-action overrides and callbacks scripts set.
 #include <cstdint>
 
+#include "game/ai/Stimulus.h"
 #include "game/core/ScriptFunction.h"
 #include "game/world/References.h"
 
@@ -144,12 +145,6 @@ public:
     bool IsApologyPossibleForViolence() const;
     bool IsPlayerWearingClothingILaughAt() const;
 
-    // interim(game/ai): the apology window, the script callbacks and the
-    // start of an action come with the running of exchanges; the window is
-    // a plain value, and the other two only name themselves and answer false.
-    bool ShouldAllowApology() const { return m_bInterimAllowApology; }
-    bool SocialScriptCallback(bool starting, SocialAnimEnum action);
-    bool SocializeActionStarting();
 
     // interim(game/ai): the social animation set comes with the animation
     // groups; until then it is a plain value.
@@ -168,9 +163,7 @@ public:
     uint8_t GetPlayerOverride(int action) const { return InTable(action) ? m_aPlayerOverrides[action] : 0; }
     static bool InTable(int action) { return action >= 0 && action < kNumSocialAnimSlots; }
 
-    // interim(game/ai): the choice of a social action comes with the
-    // reaction tables; until then a requested action is played, else a
-    // greeting, and a closing action is a shrug.
+    // The action the ped plays next in its exchange.
     void SetMyAction(bool initial, bool aggressiveReply, bool dismissiveReply);
 
     // Models the social rules single out; -1 until the model tables name them.
@@ -233,7 +226,6 @@ public:
     uint8_t m_nFlags3 = 0;
 
     int32_t m_nInterimAnimType = kAnimTypeNone;
-    bool m_bInterimAllowApology = false;
 
 private:
     bool ShouldSocializeWithPlayer(CPed* candidate, bool isNew);
@@ -251,4 +243,56 @@ private:
     int32_t m_nScratchPartnerI = 0;
     int32_t m_nScratchPartnerCh = 0;
     int32_t m_nScratchPartnerSign = 1;
+    // Choosing, reading and running an exchange
+public:
+    enum ReactionTable : int32_t { kReactionNormal, kReactionToAggro, kReactionToDismissive };
+    // The reaction table's action for the emotion and column; None outside.
+    static SocialAnimEnum ReactionAt(ReactionTable table, SocialEmotionEnum emotion, int column);
+    // A column from restraint up to (not including) upper; restraint when equal.
+    static int DrawColumn(int restraint, int upper);
+    // The two personalities SetMyAction hands a player exchange to.
+    void SetMyActionForBigGrisp(bool beginning, bool replyToAggro, bool replyToDismissive);
+    void SetMyActionForFondPed(bool beginning, bool replyToAggro, bool replyToDismissive);
+    // Whether *io, or a live stimulus of that kind from the partner to this
+    // ped (then written to *io), was received.
+    bool PedReceivedStimulusFromTarget(StimulusEnum kind, CStimulus** io);
+    // Reads the player's next act; true when nothing was read.
+    bool ReadPlayerStimulus(bool hostileOnly);
+    bool IsGrisping() const;
+    bool IsBeingGrisped() const;
+    // The action tree's entry points of a running exchange.
+    bool SocializeActionStarting();
+    bool SocialScriptCallback(bool afterAction, SocialAnimEnum action);
+    bool SocializeWait();
+    bool SocializeActionComplete();
+    void TestForExitCondition();
+    bool ShouldAllowApology();
+    static bool IsTargetBusy(CPed* ped);
+    void ApproachingCar();
+    void NotifyOnCritical();
+    // The override node of an ambient social action and the file loaded
+    // there by default; null outside 0 to 24.
+    static const char* AmbientOverrideNode(SocialAnimEnum action);
+    static const char* AmbientDefaultFile(SocialAnimEnum action);
+
+private:
+    bool PlayerHasDisrespected() const;
+    void RestoreTrueEmotion(bool keepLock);
+    void RestoreTrueEmotionWhenNeeded(bool keepLock);
+    void DemandPayment();
+    void WithdrawPaymentDemand();
+    bool IsGiftFollowUp() const;
+    bool WantsGiftFromPlayer(bool replyToDismissive) const;
+    void NoteAuthoritiesAround();
+    // The shared outcomes of an exchange.
+    void StopSelf();
+    void EndExchange();
+    void StopBoth();
+    void Close();
+    void LoseTemper();
+    // The wait for an apology ends: a fearful ped closes, any other loses its temper.
+    void EndApologyWait();
+    void AnswerWhileAwaitingApology();
+    bool ReactToPlayerAct(int act);
+    bool CompleteWithPed(CPed* partner);
 };

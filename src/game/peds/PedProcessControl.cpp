@@ -94,6 +94,7 @@ void CPed::ProcessControl() {
         DoControlPadRumble();
     }
     m_PedSocial.Update();
+    m_PedSocial.TestForExitCondition();
     // Grabbed: run after the grabber, in the world's second pass.
     if (m_bGrappleRCV && !GetFlag(kEfControlled9)) {
         SetFlag(kEfControlled9, true);

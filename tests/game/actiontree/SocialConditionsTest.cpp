@@ -145,7 +145,8 @@ TEST_F(SocialConditions, StoredValuesComparedWithThePedsState) {
     EXPECT_FALSE(since->Match(&context));
 
     EXPECT_FALSE(Match("SocialScriptCallback")) << "no script takes the callback yet";
-    EXPECT_FALSE(Match("SocialActionInterrupted"));
+    EXPECT_TRUE(Match("SocialActionInterrupted")) << "an action that starts holds the ped";
+    EXPECT_TRUE(me->m_PedFlags.Get(96));
 }
 
 TEST_F(SocialConditions, AlliesAndRecruiting) {
