@@ -18,6 +18,7 @@
 #include "game/audio/SoundLoopQueue.h"
 #include "game/core/Pools.h"
 #include "game/weapons/PropAnim.h"
+#include "game/world/World.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 #include "game/script/commands/PathCommands.h"
@@ -219,8 +220,11 @@ TEST_F(PathCommands, APropRidesAPathByItsTriggerOrItsPoolHandle) {
     g_EntityPathWrappers.Clear();
     trigger->m_pProp = nullptr;
     delete trigger;
-    delete gate;
-    delete lift;
+    // Riding put them in the world; they leave it before they go.
+    for (CPropAnim* prop : {gate, lift}) {
+        CWorld::Remove(prop);
+        delete prop;
+    }
 }
 
 TEST_F(PathCommands, PointsOfAPathReadBackTruncated) {
