@@ -9,6 +9,8 @@
 #include "game/ai/PathWrapper.h"
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
+#include "game/audio/SfxAudioManager.h"
+#include "game/audio/SoundLoopQueue.h"
 #include "game/core/EntityTypes.h"
 #include "game/core/ModelIndices.h"
 #include "game/weapons/PropAnim.h"
@@ -38,6 +40,25 @@ void EntityPathWrapper::Take(CEntity* entity) {
     m_fRotationTime = m_fRotation = m_fRotationTarget = m_fRotationRate = 0.0f;
     m_pEntity = entity;
     m_bClearWhenDoneRotating = false;
+    StopLoopingSound();
+}
+
+void EntityPathWrapper::StopLoopingSound() {
+    if (m_nLoopingSound != 0) SoundLoopQueue::RemoveSoundLoopItem(m_pLoopingSoundEntity, nullptr, m_nLoopingSound);
+    m_nLoopingSound = 0;
+    m_pLoopingSoundEntity = nullptr;
+}
+
+void EntityPathWrapper::SetLoopingSound(const char* name) {
+    StopLoopingSound();
+    CEntity* entity = m_pEntity.Get();
+    const uint32_t sound = cSfxAudioManager::ConvertFromString(name);
+    if (entity == nullptr || sound == 0) return;
+    // Volume table 9: the one the moving scenery's loops are heard by.
+    if (SoundLoopQueue::AddSoundLoopItemPed(entity, sound, 9, nullptr)) {
+        m_nLoopingSound = sound;
+        m_pLoopingSoundEntity = entity;
+    }
 }
 
 void EntityPathWrapper::Place(const CMatrix& matrix) {
@@ -78,6 +99,7 @@ void EntityPathWrapper::ClearPathWrapper(bool restore) {
     m_fSavedHeading = m_fSavedPitch = 0.0f;
     m_fRotationTime = m_fRotation = m_fRotationTarget = m_fRotationRate = 0.0f;
     m_bClearWhenDoneRotating = false;
+    StopLoopingSound();
 }
 
 CMatrix EntityPathWrapper::GetPathTransform() const {
@@ -182,7 +204,9 @@ void EntityPathWrappers::SetRotation(CEntity* entity, float degrees, float degre
     if (slot != nullptr) slot->SetRotation(degrees, degreesPerSecond);
 }
 
-void EntityPathWrappers::SetLoopingSound(CEntity* entity, const char*) { (void)GetEntityPathWrapper(entity); }
+void EntityPathWrappers::SetLoopingSound(CEntity* entity, const char* name) {
+    if (EntityPathWrapper* slot = GetEntityPathWrapper(entity)) slot->SetLoopingSound(name);
+}
 
 void EntityPathWrappers::SetClearWrapperWhenDoneRotation(CEntity* entity, bool on) {
     if (EntityPathWrapper* slot = GetEntityPathWrapper(entity)) slot->m_bClearWhenDoneRotating = on;

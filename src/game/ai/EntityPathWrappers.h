@@ -25,6 +25,9 @@ public:
     // Frees the slot; with restore the entity gets back the orientation it
     // had when taken. The callback stays.
     void ClearPathWrapper(bool restore);
+    // Stops the loop the entity carries and starts the named one with it;
+    // null only stops.
+    void SetLoopingSound(const char* name);
     // The entity's place and turn from its path and extra rotation.
     CMatrix GetPathTransform() const;
     void Update();
@@ -44,9 +47,14 @@ public:
     float m_fRotation = 0.0f;
     float m_fRotationTarget = 0.0f;
     float m_fRotationRate = 0.0f;
+    // The loop playing with the entity (0 none) and the entity it was
+    // started on, so that it is found again after the entity has gone.
+    uint32_t m_nLoopingSound = 0;
+    const CEntity* m_pLoopingSoundEntity = nullptr;
 
 private:
     void Take(CEntity* entity);
+    void StopLoopingSound();
     void Place(const CMatrix& matrix);
 };
 
@@ -56,8 +64,7 @@ public:
 
     void SetPathWrapper(CEntity* entity, PathWrapper* wrapper, bool usePathRotation);
     void SetRotation(CEntity* entity, float degrees, float degreesPerSecond);
-    // interim(game/audio): no looping sound is carried with an entity yet;
-    // the call only checks that the entity has a slot.
+    // Nothing for an entity without a slot.
     void SetLoopingSound(CEntity* entity, const char* name);
     void SetClearWrapperWhenDoneRotation(CEntity* entity, bool on);
     void SetPathWrapperVelocity(CEntity* entity, float velocity);

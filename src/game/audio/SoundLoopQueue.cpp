@@ -1,5 +1,8 @@
 #include "game/audio/SoundLoopQueue.h"
 
+#include <atomic>
+
+#include "base/SayOnce.h"
 #include "base/Trace.h"
 
 namespace {
@@ -12,6 +15,7 @@ struct LoopItem {
 };
 
 LoopItem s_Loops[SoundLoopQueue::kMaxLoops];
+std::atomic<bool> s_SaidSilent{false};
 
 }  // namespace
 
@@ -20,6 +24,7 @@ bool SoundLoopQueue::Add(const CEntity* entity, const CPropAnim* prop, uint32_t 
     for (LoopItem& item : s_Loops) {
         if (item.used) continue;
         item = LoopItem{entity, prop, id, true};
+        SayOnce(s_SaidSilent, "sound loops: kept with what they belong to, but not heard yet");
         MARROWFEN_TRACE("SoundLoopQueue::Add", id);
         return true;
     }
@@ -32,7 +37,7 @@ bool SoundLoopQueue::AddSoundLoopItemPed(CEntity* entity, uint32_t id, int, CPed
 
 bool SoundLoopQueue::AddSoundLoopItemProp(CPropAnim* prop, uint32_t id, int, CPed*) { return Add(nullptr, prop, id); }
 
-void SoundLoopQueue::RemoveSoundLoopItem(CEntity* entity, CPropAnim* prop, uint32_t id) {
+void SoundLoopQueue::RemoveSoundLoopItem(const CEntity* entity, const CPropAnim* prop, uint32_t id) {
     for (LoopItem& item : s_Loops) {
         if (item.used && item.entity == entity && item.prop == prop && item.id == id) {
             item = LoopItem{};

@@ -17,7 +17,7 @@ public:
     static bool AddSoundLoopItem(uint32_t id, const CVector* position, int volumeTable, CPed* ped);
     static bool AddSoundLoopItemPed(CEntity* entity, uint32_t id, int volumeTable, CPed* ped);
     static bool AddSoundLoopItemProp(CPropAnim* prop, uint32_t id, int volumeTable, CPed* ped);
-    static void RemoveSoundLoopItem(CEntity* entity, CPropAnim* prop, uint32_t id);
+    static void RemoveSoundLoopItem(const CEntity* entity, const CPropAnim* prop, uint32_t id);
     static bool IsPlaying(const CEntity* entity, const CPropAnim* prop, uint32_t id);
     static int Count();
     static void Clear();

@@ -276,6 +276,9 @@ void FlushStimuli() {
 void UpdateEntityPaths() {
     if (sHooks.updateEntityPaths != nullptr) sHooks.updateEntityPaths();
 }
+void PatrolPedDeleted(CPed* ped) {
+    if (sHooks.patrolPedDeleted != nullptr) sHooks.patrolPedDeleted(ped);
+}
 void InitialisePlacements() {
     if (sHooks.initialisePlacements != nullptr) sHooks.initialisePlacements();
 }

@@ -255,6 +255,8 @@ struct GameHooks {
     void (*flushStimuli)() = nullptr;
     // The frame's step of the entities' paths.
     void (*updateEntityPaths)() = nullptr;
+    // A ped is being deleted: the patrol path whose ped it was forgets it.
+    void (*patrolPedDeleted)(CPed* ped) = nullptr;
 
     // What the world's lower folders lend of placement and areas.
     // The placement store set up with the world.
@@ -376,6 +378,7 @@ void DoorPathableChanged(CEntity* door, bool passable);
 void DeferObstacleRegistration(CEntity* entity);
 void FlushStimuli();
 void UpdateEntityPaths();
+void PatrolPedDeleted(CPed* ped);
 void InitialisePlacements();
 void RemoveAllStreamedDats();
 void ProjectileTriggerEvents(CProjectile* projectile);

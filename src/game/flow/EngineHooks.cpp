@@ -27,6 +27,7 @@
 #include "game/ai/POIManager.h"
 #include "game/ai/POIService.h"
 #include "game/ai/PathManager.h"
+#include "game/ai/PatrolManager.h"
 #include "game/ai/StimulusBuffer.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/anim/CutsceneMgr.h"
@@ -395,6 +396,7 @@ void InstallGameHooks() {
     hooks.deferObstacleRegistration = &CObstacleManager::DeferRegistration;
     hooks.flushStimuli = &CStimulusBuffer::Flush;
     hooks.updateEntityPaths = [] { g_EntityPathWrappers.Update(); };
+    hooks.patrolPedDeleted = &CPatrolManager::OnPatrolPedDeletion;
     // The placement store and the triggers, for the folders of their rank
     // below them.
     hooks.initialisePlacements = &CIplStore::Initialise;

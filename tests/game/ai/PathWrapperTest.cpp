@@ -10,6 +10,8 @@
 #include "game/ai/PathManager.h"
 #include "game/ai/PathWrapper.h"
 #include "game/areas/DATManager.h"
+#include "game/audio/SfxAudioManager.h"
+#include "game/audio/SoundLoopQueue.h"
 #include "game/world/Dummy.h"
 #include "game/world/World.h"
 #include "game/ai/ObjectiveTestSupport.h"
@@ -26,6 +28,7 @@ protected:
     }
     void TearDown() override {
         g_EntityPathWrappers.Clear();
+        SoundLoopQueue::Clear();
         ObjectiveWorld::TearDown();
         DATManager::Shutdown();
     }
@@ -182,6 +185,34 @@ TEST_F(PathWrapperTest, AnEntityRidesItsPathAndIsToldOfEachPoint) {
     g_EntityPathWrappers.ClearPathWrapper(ped);
     EXPECT_FALSE(g_EntityPathWrappers.HasPathWrapper(ped));
     CTimer::ms_fTimeStep = savedStep;
+}
+
+TEST_F(PathWrapperTest, AnEntityCarriesOneLoopingSoundUntilItsSlotIsFreed) {
+    SoundLoopQueue::Clear();
+    CPed* ped = Ped();
+    const uint32_t hum = cSfxAudioManager::ConvertFromString("LiftHum");
+    const uint32_t creak = cSfxAudioManager::ConvertFromString("LiftCreak");
+    // Without a slot nothing starts.
+    g_EntityPathWrappers.SetLoopingSound(ped, "LiftHum");
+    EXPECT_EQ(SoundLoopQueue::Count(), 0);
+
+    g_EntityPathWrappers.SetPathWrapper(ped, new PathWrapper(ThreePoints(), &g_PathManager), false);
+    g_EntityPathWrappers.SetLoopingSound(ped, "LiftHum");
+    EXPECT_TRUE(SoundLoopQueue::IsPlaying(ped, nullptr, hum));
+    // A new sound replaces the old one; null stops it.
+    g_EntityPathWrappers.SetLoopingSound(ped, "LiftCreak");
+    EXPECT_FALSE(SoundLoopQueue::IsPlaying(ped, nullptr, hum));
+    EXPECT_TRUE(SoundLoopQueue::IsPlaying(ped, nullptr, creak));
+    g_EntityPathWrappers.SetLoopingSound(ped, nullptr);
+    EXPECT_EQ(SoundLoopQueue::Count(), 0);
+
+    // Taking the entity onto another path, and freeing its slot, stop it too.
+    g_EntityPathWrappers.SetLoopingSound(ped, "LiftHum");
+    g_EntityPathWrappers.SetPathWrapper(ped, new PathWrapper(ThreePoints(), &g_PathManager), false);
+    EXPECT_EQ(SoundLoopQueue::Count(), 0);
+    g_EntityPathWrappers.SetLoopingSound(ped, "LiftHum");
+    g_EntityPathWrappers.ClearPathWrapper(ped);
+    EXPECT_EQ(SoundLoopQueue::Count(), 0);
 }
 
 TEST_F(PathWrapperTest, ThirtyTwoEntitiesAtMost) {

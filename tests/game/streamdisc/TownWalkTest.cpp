@@ -159,4 +159,41 @@ TEST_F(TownWalk, TheNorthEastStreetsMeetTheRestOnlyThroughTheirLinkPoints) {
     EXPECT_EQ(Service::GetNumGlobalLinks(), 0);
 }
 
+// Both pavements of the main street, walked point to point from the square
+// to the park's corner as a patrol walks them, the steering finding its way
+// over the walkable ground from each point to the next.
+TEST_F(TownWalk, BothMainStreetPavementsWalkPointToPoint) {
+    ASSERT_TRUE(sample_disc::UpdateUntilLoaded(formats::kSamplePrefectIndex, STREAMFLAGS_REQUIRED));
+    for (float x : {-75.0f, -25.0f, 25.0f}) ASSERT_NO_FATAL_FAILURE(StandAt(CVector(x, -390.0f, 0.2f)));
+    const uint32_t savedFrame = CTimer::m_FrameCounter;
+    for (float y : {-397.5f, -377.5f}) {
+        CPed* walker = new CPed(formats::kSamplePrefectIndex);
+        m_walker = walker;
+        walker->m_nPedType = PedTypeEnum::TOWNPERSON;
+        walker->SetPosition(CVector(-75.0f, y, 0.2f));
+        ActionIntention* intention = walker->GetActionIntention();
+        ASSERT_NE(intention, nullptr);
+        for (float x : {-50.0f, -25.0f, 0.0f, 25.0f, 45.0f}) {
+            const CVector target(x, y, 0.2f);
+            int frames = 0;
+            while (walker->m_SteeringBehaviour.MakeForTarget(target, SteeringBehaviour::kNoStepAside, 0.8f, 0.3f,
+                                                             nullptr, 0)) {
+                ++CTimer::m_FrameCounter;
+                CVector way = intention->m_IntentionVectors[0];
+                way.z = 0.0f;
+                const CVector at = walker->GetPosition() + way * (intention->m_fThrottle * 0.1f);
+                walker->SetPosition(at);
+                if (way.Magnitude2D() > 0.0f) walker->SetHeading(std::atan2(-way.x, way.y));
+                ASSERT_NEAR(at.y, y, 1.0f) << "kept to its pavement";
+                ASSERT_LT(++frames, 1000) << "never arrived at " << x << " on " << y;
+            }
+            const CVector at = walker->GetPosition();
+            EXPECT_LT(CVector(at.x - x, at.y - y, 0.0f).Magnitude2D(), 0.35f) << x << " on " << y;
+        }
+        m_walker = nullptr;
+        delete walker;
+    }
+    CTimer::m_FrameCounter = savedFrame;
+}
+
 }  // namespace

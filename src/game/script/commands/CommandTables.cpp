@@ -14,6 +14,7 @@
 #include "game/script/commands/GiftRequirementCommands.h"
 #include "game/script/commands/HUDCommands.h"
 #include "game/script/commands/MissionCommands.h"
+#include "game/script/commands/PathCommands.h"
 #include "game/script/commands/PlayerCommands.h"
 #include "game/script/commands/PedCommands.h"
 #include "game/script/commands/PickupCommands.h"
