@@ -18,14 +18,17 @@ class PatrolHooks : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test_world::StartPoolsAndWorld(); }
     void SetUp() override {
+        m_savedHooks = GetGameHooks();
         DATManager::Init();
         CPatrolManager::ReInitialise();
     }
     void TearDown() override {
         CPatrolManager::ReInitialise();
         DATManager::Shutdown();
-        SetGameHooks(GameHooks{});
+        // The hooks other suites installed stay as they found them.
+        SetGameHooks(m_savedHooks);
     }
+    GameHooks m_savedHooks;
 };
 
 TEST_F(PatrolHooks, ADeletedPatrolPedIsForgottenByItsPath) {
