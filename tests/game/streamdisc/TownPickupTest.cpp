@@ -16,7 +16,7 @@
 
 namespace {
 
-const CVector kTonic(-98.5f, -379.5f, 0.2f);
+const CVector kTonic(-104.5f, -383.0f, 0.2f);
 const CVector kTonicEye(kTonic.x + 3.0f, kTonic.y - 2.5f, 1.6f);
 
 class TownPickup : public StreetView {
@@ -44,6 +44,7 @@ protected:
         CStreaming::LoadAllRequestedModels(false);
         ASSERT_FALSE(CStreaming::IsError());
         m_savedTime = CTimer::m_snTimeInMilliseconds;
+        CTimer::m_snTimeInMilliseconds = 100000;  // the turn follows the clock: the same picture in any order
     }
     void TearDown() override {
         CPickups::Init();

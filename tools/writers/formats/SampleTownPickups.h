@@ -1,7 +1,7 @@
 #pragma once
 // The sample town's placed pickups, carried by "town.dat": a tonic bottle
-// on the square's north-west side, away from the pavement the town's
-// walks follow.
+// on the square's west edge, over 40 m (the distance pickups build their
+// objects at) from the town route until it comes back west.
 #include <string>
 
 #include "formats/WorldData.h"
@@ -9,8 +9,8 @@
 namespace formats {
 
 // Where the square's tonic lies, and the model it is drawn with.
-inline constexpr float kTownTonicX = -98.5f;
-inline constexpr float kTownTonicY = -379.5f;
+inline constexpr float kTownTonicX = -104.5f;
+inline constexpr float kTownTonicY = -383.0f;
 inline constexpr float kTownTonicZ = 0.2f;
 inline constexpr const char* kTownTonicModel = "town_tonic";
 
