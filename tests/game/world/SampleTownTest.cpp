@@ -18,6 +18,7 @@
 #include "game/world/FileLoader.h"
 #include "writers/formats/SampleStream.h"
 #include "writers/formats/SampleTown.h"
+#include "writers/formats/SampleTownPickups.h"
 #include "writers/formats/TownTextures.h"
 
 namespace {
@@ -71,8 +72,13 @@ TEST_F(SampleTown, EveryPlacedModelHasADescriptionAndACollisionModel) {
         ASSERT_NE(file, slotOf.end());
         EXPECT_EQ(col->m_colSlot, file->second) << e.name;
     }
-    // Every model the plan names is placed somewhere.
-    EXPECT_EQ(placed.size(), plan.models.size());
+    // Every model the plan names is placed somewhere, but the square's
+    // tonic, which the world data lays as a pickup.
+    for (const formats::TownModelEntry& e : plan.models) {
+        if (placed.count(e.index) == 0) {
+            EXPECT_EQ(e.name, formats::kTownTonicModel);
+        }
+    }
 }
 
 TEST_F(SampleTown, SlotsHoldTheirInstancesAndTheTourCrossesEveryStreetSlot) {

@@ -7,6 +7,7 @@
 #include "formats/ColModelFile.h"
 #include "formats/PlacementFile.h"
 #include "writers/formats/SampleTownPOIs.h"
+#include "writers/formats/SampleTownPickups.h"
 #include "writers/formats/TownTextures.h"
 #include "writers/formats/TownWalkable.h"
 
@@ -190,6 +191,7 @@ std::vector<std::pair<std::string, std::string>> SampleTownDatFiles() {
     for (const TownDatSource& f : SampleTownPlan().datFiles) {
         DatFile dat = WithSampleTownPaths(f.name, f.dat);
         AddSampleTownPOIs(f.name, dat);
+        AddSampleTownPickups(f.name, dat);
         files.emplace_back(f.name, BuildDatText(dat));
     }
     return files;

@@ -12,7 +12,8 @@
 namespace formats {
 
 const char* const kTownProps[] = {"town_lamp",    "town_tree",    "town_bench",    "town_fence", "town_bin",
-                                  "town_hydrant", "town_bollard", "town_signpost", "town_planter", kTownLetterbox};
+                                  "town_hydrant", "town_bollard", "town_signpost", "town_planter", kTownLetterbox,
+                                  "town_tonic"};
 const int kTownPropCount = static_cast<int>(sizeof kTownProps / sizeof kTownProps[0]);
 const char* const kTownFurniture[] = {"town_table", "town_chair", "town_shelf", "town_counter"};
 const int kTownFurnitureCount = static_cast<int>(sizeof kTownFurniture / sizeof kTownFurniture[0]);
@@ -475,6 +476,14 @@ TownModel Prop(const std::string& name) {
         mesh.Box(metal, {-0.2f, -0.27f, 1.0f}, {0.2f, -0.25f, 1.06f}, 1.0f);
         mesh.Prism(red, 0, 0, 1.3f, 1.5f, 0.36f, 0.0f, 8);
         return Finish(name, mesh, Boxes(name, {{{-0.3f, -0.25f, 0}, {0.3f, 0.25f, 1.5f}}}, kLampPost));
+    }
+    if (name == "town_tonic") {
+        // A small bottle with a red stopper, the square's pickup.
+        const int glass = mesh.Material("town_lampglass"), red = mesh.Material("town_red");
+        mesh.Prism(glass, 0, 0, 0.0f, 0.22f, 0.07f, 0.07f, 8);
+        mesh.Prism(glass, 0, 0, 0.22f, 0.3f, 0.07f, 0.03f, 8);
+        mesh.Prism(red, 0, 0, 0.3f, 0.36f, 0.035f, 0.035f, 6);
+        return Finish(name, mesh, Boxes(name, {{{-0.07f, -0.07f, 0}, {0.07f, 0.07f, 0.36f}}}, kLampPost));
     }
     if (name == "town_table") {
         const int wood = mesh.Material("town_wood");

@@ -1,0 +1,116 @@
+// The sample town's tonic: placed on the square by the town's world data,
+// it turns and pulses while the player is near, and is gone once he
+// steps on it.
+#include <gtest/gtest.h>
+
+#include "base/Timer.h"
+#include "engine/actiontree/ActionNode.h"
+#include "game/peds/PlayerPed.h"
+#include "game/physics/Object.h"
+#include "game/progress/Pickups.h"
+#include "game/tuning/GlobalButes.h"
+#include "game/world/ColStore.h"
+#include "game/world/World.h"
+#include "support/TestSupport.h"
+#include "StreetView.h"
+
+namespace {
+
+const CVector kTonic(-104.5f, -383.0f, 0.2f);
+const CVector kTonicEye(kTonic.x + 3.0f, kTonic.y - 2.5f, 1.6f);
+
+class TownPickup : public StreetView {
+protected:
+    void SetUp() override {
+        // The tuning tree before the level, as start-up reads it: the
+        // models find their records in it by name.
+        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
+            StartAnimationModelLists();
+            EnsureRegistries();
+            ActionNode::Init();
+            GlobalButes::Init();
+        }));
+        ASSERT_NE(GlobalButes::g_pGlobalsNode, nullptr);
+        CPickups::Init();
+        m_player = new CPlayerPed();
+        m_player->m_nPedType = 13;
+        m_player->SetPosition(kTonic.x + 6.0f, kTonic.y, kTonic.z);
+        m_player->m_fHealth = 50.0f;  // a tonic is taken only by someone it mends
+        CWorld::Add(m_player);
+        CWorld::Player.m_pPed = m_player;
+        CColStore::GenerateAllBoundingBoxes();
+        CIplStore::LoadIpls(kTonic, false);
+        CColStore::EnsureCollisionIsInMemory(CVector2D(kTonic.x, kTonic.y));
+        CStreaming::LoadAllRequestedModels(false);
+        ASSERT_FALSE(CStreaming::IsError());
+        m_savedTime = CTimer::m_snTimeInMilliseconds;
+        CTimer::m_snTimeInMilliseconds = 100000;  // the turn follows the clock: the same picture in any order
+    }
+    void TearDown() override {
+        CPickups::Init();
+        CWorld::Player.m_pPed = nullptr;
+        CWorld::Remove(m_player);
+        CWorld::RemoveReferencesToDeletedObject(m_player);
+        delete m_player;
+        CTimer::m_snTimeInMilliseconds = m_savedTime;
+        CColStore::RemoveAllCollision();
+        GlobalButes::Shutdown();
+        StreetView::TearDown();
+        ActionNode::Shutdown();
+    }
+    // One frame of the pickups at 33 ms, their models streamed in.
+    static void Frame() {
+        CTimer::m_snTimeInMilliseconds += 33;
+        CPickups::Update();
+        CStreaming::LoadAllRequestedModels(false);
+    }
+    static const CPickup* Tonic() {
+        for (const CPickup& p : CPickups::aPickUps)
+            if (p.Has(CPickup::kInUse) && p.Has(CPickup::kPlaced)) return &p;
+        return nullptr;
+    }
+
+    CPlayerPed* m_player = nullptr;
+    uint32_t m_savedTime = 0;
+};
+
+TEST_F(TownPickup, TheSquaresTonicTurnsPulsesAndIsTakenUnderfoot) {
+    DATManager::LoadDat("town.dat", 0);
+    DATManager::InitAfterLoad();
+    const CPickup* tonic = Tonic();
+    ASSERT_NE(tonic, nullptr) << "the town's point list places the tonic";
+    EXPECT_EQ(tonic->m_nModel, CModelInfo::GetModelIndex("town_tonic"));
+    const ObjectButes* butes = tonic->Butes();
+    ASSERT_NE(butes, nullptr);
+    EXPECT_EQ(butes->m_nCollectedByTouch, 1) << "the model's own record, from the other pickups' bank";
+    EXPECT_NE(tonic->m_pButes, nullptr);
+
+    // Near the player it gets its object once the model has streamed in.
+    for (int f = 0; f < 10 && (tonic->m_pObject == nullptr || tonic->m_pObject->m_pQvlObject == nullptr); ++f) Frame();
+    ASSERT_NE(tonic->m_pObject, nullptr);
+    ASSERT_NE(tonic->m_pObject->m_pQvlObject, nullptr);
+    EXPECT_TRUE(tonic->m_bPresent);
+
+    Look(kTonicEye, kTonic);
+    DrawFrame("town_tonic_first");
+    const float heading = tonic->m_pObject->GetHeading();
+    const float tint = tonic->m_pObject->m_lightColour[0];
+    for (int f = 0; f < 8; ++f) Frame();
+    DrawFrame("town_tonic_later");
+    ASSERT_NO_FATAL_FAILURE(ExpectStoredPicture("town-tonic-on-square"));
+    EXPECT_NE(tonic->m_pObject->GetHeading(), heading) << "it turns";
+    EXPECT_NE(tonic->m_pObject->m_lightColour[0], tint) << "it pulses";
+
+    // Stepping on it takes it: it mends the player and leaves the square.
+    m_player->SetPosition(kTonic.x + 0.4f, kTonic.y, kTonic.z);
+    Frame();
+    EXPECT_FALSE(tonic->m_bPresent) << "taken";
+    EXPECT_EQ(tonic->m_pObject, nullptr);
+    EXPECT_FLOAT_EQ(m_player->m_fHealth, 75.0f) << "the tonic's amount";
+    m_player->SetPosition(kTonic.x + 6.0f, kTonic.y, kTonic.z);
+    Frame();
+    DrawFrame("town_tonic_taken");
+    ASSERT_NO_FATAL_FAILURE(ExpectStoredPicture("town-tonic-taken"));
+}
+
+}  // namespace
