@@ -1,7 +1,7 @@
 -- The game's first script: its thread "gamemain" puts the player at the
--- town's start, dresses him, launches the town's area registrations (the
--- hall's door and the tailor's shop) and the square's townsfolk, then runs
--- the top-level logic.
+-- town's start, dresses him, gives him a little pocket money, launches the
+-- town's area registrations (the hall's door and the tailor's shop) and the
+-- square's townsfolk, then runs the top-level logic.
 local frames = 0
 
 -- Degrees to radians, without the math library.
@@ -40,9 +40,14 @@ function WearAtStart(slot, item)
     ClothingSetPlayer(slot, item)
 end
 
+-- The player's pocket money at the start, in cents: enough for a thing or
+-- two at the tailor's.
+local POCKET_MONEY = 1000
+
 function gamemain()
     CreatePlayerAtStart()
     DressPlayer()
+    PlayerSetMoney(POCKET_MONEY)
     LaunchScript("TownAreas.lua")
     LaunchScript("TownSquare.lua")
     while true do

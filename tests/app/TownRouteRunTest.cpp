@@ -28,7 +28,7 @@ std::string ReadRunText(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The whole route plays within the `--benchmark-frames 5400` its header
+// The whole route plays within the `--benchmark-frames 5500` its header
 // gives (the running game's frames show about 24 ms of script time apart
 // from its 12 s mark at frame 360: some 135 s), on channel 0, connected
 // first and nothing left held at its end.

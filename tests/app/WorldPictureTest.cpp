@@ -73,20 +73,21 @@ const PictureRun kSampleLevel = {"sample-level", {"--benchmark-frames", "60"}, {
 // The town route's stills (data/input/town-route.txt), which every run draws
 // alike: the player at the start; walking onto the south pavement with the
 // camera turning east; still walking, then running past the townsfolk;
-// the tailor's store screen with the peaked cap on the preview. Back in the
-// street after a door, what streams in arrives when the reader thread has
-// read it, so two runs' frames can part from there (the pavement outside
+// the tailor's store screen with the peaked cap on the preview, and again
+// once his pocket money has bought it. Back in the street after a door,
+// what streams in arrives when the reader thread has read it, so two runs' frames can part from there (the pavement outside
 // the store on a loaded machine, the Gullhouse's door from about frame
 // 4,100): those are not compared here; the cutscene's pictures are
 // compared by its own test (CutscenePlayTest).
 const PictureRun kTownRoute = {"town-route",
                                {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-route.txt", "--benchmark-frames",
-                                "1981"},
+                                "2031"},
                                {{"town-route-standing", 300},
                                 {"town-route-camera-turned", 680},
                                 {"town-route-walking", 780},
                                 {"town-route-running", 950},
-                                {"town-route-store", 1980}}};
+                                {"town-route-store", 1975},
+                                {"town-route-bought", 2030}}};
 
 bool Updating() {
     const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");

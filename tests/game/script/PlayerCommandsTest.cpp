@@ -237,3 +237,35 @@ TEST_F(PlayerCommands, AreaTestsAndTheRideOnAVehiclesBack) {
 }
 
 }  // namespace
+
+TEST_F(PlayerCommands, MoneyInQuartersAddedTakenAndSetInCents) {
+    EXPECT_EQ(Call(cmdPlayerAddMoney, {500.0}), 0) << "no player: nothing to add to";
+    ASSERT_EQ(Call(cmdPlayerGetMoney, {}), 1);
+    EXPECT_EQ(LuaParam::GetInt(L, 0), 0);
+
+    Call(cmdPlayerCreateXYZ, {0.0, 0.0, 0.0});
+    CPed* player = CWorld::Player.m_pPed;
+    ASSERT_NE(player, nullptr);
+    struct Case {
+        int (*command)(lua_State*);
+        std::initializer_list<double> args;
+        int cents;
+        const char* what;
+    };
+    const Case cases[] = {
+        {cmdPlayerSetMoney, {1000.0}, 1000, "set"},
+        {cmdPlayerAddMoney, {130.0}, 1125, "an add keeps whole quarters"},
+        {cmdPlayerAddMoney, {-130.0}, 1000, "a negative add takes its size, in quarters"},
+        {cmdPlayerAddMoney, {50.0, 1.0}, 1050, "the second argument changes nothing"},
+        {cmdPlayerSetMoney, {-5.0}, 1050, "a negative set is ignored"},
+        {cmdPlayerAddMoney, {-2147483648.0}, 0, "the largest take stops at nothing"},
+        {cmdPlayerAddMoney, {2147483647.0}, 10000000, "adding stops at the cap"},
+        {cmdPlayerSetMoney, {0.0}, 0, "set to nothing"},
+    };
+    for (const Case& c : cases) {
+        Call(c.command, c.args);
+        ASSERT_EQ(Call(cmdPlayerGetMoney, {}), 1);
+        EXPECT_EQ(LuaParam::GetInt(L, 0), c.cents) << c.what;
+        EXPECT_EQ(player->m_nMoneyCents, static_cast<uint32_t>(c.cents)) << c.what;
+    }
+}

@@ -321,3 +321,32 @@ int cmdPlayerSetTakeDamageWhenAttachedToVehicle(lua_State* L) {
     if (CPed* player = ThePlayerPed()) player->m_bTakeDamageWhenAttachedToVehicle = LuaParam::GetBool(L, 0);
     return 0;
 }
+
+// Money, in cents. A negative amount takes its size away (never below
+// nothing); the optional second argument of the add has no effect.
+int cmdPlayerAddMoney(lua_State* L) {
+    CPed* player = ThePlayerPed();
+    if (player == nullptr) return 0;
+    const int64_t cents = LuaParam::GetInt(L, 0);
+    // Widened first, so the most negative int still has a size.
+    const auto amount = static_cast<uint32_t>(cents < 0 ? -cents : cents);
+    if (cents < 0) {
+        player->SubtractMoneyInCents(amount);
+    } else {
+        player->AddMoneyInCents(amount);
+    }
+    return 0;
+}
+
+int cmdPlayerSetMoney(lua_State* L) {
+    CPed* player = ThePlayerPed();
+    const int cents = LuaParam::GetInt(L, 0);
+    if (player != nullptr && cents >= 0) player->SetMoneyCarriedInCents(static_cast<uint32_t>(cents));
+    return 0;
+}
+
+int cmdPlayerGetMoney(lua_State* L) {
+    const CPed* player = ThePlayerPed();
+    LuaParam::PushInt(L, player != nullptr ? static_cast<int>(player->m_nMoneyCents) : 0);
+    return 1;
+}

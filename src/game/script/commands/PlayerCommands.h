@@ -1,6 +1,6 @@
 #pragma once
 // The player commands that create the player, move and turn him, ask where
-// he is and what he rides.
+// he is, what he rides and what money he carries.
 struct lua_State;
 
 int cmdPlayerClearLastVehicle(lua_State* L);
@@ -27,6 +27,9 @@ int cmdPlayerIsInAreaObject(lua_State* L);
 int cmdPlayerDetachFromVehicle(lua_State* L);
 int cmdPlayerFixToBackOfVehicle(lua_State* L);
 int cmdPlayerSetTakeDamageWhenAttachedToVehicle(lua_State* L);
+int cmdPlayerAddMoney(lua_State* L);
+int cmdPlayerSetMoney(lua_State* L);
+int cmdPlayerGetMoney(lua_State* L);
 
 // Creates the player at the point (on the ground below it for a z at or
 // below the world's lowest ground) and restarts the camera on him.
