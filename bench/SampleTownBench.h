@@ -121,4 +121,28 @@ inline Town& TheTown() {
     return town;
 }
 
+// Where the i-th of the street's peds starts: six to a row behind kStreet.
+inline CVector StreetPlaceOf(int i) {
+    return kStreet + CVector(-1.5f * static_cast<float>(i % 6), -1.2f * static_cast<float>(i / 6), 0.0f);
+}
+
+// The i-th street ped on the ground, walking its cycle and kept on the moving
+// list (a walking ped never rests); a negative heading or type keeps the default.
+inline CPed* AddWalkingStreetPed(Town& town, int i, float heading, int pedType) {
+    CPed* ped = new CPed(town.pedModel);
+    if (ped == nullptr || ped->m_pQvlObject == nullptr) Fail("a ped has no model instance");
+    CVector p = StreetPlaceOf(i);
+    bool found = false;
+    p.z = GroundBelow(p, &found);
+    if (!found) Fail("no ground under the street");
+    ped->SetPosition(p);
+    if (heading >= 0.0f) ped->SetPedHeading(heading);
+    if (pedType >= 0) ped->m_nPedType = pedType;
+    ped->SetFlag(CPhysical::kEfRestSuspendPed, true);
+    ped->SetIsStatic(false);
+    CWorld::Add(ped);
+    RV_AnimationManager::PlayAnimExclusive(ped->m_pAnimInstance, formats::kHumanoidWalk, nullptr, 3, 1.0f, 0.0f);
+    return ped;
+}
+
 }  // namespace

@@ -10,8 +10,6 @@
 
 namespace {
 
-CVector PlaceOf(int i) { return kStreet + CVector(-1.5f * static_cast<float>(i % 6), -1.2f * static_cast<float>(i / 6), 0.0f); }
-
 void BM_PedsWorldStepVersusAnimationAndProbe(benchmark::State& state) {
     Town& town = TheTown();
     CTimer::ms_fTimeStep = 50.0f / 30.0f;
@@ -19,19 +17,7 @@ void BM_PedsWorldStepVersusAnimationAndProbe(benchmark::State& state) {
     // The peds, each walking its cycle, started at a different point of it.
     std::vector<CPed*> peds;
     for (int i = 0; i < kPeds; ++i) {
-        CPed* ped = new CPed(town.pedModel);
-        if (ped == nullptr || ped->m_pQvlObject == nullptr) Fail("a ped has no model instance");
-        CVector p = PlaceOf(i);
-        bool found = false;
-        p.z = GroundBelow(p, &found);
-        if (!found) Fail("no ground under the street");
-        ped->SetPosition(p);
-        ped->SetPedHeading(1.5707964f);
-        // A walking ped never comes to rest: it stays on the moving list.
-        ped->SetFlag(CPhysical::kEfRestSuspendPed, true);
-        ped->SetIsStatic(false);
-        CWorld::Add(ped);
-        RV_AnimationManager::PlayAnimExclusive(ped->m_pAnimInstance, formats::kHumanoidWalk, nullptr, 3, 1.0f, 0.0f);
+        CPed* ped = AddWalkingStreetPed(town, i, 1.5707964f, -1);
         for (int k = 0; k <= i; ++k) ped->UpdateAnim();
         peds.push_back(ped);
     }
@@ -78,7 +64,7 @@ void BM_PedsWorldStepVersusAnimationAndProbe(benchmark::State& state) {
     state.counters["world_x_plain"] = p > 0.0 ? w / p : 0.0;
     float travelled = 0.0f;
     for (int i = 0; i < kPeds; ++i) {
-        CVector d = PlaceOf(i) - peds[size_t(i)]->GetPosition();
+        CVector d = StreetPlaceOf(i) - peds[size_t(i)]->GetPosition();
         d.z = 0.0f;
         travelled += d.Magnitude();
     }

@@ -10,26 +10,12 @@
 
 namespace {
 
-CVector PlaceOf(int i) { return kStreet + CVector(-1.5f * static_cast<float>(i % 6), -1.2f * static_cast<float>(i / 6), 0.0f); }
-
 void BM_SocialStepVersusWorldStep(benchmark::State& state) {
     Town& town = TheTown();
     CTimer::ms_fTimeStep = 50.0f / 30.0f;
     std::vector<CPed*> peds;
     for (int i = 0; i < kPeds; ++i) {
-        CPed* ped = new CPed(town.pedModel);
-        if (ped == nullptr || ped->m_pQvlObject == nullptr) Fail("a ped has no model instance");
-        CVector p = PlaceOf(i);
-        bool found = false;
-        p.z = GroundBelow(p, &found);
-        if (!found) Fail("no ground under the street");
-        ped->SetPosition(p);
-        ped->m_nPedType = 9;  // townsfolk
-        ped->SetFlag(CPhysical::kEfRestSuspendPed, true);
-        ped->SetIsStatic(false);
-        CWorld::Add(ped);
-        RV_AnimationManager::PlayAnimExclusive(ped->m_pAnimInstance, formats::kHumanoidWalk, nullptr, 3, 1.0f, 0.0f);
-        peds.push_back(ped);
+        peds.push_back(AddWalkingStreetPed(town, i, -1.0f, 9));  // townsfolk
     }
     // Half of them in six exchanges, opened as a wish to socialise opens them.
     int opened = 0;
