@@ -11,9 +11,18 @@
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/collision/AABBTree.h"
 #include "game/collision/ColModel.h"
+#include "game/core/GameHooks.h"
 #include "game/world/Entity.h"
 
 namespace navtest {
+
+// The hooks as given, with walkable models joining and leaving the mesh as
+// their collision loads and goes, as the game's own hooks have it.
+inline GameHooks WithWalkableMeshHooks(GameHooks hooks) {
+    hooks.addWalkableMesh = &NPathFinding::CWalkableMeshQueryService::AddMesh;
+    hooks.removeWalkableMesh = &NPathFinding::CWalkableMeshQueryService::RemoveMesh;
+    return hooks;
+}
 
 struct WalkableMesh {
     CColModel model;

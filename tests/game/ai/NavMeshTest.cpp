@@ -20,6 +20,7 @@
 #include "NavTestMeshes.h"
 #include "ObjectiveTestSupport.h"
 #include "writers/formats/MeshLinkWriter.h"
+#include "support/WalkableMeshes.h"
 
 namespace {
 
@@ -608,10 +609,7 @@ namespace {
 
 TEST_F(NavMesh, AModelLeavingItsOwnerLeavesTheMesh) {
     const GameHooks saved = GetGameHooks();
-    GameHooks hooks = saved;
-    hooks.addWalkableMesh = &Service::AddMesh;
-    hooks.removeWalkableMesh = &Service::RemoveMesh;
-    SetGameHooks(hooks);
+    SetGameHooks(navtest::WithWalkableMeshHooks(saved));
     GridSpec g;
     g.cells = Rect(0, 0, 0, 0);
     auto mesh = MakeGrid(g, CVector(), false);

@@ -39,6 +39,7 @@
 #include "game/world/World.h"
 #include "support/TestSupport.h"
 #include "StreetView.h"
+#include "support/WalkableMeshes.h"
 
 namespace {
 
@@ -60,10 +61,7 @@ protected:
         ActionNode::Init();
         ActionContext::Init();
         m_savedHooks = GetGameHooks();
-        GameHooks hooks = m_savedHooks;
-        hooks.addWalkableMesh = &Service::AddMesh;
-        hooks.removeWalkableMesh = &Service::RemoveMesh;
-        SetGameHooks(hooks);
+        SetGameHooks(navtest::WithWalkableMeshHooks(m_savedHooks));
         Service::Reset();
         CPatrolManager::ReInitialise();
         DATManager::LoadDat("town.dat", 0);

@@ -28,6 +28,7 @@
 #include "game/world/World.h"
 #include "support/TestSupport.h"
 #include "StreetView.h"
+#include "support/WalkableMeshes.h"
 
 class TownSquareView : public StreetView {
 protected:
@@ -60,9 +61,7 @@ protected:
             *where = CWorld::Player.m_pPed->GetPosition();
             return true;
         };
-        hooks.addWalkableMesh = &NPathFinding::CWalkableMeshQueryService::AddMesh;
-        hooks.removeWalkableMesh = &NPathFinding::CWalkableMeshQueryService::RemoveMesh;
-        SetGameHooks(hooks);
+        SetGameHooks(navtest::WithWalkableMeshHooks(hooks));
         NPathFinding::CWalkableMeshQueryService::Reset();
         Clock::ms_nGameClockHours = 11;
         Clock::ms_nGameClockMinutes = 0;

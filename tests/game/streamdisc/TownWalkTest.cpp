@@ -25,6 +25,7 @@
 #include "writers/formats/SampleKinds.h"
 #include "SampleDiscSetup.h"
 #include "StreetView.h"
+#include "support/WalkableMeshes.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ protected:
         // Walkable models join the mesh as their collision loads, as the
         // game's hooks have it.
         m_savedHooks = GetGameHooks();
-        GameHooks hooks = m_savedHooks;
-        hooks.addWalkableMesh = &Service::AddMesh;
-        hooks.removeWalkableMesh = &Service::RemoveMesh;
-        SetGameHooks(hooks);
+        SetGameHooks(navtest::WithWalkableMeshHooks(m_savedHooks));
         Service::Reset();
         // Where each collision slot lies, so that the ground streams in.
         CColStore::GenerateAllBoundingBoxes();
