@@ -4,6 +4,7 @@
 // and the per-action overrides scripts set.
 #include <cstdint>
 
+#include "game/core/ScriptFunction.h"
 #include "game/world/References.h"
 
 class CPed;
@@ -77,7 +78,7 @@ public:
     RefPtr<CPed> m_pAssaultedBy;
     uint32_t m_nLastSocialActionTime = 0;  // ms
     SocialEmotionEnum m_nSocialEmotion = 0;
-    int32_t m_nHumiliationGroup = 0;
+    int32_t m_nHumiliationGroup = -1;
     bool m_bWantsToSocialize = false;
     uint8_t m_aSocialOverrides[kNumSocialAnimSlots] = {};
     uint8_t m_aPlayerOverrides[kNumSocialAnimSlots] = {};
@@ -89,4 +90,40 @@ public:
     bool m_bInterimReadyToBeKissed = false;
     bool m_bInterimAllowApology = false;
     bool m_bInterimShouldSocialize = false;
+
+    // The player's social actions and the animation groups
+    static constexpr int kPlayerActionSlots = 14;  // 13 actions and an empty row
+    static constexpr int kHudSocialFirst = 23;     // "Social_Apologize"
+    static constexpr int kHudSocialLast = 36;      // "Social_Burn", which has no node
+    bool PlayerSocializing(CPed* target);
+    void PlayerTargetSelected(CPed* target);
+    void PlayerBumpedIntoPed(CPed* ped);
+    void PlayerSocialScriptCallback(bool afterAction, int hudAction);
+    bool IsDoingUninterruptableSocialAction();
+    void SelectPreloadSocialAnimGroup(int emotion, CPed* other = nullptr);
+    void PreloadSocialAnimGroup(int group);
+    void LoadSocialAnimGroup();
+    void UnloadSocialAnimGroup();
+    void SelectPreloadHumiliationAnimGroup(bool asVictim, CPed* other = nullptr);
+    void PreloadHumiliationAnimGroup(int group);
+    void LoadHumiliationAnimGroup();
+    void UnloadHumiliationAnimGroup();
+    static int CheckForExistingLoadedHumilGroup(int first, int last);
+    void LowHealthHumiliationPreload();
+    void SelectPreloadKissingAnimGroup();
+    void PreloadKissingAnimGroup(int group);
+    void LoadKissingAnimGroup();
+    void UnloadKissingAnimGroup();
+    // The pending groups kept referenced, once a frame.
+    void LoadPendingAnimGroups();
+    uint8_t m_aPlayerActionDisabled[kPlayerActionSlots] = {};
+    ScriptFunction m_aPlayerActionCallbacks[kPlayerActionSlots];
+    uint8_t m_aPlayerCallbackRegistered[kPlayerActionSlots] = {};
+    int32_t m_nSocialAnimGroup = -1;
+    int32_t m_nKissingAnimGroup = -1;
+    RefPtr<CPed> m_pLastSelectedPed;
+    uint32_t m_nSelectionTime = 0;  // ms
+    uint32_t m_nReactionTime = 0;   // ms: the player addressed this ped
+    uint32_t m_nUninterruptibleUntil = 0;
+    uint32_t m_nWaitTime = 1900;  // ms
 };

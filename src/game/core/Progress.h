@@ -5,6 +5,8 @@
 // the answer once at start-up. Until then the clock stands at noon,
 // unpaused, in no particular season and chapter 0, no mission runs, no
 // placement is a collectible and no pickup is made.
+#include <cstdint>
+
 #include "base/Vector.h"
 
 class CPed;
@@ -56,6 +58,10 @@ public:
     // Whether the mission of that number has been passed (its state record
     // counts a success); none has unless overridden.
     virtual bool MissionCompleted(int) const { return false; }
+    // Whether the mission of that name key has been reached: passed,
+    // completed by force, or running on either instance now; a key that
+    // names no mission is not. None has unless overridden.
+    virtual bool MissionReached(uint32_t) const { return false; }
     // The gift requirements: the gift type of an entry (-1 for no entry),
     // counting one more ped against an entry, the entry a ped should take
     // (-1 none) and the one it will take once a mission is passed (-1

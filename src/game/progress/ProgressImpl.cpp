@@ -24,6 +24,16 @@ int CProgressImpl::CurrentSeason() const { return g_SeasonManager.GetCurrentSeas
 int CProgressImpl::TopMissionKind() const { return g_MissionMgr.TopInstKind(); }
 int CProgressImpl::TimePeriodType() const { return g_ClassSchedule.GetTimePeriodType(-1); }
 bool CProgressImpl::OnMission() const { return g_MissionMgr.IsOnMission(); }
+bool CProgressImpl::MissionReached(uint32_t nameKey) const {
+    const int i = g_MissionMgr.FindMissionByKey(nameKey);
+    if (!g_MissionMgr.IsValidMission(i)) return false;
+    const CMissionState& state = g_MissionMgr.State(i);
+    if (state.Passed() || state.Has(CMissionState::kCompletedByForce)) return true;
+    CMissionRunInst& primary = g_MissionMgr.PrimInst();
+    CMissionRunInst& secondary = g_MissionMgr.SecInst();
+    return (primary.IsOnMission() && primary.IsMissionRunning(i)) ||
+           (secondary.IsOnMission() && secondary.IsMissionRunning(i));
+}
 int CProgressImpl::CurrentChapter() const { return g_SeasonManager.GetChapter(); }
 short CProgressImpl::CollectibleIndex(unsigned int placementId) const {
     return g_CollectiblesMgr.GetCollectibleIndex(placementId);

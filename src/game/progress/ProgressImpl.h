@@ -13,6 +13,7 @@ public:
     int CurrentChapter() const override;
     int TimePeriodType() const override;
     bool OnMission() const override;
+    bool MissionReached(uint32_t nameKey) const override;
     short CollectibleIndex(unsigned int placementId) const override;
     bool CollectibleCollected(short collectible) const override;
     bool CollectibleAvailable(short collectible) const override;

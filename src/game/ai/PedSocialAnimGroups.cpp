@@ -1,0 +1,149 @@
+// The social part's animation groups: which social, humiliation and
+// kissing group a ped takes, and its references on them.
+#include <cstdint>
+
+#include "base/Random.h"
+#include "engine/actiontree/GlobalName.h"
+#include "game/ai/PedSocial.h"
+#include "game/ai/SocialAnimGroups.h"
+#include "game/core/Pools.h"
+#include "game/core/Progress.h"
+#include "game/peds/ClothingManager.h"
+#include "game/peds/Ped.h"
+#include "game/peds/clothing/ClothingTypes.h"
+#include "game/streaming/PedModelInfo.h"
+#include "game/world/World.h"
+
+namespace {
+
+int SizeOf(const CPed& ped) {
+    const CPedModelInfo* info = ped.GetPedModelInfo();
+    return info != nullptr ? info->GetPedSize() : 1;
+}
+
+bool WearsKissingClothes() {
+    const CClothingManager* clothing = CClothingManager::getInstance();
+    if (clothing == nullptr) return false;
+    for (const CClothingItem& item : clothing->currentItems)
+        if ((item.flags & kClothSpecialKiss) != 0) return true;
+    return false;
+}
+
+}  // namespace
+
+void CPedSocial::SelectPreloadSocialAnimGroup(int emotion, CPed* other) {
+    if (other == nullptr) other = m_pSocialPartner.Get();
+    // Only exchanges with the player play social groups.
+    if (other == nullptr || !other->IsPlayer() || m_nSocialAnimGroup != -1 || m_pOwner == nullptr) return;
+    PreloadSocialAnimGroup(socialanim::SocialGroupFor(socialanim::SocialAnimTypeOf(*m_pOwner), emotion));
+}
+
+void CPedSocial::PreloadSocialAnimGroup(int group) {
+    if (group < 0 || group >= socialanim::kSocialGroupCount || m_pOwner == nullptr) return;
+    if (socialanim::PreloadGroup(*m_pOwner, socialanim::szSocialAnimGroups[group], false)) m_nSocialAnimGroup = group;
+}
+
+void CPedSocial::LoadSocialAnimGroup() {
+    if (m_nSocialAnimGroup >= 0 && m_pOwner != nullptr)
+        socialanim::KeepGroup(*m_pOwner, socialanim::szSocialAnimGroups[m_nSocialAnimGroup]);
+}
+
+void CPedSocial::UnloadSocialAnimGroup() {
+    if (m_nSocialAnimGroup >= 0 && m_pOwner != nullptr)
+        socialanim::ReleaseGroup(*m_pOwner, socialanim::szSocialAnimGroups[m_nSocialAnimGroup]);
+    m_nSocialAnimGroup = -1;
+}
+
+void CPedSocial::SelectPreloadHumiliationAnimGroup(bool asVictim, CPed* other) {
+    if (other == nullptr && m_nHumiliationGroup == -1) other = m_pSocialPartner.Get();
+    if (other == nullptr || m_pOwner == nullptr) return;
+    const float r = base::RandomReal();
+    const int size = SizeOf(*m_pOwner);
+    int group = -1;
+    if (other->IsPlayer()) {
+        int first = 0, last = 0;
+        if (!asVictim) {
+            group = socialanim::HumiliatorGroupAgainstPlayer(size);
+        } else if (socialanim::VictimGroupRange(size, &first, &last)) {
+            // A group another victim of the size already holds is shared.
+            group = CheckForExistingLoadedHumilGroup(first, last);
+            if (group == -1) group = socialanim::DrawFromRange(first, last, r);
+        }
+    } else if (!asVictim) {
+        group = socialanim::HumiliatorGroupAgainstPed(size, SizeOf(*other));
+    }
+    if (group != -1) PreloadHumiliationAnimGroup(group);
+}
+
+void CPedSocial::PreloadHumiliationAnimGroup(int group) {
+    if (group < 0 || group >= socialanim::kHumiliationGroupCount || m_pOwner == nullptr) return;
+    if (socialanim::HierarchyOfPed(*m_pOwner) == nullptr) return;
+    if (m_nHumiliationGroup != group) UnloadHumiliationAnimGroup();
+    // The request itself is left to the per-frame keeping.
+    if (socialanim::PreloadGroup(*m_pOwner, socialanim::szHumiliationAnimGroups[group], true))
+        m_nHumiliationGroup = group;
+}
+
+void CPedSocial::LoadHumiliationAnimGroup() {
+    if (m_nHumiliationGroup >= 0 && m_nHumiliationGroup < socialanim::kHumiliationGroupCount && m_pOwner != nullptr)
+        socialanim::KeepGroup(*m_pOwner, socialanim::szHumiliationAnimGroups[m_nHumiliationGroup]);
+}
+
+void CPedSocial::UnloadHumiliationAnimGroup() {
+    if (m_nHumiliationGroup >= 0 && m_nHumiliationGroup < socialanim::kHumiliationGroupCount && m_pOwner != nullptr)
+        socialanim::ReleaseGroup(*m_pOwner, socialanim::szHumiliationAnimGroups[m_nHumiliationGroup]);
+    m_nHumiliationGroup = -1;
+}
+
+int CPedSocial::CheckForExistingLoadedHumilGroup(int first, int last) {
+    if (CPools::ms_pPedPool == nullptr) return -1;
+    for (int slot = CPools::ms_pPedPool->GetSize() - 1; slot >= 0; --slot) {
+        const CPed* ped = CPools::ms_pPedPool->GetSlot(slot);
+        if (ped == nullptr) continue;
+        const int group = ped->m_PedSocial.m_nHumiliationGroup;
+        if (group >= first && group <= last) return group;
+    }
+    return -1;
+}
+
+void CPedSocial::LowHealthHumiliationPreload() {
+    if (m_pOwner == nullptr) return;
+    const bool victimHeld = m_nHumiliationGroup >= 0 && m_nHumiliationGroup < socialanim::kFirstHumiliatorGroup;
+    if (victimHeld || m_pOwner->m_fHealth >= m_pOwner->m_fMaxHealth * 0.5f) return;
+    if (CPed* player = FindPlayerPed()) SelectPreloadHumiliationAnimGroup(true, player);
+}
+
+void CPedSocial::SelectPreloadKissingAnimGroup() {
+    if (m_nKissingAnimGroup != -1 || m_pOwner == nullptr) return;
+    socialanim::KissingFacts facts;
+    facts.specialKiss = WearsKissingClothes();
+    facts.size = SizeOf(*m_pOwner);
+    const CPedModelInfo* info = m_pOwner->GetPedModelInfo();
+    facts.female = info != nullptr && info->m_bFemale;
+    const ActionTreeName* const kArtClasses[4] = {&GlobalName::ArtClassCompletion, &GlobalName::ArtClassCompletion2,
+                                            &GlobalName::ArtClassCompletion3, &GlobalName::ArtClassCompletion4};
+    for (int i = 0; i < 4; ++i) facts.artReached[i] = Progress().MissionReached(kArtClasses[i]->m_Value);
+    PreloadKissingAnimGroup(socialanim::KissingGroupFor(facts));
+}
+
+void CPedSocial::PreloadKissingAnimGroup(int group) {
+    if (group < 0 || group >= socialanim::kKissingGroupCount || m_pOwner == nullptr) return;
+    if (socialanim::PreloadGroup(*m_pOwner, socialanim::KissingGroupStrings[group], false)) m_nKissingAnimGroup = group;
+}
+
+void CPedSocial::LoadKissingAnimGroup() {
+    if (m_nKissingAnimGroup >= 0 && m_pOwner != nullptr)
+        socialanim::KeepGroup(*m_pOwner, socialanim::KissingGroupStrings[m_nKissingAnimGroup]);
+}
+
+void CPedSocial::UnloadKissingAnimGroup() {
+    if (m_nKissingAnimGroup >= 0 && m_pOwner != nullptr)
+        socialanim::ReleaseGroup(*m_pOwner, socialanim::KissingGroupStrings[m_nKissingAnimGroup]);
+    m_nKissingAnimGroup = -1;
+}
+
+void CPedSocial::LoadPendingAnimGroups() {
+    LoadHumiliationAnimGroup();
+    LoadSocialAnimGroup();
+    LoadKissingAnimGroup();
+}
