@@ -29,6 +29,25 @@ bool WearsKissingClothes() {
     return false;
 }
 
+using socialanim::GroupKind;
+
+// Takes the group into the slot when the ped can preload it.
+void Preload(CPed* owner, GroupKind kind, int group, int32_t* slot, bool referenceOnly = false) {
+    const char* name = socialanim::GroupName(kind, group);
+    if (owner != nullptr && name != nullptr && socialanim::PreloadGroup(*owner, name, referenceOnly)) *slot = group;
+}
+
+void Keep(CPed* owner, GroupKind kind, int32_t slot) {
+    const char* name = socialanim::GroupName(kind, slot);
+    if (owner != nullptr && name != nullptr) socialanim::KeepGroup(*owner, name);
+}
+
+void Release(CPed* owner, GroupKind kind, int32_t* slot) {
+    const char* name = socialanim::GroupName(kind, *slot);
+    if (owner != nullptr && name != nullptr) socialanim::ReleaseGroup(*owner, name);
+    *slot = -1;
+}
+
 }  // namespace
 
 void CPedSocial::SelectPreloadSocialAnimGroup(int emotion, CPed* other) {
@@ -38,21 +57,9 @@ void CPedSocial::SelectPreloadSocialAnimGroup(int emotion, CPed* other) {
     PreloadSocialAnimGroup(socialanim::SocialGroupFor(socialanim::SocialAnimTypeOf(*m_pOwner), emotion));
 }
 
-void CPedSocial::PreloadSocialAnimGroup(int group) {
-    if (group < 0 || group >= socialanim::kSocialGroupCount || m_pOwner == nullptr) return;
-    if (socialanim::PreloadGroup(*m_pOwner, socialanim::szSocialAnimGroups[group], false)) m_nSocialAnimGroup = group;
-}
-
-void CPedSocial::LoadSocialAnimGroup() {
-    if (m_nSocialAnimGroup >= 0 && m_pOwner != nullptr)
-        socialanim::KeepGroup(*m_pOwner, socialanim::szSocialAnimGroups[m_nSocialAnimGroup]);
-}
-
-void CPedSocial::UnloadSocialAnimGroup() {
-    if (m_nSocialAnimGroup >= 0 && m_pOwner != nullptr)
-        socialanim::ReleaseGroup(*m_pOwner, socialanim::szSocialAnimGroups[m_nSocialAnimGroup]);
-    m_nSocialAnimGroup = -1;
-}
+void CPedSocial::PreloadSocialAnimGroup(int group) { Preload(m_pOwner, GroupKind::Social, group, &m_nSocialAnimGroup); }
+void CPedSocial::LoadSocialAnimGroup() { Keep(m_pOwner, GroupKind::Social, m_nSocialAnimGroup); }
+void CPedSocial::UnloadSocialAnimGroup() { Release(m_pOwner, GroupKind::Social, &m_nSocialAnimGroup); }
 
 void CPedSocial::SelectPreloadHumiliationAnimGroup(bool asVictim, CPed* other) {
     if (other == nullptr && m_nHumiliationGroup == -1) other = m_pSocialPartner.Get();
@@ -80,20 +87,11 @@ void CPedSocial::PreloadHumiliationAnimGroup(int group) {
     if (socialanim::HierarchyOfPed(*m_pOwner) == nullptr) return;
     if (m_nHumiliationGroup != group) UnloadHumiliationAnimGroup();
     // The request itself is left to the per-frame keeping.
-    if (socialanim::PreloadGroup(*m_pOwner, socialanim::szHumiliationAnimGroups[group], true))
-        m_nHumiliationGroup = group;
+    Preload(m_pOwner, GroupKind::Humiliation, group, &m_nHumiliationGroup, true);
 }
 
-void CPedSocial::LoadHumiliationAnimGroup() {
-    if (m_nHumiliationGroup >= 0 && m_nHumiliationGroup < socialanim::kHumiliationGroupCount && m_pOwner != nullptr)
-        socialanim::KeepGroup(*m_pOwner, socialanim::szHumiliationAnimGroups[m_nHumiliationGroup]);
-}
-
-void CPedSocial::UnloadHumiliationAnimGroup() {
-    if (m_nHumiliationGroup >= 0 && m_nHumiliationGroup < socialanim::kHumiliationGroupCount && m_pOwner != nullptr)
-        socialanim::ReleaseGroup(*m_pOwner, socialanim::szHumiliationAnimGroups[m_nHumiliationGroup]);
-    m_nHumiliationGroup = -1;
-}
+void CPedSocial::LoadHumiliationAnimGroup() { Keep(m_pOwner, GroupKind::Humiliation, m_nHumiliationGroup); }
+void CPedSocial::UnloadHumiliationAnimGroup() { Release(m_pOwner, GroupKind::Humiliation, &m_nHumiliationGroup); }
 
 int CPedSocial::CheckForExistingLoadedHumilGroup(int first, int last) {
     if (CPools::ms_pPedPool == nullptr) return -1;
@@ -126,21 +124,9 @@ void CPedSocial::SelectPreloadKissingAnimGroup() {
     PreloadKissingAnimGroup(socialanim::KissingGroupFor(facts));
 }
 
-void CPedSocial::PreloadKissingAnimGroup(int group) {
-    if (group < 0 || group >= socialanim::kKissingGroupCount || m_pOwner == nullptr) return;
-    if (socialanim::PreloadGroup(*m_pOwner, socialanim::KissingGroupStrings[group], false)) m_nKissingAnimGroup = group;
-}
-
-void CPedSocial::LoadKissingAnimGroup() {
-    if (m_nKissingAnimGroup >= 0 && m_pOwner != nullptr)
-        socialanim::KeepGroup(*m_pOwner, socialanim::KissingGroupStrings[m_nKissingAnimGroup]);
-}
-
-void CPedSocial::UnloadKissingAnimGroup() {
-    if (m_nKissingAnimGroup >= 0 && m_pOwner != nullptr)
-        socialanim::ReleaseGroup(*m_pOwner, socialanim::KissingGroupStrings[m_nKissingAnimGroup]);
-    m_nKissingAnimGroup = -1;
-}
+void CPedSocial::PreloadKissingAnimGroup(int group) { Preload(m_pOwner, GroupKind::Kissing, group, &m_nKissingAnimGroup); }
+void CPedSocial::LoadKissingAnimGroup() { Keep(m_pOwner, GroupKind::Kissing, m_nKissingAnimGroup); }
+void CPedSocial::UnloadKissingAnimGroup() { Release(m_pOwner, GroupKind::Kissing, &m_nKissingAnimGroup); }
 
 void CPedSocial::LoadPendingAnimGroups() {
     LoadHumiliationAnimGroup();

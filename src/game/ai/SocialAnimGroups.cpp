@@ -176,12 +176,35 @@ int KissingGroupFor(const KissingFacts& facts) {
     return kKiss1;
 }
 
+const char* GroupName(GroupKind kind, int group) {
+    switch (kind) {
+        case GroupKind::Social: return group >= 0 && group < kSocialGroupCount ? szSocialAnimGroups[group] : nullptr;
+        case GroupKind::Humiliation:
+            return group >= 0 && group < kHumiliationGroupCount ? szHumiliationAnimGroups[group] : nullptr;
+        case GroupKind::Kissing: return group >= 0 && group < kKissingGroupCount ? KissingGroupStrings[group] : nullptr;
+    }
+    return nullptr;
+}
+
 AM_Hierarchy* HierarchyOfPed(const CPed& ped) {
     const AM_RenObj* body = ped.m_pAnimInstance;
     if (body == nullptr || body->m_pModel == nullptr) return nullptr;
     // The hierarchy's group records are the animation manager's to change.
     return const_cast<AM_Hierarchy*>(body->m_pModel->m_pHierarchy);
 }
+
+namespace {
+
+// The hierarchy, its index of the named group and the group's streaming
+// record; null when any of them is missing.
+const CStreamingInfo* Lookup(CPed& ped, const char* name, AM_Hierarchy** hierarchy, int* group, int* index) {
+    *hierarchy = HierarchyOfPed(ped);
+    if (*hierarchy == nullptr || name == nullptr) return nullptr;
+    if ((*hierarchy)->GetAnimGroup(name, group) == nullptr || *group < 0) return nullptr;
+    return InfoOf(*hierarchy, *group, index);
+}
+
+}  // namespace
 
 bool PreloadGroup(CPed& ped, const char* name, bool referenceOnly) {
     AM_Hierarchy* hierarchy = HierarchyOfPed(ped);
@@ -205,12 +228,9 @@ bool PreloadGroup(CPed& ped, const char* name, bool referenceOnly) {
 }
 
 void KeepGroup(CPed& ped, const char* name) {
-    AM_Hierarchy* hierarchy = HierarchyOfPed(ped);
-    if (hierarchy == nullptr || name == nullptr) return;
-    int group = -1;
-    if (hierarchy->GetAnimGroup(name, &group) == nullptr || group < 0) return;
-    int index = -1;
-    const CStreamingInfo* info = InfoOf(hierarchy, group, &index);
+    AM_Hierarchy* hierarchy = nullptr;
+    int group = -1, index = -1;
+    const CStreamingInfo* info = Lookup(ped, name, &hierarchy, &group, &index);
     if (info == nullptr) return;
     if (info->m_status == STREAMSTATE_LOADED) {
         ped.AddAnimGroupReference(group);
@@ -220,12 +240,9 @@ void KeepGroup(CPed& ped, const char* name) {
 }
 
 void ReleaseGroup(CPed& ped, const char* name) {
-    AM_Hierarchy* hierarchy = HierarchyOfPed(ped);
-    if (hierarchy == nullptr || name == nullptr) return;
-    int group = -1;
-    if (hierarchy->GetAnimGroup(name, &group) == nullptr || group < 0) return;
-    int index = -1;
-    const CStreamingInfo* info = InfoOf(hierarchy, group, &index);
+    AM_Hierarchy* hierarchy = nullptr;
+    int group = -1, index = -1;
+    const CStreamingInfo* info = Lookup(ped, name, &hierarchy, &group, &index);
     if (info != nullptr && info->IsLoaded() && !CStreaming::IsModelLoading(index)) ped.RemoveAnimGroupReference(group);
 }
 

@@ -21,6 +21,10 @@ extern const char szSocialAnimGroups[kSocialGroupCount][16];
 extern const char szHumiliationAnimGroups[kHumiliationGroupCount][32];
 extern const char* const KissingGroupStrings[kKissingGroupCount];
 
+// The three tables, and a group's name in one; null outside it.
+enum class GroupKind : int32_t { Social, Humiliation, Kissing };
+const char* GroupName(GroupKind kind, int group);
+
 // The eight animation types the social conditions test.
 enum class AnimType : int32_t { Fat, Girl, Grisp, Nerd, Auth, Old, NerdGirl, Gen };
 
