@@ -295,4 +295,30 @@ private:
     void AnswerWhileAwaitingApology();
     bool ReactToPlayerAct(int act);
     bool CompleteWithPed(CPed* partner);
+
+public:
+    // The player's social actions and the animation groups
+    static constexpr int kHudSocialFirst = 23;  // "Social_Apologize"
+    static constexpr int kHudSocialLast = 36;   // "Social_Burn", which has no node
+    bool PlayerSocializing(CPed* target);
+    void PlayerTargetSelected(CPed* target);
+    void PlayerBumpedIntoPed(CPed* ped);
+    void PlayerSocialScriptCallback(bool afterAction, int hudAction);
+    bool IsDoingUninterruptableSocialAction();
+    void SelectPreloadSocialAnimGroup(int emotion, CPed* other = nullptr);
+    void PreloadSocialAnimGroup(int group);
+    void LoadSocialAnimGroup();
+    void UnloadSocialAnimGroup();
+    void SelectPreloadHumiliationAnimGroup(bool asVictim, CPed* other = nullptr);
+    void PreloadHumiliationAnimGroup(int group);
+    void LoadHumiliationAnimGroup();
+    void UnloadHumiliationAnimGroup();
+    static int CheckForExistingLoadedHumilGroup(int first, int last);
+    void LowHealthHumiliationPreload();
+    void SelectPreloadKissingAnimGroup();
+    void PreloadKissingAnimGroup(int group);
+    void LoadKissingAnimGroup();
+    void UnloadKissingAnimGroup();
+    // The pending groups kept referenced, once a frame.
+    void LoadPendingAnimGroups();
 };

@@ -9,6 +9,7 @@
 #include "game/ai/ObjectivePedLinks.h"
 #include "game/ai/PedSocial.h"
 #include "game/ai/SimpleObjectives.h"
+#include "game/ai/SocialOverrideNodes.h"
 #include "game/ai/StimulusBuffer.h"
 #include "game/ai/detail/SocialExchangeRules.h"
 #include "game/anim/CutsceneMgr.h"
@@ -29,39 +30,6 @@ constexpr float kApartSq = 200.0f;
 constexpr float kCriticalApartSq = 500.0f;
 constexpr float kNoApologyDamage = 20.0f;
 constexpr float kHangOutLifetime = 6.0f;
-
-struct OverrideRow {
-    const char* node;
-    const char* file;
-};
-
-const OverrideRow kAmbientOverrides[kSocialAnimNone] = {
-    {"/Global/Ambient/SocialAnims/SocialAngryShove/Override", "SocialAngryShove.act"},
-    {"/Global/Ambient/SocialAnims/SocialBringItOn/Override", "SocialBringItOn.act"},
-    {"/Global/Ambient/SocialAnims/SocialShakeHead/Override", "SocialShakeHead.act"},
-    {"/Global/Ambient/SocialAnims/SocialDismissShrug/Override", "SocialDismissShrug.act"},
-    {"/Global/Ambient/SocialAnims/SocialFollow/Override", "SocialFollow.act"},
-    {"/Global/Ambient/SocialAnims/SocialGive/Override", "SocialGive.act"},
-    {"/Global/Ambient/SocialAnims/SocialHumiliateAttack/Override", "SocialHumiliateA.act"},
-    {"/Global/Ambient/SocialAnims/SocialInsult1/Override", "SocialInsult1.act"},
-    {"/Global/Ambient/SocialAnims/SocialInsultBird/Override", "SocialInsultBird.act"},
-    {"/Global/Ambient/SocialAnims/SocialLaugh/Override", "SocialLaugh.act"},
-    {"/Global/Ambient/SocialAnims/SocialReactCower/Override", "SocialReactCower.act"},
-    {"/Global/Ambient/SocialAnims/SocialReactDontHurt/Override", "SocialReactDontHurt.act"},
-    {"/Global/Ambient/SocialAnims/SocialReactAngry/Override", "SocialReactAngry.act"},
-    {"/Global/Ambient/SocialAnims/SocialStopHand/Override", "SocialStopHand.act"},
-    {"/Global/Ambient/SocialAnims/SocialWave/Override", "SocialWave.act"},
-    {"/Global/Ambient/SocialAnims/SocialPraise/Override", "SocialPraise.act"},
-    {"/Global/Ambient/SocialAnims/SocialChitChat/Override", "SocialChitChat.act"},
-    {"/Global/Ambient/SocialAnims/SocialExtort/Override", "SocialExtort.act"},
-    {"/Global/Ambient/SocialAnims/SocialGreeting/Override", "SocialGreeting.act"},
-    {"/Global/Ambient/SocialAnims/SocialFlee/Override", "SocialFlee.act"},
-    {"/Global/Ambient/SocialAnims/SocialTattle/Override", "SocialTattle.act"},
-    {"/Global/Ambient/SocialAnims/SocialLostTemper/Override", "SocialLostTemper.act"},
-    {"/Global/Ambient/SocialAnims/SocialApology/Override", "SocialApology.act"},
-    {"/Global/Ambient/SocialAnims/SocialAcceptApology/Override", "SocialAcceptApology.act"},
-    {"/Global/Ambient/SocialAnims/SocialWantGift/Override", "SocialWantGift.act"},
-};
 
 // The main controller plays the node (or below it).
 bool MainPlays(const CPed& ped, const ActionTreeName& name) {
@@ -157,11 +125,11 @@ bool SatisfiedWith(const CPedSocial& self, const ExchangeSums& sums, int elapsed
 }  // namespace
 
 const char* CPedSocial::AmbientOverrideNode(SocialAnimEnum action) {
-    return action >= 0 && action < kSocialAnimNone ? kAmbientOverrides[action].node : nullptr;
+    return socialoverride::OverridePath(false, action);
 }
 
 const char* CPedSocial::AmbientDefaultFile(SocialAnimEnum action) {
-    return action >= 0 && action < kSocialAnimNone ? kAmbientOverrides[action].file : nullptr;
+    return socialoverride::DefaultFile(false, action);
 }
 
 void CPedSocial::StopSelf() {

@@ -8,6 +8,7 @@
 #include "game/tuning/GlobalButes.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/camera/CameraManager.h"
+#include "game/ai/SocialOverrideNodes.h"
 #include "base/AlignedBufferFactory.h"
 #include "engine/render/BlockedRendering.h"
 #include "base/FileMgr.h"
@@ -107,6 +108,7 @@ bool Initialise3D(void*) {
     const bool qvl = CGame::InitialiseQvl();
     GlobalNameInit();
     ActionNode::Init();
+    socialoverride::ReportEmptyOverrideNodes();
     GlobalButes::Init();
     return qvl;
 }

@@ -73,9 +73,7 @@ void CPed::TestBump(CPed* bumper, CPed* victim, bool& sound, bool& speech, bool&
     victim->PlayHitReaction(0.0f, 0.0f, bumper, -1, &at, &push, nullptr, false, shove ? "BUMPSHOVE" : "SLIGHTBUMP",
                             false, 0.0f, 0.0f, false, false, false, 0, 0.0f, COLLISION_TYPE_NONE);
     if (!shove) return;
-    // interim(game/peds): the social reaction to being shoved only names
-    // itself until the social part is built.
-    MARROWFEN_TRACE("CPedSocial::PlayerBumpedIntoPed", victim->m_nModelIndex);
+    bumper->m_PedSocial.PlayerBumpedIntoPed(victim);
     sound = true;
     speech = true;
 }

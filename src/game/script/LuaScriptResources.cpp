@@ -2,7 +2,11 @@
 // releases everything when the script is destroyed.
 #include <cmath>
 
+#include "engine/actiontree/ActionController.h"
+#include "game/ai/SocialOverrideNodes.h"
+#include "game/core/Pools.h"
 #include "game/hud/HudComponents.h"
+#include "game/peds/Ped.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 #include "game/script/ScriptResourceHooks.h"
@@ -104,6 +108,32 @@ void AddOverride(Vector& list, int action, ActionNode* node) {
     entry.m_pNode = node;
     list.PushBack(entry);
 }
+// A ped still playing an override node starts its trees again before the
+// node's file is swapped back to the action's default one.
+template <typename Vector>
+void PurgeSocialOverrides(Vector& list, bool player) {
+    if (CPool<CPed, CPlayerPed>* peds = CPools::ms_pPedPool) {
+        for (int i = 0; i < peds->GetSize(); ++i) {
+            CPed* ped = peds->GetSlot(i);
+            if (ped == nullptr) continue;
+            for (const LuaScript::SocialOverride& o : list) {
+                if (o.m_pNode == nullptr) continue;
+                ActionController* controllers[3] = {ped->GetActionController(), ped->GetTaskController(),
+                                                    ped->GetFacialController()};
+                bool playing = false;
+                for (ActionController* c : controllers) playing = playing || (c && c->IsPlaying(o.m_pNode, true, false));
+                if (playing) {
+                    ped->InitActionTree();
+                    break;
+                }
+            }
+        }
+    }
+    for (const LuaScript::SocialOverride& o : list) {
+        if (o.m_pNode != nullptr) socialoverride::RestoreDefaultFile(o.m_pNode, player, o.m_nAction);
+    }
+    list.Clear();
+}
 }  // namespace
 
 void LuaScript::AddSocialOverride(int action, ActionNode* node) { AddOverride(m_SocialOverrides, action, node); }
@@ -113,10 +143,8 @@ void LuaScript::AddPlayerSocialOverride(int action, ActionNode* node) {
 
 void LuaScript::PurgeResources() {
     PurgePedActionNodes();
-    // interim(game/peds): social overrides are only forgotten; the default
-    // social files are not read back until the social actions exist.
-    m_SocialOverrides.Clear();
-    m_PlayerSocialOverrides.Clear();
+    PurgeSocialOverrides(m_SocialOverrides, false);
+    PurgeSocialOverrides(m_PlayerSocialOverrides, true);
     // The radar reports each cleared blip back, which erases it.
     for (uint32_t n = m_Blips.size(); n > 0 && !m_Blips.IsEmpty(); --n) {
         const int handle = m_Blips[0].m_nHandle;

@@ -8,6 +8,7 @@
 
 #include "writers/DiscBuilder.h"
 #include "writers/actiontree/CatText.h"
+#include "writers/actiontree/SampleSocialTrees.h"
 #include "formats/ArchiveWriters.h"
 
 namespace {
@@ -84,6 +85,7 @@ bool GenerateSampleActionTrees(DiscBuild& build) {
             ok = false;
         }
     }
+    ok = AddSampleSocialTrees(build, members, names) && ok;
     const formats::DirImage archive = formats::BuildDirImage(members);
     return build.WriteArchive(formats::kActionTreeDirectoryName, formats::kActionTreeImageName, archive) && ok;
 }
