@@ -2,11 +2,12 @@
 // action starts, while the ped waits and once the action has played; the
 // per-frame exit test, the apology window after a hit, the script callbacks
 // and the ambient override nodes.
-#include "base/Trace.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/ai/AttackObjectives.h"
 #include "game/ai/ObjectivePedLinks.h"
+#include "game/ai/POIGroup.h"
+#include "game/ai/POIManager.h"
 #include "game/ai/PedSocial.h"
 #include "game/ai/SimpleObjectives.h"
 #include "game/ai/SocialOverrideNodes.h"
@@ -16,6 +17,8 @@
 #include "game/audio/CutsceneAudio.h"
 #include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedEnums.h"
+#include "game/weapons/TargetingSystem.h"
 #include "game/world/World.h"
 
 namespace sr = socialrules;
@@ -122,6 +125,26 @@ bool SatisfiedWith(const CPedSocial& self, const ExchangeSums& sums, int elapsed
     return sums.charm < elapsed / 2000 - CPedSocial::FuseLength(self.m_pOwner->GetPedType()) && sr::Below(100) < 75;
 }
 
+// Both drop the stimulus each holds; only this ped stops.
+void DropBothAndStop(CPedSocial& self, CPed& partner) {
+    self.ClearAnyStimulusFromTarget();
+    partner.m_PedSocial.ClearAnyStimulusFromTarget();
+    self.StopSocializing();
+}
+
+// Two peds who got on well stand together a while at a new hang-out spot
+// between them; a full pool of dynamic points leaves them where they are.
+void MeetAtHangOut(CPed& me, CPed& partner) {
+    const CVector middle = (me.GetPosition() + partner.GetPosition()) * 0.5f;
+    CDynamicPOI* poi = POIManager::CreateDynamicPOI(kHangOutLifetime, middle, me.m_fCurrentHeading);
+    if (poi == nullptr) return;
+    poi->m_nType = POITypeEnum::Hang_Out;
+    for (CPed* ped : {&partner, &me}) {
+        if (!poi->AddPed(ped, true)) continue;
+        if (poi->m_pGroup != nullptr) poi->m_pGroup->SetPOIGroupPosition(ped, ped->GetPosition());
+    }
+}
+
 }  // namespace
 
 const char* CPedSocial::AmbientOverrideNode(SocialAnimEnum action) {
@@ -210,11 +233,7 @@ bool CPedSocial::SocializeActionStarting() {
             bully.StopSelf();
             bully.SetWantsToSocializeWithPed(player, false, kSocialAnimNone, false);
             victim->m_PedSocial.Close();
-            if (forTormentor) {
-                // interim(game/ai): the player's own record starts its exchange
-                // with the player's social actions; until then it is only named.
-                MARROWFEN_TRACE("CPedSocial::PlayerSocializing", tormentor->GetUniqueId());
-            }
+            if (forTormentor) player->m_PedSocial.PlayerSocializing(tormentor);
             return false;
         }
     }
@@ -417,18 +436,14 @@ bool CPedSocial::SocializeActionComplete() {
         case kSocialTattle:
             if (partner == nullptr) break;
             m_nKeepAliveTime = sr::Now();
-            ClearAnyStimulusFromTarget();
-            partner->m_PedSocial.ClearAnyStimulusFromTarget();
             me.m_PedMemory.SetEvaluatedPed(partner);
             me.m_PedTarget.SetTarget(partner);
-            StopSocializing();
+            DropBothAndStop(*this, *partner);
             return false;
         case kSocialLostTemper:
             if (partner == nullptr) break;
             me.m_ObjectiveQueue.JumpQueue(new AttackPedObjective(&me, partner, 2));
-            ClearAnyStimulusFromTarget();
-            partner->m_PedSocial.ClearAnyStimulusFromTarget();
-            StopSocializing();
+            DropBothAndStop(*this, *partner);
             return false;
         case kSocialGive: {
             if (partner == nullptr) break;
@@ -452,10 +467,7 @@ bool CPedSocial::SocializeActionComplete() {
         case kSocialPraise:
             if (partner != nullptr && !withPlayer &&
                 (me.IsSchoolKid() == partner->IsSchoolKid() || me.GetPedType() == partner->GetPedType())) {
-                // interim(game/ai): dynamic points of interest and their groups
-                // come with the POI manager's own work; the shared spot is named.
-                const CVector middle = (me.GetPosition() + partner->GetPosition()) * 0.5f;
-                MARROWFEN_TRACE("CPedSocial::HangOut", middle.x, middle.y, middle.z, kHangOutLifetime);
+                MeetAtHangOut(me, *partner);
                 StopBoth();
                 return false;
             }
@@ -655,8 +667,9 @@ bool CPedSocial::ShouldAllowApology() {
         if (hitter != nullptr) remember(hitter);
         return false;
     }
-    CEntity* targeted = me.m_PedTarget.GetTarget();
-    CPed* offender = targeted != nullptr && targeted->IsType(CPed::GetCPed()) ? static_cast<CPed*>(targeted) : nullptr;
+    CPed* offender = GetEntityAsPed(me.m_PedTarget.GetTarget());
+    if (offender == nullptr && me.GetTargetingSystem() != nullptr)
+        offender = GetEntityAsPed(me.GetTargetingSystem()->GetBestTarget());
     if (offender == nullptr) return false;
     if (!offender->IsPlayer()) {
         m_pHarassedBy = m_pAssaultedBy = offender;

@@ -55,7 +55,8 @@ bool CPedSocial::PlayerSocializing(CPed* target) {
     CPedSocial& other = target->m_PedSocial;
     const uint32_t now = CTimer::m_snTimeInMilliseconds;
     other.m_nReactionTime = now;
-    if (target->m_PedFlags.Get(kPedFlagRequiredGift) || InExchangeWith(other, player) || other.GetWantsToSocialize() ||
+    const bool wantsAnother = other.GetWantsToSocialize() && other.m_pWantedTarget.Get() != player;
+    if (target->m_PedFlags.Get(kPedFlagRequiredGift) || InExchangeWith(other, player) || wantsAnother ||
         IsTargetBusy(target))
         return false;
 

@@ -98,26 +98,32 @@ TEST_F(SocialPlayer, AnAddressedPedAwaitsThePlayersActForLonger) {
 TEST_F(SocialPlayer, APedThatCannotBeAddressedIsOnlyStartled) {
     struct Case {
         const char* why;
-        void (*prepare)(CPed* player, CPed* ped);
+        void (*prepare)(CPed* player, CPed* ped, CPed* other);
     };
     const Case cases[] = {
-        {"the player hides in a stealth prop", [](CPed* p, CPed*) { p->m_bInStealthProp = true; }},
-        {"a script set the gift it wants", [](CPed*, CPed* ped) { ped->m_PedFlags.Set(69, true); }},
-        {"it wants to socialise with another", [](CPed* p, CPed* ped) { WantsToSocialize(ped, p); }},
+        {"the player hides in a stealth prop", [](CPed* p, CPed*, CPed*) { p->m_bInStealthProp = true; }},
+        {"a script set the gift it wants", [](CPed*, CPed* ped, CPed*) { ped->m_PedFlags.Set(69, true); }},
+        {"it wants to socialise with another", [](CPed*, CPed* ped, CPed* o) { WantsToSocialize(ped, o); }},
     };
     for (const Case& c : cases) {
         CPed* ped = NewPed(PedTypeEnum::TOWNPERSON);
         player->m_bInStealthProp = false;
-        c.prepare(player, ped);
+        c.prepare(player, ped, NewPed(PedTypeEnum::TOWNPERSON));
         player->m_PedSocial.PlayerSocializing(ped);
         EXPECT_FALSE(AwaitsThePlayer(ped, player)) << c.why;
         EXPECT_EQ(ped->m_PedSocial.m_nWaitTime, 1900u) << c.why;
     }
     player->m_bInStealthProp = false;
     CPed* ped = NewPed(PedTypeEnum::TOWNPERSON);
-    WantsToSocialize(ped, player);
+    WantsToSocialize(ped, NewPed(PedTypeEnum::TOWNPERSON));
     player->m_PedSocial.PlayerSocializing(ped);
     EXPECT_EQ(ped->m_PedSocial.m_nReactionTime, 50000u) << "it still reacts";
+
+    // A ped that wants the player himself is addressed.
+    CPed* eager = NewPed(PedTypeEnum::TOWNPERSON);
+    WantsToSocialize(eager, player);
+    player->m_PedSocial.PlayerSocializing(eager);
+    EXPECT_TRUE(AwaitsThePlayer(eager, player));
 }
 
 TEST_F(SocialPlayer, AFearfulPedIsMetFriendlyUnlessThePlayerIsItsAggressor) {

@@ -7,8 +7,13 @@
 #include <cstring>
 
 #include "game/ai/AttackObjectives.h"
+#include "game/ai/POIGroup.h"
+#include "game/ai/POIManager.h"
 #include "game/ai/SimpleObjectives.h"
 #include "game/ai/SocialRunSupport.h"
+#include "game/areas/DATManager.h"
+#include "game/peds/PedEnums.h"
+#include "game/peds/Population.h"
 
 namespace {
 
@@ -16,7 +21,7 @@ using social_run::kBoy;
 using social_run::kSmallBoy;
 using social_run::RunWorld;
 
-constexpr StimulusEnum kGreet = 10, kShove = 55, kGift = 28, kChat = 57;
+constexpr StimulusEnum kGreet = 10, kInsult = 9, kShove = 55, kGift = 28, kChat = 57;
 
 class SocialRun : public RunWorld {
 protected:
@@ -346,6 +351,125 @@ TEST_F(SocialRun, TwoTownsfolkOpenRunAndEndAnExchangeThenThePlayerGreetsOne) {
     EXPECT_EQ(b->m_PedSocial.m_aReceivedCounts[kSocialGreeting], 1);
     EXPECT_EQ(b->m_PedSocial.m_nState, CPedSocial::kStateRespond);
     EXPECT_TRUE(Finished(kGreet));
+}
+
+TEST_F(SocialRun, ThePlayersInsultDrawsATormentorToHimself) {
+    CPed* player = Player(CVector(0.0f, 3.0f, 0.0f));
+    CPed* jock = Typed(PedTypeEnum::JOCK);
+    CPed* nerd = Typed(PedTypeEnum::NERD, CVector(1.0f, 0.0f, 0.0f));
+    Pair(jock, nerd, CPedSocial::kStateAwaitResponse, kEmotionMocking);
+    Pair(nerd, jock, CPedSocial::kStateRespond, kEmotionAfraid);
+    nerd->m_PedSocial.m_pHarassedBy = jock;
+    nerd->m_PedSocial.m_nSocialAction = kSocialReactCower;
+    Act(kInsult, player, jock);
+    EXPECT_FALSE(nerd->m_PedSocial.SocializeActionStarting());
+    // The player's own record opens the exchange: the tormentor now waits
+    // for his next act, as long as one addressed by him does.
+    EXPECT_EQ(player->m_PedSocial.GetSocialPartner(), jock);
+    EXPECT_EQ(jock->m_PedSocial.GetSocialPartner(), player);
+    EXPECT_EQ(jock->m_PedSocial.m_nState, CPedSocial::kStateAwaitReply);
+    EXPECT_EQ(jock->m_PedSocial.m_nWaitTime, 3800u);
+    EXPECT_EQ(nerd->m_PedSocial.m_nState, CPedSocial::kStateReply) << "the victim closes";
+    EXPECT_TRUE(nerd->m_PedSocial.m_nFlags2 & CPedSocial::kF2ClosingAction);
+
+    // An insult aimed at the victim rescues nobody.
+    CPed* bully = Typed(PedTypeEnum::JOCK, CVector(5.0f, 0.0f, 0.0f));
+    CPed* kid = Typed(PedTypeEnum::NERD, CVector(6.0f, 0.0f, 0.0f));
+    Pair(bully, kid, CPedSocial::kStateAwaitResponse, kEmotionMocking);
+    Pair(kid, bully, CPedSocial::kStateRespond, kEmotionAfraid);
+    kid->m_PedSocial.m_pHarassedBy = bully;
+    CStimulusBuffer::Flush();
+    Act(kInsult, player, kid);
+    EXPECT_TRUE(kid->m_PedSocial.SocializeActionStarting());
+    EXPECT_EQ(bully->m_PedSocial.GetSocialPartner(), kid);
+}
+
+// Dynamic points of interest over the world data manager's pools.
+class SocialHangOut : public SocialRun {
+protected:
+    void SetUp() override {
+        SocialRun::SetUp();
+        testing::internal::CaptureStderr();
+        DATManager::Init();
+        testing::internal::GetCapturedStderr();
+        POIManager::CreateInstance();
+        flags_ = CPopulation::ms_nFlags;
+        CPopulation::ms_nFlags |= CPopulation::FLAG_POI_GROUPS;
+    }
+    void TearDown() override {
+        // The points let go of their peds before the peds go.
+        POIManager::ReleaseAll();
+        DATManager::Shutdown();
+        CPopulation::ms_nFlags = flags_;
+        SocialRun::TearDown();
+    }
+    // a has just played the action in reply to b.
+    static void Replied(CPed* a, CPed* b, SocialAnimEnum action) {
+        Pair(a, b, CPedSocial::kStateReply, kEmotionFriendly);
+        Pair(b, a, CPedSocial::kStateAwaitResponse, kEmotionFriendly);
+        a->m_PedSocial.m_nSocialAction = action;
+    }
+    uint8_t flags_ = 0;
+};
+
+TEST_F(SocialHangOut, PedsWhoGetOnStandTogetherAtANewHangOut) {
+    struct Case {
+        int typeA, typeB;
+        SocialAnimEnum action;
+        bool together;
+    };
+    const Case cases[] = {
+        {PedTypeEnum::NERD, PedTypeEnum::JOCK, kSocialChitChat, true},            // two school kids
+        {PedTypeEnum::TOWNPERSON, PedTypeEnum::TOWNPERSON, kSocialPraise, true},  // two of a type
+        {PedTypeEnum::NERD, PedTypeEnum::TOWNPERSON, kSocialChitChat, false},     // a kid and a grown-up
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        x += 20.0f;
+        CPed* a = Typed(c.typeA, CVector(x, 0.0f, 0.0f));
+        CPed* b = Typed(c.typeB, CVector(x + 2.0f, 1.0f, 0.0f));
+        a->m_fCurrentHeading = 1.5f;
+        Replied(a, b, c.action);
+        const int before = POIManager::GetNumDynamicPOIs();
+        EXPECT_FALSE(a->m_PedSocial.SocializeActionComplete());
+        CDynamicPOI* poi = POIManager::FindDynamicPOIByPed(a);
+        if (!c.together) {
+            EXPECT_EQ(POIManager::GetNumDynamicPOIs(), before) << c.typeA;
+            EXPECT_EQ(poi, nullptr);
+            continue;
+        }
+        EXPECT_EQ(a->m_PedSocial.m_nState, CPedSocial::kStateIdle) << c.typeA;
+        EXPECT_EQ(b->m_PedSocial.m_nState, CPedSocial::kStateIdle) << c.typeA;
+        ASSERT_NE(poi, nullptr) << c.typeA;
+        EXPECT_EQ(POIManager::FindDynamicPOIByPed(b), poi);
+        EXPECT_EQ(poi->m_nType, POITypeEnum::Hang_Out);
+        EXPECT_FLOAT_EQ(poi->m_fLifetime, 6.0f);
+        EXPECT_FLOAT_EQ(poi->m_fHeading, 1.5f) << "the ped's own heading";
+        const CVector middle = POIManager::GetPOIPosition(poi);
+        EXPECT_FLOAT_EQ(middle.x, x + 1.0f);
+        EXPECT_FLOAT_EQ(middle.y, 0.5f);
+        // The partner first, each kept where it stands.
+        EXPECT_EQ(poi->GetPed(0), b);
+        EXPECT_EQ(poi->GetPed(1), a);
+        ASSERT_NE(poi->m_pGroup, nullptr);
+        for (CPed* p : {a, b}) {
+            CVector place, toCentre;
+            ASSERT_TRUE(poi->m_pGroup->GetPOIGroupInfo(p, place, toCentre));
+            EXPECT_LT((place - p->GetPosition()).Magnitude(), 1e-4f);
+        }
+    }
+}
+
+TEST_F(SocialHangOut, AFullPoolOfPointsLeavesThePairWhereTheyAre) {
+    for (int i = 0; i < POIManager::kMaxDynamicPOIs; ++i)
+        ASSERT_NE(POIManager::CreateDynamicPOI(10.0f, CVector(float(i), 50.0f, 0.0f), 0.0f), nullptr);
+    CPed* a = Typed(PedTypeEnum::STUDENT);
+    CPed* b = Typed(PedTypeEnum::STUDENT, CVector(1.0f, 0.0f, 0.0f));
+    Replied(a, b, kSocialChitChat);
+    EXPECT_FALSE(a->m_PedSocial.SocializeActionComplete());
+    EXPECT_EQ(POIManager::FindDynamicPOIByPed(a), nullptr);
+    EXPECT_EQ(a->m_PedSocial.m_nState, CPedSocial::kStateIdle) << "the exchange still ends";
+    EXPECT_EQ(b->m_PedSocial.m_nState, CPedSocial::kStateIdle);
 }
 
 }  // namespace
