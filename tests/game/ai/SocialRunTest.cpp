@@ -247,6 +247,30 @@ TEST_F(SocialRun, ScriptCallbacksFireInTheirPhaseAndMoveTheExchangeOn) {
     EXPECT_EQ(scripts_.calls_.size(), 2u);
 }
 
+TEST_F(SocialRun, APlayersBlowCallsAMissionCriticalPedsNotice) {
+    CPed* player = Player();
+    struct Case {
+        bool critical, wantsNotice;
+        CPed* hitter;
+        size_t calls;
+    };
+    CPed* other = Typed(PedTypeEnum::JOCK, CVector(2.0f, 0.0f, 0.0f));
+    const Case cases[] = {
+        {true, true, player, 1}, {true, false, player, 0}, {false, true, player, 0}, {true, true, other, 0}};
+    for (const Case& c : cases) {
+        CPed* ped = Typed(PedTypeEnum::STUDENT, CVector(1.0f, 0.0f, 0.0f));
+        ped->m_PedFlags.Set(kPedFlagMissionCritical, c.critical);
+        ped->m_PedFlags.Set(kPedFlagCriticalHitNotify, c.wantsNotice);
+        ped->m_MissionCriticalCallback = scripts_.Make();
+        scripts_.calls_.clear();
+        ped->applyDamage(5.0f, c.hitter);
+        ASSERT_EQ(scripts_.calls_.size(), c.calls) << c.critical << c.wantsNotice << (c.hitter == player);
+        if (c.calls != 0) {
+            EXPECT_EQ(scripts_.calls_[0].args, std::vector<int>{static_cast<int>(ped->GetUniqueId())});
+        }
+    }
+}
+
 TEST_F(SocialRun, ThePlayersGreetingTakesATormentorOffItsVictim) {
     CPed* player = Player(CVector(0.0f, 3.0f, 0.0f));
     CPed* jock = Typed(PedTypeEnum::JOCK);
