@@ -32,6 +32,13 @@ protected:
         }
         return true;  // gone
     }
+    // The bully mocks its cowering victim.
+    static void Torment(CPed* bully, CPed* victim) {
+        Pair(bully, victim, CPedSocial::kStateAwaitResponse, kEmotionMocking);
+        Pair(victim, bully, CPedSocial::kStateRespond, kEmotionAfraid);
+        victim->m_PedSocial.m_pHarassedBy = bully;
+        victim->m_PedSocial.m_nSocialAction = kSocialReactCower;
+    }
 };
 
 TEST_F(SocialRun, OnlyAPedFacingThePlayerReadsHisActs) {
@@ -275,12 +282,9 @@ TEST_F(SocialRun, ThePlayersGreetingTakesATormentorOffItsVictim) {
     CPed* player = Player(CVector(0.0f, 3.0f, 0.0f));
     CPed* jock = Typed(PedTypeEnum::JOCK);
     CPed* nerd = Typed(PedTypeEnum::NERD, CVector(1.0f, 0.0f, 0.0f));
-    Pair(jock, nerd, CPedSocial::kStateAwaitResponse, kEmotionMocking);
-    Pair(nerd, jock, CPedSocial::kStateRespond, kEmotionAfraid);
-    nerd->m_PedSocial.m_pHarassedBy = jock;
+    Torment(jock, nerd);
     ASSERT_TRUE(jock->m_PedSocial.IsGrisping());
     ASSERT_TRUE(nerd->m_PedSocial.IsBeingGrisped());
-    nerd->m_PedSocial.m_nSocialAction = kSocialReactCower;
 
     EXPECT_TRUE(nerd->m_PedSocial.SocializeActionStarting()) << "nobody steps in yet";
     EXPECT_TRUE(nerd->m_PedFlags.Get(96));
@@ -381,10 +385,7 @@ TEST_F(SocialRun, ThePlayersInsultDrawsATormentorToHimself) {
     CPed* player = Player(CVector(0.0f, 3.0f, 0.0f));
     CPed* jock = Typed(PedTypeEnum::JOCK);
     CPed* nerd = Typed(PedTypeEnum::NERD, CVector(1.0f, 0.0f, 0.0f));
-    Pair(jock, nerd, CPedSocial::kStateAwaitResponse, kEmotionMocking);
-    Pair(nerd, jock, CPedSocial::kStateRespond, kEmotionAfraid);
-    nerd->m_PedSocial.m_pHarassedBy = jock;
-    nerd->m_PedSocial.m_nSocialAction = kSocialReactCower;
+    Torment(jock, nerd);
     Act(kInsult, player, jock);
     EXPECT_FALSE(nerd->m_PedSocial.SocializeActionStarting());
     // The player's own record opens the exchange: the tormentor now waits
@@ -399,9 +400,7 @@ TEST_F(SocialRun, ThePlayersInsultDrawsATormentorToHimself) {
     // An insult aimed at the victim rescues nobody.
     CPed* bully = Typed(PedTypeEnum::JOCK, CVector(5.0f, 0.0f, 0.0f));
     CPed* kid = Typed(PedTypeEnum::NERD, CVector(6.0f, 0.0f, 0.0f));
-    Pair(bully, kid, CPedSocial::kStateAwaitResponse, kEmotionMocking);
-    Pair(kid, bully, CPedSocial::kStateRespond, kEmotionAfraid);
-    kid->m_PedSocial.m_pHarassedBy = bully;
+    Torment(bully, kid);
     CStimulusBuffer::Flush();
     Act(kInsult, player, kid);
     EXPECT_TRUE(kid->m_PedSocial.SocializeActionStarting());
