@@ -3,8 +3,8 @@
 // it; then the player greets one of them, and it reads the greeting as a
 // stimulus and answers it. Each ped's social nodes are stepped as its action
 // tree will play them: the real conditions choose and gate the nodes, the
-// social tracks' entry points run each frame the node plays, and the ped's
-// own processing runs the exit test once a frame.
+// social tracks' entry points run each frame the node plays, and the exit
+// test runs once a frame as the ped's processing calls it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -87,8 +87,10 @@ protected:
         return condition.Match(&ped->m_pPedActionTree->m_ActionContext);
     }
 
-    // One frame of 33 ms for these peds: the ped's processing runs the
-    // exit test, then its social nodes go on or are chosen afresh.
+    // One frame of 33 ms for these peds: the social part's per-frame calls
+    // as the ped's processing makes them, then its social nodes go on or are
+    // chosen afresh. The peds' own body tree is not played: while an
+    // exchange runs, the social nodes stand in its place.
     void Frame(const std::vector<CPed*>& peds) {
         ++CTimer::m_FrameCounter;
         CTimer::m_snPreviousTimeInMilliseconds = CTimer::m_snTimeInMilliseconds;
