@@ -177,9 +177,19 @@ TEST_F(SocialRun, AFearfulPedThatGivesPaysByItsFearAndFlees) {
 TEST_F(SocialRun, AnExchangeBetweenPedsThatDragsForThirtySecondsStopsBoth) {
     CPed* a = Typed(PedTypeEnum::STUDENT);
     CPed* b = Typed(PedTypeEnum::STUDENT, CVector(1.0f, 0.0f, 0.0f));
-    Pair(a, b, CPedSocial::kStateReply, kEmotionFriendly);
-    Pair(b, a, CPedSocial::kStateAwaitResponse, kEmotionFriendly);
-    a->m_PedSocial.m_nSocialAction = kSocialWave;
+    // A greeting played in reply goes on to the exchange's own tests.
+    const auto replied = [&] {
+        Pair(a, b, CPedSocial::kStateReply, kEmotionFriendly);
+        Pair(b, a, CPedSocial::kStateAwaitResponse, kEmotionFriendly);
+        a->m_PedSocial.m_nSocialAction = kSocialGreeting;
+    };
+    replied();
+    CTimer::m_snTimeInMilliseconds += 29000;
+    EXPECT_FALSE(a->m_PedSocial.SocializeActionComplete());
+    // Short of it, both are still in (at most closing it).
+    EXPECT_NE(a->m_PedSocial.m_nState, CPedSocial::kStateIdle);
+    EXPECT_NE(b->m_PedSocial.m_nState, CPedSocial::kStateIdle);
+    replied();
     CTimer::m_snTimeInMilliseconds += 30000;
     EXPECT_FALSE(a->m_PedSocial.SocializeActionComplete());
     EXPECT_EQ(a->m_PedSocial.m_nState, CPedSocial::kStateIdle);
