@@ -40,6 +40,24 @@ public:
     void SetReference(int i, int counter);
     int GetReference(int i) const;
 
+    // The pool's slots as they stand, for a walk over many of them that
+    // makes and frees none on the way: storage and flags are taken once
+    // rather than read back from the pool at every step.
+    struct Slots {
+        uint8_t* storage = nullptr;
+        const uint8_t* flags = nullptr;
+        int32_t size = 0;
+        int32_t slotSize = 0;
+        // Slot i when it is in use, else null.
+        void* Get(int i) const {
+            if (i < 0 || i >= size || flags == nullptr || (flags[i] & kFreeBit) != 0) return nullptr;
+            return At(i);
+        }
+        // Where slot i starts, i in range, free or not.
+        uint8_t* At(int i) const { return storage + static_cast<size_t>(i) * static_cast<size_t>(slotSize); }
+    };
+    Slots GetSlots() const { return Slots{m_pStorage, m_pFlags, m_nSize, m_nSlotSize}; }
+
 protected:
     // Creates the flag bytes and, unless CPool constructed it already, the
     // storage (count slots of slotSize bytes).
@@ -53,10 +71,7 @@ protected:
     void* NewSlot();
     void DeleteSlot(const void* object);
     // Inline: the per-frame walks over pooled records call it once a record.
-    void* GetSlotChecked(int i) const {
-        if (!InRange(i) || (m_pFlags[i] & kFreeBit) != 0) return nullptr;
-        return m_pStorage + static_cast<size_t>(i) * static_cast<size_t>(m_nSlotSize);
-    }
+    void* GetSlotChecked(int i) const { return GetSlots().Get(i); }
     void* GetAtChecked(int handle) const;
     int GetIndexOf(const void* object) const;
     // The slot that starts at object, or -1 when it is not one of ours.

@@ -2,6 +2,7 @@
 
 #include "game/ai/ObjectiveQueue.h"
 #include "game/ai/POIGroup.h"
+#include "game/ai/POIPositions.h"
 #include "game/ai/SimpleObjectives.h"
 #include "game/areas/DATManager.h"
 #include "game/peds/Ped.h"
@@ -183,11 +184,32 @@ void CPOI::SetActivated(bool on) {
 // Static points.
 
 void* CStaticPOI::operator new(size_t) noexcept {
-    return DATManager::ms_pStaticPOIPool != nullptr ? DATManager::ms_pStaticPOIPool->New() : nullptr;
+    auto* pool = DATManager::ms_pStaticPOIPool;
+    if (pool == nullptr) return nullptr;
+    auto* poi = pool->New();
+    if (poi == nullptr) return nullptr;
+    // A new point stands at the origin until it is placed.
+    POIPositions::Cover(pool->GetSize());
+    POIPositions::Set(pool->GetIndexFromPool(poi), CVector());
+    return poi;
 }
 
 void CStaticPOI::operator delete(void* p) {
-    if (DATManager::ms_pStaticPOIPool != nullptr) DATManager::ms_pStaticPOIPool->Delete(static_cast<CStaticPOI*>(p));
+    auto* pool = DATManager::ms_pStaticPOIPool;
+    if (pool == nullptr || p == nullptr) return;
+    auto* poi = static_cast<CStaticPOI*>(p);
+    POIPositions::Set(pool->GetIndexFromPool(poi), CVector());
+    pool->Delete(poi);
+}
+
+void CStaticPOI::SetPosition(float x, float y, float z) {
+    CPlaceable::SetPosition(x, y, z);
+    KeepPositionInStep();
+}
+
+void CStaticPOI::KeepPositionInStep() const {
+    auto* pool = DATManager::ms_pStaticPOIPool;
+    if (pool != nullptr) POIPositions::Set(pool->GetIndexFromPool(this), CPlaceable::GetPosition());
 }
 
 CStaticPOI::~CStaticPOI() = default;
@@ -199,6 +221,7 @@ bool CStaticPOI::IsPooled() const {
 CStaticPOI& CStaticPOI::operator=(const CStaticPOI& other) {
     if (this == &other) return *this;
     CPOI::operator=(other);
+    KeepPositionInStep();
     m_nName = other.m_nName;
     for (int i = 0; i < kNumPeriods; ++i) m_abPeriods[i] = other.m_abPeriods[i];
     m_fRadius = other.m_fRadius;

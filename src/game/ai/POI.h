@@ -80,6 +80,13 @@ public:
     ~CStaticPOI() override;
     CStaticPOI& operator=(const CStaticPOI& other);
 
+    // A pooled point's position is also its entry in POIPositions, which
+    // the manager's frame reads: the point moves through these alone, and
+    // hands its position out read-only.
+    void SetPosition(float x, float y, float z);
+    void SetPosition(const CVector& p) { SetPosition(p.x, p.y, p.z); }
+    const CVector& GetPosition() const { return CPlaceable::GetPosition(); }
+
     bool AvailableToPed(CPed* ped) override;
 
     void SetMorning(bool on) { m_abPeriods[0] = m_abPeriods[1] = on; }
@@ -88,6 +95,11 @@ public:
     // Whether the point is a live member of the static pool.
     bool IsPooled() const;
 
+private:
+    // Writes the position into the pooled point's entry.
+    void KeepPositionInStep() const;
+
+public:
     uint32_t m_nName = 0;
     bool m_abPeriods[kNumPeriods] = {};
     float m_fRadius = 0.0f;

@@ -39,22 +39,24 @@ public:
     void RemoveAllPoints();
     // The point n places after the first (walks without the cursor).
     CStaticPOI* PointAt(int n) const;
-    // Calls visit(poi) for each point in order, as Begin and Next would
-    // give them but without the cursor and the calls per step: the manager
-    // walks every list each frame.
+    // Calls visit(poi, slot) for each point in order, as Begin and Next
+    // would give them but without the cursor and the calls per step, over
+    // the point pool's slots taken once for every list: the manager walks
+    // them all each frame.
     template <typename Visit>
-    void ForEachPoint(Visit visit) const {
-        const auto* pool = DATManager::ms_pStaticPOIPool;
-        if (pool == nullptr) return;
+    void ForEachPoint(const CBasePool::Slots& points, Visit visit) const {
         const IndexList& links = DATManager::s_StaticPOIList;
         const int count = links.GetCount();
+        if (points.flags == nullptr || points.storage == nullptr) return;
+        // A node past the links or past the pool ends the walk either way.
+        const int end = count < points.size ? count : points.size;
         // A list never holds more nodes than the array: a broken link cannot
         // send the walk round for ever.
         int left = count;
-        for (int node = m_nFirst; node < count && left-- > 0; node = links.GetLink(node)) {
-            CStaticPOI* poi = pool->GetSlot(node);
-            if (poi == nullptr) return;
-            visit(poi);
+        for (int node = m_nFirst; node < end && left-- > 0; node = links.GetLink(node)) {
+            // A free slot on the list ends it.
+            if ((points.flags[node] & CBasePool::kFreeBit) != 0) return;
+            visit(reinterpret_cast<CStaticPOI*>(points.At(node)), node);
         }
     }
 

@@ -11,6 +11,8 @@
 #include "formats/WorldData.h"
 #include "game/ai/POIGroup.h"
 #include "game/ai/POIList.h"
+#include "game/ai/POIPositions.h"
+#include "game/ai/POISurroundings.h"
 #include "game/areas/DATManager.h"
 #include "game/core/CameraService.h"
 #include "game/core/GameState.h"
@@ -23,17 +25,24 @@
 
 namespace {
 
-float Horizontal(const CVector& a, const CVector& b) {
-    const float dx = a.x - b.x, dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 float CullDistance() { return CPopulation::GetRange(CPopulation::RANGE_HIDDEN_CULL); }
 float InnerSpawnRange() { return CPopulation::GetRange(CPopulation::RANGE_VISIBLE_SPAWN_MIN); }
 float OuterSpawnRange() { return CPopulation::GetRange(CPopulation::RANGE_HIDDEN_SPAWN_MAX); }
 float InteriorHeightLimit() { return CPopulation::ms_fVerticalTolerance; }
 
 int CurrentPeriod() { return Progress().ClassPeriod(); }
+
+// What the deactivation test reads besides the point, as it stands now.
+POISurroundings Surroundings(const CVector& player, int period) {
+    POISurroundings around;
+    around.player = player;
+    around.period = period;
+    around.inInterior = CGameState::currArea != 0;
+    around.heightLimit = InteriorHeightLimit();
+    around.cull = CullDistance();
+    around.radiusMargin = POIManager::kRadiusMargin;
+    return around;
+}
 
 // A random start in [0, n).
 int RandomStart(int n) { return n > 0 ? static_cast<int>((base::Random() & 0x7FFFFFFF) % n) : 0; }
@@ -225,7 +234,7 @@ bool POIManager::CheckPOI(CStaticPOI* poi, const CVector& player) {
     const CVector& at = poi->GetPosition();
     if (CGameState::currArea != 0 && !poi->m_bUseRadius && std::fabs(at.z - player.z) > InteriorHeightLimit())
         return false;
-    const float d = Horizontal(at, player);
+    const float d = POIHorizontalDistance(at, player);
     if (poi->m_bUseRadius) return d < poi->m_fRadius;
     if (!(d < OuterSpawnRange())) return false;
     // Peds are not made to appear in plain view close by.
@@ -242,20 +251,9 @@ bool POIManager::CanActivateStaticPOI(CStaticPOI* poi, const CVector& player) {
     return CheckPOI(poi, player);
 }
 
-inline bool POIManager::DeactivationDue(const CStaticPOI* poi, const CVector& player, int period) {
-    if (poi == nullptr || !poi->m_bActivated) return false;
-    if (poi->m_nType == 3 && poi->GetCurrentPedCount() > 0) return false;
-    if (!poi->InPeriod(period)) return true;
-    const CVector& at = poi->GetPosition();
-    if (CGameState::currArea != 0 && !poi->m_bUseRadius)
-        if (std::fabs(at.z - player.z) > InteriorHeightLimit()) return true;
-    const float d = Horizontal(at, player);
-    return poi->m_bUseRadius ? d > poi->m_fRadius + kRadiusMargin : d > CullDistance();
-}
-
 bool POIManager::CanDeactivateStaticPOI(CStaticPOI* poi, const CVector& player) {
     if (!IsOn()) return true;
-    return DeactivationDue(poi, player, CurrentPeriod());
+    return poi != nullptr && POIDeactivationDue(*poi, poi->GetPosition(), Surroundings(player, CurrentPeriod()));
 }
 
 void POIManager::Update() {
@@ -285,16 +283,25 @@ void POIManager::Update() {
         self.m_aDynamicPOIs.Erase(i);
     }
 
-    // The switches and the period are the frame's, taken once.
-    const CVector player = PlayerPosition();
-    const bool on = IsOn();
-    const int period = CurrentPeriod();
-    for (int l = 0; l < GetNPOILists(); ++l) {
-        POIList* list = GetPOIList(l);
-        if (list == nullptr) continue;
-        list->ForEachPoint([&](CStaticPOI* poi) {
-            if (poi->Scripted() && (!on || DeactivationDue(poi, player, period))) poi->SetActivated(false);
-        });
+    // The switches, the period, the ranges and the pools' slots are the
+    // frame's, taken once: switching a point off makes and frees no point
+    // or list and moves no range.
+    if (DATManager::ms_pPOIListPool != nullptr && DATManager::ms_pStaticPOIPool != nullptr) {
+        const CBasePool::Slots lists = DATManager::ms_pPOIListPool->GetSlots();
+        const CBasePool::Slots points = DATManager::ms_pStaticPOIPool->GetSlots();
+        // Covering every slot now, no point made on the way moves the array.
+        POIPositions::Cover(points.size);
+        const CVector* positions = POIPositions::Data();
+        const POISurroundings around = Surroundings(PlayerPosition(), CurrentPeriod());
+        const bool on = IsOn();
+        for (int l = 0; l < lists.size; ++l) {
+            const auto* list = static_cast<const POIList*>(lists.Get(l));
+            if (list == nullptr) continue;
+            list->ForEachPoint(points, [&](CStaticPOI* poi, int slot) {
+                if (poi->Scripted() && (!on || POIDeactivationDue(*poi, positions[slot], around)))
+                    poi->SetActivated(false);
+            });
+        }
     }
 
     if (self.m_nScenarioScript != 0) {
@@ -353,7 +360,8 @@ bool POIManager::AddPedToNearestStaticPOI(CPed* ped, float radius) {
     const CVector at = ped->GetPosition();
     CStaticPOI* found = RandomWalk([&](CStaticPOI* poi) {
         const CVector& p = poi->GetPosition();
-        return Horizontal(p, at) < radius && std::fabs(p.z - at.z) <= InteriorHeightLimit() && poi->AvailableToPed(ped);
+        return POIHorizontalDistance(p, at) < radius && std::fabs(p.z - at.z) <= InteriorHeightLimit() &&
+               poi->AvailableToPed(ped);
     });
     if (found == nullptr) return false;
     found->AddPed(ped, true);

@@ -88,9 +88,6 @@ public:
 
 private:
     static POIManager& Instance();
-    // The deactivation test with the manager on and the period given.
-    // Inline: the frame asks it of every scripted point.
-    static inline bool DeactivationDue(const CStaticPOI* poi, const CVector& player, int period);
     static CVector PlayerPosition();
     static void TellPedsOfRemoval();
     static void DestroyList(POIList* list);
