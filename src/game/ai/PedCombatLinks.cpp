@@ -49,11 +49,11 @@ void PedCombatLinks::SetWeaponToDraw(CPed&, int) {}
 // slot is empty.
 bool PedCombatLinks::Projectile(int, CombatProjectile&) { return false; }
 
-// interim(game/script): the script commands that set these modes are not
-// there yet; none is set.
-bool PedCombatLinks::IgnoresAttackCones(const CPed&) { return false; }
+bool PedCombatLinks::IgnoresAttackCones(const CPed& ped) { return ped.m_PedFlags.Get(kPedFlagIgnoreAttackCone); }
+bool PedCombatLinks::IgnoresAttacks(const CPed& ped) { return ped.m_PedFlags.Get(kPedFlagIgnoreAttacks); }
+// interim(game/script): the victim's exclusion from attack cones and the
+// cheap mode have no command that sets them yet; neither is set.
 bool PedCombatLinks::ExcludedFromAttackCones(const CPed&) { return false; }
-bool PedCombatLinks::IgnoresAttacks(const CPed&) { return false; }
 bool PedCombatLinks::IsCheap(const CPed&) { return false; }
 
 // interim(game/actiontree): the projectile-cover track does not mark the
