@@ -51,9 +51,10 @@ class FloorMotionDriver;
 class ReachDriver;
 class TargetingSystem;
 
-// interim(game/tuning): the AI tuning record's punishment fields are not
-// read yet; these hold their start values. The alert levels are the
-// punishment system's thresholds, which it copies here.
+// The punishment tuning: the AI tuning record's decay, decay multiplier,
+// warning-clear threshold, warning limit and warning-free offence size take
+// the place of these when the tuning tree holds the record. The alert levels
+// are the punishment system's thresholds, which it copies here.
 struct PedPunishmentTuning {
     int decayPerUpdate = 1;
     int decayMultiplier = 4;
