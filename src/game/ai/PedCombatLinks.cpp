@@ -51,10 +51,10 @@ bool PedCombatLinks::Projectile(int, CombatProjectile&) { return false; }
 
 bool PedCombatLinks::IgnoresAttackCones(const CPed& ped) { return ped.m_PedFlags.Get(kPedFlagIgnoreAttackCone); }
 bool PedCombatLinks::IgnoresAttacks(const CPed& ped) { return ped.m_PedFlags.Get(kPedFlagIgnoreAttacks); }
-// interim(game/script): the victim's exclusion from attack cones and the
-// cheap mode have no command that sets them yet; neither is set.
+bool PedCombatLinks::IsCheap(const CPed& ped) { return ped.m_bCheap; }
+// interim(game/script): the victim's exclusion from attack cones has no
+// command or flag that sets it yet; no ped is excluded.
 bool PedCombatLinks::ExcludedFromAttackCones(const CPed&) { return false; }
-bool PedCombatLinks::IsCheap(const CPed&) { return false; }
 
 // interim(game/actiontree): the projectile-cover track does not mark the
 // ped yet; it counts as crouching while crouched.

@@ -310,6 +310,9 @@ public:
     // script.
     void SetHealth(float health);
     bool m_bInStealthProp = false;
+    // Set by scripts for peds that only stand about: their combat part is
+    // not updated.
+    bool m_bCheap = false;
     CEntity* m_pHeldBy = nullptr;
     bool IsInLiquid() const { return (m_nPhysicsFlagsA & kPfaInLiquid) != 0; }
     // A vehicle also becomes the last vehicle.

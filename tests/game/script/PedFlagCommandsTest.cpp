@@ -1,5 +1,5 @@
 // The commands that switch a ped's combat flags, as the fight code reads
-// them: attacks ignored and the attack cone ignored.
+// them: attacks ignored, the attack cone ignored and the cheap mode.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(PedFlagCommands, IgnoreAttacksAndTheAttackConeAreSwitchedByScripts) {
+TEST(PedFlagCommands, TheCombatFlagsAreSwitchedByScripts) {
     test_world::StartPoolsAndWorld();
     ScriptTestRuntime runtime({});
     auto* ped = new CCivilianPed(static_cast<unsigned int>(-1), 2, false);
@@ -22,7 +22,8 @@ TEST(PedFlagCommands, IgnoreAttacksAndTheAttackConeAreSwitchedByScripts) {
                                             ", true) return 0 end\n"
                                             "function Rouse() PedIgnoreAttacks(" + h + ", false) PedIgnoreAttackCone(" +
                                             h + ", false) return 0 end\n"
-                                                "function Stale() PedIgnoreAttacks(99999, true) return 0 end\n");
+                                                "function Stale() PedIgnoreAttacks(99999, true) return 0 end\n"
+                                                "function Idle() PedSetCheap(" + h + ", true) return 0 end\n");
     LuaScript* script = ScriptManager::LoadScript("brawl.lua", true);
     ASSERT_NE(script, nullptr);
     EXPECT_FALSE(CombatLinks().IgnoresAttacks(*ped));
@@ -35,6 +36,8 @@ TEST(PedFlagCommands, IgnoreAttacksAndTheAttackConeAreSwitchedByScripts) {
     EXPECT_FALSE(CombatLinks().IgnoresAttackCones(*ped));
     script->ExecuteFunctionCall("Stale", 0, false);  // no ped by that handle: nothing happens
     EXPECT_FALSE(CombatLinks().IgnoresAttacks(*ped));
+    script->ExecuteFunctionCall("Idle", 0, false);
+    EXPECT_TRUE(CombatLinks().IsCheap(*ped));
     delete ped;
 }
 

@@ -43,3 +43,8 @@ int SetPedFlagFromScript(lua_State* L, int flag) {
 
 int cmdPedIgnoreAttacks(lua_State* L) { return SetPedFlagFromScript(L, kPedFlagIgnoreAttacks); }
 int cmdPedIgnoreAttackCone(lua_State* L) { return SetPedFlagFromScript(L, kPedFlagIgnoreAttackCone); }
+
+int cmdPedSetCheap(lua_State* L) {
+    if (CPed* ped = GetPed(L, 0, nullptr)) ped->m_bCheap = LuaParam::GetBool(L, 1, false);
+    return 0;
+}
