@@ -38,7 +38,8 @@ void EntityPathWrapper::Take(CEntity* entity) {
         m_pEntity->SetOrientation(m_fSavedPitch, 0.0f, m_fSavedHeading);
     }
     m_fRotationTime = m_fRotation = m_fRotationTarget = m_fRotationRate = 0.0f;
-    if (CEntity* previous = m_pEntity.Get(); previous != nullptr && previous != entity) previous->m_bFollowsPath = false;
+    CEntity* previous = m_pEntity.Get();
+    if (previous != nullptr && previous != entity) previous->m_bFollowsPath = false;
     m_pEntity = entity;
     entity->m_bFollowsPath = true;
     m_bClearWhenDoneRotating = false;
