@@ -244,7 +244,9 @@ TEST_F(CutscenePlay, SampleCutscenePlaysAgainAfterItsUnload) {
             ASSERT_NE(body, nullptr);
             EXPECT_GT(body->GetAnimTime(0), before[i]);
             EXPECT_NEAR(body->GetAnimTime(0), clock, 1e-4f);
-            if (const AM_AnimTrack* face = ren.GetAnimTrack(1)) EXPECT_NEAR(face->GetAnimTime(0), clock, 1e-4f);
+            if (const AM_AnimTrack* face = ren.GetAnimTrack(1)) {
+                EXPECT_NEAR(face->GetAnimTime(0), clock, 1e-4f);
+            }
         }
         // To its end, then the script's stop.
         Frames(150);
