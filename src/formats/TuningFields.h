@@ -813,12 +813,12 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_fRepickMin, 120, 5.0f)        \
     F(C, F32, m_fRepickMax, 124, 8.0f)        \
     F(C, F32, m_fSprint, 128, 10.0f)          \
-    F(C, S32, m_i132, 132, 50)                \
+    F(C, S32, m_nWarningClearThreshold, 132, 50) \
     F(C, S32, m_i136, 136, 50)                \
-    F(C, S32, m_i140, 140, 5)                 \
-    F(C, S32, m_i144, 144, 50)                \
-    F(C, S32, m_i148, 148, 2)                 \
-    F(C, S32, m_i152, 152, 3)                 \
+    F(C, S32, m_nWarningLimit, 140, 5)        \
+    F(C, S32, m_nWarningFreeOffence, 144, 50) \
+    F(C, S32, m_nPunishmentDecay, 148, 2)     \
+    F(C, S32, m_nPunishmentDecayMultiplier, 152, 3) \
     F(C, F32, m_f156, 156, 30.0f)             \
     F(C, F32, m_f160, 160, 30.0f)             \
     F(C, F32, m_f164, 164, 1.5f)

@@ -38,7 +38,10 @@ void EntityPathWrapper::Take(CEntity* entity) {
         m_pEntity->SetOrientation(m_fSavedPitch, 0.0f, m_fSavedHeading);
     }
     m_fRotationTime = m_fRotation = m_fRotationTarget = m_fRotationRate = 0.0f;
+    CEntity* previous = m_pEntity.Get();
+    if (previous != nullptr && previous != entity) previous->m_bFollowsPath = false;
     m_pEntity = entity;
+    entity->m_bFollowsPath = true;
     m_bClearWhenDoneRotating = false;
     StopLoopingSound();
 }
@@ -92,8 +95,9 @@ void EntityPathWrapper::SetRotation(float degrees, float degreesPerSecond) {
 void EntityPathWrapper::ClearPathWrapper(bool restore) {
     delete m_pPathWrapper;
     m_pPathWrapper = nullptr;
-    if (CEntity* entity = m_pEntity.Get(); entity != nullptr && restore) {
-        entity->SetOrientation(m_fSavedPitch, 0.0f, m_fSavedHeading);
+    if (CEntity* entity = m_pEntity.Get(); entity != nullptr) {
+        if (restore) entity->SetOrientation(m_fSavedPitch, 0.0f, m_fSavedHeading);
+        entity->m_bFollowsPath = false;
     }
     m_pEntity = nullptr;
     m_fSavedHeading = m_fSavedPitch = 0.0f;

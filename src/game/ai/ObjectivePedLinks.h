@@ -17,8 +17,8 @@ public:
     // has one.
     virtual void StopActionController(CPed& ped);
     virtual void StopTaskController(CPed& ped);
-    // interim(game/script): whether a scripted in-game scene plays is not
-    // told to the AI yet; none plays.
+    // Whether a scripted in-game scene plays: the game's links read the
+    // cutscene commands' flag; the built-in answer is that none plays.
     virtual bool IsNISRunning();
     // The chosen prop of the ped's memory (its score stays), and emptying
     // it with the interactive target (entity null, id 0; scores stay).

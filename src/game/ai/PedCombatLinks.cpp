@@ -49,12 +49,12 @@ void PedCombatLinks::SetWeaponToDraw(CPed&, int) {}
 // slot is empty.
 bool PedCombatLinks::Projectile(int, CombatProjectile&) { return false; }
 
-// interim(game/script): the script commands that set these modes are not
-// there yet; none is set.
-bool PedCombatLinks::IgnoresAttackCones(const CPed&) { return false; }
+bool PedCombatLinks::IgnoresAttackCones(const CPed& ped) { return ped.m_PedFlags.Get(kPedFlagIgnoreAttackCone); }
+bool PedCombatLinks::IgnoresAttacks(const CPed& ped) { return ped.m_PedFlags.Get(kPedFlagIgnoreAttacks); }
+bool PedCombatLinks::IsCheap(const CPed& ped) { return ped.m_bCheap; }
+// interim(game/script): the victim's exclusion from attack cones has no
+// command or flag that sets it yet; no ped is excluded.
 bool PedCombatLinks::ExcludedFromAttackCones(const CPed&) { return false; }
-bool PedCombatLinks::IgnoresAttacks(const CPed&) { return false; }
-bool PedCombatLinks::IsCheap(const CPed&) { return false; }
 
 // interim(game/actiontree): the projectile-cover track does not mark the
 // ped yet; it counts as crouching while crouched.

@@ -1,6 +1,7 @@
 #include "game/ai/PedTargetLinks.h"
 
 #include "game/peds/Ped.h"
+#include "game/peds/PlayerPed.h"
 
 namespace {
 PedTargetLinks sBuiltInTargetLinks;
@@ -19,7 +20,10 @@ CPed* PedTargetLinks::GetSocialPartner(CPed& ped) {
     return social.IsInExchange() ? social.GetSocialPartner() : nullptr;
 }
 int PedTargetLinks::GetIgnoreAttacksMode(CPed&) { return 0; }
-bool PedTargetLinks::PlayerMayBeTargeted(CPed&) { return true; }
+bool PedTargetLinks::PlayerMayBeTargeted(CPed& player) {
+    const auto* record = dynamic_cast<const CPlayerPed*>(&player);
+    return record == nullptr || record->m_bAuthoritiesMayTarget;
+}
 
 void SetPedTargetLinks(PedTargetLinks* links) { sTargetLinks = links != nullptr ? links : &sBuiltInTargetLinks; }
 

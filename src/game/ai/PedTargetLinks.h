@@ -26,8 +26,8 @@ public:
     // interim(game/ai): the ignore-attacks mode of scripts, races and
     // character triggers is not kept; 0 for every ped.
     virtual int GetIgnoreAttacksMode(CPed& ped);
-    // interim(game/progress): the player's may-be-targeted flag is not kept;
-    // he may always be targeted.
+    // Whether authority peds may pick the player as a target (not while he
+    // is made safe).
     virtual bool PlayerMayBeTargeted(CPed& player);
 };
 

@@ -37,6 +37,9 @@ public:
     // stands then); neither unless overridden.
     virtual bool OnMission() const { return false; }
     virtual bool TopMissionHandlesClock() const { return false; }
+    // Holds or lets go both mission instances (a store screen open holds
+    // them); nothing unless overridden.
+    virtual void PauseMissions(bool) {}
     // The collectible a placement stands for, -1 when none; whether it has
     // been collected and whether it is out to be found yet. Answers that
     // know none unless overridden.

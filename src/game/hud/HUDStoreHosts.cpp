@@ -2,7 +2,10 @@
 
 #include "base/Trace.h"
 #include "engine/input/Pads.h"
+#include "game/core/Pools.h"
+#include "game/core/Progress.h"
 #include "game/peds/ClothingManager.h"
+#include "game/peds/Ped.h"
 
 void HUDStoreHost::Draw() {
     if (HUDStoreScreen* screen = Screen(); screen != nullptr) screen->Draw();
@@ -11,8 +14,8 @@ void HUDStoreHost::Draw() {
 void HUDStoreHost::OnOpen() {
     MARROWFEN_TRACE("HUDStoreHost::OnOpen");
     Platform_PadStopAllVibration();
-    // interim(game/missions): running missions are not paused while a
-    // store is open, and the clothing store does not clear its peds.
+    Progress().PauseMissions(true);
+    OnOpenStore();
     CClothingManager::LoadClothingOverlay();
     if (HUDStoreScreen* screen = Screen(); screen != nullptr) screen->Open();
     StoreServices().ResetNegativeAction();
@@ -21,11 +24,24 @@ void HUDStoreHost::OnOpen() {
 
 void HUDStoreHost::OnClose() {
     MARROWFEN_TRACE("HUDStoreHost::OnClose");
+    OnCloseStore();
     if (HUDStoreScreen* screen = Screen(); screen != nullptr) screen->Close();
     m_bVisible = false;
     // Every screen, the parlour too, leaves the player rebuilt at once.
     CClothingManager::Update();
     CClothingManager::UnloadClothingOverlay();
+    Progress().PauseMissions(false);
+}
+
+void HUDClothing::ClearPeds(bool hide) {
+    CPed::gGlobalAISleep = hide;
+    if (CPools::ms_pPedPool == nullptr) return;
+    for (int slot = CPools::ms_pPedPool->GetSize() - 1; slot >= 0; --slot) {
+        CPed* ped = CPools::ms_pPedPool->GetSlot(slot);
+        if (ped == nullptr || ped->IsPlayer()) continue;
+        ped->SetFlag(EF_VISIBLE, !hide);
+        ped->SetFlag(EF_NOT_DRAWN, hide);
+    }
 }
 
 HUDClothing& HUDClothing::Get() {

@@ -8,9 +8,9 @@
 #include "game/hud/HUDTattooImpl.h"
 #include "game/hud/Hud.h"
 
-// What the three hosts share: opening loads the overlay (which makes the
-// screen) and opens it; closing closes it, rebuilds the player at once
-// and unloads the overlay.
+// What the three hosts share: opening holds the missions, loads the
+// overlay (which makes the screen) and opens it; closing closes it,
+// rebuilds the player at once, unloads the overlay and lets the missions go.
 class HUDStoreHost : public HUDComponent {
 public:
     void Draw() override;
@@ -19,6 +19,9 @@ public:
 
 protected:
     virtual HUDStoreScreen* Screen() const = 0;
+    // What one store does before opening and before closing its screen.
+    virtual void OnOpenStore() {}
+    virtual void OnCloseStore() {}
 };
 
 class HUDClothing final : public HUDStoreHost {
@@ -27,9 +30,14 @@ public:
     // Deletes the held screen and keeps the new one.
     void SetHUDClothingImpl(HUDClothingImpl* impl);
     HUDClothingImpl* GetHUDClothingImpl() const { return m_pImpl; }
+    // Hides every ped but the players and puts the AI to sleep (or the
+    // reverse), so the shop's mirror shows the player alone.
+    static void ClearPeds(bool hide);
 
 protected:
     HUDStoreScreen* Screen() const override { return m_pImpl; }
+    void OnOpenStore() override { ClearPeds(true); }
+    void OnCloseStore() override { ClearPeds(false); }
 
 private:
     HUDClothingImpl* m_pImpl = nullptr;

@@ -141,10 +141,9 @@ public:
     void SetUpdatingActiveInst(CMissionActiveInst* inst) { m_pUpdatingInst = inst; }
     ActionController* OwnController() const { return m_pOwnController.get(); }
 
+    // Set when a button trigger starts its mission, cleared by the next
+    // update; the "MissionCanLaunch" condition reads it.
     bool m_bLaunched = false;
-    // interim(game/missions): whether a mission may be launched now, a plain
-    // flag until the update keeps it.
-    bool m_bCanLaunchMission = false;
     bool m_bAutoRestart = false;
     int m_nActivationCursor = 0;
     int m_nCurrentTutorial = -1;

@@ -8,6 +8,7 @@
 #include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
 #include "game/minigames/Minigame.h"
+#include "game/missions/MissionScripts.h"
 
 CMissionObjectiveMgr g_MissionObjectiveMgr;
 
@@ -155,8 +156,7 @@ void CMissionObjectiveMgr::SetLastObjectiveText(const char* text, float seconds)
 
 void CMissionObjectiveMgr::Update() {
     if (m_fLastDisplayTime <= 0.0f || m_nNextReminder >= CTimer::m_snTimeInMilliseconds) return;
-    // interim(game/script): the objective parameters are not handed to the
-    // HUD text yet (the mission objective commands are not built).
+    MissionScripts().AddTextParametersToHUD(false);
     CHud::SetBigTextMessage(m_LastText, m_fLastDisplayTime);
     PostponeReminder();
 }

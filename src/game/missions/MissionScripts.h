@@ -26,6 +26,10 @@ public:
     // Calls a global function of the main script.
     virtual void CallMainFunction(const char* function) {}
     virtual void GarbageCollect() {}
+    // Hands the text parameters the scripts collected to the small or the
+    // big script text, emptying the list; none are collected without a
+    // runtime.
+    virtual void AddTextParametersToHUD(bool small) {}
 };
 
 // Null puts the do-nothing runtime back.

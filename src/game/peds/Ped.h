@@ -51,9 +51,10 @@ class FloorMotionDriver;
 class ReachDriver;
 class TargetingSystem;
 
-// interim(game/tuning): the AI tuning record's punishment fields are not
-// read yet; these hold their start values. The alert levels are the
-// punishment system's thresholds, which it copies here.
+// The punishment tuning: the AI tuning record's decay, decay multiplier,
+// warning-clear threshold, warning limit and warning-free offence size take
+// the place of these when the tuning tree holds the record. The alert levels
+// are the punishment system's thresholds, which it copies here.
 struct PedPunishmentTuning {
     int decayPerUpdate = 1;
     int decayMultiplier = 4;
@@ -309,6 +310,9 @@ public:
     // script.
     void SetHealth(float health);
     bool m_bInStealthProp = false;
+    // Set by scripts for peds that only stand about: their combat part is
+    // not updated.
+    bool m_bCheap = false;
     CEntity* m_pHeldBy = nullptr;
     bool IsInLiquid() const { return (m_nPhysicsFlagsA & kPfaInLiquid) != 0; }
     // A vehicle also becomes the last vehicle.

@@ -414,8 +414,9 @@ void CPed::GatherStaticCollisionEntities() {
                  node = node->GetNextPtr()) {
                 CEntity* e = node->GetEntity();
                 if (e == nullptr || !e->GetUsesCollision() || e->GetType() == ENTITY_TYPE_ACCESSORY) continue;
-                // interim(game/world): no entity follows a path yet, so none
-                // is left out for it.
+                // An entity moved along a path is a movable, not a static
+                // candidate.
+                if (e->m_bFollowsPath) continue;
                 if (e->m_nScanCode == CWorld::ms_nCurrentScanCode) continue;
                 e->m_nScanCode = CWorld::ms_nCurrentScanCode;
                 const CColModel* model = e->GetColModel();
@@ -456,9 +457,9 @@ bool CPed::ProcessMovableObjects(CMatrix& m, CVector& centre, float radius, CCol
                 if (type == ENTITY_TYPE_PED && (gFullBodyCollisionCheck || vertical)) continue;
                 if (type == ENTITY_TYPE_VEHICLE && m_bIsDead && static_cast<CVehicle*>(e)->m_vehicleKind == 1) continue;
                 if (type == ENTITY_TYPE_ACCESSORY) continue;
-                // interim(game/world): no object or prop follows a path yet;
+                // Objects and props count here only while moved along a path;
                 // the others are static candidates.
-                if (type == ENTITY_TYPE_OBJECT || type == ENTITY_TYPE_PROPANIM) continue;
+                if ((type == ENTITY_TYPE_OBJECT || type == ENTITY_TYPE_PROPANIM) && !e->m_bFollowsPath) continue;
                 if (e->m_nScanCode == CWorld::ms_nCurrentScanCode) continue;
                 e->m_nScanCode = CWorld::ms_nCurrentScanCode;
                 if (!e->GetUsesCollision() || !e->GetIsTouchingMoving(centre, radius)) continue;

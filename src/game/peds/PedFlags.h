@@ -20,10 +20,14 @@ enum PedFlag : int {
     kPedFlagAsleep = 17,
     // The ped's health ring over its head (scripts show it; death clears it).
     kPedFlagHealthRing = 18,
+    // Attacks are not answered (scripts and races set it).
+    kPedFlagIgnoreAttacks = 19,
     kPedFlagInvulnerableToPlayer = 20,
     kPedFlagMayDropItems = 21,
     kPedFlagCutsceneCreated = 23,
     kPedFlagWarned = 26,
+    // The ped attacks whether or not its victim faces it (scripts set it).
+    kPedFlagIgnoreAttackCone = 27,
     kPedFlagAlphaFixed = 28,
     kPedFlagInvulnerable = 30,
     kPedFlagRefreshAvoidance = 31,

@@ -184,7 +184,8 @@ void CPed::ProcessControl() {
     if (!m_bIsRat) UpdateSpecial();
     if (m_pMyVehicle != nullptr || m_bIsDead) RemoveAndAdd();
     // interim(game/tuning): the in-the-air update needs the player tuning's
-    // fall heights and the falling tree, neither of which is read yet.
+    // fall-start and fall heights, which its record does not place yet;
+    // until then the falling tree is not played.
     if (!m_PedFlags.Get(kPedFlagInAir)) m_fLastGroundHeight = GetPosition().z;
     if (m_vecLastGroundedPosition.x >= UNINITIALISED_POSITION.x || !m_PedFlags.Get(kPedFlagInAir)) {
         m_vecLastGroundedPosition = GetPosition();

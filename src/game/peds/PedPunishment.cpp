@@ -9,6 +9,7 @@
 #include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
+#include "game/tuning/PedButes.h"
 
 namespace {
 
@@ -19,6 +20,19 @@ constexpr int kPunishmentStat = 154;
 
 CPlayerPed* AsPlayerPed(CPed* ped) { return ped->IsPlayer() ? dynamic_cast<CPlayerPed*>(ped) : nullptr; }
 
+// The values in force: the AI tuning record's, when the tree holds one.
+PedPunishmentTuning PunishmentTuningInForce() {
+    PedPunishmentTuning tuning = CPed::ms_PunishmentTuning;
+    if (const AIButes* ai = AIButes::s_pAIButes) {
+        tuning.decayPerUpdate = ai->m_nPunishmentDecay;
+        tuning.decayMultiplier = ai->m_nPunishmentDecayMultiplier;
+        tuning.warningClearThreshold = ai->m_nWarningClearThreshold;
+        tuning.warningLimit = ai->m_nWarningLimit;
+        tuning.warningFreeOffence = ai->m_nWarningFreeOffence;
+    }
+    return tuning;
+}
+
 }  // namespace
 
 bool CPed::TakesNoPunishment() const {
@@ -28,7 +42,7 @@ bool CPed::TakesNoPunishment() const {
 void CPed::IncPunishmentPoints(int n) {
     if (TakesNoPunishment()) return;
     if (IsPlayer() && n > 0) gamehooks::AddToStat(kPunishmentStat, n);
-    if (n >= ms_PunishmentTuning.warningFreeOffence) {
+    if (n >= PunishmentTuningInForce().warningFreeOffence) {
         m_PedFlags.Set(kPedFlagWarned, false);
         m_nWarningCount = 0;
     } else {
@@ -40,7 +54,7 @@ void CPed::IncPunishmentPoints(int n) {
 }
 
 void CPed::IncWarningPoints() {
-    const int limit = ms_PunishmentTuning.warningLimit;
+    const int limit = PunishmentTuningInForce().warningLimit;
     if (m_PedFlags.Get(kPedFlagWarned)) {
         // Saturates rather than wrapping the byte.
         if (m_nWarningCount < INT8_MAX) ++m_nWarningCount;
@@ -63,9 +77,10 @@ void CPed::SetPunishmentHoldTimer(int ms) {
 }
 
 void CPed::UpdatePunishmentPoints() {
-    int decay = ms_PunishmentTuning.decayPerUpdate;
+    const PedPunishmentTuning tuning = PunishmentTuningInForce();
+    int decay = tuning.decayPerUpdate;
     if (IsPlayer() && (m_bInStealthProp || CGameState::currArea == kBoysDormArea)) {
-        decay *= ms_PunishmentTuning.decayMultiplier;
+        decay *= tuning.decayMultiplier;
         m_nPunishmentHoldTime = 0;
     }
     if (m_PedFlags.Get(kPedFlagSeenByAuthority)) {
@@ -90,7 +105,7 @@ void CPed::UpdatePunishmentPoints() {
         }
         if (m_nPunishmentPoints < 0) m_nPunishmentPoints = 0;
     }
-    if (m_PedFlags.Get(kPedFlagWarned) && m_nPunishmentPoints <= ms_PunishmentTuning.warningClearThreshold) {
+    if (m_PedFlags.Get(kPedFlagWarned) && m_nPunishmentPoints <= tuning.warningClearThreshold) {
         m_PedFlags.Set(kPedFlagWarned, false);
     }
 }

@@ -118,6 +118,9 @@ public:
     CVector m_vecBeamPosition;
     float m_fBeamHeading = 0.0f;
     bool m_bPlayerControlled = true;
+    // Cleared while the player is made safe: authority peds may not pick
+    // him as a target then.
+    bool m_bAuthoritiesMayTarget = true;
 };
 
 // The first-person weapon: its offset in the camera's frame, the socket put

@@ -8,6 +8,7 @@
 #include "engine/input/UserInputManager.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedFlags.h"
+#include "game/peds/PlayerPed.h"
 #include "game/progress/Stats.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
@@ -124,10 +125,10 @@ void CPlayerInfo::ResetRewardStore() {
 void CPlayerInfo::MakePlayerSafe(bool safe) {
     g_UserInputManager.SetInputEnabledFromScripts(!safe);
     if (safe) Platform_PadStopAllVibration();
-    // interim(game/peds): the ped's damage-proof flags and the authorities'
-    // choice of the player as a target are not kept yet; the change is
-    // traced.
+    // interim(game/peds): the ped's damage-proof flags are not kept yet;
+    // the change is traced.
     MARROWFEN_TRACE("CPlayerInfo::MakePlayerSafe", safe);
+    if (auto* player = dynamic_cast<CPlayerPed*>(m_pPed)) player->m_bAuthoritiesMayTarget = !safe;
     CWorld::SetAllCarsCanBeDamaged(!safe);
     m_ButtonLock = false;
 }

@@ -31,6 +31,8 @@ bool CProgressImpl::MissionReached(int mission, bool orRunning) const {
 int CProgressImpl::TimePeriodType() const { return g_ClassSchedule.GetTimePeriodType(-1); }
 int CProgressImpl::ClassPeriod() const { return g_ClassSchedule.GetCurrentPeriod(); }
 bool CProgressImpl::OnMission() const { return g_MissionMgr.IsOnMission(); }
+
+void CProgressImpl::PauseMissions(bool on) { g_MissionMgr.Pause(on); }
 int CProgressImpl::CurrentChapter() const { return g_SeasonManager.GetChapter(); }
 short CProgressImpl::CollectibleIndex(unsigned int placementId) const {
     return g_CollectiblesMgr.GetCollectibleIndex(placementId);

@@ -14,6 +14,7 @@ public:
     int TimePeriodType() const override;
     int ClassPeriod() const override;
     bool OnMission() const override;
+    void PauseMissions(bool on) override;
     bool MissionReached(int mission, bool orRunning) const override;
     short CollectibleIndex(unsigned int placementId) const override;
     bool CollectibleCollected(short collectible) const override;

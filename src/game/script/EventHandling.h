@@ -134,8 +134,10 @@ public:
     static bool TriggerOnPropUsed(CPropAnim* prop);
     static bool TriggerOnPropDoorOpened(CPropAnim* prop);
     static bool TriggerOnPropDoorClosed(CPropAnim* prop);
-    // interim(game/world): objects keep no placement hash or pool handle yet,
-    // so only the global handler runs, with hash 0 and handle -1.
+    // An object's handlers get its placement hash and its pool handle: for
+    // one made from a placed dummy, the hash's handler and then the global
+    // one; for one broken, the global handler and then the hash's.
+    static bool TriggerOnObjectCreated(CObject* object);
     static bool TriggerOnObjectBroken(CObject* object);
     static bool TriggerOnTriggerEnteredByPed(Trigger* trigger, CPed* ped);
     static bool TriggerOnTriggerContainsPed(Trigger* trigger, CPed* ped);

@@ -3,7 +3,9 @@
 // its script current; a handler whose script has gone is dropped unrun.
 #include "base/Trace.h"
 #include "engine/script/LuaParam.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
+#include "game/physics/Object.h"
 #include "game/script/EventHandling.h"
 #include "game/script/ScriptManager.h"
 #include "game/physics/Projectile.h"
@@ -143,13 +145,38 @@ bool EventTriggers::TriggerOnWalkableMeshLoaded(uint32_t modelHash) {
     });
 }
 
-bool EventTriggers::TriggerOnObjectBroken(CObject*) {
-    MARROWFEN_TRACE("EventTriggers::TriggerOnObjectBroken");
-    return OfferGlobal(1, 0, [](lua_State* L) {
-        LuaParam::PushHashID(L, 0);
-        LuaParam::PushInt(L, -1);
+namespace {
+
+// An object's placement hash (the placed dummy's it was made from) and its
+// pool handle (-1 for an object of no pool).
+auto ObjectArguments(CObject* object) {
+    return [object](lua_State* L) {
+        LuaParam::PushHashID(L, object != nullptr ? object->m_nPlacementId : 0u);
+        LuaParam::PushInt(L, object != nullptr && CPools::ms_pObjectPool != nullptr ? CPools::GetObjectIndex(object)
+                                                                                    : -1);
         return 2;
-    });
+    };
+}
+
+}  // namespace
+
+bool EventTriggers::TriggerOnObjectCreated(CObject* object) {
+    MARROWFEN_TRACE("EventTriggers::TriggerOnObjectCreated");
+    const auto push = ObjectArguments(object);
+    bool ran = object != nullptr &&
+               OfferKeyed(CHashEventHandlingManifest::m_sHashEventHandlingManifest, object->m_nPlacementId, 0, push);
+    ran = OfferGlobal(0, 0, push) || ran;
+    return ran;
+}
+
+bool EventTriggers::TriggerOnObjectBroken(CObject* object) {
+    MARROWFEN_TRACE("EventTriggers::TriggerOnObjectBroken");
+    const auto push = ObjectArguments(object);
+    bool ran = OfferGlobal(1, 0, push);
+    if (object != nullptr)
+        ran = OfferKeyed(CHashEventHandlingManifest::m_sHashEventHandlingManifest, object->m_nPlacementId, 3, push) ||
+              ran;
+    return ran;
 }
 
 bool EventTriggers::TriggerOnTriggerEnteredByPed(Trigger* trigger, CPed* ped) {

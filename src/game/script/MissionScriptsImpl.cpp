@@ -3,6 +3,7 @@
 #include "base/Timer.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
+#include "game/script/commands/TextCommands.h"
 
 namespace {
 LuaScript* MissionScriptNamed(const char* name) {
@@ -67,3 +68,5 @@ MissionScriptsImpl& TheMissionScripts() {
     static MissionScriptsImpl impl;
     return impl;
 }
+
+void MissionScriptsImpl::AddTextParametersToHUD(bool small) { AddParametersToHUD(small); }

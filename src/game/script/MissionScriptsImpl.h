@@ -16,6 +16,7 @@ public:
     bool IsCurrent(const char* script) const override;
     void CallMainFunction(const char* function) override;
     void GarbageCollect() override;
+    void AddTextParametersToHUD(bool small) override;
 };
 
 MissionScriptsImpl& TheMissionScripts();

@@ -60,7 +60,7 @@ bool CScriptEventsImpl::PedHit(CPed* victim, CPed* attacker) {
     return EventHandling::EventTriggers::TriggerOnPedHit(victim, attacker);
 }
 
-void CScriptEventsImpl::ObjectCreated(CObject*) { MARROWFEN_TRACE("EventTriggers::TriggerOnObjectCreated"); }
+void CScriptEventsImpl::ObjectCreated(CObject* object) { EventHandling::EventTriggers::TriggerOnObjectCreated(object); }
 void CScriptEventsImpl::WalkableMeshLoaded(int modelIndex) {
     EventHandling::EventTriggers::TriggerOnWalkableMeshLoaded(static_cast<uint32_t>(modelIndex));
 }

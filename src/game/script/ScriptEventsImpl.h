@@ -14,8 +14,6 @@ public:
     void ObjectBroken(CObject* object) override;
     void PropCreated(CPropAnim* prop) override;
     bool PedHit(CPed* victim, CPed* attacker) override;
-    // interim(game/script): no handler is offered a created object yet; the
-    // event is only traced.
     void ObjectCreated(CObject* object) override;
     void WalkableMeshLoaded(int modelIndex) override;
     bool ShouldCreatePersistent(int id, unsigned int key) const override;

@@ -255,6 +255,10 @@ public:
     CReference* m_pFirstReference = nullptr;
     float m_fExtra = 0.0f;
     uint32_t m_nExtraWord = 0;
+    // Set while an entity path wrapper moves the entity along a path (the AI
+    // keeps the wrappers; peds leave such entities out of their static
+    // candidates and collide with them as with movables).
+    bool m_bFollowsPath = false;
     // The list-node key of the entity's pool slot, worked out on first use
     // (the slot never changes while the object lives).
     uint32_t GetPtrNodeKey();

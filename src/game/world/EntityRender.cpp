@@ -11,6 +11,7 @@
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Frame.h"
 #include "game/anim/AnimationManager.h"
+#include "game/anim/CutsceneMgr.h"
 #include "game/core/CameraService.h"
 #include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
@@ -328,11 +329,23 @@ void CEntity::StepAnim(bool preRender) {
     auto stepAnim = preRender ? &RV_AnimationManager::UpdatePreRender : &RV_AnimationManager::UpdateAnim;
     const float frameStep = CTimer::ms_fTimeStep / 50.0f;
     switch (GetType()) {
-    case ENTITY_TYPE_OBJECT:
-        // interim(game/world): object types come with the objects, so no
-        // object is a cutscene object following the cutscene's play time.
-        step(instance, CTimer::ms_fTimeStepNonClipped / 50.0f, 1, nullptr);
+    case ENTITY_TYPE_OBJECT: {
+        // A cutscene's figures stand where the cutscene's clock puts them
+        // rather than stepping on their own.
+        float objectStep = CTimer::ms_fTimeStepNonClipped / 50.0f;
+        if (CCutsceneMgr::ms_running && instance != nullptr &&
+            static_cast<const CObject*>(this)->m_nObjectKind == OBJECT_KIND_CUTSCENE) {
+            const float seconds = static_cast<float>(CCutsceneMgr::GetCutsceneTimeInMilleseconds()) / 1000.0f;
+            for (unsigned layer = 0; layer < 2; ++layer) {
+                if (AM_AnimTrack* track = instance->GetAnimTrack(layer))
+                    RV_AnimationManager::SetAnimTime(instance, track, 0, seconds, 0, 0);
+            }
+            finalTimeElapsed = seconds;
+            objectStep = 0.0f;
+        }
+        step(instance, objectStep, 1, nullptr);
         return;
+    }
     case ENTITY_TYPE_PROPANIM: {
         step(instance, frameStep, ShouldUpdateAnim() ? 1 : 0, nullptr);
         if (m_nModelIndex == MI_COASTER || m_nModelIndex == MI_SQUID || m_nModelIndex == MI_FERRIS_WHEEL) return;

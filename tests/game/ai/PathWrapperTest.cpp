@@ -148,6 +148,7 @@ TEST_F(PathWrapperTest, AnEntityTurnsToItsTargetAndCanFreeItsSlot) {
     CTimer::ms_fTimeStep = 2.5f;  // a twentieth of a second a frame
     g_EntityPathWrappers.SetRotation(ped, 90.0f, 45.0f);
     ASSERT_TRUE(g_EntityPathWrappers.HasPathWrapper(ped));
+    EXPECT_TRUE(ped->m_bFollowsPath) << "the collision reads the mark";
     EntityPathWrapper* slot = g_EntityPathWrappers.GetEntityPathWrapper(ped);
     for (int frame = 0; frame < 40; ++frame) g_EntityPathWrappers.Update();  // 2 s
     EXPECT_NEAR(slot->GetRotation(), kWrapperTestPi / 2.0f, 1e-4f);
@@ -156,6 +157,7 @@ TEST_F(PathWrapperTest, AnEntityTurnsToItsTargetAndCanFreeItsSlot) {
     g_EntityPathWrappers.SetClearWrapperWhenDoneRotation(ped, true);
     g_EntityPathWrappers.Update();
     EXPECT_FALSE(g_EntityPathWrappers.HasPathWrapper(ped));
+    EXPECT_FALSE(ped->m_bFollowsPath);
     CTimer::ms_fTimeStep = savedStep;
 }
 

@@ -13,6 +13,7 @@
 #include "base/Timer.h"
 #include "game/ai/ObjectiveTestSupport.h"
 #include "game/core/GameState.h"
+#include "game/core/Progress.h"
 #include "game/core/StoreServices.h"
 #include "game/hud/HUDStoreHosts.h"
 #include "game/peds/ClothingManager.h"
@@ -421,6 +422,46 @@ TEST_F(StoreScreens, TheParlourPassesOverAnArmWithNoStockAndRebuildsOnClosing) {
     EXPECT_EQ(Wardrobe().tattooCount, 1);
     EXPECT_EQ(Wardrobe().tattoos[0].nameHash, HashUCstring("TT_Cattail"));
     EXPECT_EQ(Wardrobe().rebuildRequested, 1);
+}
+
+// The mission manager as the hosts reach it: every hold and release kept.
+class PauseRecorder final : public NoProgress {
+public:
+    void PauseMissions(bool on) override { pauses.push_back(on); }
+    std::vector<bool> pauses;
+};
+
+// A store open holds the missions; the clothing store alone also hides
+// every ped but the player and puts the AI to sleep until it closes.
+TEST_F(StoreScreens, AnOpenStoreHoldsTheMissionsAndTheClothingStoreClearsThePeds) {
+    PauseRecorder progress;
+    SetProgress(&progress);
+    auto* other = new CPed(static_cast<unsigned int>(-1), 1);
+    other->SetFlag(EF_VISIBLE, true);
+    player->SetFlag(EF_VISIBLE, true);
+
+    HUDBarber::Get().OnOpen();
+    EXPECT_TRUE(other->GetFlag(EF_VISIBLE));
+    EXPECT_FALSE(CPed::gGlobalAISleep);
+    HUDBarber::Get().OnClose();
+    EXPECT_EQ(progress.pauses, (std::vector<bool>{true, false}));
+
+    progress.pauses.clear();
+    HUDClothing::Get().OnOpen();
+    EXPECT_EQ(progress.pauses, std::vector<bool>{true});
+    EXPECT_TRUE(CPed::gGlobalAISleep);
+    EXPECT_FALSE(other->GetFlag(EF_VISIBLE));
+    EXPECT_TRUE(other->GetFlag(EF_NOT_DRAWN));
+    EXPECT_TRUE(player->GetFlag(EF_VISIBLE));
+    EXPECT_FALSE(player->GetFlag(EF_NOT_DRAWN));
+    HUDClothing::Get().OnClose();
+    EXPECT_EQ(progress.pauses, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(CPed::gGlobalAISleep);
+    EXPECT_TRUE(other->GetFlag(EF_VISIBLE));
+    EXPECT_FALSE(other->GetFlag(EF_NOT_DRAWN));
+
+    delete other;
+    SetProgress(nullptr);
 }
 
 // The store opened through its HUD host on the sample disc: browse to a

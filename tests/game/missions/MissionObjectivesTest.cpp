@@ -11,6 +11,7 @@
 #include "game/hud/TextManager.h"
 #include "game/minigames/Minigame.h"
 #include "game/missions/MissionObjectiveMgr.h"
+#include "game/missions/MissionScripts.h"
 
 namespace {
 
@@ -121,6 +122,26 @@ TEST_F(MissionObjectivesTest, ReminderAfterQuietSpanPostponedByChangesAndSwitche
     CTimer::m_snTimeInMilliseconds += 180001;
     mgr.Update();
     EXPECT_EQ(Reminders(), 1);
+}
+
+// The scripts' collected text parameters go to the big text just before the
+// reminder shows it.
+class ParameterRecorder final : public IMissionScripts {
+public:
+    void AddTextParametersToHUD(bool small) override {
+        MARROWFEN_TRACE("AddTextParametersToHUD", small);
+    }
+};
+
+TEST_F(MissionObjectivesTest, TheReminderHandsTheScriptParametersToTheBigText) {
+    ParameterRecorder scripts;
+    SetMissionScripts(&scripts);
+    mgr.AddObjective("OBJ_FERRY", 0);
+    CTimer::m_snTimeInMilliseconds += 180001;
+    mgr.Update();
+    EXPECT_EQ(trace::Take(), (std::vector<std::string>{"AddTextParametersToHUD(false)",
+                                                       "CHud::SetBigTextMessage(OBJ_FERRY, 4.000000)"}));
+    SetMissionScripts(nullptr);
 }
 
 TEST_F(MissionObjectivesTest, TextTakesNumbersAndTexts) {

@@ -16,6 +16,7 @@
 #include "engine/actiontree/CompressedActionTree.h"
 #include "engine/input/Pads.h"
 #include "engine/input/UserInputManager.h"
+#include "game/actiontree/conditions/WorldConditions.h"
 #include "game/actiontree/tracks/MissionTriggerTracks.h"
 #include "game/areas/AreaTransitionManager.h"
 #include "game/areas/Trigger.h"
@@ -179,6 +180,10 @@ TEST_F(MissionTriggerTracks, ButtonStartsOnlyOnFootWithNoVehicleClose) {
         ASSERT_NE(Running<CMissionButtonTriggerTrack>(), nullptr);
         EXPECT_EQ(PrimaryMission(), c.starts ? 0 : -1);
         EXPECT_EQ(g_MissionMgr.m_bLaunched, c.starts);
+        ConditionCanLaunchMission launched;
+        EXPECT_EQ(launched.Match(nullptr), c.starts);
+        g_MissionMgr.Update();
+        EXPECT_FALSE(launched.Match(nullptr)) << "the next update clears it";
         controller_.Kill();
         for (CVehicle* v : vehicles_) delete v;
         vehicles_.clear();

@@ -359,6 +359,27 @@ TEST_F(PedCollision, StaticCandidatesAreGatheredAfterAMoveOfOneAndOverflowIntoTh
     EXPECT_NEAR(ped->GetPosition().z, 0.0f, 0.02f);
 }
 
+// An object moved along a path is no static candidate, yet the ped still
+// walks into it as into a movable; one standing still is a static candidate.
+TEST_F(PedCollision, AnObjectOnAPathIsAMovableAndNoStaticCandidate) {
+    for (const bool onPath : {false, true}) {
+        SCOPED_TRACE(onPath);
+        Place<CBuilding>(kFloor, {0, 0, 0});
+        CObject* wall = Place<CObject>(kWallX, {10, 0, 0});
+        wall->m_bFollowsPath = onPath;
+        CPed* ped = Walker({8.8f, 0, 0.01f});
+        ped->SetHeading(static_cast<float>(-M_PI / 2));
+        for (int i = 0; i < 4; ++i) Step(ped, {0.3f, 0, -0.05f});
+        EXPECT_EQ(ped->m_nNumStaticCandidates, onPath ? 1 : 2);
+        EXPECT_LE(ped->GetPosition().x, 9.5f - kR + 0.03f) << "held off the face either way";
+        for (CEntity* e : placed_) {
+            CWorld::Remove(e);
+            delete e;
+        }
+        placed_.clear();
+    }
+}
+
 TEST_F(PedCollision, SwitchOffRules) {
     CPed* self = Walker({0, 0, 0});
     CPed* other = Walker({1, 0, 0});

@@ -2,7 +2,9 @@
 
 #include "base/Timer.h"
 #include "engine/script/LuaParam.h"
+#include "game/core/Pools.h"
 #include "game/peds/Ped.h"
+#include "game/physics/Object.h"
 #include "game/script/EventHandling.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
@@ -122,6 +124,32 @@ TEST_F(EventHandlingTest, AHandlerWhoseThreadEndedIsNotRunAndTheOthersAre) {
     EXPECT_EQ(stays->ExecuteFunctionCall("Last", 0, false), int(victim.GetUniqueId()));
     EXPECT_FALSE(CEventHandlingManifest::m_sEventHandlingManifest.IsHandled(7, 0)) << "its thread went";
     gVictim = nullptr;
+}
+
+// An object made from a placed dummy, and broken: its placement hash's
+// handler and the global one run, in their orders, given the object's pool
+// handle.
+TEST_F(EventHandlingTest, ObjectsOfferTheirPlacementHashAndPoolHandle) {
+    CPools::Initialise();
+    ScriptTestRuntime runtime({});
+    auto* object = new CObject();
+    object->m_nPlacementId = 0x5150u;
+    const int handle = CPools::GetObjectIndex(object);
+    ASSERT_GE(handle, 0);
+    LuaScript* s = Start("crate.lua", "BindHash(0x5150, 0, Note(1)) RegisterGlobalEventHandler(0, Note(2)) "
+                                      "RegisterGlobalEventHandler(1, Note(3)) BindHash(0x5150, 3, Note(4))");
+    EXPECT_TRUE(EventTriggers::TriggerOnObjectCreated(object));
+    EXPECT_EQ(s->ExecuteFunctionCall("Log", 0, false), 12);
+    EXPECT_EQ(s->ExecuteFunctionCall("Last", 0, false), handle);
+    EXPECT_TRUE(EventTriggers::TriggerOnObjectBroken(object));
+    EXPECT_EQ(s->ExecuteFunctionCall("Log", 0, false), 1234);
+
+    // Another placement's object runs only the global handlers.
+    object->m_nPlacementId = 0x7777u;
+    EXPECT_TRUE(EventTriggers::TriggerOnObjectCreated(object));
+    EXPECT_TRUE(EventTriggers::TriggerOnObjectBroken(object));
+    EXPECT_EQ(s->ExecuteFunctionCall("Log", 0, false), 123423);
+    delete object;
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 
 #include "base/Timer.h"
 #include "game/ai/ObjectiveTestSupport.h"
+#include "game/ai/PedTargetLinks.h"
 #include "game/core/ScriptEvents.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
+#include "game/peds/PlayerPed.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/PlayerSaveRecords.h"
 #include "game/vehicles/Vehicle.h"
@@ -148,6 +150,19 @@ TEST_F(PlayerRecord, ButtonLockAllowsTheListedInputsAndAlwaysThirtyAndThirtyOne)
     p.MakePlayerSafe(false);
     EXPECT_FALSE(p.IsButtonLocked(7));
     EXPECT_TRUE(p.m_ButtonAllowed[3]) << "the exemptions stay";
+}
+
+// Made safe, the player is no target for the authorities until let go.
+TEST_F(PlayerRecord, APlayerMadeSafeIsNoTargetForTheAuthorities) {
+    auto* player = new CPlayerPed();
+    CWorld::Player.m_pPed = player;
+    EXPECT_TRUE(PedTargetPeds().PlayerMayBeTargeted(*player));
+    CWorld::Player.MakePlayerSafe(true);
+    EXPECT_FALSE(PedTargetPeds().PlayerMayBeTargeted(*player));
+    CWorld::Player.MakePlayerSafe(false);
+    EXPECT_TRUE(PedTargetPeds().PlayerMayBeTargeted(*player));
+    CWorld::Player.m_pPed = nullptr;
+    delete player;
 }
 
 TEST_F(PlayerRecord, OnlyAPlayerTypePedHasAPlayerVehicleAndOnlyOneMovesTooFast) {

@@ -233,11 +233,20 @@ TEST_F(CutscenePlay, SampleCutscenePlaysAgainAfterItsUnload) {
             before[i] = body->GetAnimTime(0);
         }
         Frames(30);
+        // Each figure stands where the cutscene's clock puts it, its face
+        // too.
+        const float clock = static_cast<float>(CCutsceneMgr::GetCutsceneTimeInMilleseconds()) / 1000.0f;
+        EXPECT_FLOAT_EQ(CEntity::finalTimeElapsed, clock);
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(figures[i]);
-            const AM_AnimTrack* body = CCutsceneMgr::ms_pCutsceneObjects[i]->m_animObject.GetAnimTrack(0);
+            const AM_RenObj& ren = CCutsceneMgr::ms_pCutsceneObjects[i]->m_animObject;
+            const AM_AnimTrack* body = ren.GetAnimTrack(0);
             ASSERT_NE(body, nullptr);
             EXPECT_GT(body->GetAnimTime(0), before[i]);
+            EXPECT_NEAR(body->GetAnimTime(0), clock, 1e-4f);
+            if (const AM_AnimTrack* face = ren.GetAnimTrack(1)) {
+                EXPECT_NEAR(face->GetAnimTime(0), clock, 1e-4f);
+            }
         }
         // To its end, then the script's stop.
         Frames(150);

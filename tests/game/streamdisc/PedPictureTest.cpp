@@ -61,6 +61,7 @@
 #include "game/hud/HUDStoreHosts.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedEnums.h"
 #include "game/peds/PedStatsManager.h"
 #include "game/peds/clothing/ClothingManagerImpl.h"
 #include "game/peds/clothing/ModelBuilder.h"
@@ -314,6 +315,8 @@ protected:
         DrawFrame(nullptr);
         ASSERT_TRUE(CClothingManager::GetImpl()->BuildPlayer(m_ped));
         CClothingManager::UnloadClothingOverlay();
+        // The clothing store hides every ped but the players.
+        m_ped->m_nPedType = PedTypeEnum::PLAYER1;
         m_ped->SetMoneyCarriedInCents(2000);
         CameraService().SetScreenFade(0.0f, 0);
         ASSERT_EQ(CameraService().ScreenFadeStatus(), 0);

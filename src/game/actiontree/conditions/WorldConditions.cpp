@@ -169,7 +169,7 @@ AT_CONDITION_STATICS(ConditionLiquidLevel, kConditionLiquidLevelFields, 12);
 // --- Missions -------------------------------------------------------------
 
 bool ConditionInClass::Match(ActionContext*) { return g_MissionMgr.IsOnClassMission(); }
-bool ConditionCanLaunchMission::Match(ActionContext*) { return g_MissionMgr.m_bCanLaunchMission; }
+bool ConditionCanLaunchMission::Match(ActionContext*) { return g_MissionMgr.m_bLaunched; }
 bool ConditionMissionActive::Match(ActionContext*) { return g_MissionMgr.IsMissionRunning(); }
 
 bool ConditionMissionAvailable::Match(ActionContext*) {
