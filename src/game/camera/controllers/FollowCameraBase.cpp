@@ -467,20 +467,25 @@ void FollowCameraBase::CalcDesiredPositions() {
     if (vehicle && t.m_i196[0] != 0) {
         hstep = (m_Vehicle.Camera().GetCameraHeightOffset() - height) * s_ApplyVehicleCamToPedestalFactor;
     }
+    const float ideal = GetIdealCameraHeight();
     if (m_bAvoidPed && t.m_f172 > 0.0f) {
         const float g = t.m_f172 - m_fNearestPedDistance;
         if (g > 0.0f) {
+            // The rise lifts the camera over the heads round it, so its
+            // ceiling stands above the shot's ideal height: a ceiling over
+            // the look-at point alone lies below that height, and the camera
+            // would never rise, and one pushed down by a passer-by would
+            // stay at his waist while the return to the ideal height waits
+            // for the peds to go.
             float rise = g / t.m_f172 * t.m_f176;
-            const float top = t.m_f256;
-            const float room = top - height;
+            const float room = ideal + t.m_f256 - height;
             if (room < s_AvoidPedHeightDampDist) rise *= std::max(room, 0.0f) / s_AvoidPedHeightDampDist;
-            rise = std::min(rise, std::max(top - height, 0.0f));
+            rise = std::min(rise, std::max(room, 0.0f));
             hstep += rise;
         }
     }
     const float room = hstep < 0.0f ? height - t.m_f112 : t.m_f116 - height;
     if (t.m_f120 > 0.0f) hstep *= std::clamp(room / t.m_f120, 0.0f, 1.0f);
-    const float ideal = GetIdealCameraHeight();
     if (!(t.m_i196[0] != 0 && (fight || vehicle))) {
         if (std::fabs(m_Input.m_fPitchStep) <= 0.0001f && !m_bAvoidPed && s != 0.0f) hstep += (ideal - height) * t.m_f124 * s;
     }
