@@ -17,6 +17,7 @@ public:
     // interim(game/script): no handler is offered a created object yet; the
     // event is only traced.
     void ObjectCreated(CObject* object) override;
+    void ForgetPed(CPed* ped) override;
     void WalkableMeshLoaded(int modelIndex) override;
     bool ShouldCreatePersistent(int id, unsigned int key) const override;
     Trigger* NthEventTrigger(int n, int pool) override;
