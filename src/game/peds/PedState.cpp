@@ -389,10 +389,12 @@ CEntity* CPed::GetTargetByType(int kind, unsigned* index) const {
     case kTargetAllyPartner:
         if (m_PedAlly.IsAllyLeader()) return m_PedAlly.m_pAllyFollower.Get();
         return m_PedAlly.m_pAllyLeader.Get();
+    case kTargetPickup: {
+        const auto* pickup = ObjectiveCast<PickupObjective>(m_ObjectiveQueue.GetCurrentObjective());
+        return pickup != nullptr ? Progress().PresentPickupEntity(static_cast<int>(pickup->m_nPickup)) : nullptr;
+    }
     default:
-        // interim(game/progress): the pickup of a pickup objective (kind 6)
-        // needs the pickups' entities, which the progress interface does
-        // not lend yet; 5, 11, 14 and any other kind name none.
+        // 5, 11 and 14 (read by the tracks themselves) name none.
         return nullptr;
     }
 }

@@ -14,6 +14,7 @@
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "game/ai/AttackObjectives.h"
+#include "game/ai/SimpleObjectives.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
@@ -248,7 +249,7 @@ TEST_F(PedState, TargetKindsNameTheMemorysTheObjectivesAndTheAlliesPeds) {
     CPed* victim = Ped();
     CPed* leader = Ped();
     CPed* follower = Ped();
-    const int kinds[] = {CPed::kTargetFocusPed, CPed::kTargetEvaluated, CPed::kTargetOfObjective,
+    const int kinds[] = {CPed::kTargetFocusPed, CPed::kTargetPickup, CPed::kTargetEvaluated, CPed::kTargetOfObjective,
                          CPed::kTargetAllyPartner, 5, 11, 14, 99};
     for (int kind : kinds)
         EXPECT_EQ(ped->GetTargetByType(kind, nullptr), nullptr) << kind;
@@ -258,6 +259,20 @@ TEST_F(PedState, TargetKindsNameTheMemorysTheObjectivesAndTheAlliesPeds) {
     EXPECT_EQ(ped->GetTargetByType(CPed::kTargetFocusPed, nullptr), focus);
     EXPECT_EQ(ped->GetTargetByType(CPed::kTargetEvaluated, nullptr), evaluated);
     EXPECT_EQ(ped->GetTargetByType(CPed::kTargetOfObjective, nullptr), victim);
+
+    // The pickup a pickup objective sends the ped for, while it is there.
+    struct PickupProgress final : NoProgress {
+        CEntity* PresentPickupEntity(int handle) const override { return handle == 7 ? lying : nullptr; }
+        CEntity* lying = nullptr;
+    } progress;
+    progress.lying = focus;
+    SetProgress(&progress);
+    ped->m_ObjectiveQueue.JumpQueue(new PickupObjective(ped, 7));
+    EXPECT_EQ(ped->GetTargetByType(CPed::kTargetPickup, nullptr), focus);
+    EXPECT_EQ(ped->GetTargetByType(CPed::kTargetOfObjective, nullptr), nullptr) << "a pickup is no objective target";
+    ped->m_ObjectiveQueue.RemoveCurrentObjective();
+    EXPECT_EQ(ped->GetTargetByType(CPed::kTargetPickup, nullptr), nullptr) << "an attack heads the queue";
+    SetProgress(nullptr);
 
     // The ally partner: the follower of a leader, else the leader followed.
     ped->m_PedAlly.m_pAllyLeader = leader;
