@@ -9,6 +9,7 @@
 #include "base/Trace.h"
 #include "formats/ExcluderFile.h"
 #include "game/areas/Trigger.h"
+#include "game/peds/Attitudes.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedCategories.h"
 #include "game/streaming/PedModelInfo.h"
@@ -116,6 +117,17 @@ bool ExclusionManager::ShouldThisPedBeExcluded(const CPed* ped, int type) {
     }
 }
 
+void ExclusionManager::StandDown(CPed* ped, CPed* target) {
+    MARROWFEN_TRACE("ExclusionManager::StandDown", target->IsPlayer() ? 1 : 0);
+    const Objective* current = ped->m_ObjectiveQueue.GetCurrentObjective();
+    if (current != nullptr && current->GetKind() == kObjectiveAttackPed) ped->m_ObjectiveQueue.RemoveCurrentObjective();
+    CPedSocial& social = ped->m_PedSocial;
+    social.m_nFlags2 |= CPedSocial::kF2ClosingAction;
+    social.ClearAnyStimulusFromTarget();
+    social.StopSocializing();
+    if (target->IsPlayer()) ped->SetAttitudeTo(target->GetPedType(), CAttitudes::kDispassionate);
+}
+
 bool ExclusionManager::IsPointExcluded(CPed* ped, const CVector& point, bool simple) {
     if (IgnoresZones(ped)) return false;
     for (int t = 0; t < kNumTypes; ++t) {
@@ -133,11 +145,7 @@ bool ExclusionManager::IsPointExcluded(CPed* ped, const CVector& point, bool sim
                 if (ped->IsAuthority()) {
                     if (targetInside) return false;
                 } else if (pedInside || targetInside) {
-                    // interim(game/ai): dropping an attack objective, closing
-                    // the social action and turning dispassionate toward a
-                    // player come with the objectives, the social part and
-                    // the attitudes; the stand-down only names itself.
-                    MARROWFEN_TRACE("ExclusionManager::StandDown", targetPed->IsPlayer() ? 1 : 0);
+                    StandDown(ped, targetPed);
                 }
             }
             if (pedInside) {

@@ -50,6 +50,10 @@ public:
 
 private:
     static bool IgnoresZones(const CPed* ped);
+    // A ped kept out while it or its target is inside gives up the chase:
+    // its attack on a ped and its social exchange end, and it turns
+    // dispassionate towards a player.
+    static void StandDown(CPed* ped, CPed* target);
     DynamicSizeVector<NODE> m_Names;
     FixedSizedVector<Trigger*, kMaxZonesPerType> m_Zones[kNumTypes];
 };

@@ -121,8 +121,9 @@ public:
     // The last ped whose counted hit this one took; null when none or
     // deleted.
     RefPtr<CPed> m_pHitByPed;
-    // interim(game/ai): the objective vehicle, the one the ped is about to
-    // use, set by whoever sets it; null when none or deleted.
+    // The objective vehicle, the one the ped is about to use (target kind
+    // 3), set by the vehicle conditions and tracks; null when none or
+    // deleted.
     RefPtr<CEntity> m_pRememberedVehicle;
     RefPtr<CEntity> m_pSurfaceSearchEntity;
     bool m_bSurfaceFound = false;

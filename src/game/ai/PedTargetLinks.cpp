@@ -11,7 +11,7 @@ PedTargetLinks* sTargetLinks = &sBuiltInTargetLinks;
 bool PedTargetLinks::IsInsideTether(CPed& ped, const CVector& point, float margin) {
     return ped.m_PedTether.IsInsideTether(point, margin);
 }
-bool PedTargetLinks::HasRangedWeaponEquipped(CPed&) { return false; }
+bool PedTargetLinks::HasRangedWeaponEquipped(CPed& ped) { return ped.m_PedCombat.HasRangedWeaponEquipped(); }
 float PedTargetLinks::DistanceWeaponRange(CPed&) { return 0.0f; }
 bool PedTargetLinks::IsPlayerJumping(CPed&) { return false; }
 bool PedTargetLinks::IsDrivenByDodgeballAI(CPed&) { return false; }
@@ -19,7 +19,7 @@ CPed* PedTargetLinks::GetSocialPartner(CPed& ped) {
     const CPedSocial& social = ped.m_PedSocial;
     return social.IsInExchange() ? social.GetSocialPartner() : nullptr;
 }
-int PedTargetLinks::GetIgnoreAttacksMode(CPed&) { return 0; }
+int PedTargetLinks::GetIgnoreAttacksMode(CPed& ped) { return ped.m_bIgnoreAttacks ? 1 : 0; }
 bool PedTargetLinks::PlayerMayBeTargeted(CPed& player) {
     const auto* record = dynamic_cast<const CPlayerPed*>(&player);
     return record == nullptr || record->m_bAuthoritiesMayTarget;

@@ -11,7 +11,7 @@ public:
     virtual ~PedTargetLinks() = default;
     // The ped's tether (and anti-tether) holds the point.
     virtual bool IsInsideTether(CPed& ped, const CVector& point, float margin);
-    // interim(game/ai): combat is not built; no ped holds a ranged weapon.
+    // A distance weapon with ammunition in hand.
     virtual bool HasRangedWeaponEquipped(CPed& ped);
     // The range of the ped's equipped distance weapon (0 without one).
     // interim(game/weapons): weapons keep no range yet; 0 for every ped.
@@ -23,8 +23,8 @@ public:
     virtual bool IsDrivenByDodgeballAI(CPed& ped);
     // The ped's social partner while its social state is not idle.
     virtual CPed* GetSocialPartner(CPed& ped);
-    // interim(game/ai): the ignore-attacks mode of scripts, races and
-    // character triggers is not kept; 0 for every ped.
+    // 1 while the ped ignores attacks (set by scripts, races and character
+    // triggers), else 0.
     virtual int GetIgnoreAttacksMode(CPed& ped);
     // Whether authority peds may pick the player as a target (not while he
     // is made safe).

@@ -7,6 +7,7 @@
 // placement is a collectible and no pickup is made.
 #include "base/Vector.h"
 
+class CEntity;
 class CPed;
 class PickupButes;
 
@@ -62,6 +63,9 @@ public:
     // ped goes; nothing unless overridden.
     virtual void DropDeadPedPickups(CPed*) {}
     virtual void ResettlePickup(int) {}
+    // The object of a pickup that is there to be taken (its handle still
+    // names it and it is present); null otherwise.
+    virtual CEntity* PresentPickupEntity(int) const { return nullptr; }
     // Whether the mission of that number has been passed (its state record
     // counts a success); none has unless overridden.
     virtual bool MissionCompleted(int) const { return false; }

@@ -46,6 +46,9 @@ public:
     virtual bool PedHit(CPed*, CPed*) { return false; }
     // An object brought back from its dummy near the player.
     virtual void ObjectCreated(CObject*) {}
+    // A ped a script made is turned over to the population: no script keeps
+    // it any more.
+    virtual void ForgetPed(CPed*) {}
     // A walkable mesh joined the AI's navigation, by its owner's model index.
     virtual void WalkableMeshLoaded(int) {}
     // Whether a placed entity the scripts keep track of is to be created

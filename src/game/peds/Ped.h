@@ -637,7 +637,8 @@ public:
     // Target kinds of GetTargetByType.
     enum TargetTypeEnum : int {
         kTargetCurrent = 0, kTargetGrapple = 1, kTargetFocusPed = 2, kTargetVehicle = 3, kTargetProp = 4,
-        kTargetRemembered = 7, kTargetBest = 8, kTargetSpineControl = 12, kTargetFurther = 15
+        kTargetPickup = 6, kTargetRemembered = 7, kTargetBest = 8, kTargetEvaluated = 9, kTargetDirToss = 10, kTargetSpineControl = 12,
+        kTargetOfObjective = 13, kTargetFurther = 15, kTargetAllyPartner = 16
     };
     // Null for a kind the ped keeps nothing for; a prop's socket is written
     // through index.

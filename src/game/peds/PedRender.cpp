@@ -177,7 +177,8 @@ void CPed::SetUseMotionBlur(bool on) {
 bool CPed::ShouldUpdateAnim() {
     if (CEntity::ShouldUpdateAnim()) return true;
     if (m_pGrappleTarget != nullptr) return true;
-    // interim(game/ai): the ped's memory keeps no animated prop in use yet.
+    // A prop in use plays with the ped's own animation.
+    if (m_PedMemory.m_pUsedProp.Get() != nullptr) return true;
     // interim(game/visuals): no projected shadow reports itself visible yet.
     // The player's first-person view shows his own body.
     return IsPlayer() && CameraService().Mode() == kCameraModeFirstPerson;

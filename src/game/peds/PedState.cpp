@@ -7,6 +7,7 @@
 #include "base/Random.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionNode.h"
+#include "game/ai/SimpleObjectives.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/MotionController.h"
 #include "game/collision/ColModel.h"
@@ -15,6 +16,7 @@
 #include "game/core/HudService.h"
 #include "game/core/PointsOfInterest.h"
 #include "game/core/Progress.h"
+#include "game/core/ScriptEvents.h"
 #include "game/peds/AttitudeSet.h"
 #include "game/peds/Attitudes.h"
 #include "game/peds/Ped.h"
@@ -22,6 +24,7 @@
 #include "game/peds/Population.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/streaming/Streaming.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/visuals/3dMarkers.h"
 #include "game/weapons/TargetingSystem.h"
@@ -227,15 +230,20 @@ bool CPed::CanBeDeletedEvenInVehicle() const {
 }
 
 void CPed::SetCharCreatedBy(uint8_t kind, int defaultObjective, bool releaseModel, bool giveGiftRequirement) {
-    (void)defaultObjective;
-    (void)releaseModel;
     if (IsPlayer() && kind != 2) return;
     if (kind == m_nCreatedBy) return;
     const bool couldBeDeleted = CanBeDeleted();
     if (kind == 1) {
+        if (m_nCreatedBy == 2) {
+            ScriptEvents().ForgetPed(this);
+            if (releaseModel) CStreaming::SetMissionDoesntRequireModel(m_nModelIndex);
+        }
         if (!couldBeDeleted) CPopulation::IncAmbientPopulation(m_nModelIndex);
-        // interim(game/ai): no default objective is given to a ped turned
-        // ambient, and no script lets go of it yet.
+        // Left to itself, the ped idles or wanders.
+        if (defaultObjective == kObjectiveIdle)
+            m_ObjectiveQueue.SetDefaultObjective(new IdleObjective(this));
+        else
+            m_ObjectiveQueue.SetDefaultObjective(new WanderObjective(this, 0.3f));
         if (giveGiftRequirement) SetGiftRequirementIndex(Progress().ActiveGiftRequirementForPed(this));
     } else if (couldBeDeleted) {
         CPopulation::DecAmbientPopulation(m_nModelIndex);
@@ -366,17 +374,27 @@ CEntity* CPed::GetTargetByType(int kind, unsigned* index) const {
     switch (kind) {
     case kTargetCurrent: return GetTarget();
     case kTargetGrapple: return m_pGrappleTarget;
+    case kTargetFocusPed: return m_PedMemory.m_pFocusPed.Get();
     case kTargetVehicle: return m_PedMemory.m_pRememberedVehicle.Get();
     case kTargetProp:
         if (index != nullptr) *index = m_nTargetPropSocket;
         return m_pTargetProp;
     case kTargetRemembered: return m_PedMemory.m_pRememberedEntity.Get();
     case kTargetBest: return m_pTargetingSystem != nullptr ? m_pTargetingSystem->GetBestTarget() : nullptr;
+    case kTargetEvaluated: return m_PedMemory.m_pEvaluatedPed.Get();
+    case kTargetDirToss: return m_pTargetingSystem != nullptr ? m_pTargetingSystem->GetDirTossTarget() : nullptr;
     case kTargetSpineControl: return m_pSpineControlTarget;
+    case kTargetOfObjective: return const_cast<PedTarget&>(m_PedTarget).GetTargetFromObjective(nullptr);
     case kTargetFurther: return m_pFurtherTarget;
+    case kTargetAllyPartner:
+        if (m_PedAlly.IsAllyLeader()) return m_PedAlly.m_pAllyFollower.Get();
+        return m_PedAlly.m_pAllyLeader.Get();
+    case kTargetPickup: {
+        const auto* pickup = ObjectiveCast<PickupObjective>(m_ObjectiveQueue.GetCurrentObjective());
+        return pickup != nullptr ? Progress().PresentPickupEntity(static_cast<int>(pickup->m_nPickup)) : nullptr;
+    }
     default:
-        // interim(game/ai): the memory, objectives, targeting and allies
-        // answer the other kinds when they come; none is known yet.
+        // 5, 11 and 14 (read by the tracks themselves) name none.
         return nullptr;
     }
 }

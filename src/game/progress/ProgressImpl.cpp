@@ -1,6 +1,7 @@
 #include "game/progress/ProgressImpl.h"
 
 #include "game/missions/MissionMgr.h"
+#include "game/physics/Object.h"
 #include "game/progress/ClassSchedule.h"
 #include "game/progress/Clock.h"
 #include "game/progress/Cheats.h"
@@ -61,6 +62,10 @@ void CProgressImpl::RemovePickup(int handle, bool removeObject) { CPickups::Remo
 void CProgressImpl::RemoveAllPickups() { CPickups::RemoveAllPickups(); }
 void CProgressImpl::DropDeadPedPickups(CPed* ped) { CPickups::GenerateDeadPedPickups(ped); }
 void CProgressImpl::ResettlePickup(int handle) { CPickups::ResettlePickup(handle); }
+CEntity* CProgressImpl::PresentPickupEntity(int handle) const {
+    const CPickup* pickup = CPickups::Get(handle);
+    return pickup != nullptr && pickup->m_bPresent == 1 ? pickup->m_pObject : nullptr;
+}
 bool CProgressImpl::UnlockYearBookUpgrade(int bits1, int bits2, int bits3) {
     return UnlockManager::UnlockYearBookUpgrade(bits1, bits2, bits3);
 }

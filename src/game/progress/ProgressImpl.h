@@ -27,6 +27,7 @@ public:
     void RemoveAllPickups() override;
     void DropDeadPedPickups(CPed* ped) override;
     void ResettlePickup(int handle) override;
+    CEntity* PresentPickupEntity(int handle) const override;
     int StatAsInt(int stat) const override;
     int GiftRequirementType(int index) const override;
     void CountGiftRequirement(int index) override;

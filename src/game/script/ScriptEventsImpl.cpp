@@ -61,6 +61,8 @@ bool CScriptEventsImpl::PedHit(CPed* victim, CPed* attacker) {
 }
 
 void CScriptEventsImpl::ObjectCreated(CObject* object) { EventHandling::EventTriggers::TriggerOnObjectCreated(object); }
+
+void CScriptEventsImpl::ForgetPed(CPed* ped) { ScriptManager::RemovePed(ped); }
 void CScriptEventsImpl::WalkableMeshLoaded(int modelIndex) {
     EventHandling::EventTriggers::TriggerOnWalkableMeshLoaded(static_cast<uint32_t>(modelIndex));
 }

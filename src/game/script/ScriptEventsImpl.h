@@ -15,6 +15,7 @@ public:
     void PropCreated(CPropAnim* prop) override;
     bool PedHit(CPed* victim, CPed* attacker) override;
     void ObjectCreated(CObject* object) override;
+    void ForgetPed(CPed* ped) override;
     void WalkableMeshLoaded(int modelIndex) override;
     bool ShouldCreatePersistent(int id, unsigned int key) const override;
     Trigger* NthEventTrigger(int n, int pool) override;

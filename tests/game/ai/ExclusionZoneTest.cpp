@@ -11,10 +11,13 @@
 #include "base/Trace.h"
 #include "formats/ExcluderFile.h"
 #include "formats/WorldData.h"
+#include "game/ai/AttackObjectives.h"
 #include "game/ai/ExclusionManager.h"
+#include "game/ai/SimpleObjectives.h"
 #include "game/ai/StimulusBuffer.h"
 #include "game/areas/DATManager.h"
 #include "game/areas/Trigger.h"
+#include "game/peds/Attitudes.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/streaming/ModelInfo.h"
@@ -180,15 +183,33 @@ TEST_F(ExclusionZones, AnAuthorityFollowsItsTargetInWhereOthersStandDown) {
     player->SetPosition(kOutside + CVector(0, 5, 0));
     EXPECT_TRUE(gExclusionManager.IsPointExcluded(prefect, kDormFar, false)) << "the target came out";
 
-    trace::Clear();
-    trace::Enable(true);
+    // Anyone else gives up: the attack on the player and the exchange with
+    // him end, and he is no longer worth the bother.
     player->SetPosition(kDorm);
     CPed* bully = Ped(kGirlModel, PedTypeEnum::NERD, 1, kOutside);
     standins::SetTarget(*bully, player);
+    bully->m_ObjectiveQueue.AddObjective(new AttackPedObjective(bully, player, 0));
+    bully->m_ObjectiveQueue.AddObjective(new IdleObjective(bully));
+    bully->m_PedSocial.m_pSocialPartner = player;
+    bully->m_PedSocial.m_nState = CPedSocial::kStateInitiate;
+    bully->SetAttitudeTo(PedTypeEnum::PLAYER1, 0);
     EXPECT_TRUE(gExclusionManager.IsPointExcluded(bully, kDormFar, false));
-    const std::vector<std::string> calls = trace::Take();
-    trace::Enable(false);
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "ExclusionManager::StandDown(1)"), calls.end());
+    ASSERT_EQ(bully->m_ObjectiveQueue.GetNumObjectives(), 1u);
+    EXPECT_EQ(bully->m_ObjectiveQueue.GetCurrentObjective()->GetKind(), kObjectiveIdle);
+    EXPECT_FALSE(bully->m_PedSocial.IsInExchange());
+    EXPECT_EQ(bully->m_PedSocial.GetSocialPartner(), nullptr);
+    EXPECT_EQ(bully->GetAttitudeTo(PedTypeEnum::PLAYER1), CAttitudes::kDispassionate);
+
+    // Only an attack at the head is dropped; a ped target leaves attitudes be.
+    CPed* rival = Ped(kGirlModel, PedTypeEnum::NERD, 1, kDorm);
+    CPed* sneak = Ped(kGirlModel, PedTypeEnum::NERD, 1, kOutside);
+    standins::SetTarget(*sneak, rival);
+    sneak->m_ObjectiveQueue.AddObjective(new IdleObjective(sneak));
+    sneak->m_ObjectiveQueue.AddObjective(new AttackPedObjective(sneak, rival, 0));
+    sneak->SetAttitudeTo(PedTypeEnum::NERD, 0);
+    EXPECT_TRUE(gExclusionManager.IsPointExcluded(sneak, kDormFar, false));
+    EXPECT_EQ(sneak->m_ObjectiveQueue.GetNumObjectives(), 2u);
+    EXPECT_EQ(sneak->GetAttitudeTo(PedTypeEnum::NERD), 0);
 }
 
 TEST_F(ExclusionZones, OnlyRestrictedZonesCountAsTrespassingAndNeverForAuthorities) {

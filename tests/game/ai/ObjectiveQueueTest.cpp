@@ -235,4 +235,35 @@ TEST_F(ObjectiveQueueTest, ThePedsEndRemovesItsObjectivesWithTheCallbackAndItsDe
     EXPECT_EQ(objective_test::RecordingScripts::freed_, 1);
 }
 
+TEST_F(ObjectiveQueueTest, APedTurnedAmbientIsLetGoByItsScriptAndLeftToIdleOrWander) {
+    struct Case {
+        uint8_t createdBy;
+        int defaultObjective;
+        ObjectiveEnum expected;
+        bool forgotten;
+    };
+    const Case cases[] = {
+        {2, kObjectiveWander, kObjectiveWander, true},
+        {2, kObjectiveIdle, kObjectiveIdle, true},
+        {4, kObjectiveAttackPed, kObjectiveWander, false},
+    };
+    for (const Case& c : cases) {
+        CPed* ped = Ped();
+        ped->m_nCreatedBy = c.createdBy;
+        scripts_.forgotten_.clear();
+        ped->SetCharCreatedBy(1, c.defaultObjective, false, false);
+        const Objective* fallback = ped->m_ObjectiveQueue.GetDefaultObjective();
+        ASSERT_NE(fallback, nullptr) << int(c.createdBy);
+        EXPECT_EQ(fallback->GetKind(), c.expected) << int(c.createdBy);
+        if (const auto* wander = ObjectiveCast<WanderObjective>(ped->m_ObjectiveQueue.GetDefaultObjective())) {
+            EXPECT_FLOAT_EQ(wander->m_fSpeed, 0.3f);
+        }
+        EXPECT_EQ(scripts_.forgotten_, c.forgotten ? std::vector<CPed*>{ped} : std::vector<CPed*>{})
+            << int(c.createdBy);
+        // Made a script's again, it keeps what it was left to do.
+        ped->SetCharCreatedBy(2, c.defaultObjective, false, false);
+        EXPECT_EQ(ped->m_ObjectiveQueue.GetDefaultObjective(), fallback);
+    }
+}
+
 }  // namespace

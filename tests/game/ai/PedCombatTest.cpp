@@ -18,6 +18,7 @@
 #include "engine/actiontree/ConditionWeightedRandom.h"
 #include "game/ai/PedCombat.h"
 #include "game/ai/PedCombatLinks.h"
+#include "game/ai/PedTargetLinks.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/vehicles/Vehicle.h"
@@ -170,6 +171,9 @@ TEST_F(Combat, AGunHolderStaysOutOfTheNearZonesAndTakesADistanceToken) {
     links_.inHand[gunner] = kSlingshot;
     EXPECT_TRUE(gunner->m_PedCombat.HasRangedWeaponEquipped());
     EXPECT_TRUE(gunner->m_PedCombat.HasRangedWeapon());
+    // Target selection asks the same question of combat.
+    EXPECT_TRUE(PedTargetPeds().HasRangedWeaponEquipped(*gunner));
+    EXPECT_FALSE(PedTargetPeds().HasRangedWeaponEquipped(*victim));
     EXPECT_FALSE(gunner->m_PedCombat.JoinCombatZone(victim, kCombatZone0, 0));
     EXPECT_FALSE(gunner->m_PedCombat.JoinCombatZone(victim, kCombatZone1, 0));
     EXPECT_EQ(gunner->GetTarget(), nullptr) << "a refused gunner does not take the target";

@@ -206,6 +206,11 @@ TEST_F(Targets, TheSelectionTestRefusesWhatTheRulesExclude) {
     EXPECT_FALSE(me->m_PedTarget.CanSelectTarget(near, 0, false));
     EXPECT_TRUE(me->m_PedTarget.CanSelectTarget(near, 3, false));
     me->m_PedMemory.RemoveIgnorePed(near);
+    // A ped told to ignore attacks (a character trigger's) picks no ped.
+    me->m_bIgnoreAttacks = true;
+    EXPECT_FALSE(me->m_PedTarget.CanSelectTarget(near, 0, false));
+    EXPECT_TRUE(me->m_PedTarget.CanSelectTarget(near, 3, false));
+    me->m_bIgnoreAttacks = false;
 
     near->m_bIsDead = true;
     EXPECT_FALSE(me->m_PedTarget.CanSelectTarget(near, 0, false));

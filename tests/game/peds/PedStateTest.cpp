@@ -13,6 +13,8 @@
 #include "base/Trace.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/CompressedActionTree.h"
+#include "game/ai/AttackObjectives.h"
+#include "game/ai/SimpleObjectives.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
@@ -24,6 +26,7 @@
 #include "game/peds/PedActionTree.h"
 #include "game/peds/Population.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/weapons/PropAnim.h"
 #include "game/weapons/Weapon.h"
 #include "game/world/TempColModels.h"
 #include "support/StandIns.h"
@@ -237,6 +240,63 @@ TEST_F(PedState, GrapplesRefuseClosedCarsAndOneSideReceives) {
     EXPECT_EQ(b->GetGrappleTarget(), nullptr);
     EXPECT_EQ(b->GetTargetByType(CPed::kTargetGrapple, nullptr), nullptr);
     EXPECT_EQ(a->GetTargetByType(CPed::kTargetGrapple, nullptr), b);
+}
+
+TEST_F(PedState, TargetKindsNameTheMemorysTheObjectivesAndTheAlliesPeds) {
+    CPed* ped = Ped();
+    CPed* focus = Ped();
+    CPed* evaluated = Ped();
+    CPed* victim = Ped();
+    CPed* leader = Ped();
+    CPed* follower = Ped();
+    const int kinds[] = {CPed::kTargetFocusPed, CPed::kTargetPickup, CPed::kTargetEvaluated, CPed::kTargetOfObjective,
+                         CPed::kTargetAllyPartner, 5, 11, 14, 99};
+    for (int kind : kinds)
+        EXPECT_EQ(ped->GetTargetByType(kind, nullptr), nullptr) << kind;
+    ped->m_PedMemory.m_pFocusPed = focus;
+    ped->m_PedMemory.m_pEvaluatedPed = evaluated;
+    ped->m_ObjectiveQueue.AddObjective(new AttackPedObjective(ped, victim, 0));
+    EXPECT_EQ(ped->GetTargetByType(CPed::kTargetFocusPed, nullptr), focus);
+    EXPECT_EQ(ped->GetTargetByType(CPed::kTargetEvaluated, nullptr), evaluated);
+    EXPECT_EQ(ped->GetTargetByType(CPed::kTargetOfObjective, nullptr), victim);
+
+    // The pickup a pickup objective sends the ped for, while it is there.
+    struct PickupProgress final : NoProgress {
+        CEntity* PresentPickupEntity(int handle) const override { return handle == 7 ? lying : nullptr; }
+        CEntity* lying = nullptr;
+    } progress;
+    progress.lying = focus;
+    SetProgress(&progress);
+    ped->m_ObjectiveQueue.JumpQueue(new PickupObjective(ped, 7));
+    EXPECT_EQ(ped->GetTargetByType(CPed::kTargetPickup, nullptr), focus);
+    EXPECT_EQ(ped->GetTargetByType(CPed::kTargetOfObjective, nullptr), nullptr) << "a pickup is no objective target";
+    ped->m_ObjectiveQueue.RemoveCurrentObjective();
+    EXPECT_EQ(ped->GetTargetByType(CPed::kTargetPickup, nullptr), nullptr) << "an attack heads the queue";
+    SetProgress(nullptr);
+
+    // The ally partner: the follower of a leader, else the leader followed.
+    ped->m_PedAlly.m_pAllyLeader = leader;
+    EXPECT_EQ(ped->GetTargetByType(CPed::kTargetAllyPartner, nullptr), leader);
+    ped->m_PedAlly.m_pAllyFollower = follower;
+    EXPECT_EQ(ped->GetTargetByType(CPed::kTargetAllyPartner, nullptr), follower);
+    ped->m_PedAlly.m_pAllyLeader = nullptr;
+    ped->m_PedAlly.m_pAllyFollower = nullptr;
+    ped->m_ObjectiveQueue.ClearObjectives();
+}
+
+TEST_F(PedState, AnOffScreenPedStillAnimatesWhileItUsesAPropOrGrapples) {
+    CPed* ped = Ped();
+    CPed* partner = Ped();
+    ped->SetFlag(EF_OFF_SCREEN, true);
+    EXPECT_FALSE(ped->ShouldUpdateAnim());
+    auto* prop = new CPropAnim;
+    ASSERT_NE(prop, nullptr);
+    ped->m_PedMemory.m_pUsedProp = prop;
+    EXPECT_TRUE(ped->ShouldUpdateAnim());
+    delete prop;
+    EXPECT_FALSE(ped->ShouldUpdateAnim()) << "a deleted prop is no longer used";
+    ped->SetGrappleTarget(partner);
+    EXPECT_TRUE(ped->ShouldUpdateAnim());
 }
 
 TEST_F(PedState, QueriesReadTheNodesPlaying) {

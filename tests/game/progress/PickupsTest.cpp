@@ -15,6 +15,7 @@
 #include "game/core/Progress.h"
 #include "game/peds/PlayerPed.h"
 #include "game/progress/Pickups.h"
+#include "game/progress/ProgressImpl.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/weapons/WeaponInventory.h"
 #include "game/world/PhysicalFixture.h"
@@ -168,6 +169,24 @@ TEST_F(PickupsTest, ATakenRespawningPickupReturnsAfterItsDelayAndOnlyOnceThePlay
         CPickups::Update();
         EXPECT_EQ(Present(handle), c.present);
     }
+}
+
+TEST_F(PickupsTest, OnlyAPresentPickupLendsItsObjectToAPedSentForIt) {
+    CProgressImpl progress;
+    m_butes[0].m_nCollectedByTouch = 0;  // lies untaken
+    MovePlayer(100.0f);
+    At(1000);
+    const int handle = Lay(kFenTonic, &Record(true, false, 30.0f));
+    CPickups::Update();
+    ASSERT_TRUE(Present(handle));
+    ASSERT_NE(CPickups::Get(handle)->m_pObject, nullptr);
+    EXPECT_EQ(progress.PresentPickupEntity(handle), CPickups::Get(handle)->m_pObject);
+    EXPECT_EQ(progress.PresentPickupEntity(-1), nullptr);
+    EXPECT_EQ(progress.PresentPickupEntity(handle + 0x10000), nullptr) << "a stale handle";
+    m_player->m_fHealth = 50.0f;
+    ASSERT_TRUE(CPickups::Get(handle)->Pickup(m_player, false));
+    ASSERT_FALSE(Present(handle));
+    EXPECT_EQ(progress.PresentPickupEntity(handle), nullptr) << "taken, waiting to return";
 }
 
 TEST_F(PickupsTest, AnExpiringPickupThatMayNotVanishOnScreenWaitsUntilOffScreen) {

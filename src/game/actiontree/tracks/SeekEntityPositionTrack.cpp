@@ -9,9 +9,12 @@
 #include "engine/actiontree/ActionIntention.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/actiontree/tracks/LocomotionTrack.h"
+#include "game/ai/AttackObjectives.h"
+#include "game/ai/POI.h"
 #include "game/ai/SteeringBehaviour.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/motion/MotionTrack.h"
+#include "game/core/EntityTypes.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Entity.h"
@@ -67,7 +70,7 @@ void SeekEntityPositionTrack::getTargetMatrix(CMatrix* out) {
     if (m_TargetType == kSeekGrappleAnchor && owner != nullptr) {
         *out = owner->GetGrappleHookAnchor();
     } else if (m_TargetType == kSeekPointOfInterest && owner != nullptr) {
-        // interim(game/ai): points of interest keep no transform yet.
+        if (owner->m_pCurrentPOI != nullptr) static_cast<const CPOI*>(owner->m_pCurrentPOI)->GetTransform(out);
     } else if (target != nullptr) {
         if (const CMatrix* m = target->GetMatrix())
             *out = *m;
@@ -97,18 +100,24 @@ void SeekEntityPositionTrack::getTargetMatrix(CMatrix* out) {
 bool SeekEntityPositionTrack::TargetPresent() const {
     const CEntity* target = m_pTarget.Get();
     if (target == nullptr) return false;
-    // interim(game/world): every entity counts as drawn until render
-    // objects are tested here; a car always counts for a car entry.
-    return true;
+    // A target with nothing to draw (its model gone) is not walked to; a
+    // car always counts for a car entry.
+    if (target->GetType() == ENTITY_TYPE_PROPANIM || target->m_pQvlObject != nullptr) return true;
+    if (target->m_pAnimInstance != nullptr && target->m_pAnimInstance->m_pClump != nullptr) return true;
+    return m_TargetType == 3 && target->IsCar();
 }
 
 void SeekEntityPositionTrack::ApplyCloseTest(CPed* ped, float distance) {
+    // The precise approach is the path follower's exact-positioning flag.
     if (distance < m_fCloseDistance) {
-        // interim(game/peds): the ped keeps no precise-approach flag yet.
         if (m_bCloseFlagsSet == 0) ped->m_bStrafeLocomotion = true;
+        ped->m_bExactPositioning = true;
         m_bCloseFlagsSet = 1;
     } else {
-        if (m_bCloseFlagsSet != 0) ped->m_bStrafeLocomotion = false;
+        if (m_bCloseFlagsSet != 0) {
+            ped->m_bStrafeLocomotion = false;
+            ped->m_bExactPositioning = false;
+        }
         m_bCloseFlagsSet = 0;
     }
 }
@@ -128,8 +137,15 @@ bool SeekEntityPositionTrack::Begin(ActionContext* context) {
     if (owner->IsPlayer() || (target != nullptr && target->IsPlayerPed())) CPed::gSuppressPlayerCombatSphere = true;
     if (owner->IsPlayer()) owner->GetPedMemory()->RecordAttackTime(5000);
     if (target == nullptr) {
-        // interim(game/ai): the use-prop objective's prop is not taken as
-        // the target yet.
+        // A ped sent to use a prop seeks the prop: it becomes the target and
+        // the target prop (no socket).
+        if (auto* use = ObjectiveCast<UsePropObjective>(owner->m_ObjectiveQueue.GetCurrentObjective())) {
+            if (CEntity* prop = use->GetProp()) {
+                owner->m_PedTarget.SetTarget(prop, 3, CVector(0.0f, 0.0f, 0.0f));
+                owner->m_pTargetProp = prop;
+                owner->m_nTargetPropSocket = 0;
+            }
+        }
         return true;
     }
     CMatrix m;
@@ -150,6 +166,9 @@ bool SeekEntityPositionTrack::Update(float) {
     if (intention == nullptr) return false;
 
     float speed = m_fSpeed;
+    // A ped opening a social exchange hurries to its partner.
+    const CPedSocial& social = owner->m_PedSocial;
+    if (!owner->IsPlayer() && social.IsSocializing() && social.m_nState <= CPedSocial::kStateInitiate) speed *= 2.0f;
     if (intention->m_fThrottle >= 0.0f) speed = std::max(speed, intention->m_fThrottle);
     CMatrix m;
     getTargetMatrix(&m);
@@ -209,7 +228,10 @@ bool SeekEntityPositionTrack::End() {
     const CEntity* target = m_pTarget.Get();
     if ((owner != nullptr && owner->IsPlayer()) || (target != nullptr && target->IsPlayerPed()))
         CPed::gSuppressPlayerCombatSphere = false;
-    if (m_bCloseFlagsSet != 0 && owner != nullptr) owner->m_bStrafeLocomotion = false;
+    if (m_bCloseFlagsSet != 0 && owner != nullptr) {
+        owner->m_bStrafeLocomotion = false;
+        owner->m_bExactPositioning = false;
+    }
     m_bCloseFlagsSet = 0;
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Walks the owner ped to a place on a target entity (a socket of it, a
-// car's entry point, the ped's grapple anchor), slowing to arrive, and
-// optionally turning to face along the target.
+// car's entry point, the ped's grapple anchor or point of interest),
+// slowing to arrive, and optionally turning to face along the target.
 #include <cstdint>
 
 #include "base/Matrix.h"
