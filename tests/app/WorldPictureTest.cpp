@@ -74,20 +74,21 @@ const PictureRun kSampleLevel = {"sample-level", {"--benchmark-frames", "60"}, {
 // alike: the player at the start; walking onto the south pavement with the
 // camera turning east; still walking, then running past the townsfolk;
 // the tailor's store screen with the peaked cap on the preview, and again
-// once his pocket money has bought it. Back in the street after a door,
-// what streams in arrives when the reader thread has read it, so two runs' frames can part from there (the pavement outside
-// the store on a loaded machine, the Gullhouse's door from about frame
-// 4,100): those are not compared here; the cutscene's pictures are
-// compared by its own test (CutscenePlayTest).
+// once his pocket money has bought it; back on the pavement outside the
+// store, wearing it. A headless run's loads take no time on its clock, so
+// the frames past a door are the same however long its load took
+// (TownRouteRunTest runs the doors twice at once); the cutscene's pictures
+// are compared by its own test (CutscenePlayTest).
 const PictureRun kTownRoute = {"town-route",
                                {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-route.txt", "--benchmark-frames",
-                                "2031"},
+                                "2201"},
                                {{"town-route-standing", 300},
                                 {"town-route-camera-turned", 680},
                                 {"town-route-walking", 780},
                                 {"town-route-running", 950},
                                 {"town-route-store", 1975},
-                                {"town-route-bought", 2030}}};
+                                {"town-route-bought", 2030},
+                                {"town-route-outside", 2200}}};
 
 bool Updating() {
     const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");

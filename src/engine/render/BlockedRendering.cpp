@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/render/RenderHooks.h"
+#include "host/OSTime.h"
 #include "host/gx/GX.h"
 #include "engine/render/homemenu/HomeButtonMenu.h"
 
@@ -124,7 +125,10 @@ bool BlockedRendering::setRunState(bool run) {
 bool BlockedRendering::isThreadSuspended() { return OSIsThreadSuspended(&g_oBlockedRenderingThread); }
 
 void BlockedRendering::renderPass() {
-    if (m_nBlockCount != 0) {
+    // On the fixed clock a load takes no time and shows nothing: a picture
+    // drawn here would move the clock, the frame pacing and the buffer
+    // order by as many passes as the load took in real time.
+    if (m_nBlockCount != 0 && !OSIsFixedClock()) {
         RenderCallback callback = m_pRenderCallback;
         if (callback != nullptr && holdGraphicsOwner(true, "BlockedRendering.cpp", 253)) {
             callback();

@@ -9,6 +9,7 @@
 #include "support/SkeletonHost.h"
 #include "engine/render/BlockedRendering.h"
 #include "engine/render/homemenu/HomeButtonMenu.h"
+#include "host/OSTime.h"
 
 namespace {
 
@@ -83,6 +84,22 @@ TEST_F(Blocked, ThreadSkipsDrawingWhileAnotherThreadHoldsTheLock) {
     EXPECT_TRUE(WaitFor([passes] { return BlockedRendering::getInstance().getPassCount() >= passes + 3; }));
     EXPECT_EQ(g_draws, 0);
     lock().releaseGraphics();
+    EXPECT_TRUE(WaitFor([] { return g_draws > 0; }));
+}
+
+// A headless run on the fixed clock repeats itself only if a load's length
+// in real time cannot show: the thread goes on passing (resets, disc errors)
+// but draws nothing, and draws again once the clock runs free.
+TEST_F(Blocked, OnTheFixedClockTheThreadPassesWithoutDrawing) {
+    OSSetFixedClock(true);
+    lock().setRenderCallback(CountingCallback);
+    lock().setBlocked(true, "test", 1);
+    const uint32_t passes = lock().getPassCount();
+    const bool passed = WaitFor([passes] { return BlockedRendering::getInstance().getPassCount() >= passes + 3; });
+    const int drawsOnFixedClock = g_draws;
+    OSSetFixedClock(false);
+    EXPECT_TRUE(passed);
+    EXPECT_EQ(drawsOnFixedClock, 0);
     EXPECT_TRUE(WaitFor([] { return g_draws > 0; }));
 }
 
