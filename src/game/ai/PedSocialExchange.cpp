@@ -210,11 +210,7 @@ bool CPedSocial::SocializeActionStarting() {
             bully.StopSelf();
             bully.SetWantsToSocializeWithPed(player, false, kSocialAnimNone, false);
             victim->m_PedSocial.Close();
-            if (forTormentor) {
-                // interim(game/ai): the player's own record starts its exchange
-                // with the player's social actions; until then it is only named.
-                MARROWFEN_TRACE("CPedSocial::PlayerSocializing", tormentor->GetUniqueId());
-            }
+            if (forTormentor) player->m_PedSocial.PlayerSocializing(tormentor);
             return false;
         }
     }

@@ -11,6 +11,7 @@
 #include "game/core/EntityTypes.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedFlags.h"
+#include "game/weapons/TargetingSystem.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/GlobalName.h"
 
@@ -55,7 +56,8 @@ bool CPedSocial::PlayerSocializing(CPed* target) {
     CPedSocial& other = target->m_PedSocial;
     const uint32_t now = CTimer::m_snTimeInMilliseconds;
     other.m_nReactionTime = now;
-    if (target->m_PedFlags.Get(kPedFlagRequiredGift) || InExchangeWith(other, player) || other.GetWantsToSocialize() ||
+    const bool wantsAnother = other.GetWantsToSocialize() && other.m_pWantedTarget.Get() != player;
+    if (target->m_PedFlags.Get(kPedFlagRequiredGift) || InExchangeWith(other, player) || wantsAnother ||
         IsTargetBusy(target))
         return false;
 
@@ -102,17 +104,20 @@ void CPedSocial::PlayerBumpedIntoPed(CPed* ped) {
     CStimulusBuffer::AddStimulus(kStimulusPlayerBump, m_pOwner, ped, &at, -1.0f, -1.0f);
 }
 
-void CPedSocial::PlayerSocialScriptCallback(bool afterAction, int hudAction) {
-    if (hudAction < kHudSocialFirst || hudAction > kHudSocialLast || m_pOwner == nullptr) return;
-    m_pSocialPartner = AsPed(m_pOwner->GetTarget());
-    CPed* partner = m_pSocialPartner.Get();
-    if (partner == nullptr || !afterAction) return;
+bool CPedSocial::PlayerSocialScriptCallback(bool afterAction, int hudAction) {
+    if (hudAction < kHudSocialFirst || hudAction > kHudSocialLast || m_pOwner == nullptr) return false;
+    CPed* partner = AsPed(m_pOwner->GetTarget());
+    const TargetingSystem* targeting = m_pOwner->GetTargetingSystem();
+    if (partner == nullptr && targeting != nullptr) partner = AsPed(targeting->GetBestTarget());
+    m_pSocialPartner = partner;
+    if (partner == nullptr || !afterAction) return false;
     const int index = hudAction - kHudSocialFirst;
     CPedSocial& other = partner->m_PedSocial;
     ScriptFunction& callback = other.m_aPlayerCallbacks[index];
-    if (!callback.IsValid() || other.m_aPlayerCallbackSet[index] == 0) return;
+    if (!callback.IsValid() || other.m_aPlayerCallbackSet[index] == 0) return false;
     const int args[1] = {static_cast<int>(partner->GetUniqueId())};
     callback.Call(args, 1, true);
+    return true;
 }
 
 bool CPedSocial::IsDoingUninterruptableSocialAction() {
@@ -121,7 +126,7 @@ bool CPedSocial::IsDoingUninterruptableSocialAction() {
     bool holding = false;
     if (m_pOwner != nullptr && partner != nullptr && partner->IsPlayer()) {
         const bool replying = IsSocialStateAct() && IsSocialTarget();
-        holding = replying || m_pOwner->m_PedFlags.Get(kPedFlagSocialHold);
+        holding = (replying || m_pOwner->m_PedFlags.Get(kPedFlagSocialHold)) && !(m_nFlags1 & kF1IgnoreSight);
     }
     if (!holding && m_pOwner != nullptr && HoldsPromptsWhilePlaying(m_nSocialAction)) {
         ActionController* second = m_pOwner->GetTaskController();

@@ -94,9 +94,7 @@ bool CPed::applyDamage(float damage, CPed* attacker) {
     m_PedMemory.LastAttacker(attacker);
     if (IsPlayerAttacker(attacker)) {
         if (!m_PedFlags.Get(kPedFlagHitByPlayer)) m_PedFlags.Set(kPedFlagHitByPlayer, true);
-        // interim(game/ai): the social part is not kept yet; the critical
-        // notice is traced.
-        if (m_PedFlags.Get(kPedFlagCriticalHitNotify)) MARROWFEN_TRACE("CPedSocial::NotifyOnCritical", m_nModelIndex);
+        if (m_PedFlags.Get(kPedFlagCriticalHitNotify)) m_PedSocial.NotifyOnCritical();
     }
     if (m_PedFlags.Get(kPedFlagHitsDisabled) || m_PedFlags.Get(kPedFlagInvulnerable) ||
         (IsPlayerAttacker(attacker) && m_PedFlags.Get(kPedFlagInvulnerableToPlayer))) {
