@@ -100,6 +100,8 @@ void CPedSocial::PlayerBumpedIntoPed(CPed* ped) {
     MARROWFEN_TRACE("CPedSocial::PlayerBumpedIntoPed", ped->m_nModelIndex);
     PlayerSocializing(ped);
     // The bumped ped reads the bump as a dismissive act.
+    // interim(game/peds): the population does not let a bumped ped drop
+    // what it carries yet, so every bump is read as the act.
     const CVector at = m_pOwner->GetPosition();
     CStimulusBuffer::AddStimulus(kStimulusPlayerBump, m_pOwner, ped, &at, -1.0f, -1.0f);
 }
