@@ -13,6 +13,7 @@
 #include "game/actiontree/tracks/SocialSpeechEventTracks.h"
 #include "game/actiontree/tracks/SocialTracks.h"
 #include "game/hud/HUDText.h"
+#include "game/peds/PedFlags.h"
 #include "game/weapons/TargetingSystem.h"
 #include "game/ai/SocialTestSupport.h"
 #include "support/StandIns.h"
@@ -198,6 +199,24 @@ TEST_F(SocialTracks, OneSubtitleAFramePerClassAndOnlyTowardsThePlayer) {
     EXPECT_FALSE(ambient->Update(0.0f));
     me->m_PedSocial.m_pSocialPartner = player;
     EXPECT_TRUE(ambient->Update(0.0f));
+}
+
+// Not a track, but the same notice the exchange sends: a player's hit on a
+// mission's watched ped calls the mission back when the ped asks for it.
+TEST_F(SocialTracks, APlayersHitOnAWatchedPedCallsItsMissionBack) {
+    CPed* player = Player();
+    CPed* ped = Someone(PedTypeEnum::TOWNPERSON);
+    CPed* bully = Someone(PedTypeEnum::TOWNPERSON);
+    ped->m_PedFlags.Set(kPedFlagMissionCritical, true);
+    ped->m_MissionCriticalCallback = scripts_.Make();
+    ped->applyDamage(1.0f, player);
+    EXPECT_TRUE(scripts_.calls_.empty()) << "the ped did not ask to be told";
+    ped->m_PedFlags.Set(kPedFlagCriticalHitNotify, true);
+    ped->applyDamage(1.0f, bully);
+    EXPECT_TRUE(scripts_.calls_.empty()) << "only the player's hits count";
+    ped->applyDamage(1.0f, player);
+    ASSERT_EQ(scripts_.calls_.size(), 1u);
+    EXPECT_EQ(scripts_.calls_[0].args, std::vector<int>{static_cast<int>(ped->GetUniqueId())});
 }
 
 }  // namespace
