@@ -57,6 +57,7 @@
 #include "game/weapons/Explosion.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/RailPointList.h"
+#include "game/weapons/TargetingSystem.h"
 
 namespace standins {
 
@@ -532,8 +533,8 @@ inline void SetPathsFound(bool found) {
     s_floor.reset();
     if (found) s_floor = navtest::MakeWalkable(formats::GroundPatch("pathfloor", 8, 10.0f, true), CVector());
 }
-// The social part's exchange state (CPedSocial::kState...) and social set.
-inline void SetSocialAnimType(CPedSocial& social, int type) { social.m_nInterimAnimType = type; }
+// The targeting system's best target.
+inline void SetBestTarget(TargetingSystem& targeting, CEntity* target) { targeting.m_pInterimBestTarget = target; }
 // A rail of the given points, in order, laid along the prop.
 inline void LayRail(CPropAnim& prop, RailPointList& rail, std::initializer_list<CVector> points) {
     rail.m_nInterimPoints = 0;

@@ -2,7 +2,6 @@
 
 #include "base/Random.h"
 #include "base/Timer.h"
-#include "base/Trace.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/ai/ObjectivePedLinks.h"
@@ -88,9 +87,9 @@ CPedSocial::CPedSocial(CPed* owner) : m_pOwner(owner) {}
 CPedSocial::~CPedSocial() {
     for (ScriptFunction& f : m_aActionCallbacks) f.Release();
     for (ScriptFunction& f : m_aPlayerCallbacks) f.Release();
-    // interim(game/ai): the social animation groups are not held yet; their
-    // indices are only forgotten.
-    m_nHumiliationGroup = m_nSocialGroup = m_nKissingGroup = -1;
+    UnloadHumiliationAnimGroup();
+    UnloadSocialAnimGroup();
+    UnloadKissingAnimGroup();
 }
 
 void CPedSocial::Init(CPed* owner) {
@@ -181,9 +180,8 @@ void CPedSocial::StopSocializing() {
     m_nFlags3 &= uint8_t(~(kF3LockEmotion | kF3ApologyPending));
     m_nProvocationCount = 0;
     m_nRequestedAction = kSocialAnimNone;
-    // interim(game/ai): the humiliation and social groups are not held yet;
-    // their indices are only forgotten.
-    m_nHumiliationGroup = m_nSocialGroup = -1;
+    UnloadHumiliationAnimGroup();
+    UnloadSocialAnimGroup();
     m_nWaitTime = kDefaultWaitMs;
     m_nSocialEmotion = kEmotionIndifferent;
     m_nFlags2 &= uint8_t(~kF2PraisedForArt);
@@ -193,10 +191,8 @@ void CPedSocial::StopSocializing() {
 
 void CPedSocial::Update() {
     if (m_pOwner == nullptr) return;
-    if (ReadyToBeKissed() && m_nKissingGroup == -1) {
-        // interim(game/ai): the kissing groups are not chosen yet.
-        MARROWFEN_TRACE("CPedSocial::ChooseKissingGroup", m_pOwner->m_nModelIndex);
-    }
+    LoadPendingAnimGroups();
+    if (ReadyToBeKissed() && m_nKissingGroup == -1) SelectPreloadKissingAnimGroup();
     const CPed* grappled = m_pOwner->GetGrappleTarget();
     if (grappled != nullptr && grappled->IsPlayer()) m_nUninterruptibleUntil = Now() + kGrappleHoldMs;
 }
@@ -416,8 +412,8 @@ bool CPedSocial::OpenExchange(CPed* candidate, bool isNew) {
         }
         m_nSocialEmotion = emotion;
         if (isNew || addressed) {
-            // interim(game/ai): the humiliation and social groups are not chosen yet.
-            MARROWFEN_TRACE("CPedSocial::ChooseGroups", emotion >= kEmotionTerrified, emotion);
+            SelectPreloadHumiliationAnimGroup(emotion >= kEmotionTerrified);
+            SelectPreloadSocialAnimGroup(emotion);
         }
         if (isNew && !apology && !trueSet) m_nTrueEmotion = emotion;
         const bool running = (m_nFlags1 & kF1ExchangeRunning) != 0;

@@ -42,11 +42,6 @@ bool IsInterruptible(SocialAnimEnum a);
 
 class CPedSocial {
 public:
-    // The social animation sets, as the per-set queries read them.
-    enum AnimType : int32_t {
-        kAnimTypeNone = -1, kAnimTypeNerdGirl, kAnimTypeOld, kAnimTypeGen, kAnimTypeAuth,
-        kAnimTypeNerd, kAnimTypeGrisp, kAnimTypeGirl, kAnimTypeFat
-    };
     // The exchange's states: acting in 1, 3 and 5, waiting in 2, 4 and 6;
     // the ped is the exchange's target in 3 and 4.
     enum State : int32_t {
@@ -145,18 +140,15 @@ public:
     bool IsApologyPossibleForViolence() const;
     bool IsPlayerWearingClothingILaughAt() const;
 
-
-    // interim(game/ai): the social animation set comes with the animation
-    // groups; until then it is a plain value.
-
-    bool IsSocialAnimTypeNerdGirl() const { return m_nInterimAnimType == kAnimTypeNerdGirl; }
-    bool IsSocialAnimTypeOld() const { return m_nInterimAnimType == kAnimTypeOld; }
-    bool IsSocialAnimTypeGen() const { return m_nInterimAnimType == kAnimTypeGen; }
-    bool IsSocialAnimTypeAuth() const { return m_nInterimAnimType == kAnimTypeAuth; }
-    bool IsSocialAnimTypeNerd() const { return m_nInterimAnimType == kAnimTypeNerd; }
-    bool IsSocialAnimTypeGrisp() const { return m_nInterimAnimType == kAnimTypeGrisp; }
-    bool IsSocialAnimTypeGirl() const { return m_nInterimAnimType == kAnimTypeGirl; }
-    bool IsSocialAnimTypeFat() const { return m_nInterimAnimType == kAnimTypeFat; }
+    // The animation set the ped's body plays its social actions from.
+    bool IsSocialAnimTypeNerdGirl() const;
+    bool IsSocialAnimTypeOld() const;
+    bool IsSocialAnimTypeGen() const;
+    bool IsSocialAnimTypeAuth() const;
+    bool IsSocialAnimTypeNerd() const;
+    bool IsSocialAnimTypeGrisp() const;
+    bool IsSocialAnimTypeGirl() const;
+    bool IsSocialAnimTypeFat() const;
 
     // The override byte of an action; 0 outside the table.
     uint8_t GetSocialOverride(int action) const { return InTable(action) ? m_aSocialOverrides[action] : 0; }
@@ -224,8 +216,6 @@ public:
     uint8_t m_nFlags1 = kF1ExchangeRunning;
     uint8_t m_nFlags2 = 0;
     uint8_t m_nFlags3 = 0;
-
-    int32_t m_nInterimAnimType = kAnimTypeNone;
 
 private:
     bool ShouldSocializeWithPlayer(CPed* candidate, bool isNew);
@@ -303,7 +293,8 @@ public:
     bool PlayerSocializing(CPed* target);
     void PlayerTargetSelected(CPed* target);
     void PlayerBumpedIntoPed(CPed* ped);
-    void PlayerSocialScriptCallback(bool afterAction, int hudAction);
+    // True when the partner's callback for the action ran.
+    bool PlayerSocialScriptCallback(bool afterAction, int hudAction);
     bool IsDoingUninterruptableSocialAction();
     void SelectPreloadSocialAnimGroup(int emotion, CPed* other = nullptr);
     void PreloadSocialAnimGroup(int group);

@@ -50,6 +50,18 @@ void Release(CPed* owner, GroupKind kind, int32_t* slot) {
 
 }  // namespace
 
+#define MF_SOCIAL_ANIM_TYPE(query) \
+    bool CPedSocial::query() const { return m_pOwner != nullptr && socialanim::query(*m_pOwner); }
+MF_SOCIAL_ANIM_TYPE(IsSocialAnimTypeNerdGirl)
+MF_SOCIAL_ANIM_TYPE(IsSocialAnimTypeOld)
+MF_SOCIAL_ANIM_TYPE(IsSocialAnimTypeGen)
+MF_SOCIAL_ANIM_TYPE(IsSocialAnimTypeAuth)
+MF_SOCIAL_ANIM_TYPE(IsSocialAnimTypeNerd)
+MF_SOCIAL_ANIM_TYPE(IsSocialAnimTypeGrisp)
+MF_SOCIAL_ANIM_TYPE(IsSocialAnimTypeGirl)
+MF_SOCIAL_ANIM_TYPE(IsSocialAnimTypeFat)
+#undef MF_SOCIAL_ANIM_TYPE
+
 void CPedSocial::SelectPreloadSocialAnimGroup(int emotion, CPed* other) {
     if (other == nullptr) other = m_pSocialPartner.Get();
     // Only exchanges with the player play social groups.

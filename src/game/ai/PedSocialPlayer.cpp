@@ -11,6 +11,7 @@
 #include "game/core/EntityTypes.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedFlags.h"
+#include "game/weapons/TargetingSystem.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/GlobalName.h"
 
@@ -82,6 +83,9 @@ bool CPedSocial::PlayerSocializing(CPed* target) {
     return false;
 }
 
+// interim(game/hud): the social HUD is not built, so nothing calls this for
+// the ped the player aims at, nor asks IsDoingUninterruptableSocialAction
+// for its prompts, yet.
 void CPedSocial::PlayerTargetSelected(CPed* target) {
     const uint32_t now = CTimer::m_snTimeInMilliseconds;
     if (target == nullptr || m_pOwner == nullptr || now < m_nLastSelectedTime + kSelectionGapMs) return;
@@ -99,21 +103,26 @@ void CPedSocial::PlayerBumpedIntoPed(CPed* ped) {
     MARROWFEN_TRACE("CPedSocial::PlayerBumpedIntoPed", ped->m_nModelIndex);
     PlayerSocializing(ped);
     // The bumped ped reads the bump as a dismissive act.
+    // interim(game/peds): the population does not let a bumped ped drop
+    // what it carries yet, so every bump is read as the act.
     const CVector at = m_pOwner->GetPosition();
     CStimulusBuffer::AddStimulus(kStimulusPlayerBump, m_pOwner, ped, &at, -1.0f, -1.0f);
 }
 
-void CPedSocial::PlayerSocialScriptCallback(bool afterAction, int hudAction) {
-    if (hudAction < kHudSocialFirst || hudAction > kHudSocialLast || m_pOwner == nullptr) return;
-    m_pSocialPartner = AsPed(m_pOwner->GetTarget());
-    CPed* partner = m_pSocialPartner.Get();
-    if (partner == nullptr || !afterAction) return;
+bool CPedSocial::PlayerSocialScriptCallback(bool afterAction, int hudAction) {
+    if (hudAction < kHudSocialFirst || hudAction > kHudSocialLast || m_pOwner == nullptr) return false;
+    CPed* partner = AsPed(m_pOwner->GetTarget());
+    const TargetingSystem* targeting = m_pOwner->GetTargetingSystem();
+    if (partner == nullptr && targeting != nullptr) partner = AsPed(targeting->GetBestTarget());
+    m_pSocialPartner = partner;
+    if (partner == nullptr || !afterAction) return false;
     const int index = hudAction - kHudSocialFirst;
     CPedSocial& other = partner->m_PedSocial;
     ScriptFunction& callback = other.m_aPlayerCallbacks[index];
-    if (!callback.IsValid() || other.m_aPlayerCallbackSet[index] == 0) return;
+    if (!callback.IsValid() || other.m_aPlayerCallbackSet[index] == 0) return false;
     const int args[1] = {static_cast<int>(partner->GetUniqueId())};
     callback.Call(args, 1, true);
+    return true;
 }
 
 bool CPedSocial::IsDoingUninterruptableSocialAction() {
@@ -122,7 +131,7 @@ bool CPedSocial::IsDoingUninterruptableSocialAction() {
     bool holding = false;
     if (m_pOwner != nullptr && partner != nullptr && partner->IsPlayer()) {
         const bool replying = IsSocialStateAct() && IsSocialTarget();
-        holding = replying || m_pOwner->m_PedFlags.Get(kPedFlagSocialHold);
+        holding = (replying || m_pOwner->m_PedFlags.Get(kPedFlagSocialHold)) && !(m_nFlags1 & kF1IgnoreSight);
     }
     if (!holding && m_pOwner != nullptr && HoldsPromptsWhilePlaying(m_nSocialAction)) {
         ActionController* second = m_pOwner->GetTaskController();

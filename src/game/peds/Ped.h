@@ -211,6 +211,7 @@ public:
     static inline CVector gPlayerWallHistoryNormal;
     static inline bool gPlayerIsSwimming = false;
     static inline bool gSuppressPlayerCombatSphere = false;
+    static inline bool gGlobalSocialSubtitlesEnable = true;  // the social speech tracks show subtitles
     static inline int32_t gPlayerFallenThroughCounter = 0;
     static inline float gPlayerCornerLineRatios[2] = {1.0f, 1.0f};
     void SetupLighting() override { EntityLighting::AsPed(GetPosition()); }

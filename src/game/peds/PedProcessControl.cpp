@@ -148,6 +148,10 @@ void CPed::ProcessControl() {
     UpdateColModel();
     m_bGrappleHookCastDone = false;
     checkPedInliquid();
+    // Stuffing the player into a locker or a toilet is a critical hit.
+    if (const CPed* grabbed = GetGrappleTarget();
+        grabbed != nullptr && grabbed->IsPlayer() && (IsActionPlaying("StuffGrap") || IsActionPlaying("Toilet_Grab")))
+        m_PedSocial.NotifyOnCritical();
     UpdateFadeOut();
     if (CTimer::m_snTimeInMilliseconds > m_nFlagStamp) {
         m_nFlagStamp = CTimer::m_snTimeInMilliseconds + kFlagStampInterval;

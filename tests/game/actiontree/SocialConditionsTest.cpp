@@ -130,9 +130,11 @@ TEST_F(SocialConditions, StoredValuesComparedWithThePedsState) {
     me->m_PedAlly.m_nAllyMorale = 0;
     EXPECT_TRUE(Match("HasAllyMorale"));
 
-    standins::SetSocialAnimType(social, CPedSocial::kAnimTypeGrisp);
+    // A male jock of ordinary size plays the tormentors' set.
+    me->m_nPedType = kJock;
     EXPECT_TRUE(Match("SocialTypeGRISP"));
     EXPECT_FALSE(Match("SocialTypeFAT"));
+    EXPECT_FALSE(Match("SocialTypeNERD"));
     social.m_nFlags2 = CPedSocial::kF2InitialAction;
     EXPECT_TRUE(Match("IsSocialInitialReaction"));
 

@@ -185,6 +185,27 @@ TEST_F(SocialGroups, AGroupIsKeptEachFrameOnceLoadedAndDroppedOnlyWhenNotLoading
     EXPECT_EQ(social.m_nSocialGroup, -1) << "the index is cleared all the same";
 }
 
+TEST_F(SocialGroups, AnExchangeWithThePlayerHoldsItsGroupsUntilItStops) {
+    CPed* ped = NewPed(PedTypeEnum::TOWNPERSON, kSgBoy);
+    CPedSocial& social = ped->m_PedSocial;
+    social.SetWantsToSocializeWithPed(player, true, kSocialAnimNone, false);
+    ASSERT_TRUE(social.ShouldSocialize());
+    ASSERT_EQ(social.GetSocialPartner(), player);
+    ASSERT_NE(social.m_nSocialGroup, -1) << "the opening chooses the social group";
+    ASSERT_NE(social.m_nHumiliationGroup, -1) << "and the humiliation group";
+    const std::string chosen = socialanim::szSocialAnimGroups[social.m_nSocialGroup];
+
+    // Each frame the chosen groups are kept once streaming has them.
+    Info(chosen.c_str())->m_status = STREAMSTATE_LOADED;
+    social.Update();
+    EXPECT_TRUE(Holds(ped, chosen.c_str()));
+
+    social.StopSocializing();
+    EXPECT_FALSE(Holds(ped, chosen.c_str()));
+    EXPECT_EQ(social.m_nSocialGroup, -1);
+    EXPECT_EQ(social.m_nHumiliationGroup, -1);
+}
+
 TEST_F(SocialGroups, APresentGroupIsReferencedAtOnceAndAMissingOneIsNotChosen) {
     CPed* ped = NewPed(PedTypeEnum::NERD, kSgBoy);
     groups[Group("SNERD_S")].m_nFlags = AM_AnimGroup::kLoaded;

@@ -4,12 +4,16 @@
 // action must not be interrupted.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/Timer.h"
+#include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionNode.h"
+#include "engine/actiontree/registry/TrackRegistry.h"
 #include "formats/ArchiveWriters.h"
+#include "game/actiontree/tracks/SocialTracks.h"
 #include "game/ai/StimulusBuffer.h"
 #include "game/ai/PedSocial.h"
 #include "game/peds/Ped.h"
@@ -98,32 +102,33 @@ TEST_F(SocialPlayer, AnAddressedPedAwaitsThePlayersActForLonger) {
 TEST_F(SocialPlayer, APedThatCannotBeAddressedIsOnlyStartled) {
     struct Case {
         const char* why;
-        void (*prepare)(CPed* player, CPed* ped, CPed* other);
+        void (*prepare)(CPed* player, CPed* ped, CPed* bystander);
     };
     const Case cases[] = {
         {"the player hides in a stealth prop", [](CPed* p, CPed*, CPed*) { p->m_bInStealthProp = true; }},
         {"a script set the gift it wants", [](CPed*, CPed* ped, CPed*) { ped->m_PedFlags.Set(69, true); }},
-        {"it wants to socialise with another", [](CPed*, CPed* ped, CPed* o) { WantsToSocialize(ped, o); }},
+        {"it wants to socialise with another", [](CPed*, CPed* ped, CPed* b) { WantsToSocialize(ped, b); }},
     };
+    CPed* bystander = NewPed(PedTypeEnum::TOWNPERSON);
     for (const Case& c : cases) {
         CPed* ped = NewPed(PedTypeEnum::TOWNPERSON);
         player->m_bInStealthProp = false;
-        c.prepare(player, ped, NewPed(PedTypeEnum::TOWNPERSON));
+        c.prepare(player, ped, bystander);
         player->m_PedSocial.PlayerSocializing(ped);
         EXPECT_FALSE(AwaitsThePlayer(ped, player)) << c.why;
         EXPECT_EQ(ped->m_PedSocial.m_nWaitTime, 1900u) << c.why;
     }
     player->m_bInStealthProp = false;
     CPed* ped = NewPed(PedTypeEnum::TOWNPERSON);
-    WantsToSocialize(ped, NewPed(PedTypeEnum::TOWNPERSON));
+    WantsToSocialize(ped, bystander);
     player->m_PedSocial.PlayerSocializing(ped);
     EXPECT_EQ(ped->m_PedSocial.m_nReactionTime, 50000u) << "it still reacts";
 
     // A ped that wants the player himself is addressed.
-    CPed* eager = NewPed(PedTypeEnum::TOWNPERSON);
-    WantsToSocialize(eager, player);
-    player->m_PedSocial.PlayerSocializing(eager);
-    EXPECT_TRUE(AwaitsThePlayer(eager, player));
+    CPed* keen = NewPed(PedTypeEnum::TOWNPERSON);
+    WantsToSocialize(keen, player);
+    player->m_PedSocial.PlayerSocializing(keen);
+    EXPECT_TRUE(AwaitsThePlayer(keen, player));
 }
 
 TEST_F(SocialPlayer, AFearfulPedIsMetFriendlyUnlessThePlayerIsItsAggressor) {
@@ -203,6 +208,13 @@ TEST_F(SocialPlayer, PromptsStayHiddenForAMomentAfterAnUninterruptibleReply) {
     s.m_pSocialPartner = NewPed(PedTypeEnum::NERD);
     CTimer::m_snTimeInMilliseconds += 400;
     EXPECT_FALSE(s.IsDoingUninterruptableSocialAction()) << "the hold counts only against the player";
+
+    // A ped told to socialise whatever it sees holds no prompt by its state.
+    s.m_pSocialPartner = player;
+    s.m_nState = CPedSocial::kStateReply;
+    s.m_nFlags1 |= CPedSocial::kF1IgnoreSight;
+    CTimer::m_snTimeInMilliseconds += 400;
+    EXPECT_FALSE(s.IsDoingUninterruptableSocialAction());
 }
 
 TEST_F(SocialPlayer, TheScriptCallbackTakesThePlayersTargetAsPartner) {
@@ -212,6 +224,45 @@ TEST_F(SocialPlayer, TheScriptCallbackTakesThePlayersTargetAsPartner) {
     EXPECT_EQ(player->m_PedSocial.GetSocialPartner(), ped) << "a value below the social actions is ignored";
     player->m_PedSocial.PlayerSocialScriptCallback(true, 36);
     EXPECT_EQ(player->m_PedSocial.GetSocialPartner(), nullptr) << "without a target there is no partner";
+}
+
+TEST_F(SocialPlayer, ThePlayerSocializingTrackAddressesAtOnceOrWhenItsNodeEnds) {
+    ActionContext context;
+    context.m_Ped = player;
+    const auto make = [] {
+        TrackOrCondition* made = Track::m_TrackRegistry.Create(ActionTreeName("PlayerSocializing"));
+        auto* typed = dynamic_cast<PlayerSocializingTrack*>(made);
+        if (typed == nullptr) delete made;
+        return std::unique_ptr<PlayerSocializingTrack>(typed);
+    };
+    CPed* first = NewPed(PedTypeEnum::TOWNPERSON);
+    CPed* second = NewPed(PedTypeEnum::TOWNPERSON);
+    player->m_PedTarget.SetTarget(first, 0, CVector());
+
+    auto now = make();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->m_nStimulus, PlayerSocializingTrack::kNoStimulus);
+    EXPECT_TRUE(now->Begin(&context));
+    EXPECT_TRUE(AwaitsThePlayer(first, player)) << "the player's target is addressed when the track begins";
+    EXPECT_FALSE(now->Update(0.0f));
+    EXPECT_TRUE(now->End());
+    EXPECT_EQ(Dismissed(), nullptr) << "the kind left at none raises nothing";
+
+    // In exchange mode the partner is taken at the start and addressed at
+    // the end, whoever the player targets by then.
+    player->m_PedTarget.SetTarget(second, 0, CVector());
+    auto exchange = make();
+    exchange->m_bExchangeMode = 1;
+    exchange->m_nStimulus = 56;
+    EXPECT_TRUE(exchange->Begin(&context));
+    EXPECT_FALSE(AwaitsThePlayer(second, player));
+    EXPECT_TRUE(exchange->Update(0.0f)) << "it runs until its node ends";
+    player->m_PedTarget.SetTarget(first, 0, CVector());
+    CTimer::m_snTimeInMilliseconds += 700;
+    EXPECT_TRUE(exchange->End());
+    EXPECT_TRUE(AwaitsThePlayer(second, player));
+    ASSERT_NE(Dismissed(), nullptr);
+    EXPECT_EQ(Dismissed()->m_pObject.Get(), second);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "writers/formats/SampleHumanoid.h"
 #include "writers/formats/SampleKinds.h"
+#include "writers/formats/SampleSocialAnims.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,6 +215,7 @@ SampleHumanoid BuildSampleHumanoid() {
         out.groupFile.insert(out.groupFile.end(), e.block.begin(), e.block.end());
     }
     h.groups.push_back({kHumanoidGroup, groupSize, 0.0f});
+    AddSampleSocialAnimGroups(h);
     // Two-bone chains: the middle joint and the end, reaching from a
     // folded limb to a straight one.
     h.chains = {{"RightLeg", kHjRightCalf, kHjRightFoot, 0.15f, 0.85f},

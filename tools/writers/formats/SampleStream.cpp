@@ -6,6 +6,7 @@
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleModels.h"
 #include "writers/formats/SamplePlacements.h"
+#include "writers/formats/SampleSocialAnims.h"
 #include "writers/formats/SampleTown.h"
 #include "formats/ArchiveDirectory.h"
 
@@ -29,6 +30,7 @@ StreamArchive BuildSampleStreamArchive() {
     for (NamedBytes& member : SampleClothingArchiveMembers()) files.push_back({member.name, std::move(member.bytes), 0});
     // The town last: its collision files follow the campus's in slot order.
     for (NamedBytes& member : SampleTownArchiveMembers()) files.push_back({member.name, std::move(member.bytes), 0});
+    for (StreamFile& f : SampleSocialAnimGroupFiles()) files.push_back(std::move(f));
     return BuildStreamArchive(files);
 }
 

@@ -40,6 +40,8 @@
 #include "game/actiontree/tracks/ParametricTracks.h"
 #include "game/actiontree/tracks/RideAroundTrack.h"
 #include "game/actiontree/tracks/SeekEntityPositionTrack.h"
+#include "game/actiontree/tracks/SocialSpeechEventTracks.h"
+#include "game/actiontree/tracks/SocialTracks.h"
 #include "game/actiontree/tracks/SpineTracks.h"
 #include "game/actiontree/tracks/StatTracks.h"
 #include "game/actiontree/tracks/SyncTracks.h"
@@ -326,12 +328,12 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(269, "RecruitAlly"),
     INTERIM(270, "DismissAlly"),
     INTERIM(271, "NeverOffscreen"),
-    INTERIM(272, "Socialize"),
-    INTERIM(273, "SocializeActionComplete"),
-    INTERIM(274, "PlayerSocializing"),
-    INTERIM(275, "SetEmotionTowardsTarget"),
-    INTERIM(276, "SetEmotionTowardsPlayer"),
-    INTERIM(277, "SetWantsToSocializeWithTarget"),
+    AT_REGISTRATION_ROW("Socialize", SocializeTrack),
+    AT_REGISTRATION_ROW("SocializeActionComplete", SocializeActionCompleteTrack),
+    AT_REGISTRATION_ROW("PlayerSocializing", PlayerSocializingTrack),
+    AT_REGISTRATION_ROW("SetEmotionTowardsTarget", SetEmotionTowardsTargetTrack),
+    AT_REGISTRATION_ROW("SetEmotionTowardsPlayer", SetEmotionTowardsPlayerTrack),
+    AT_REGISTRATION_ROW("SetWantsToSocializeWithTarget", SetWantsToSocializeWithTargetTrack),
     AT_REGISTRATION_ROW("CreateGiftRewardPickup", CreateGiftRewardPickupTrack),
     INTERIM(279, "TargetNearestCar"),
     INTERIM(280, "TargetPlayer"),
@@ -432,14 +434,14 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(375, "SetWeaponFlags"),
     INTERIM(376, "WeaponSpawnDamageEffect"),
     INTERIM(377, "WeaponSetNextDamageLevel"),
-    INTERIM(378, "SetSocialWaitTime"),
-    INTERIM(379, "AISocialSpeechEvent"),
-    INTERIM(380, "PlayerSocialSpeechEvent"),
+    AT_REGISTRATION_ROW("SetSocialWaitTime", SetSocialWaitTimeTrack),
+    AT_REGISTRATION_ROW("AISocialSpeechEvent", AISocialSpeechEventTrack),
+    AT_REGISTRATION_ROW("PlayerSocialSpeechEvent", PlayerSocialSpeechEventTrack),
     INTERIM(381, "SoundFadeWithCamera"),
     INTERIM(382, "MusicAllowPlayDuringCutscenes"),
-    INTERIM(383, "StopSocializing"),
-    INTERIM(384, "IncKissCount"),
-    INTERIM(385, "GiveArmorBonus"),
+    AT_REGISTRATION_ROW("StopSocializing", StopSocializingTrack),
+    AT_REGISTRATION_ROW("IncKissCount", IncKissCountTrack),
+    AT_REGISTRATION_ROW("GiveArmorBonus", GiveArmorBonusTrack),
     AT_REGISTRATION_ROW("GiveItemToPlayer", GiveItemToPlayerTrack),
     AT_REGISTRATION_ROW("BeamMoveToSafePos", BeamMoveToSafePosTrack),
     AT_REGISTRATION_ROW("BeamOrientToSafeHeading", BeamOrientToSafeHeadingTrack),

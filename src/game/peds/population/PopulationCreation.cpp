@@ -124,12 +124,13 @@ void PopulationTryCouple(CPed* ped) {
     if (partner == nullptr || gamehooks::AreaTransitionLoading()) return;
     CVector spot;
     if (!PopulationCoupleSpot(ped, partner, spot) || !PopulationMayPartner(ped, partner)) return;
-    // interim(game/peds): the action trees' weapon choice and the social
-    // emotion between the two wait for the AI's social layer.
+    // interim(game/peds): the action trees' weapon choice waits for the
+    // action trees' weapon slots.
     // Forced: the couple stays together whatever the partner thinks of him.
     if (!ped->m_PedAlly.RecruitAlly(partner, true)) return;
     ped->m_PedFlags.Set(kPedFlagWalksHandInHand, true);
     partner->m_PedFlags.Set(kPedFlagWalksHandInHand, true);
+    ped->m_PedSocial.SetSocialEmotionTowardsPed(partner, kEmotionFriendly, false, false);
     ped->SetAttitudeTo(partner->m_nPedType, AttitudeEnum::Adore);
     ped->SetPosition(spot);
 }
