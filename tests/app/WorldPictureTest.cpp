@@ -81,14 +81,14 @@ const PictureRun kSampleLevel = {"sample-level", {"--benchmark-frames", "60"}, {
 // are compared by its own test (CutscenePlayTest).
 const PictureRun kTownRoute = {"town-route",
                                {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-route.txt", "--benchmark-frames",
-                                "2201"},
+                                "2301"},
                                {{"town-route-standing", 300},
                                 {"town-route-camera-turned", 680},
                                 {"town-route-walking", 780},
                                 {"town-route-running", 950},
-                                {"town-route-store", 1975},
-                                {"town-route-bought", 2030},
-                                {"town-route-outside", 2200}}};
+                                {"town-route-store", 2043},
+                                {"town-route-bought", 2142},
+                                {"town-route-outside", 2300}}};
 
 bool Updating() {
     const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");

@@ -109,6 +109,7 @@ CPed::CPed(unsigned int modelIndex, uint8_t createdBy) {
         SetModelIndex(modelIndex, true);
     else
         InitActionTree();
+    m_PedSocial.Init(this);
     if (hasModel && modelIndex == static_cast<unsigned int>(MI_RATPED)) m_bIsRat = true;
 
     const int slot = GetPoolIndex();

@@ -270,15 +270,28 @@ TEST_F(TownCrowd, ASpawnersPedLeftBehindWaitsForItsGroundToStreamBackIn) {
     }
 }
 
-// Seen from above the square's west corner, the townsfolk out by then
-// within the peds' drawing distance are drawn, their bodies posed by the
-// animation they play, standing on the pavement.
+// Seen from above the square's west corner, the townsfolk within the peds'
+// drawing distance are drawn, their bodies posed by the animation they
+// play, standing on the pavement. Who stands in the view at a given moment
+// is the townsfolk's own choice of where to stroll, so the picture is
+// taken once the streets have filled and the strolling has brought at
+// least three of them into it.
 TEST_F(TownCrowd, TheTownsfolkInViewAreDrawnStandingOnThePavement) {
-    for (int frame = 0; frame < 240; ++frame) Frame();
+    const auto inView = [this] {
+        std::vector<CPed*> seen;
+        for (CPed* ped : Townsfolk())
+            if (ped->GetIsOnScreen() && (ped->GetPosition() - kFolkEye).Magnitude() <= 55.0f) seen.push_back(ped);
+        return seen;
+    };
+    int frame = 0;
+    for (; frame < 240; ++frame) Frame();
     Look(kFolkEye, kFolkAt);
+    for (; frame < 1200 && inView().size() < 3; ++frame) {
+        Frame();
+        Look(kFolkEye, kFolkAt);
+    }
     std::vector<CEntity*> near;
-    for (CPed* ped : Townsfolk()) {
-        if (!ped->GetIsOnScreen() || (ped->GetPosition() - kFolkEye).Magnitude() > 55.0f) continue;
+    for (CPed* ped : inView()) {
         ASSERT_NE(ped->m_pQvlObject, nullptr);
         ASSERT_NE(ped->m_pAnimInstance->m_pClump, nullptr) << "an instance of its model";
         EXPECT_EQ(static_cast<NrBase*>(ped->m_pAnimInstance->m_pClump), ped->m_pQvlObject)
