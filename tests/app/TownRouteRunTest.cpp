@@ -28,7 +28,7 @@ const std::string kRoute = MARROWFEN_SOURCE_DIR "/data/input/town-route.txt";
 
 // A frame on the pavement outside the store, after its door has loaded the
 // street again.
-constexpr int kOutsideFrame = 2200;
+constexpr int kOutsideFrame = 2300;
 
 std::string ReadRunText(const std::filesystem::path& path) {
     std::ifstream in(path);
