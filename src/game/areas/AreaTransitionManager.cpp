@@ -186,6 +186,11 @@ void AreaTransitionManager::ResetTranstionPoints() {
     }
 }
 
+void AreaTransitionManager::ForgetWorldData() {
+    m_nNumTransitionPoints = 0;
+    m_pTransitionTrigger = nullptr;
+}
+
 void AreaTransitionManager::DestinationOf(const PointList& constList, CTransitionLocationData& out) {
     // The list's cursor is its own, so the walk needs the list itself.
     PointList& list = const_cast<PointList&>(constList);

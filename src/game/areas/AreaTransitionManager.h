@@ -76,6 +76,9 @@ public:
 
     // Rebuilt whenever world data is loaded or unloaded.
     void ResetTranstionPoints();
+    // The world data's triggers and point lists are about to be freed: the
+    // transition points and the door being passed point into them.
+    void ForgetWorldData();
     int GetNumTransitionPoints() const { return m_nNumTransitionPoints; }
     const TransitionPoint& GetTransitionPoint(int i) const { return m_TransitionPoints[i]; }
     int8_t GetTransitionPointKind(int i) const { return m_TransitionPointKinds[i]; }

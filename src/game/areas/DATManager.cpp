@@ -113,6 +113,7 @@ void DATManager::DeletePools() {
     // Triggers go the way an unload takes them: the population, the
     // exclusion zones and the audio let go of them before they are freed.
     g_TriggerManager.RemoveAll();
+    theAreaTransitionManager().ForgetWorldData();
     destroyAll(ms_pPerimeterPool);
     destroyAll(ms_pPointListPool);
     // Points of interest let go of their peds and groups before the pools go.
@@ -266,6 +267,7 @@ void DATManager::ReInit() {
     }
     ms_nLoadedCount = 0;
     g_TriggerManager.Reset();
+    theAreaTransitionManager().ForgetWorldData();
     for (int kind = 0; kind <= 6; ++kind) {
         PathManager::UnloadDAT(kind, true);
         g_PointListManager.UnloadDAT(kind, true);

@@ -162,6 +162,27 @@ TEST_F(AreaTransition, PointListsBecomeDoorAndWalkInPointsByName) {
     EXPECT_EQ(atm().GetNumTransitionPoints(), 0);
 }
 
+TEST_F(AreaTransition, WorldDataStartedOverLeavesNoPointIntoTheOldPools) {
+    DatFile dat;
+    DatTriggerGroup doors;
+    doors.perimeter = Square(1.0f);
+    doors.triggers = {NamedTrigger("SV_Yard", 0.0f), NamedTrigger("DT_Shed", 30.0f)};
+    dat.groups.push_back(doors);
+    dat.pointLists = {Destination("SV_Yard", 0, {7, 8, 9}, 0.0f), Destination("DT_Shed", 0, {1, 1, 1}, 0.0f)};
+    MountDat(dat);
+    ASSERT_EQ(atm().GetNumTransitionPoints(), 2);
+    atm().SetTransitionTrigger(g_TriggerManager.GetTrigger("DT_Shed"));
+
+    // The pools are freed and made anew while the player stands in the
+    // walk-in trigger: nothing of the old triggers is read again.
+    DATManager::Init();
+    EXPECT_EQ(atm().GetNumTransitionPoints(), 0);
+    EXPECT_EQ(atm().GetTransitionTrigger(), nullptr);
+    atm().Update();
+    EXPECT_FALSE(atm().IsLoading());
+    g_UserInputManager.SetInputEnabledFromAreaTransitions(true);
+}
+
 TEST_F(AreaTransition, AtMostAHundredTransitionPointsAreKept) {
     DatFile dat;
     DatTriggerGroup doors;
