@@ -383,7 +383,8 @@ TEST(PoolFixedSizeExit, ItemsStillTakenKeepTheirMemoryWhenThePoolGoes) {
     EXPECT_EQ(pool->InUse(), 0);
 
     // An empty pool gives its buffer back (the heap checker sees no leak).
-    auto* empty = new (storage) PoolFixedSize;
+    alignas(PoolFixedSize) static unsigned char emptyStorage[sizeof(PoolFixedSize)];
+    auto* empty = new (emptyStorage) PoolFixedSize;
     empty->Init(2, 64);
     empty->Free(empty->Alloc(64));
     empty->~PoolFixedSize();
