@@ -229,6 +229,53 @@ TEST_F(ClumpTest, ClumpCloneRebuildsTreeAtomicsAndHierarchy) {
     EXPECT_EQ(log_.deleted, 1);
 }
 
+// Counts its own deletion: hung on a frame, it tells when the frame went.
+struct FrameGoneMark : NrBase {
+    explicit FrameGoneMark(int* gone) : m_gone(gone) {}
+    ~FrameGoneMark() override { ++*m_gone; }
+    int* m_gone;
+};
+
+// A cloned atomic moved onto another frame takes the free-standing frame
+// copy it was given with it; a frame of a tree stays where it is.
+TEST_F(ClumpTest, AnAtomicMovedOffItsFrameCopyTakesTheCopyButLeavesTreeFrames) {
+    CFrame* root = new CFrame;
+    root->SetName("torso");
+    CFrame* arm = new CFrame;
+    arm->SetName("arm");
+    root->AddChild(arm);
+    auto* clump = new CClump;
+    clump->SetFrame(root);
+    auto* a = new CAtomic;
+    a->SetFrame(arm);
+    a->m_nRefCount = 1;
+    clump->AddAtomic(a);
+
+    CClump* copy = clump->Clone();
+    ASSERT_NE(copy, nullptr);
+    CAtomic* ca = copy->GetFirstAtomic();
+    CFrame* own = ca->GetFrame();
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own, copy->GetFrame()->GetFirstChild());
+    int gone = 0;
+    own->m_pAttached = new FrameGoneMark(&gone);
+
+    ca->MoveToFrame(copy->GetFrame());
+    EXPECT_EQ(gone, 1) << "the frame copy is not stranded";
+    EXPECT_EQ(ca->GetFrame(), copy->GetFrame());
+    EXPECT_EQ(copy->GetFrame()->GetFirstAtomic(), ca);
+
+    copy->GetFrame()->m_pAttached = new FrameGoneMark(&gone);
+    ca->MoveToFrame(nullptr);
+    EXPECT_EQ(gone, 1) << "the clump's root frame stays";
+    EXPECT_EQ(ca->GetFrame(), nullptr);
+    EXPECT_EQ(copy->GetFrame()->GetFirstAtomic(), nullptr);
+
+    CClump::Destroy(copy);
+    EXPECT_EQ(gone, 2);
+    CClump::Destroy(clump);
+}
+
 TEST_F(ClumpTest, AtomicsOnAFrameButNotInTheListDrawAfterTheirListedNeighbour) {
     CClump clump;
     auto* root = new CFrame;

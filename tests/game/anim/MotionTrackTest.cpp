@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "base/Hash.h"
@@ -10,6 +11,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/anim/MotionTestPed.h"
 #include "game/anim/motion/MotionTrack.h"
+#include "game/anim/motion/PoolFixedSize.h"
 
 namespace {
 
@@ -364,6 +366,28 @@ TEST_F(GaitFixture, ThePoolHands240ThenTheHeapAndClonesAreDeep) {
     taken.pop_back();
     for (AM_MotionTrack* t : taken) t->Free();
     EXPECT_EQ(AM_MotionTrack::InUse(), before);
+}
+
+// A pool that goes while items are still taken (a static pool at exit)
+// leaves their memory valid: what they own stays reachable, and their Free
+// still lands in the pool.
+TEST(PoolFixedSizeExit, ItemsStillTakenKeepTheirMemoryWhenThePoolGoes) {
+    alignas(PoolFixedSize) static unsigned char storage[sizeof(PoolFixedSize)];
+    auto* pool = new (storage) PoolFixedSize;
+    pool->Init(2, 64);
+    auto* item = static_cast<unsigned char*>(pool->Alloc(64));
+    ASSERT_TRUE(pool->Owns(item));
+    pool->~PoolFixedSize();
+    item[0] = 7;  // a freed buffer would be a use after free here
+    pool->Free(item);
+    EXPECT_EQ(pool->InUse(), 0);
+
+    // An empty pool gives its buffer back (the heap checker sees no leak).
+    alignas(PoolFixedSize) static unsigned char emptyStorage[sizeof(PoolFixedSize)];
+    auto* empty = new (emptyStorage) PoolFixedSize;
+    empty->Init(2, 64);
+    empty->Free(empty->Alloc(64));
+    empty->~PoolFixedSize();
 }
 
 TEST(MotionTrackFrame, TheFrameUpdateAdvancesItAndItsRootMotionGoesOut) {

@@ -222,11 +222,22 @@ TEST_F(ModelBuilderCompose, TheNewClumpWearsTheItemsOnTheTemplatesFrames) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(dict, kept) << "no item model: the look is kept";
 
+    // The item's atomic hangs on the frame copy its model's clone gave it,
+    // which must go when the atomic moves onto the new clump.
+    struct GoneMark : NrBase {
+        explicit GoneMark(int* gone) : m_gone(gone) {}
+        ~GoneMark() override { ++*m_gone; }
+        int* m_gone;
+    };
+    int coatFrameGone = 0;
     auto* coat = new CAtomic();
     coat->m_nRefCount = 1;
+    coat->SetFrame(new CFrame());
+    coat->GetFrame()->m_pAttached = new GoneMark(&coatFrameGone);
     CAtomic* atomics[ClothingEnum::kCount] = {nullptr, coat};
     CClump* built = ModelBuilder::AssembleClump(body, atomics, ClothingEnum::kCount, dict);
     ASSERT_NE(built, nullptr);
+    EXPECT_EQ(coatFrameGone, 1) << "the item's frame copy is not stranded";
     EXPECT_EQ(atomics[1], nullptr) << "taken by the clump";
     EXPECT_EQ(built->CountAtomics(), 1);
     EXPECT_EQ(built->GetFirstAtomic(), coat);

@@ -65,6 +65,15 @@ void CAtomic::SetFrame(CFrame* frame) {
     if (frame != nullptr) frame->AddObject(this);
 }
 
+void CAtomic::MoveToFrame(CFrame* frame) {
+    CFrame* old = m_pFrame;
+    SetFrame(frame);
+    if (old == nullptr || old == frame || old->m_pParent != nullptr || old->m_pChild != nullptr ||
+        old->m_pFirstAtomic != nullptr || (m_pClump != nullptr && m_pClump->GetFrame() == old))
+        return;
+    delete old;
+}
+
 void CAtomic::SetBoundingSphere(const CVector& sphere) {
     m_bsphere.x = sphere.x;
     m_bsphere.y = sphere.y;

@@ -46,6 +46,10 @@ public:
 
     // Leaves the old frame's atomic list and joins the new one's.
     void SetFrame(CFrame* frame);
+    // SetFrame for a clone: the free-standing frame copy it was given (no
+    // parent, no children, no other atomic, not its clump's root) is its
+    // own and goes, rather than being stranded.
+    void MoveToFrame(CFrame* frame);
     CFrame* GetFrame() const { return m_pFrame; }
     void SetGeometry(CGeometry* geometry) { m_pGeometry = geometry; }
     CGeometry* GetGeometry() const { return m_pGeometry; }

@@ -15,6 +15,10 @@ size_t PoolItemStride(size_t size) {
 }  // namespace
 
 PoolFixedSize::~PoolFixedSize() {
+    // Items still in use at exit (a static pool outlives no one) keep their
+    // memory: freeing it would strand what they own and make their later
+    // Free write to freed memory.
+    if (InUse() > 0) return;
     ::operator delete[](m_pBuffer);
     delete[] m_pFreeTable;
 }

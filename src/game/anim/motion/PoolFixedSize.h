@@ -10,6 +10,7 @@ public:
     PoolFixedSize() = default;
     PoolFixedSize(const PoolFixedSize&) = delete;
     PoolFixedSize& operator=(const PoolFixedSize&) = delete;
+    // Frees the buffer unless items are still in use: those stay valid.
     ~PoolFixedSize();
 
     // Makes the buffer of count items of size bytes; a pool made once

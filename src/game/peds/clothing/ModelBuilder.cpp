@@ -215,18 +215,19 @@ CClump* ModelBuilder::AssembleClump(const CClump* templateClump, CAtomic** atomi
                                     CTexDictionary* dictionary) {
     CClump* clone = templateClump != nullptr ? templateClump->Clone() : nullptr;
     if (clone == nullptr) return nullptr;
-    // The template's own atomics leave their frames first: an atomic
-    // destroyed while on a frame takes the frame with it.
+    // The template's own atomics go with the frame copies the clone gave
+    // them; the frames of the tree stay.
     while (CAtomic* old = clone->GetFirstAtomic()) {
         clone->RemoveAtomic(old);
-        old->SetFrame(nullptr);
+        old->MoveToFrame(nullptr);
         CAtomic::Destroy(old);
     }
     CFrame::CleanHeadAtomicPtrs(clone->GetFrame());
     for (int i = 0; i < count; ++i) {
         if (atomics[i] == nullptr) continue;
         clone->AddAtomic(atomics[i]);
-        atomics[i]->SetFrame(clone->GetFrame());
+        // An item's atomic leaves the frame copy its model's clone gave it.
+        atomics[i]->MoveToFrame(clone->GetFrame());
         atomics[i] = nullptr;
     }
     clone->ForAllAtomics(
