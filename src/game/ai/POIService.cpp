@@ -95,6 +95,10 @@ bool CPOIService::IsScripted(const void* poi) const {
     return poi != nullptr && static_cast<const CPOI*>(poi)->Scripted();
 }
 
+int CPOIService::PointType(const void* poi) const {
+    return POIManager::IsLivePOI(poi) ? POIManager::GetPOIType(poi) : 0;
+}
+
 void CPOIService::ReleasePed(void* poi, CPed* ped) {
     if (POIManager::IsLivePOI(poi)) static_cast<CPOI*>(poi)->ReleasePed(ped);
 }

@@ -23,6 +23,7 @@ public:
     void* NewPlacedList(int slot, const char* name, uint32_t value) override;
     void AddPlacedPoint(void* list, const PlacedPOI& point) override;
     bool IsScripted(const void* poi) const override;
+    int PointType(const void* poi) const override;
     void ReleasePed(void* poi, CPed* ped) override;
 };
 

@@ -75,6 +75,12 @@ public:
         (void)poi;
         return false;
     }
+    // The kind (POITypeEnum) of a point a ped keeps; 0 without one or once
+    // it is no longer live.
+    virtual int PointType(const void* poi) const {
+        (void)poi;
+        return 0;
+    }
     // Lets the ped go from a point it keeps (as the ped keeps it); a point
     // that is no longer live is left alone.
     virtual void ReleasePed(void* poi, CPed* ped) {

@@ -21,6 +21,7 @@
 #include "game/peds/Attitudes.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
+#include "game/peds/PedEnums.h"
 #include "game/peds/Population.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/ModelInfo.h"
@@ -363,9 +364,7 @@ bool CPed::G_PedNeverOffScreen(CEntity* entity) {
 }
 
 bool CPed::IsScenarioPed() const {
-    // interim(game/ai): points of interest carry no kind yet; only the
-    // ped's own flag marks a scenario.
-    return m_bScenarioPed;
+    return m_bScenarioPed || PointsOfInterest().PointType(m_pCurrentPOI) == POITypeEnum::Scenario;
 }
 
 // Targets.

@@ -1,5 +1,5 @@
 // Points of interest and their groups: who may join, how peds are put in
-// and let go, the scenario copy, dynamic points ageing, and the ring of
+// and let go, a scenario point's peds, the scenario copy, dynamic points ageing, and the ring of
 // places a group stands in.
 #include <gtest/gtest.h>
 
@@ -146,6 +146,57 @@ TEST_F(POITest, ClearingWithReleaseLetsBothPointsGoOfThePed) {
     delete before;
     EXPECT_TRUE(late->ClearPOI(true));
     EXPECT_EQ(late->m_pCurrentPOI, nullptr);
+    SetPointsOfInterest(nullptr);
+}
+
+// A ped whose current point is a scenario's is a scenario ped, as is one
+// with its own scenario flag; a point that went makes no ped one.
+TEST_F(POITest, APedAtAScenarioPointIsAScenarioPed) {
+    SetPointsOfInterest(&ThePOIService());
+    CStaticPOI* scenario = new CStaticPOI();
+    CStaticPOI* hangOut = new CStaticPOI();
+    ASSERT_NE(hangOut, nullptr);
+    scenario->m_nType = POITypeEnum::Scenario;
+    hangOut->m_nType = POITypeEnum::Hang_Out;
+    CDynamicPOI* dynamic = POIManager::CreateDynamicPOI(3.0f, CVector(), 0.0f);
+    ASSERT_NE(dynamic, nullptr);
+    dynamic->m_nType = POITypeEnum::Scenario;  // a dynamic point is of its own kind whatever this says
+
+    CPed* ped = Ped();
+    EXPECT_FALSE(ped->IsScenarioPed()) << "no point";
+    struct Case {
+        const char* what;
+        void* poi;
+        bool scenario;
+    };
+    const Case cases[] = {
+        {"a scenario point", scenario, true},
+        {"a hang-out", hangOut, false},
+        {"a dynamic point", dynamic, false},
+        {"the scenario copy", &POIManager::m_spInstance->m_ScenarioPOI, true},
+    };
+    CStaticPOI& copy = POIManager::m_spInstance->m_ScenarioPOI;
+    const int copyType = copy.m_nType;
+    copy.m_nType = POITypeEnum::Scenario;
+    for (const Case& c : cases) {
+        ped->SetPOI(c.poi);
+        EXPECT_EQ(ped->IsScenarioPed(), c.scenario) << c.what;
+        ped->m_bScenarioPed = true;
+        EXPECT_TRUE(ped->IsScenarioPed()) << "its own flag, at " << c.what;
+        ped->m_bScenarioPed = false;
+    }
+    ped->SetPOI(hangOut);
+    EXPECT_FALSE(ped->IsScenarioPed()) << "only the current point counts, not the previous scenario copy";
+
+    ped->SetPOI(scenario);
+    SetPointsOfInterest(nullptr);
+    EXPECT_FALSE(ped->IsScenarioPed()) << "without the AI's answer no point has a kind";
+    SetPointsOfInterest(&ThePOIService());
+    delete scenario;
+    EXPECT_FALSE(ped->IsScenarioPed()) << "a point that went is not read";
+    ped->ClearPOI(false);
+    delete hangOut;
+    copy.m_nType = copyType;
     SetPointsOfInterest(nullptr);
 }
 

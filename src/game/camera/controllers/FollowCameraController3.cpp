@@ -8,6 +8,7 @@
 #include "game/camera/controllers/ShotBlend.h"
 #include "game/camera/controllers/VehicleCameraController.h"
 #include "game/core/Pools.h"
+#include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 #include "game/tuning/CameraButes.h"
 #include "game/tuning/GlobalButes.h"
@@ -40,8 +41,11 @@ float FollowHeadHeight(const CPed& ped) {
     return h;
 }
 
-// The clothing's hat factor is not reachable yet: no hat raises the camera.
-float FollowHatRise(const CPed&) { return 1.0f; }
+// A tall hat lifts the camera over it; the wardrobe is the player's, so
+// only the player wears it.
+float FollowHatRise(const CPed& ped) {
+    return ped.IsPlayer() ? CClothingManager::getInstance()->GetCameraRiseForHat() : 1.0f;
+}
 
 // The weapons keep no range values yet: no held weapon counts as ranged.
 bool FollowHoldsRangedWeapon(const CPed&) { return false; }

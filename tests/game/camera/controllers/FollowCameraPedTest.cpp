@@ -1,6 +1,6 @@
 // What the follow camera reads of the peds: the followed ped's head from
-// its skeleton's joints, and who is fighting him from the other peds' combat
-// state.
+// its skeleton's joints, the player's hat, and who is fighting him from the
+// other peds' combat state.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "CameraFixture.h"
+#include "base/Hash.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "game/camera/controllers/FollowCameraController3.h"
+#include "game/peds/ClothingManager.h"
 #include "game/tuning/CameraButes.h"
 #include "support/StandIns.h"
 
@@ -151,6 +153,48 @@ bank Tasks {
     }
     foe->m_PedMemory.SetTarget(nullptr);
     foe->GetTaskController()->Kill();
+}
+
+// A tall hat of the player's lifts the close camera by its rise over the
+// head's clearance; a hat without a rise, or another ped, leaves it be.
+TEST_F(FollowCameraPed, APlayersTallHatLiftsTheCloseCamera) {
+    // Right under the camera with the head well above the look-at point:
+    // fully close, with a clearance to lift over.
+    const CVector c = camera_.GetOutput().m_vecCamera;
+    player_->SetPosition({c.x, c.y, 1.0f});
+    GiveSkeleton(player_, 1.3f, 4.0f);
+    CPed* other = NewPed({c.x, c.y, 1.0f});  // on the same spot: one skeleton serves both
+    GiveSkeleton(other, 1.3f, 4.0f);
+    const auto elevate = [&](const CPed& ped, float* clearance) {
+        float elevation = 0.0f, closeness = 0.0f;
+        camera_.CalcCamElevationForPed(ped, elevation, closeness, *clearance);
+        EXPECT_FLOAT_EQ(closeness, 1.0f);
+        return elevation;
+    };
+    float clearance = 0.0f;
+    const float bare = elevate(*player_, &clearance);
+    ASSERT_GT(clearance, 0.5f);
+
+    CClothingItem& head = CClothingManager::getInstance()->currentItems[ClothingEnum::HEAD];
+    const uint32_t worn = head.nameHash;
+    struct Case {
+        const char* hat;
+        float rise;
+    };
+    const Case cases[] = {{"SP_Fries_H", 1.7f}, {"C_CanadaHat", 1.35f}, {"SP_PirateHat", 1.2f}, {"Z_Beanie", 1.0f}};
+    for (const Case& k : cases) {
+        head.nameHash = HashUCstring(k.hat);
+        float now = 0.0f;
+        EXPECT_NEAR(elevate(*player_, &now) - bare, clearance * (k.rise - 1.0f), 1e-4f) << k.hat;
+        EXPECT_FLOAT_EQ(now, clearance) << "the clearance itself stays";
+        float otherClearance = 0.0f;
+        const float otherBare = elevate(*other, &otherClearance);
+        head.nameHash = worn;
+        EXPECT_FLOAT_EQ(elevate(*other, &otherClearance), otherBare) << "not his hat: " << k.hat;
+    }
+    head.nameHash = worn;
+    DropSkeleton(other);
+    DropSkeleton(player_);
 }
 
 }  // namespace
