@@ -173,7 +173,8 @@ int RV_AnimationManager::LoadHierarchy(const char* name, uint32_t hash, int cach
     }
     AM_Hierarchy* h = inout != nullptr ? *inout : nullptr;
     if (h == nullptr) FindHierarchy(hash, nullptr, &h);
-    if (h != nullptr && (h->m_nFlags & AM_Hierarchy::kLoaded) != 0) {
+    // One whose first group is not in memory is loaded as an unloaded one is.
+    if (h != nullptr && h->IsLoaded()) {
         if (cached != 0) h->m_nFlags |= AM_Hierarchy::kCached;
         if (inout != nullptr) *inout = h;
         return 0;
@@ -217,7 +218,7 @@ int RV_AnimationManager::IsHierarchyLoaded(const char* name, void** out, uint32_
     AM_Hierarchy* h = nullptr;
     if (!FindHierarchy(hash, name != nullptr ? normal : nullptr, &h)) return 8;
     if (out != nullptr) *out = h;
-    return (h->m_nFlags & AM_Hierarchy::kLoaded) != 0 ? 0 : 30;
+    return h->IsLoaded() ? 0 : 30;
 }
 
 void RV_AnimationManager::DecrementHierarchyRefCount(AM_Hierarchy* h) {

@@ -181,6 +181,13 @@ struct AM_Hierarchy {
         if (m_bOwnsArrays) Release();
     }
 
+    // Flagged loaded with its first group in memory: a later group streamed
+    // in on its own flags the hierarchy as well, yet leaves the first unread.
+    bool IsLoaded() const {
+        return (m_nFlags & kLoaded) != 0 &&
+               (m_pGroups == nullptr || m_numGroups == 0 || (m_pGroups[0].m_nFlags & AM_AnimGroup::kLoaded) != 0);
+    }
+
     // Every field zero or empty; the arrays are not released.
     void Clear();
     // Frees the arrays and the groups' memory, then clears.

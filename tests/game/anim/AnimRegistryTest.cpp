@@ -162,6 +162,29 @@ TEST_F(AnimRegistry, ModelsRegisterTheirHierarchyWhoseFirstGroupLoads) {
     EXPECT_EQ(RV_AnimationManager::GetAnimIndex(nullptr, hashes, indices, 2, nullptr, 0), 22);
 }
 
+TEST_F(AnimRegistry, AHierarchyIsLoadedOnlyWithItsFirstGroup) {
+    WriteBody();
+    ASSERT_EQ(RV_AnimationManager::LoadMXDFile("models/figure.mxd"), 0);
+    AM_Hierarchy* body = nullptr;
+    ASSERT_TRUE(RV_AnimationManager::FindHierarchy(0, "ANIM/BODY", &body));
+    // Its later group streamed in before anything took the hierarchy: the
+    // first group is still to be read when something does.
+    const uint8_t nothing = 0;
+    MemoryBufferedStream more(&nothing, 0);
+    ASSERT_EQ(RV_AnimationManager::LoadAnimGroup(body, 1, &more), 0);
+    EXPECT_EQ(RV_AnimationManager::IsHierarchyLoaded("anim/body", nullptr, 0), 30);
+    EXPECT_FALSE(body->GetAnimation(0u)->IsLoaded());
+    ASSERT_EQ(RV_AnimationManager::CacheHierarchy("ANIM/BODY.HXD"), 0);
+    EXPECT_TRUE(body->GetAnimation(0u)->IsLoaded()) << "the first group read with the hierarchy";
+    EXPECT_EQ(RV_AnimationManager::IsHierarchyLoaded("anim/body", nullptr, 0), 0);
+    // The first group given back on its own is read again by the next load.
+    ASSERT_EQ(RV_AnimationManager::UnLoadAnimGroup(body, 0), 0);
+    EXPECT_EQ(RV_AnimationManager::IsHierarchyLoaded("anim/body", nullptr, 0), 30);
+    ASSERT_EQ(RV_AnimationManager::CacheHierarchy("ANIM/BODY.HXD"), 0);
+    EXPECT_TRUE(body->GetAnimation(0u)->IsLoaded());
+    EXPECT_TRUE(body->m_pGroups[1].m_nFlags & AM_AnimGroup::kLoaded) << "the later group left as it was";
+}
+
 TEST_F(AnimRegistry, ModelListsRegisterEachEntryAndNameTheOnesThatFail) {
     WriteBody();
     formats::MxdModel lone;
