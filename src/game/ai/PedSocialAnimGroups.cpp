@@ -10,26 +10,17 @@
 #include "game/core/Progress.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
-#include "game/peds/clothing/ClothingTypes.h"
-#include "game/streaming/PedModelInfo.h"
 #include "game/world/World.h"
 
 namespace {
 
-int SizeOf(const CPed& ped) {
-    const CPedModelInfo* info = ped.GetPedModelInfo();
-    return info != nullptr ? info->GetPedSize() : 1;
-}
+using socialanim::GroupKind;
+using socialanim::SizeOf;
 
 bool WearsKissingClothes() {
     const CClothingManager* clothing = CClothingManager::getInstance();
-    if (clothing == nullptr) return false;
-    for (const CClothingItem& item : clothing->currentItems)
-        if ((item.flags & kClothSpecialKiss) != 0) return true;
-    return false;
+    return clothing != nullptr && clothing->WearsSpecialKissItem();
 }
-
-using socialanim::GroupKind;
 
 // Takes the group into the slot when the ped can preload it.
 void Preload(CPed* owner, GroupKind kind, int group, int32_t* slot, bool referenceOnly = false) {
@@ -128,8 +119,7 @@ void CPedSocial::SelectPreloadKissingAnimGroup() {
     socialanim::KissingFacts facts;
     facts.specialKiss = WearsKissingClothes();
     facts.size = SizeOf(*m_pOwner);
-    const CPedModelInfo* info = m_pOwner->GetPedModelInfo();
-    facts.female = info != nullptr && info->m_bFemale;
+    facts.female = socialanim::FemaleOf(*m_pOwner);
     for (int i = 0; i < 4; ++i) facts.artReached[i] = IsArtClassReached(i + 1);
     PreloadKissingAnimGroup(socialanim::KissingGroupFor(facts));
 }

@@ -27,11 +27,6 @@ const char szHumiliationAnimGroups[kHumiliationGroupCount][32] = {
 
 const char* const KissingGroupStrings[kKissingGroupCount] = {"KISS1", "KISS2", "KISS3", "KISS4", "KISSB", "KISSF"};
 
-namespace {
-
-constexpr int kSizeFat = 3;
-constexpr int kSizeHuge = 4;
-
 int SizeOf(const CPed& ped) {
     const CPedModelInfo* info = ped.GetPedModelInfo();
     return info != nullptr ? info->GetPedSize() : 1;
@@ -40,6 +35,12 @@ bool FemaleOf(const CPed& ped) {
     const CPedModelInfo* info = ped.GetPedModelInfo();
     return info != nullptr && info->m_bFemale;
 }
+
+namespace {
+
+constexpr int kSizeFat = 3;
+constexpr int kSizeHuge = 4;
+
 bool IsGrispType(int type) {
     return type == PedTypeEnum::GREASER || type == PedTypeEnum::JOCK || type == PedTypeEnum::GRISP ||
            type == PedTypeEnum::DROPOUT;

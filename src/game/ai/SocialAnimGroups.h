@@ -21,6 +21,10 @@ extern const char szSocialAnimGroups[kSocialGroupCount][16];
 extern const char szHumiliationAnimGroups[kHumiliationGroupCount][32];
 extern const char* const KissingGroupStrings[kKissingGroupCount];
 
+// The ped's body size (1 without model information) and whether its model is female.
+int SizeOf(const CPed& ped);
+bool FemaleOf(const CPed& ped);
+
 // The three tables, and a group's name in one; null outside it.
 enum class GroupKind : int32_t { Social, Humiliation, Kissing };
 const char* GroupName(GroupKind kind, int group);

@@ -100,6 +100,13 @@ public:
     void SaveToMemoryCard(NSaveDataStructures::SClothingSaveData& data) const;
     bool LoadFromMemoryCard(const NSaveDataStructures::SClothingSaveData& data);
 
+    // Whether an item worn now carries the special-kiss flag.
+    bool WearsSpecialKissItem() const {
+        for (const CClothingItem& item : currentItems)
+            if ((item.flags & kClothSpecialKiss) != 0) return true;
+        return false;
+    }
+
     CClothingItem currentItems[ClothingEnum::kCount];
     CClothingItemKey ownedItems[kOwnedCapacity];
     int32_t ownedCount = 0;

@@ -226,10 +226,7 @@ bool ConditionWillAcceptGift::Match(ActionContext* context) {
 
 bool ConditionClothingSpecialKiss::Match(ActionContext*) {
     const CClothingManager* clothing = CClothingManager::getInstance();
-    if (clothing == nullptr) return false;
-    for (const CClothingItem& item : clothing->currentItems)
-        if ((item.flags & kClothSpecialKiss) != 0) return true;
-    return false;
+    return clothing != nullptr && clothing->WearsSpecialKissItem();
 }
 
 AT_CONDITION_FIELDS_STATICS(ConditionPlayerHasPunishmentOfType, 8,
