@@ -72,121 +72,126 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_fWeightShiftScale, 212, 1.0f)
 
 #define MF_TUNING_FIELDS_FollowCam3Butes(F, A, C)  \
-    F(C, F32, m_f24, 24, 0.3f)                     \
-    F(C, F32, m_f28, 28, 0.3f)                     \
-    F(C, F32, m_f32, 32, 0.5f)                     \
-    F(C, F32, m_f36, 36, 60.0f)                    \
-    F(C, F32, m_f40, 40, 0.2f)                     \
-    F(C, F32, m_f44, 44, 0.5f)                     \
-    F(C, F32, m_f48, 48, 0.0f)                     \
-    F(C, F32, m_f52, 52, 0.0f)                     \
-    F(C, F32, m_f56, 56, 0.25f)                    \
-    F(C, F32, m_f60, 60, 8.0f)                     \
-    F(C, F32, m_f64, 64, 8.0f)                     \
-    F(C, F32, m_f68, 68, 3.9f)                     \
-    F(C, F32, m_f72, 72, 2.5f)                     \
-    F(C, F32, m_f76, 76, 4.5f)                     \
-    F(C, F32, m_f80, 80, 1.0f)                     \
-    F(C, F32, m_f84, 84, 1.0f)                     \
-    F(C, F32, m_f88, 88, -3.0f)                    \
-    F(C, F32, m_f92, 92, 4.0f)                     \
-    F(C, F32, m_f96, 96, 1.0f)                     \
-    A(C, F32, m_f100, 100, 3, 0.65f)               \
-    F(C, F32, m_f112, 112, -0.5f)                  \
-    F(C, F32, m_f116, 116, 2.0f)                   \
-    F(C, F32, m_f120, 120, 0.5f)                   \
-    F(C, F32, m_f124, 124, 0.1f)                   \
-    F(C, F32, m_f128, 128, 1.5f)                   \
-    F(C, F32, m_f132, 132, 0.5f)                   \
-    F(C, F32, m_f136, 136, 0.5f)                   \
-    F(C, F32, m_f140, 140, 1.0f)                   \
-    F(C, F32, m_f144, 144, 0.5f)                   \
+    F(C, F32, m_fProbeRadius, 24, 0.3f)            \
+    F(C, F32, m_fYawInputScale, 28, 0.3f)          \
+    F(C, F32, m_fPitchInputScale, 32, 0.5f)        \
+    F(C, F32, m_fIdealFov, 36, 60.0f)              \
+    F(C, F32, m_fFovRate, 40, 0.2f)                \
+    F(C, F32, m_fTargetHeight, 44, 0.5f)           \
+    F(C, F32, m_fSpecialTargetHeight, 48, 0.0f)    \
+    F(C, F32, m_fLookAtLag, 52, 0.0f)              \
+    F(C, F32, m_fLookAtVerticalBand, 56, 0.25f)    \
+    F(C, F32, m_fLookAtFilterRate, 60, 8.0f)       \
+    F(C, F32, m_fCameraFilterRate, 64, 8.0f)       \
+    F(C, F32, m_fResetDistance, 68, 3.9f)          \
+    F(C, F32, m_fMinDistance, 72, 2.5f)            \
+    F(C, F32, m_fMaxDistance, 76, 4.5f)            \
+    F(C, F32, m_fDistanceSoftness, 80, 1.0f)       \
+    F(C, F32, m_fPullBackRate, 84, 1.0f)           \
+    F(C, F32, m_fLookBackDistance, 88, -3.0f)      \
+    F(C, F32, m_fLookBackEndDistance, 92, 4.0f)    \
+    F(C, F32, m_fIdealHeight, 96, 1.0f)            \
+    F(C, F32, m_fIdealHeightCrouching, 100, 0.65f) \
+    F(C, F32, m_fIdealHeightCrawling, 104, 0.65f)  \
+    F(C, F32, m_fIdealHeightAllied, 108, 0.65f)    \
+    F(C, F32, m_fMinHeight, 112, -0.5f)            \
+    F(C, F32, m_fMaxHeight, 116, 2.0f)             \
+    F(C, F32, m_fHeightSoftness, 120, 0.5f)        \
+    F(C, F32, m_fHeightReturnRate, 124, 0.1f)      \
+    F(C, F32, m_fMoveOutRange, 128, 1.5f)          \
+    F(C, F32, m_fMoveOutStrength, 132, 0.5f)       \
+    F(C, F32, m_fCloseElevationFull, 136, 0.5f)    \
+    F(C, F32, m_fCloseElevationNone, 140, 1.0f)    \
+    F(C, F32, m_fResetCloseBlend, 144, 0.5f)       \
     F(C, F32, m_f148, 148, -30.0f)                 \
     F(C, F32, m_f152, 152, 30.0f)                  \
-    F(C, F32, m_f156, 156, 1.0f)                   \
-    F(C, F32, m_f160, 160, 2.0f)                   \
+    F(C, F32, m_fWedgePullScale, 156, 1.0f)        \
+    F(C, F32, m_fWedgePullExponent, 160, 2.0f)     \
     F(C, F32, m_f164, 164, 0.5f)                   \
-    F(C, F32, m_f168, 168, 1.5f)                   \
-    F(C, F32, m_f172, 172, 2.0f)                   \
-    F(C, F32, m_f176, 176, 0.5f)                   \
-    F(C, F32, m_f180, 180, 0.3f)                   \
-    F(C, F32, m_f184, 184, 0.05f)                  \
-    F(C, S32, m_i188, 188, 0)                      \
-    F(C, S32, m_i192, 192, 1)                      \
-    A(C, S32, m_i196, 196, 4, 0)                   \
-    F(C, S32, m_i212, 212, 1)                      \
-    F(C, S32, m_i216, 216, 0)                      \
-    F(C, S32, m_i220, 220, 0)                      \
-    F(C, F32, m_f224, 224, 0.5f)                   \
-    F(C, F32, m_f228, 228, 0.45f)                  \
-    F(C, F32, m_f232, 232, 720.0f)                 \
-    F(C, F32, m_f236, 236, 0.003f)                 \
-    F(C, F32, m_f240, 240, 360.0f)                 \
-    F(C, F32, m_f244, 244, 0.1f)                   \
-    F(C, F32, m_f248, 248, 0.25f)                  \
-    F(C, F32, m_f252, 252, 0.25f)                  \
-    F(C, F32, m_f256, 256, 0.65f)                  \
-    F(C, S32, m_i260, 260, 0)                      \
-    F(C, F32, m_f264, 264, 1.0f)                   \
-    F(C, F32, m_f268, 268, 1.0f)
+    F(C, F32, m_fAvoidPedHoldTime, 168, 1.5f)      \
+    F(C, F32, m_fAvoidPedDistance, 172, 2.0f)      \
+    F(C, F32, m_fAvoidPedRise, 176, 0.5f)          \
+    F(C, F32, m_fYawBlockedThreshold, 180, 0.3f)   \
+    F(C, F32, m_fYawBlockedPullScale, 184, 0.05f)  \
+    F(C, S32, m_bForceFight, 188, 0)               \
+    F(C, S32, m_bFollowModeTarget, 192, 1)         \
+    F(C, S32, m_bVehicleHeight, 196, 0)            \
+    F(C, S32, m_bFightMixHeight, 200, 0)           \
+    F(C, S32, m_bVehicleDistanceFeedback, 204, 0)  \
+    F(C, S32, m_bFightYawInput, 208, 0)            \
+    F(C, S32, m_bFightExitAllowed, 212, 1)         \
+    F(C, S32, m_bAutoFight, 216, 0)                \
+    F(C, S32, m_bCloseFade, 220, 0)                \
+    F(C, F32, m_fCloseFadeRange, 224, 0.5f)        \
+    F(C, F32, m_fCloseFadeOffset, 228, 0.45f)      \
+    F(C, F32, m_fAutoFollowRate, 232, 720.0f)      \
+    F(C, F32, m_fAutoFollowFactor, 236, 0.003f)    \
+    F(C, F32, m_fSafeZoneRate, 240, 360.0f)        \
+    F(C, F32, m_fSafeZoneFactor, 244, 0.1f)        \
+    F(C, F32, m_fDeadZoneY, 248, 0.25f)            \
+    F(C, F32, m_fDeadZoneX, 252, 0.25f)            \
+    F(C, F32, m_fMaxAvoidPedRise, 256, 0.65f)      \
+    F(C, S32, m_bCollisionSlowsFilters, 260, 0)    \
+    F(C, F32, m_fCameraSlowdownScale, 264, 1.0f)   \
+    F(C, F32, m_fLookAtSlowdownScale, 268, 1.0f)
 
-#define MF_TUNING_FIELDS_VehicleCamButes(F, A, C)  \
-    F(C, F32, m_f24, 24, 4.7f)                     \
-    F(C, F32, m_f28, 28, 4.7f)                     \
-    F(C, F32, m_f32, 32, 0.95f)                    \
-    F(C, F32, m_f36, 36, 0.95f)                    \
-    F(C, F32, m_f40, 40, 0.9f)                     \
-    F(C, F32, m_f44, 44, 2.0f)                     \
-    F(C, F32, m_f48, 48, 1.0f)                     \
-    F(C, F32, m_f52, 52, 1.5f)                     \
-    A(C, F32, m_f56, 56, 3, 0.2f)                  \
-    F(C, F32, m_f68, 68, 0.3f)                     \
-    F(C, F32, m_f72, 72, 0.9f)                     \
-    F(C, F32, m_f76, 76, 0.6f)                     \
-    F(C, F32, m_f80, 80, 0.1f)                     \
-    F(C, F32, m_f84, 84, 1.2f)                     \
-    F(C, F32, m_f88, 88, 5.0f)                     \
-    F(C, F32, m_f92, 92, 6.0f)                     \
-    F(C, F32, m_f96, 96, 60.0f)                    \
-    F(C, F32, m_f100, 100, 45.0f)                  \
-    F(C, F32, m_f104, 104, 0.2f)                   \
-    F(C, F32, m_f108, 108, 0.4f)                   \
-    F(C, S32, m_i112, 112, 0)                      \
-    F(C, F32, m_f116, 116, 0.15f)                  \
-    F(C, F32, m_f120, 120, -0.98f)                 \
-    F(C, F32, m_f124, 124, 0.9f)                   \
-    F(C, F32, m_f128, 128, 0.05f)                  \
+#define MF_TUNING_FIELDS_VehicleCamButes(F, A, C) \
+    F(C, F32, m_fDistanceAtRest, 24, 4.7f)        \
+    F(C, F32, m_fDistanceAtSpeed, 28, 4.7f)       \
+    F(C, F32, m_fPositionSmoothing, 32, 0.95f)    \
+    F(C, F32, m_fTargetSmoothing, 36, 0.95f)      \
+    F(C, F32, m_fTargetHeight, 40, 0.9f)          \
+    F(C, F32, m_fCameraHeight, 44, 2.0f)          \
+    F(C, F32, m_f48, 48, 1.0f)                    \
+    F(C, F32, m_f52, 52, 1.5f)                    \
+    A(C, F32, m_f56, 56, 3, 0.2f)                 \
+    F(C, F32, m_f68, 68, 0.3f)                    \
+    F(C, F32, m_f72, 72, 0.9f)                    \
+    F(C, F32, m_f76, 76, 0.6f)                    \
+    F(C, F32, m_fDirectionFollowRate, 80, 0.1f)   \
+    F(C, F32, m_f84, 84, 1.2f)                    \
+    F(C, F32, m_f88, 88, 5.0f)                    \
+    F(C, F32, m_f92, 92, 6.0f)                    \
+    F(C, F32, m_fFovAtRest, 96, 60.0f)            \
+    F(C, F32, m_fFovAtSpeed, 100, 45.0f)          \
+    F(C, F32, m_fSpeedFloor, 104, 0.2f)           \
+    F(C, F32, m_fSpeedCeiling, 108, 0.4f)         \
+    F(C, S32, m_bInputOff, 112, 0)                \
+    F(C, F32, m_f116, 116, 0.15f)                 \
+    F(C, F32, m_f120, 120, -0.98f)                \
+    F(C, F32, m_f124, 124, 0.9f)                  \
+    F(C, F32, m_f128, 128, 0.05f)                 \
     F(C, F32, m_f132, 132, 10.0f)
 
-#define MF_TUNING_FIELDS_CoasterCamButes(F, A, C)  \
-    F(C, S32, m_i24, 24, 10)                       \
-    F(C, F32, m_f28, 28, 10.6f)                    \
-    F(C, F32, m_f32, 32, 10.7f)                    \
-    F(C, F32, m_f36, 36, 20.9f)                    \
-    F(C, S32, m_i40, 40, 0)                        \
-    F(C, S32, m_i44, 44, 0)                        \
-    F(C, S32, m_i48, 48, 255)                      \
-    F(C, S32, m_i52, 52, 0)                        \
-    F(C, S32, m_i56, 56, 220)                      \
-    F(C, S32, m_i60, 60, 0)                        \
-    F(C, S32, m_i64, 64, 3)                        \
-    F(C, S32, m_i68, 68, 30)                       \
-    F(C, S32, m_i72, 72, 70)                       \
-    F(C, S32, m_i76, 76, 85)                       \
-    F(C, S32, m_i80, 80, 150)                      \
-    F(C, S32, m_i84, 84, 50)                       \
-    F(C, S32, m_i88, 88, 105)                      \
-    F(C, S32, m_i92, 92, 1)                        \
-    F(C, F32, m_f96, 96, 0.8f)                     \
-    F(C, F32, m_f100, 100, 0.4f)                   \
-    F(C, F32, m_f104, 104, 0.6f)                   \
-    F(C, F32, m_f108, 108, 0.8f)                   \
-    F(C, F32, m_f112, 112, 0.2f)                   \
-    F(C, F32, m_f116, 116, 0.4f)                   \
-    F(C, F32, m_f120, 120, 0.4f)                   \
-    F(C, F32, m_f124, 124, 0.3f)                   \
-    F(C, F32, m_f128, 128, 0.3f)                   \
-    F(C, F32, m_f132, 132, 0.3f)
+#define MF_TUNING_FIELDS_CoasterCamButes(F, A, C) \
+    F(C, S32, m_nSpeedWindow, 24, 10)             \
+    F(C, F32, m_fPhase1End, 28, 10.6f)            \
+    F(C, F32, m_fBurstEnd, 32, 10.7f)             \
+    F(C, F32, m_fPhase2End, 36, 20.9f)            \
+    F(C, S32, m_nPhase1Period, 40, 0)             \
+    F(C, S32, m_nPhase2Period, 44, 0)             \
+    F(C, S32, m_nPhase2Strength, 48, 255)         \
+    F(C, S32, m_bPhase2Flag, 52, 0)               \
+    F(C, S32, m_nPhase1Strength, 56, 220)         \
+    F(C, S32, m_bPhase1Flag, 60, 0)               \
+    F(C, S32, m_nBigVibeCooldown, 64, 3)          \
+    F(C, S32, m_nSlowStrengthMin, 68, 30)         \
+    F(C, S32, m_nSlowStrengthMax, 72, 70)         \
+    F(C, S32, m_nFastStrengthMin, 76, 85)         \
+    F(C, S32, m_nFastStrengthMax, 80, 150)        \
+    F(C, S32, m_nMiddleStrengthMin, 84, 50)       \
+    F(C, S32, m_nMiddleStrengthMax, 88, 105)      \
+    F(C, S32, m_bSmoothing, 92, 1)                \
+    F(C, F32, m_fPositionGain, 96, 0.8f)          \
+    F(C, F32, m_fFirstAxisFactor, 100, 0.4f)      \
+    F(C, F32, m_fThirdAxisFactor, 104, 0.6f)      \
+    F(C, F32, m_fSecondAxisFactor, 108, 0.8f)     \
+    F(C, F32, m_fYawRate, 112, 0.2f)              \
+    F(C, F32, m_fPitchRate, 116, 0.4f)            \
+    F(C, F32, m_f120, 120, 0.4f)                  \
+    F(C, F32, m_f124, 124, 0.3f)                  \
+    F(C, F32, m_f128, 128, 0.3f)                  \
+    F(C, F32, m_fSecondAxisLimit, 132, 0.3f)
 
 #define MF_TUNING_FIELDS_OffsetCamButes(F, A, C)     \
     F(C, F32, m_fYawFollowRate, 24, 0.9f)            \
@@ -237,19 +242,19 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_fCloseNearClip, 52, 0.25f)            \
     F(C, F32, m_fNearProbeDistance, 56, 2.0f)
 
-#define MF_TUNING_FIELDS_StoreCamButes(F, A, C)  \
-    F(C, S32, m_i24, 24, 1)                      \
-    F(C, F32, m_f28, 28, 0.005f)                 \
-    F(C, F32, m_f32, 32, 0.0f)                   \
-    F(C, F32, m_f36, 36, 0.08f)                  \
-    F(C, S32, m_i40, 40, 1)                      \
-    F(C, S32, m_i44, 44, 0)                      \
-    F(C, F32, m_f48, 48, 1.0f)
+#define MF_TUNING_FIELDS_StoreCamButes(F, A, C) \
+    F(C, S32, m_bAccelerate, 24, 1)             \
+    F(C, F32, m_fAcceleration, 28, 0.005f)      \
+    F(C, F32, m_fInitialSpeed, 32, 0.0f)        \
+    F(C, F32, m_fMaxSpeed, 36, 0.08f)           \
+    F(C, S32, m_bKeepSpeed, 40, 1)              \
+    F(C, S32, m_nEaseType, 44, 0)               \
+    F(C, F32, m_fEaseExponent, 48, 1.0f)
 
-#define MF_TUNING_FIELDS_ArcadeRaceCameraButes(F, A, C)  \
-    F(C, F32, m_f24, 24, 0.9f)                           \
-    F(C, F32, m_f28, 28, 60.0f)                          \
-    F(C, F32, m_f32, 32, 0.0f)
+#define MF_TUNING_FIELDS_ArcadeRaceCameraButes(F, A, C) \
+    F(C, F32, m_fTargetHeight, 24, 0.9f)                \
+    F(C, F32, m_fCameraHeight, 28, 60.0f)               \
+    F(C, F32, m_fBackDistance, 32, 0.0f)
 
 #define MF_TUNING_FIELDS_CinematicButes(F, A, C)  \
     F(C, S32, m_nSubtitleRect0, 24, 70)           \
@@ -290,17 +295,17 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
 #define MF_TUNING_FIELDS_CinematicShotGroupButes(F, A, C) \
     A(C, String, m_sShots, 24, 10, nullptr)
 
-#define MF_TUNING_FIELDS_DodgeballCamButes(F, A, C)  \
-    F(C, F32, m_f24, 24, 6.0f)                       \
-    F(C, F32, m_f28, 28, 11.0f)                      \
-    F(C, F32, m_f32, 32, 1.0f)                       \
-    F(C, F32, m_f36, 36, 1.0f)                       \
-    F(C, F32, m_f40, 40, 0.75f)                      \
-    F(C, F32, m_f44, 44, 0.0f)                       \
-    F(C, F32, m_f48, 48, 2.0f)                       \
-    F(C, F32, m_f52, 52, 0.6f)                       \
-    F(C, F32, m_f56, 56, 0.25f)                      \
-    F(C, F32, m_f60, 60, 73.5f)
+#define MF_TUNING_FIELDS_DodgeballCamButes(F, A, C) \
+    F(C, F32, m_fMinDistance, 24, 6.0f)             \
+    F(C, F32, m_fMaxDistance, 28, 11.0f)            \
+    F(C, F32, m_fCamHeight, 32, 1.0f)               \
+    F(C, F32, m_fTargetHeight, 36, 1.0f)            \
+    F(C, F32, m_fViewMargin, 40, 0.75f)             \
+    F(C, F32, m_fPitch, 44, 0.0f)                   \
+    F(C, F32, m_fSpring, 48, 2.0f)                  \
+    F(C, F32, m_fDamping, 52, 0.6f)                 \
+    F(C, F32, m_fNearClip, 56, 0.25f)               \
+    F(C, F32, m_fFov, 60, 73.5f)
 
 #define MF_TUNING_FIELDS_DodgeballPhysicsButes(F, A, C)  \
     F(C, F32, m_fRestSpeed, 24, 0.0015f)                 \
@@ -582,10 +587,11 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, U16, m_uWallDecal, 362, 65534)                  \
     F(C, S32, m_nSound, 364, 1)
 
-#define MF_TUNING_FIELDS_CrosshairButes(F, A, C)  \
-    F(C, String, m_sTexture, 24, nullptr)         \
-    F(C, F32, m_f28, 28, 1.0f)                    \
-    A(C, S32, m_i32, 32, 8, 255)                  \
+#define MF_TUNING_FIELDS_CrosshairButes(F, A, C) \
+    F(C, String, m_sTexture, 24, nullptr)        \
+    F(C, F32, m_fSize, 28, 1.0f)                 \
+    A(C, S32, m_nNormalColour, 32, 4, 255)       \
+    A(C, S32, m_nTargetColour, 48, 4, 255)       \
     F(C, S32, m_nTexture, 64, -1)
 
 #define MF_TUNING_FIELDS_PropButes(F, A, C)        \
