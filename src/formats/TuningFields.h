@@ -907,44 +907,46 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, S32, m_nPoints, 44, 0)                    \
     F(C, String, m_sCrimeName, 48, nullptr)
 
-#define MF_TUNING_FIELDS_GlobalSpineControlButes(F, A, C)  \
-    F(C, F32, m_f24, 24, -10.0f)                           \
-    F(C, F32, m_f28, 28, 10.0f)                            \
-    F(C, F32, m_f32, 32, -5.0f)                            \
-    F(C, F32, m_f36, 36, 5.0f)                             \
-    F(C, F32, m_f40, 40, -15.0f)                           \
-    F(C, F32, m_f44, 44, 15.0f)                            \
-    F(C, F32, m_f48, 48, -10.0f)                           \
-    F(C, F32, m_f52, 52, 10.0f)                            \
-    F(C, F32, m_f56, 56, -20.0f)                           \
-    F(C, F32, m_f60, 60, 20.0f)                            \
-    F(C, F32, m_f64, 64, -15.0f)                           \
-    F(C, F32, m_f68, 68, 15.0f)                            \
-    F(C, F32, m_f72, 72, -20.0f)                           \
-    F(C, F32, m_f76, 76, 20.0f)                            \
-    F(C, F32, m_f80, 80, -15.0f)                           \
-    F(C, F32, m_f84, 84, 15.0f)                            \
-    F(C, F32, m_f88, 88, -20.0f)                           \
-    F(C, F32, m_f92, 92, 20.0f)                            \
-    F(C, F32, m_f96, 96, -15.0f)                           \
-    F(C, F32, m_f100, 100, 15.0f)                          \
-    F(C, F32, m_f104, 104, 30.0f)                          \
-    F(C, F32, m_f108, 108, 40.0f)                          \
-    F(C, F32, m_f112, 112, 2.0f)                           \
-    F(C, F32, m_f116, 116, 15.0f)                          \
-    F(C, F32, m_f120, 120, 150.0f)
+#define MF_TUNING_FIELDS_GlobalSpineControlButes(F, A, C) \
+    F(C, F32, m_fSpine1YawMin, 24, -10.0f)                \
+    F(C, F32, m_fSpine1YawMax, 28, 10.0f)                 \
+    F(C, F32, m_fSpine1PitchMin, 32, -5.0f)               \
+    F(C, F32, m_fSpine1PitchMax, 36, 5.0f)                \
+    F(C, F32, m_fSpine2YawMin, 40, -15.0f)                \
+    F(C, F32, m_fSpine2YawMax, 44, 15.0f)                 \
+    F(C, F32, m_fSpine2PitchMin, 48, -10.0f)              \
+    F(C, F32, m_fSpine2PitchMax, 52, 10.0f)               \
+    F(C, F32, m_fSpine3YawMin, 56, -20.0f)                \
+    F(C, F32, m_fSpine3YawMax, 60, 20.0f)                 \
+    F(C, F32, m_fSpine3PitchMin, 64, -15.0f)              \
+    F(C, F32, m_fSpine3PitchMax, 68, 15.0f)               \
+    F(C, F32, m_fSpine4YawMin, 72, -20.0f)                \
+    F(C, F32, m_fSpine4YawMax, 76, 20.0f)                 \
+    F(C, F32, m_fSpine4PitchMin, 80, -15.0f)              \
+    F(C, F32, m_fSpine4PitchMax, 84, 15.0f)               \
+    F(C, F32, m_fSpine5YawMin, 88, -20.0f)                \
+    F(C, F32, m_fSpine5YawMax, 92, 20.0f)                 \
+    F(C, F32, m_fSpine5PitchMin, 96, -15.0f)              \
+    F(C, F32, m_fSpine5PitchMax, 100, 15.0f)              \
+    F(C, F32, m_fFadeStartDistance, 104, 30.0f)           \
+    F(C, F32, m_fFadeEndDistance, 108, 40.0f)             \
+    F(C, F32, m_fNearRadius, 112, 2.0f)                   \
+    F(C, F32, m_fMaxTargetDistance, 116, 15.0f)           \
+    F(C, F32, m_fFieldOfView, 120, 150.0f)
 
-#define MF_TUNING_FIELDS_SpineControlWeightButes(F, A, C)  \
-    F(C, F32, m_f24, 24, 500.0f)                           \
-    F(C, F32, m_f28, 28, 200.0f)                           \
-    F(C, F32, m_f32, 32, 0.3f)                             \
-    F(C, F32, m_f36, 36, 0.3f)                             \
-    A(C, F32, m_f40, 40, 3, 0.4f)                          \
-    F(C, F32, m_f52, 52, 0.5f)                             \
-    F(C, F32, m_f56, 56, 0.5f)                             \
-    F(C, S32, m_i60, 60, 14)                               \
-    F(C, F32, m_f64, 64, 120.0f)                           \
-    F(C, F32, m_f68, 68, -120.0f)
+#define MF_TUNING_FIELDS_SpineControlWeightButes(F, A, C) \
+    F(C, F32, m_fMaxYawRate, 24, 500.0f)                  \
+    F(C, F32, m_fMaxPitchRate, 28, 200.0f)                \
+    F(C, F32, m_fSpine1Share, 32, 0.3f)                   \
+    F(C, F32, m_fSpine2Share, 36, 0.3f)                   \
+    F(C, F32, m_fSpine3Share, 40, 0.4f)                   \
+    F(C, F32, m_fSpine4Share, 44, 0.4f)                   \
+    F(C, F32, m_fSpine5Share, 48, 0.4f)                   \
+    F(C, F32, m_fArmJoint1Share, 52, 0.5f)                \
+    F(C, F32, m_fArmJoint2Share, 56, 0.5f)                \
+    F(C, S32, m_nLookFromJoint, 60, 14)                   \
+    F(C, F32, m_fMaxYaw, 64, 120.0f)                      \
+    F(C, F32, m_fMinYaw, 68, -120.0f)
 
 #define MF_TUNING_FIELDS_BikeButes(F, A, C)  \
     F(C, F32, m_f24, 24, 0.2f)               \
