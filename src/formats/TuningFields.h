@@ -791,61 +791,63 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, S32, m_i100, 100, 0)                       \
     F(C, S32, m_i104, 104, 1)
 
-#define MF_TUNING_FIELDS_AIButes(F, A, C)     \
-    F(C, S32, m_nCombatants0, 24, 2)          \
-    F(C, S32, m_nCombatants1, 28, 2)          \
-    F(C, S32, m_nCombatants2, 32, 3)          \
-    F(C, S32, m_i36, 36, 10)                  \
-    F(C, F32, m_f40, 40, 0.5f)                \
-    F(C, F32, m_fCombatZoneRange0, 44, 1.0f)  \
-    F(C, F32, m_fCombatZoneRange1, 48, 2.0f)  \
-    F(C, F32, m_fCombatZoneRange2, 52, 3.5f)  \
-    F(C, F32, m_f56, 56, 5.0f)                \
-    F(C, S32, m_nFightTokens0, 60, 1)         \
-    F(C, S32, m_nFightTokens1, 64, 2)         \
-    F(C, S32, m_nFightTokens2, 68, 1)         \
-    F(C, S32, m_nFightTokens3, 72, 1)         \
-    F(C, F32, m_f76, 76, 2.0f)                \
-    F(C, F32, m_f80, 80, 20.0f)               \
-    F(C, F32, m_fAttackCone, 84, 2.0f)        \
-    F(C, F32, m_f88, 88, 0.866f)              \
-    F(C, F32, m_f92, 92, 1.5f)                \
-    F(C, F32, m_f96, 96, 0.8f)                \
-    F(C, F32, m_fLostSightGrace, 100, 7.0f)   \
-    F(C, F32, m_fSelectionRange, 104, 30.0f)  \
-    F(C, S32, m_nAuthorityPointThreshold, 108, 1) \
-    F(C, F32, m_fTetherMargin, 112, 1.0f)     \
-    F(C, F32, m_fTetherMarginCurrent, 116, 3.0f) \
-    F(C, F32, m_fRepickMin, 120, 5.0f)        \
-    F(C, F32, m_fRepickMax, 124, 8.0f)        \
-    F(C, F32, m_fSprint, 128, 10.0f)          \
-    F(C, S32, m_nWarningClearThreshold, 132, 50) \
-    F(C, S32, m_i136, 136, 50)                \
-    F(C, S32, m_nWarningLimit, 140, 5)        \
-    F(C, S32, m_nWarningFreeOffence, 144, 50) \
-    F(C, S32, m_nPunishmentDecay, 148, 2)     \
+#define MF_TUNING_FIELDS_AIButes(F, A, C)           \
+    F(C, S32, m_nCombatants0, 24, 2)                \
+    F(C, S32, m_nCombatants1, 28, 2)                \
+    F(C, S32, m_nCombatants2, 32, 3)                \
+    F(C, S32, m_i36, 36, 10)                        \
+    F(C, F32, m_fCombatZoneInner, 40, 0.5f)         \
+    F(C, F32, m_fCombatZoneRange0, 44, 1.0f)        \
+    F(C, F32, m_fCombatZoneRange1, 48, 2.0f)        \
+    F(C, F32, m_fCombatZoneRange2, 52, 3.5f)        \
+    F(C, F32, m_fCombatZoneOuter, 56, 5.0f)         \
+    F(C, S32, m_nFightTokens0, 60, 1)               \
+    F(C, S32, m_nFightTokens1, 64, 2)               \
+    F(C, S32, m_nFightTokens2, 68, 1)               \
+    F(C, S32, m_nFightTokens3, 72, 1)               \
+    F(C, F32, m_fTokenIdleLimit, 76, 2.0f)          \
+    F(C, F32, m_fTokenIdleLimit3, 80, 20.0f)        \
+    F(C, F32, m_fAttackCone, 84, 2.0f)              \
+    F(C, F32, m_fAttackConeCosine, 88, 0.866f)      \
+    F(C, F32, m_f92, 92, 1.5f)                      \
+    F(C, F32, m_f96, 96, 0.8f)                      \
+    F(C, F32, m_fLostSightGrace, 100, 7.0f)         \
+    F(C, F32, m_fSelectionRange, 104, 30.0f)        \
+    F(C, S32, m_nAuthorityPointThreshold, 108, 1)   \
+    F(C, F32, m_fTetherMargin, 112, 1.0f)           \
+    F(C, F32, m_fTetherMarginCurrent, 116, 3.0f)    \
+    F(C, F32, m_fRepickMin, 120, 5.0f)              \
+    F(C, F32, m_fRepickMax, 124, 8.0f)              \
+    F(C, F32, m_fSprint, 128, 10.0f)                \
+    F(C, S32, m_nWarningClearThreshold, 132, 50)    \
+    F(C, S32, m_i136, 136, 50)                      \
+    F(C, S32, m_nWarningLimit, 140, 5)              \
+    F(C, S32, m_nWarningFreeOffence, 144, 50)       \
+    F(C, S32, m_nPunishmentDecay, 148, 2)           \
     F(C, S32, m_nPunishmentDecayMultiplier, 152, 3) \
-    F(C, F32, m_f156, 156, 30.0f)             \
-    F(C, F32, m_f160, 160, 30.0f)             \
+    F(C, F32, m_f156, 156, 30.0f)                   \
+    F(C, F32, m_f160, 160, 30.0f)                   \
     F(C, F32, m_f164, 164, 1.5f)
 
-#define MF_TUNING_FIELDS_FightCollisionButes(F, A, C)  \
-    F(C, S32, m_i24, 24, 2)                            \
-    F(C, F32, m_f28, 28, 0.35f)                        \
-    F(C, S32, m_i32, 32, 11)                           \
-    F(C, F32, m_f36, 36, 0.35f)                        \
-    F(C, S32, m_i40, 40, 16)                           \
-    F(C, F32, m_f44, 44, 0.2f)                         \
-    F(C, S32, m_i48, 48, 2)                            \
-    F(C, F32, m_f52, 52, 0.1f)                         \
-    F(C, S32, m_i56, 56, 4)                            \
-    F(C, F32, m_f60, 60, 0.2f)                         \
-    F(C, S32, m_i64, 64, 7)                            \
-    F(C, F32, m_f68, 68, 0.2f)
+#define MF_TUNING_FIELDS_FightCollisionButes(F, A, C) \
+    F(C, S32, m_nBone0, 24, 2)                        \
+    F(C, F32, m_fRadius0, 28, 0.35f)                  \
+    F(C, S32, m_nBone1, 32, 11)                       \
+    F(C, F32, m_fRadius1, 36, 0.35f)                  \
+    F(C, S32, m_nBone2, 40, 16)                       \
+    F(C, F32, m_fRadius2, 44, 0.2f)                   \
+    F(C, S32, m_nBone3, 48, 2)                        \
+    F(C, F32, m_fRadius3, 52, 0.1f)                   \
+    F(C, S32, m_nBone4, 56, 4)                        \
+    F(C, F32, m_fRadius4, 60, 0.2f)                   \
+    F(C, S32, m_nBone5, 64, 7)                        \
+    F(C, F32, m_fRadius5, 68, 0.2f)
 
-#define MF_TUNING_FIELDS_ButtonTriggerButes(F, A, C)  \
-    A(C, S32, m_i24, 24, 3, 215)                      \
-    F(C, S32, m_i36, 36, 255)
+#define MF_TUNING_FIELDS_ButtonTriggerButes(F, A, C) \
+    F(C, S32, m_nTextRed, 24, 215)                   \
+    F(C, S32, m_nTextGreen, 28, 215)                 \
+    F(C, S32, m_nTextBlue, 32, 215)                  \
+    F(C, S32, m_nTextAlpha, 36, 255)
 
 #define MF_TUNING_FIELDS_PlayerAwarenessButes(F, A, C)  \
     F(C, F32, m_f24, 24, 0.3f)                          \
@@ -893,7 +895,7 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_fDefaultRange, 36, 0.0f)         \
     F(C, F32, m_fVisionRange, 40, 0.0f)          \
     F(C, F32, m_fDefaultAuthorityRange, 44, 0.0f) \
-    F(C, F32, m_f48, 48, 0.0f)                   \
+    F(C, F32, m_fSpare, 48, 0.0f)                \
     F(C, S32, m_bLocateAtSubject, 52, 0)         \
     F(C, S32, m_bTrackLocation, 56, 0)           \
     F(C, S32, m_bObjectPriority, 60, 0)
