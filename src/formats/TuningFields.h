@@ -256,24 +256,24 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_fCameraHeight, 28, 60.0f)               \
     F(C, F32, m_fBackDistance, 32, 0.0f)
 
-#define MF_TUNING_FIELDS_CinematicButes(F, A, C)  \
-    F(C, S32, m_nSubtitleRect0, 24, 70)           \
-    F(C, S32, m_nSubtitleRect1, 28, 350)          \
-    F(C, S32, m_nSubtitleRect2, 32, 610)          \
-    F(C, S32, m_nSubtitleRect3, 36, 443)          \
-    F(C, F32, m_fSubtitleScale0, 40, 0.8f)        \
-    F(C, F32, m_fSubtitleScale1, 44, 1.0f)        \
-    F(C, S32, m_nSubtitleRed, 48, 225)            \
-    F(C, S32, m_nSubtitleGreen, 52, 225)          \
-    F(C, S32, m_nSubtitleBlue, 56, 225)           \
-    F(C, S32, m_nSubtitleAlpha, 60, 90)           \
-    F(C, F32, m_fClearanceRadius, 64, 0.2f)       \
-    F(C, F32, m_fLiftFactor, 68, 1.0f)            \
-    F(C, F32, m_fHeightPull, 72, 0.2f)            \
-    F(C, F32, m_fPushSmoothing, 76, 0.5f)         \
-    F(C, F32, m_f80, 80, 1.0f)                    \
-    F(C, F32, m_f84, 84, 1.0f)                    \
-    F(C, F32, m_f88, 88, 5.0f)
+#define MF_TUNING_FIELDS_CinematicButes(F, A, C)   \
+    F(C, S32, m_nSubtitleRect0, 24, 70)            \
+    F(C, S32, m_nSubtitleRect1, 28, 350)           \
+    F(C, S32, m_nSubtitleRect2, 32, 610)           \
+    F(C, S32, m_nSubtitleRect3, 36, 443)           \
+    F(C, F32, m_fSubtitleScale0, 40, 0.8f)         \
+    F(C, F32, m_fSubtitleScale1, 44, 1.0f)         \
+    F(C, S32, m_nSubtitleRed, 48, 225)             \
+    F(C, S32, m_nSubtitleGreen, 52, 225)           \
+    F(C, S32, m_nSubtitleBlue, 56, 225)            \
+    F(C, S32, m_nSubtitleAlpha, 60, 90)            \
+    F(C, F32, m_fClearanceRadius, 64, 0.2f)        \
+    F(C, F32, m_fLiftFactor, 68, 1.0f)             \
+    F(C, F32, m_fHeightPull, 72, 0.2f)             \
+    F(C, F32, m_fPushSmoothing, 76, 0.5f)          \
+    F(C, F32, m_fMinParticipantDistance, 80, 1.0f) \
+    F(C, F32, m_fMaxParticipantDistance, 84, 1.0f) \
+    F(C, F32, m_fClearedRadius, 88, 5.0f)
 
 #define MF_TUNING_FIELDS_CinematicShotButes(F, A, C) \
     F(C, F32, m_fFrontWeight, 24, 0.0f)              \
@@ -307,22 +307,22 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_fNearClip, 56, 0.25f)               \
     F(C, F32, m_fFov, 60, 73.5f)
 
-#define MF_TUNING_FIELDS_DodgeballPhysicsButes(F, A, C)  \
-    F(C, F32, m_fRestSpeed, 24, 0.0015f)                 \
-    F(C, F32, m_fSlowSpeed, 28, 0.05f)                   \
-    F(C, F32, m_fAirDamping, 32, 0.99f)                  \
-    F(C, F32, m_fSlowDamping, 36, 0.985f)                \
-    F(C, F32, m_f40, 40, 0.3f)                           \
-    F(C, F32, m_f44, 44, 0.6f)                           \
-    F(C, F32, m_f48, 48, 0.6f)                           \
-    F(C, F32, m_f52, 52, 0.97f)                          \
-    F(C, F32, m_f56, 56, 0.1f)                           \
-    F(C, F32, m_f60, 60, 0.07f)                          \
-    F(C, F32, m_f64, 64, -10.0f)                         \
-    F(C, F32, m_f68, 68, 75.0f)                          \
-    F(C, F32, m_f72, 72, 0.01f)                          \
-    F(C, F32, m_f76, 76, 0.4f)                           \
-    F(C, F32, m_f80, 80, 0.15f)
+#define MF_TUNING_FIELDS_DodgeballPhysicsButes(F, A, C) \
+    F(C, F32, m_fRestSpeed, 24, 0.0015f)                \
+    F(C, F32, m_fSlowSpeed, 28, 0.05f)                  \
+    F(C, F32, m_fAirDamping, 32, 0.99f)                 \
+    F(C, F32, m_fSlowDamping, 36, 0.985f)               \
+    F(C, F32, m_fSpare, 40, 0.3f)                       \
+    F(C, F32, m_fTangentKeep, 44, 0.6f)                 \
+    F(C, F32, m_fRestitution, 48, 0.6f)                 \
+    F(C, F32, m_fRollFriction, 52, 0.97f)               \
+    F(C, F32, m_fDamageSpeed, 56, 0.1f)                 \
+    F(C, F32, m_fBounceSpeed, 60, 0.07f)                \
+    F(C, F32, m_fBounceSpin, 64, -10.0f)                \
+    F(C, F32, m_fRollSpin, 68, 75.0f)                   \
+    F(C, F32, m_fNormalJitter, 72, 0.01f)               \
+    F(C, F32, m_fMaxBounceSpeed, 76, 0.4f)              \
+    F(C, F32, m_fMaxBounceRise, 80, 0.15f)
 
 #define MF_TUNING_FIELDS_DodgeballAIButes(F, A, C)  \
     F(C, F32, m_f24, 24, 20.0f)                     \
@@ -465,126 +465,131 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, S32, m_i140, 140, 0)                \
     F(C, S32, m_i144, 144, 1)
 
-#define MF_TUNING_FIELDS_ObjectButes(F, A, C)        \
-    F(C, S32, m_nItemKind, 24, 0)                    \
-    F(C, String, m_s28, 28, nullptr)                 \
-    F(C, S32, m_nGlowMode, 32, 2)                    \
-    F(C, S32, m_i36, 36, 1)                          \
-    F(C, S32, m_nCollectedByTouch, 40, 0)            \
-    F(C, S32, m_i44, 44, 1)                          \
-    F(C, S32, m_nSpins, 48, 0)                       \
-    F(C, S32, m_nMayVanishOnScreen, 52, 0)           \
-    F(C, S32, m_i56, 56, 1)                          \
-    F(C, S32, m_i60, 60, 0)                          \
-    F(C, S32, m_i64, 64, 0)                          \
-    F(C, F32, m_fDisplayScale, 68, 1.0f)             \
-    F(C, F32, m_fGlowOffset, 72, 0.5f)               \
-    F(C, S32, m_nMaxCarried, 76, 10)                 \
-    F(C, S32, m_nTiltX, 80, 0)                       \
-    F(C, S32, m_nTiltY, 84, 0)                       \
-    F(C, S32, m_nHeadingDegrees, 88, 0)              \
-    F(C, F32, m_fHeightAboveGround, 92, 0.1f)        \
-    F(C, String, m_sDescriptionKey, 96, nullptr)     \
-    F(C, String, m_sIconTexture, 100, nullptr)       \
-    F(C, String, m_sProjectileName, 104, nullptr)    \
-    F(C, String, m_sWeaponModelName, 108, nullptr)   \
-    F(C, String, m_sDisplayModelName, 112, nullptr)  \
-    F(C, String, m_sPickupName, 116, nullptr)        \
-    F(C, S32, m_i120, 120, 0)                        \
-    F(C, S32, m_nInventoryCategory, 124, 0)          \
-    F(C, S32, m_nThrowable, 128, 0)                  \
-    F(C, S32, m_i132, 132, 1)                        \
-    F(C, S32, m_nDroppableByDeadPeds, 136, 0)        \
-    F(C, F32, m_fHitPunishmentFactor, 140, 1.0f)     \
-    F(C, F32, m_fShowPunishmentFactor, 144, 0.0f)    \
-    F(C, String, m_sDropSoundName, 148, nullptr)     \
-    F(C, String, m_s152, 152, nullptr)               \
-    F(C, S32, m_nDropSoundVolumeTable, 156, 1)       \
-    F(C, S32, m_nWeaponModel, 164, -2)               \
-    F(C, String, m_sNameKey, 172, nullptr)            \
-    F(C, Name, m_n176, 176, 0)                       \
-    F(C, Name, m_n180, 180, 0)                       \
-    F(C, S32, m_i184, 184, 0)                        \
-    F(C, Name, m_n188, 188, 0)                       \
+#define MF_TUNING_FIELDS_ObjectButes(F, A, C)       \
+    F(C, S32, m_nItemKind, 24, 0)                   \
+    F(C, String, m_s28, 28, nullptr)                \
+    F(C, S32, m_nGlowMode, 32, 2)                   \
+    F(C, S32, m_i36, 36, 1)                         \
+    F(C, S32, m_nCollectedByTouch, 40, 0)           \
+    F(C, S32, m_i44, 44, 1)                         \
+    F(C, S32, m_nSpins, 48, 0)                      \
+    F(C, S32, m_nMayVanishOnScreen, 52, 0)          \
+    F(C, S32, m_nUsableOnBike, 56, 1)               \
+    F(C, S32, m_nTwoHanded, 60, 0)                  \
+    F(C, S32, m_nFiredWhenDropped, 64, 0)           \
+    F(C, F32, m_fDisplayScale, 68, 1.0f)            \
+    F(C, F32, m_fGlowOffset, 72, 0.5f)              \
+    F(C, S32, m_nMaxCarried, 76, 10)                \
+    F(C, S32, m_nTiltX, 80, 0)                      \
+    F(C, S32, m_nTiltY, 84, 0)                      \
+    F(C, S32, m_nHeadingDegrees, 88, 0)             \
+    F(C, F32, m_fHeightAboveGround, 92, 0.1f)       \
+    F(C, String, m_sDescriptionKey, 96, nullptr)    \
+    F(C, String, m_sIconTexture, 100, nullptr)      \
+    F(C, String, m_sProjectileName, 104, nullptr)   \
+    F(C, String, m_sWeaponModelName, 108, nullptr)  \
+    F(C, String, m_sDisplayModelName, 112, nullptr) \
+    F(C, String, m_sPickupName, 116, nullptr)       \
+    F(C, S32, m_nGiftType, 120, 0)                  \
+    F(C, S32, m_nInventoryCategory, 124, 0)         \
+    F(C, S32, m_nThrowable, 128, 0)                 \
+    F(C, S32, m_i132, 132, 1)                       \
+    F(C, S32, m_nDroppableByDeadPeds, 136, 0)       \
+    F(C, F32, m_fHitPunishmentFactor, 140, 1.0f)    \
+    F(C, F32, m_fShowPunishmentFactor, 144, 0.0f)   \
+    F(C, String, m_sDropSoundName, 148, nullptr)    \
+    F(C, String, m_s152, 152, nullptr)              \
+    F(C, S32, m_nDropSoundVolumeTable, 156, 1)      \
+    F(C, S32, m_nWeaponModel, 164, -2)              \
+    F(C, String, m_sNameKey, 172, nullptr)          \
+    F(C, Name, m_n176, 176, 0)                      \
+    F(C, Name, m_n180, 180, 0)                      \
+    F(C, S32, m_i184, 184, 0)                       \
+    F(C, Name, m_n188, 188, 0)                      \
     F(C, Name, m_n192, 192, 0)
 
-#define MF_TUNING_FIELDS_ProjectileButes(F, A, C)        \
-    F(C, F32, m_f24, 24, 0.2f)                           \
-    F(C, S32, m_nStreakRed, 28, 255)                     \
-    F(C, S32, m_nStreakGreen, 32, 255)                   \
-    F(C, S32, m_nStreakBlue, 36, 255)                    \
-    F(C, S32, m_nStreakAlpha, 40, 255)                   \
-    F(C, F32, m_f44, 44, 0.8f)                           \
-    F(C, S32, m_i48, 48, 5)                              \
-    F(C, S32, m_i52, 52, 1)                              \
-    F(C, F32, m_f56, 56, 10.0f)                          \
-    F(C, F32, m_f60, 60, 10.0f)                          \
-    F(C, S32, m_i64, 64, 0)                              \
-    F(C, S32, m_i68, 68, 87)                             \
-    F(C, S32, m_i72, 72, 5000)                           \
-    F(C, F32, m_fHitReactionA, 76, 0.2f)                 \
-    F(C, F32, m_fHitReactionB, 80, 0.4f)                 \
-    F(C, String, m_sFloorDecalName, 84, nullptr)         \
-    F(C, String, m_sWallDecalName, 88, nullptr)          \
-    F(C, F32, m_f92, 92, 0.001f)                         \
-    F(C, F32, m_fHorSpeedNoCharge, 96, 0.2f)             \
-    F(C, F32, m_fHorSpeedFullCharge, 100, 0.4f)          \
-    A(C, F32, m_f104, 104, 5, -1.0f)                     \
-    F(C, S32, m_i124, 124, 0)                            \
-    F(C, F32, m_fGravityScale, 128, 1.0f)                \
-    F(C, F32, m_f132, 132, 1.0f)                         \
-    A(C, S32, m_i136, 136, 4, 0)                         \
-    F(C, S32, m_i152, 152, 1)                            \
-    F(C, S32, m_i156, 156, 1)                            \
-    F(C, F32, m_f160, 160, 0.0f)                         \
-    F(C, F32, m_f164, 164, 1.0f)                         \
-    F(C, F32, m_f168, 168, 0.0f)                         \
-    F(C, F32, m_f172, 172, 0.2f)                         \
-    F(C, String, m_sEffectName, 176, nullptr)            \
-    F(C, String, m_sFlyBySound, 180, nullptr)            \
-    F(C, String, m_s184, 184, nullptr)                   \
-    F(C, S32, m_i188, 188, 2)                            \
-    F(C, String, m_sHashName, 192, nullptr)              \
-    F(C, String, m_sSoundName, 196, nullptr)             \
-    F(C, S32, m_i200, 200, 2)                            \
-    F(C, String, m_s204, 204, nullptr)                   \
-    F(C, S32, m_i208, 208, 2)                            \
-    F(C, S32, m_i212, 212, 300)                          \
-    F(C, S32, m_i216, 216, 0)                            \
-    F(C, F32, m_f220, 220, 0.0f)                         \
-    F(C, S32, m_i224, 224, 0)                            \
-    F(C, F32, m_f228, 228, 30.0f)                        \
-    A(C, S32, m_i232, 232, 3, 0)                         \
-    F(C, S32, m_i244, 244, 1)                            \
-    F(C, F32, m_f248, 248, 0.0f)                         \
-    F(C, F32, m_f252, 252, 1.0f)                         \
-    F(C, S32, m_i256, 256, 0)                            \
-    F(C, F32, m_f260, 260, 0.2f)                         \
-    F(C, F32, m_fRocketThrust, 264, 0.03f)               \
-    F(C, F32, m_fRocketLift, 268, 0.008f)                \
-    F(C, F32, m_fRocketFullThrustFraction, 272, 0.2f)    \
-    F(C, F32, m_f276, 276, 0.0f)                         \
-    F(C, F32, m_f280, 280, 0.4f)                         \
-    F(C, F32, m_f284, 284, 0.0f)                         \
-    F(C, F32, m_f288, 288, 0.0f)                         \
-    F(C, F32, m_f292, 292, 0.4f)                         \
-    F(C, F32, m_f296, 296, 10.0f)                        \
-    F(C, F32, m_f300, 300, 2.0f)                         \
-    F(C, F32, m_f304, 304, 0.0f)                         \
-    F(C, S32, m_nAcceleratesAfterApex, 308, 0)           \
-    F(C, F32, m_fAfterApexTimeScale, 312, 1.0f)          \
-    F(C, String, m_sDodgeballPhysicsName, 316, nullptr)  \
-    F(C, S32, m_i320, 320, 0)                            \
-    F(C, Name, m_n324, 324, 0)                           \
-    F(C, Name, m_n328, 328, 0)                           \
-    F(C, Name, m_n332, 332, 0)                           \
-    F(C, Name, m_n336, 336, 0)                           \
-    F(C, S32, m_i340, 340, 0)                            \
-    F(C, S32, m_i344, 344, 0)                            \
-    F(C, U16, m_uEffect, 352, 65534)                     \
-    F(C, S32, m_nNameHash, 356, 0)                       \
-    F(C, U16, m_uFloorDecal, 360, 65534)                 \
-    F(C, U16, m_uWallDecal, 362, 65534)                  \
+#define MF_TUNING_FIELDS_ProjectileButes(F, A, C)       \
+    F(C, F32, m_fStreakWidth, 24, 0.2f)                 \
+    F(C, S32, m_nStreakRed, 28, 255)                    \
+    F(C, S32, m_nStreakGreen, 32, 255)                  \
+    F(C, S32, m_nStreakBlue, 36, 255)                   \
+    F(C, S32, m_nStreakAlpha, 40, 255)                  \
+    F(C, F32, m_fStreakPersistence, 44, 0.8f)           \
+    F(C, S32, m_nStreakIntensity, 48, 5)                \
+    F(C, S32, m_bSelectable, 52, 1)                     \
+    F(C, F32, m_fLaunchStimulusA, 56, 10.0f)            \
+    F(C, F32, m_fLaunchStimulusB, 60, 10.0f)            \
+    F(C, S32, m_bImpactStimulus, 64, 0)                 \
+    F(C, S32, m_nImpactStimulusKind, 68, 87)            \
+    F(C, S32, m_nLifeTime, 72, 5000)                    \
+    F(C, F32, m_fHitReactionA, 76, 0.2f)                \
+    F(C, F32, m_fHitReactionB, 80, 0.4f)                \
+    F(C, String, m_sFloorDecalName, 84, nullptr)        \
+    F(C, String, m_sWallDecalName, 88, nullptr)         \
+    F(C, F32, m_fElasticity, 92, 0.001f)                \
+    F(C, F32, m_fHorSpeedNoCharge, 96, 0.2f)            \
+    F(C, F32, m_fHorSpeedFullCharge, 100, 0.4f)         \
+    A(C, F32, m_f104, 104, 5, -1.0f)                    \
+    F(C, S32, m_bObjectKind7, 124, 0)                   \
+    F(C, F32, m_fGravityScale, 128, 1.0f)               \
+    F(C, F32, m_f132, 132, 1.0f)                        \
+    F(C, S32, m_nFadeOutTime, 136, 0)                   \
+    F(C, S32, m_bExplodeOnImpact, 140, 0)               \
+    F(C, S32, m_bExplodeOnGround, 144, 0)               \
+    F(C, S32, m_bExplodeOnPed, 148, 0)                  \
+    F(C, S32, m_bExplosionStimulus, 152, 1)             \
+    F(C, S32, m_bExplosionHurtsCulprit, 156, 1)         \
+    F(C, F32, m_fExplosionRadius, 160, 0.0f)            \
+    F(C, F32, m_fExplosionFullForceRadius, 164, 1.0f)   \
+    F(C, F32, m_fExplosionForce, 168, 0.0f)             \
+    F(C, F32, m_fExplosionDamage, 172, 0.2f)            \
+    F(C, String, m_sEffectName, 176, nullptr)           \
+    F(C, String, m_sFlyBySound, 180, nullptr)           \
+    F(C, String, m_sLaunchSound, 184, nullptr)          \
+    F(C, S32, m_nLaunchSoundVolume, 188, 2)             \
+    F(C, String, m_sHashName, 192, nullptr)             \
+    F(C, String, m_sSoundName, 196, nullptr)            \
+    F(C, S32, m_nExplosionSoundVolume, 200, 2)          \
+    F(C, String, m_sImpactSound, 204, nullptr)          \
+    F(C, S32, m_nImpactSoundVolume, 208, 2)             \
+    F(C, S32, m_nExplosionDuration, 212, 300)           \
+    F(C, S32, m_nExplosionDelay, 216, 0)                \
+    F(C, F32, m_fExplosionGrowth, 220, 0.0f)            \
+    F(C, S32, m_bExplosionAlongDirection, 224, 0)       \
+    F(C, F32, m_fExplosionStimulusValue, 228, 30.0f)    \
+    F(C, S32, m_bExplosionReplaceable, 232, 0)          \
+    F(C, S32, m_bExplosionEndsOnHit, 236, 0)            \
+    F(C, S32, m_nExplosionLinger, 240, 0)               \
+    F(C, S32, m_i244, 244, 1)                           \
+    F(C, F32, m_f248, 248, 0.0f)                        \
+    F(C, F32, m_f252, 252, 1.0f)                        \
+    F(C, S32, m_nRocketBurnTime, 256, 0)                \
+    F(C, F32, m_fRocketLaunchSpeedScale, 260, 0.2f)     \
+    F(C, F32, m_fRocketThrust, 264, 0.03f)              \
+    F(C, F32, m_fRocketLift, 268, 0.008f)               \
+    F(C, F32, m_fRocketFullThrustFraction, 272, 0.2f)   \
+    F(C, F32, m_f276, 276, 0.0f)                        \
+    F(C, F32, m_f280, 280, 0.4f)                        \
+    F(C, F32, m_f284, 284, 0.0f)                        \
+    F(C, F32, m_f288, 288, 0.0f)                        \
+    F(C, F32, m_f292, 292, 0.4f)                        \
+    F(C, F32, m_f296, 296, 10.0f)                       \
+    F(C, F32, m_f300, 300, 2.0f)                        \
+    F(C, F32, m_f304, 304, 0.0f)                        \
+    F(C, S32, m_nAcceleratesAfterApex, 308, 0)          \
+    F(C, F32, m_fAfterApexTimeScale, 312, 1.0f)         \
+    F(C, String, m_sDodgeballPhysicsName, 316, nullptr) \
+    F(C, S32, m_bThrownAtStimulus, 320, 0)              \
+    F(C, Name, m_nLaunchAnim, 324, 0)                   \
+    F(C, Name, m_nLaunchAnimAlt, 328, 0)                \
+    F(C, Name, m_nLandingAnim, 332, 0)                  \
+    F(C, Name, m_nLandingAnimAlt, 336, 0)               \
+    F(C, S32, m_i340, 340, 0)                           \
+    F(C, S32, m_bKillEffectAtOnce, 344, 0)              \
+    F(C, U16, m_uEffect, 352, 65534)                    \
+    F(C, S32, m_nNameHash, 356, 0)                      \
+    F(C, U16, m_uFloorDecal, 360, 65534)                \
+    F(C, U16, m_uWallDecal, 362, 65534)                 \
     F(C, S32, m_nSound, 364, 1)
 
 #define MF_TUNING_FIELDS_CrosshairButes(F, A, C) \
@@ -849,44 +854,83 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, S32, m_nTextBlue, 32, 215)                  \
     F(C, S32, m_nTextAlpha, 36, 255)
 
-#define MF_TUNING_FIELDS_PlayerAwarenessButes(F, A, C)  \
-    F(C, F32, m_f24, 24, 0.3f)                          \
-    F(C, F32, m_f28, 28, 3.0f)                          \
-    F(C, F32, m_f32, 32, 5.0f)                          \
-    F(C, S32, m_i36, 36, 15)                            \
-    F(C, F32, m_fQuietRangeSlow, 40, 0.2f)              \
-    F(C, F32, m_fQuietRangeFast, 44, 0.4f)              \
-    F(C, F32, m_fWalkRangeMin, 48, 0.4f)                \
+#define MF_TUNING_FIELDS_PlayerAwarenessButes(F, A, C) \
+    F(C, F32, m_f24, 24, 0.3f)                         \
+    F(C, F32, m_f28, 28, 3.0f)                         \
+    F(C, F32, m_f32, 32, 5.0f)                         \
+    F(C, S32, m_nAttackCheckFrames, 36, 15)            \
+    F(C, F32, m_fQuietRangeSlow, 40, 0.2f)             \
+    F(C, F32, m_fQuietRangeFast, 44, 0.4f)             \
+    F(C, F32, m_fWalkRangeMin, 48, 0.4f)               \
     F(C, F32, m_fWalkRangeMax, 52, 1.0f)
 
-#define MF_TUNING_FIELDS_SurfaceSoundRangeButes(F, A, C)  \
-    A(C, F32, m_f24, 24, 3, 2.0f)                         \
-    F(C, F32, m_f36, 36, 1.0f)                            \
-    F(C, F32, m_f40, 40, 3.0f)                            \
-    A(C, F32, m_f44, 44, 10, 2.0f)                        \
-    F(C, F32, m_f84, 84, 3.0f)                            \
-    F(C, F32, m_f88, 88, 1.0f)                            \
-    A(C, F32, m_f92, 92, 5, 2.0f)                         \
-    F(C, F32, m_f112, 112, 4.0f)                          \
-    F(C, F32, m_f116, 116, 2.0f)                          \
-    F(C, F32, m_f120, 120, 2.0f)                          \
-    F(C, F32, m_f124, 124, 3.0f)                          \
-    F(C, F32, m_f128, 128, 3.0f)                          \
-    A(C, F32, m_f132, 132, 3, 2.0f)                       \
-    A(C, F32, m_f144, 144, 3, 3.0f)                       \
-    F(C, F32, m_f156, 156, 2.0f)                          \
-    F(C, F32, m_f160, 160, 2.0f)                          \
-    A(C, F32, m_f164, 164, 3, 3.0f)                       \
-    A(C, F32, m_f176, 176, 7, 2.0f)                       \
-    F(C, F32, m_f204, 204, 2.5f)                          \
-    A(C, F32, m_f208, 208, 10, 2.0f)                      \
-    F(C, F32, m_f248, 248, 4.0f)                          \
-    F(C, F32, m_f252, 252, 1.0f)                          \
-    F(C, F32, m_f256, 256, 1.5f)                          \
-    F(C, F32, m_f260, 260, 3.0f)                          \
-    F(C, F32, m_f264, 264, 2.0f)                          \
-    F(C, F32, m_f268, 268, 3.0f)                          \
-    A(C, F32, m_f272, 272, 4, 1.0f)
+#define MF_TUNING_FIELDS_SurfaceSoundRangeButes(F, A, C) \
+    F(C, F32, m_fSurfaceFactor0, 24, 2.0f)               \
+    F(C, F32, m_fSurfaceFactor1, 28, 2.0f)               \
+    F(C, F32, m_fSurfaceFactor2, 32, 2.0f)               \
+    F(C, F32, m_fSurfaceFactor3, 36, 1.0f)               \
+    F(C, F32, m_fSurfaceFactor4, 40, 3.0f)               \
+    F(C, F32, m_fSurfaceFactor5, 44, 2.0f)               \
+    F(C, F32, m_fSurfaceFactor6, 48, 2.0f)               \
+    F(C, F32, m_fSurfaceFactor7, 52, 2.0f)               \
+    F(C, F32, m_fSurfaceFactor8, 56, 2.0f)               \
+    F(C, F32, m_fSurfaceFactor9, 60, 2.0f)               \
+    F(C, F32, m_fSurfaceFactor10, 64, 2.0f)              \
+    F(C, F32, m_fSurfaceFactor11, 68, 2.0f)              \
+    F(C, F32, m_fSurfaceFactor12, 72, 2.0f)              \
+    F(C, F32, m_fSurfaceFactor13, 76, 2.0f)              \
+    F(C, F32, m_fSurfaceFactor14, 80, 2.0f)              \
+    F(C, F32, m_fSurfaceFactor15, 84, 3.0f)              \
+    F(C, F32, m_fSurfaceFactor16, 88, 1.0f)              \
+    F(C, F32, m_fSurfaceFactor17, 92, 2.0f)              \
+    F(C, F32, m_fSurfaceFactor18, 96, 2.0f)              \
+    F(C, F32, m_fSurfaceFactor19, 100, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor20, 104, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor21, 108, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor22, 112, 4.0f)             \
+    F(C, F32, m_fSurfaceFactor23, 116, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor24, 120, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor25, 124, 3.0f)             \
+    F(C, F32, m_fSurfaceFactor26, 128, 3.0f)             \
+    F(C, F32, m_fSurfaceFactor27, 132, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor28, 136, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor29, 140, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor30, 144, 3.0f)             \
+    F(C, F32, m_fSurfaceFactor31, 148, 3.0f)             \
+    F(C, F32, m_fSurfaceFactor32, 152, 3.0f)             \
+    F(C, F32, m_fSurfaceFactor33, 156, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor34, 160, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor35, 164, 3.0f)             \
+    F(C, F32, m_fSurfaceFactor36, 168, 3.0f)             \
+    F(C, F32, m_fSurfaceFactor37, 172, 3.0f)             \
+    F(C, F32, m_fSurfaceFactor38, 176, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor39, 180, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor40, 184, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor41, 188, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor42, 192, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor43, 196, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor44, 200, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor45, 204, 2.5f)             \
+    F(C, F32, m_fSurfaceFactor46, 208, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor47, 212, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor48, 216, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor49, 220, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor50, 224, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor51, 228, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor52, 232, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor53, 236, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor54, 240, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor55, 244, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor56, 248, 4.0f)             \
+    F(C, F32, m_fSurfaceFactor57, 252, 1.0f)             \
+    F(C, F32, m_fSurfaceFactor58, 256, 1.5f)             \
+    F(C, F32, m_fSurfaceFactor59, 260, 3.0f)             \
+    F(C, F32, m_fSurfaceFactor60, 264, 2.0f)             \
+    F(C, F32, m_fSurfaceFactor61, 268, 3.0f)             \
+    F(C, F32, m_fSurfaceFactor62, 272, 1.0f)             \
+    F(C, F32, m_fSurfaceFactor63, 276, 1.0f)             \
+    F(C, F32, m_fSurfaceFactor64, 280, 1.0f)             \
+    F(C, F32, m_fSurfaceFactor65, 284, 1.0f)
 
 #define MF_TUNING_FIELDS_StimulusButes(F, A, C)  \
     F(C, S32, m_nStimulusKind, 24, 87)           \
@@ -981,11 +1025,11 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_f132, 132, 250.0f)           \
     F(C, F32, m_f136, 136, 72.0f)
 
-#define MF_TUNING_FIELDS_TrafficButes(F, A, C)  \
-    F(C, S32, m_nStuckCarCount, 24, 2)          \
-    F(C, S32, m_nStuckTime, 28, 5000)           \
-    F(C, F32, m_fSlowForPeds0, 32, 8.0f)        \
-    F(C, F32, m_fSlowForPeds1, 36, 0.17f)
+#define MF_TUNING_FIELDS_TrafficButes(F, A, C) \
+    F(C, S32, m_nStuckCarCount, 24, 2)         \
+    F(C, S32, m_nStuckTime, 28, 5000)          \
+    F(C, F32, m_fPedLookAhead, 32, 8.0f)       \
+    F(C, F32, m_fPedDiveMinSpeed, 36, 0.17f)
 
 #define MF_TUNING_FIELDS_ActionMapButes(F, A, C) \
     A(C, S32, m_Requests, 24, 20, 0)
