@@ -27,7 +27,7 @@ void CopyStimulusButes(StimulusButes& to, const StimulusButes& from) {
     to.m_fDefaultRange = from.m_fDefaultRange;
     to.m_fVisionRange = from.m_fVisionRange;
     to.m_fDefaultAuthorityRange = from.m_fDefaultAuthorityRange;
-    to.m_f48 = from.m_f48;
+    to.m_fSpare = from.m_fSpare;
     to.m_bLocateAtSubject = from.m_bLocateAtSubject;
     to.m_bTrackLocation = from.m_bTrackLocation;
     to.m_bObjectPriority = from.m_bObjectPriority;

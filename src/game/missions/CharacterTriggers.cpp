@@ -76,7 +76,8 @@ void SetGiftTextFont() {
     const ButtonTriggerButes* butes = ButtonTriggerButes::s_pButtonTriggerButes;
     if (butes == nullptr) return;
     auto byte = [](int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
-    CFont::SetColor(CRGBA(byte(butes->m_i24[0]), byte(butes->m_i24[1]), byte(butes->m_i24[2]), byte(butes->m_i36)));
+    CFont::SetColor(
+        CRGBA(byte(butes->m_nTextRed), byte(butes->m_nTextGreen), byte(butes->m_nTextBlue), byte(butes->m_nTextAlpha)));
 }
 
 }  // namespace

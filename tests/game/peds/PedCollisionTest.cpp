@@ -477,9 +477,9 @@ TEST_F(PedCollision, SwitchOffRules) {
 TEST_F(PedCollision, LimbSpheresSitOnTheJointsTheFightRecordNames) {
     FightCollisionButes butes;
     butes.Reset();
-    butes.m_i24 = 3;
-    butes.m_f28 = 0.25f;
-    butes.m_i32 = 40;  // outside the skeleton
+    butes.m_nBone0 = 3;
+    butes.m_fRadius0 = 0.25f;
+    butes.m_nBone1 = 40;  // outside the skeleton
     FightCollisionButes* saved = FightCollisionButes::s_pFightCollisionButes;
     FightCollisionButes::s_pFightCollisionButes = &butes;
     CPed* ped = Walker({10, 20, 0});

@@ -167,20 +167,20 @@ TEST_F(PlayerFollowCamera, FollowsBehindThePlayerAsHeWalksAndRuns) {
     const FollowCam3Butes& shot = Follow().GetTuning();
     const CVector start = Player()->GetPosition();
     EXPECT_LT(OffBehind(), 0.1f) << "behind him";
-    EXPECT_NEAR(FlatDistance(), shot.m_f68, 0.5f) << "at the shot's distance";
+    EXPECT_NEAR(FlatDistance(), shot.m_fResetDistance, 0.5f) << "at the shot's distance";
 
     PlayTo(5000);
     const CVector walked = Player()->GetPosition();
     EXPECT_LT(walked.x, start.x - 2.0f) << "walked down the street, the way the camera looks";
     EXPECT_LT(OffBehind(), 0.2f);
-    EXPECT_GT(FlatDistance(), shot.m_f72 - 0.5f);
-    EXPECT_LT(FlatDistance(), shot.m_f76 + 0.5f);
+    EXPECT_GT(FlatDistance(), shot.m_fMinDistance - 0.5f);
+    EXPECT_LT(FlatDistance(), shot.m_fMaxDistance + 0.5f);
 
     PlayTo(9000);
     EXPECT_LT(Player()->GetPosition().x, walked.x - 10.0f) << "ran on";
     EXPECT_LT(OffBehind(), 0.2f);
-    EXPECT_GT(FlatDistance(), shot.m_f72 - 0.5f);
-    EXPECT_LT(FlatDistance(), shot.m_f76 + 0.5f);
+    EXPECT_GT(FlatDistance(), shot.m_fMinDistance - 0.5f);
+    EXPECT_LT(FlatDistance(), shot.m_fMaxDistance + 0.5f);
 }
 
 // From standing, a push moves him within a few frames wherever his standing
@@ -224,7 +224,7 @@ TEST_F(PlayerFollowCamera, TheTurnButtonsSwingTheCameraRoundHimAtTheTunedRate) {
     const float start = LookYaw();
     const float distance = FlatDistance();
     const CVector stood = Player()->GetPosition();
-    const float degreesPerSecond = Follow().GetTuning().m_f28 * 50.0f;
+    const float degreesPerSecond = Follow().GetTuning().m_fYawInputScale * 50.0f;
 
     PlayTo(4000);  // let go at 3000; the camera's filters catch up
     const float held = LookYaw() - start;
@@ -262,7 +262,7 @@ TEST_F(PlayerMadeOnAnEmptyMap, TheStreetIsLoadedBeforeHimAndTheCameraStartsBehin
         PlayTo(at);
         SCOPED_TRACE(at);
         EXPECT_LT(OffBehind(), 0.1f) << "behind him";
-        EXPECT_NEAR(FlatDistance(), shot.m_f68, 0.5f) << "at the shot's distance";
+        EXPECT_NEAR(FlatDistance(), shot.m_fResetDistance, 0.5f) << "at the shot's distance";
     }
 }
 

@@ -87,7 +87,7 @@ private:
 };
 
 // A field is a type, an offset and a value; a tuning class's field may
-// instead be named, followed by its value ("m_f28 -2.75"), and so may the
+// instead be named, followed by its value ("m_fSoloOffsetY -2.75"), and so may the
 // field of a track class with a declared list ("m_nType 4").
 bool Compiler::Fields(const std::vector<std::string>& w, size_t from, const std::string& className,
                       std::vector<Field>* out, uint32_t* size, std::string* error) {

@@ -52,14 +52,14 @@ TEST_F(VehicleCamera, RecordsChosenByClass) {
     for (const Case& c : cases) {
         Ride(c.kind, c.vehicleClass);
         ASSERT_NE(camera_.ChooseGoal(), nullptr);
-        EXPECT_FLOAT_EQ(camera_.ChooseGoal()->m_f24, c.distance) << "class " << c.vehicleClass;
+        EXPECT_FLOAT_EQ(camera_.ChooseGoal()->m_fDistanceAtRest, c.distance) << "class " << c.vehicleClass;
         camera_.Reset();
-        EXPECT_FLOAT_EQ(camera_.GetWorkingButes().m_f24, c.distance) << "class " << c.vehicleClass;
+        EXPECT_FLOAT_EQ(camera_.GetWorkingButes().m_fDistanceAtRest, c.distance) << "class " << c.vehicleClass;
     }
     EXPECT_TRUE(camera_.SetShot("Chase"));
-    EXPECT_FLOAT_EQ(camera_.ChooseGoal()->m_f24, 8.0f);
+    EXPECT_FLOAT_EQ(camera_.ChooseGoal()->m_fDistanceAtRest, 8.0f);
     EXPECT_TRUE(camera_.SetShot("NoSuchShot"));
-    EXPECT_FLOAT_EQ(camera_.ChooseGoal()->m_f24, 4.7f) << "an unknown shot is no shot";
+    EXPECT_FLOAT_EQ(camera_.ChooseGoal()->m_fDistanceAtRest, 4.7f) << "an unknown shot is no shot";
 }
 
 // The working record moves towards a new goal at the regular blend rate
@@ -69,7 +69,7 @@ TEST_F(VehicleCamera, WorkingRecordBlendsTowardsTheGoal) {
     camera_.Reset();
     Ride(0, 7);
     camera_.UpdateAsComponent(0.02f);
-    const float d = camera_.GetWorkingButes().m_f24;
+    const float d = camera_.GetWorkingButes().m_fDistanceAtRest;
     EXPECT_LT(d, 4.7f);
     EXPECT_GT(d, 4.6f);
 }
