@@ -6,7 +6,6 @@ extern "C" {
 #include <lualib.h>
 }
 
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -15,6 +14,7 @@ extern "C" {
 
 #include "base/Random.h"
 #include "engine/script/Lua50Translator.h"
+#include "engine/script/Lua51Code.h"
 #include "engine/script/LuaRealloc.h"
 #include "engine/script/ScriptStringLib.h"
 
@@ -23,6 +23,7 @@ namespace ScriptVM {
 namespace {
 
 static_assert(LUA_REFNIL == kNoRef, "a reference to nil reads as no reference");
+static_assert(sizeof(lua_Number) == sizeof(double) && lua_Number(0.5) != 0, "chunks carry doubles");
 
 void* Allocate(void*, void* block, size_t oldSize, size_t newSize) {
     if (newSize == 0) {
@@ -158,8 +159,6 @@ const char* ReadChunk(lua_State*, void* context, size_t* size) {
     return *size != 0 ? reinterpret_cast<const char*>(reader->data) : nullptr;
 }
 
-constexpr size_t kHeaderSize = 12;
-
 // The table iterator translated 5.0 loops use; a script replacing the
 // global "next" does not change it.
 int Lua50Next(lua_State* L) {
@@ -216,13 +215,8 @@ int LoadLua50(lua_State* L, const uint8_t* data, size_t size, const char* chunkN
 }  // namespace
 
 const uint8_t* ChunkHeader(size_t* size) {
-    static const uint8_t header[kHeaderSize] = {
-        0x1B, 'L', 'u', 'a', 0x51, 0,
-        static_cast<uint8_t>(std::endian::native == std::endian::little ? 1 : 0),
-        sizeof(int), sizeof(size_t), 4 /* instruction */, sizeof(lua_Number),
-        static_cast<uint8_t>(static_cast<lua_Number>(0.5) == 0 ? 1 : 0)};
-    *size = sizeof(header);
-    return header;
+    *size = sizeof Lua51::kHeader51;
+    return Lua51::kHeader51;
 }
 
 lua_State* Open() {
