@@ -28,26 +28,58 @@ struct Refusal : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Registers each 5.0 instruction writes, for the loop variable's guard.
+// Whether a 5.0 instruction writes register reg. A call writes from its
+// function up (the callee's frame starts there); CONCAT works in its operands.
 bool Writes(uint32_t i, unsigned reg) {
     const unsigned a = AOf(i);
     switch (OpOf(i)) {
         case MOVE: case LOADK: case LOADBOOL: case GETUPVAL: case GETGLOBAL: case GETTABLE:
         case NEWTABLE: case ADD: case SUB: case MUL: case DIV: case POW: case UNM: case NOT:
-        case CONCAT: case TEST: case CLOSURE: case FORLOOP:
+        case TEST: case CLOSURE: case FORLOOP:
             return reg == a;
+        case CONCAT: return reg == a || (reg >= BOf(i) && reg <= COf(i));
         case LOADNIL: return reg >= a && reg <= BOf(i);
         case SELF: case TFORPREP: return reg == a || reg == a + 1;
-        case CALL: return reg >= a && (COf(i) == 0 || reg + 2 <= a + COf(i) || reg == a);
-        case TFORLOOP: return reg >= a + 2 && reg <= a + 2 + COf(i);
+        case CALL: case TAILCALL: return reg >= a;
+        case TFORLOOP: return reg >= a + 2;
         default: return false;
     }
 }
 
+// Whether the 5.0 code from start up to end writes reg or a closure made
+// there captures it.
+bool Touches(const Function& f, int start, int end, unsigned reg) {
+    const int n = int(f.code.size());
+    for (int pc = std::max(start, 0); pc < std::min(end, n); ++pc) {
+        const uint32_t i = f.code[size_t(pc)];
+        if (Writes(i, reg)) return true;
+        if (OpOf(i) != CLOSURE || BxOf(i) >= f.functions.size()) continue;
+        const unsigned ups = f.functions[BxOf(i)]->upvalues;
+        for (unsigned k = 1; k <= ups && pc + int(k) < n; ++k) {
+            const uint32_t u = f.code[size_t(pc) + k];
+            if (OpOf(u) == MOVE && BOf(u) == reg) return true;
+        }
+        pc += int(ups);
+    }
+    return false;
+}
+
+// 5.0 checks a numeric loop's values each time round, 5.1 only as the loop
+// starts, and a 5.1 loop's own registers are its alone. A body that assigns
+// its variable (which 5.0 code does) makes the loop one the support function
+// steps; one that touches its limit or step stays a 5.1 loop, which the
+// verifier then refuses.
+bool SteppedBySupport(const Function& f, int body, int end, unsigned a) {
+    return Touches(f, body, end, a) && !Touches(f, body, end, a + 1) && !Touches(f, body, end, a + 2);
+}
+
 bool NeedsSupportItself(const Function& f) {
-    for (uint32_t i : f.code) {
+    const int n = int(f.code.size());
+    for (int pc = 0; pc < n; ++pc) {
+        const uint32_t i = f.code[size_t(pc)];
         if (OpOf(i) == TFORPREP) return true;
         if (OpOf(i) == SETLISTO && (BxOf(i) - BxOf(i) % kFieldsPerFlush) % kFieldsPerFlush51 != 0) return true;
+        if (OpOf(i) == FORLOOP && SteppedBySupport(f, pc + 1 + SBxOf(i), pc, AOf(i))) return true;
     }
     return false;
 }
@@ -79,7 +111,11 @@ struct Loop {
     unsigned from;  // 5.0 registers at or above move up by one within the body
     bool generic;
     unsigned a;
+    bool stepped;   // a numeric loop the support function steps
 };
+
+// A loop's "from" when its registers stay where they are.
+constexpr unsigned kNoShift = kMaxStack + 1;
 
 struct Item {
     uint32_t ins;
@@ -236,7 +272,8 @@ void FunctionTranslator::FindLoops() {
                 Refuse("numeric loop of an unknown shape", pc);
             }
             m_loopAt[size_t(pc)] = m_loopAt[size_t(body) - 2] = m_loopAt[size_t(body) - 1] = int(m_loops.size());
-            m_loops.push_back({body, pc, a + 3, false, a});
+            const bool stepped = SteppedBySupport(m_f, body, pc, a);
+            m_loops.push_back({body, pc, stepped ? kNoShift : a + 3, false, a, stepped});
         } else if (OpOf(i) == TFORLOOP) {
             if (pc + 1 >= n || OpOf(code[size_t(pc) + 1]) != JMP) Refuse("generic loop of an unknown shape", pc);
             const int body = JumpTarget(pc + 1, SBxOf(code[size_t(pc) + 1]));
@@ -245,7 +282,7 @@ void FunctionTranslator::FindLoops() {
             if (OpOf(prep) != TFORPREP || AOf(prep) != a || body + SBxOf(prep) != pc || m_loopAt[size_t(body) - 1] >= 0)
                 Refuse("generic loop of an unknown shape", pc);
             m_loopAt[size_t(pc)] = m_loopAt[size_t(body) - 1] = int(m_loops.size());
-            m_loops.push_back({body, pc, a + 2, true, a});
+            m_loops.push_back({body, pc, a + 2, true, a, false});
         }
     }
     for (const Loop& x : m_loops) {
@@ -385,18 +422,20 @@ void FunctionTranslator::Translate(int pc) {
         case FORLOOP: {
             const Loop& loop = m_loops[size_t(m_loopAt[size_t(pc)])];
             const unsigned ra = Range(pc, a, 3);
+            if (loop.stepped) {
+                // 5.0's step: the support function checks the three values
+                // as 5.0 did and gives the next index, or nil at the end.
+                Put(ABC51(M_GETUPVAL, Scratch(0), unsigned(m_support), 0), pc);
+                Put(ABx51(M_LOADK, Scratch(1), NumberConstant(kSupportForStep)), pc);
+                for (unsigned k = 0; k < 3; ++k) Put(ABC51(M_MOVE, Scratch(2 + k), ra + k, 0), pc);
+                Put(ABC51(M_CALL, Scratch(0), 5, 2), pc);
+                Put(ABC51(M_TEST, Scratch(0), 0, 0), pc);
+                PutJump(M_JMP, 0, pc, pc + 1);
+                Put(ABC51(M_MOVE, ra, Scratch(0), 0), pc);
+                PutJump(M_JMP, 0, pc, loop.start);
+                break;
+            }
             m_needStack = std::max(m_needStack, ra + 4);
-            bool assigned = false;
-            for (int k = loop.start; k < pc && !assigned; ++k) {
-                assigned = !m_pseudo[size_t(k)] && Writes(m_f.code[size_t(k)], a);
-            }
-            // 5.0 checks the variable each time round; 5.1 only once. A body
-            // that assigns it gets the check back as an arithmetic identity.
-            if (assigned) {
-                const unsigned zero = NumberConstant(0);
-                if (zero >= kRkBias51) Refuse("too many constants for the loop's check", pc);
-                Put(ABC51(M_SUB, ra, ra, kRkBias51 + zero), pc);
-            }
             if (m_forPrepItem[size_t(m_loopAt[size_t(pc)])] < 0) Refuse("loop without its entry", pc);
             m_items[size_t(m_forPrepItem[size_t(m_loopAt[size_t(pc)])])].target = int(m_items.size());
             PutJump(M_FORLOOP, ra, pc, loop.start);
@@ -488,7 +527,7 @@ void FunctionTranslator::EmitHead(Writer51& w, const std::vector<bool>& childNee
     unsigned depth = 0;
     for (const Loop& x : m_loops) {
         unsigned d = 0;
-        for (const Loop& y : m_loops) d += (y.start <= x.start && x.end <= y.end) ? 1 : 0;
+        for (const Loop& y : m_loops) d += (y.start <= x.start && x.end <= y.end && !y.stepped) ? 1 : 0;
         depth = std::max(depth, d);
     }
     m_scratch = m_f.maxStack + depth;
@@ -503,7 +542,8 @@ void FunctionTranslator::EmitHead(Writer51& w, const std::vector<bool>& childNee
         m_start[size_t(pc)] = int(m_items.size());
         const uint32_t i = code[size_t(pc)];
         const int loop = m_loopAt[size_t(pc)];
-        if (loop >= 0 && !m_loops[size_t(loop)].generic && pc < m_loops[size_t(loop)].end) {
+        if (loop >= 0 && !m_loops[size_t(loop)].generic && !m_loops[size_t(loop)].stepped &&
+            pc < m_loops[size_t(loop)].end) {
             // The SUB and JMP that enter a numeric loop become FORPREP.
             if (pc == m_loops[size_t(loop)].start - 2) {
                 const unsigned ra = Range(pc, AOf(i), 3);
@@ -578,6 +618,7 @@ void FunctionTranslator::EmitDebug(Writer51& w) const {
     // so later locals keep naming the registers they name in 5.0.
     std::vector<std::pair<size_t, Local>> extra;
     for (const Loop& loop : m_loops) {
+        if (loop.stepped) continue;
         int seen = 0;
         for (size_t k = 0; k < m_f.locals.size(); ++k) {
             if (m_f.locals[k].startPc != loop.start) continue;

@@ -13,6 +13,7 @@ extern "C" {
 #include <utility>
 
 #include "base/Random.h"
+#include "engine/script/ChunkVerifier.h"
 #include "engine/script/Lua50Translator.h"
 #include "engine/script/Lua51Code.h"
 #include "engine/script/LuaRealloc.h"
@@ -169,8 +170,26 @@ int Lua50Next(lua_State* L) {
     return 1;
 }
 
+// 5.0's step of a numeric loop whose body assigns its variable: the checks
+// 5.0 makes each time round, then the next index, or nil when it is done.
+int Lua50ForStep(lua_State* L) {
+    if (lua_type(L, 2) != LUA_TNUMBER) return luaL_error(L, "'for' initial value must be a number");
+    if (!lua_isnumber(L, 3)) return luaL_error(L, "'for' limit must be a number");
+    if (!lua_isnumber(L, 4)) return luaL_error(L, "'for' step must be a number");
+    const lua_Number step = lua_tonumber(L, 4);
+    const lua_Number index = lua_tonumber(L, 2) + step;
+    const lua_Number limit = lua_tonumber(L, 3);
+    if (step > 0 ? index <= limit : index >= limit) {
+        lua_pushnumber(L, index);
+    } else {
+        lua_pushnil(L);
+    }
+    return 1;
+}
+
 // What translated 5.0 code cannot do in 5.1 instructions: prepare a generic
-// loop over a table, and store a list that 5.1's batches cannot start.
+// loop over a table, store a list that 5.1's batches cannot start, and step
+// a loop the way 5.0 did.
 int Lua50Support(lua_State* L) {
     const int mode = int(luaL_checknumber(L, 1));
     if (mode == Lua50::kSupportForPrep) {
@@ -181,6 +200,7 @@ int Lua50Support(lua_State* L) {
         }
         return 2;
     }
+    if (mode == Lua50::kSupportForStep) return Lua50ForStep(L);
     luaL_checktype(L, 2, LUA_TTABLE);
     const lua_Number base = luaL_checknumber(L, 3);
     const int items = int(luaL_checknumber(L, 4));
@@ -195,6 +215,17 @@ int Lua50Support(lua_State* L) {
     return 0;
 }
 
+// Every chunk passes the verifier before the library loads it.
+int LoadVerified(lua_State* L, const uint8_t* data, size_t size, const char* chunkName) {
+    std::string error;
+    if (!Lua51::VerifyChunk(data, size, error)) {
+        lua_pushfstring(L, "%s: %s", chunkName, error.c_str());
+        return LUA_ERRSYNTAX;
+    }
+    ChunkReader reader{data, size};
+    return lua_load(L, ReadChunk, &reader, chunkName);
+}
+
 int LoadLua50(lua_State* L, const uint8_t* data, size_t size, const char* chunkName) {
     Lua50::Function main;
     Lua50::Translation translation;
@@ -203,8 +234,7 @@ int LoadLua50(lua_State* L, const uint8_t* data, size_t size, const char* chunkN
         lua_pushfstring(L, "%s: %s", chunkName, error.c_str());
         return LUA_ERRSYNTAX;
     }
-    ChunkReader reader{translation.chunk.data(), translation.chunk.size()};
-    const int status = lua_load(L, ReadChunk, &reader, chunkName);
+    const int status = LoadVerified(L, translation.chunk.data(), translation.chunk.size(), chunkName);
     if (status == 0 && translation.supportUpvalue > 0) {
         lua_pushcfunction(L, Lua50Support);
         if (lua_setupvalue(L, -2, translation.supportUpvalue) == nullptr) lua_pop(L, 1);
@@ -252,8 +282,7 @@ int LoadChunk(lua_State* L, const uint8_t* data, size_t size, const char* chunkN
         lua_pushfstring(L, "%s: %s", chunkName, refused);
         return LUA_ERRSYNTAX;
     }
-    ChunkReader reader{data, size};
-    return lua_load(L, ReadChunk, &reader, chunkName);
+    return LoadVerified(L, data, size, chunkName);
 }
 
 void SetGcThreshold(lua_State* L, unsigned kilobytes) {

@@ -189,9 +189,30 @@ TEST_F(Lua50Test, NumericLoops) {
 }
 
 TEST_F(Lua50Test, NumericLoopChecksItsOperands) {
-    Proto p = NumericLoop(1, 3, 1, false);
-    p.constants[4] = S("many");
-    EXPECT_NE(Run(p).find("must be a number"), std::string::npos);
+    for (bool assigns : {false, true}) {
+        Proto p = NumericLoop(1, 3, 1, assigns);
+        p.constants[4] = S("many");
+        EXPECT_NE(Run(p).find("'for' limit must be a number"), std::string::npos) << assigns;
+    }
+    // 5.0 checks the variable the body assigned each time round:
+    // for i = 1, 3 do i = "x" end
+    const Proto p = Main({ABx(LOADK, 1, 1), ABx(LOADK, 2, 2), ABx(LOADK, 3, 1), ABC(SUB, 1, 1, 3), AsBx(JMP, 0, 1),
+                          ABx(LOADK, 1, 3), AsBx(FORLOOP, 1, -2), ABC(RETURN, 0, 1, 0)},
+                         {S("r"), N(1), N(3), S("x")}, 4);
+    EXPECT_NE(Run(p).find("'for' initial value must be a number"), std::string::npos);
+}
+
+// for i = 1, 3 do t[i] = function() return i end end: the closures share
+// 5.0's variable, closed after the loop at its last value.
+TEST_F(Lua50Test, ClosuresOverTheLoopVariableItselfShareIt) {
+    Proto p = Main({ABC(NEWTABLE, 0, 0, 0), ABx(LOADK, 1, 1), ABx(LOADK, 2, 2), ABx(LOADK, 3, 1), ABC(SUB, 1, 1, 3),
+                    AsBx(JMP, 0, 3), ABx(CLOSURE, 4, 0), ABC(MOVE, 0, 1, 0), ABC(SETTABLE, 0, 1, 4),
+                    AsBx(FORLOOP, 1, -4), ABC(CLOSE, 1, 0, 0), ABC(GETTABLE, 1, 0, K(1)), ABC(CALL, 1, 1, 2),
+                    ABC(GETTABLE, 2, 0, K(3)), ABC(CALL, 2, 1, 2), ABC(GETTABLE, 3, 0, K(2)), ABC(CALL, 3, 1, 2),
+                    ABC(CONCAT, 1, 1, 3), ABx(SETGLOBAL, 1, 0), ABC(RETURN, 0, 1, 0)},
+                   {S("r"), N(1), N(3), N(2)}, 8);
+    p.functions.push_back(Child({ABC(GETUPVAL, 0, 0, 0), ABC(RETURN, 0, 2, 0), ABC(RETURN, 0, 1, 0)}, {}, 0, 1, 2));
+    EXPECT_EQ(RunR(p), "333");
 }
 
 TEST_F(Lua50Test, ClosuresOverLoopVariables) {
