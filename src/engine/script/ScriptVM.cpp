@@ -138,7 +138,17 @@ int OpenProtected(lua_State* L) {
     // Nothing may read files or run text: chunks come only from the disc's
     // archives, compiled.
     for (const char* name : {"dofile", "loadfile", "load", "loadstring"}) ClearField(L, nullptr, name);
-    ClearField(L, LUA_DBLIBNAME, "debug");
+    // Of the debug library only what reads no other function's locals,
+    // upvalues, hooks, registry or metatables: the rest would let a script
+    // rewrite a running loop's registers or reach the support function.
+    lua_getglobal(L, LUA_DBLIBNAME);
+    lua_newtable(L);
+    for (const char* name : {"traceback", "getinfo"}) {
+        lua_getfield(L, -2, name);
+        lua_setfield(L, -2, name);
+    }
+    lua_setglobal(L, LUA_DBLIBNAME);
+    lua_pop(L, 1);
     lua_pushcfunction(L, CollectGarbage);
     lua_setglobal(L, "collectgarbage");
     SetField(L, LUA_TABLIBNAME, "getn", TableGetN);

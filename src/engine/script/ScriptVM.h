@@ -1,8 +1,9 @@
 #pragma once
 // The script runtime's adapter over the Lua library: the only code that sees
 // the library's headers. A state opened here is sandboxed (base, table, maths,
-// debug and our own "string" table; nothing that reads files, runs text or
-// reaches the system), allocates through LuaRealloc and loads
+// the debug library's traceback and getinfo, and our own "string" table;
+// nothing that reads files, runs text, reaches the system or another
+// function's locals and upvalues), allocates through LuaRealloc and loads
 // only chunks compiled for this build or the console's 5.0 chunks, every one
 // through the chunk verifier.
 #include <cstddef>

@@ -164,6 +164,13 @@ TEST_F(ChunkVerifierTest, TranslatedLoopsThatCouldReadAnAddressAreRefused) {
     EXPECT_NE(error.find("jump into the body of the loop"), std::string::npos) << error;
 }
 
+// The debug library could rewrite a running loop's hidden limit and step
+// (local 2 is the limit).
+TEST_F(ChunkVerifierTest, NoScriptRewritesARunningLoop) {
+    const std::string error = Run(CompileHostile("for i = 0, 0 do debug.setlocal(1, 2, {}) r = i end"));
+    EXPECT_NE(error.find("setlocal"), std::string::npos) << error;
+}
+
 // The sample disc's scripts, as this build compiles them and in the 5.0
 // form of the console's disc, all pass.
 TEST_F(ChunkVerifierTest, EverySampleScriptPassesInBothForms) {

@@ -129,6 +129,17 @@ TEST_F(ScriptVMTest, CollectGarbageKeepsTheFiveZeroThreshold) {
     EXPECT_EQ(GlobalString("r"), "yes");
 }
 
+// Of the debug library only what reaches no other function's locals,
+// upvalues, hooks, registry or metatables.
+TEST_F(ScriptVMTest, DebugLibraryOnlyTracesAndDescribes) {
+    EXPECT_EQ(Run("r = '' for _, name in ipairs({'getlocal', 'setlocal', 'getupvalue', 'setupvalue', 'gethook',"
+                  " 'sethook', 'getregistry', 'getmetatable', 'setmetatable', 'getfenv', 'setfenv', 'debug'}) do"
+                  " r = r .. type(debug[name]) .. ' ' end"
+                  " r = r .. debug.getinfo(1, 'S').what .. ' ' .. type(debug.traceback('x'))"),
+              "");
+    EXPECT_EQ(GlobalString("r"), "nil nil nil nil nil nil nil nil nil nil nil nil main string");
+}
+
 TEST_F(ScriptVMTest, RandomIsTheGamesSequence) {
     EXPECT_EQ(Run("math.randomseed(7) a = math.random(1, 100) .. ',' .. math.random(6) .. ',' .. math.random()"
                   " math.randomseed(7) b = math.random(1, 100) .. ',' .. math.random(6) .. ',' .. math.random()"),
