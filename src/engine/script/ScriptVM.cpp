@@ -6,6 +6,7 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -48,6 +49,7 @@ int CollectGarbage(lua_State* L) {
         return 0;
     }
     const lua_Number limit = luaL_optnumber(L, 1, 0);
+    luaL_argcheck(L, !std::isnan(limit), 1, "a threshold in kilobytes expected");
     SetGcThreshold(L, limit <= 0 ? 0u : limit >= lua_Number(kGcOff) ? kGcOff : unsigned(limit));
     return 0;
 }
@@ -71,7 +73,9 @@ int TableSetN(lua_State* L) {
     return 1;
 }
 
-// math.random on the game's own sequence, so headless runs repeat.
+// math.random on the game's own sequence, so headless runs repeat. As the
+// library's own, the bounds are ints and the pick is made in numbers, so an
+// interval wider than an int (as from its least to its greatest) is served.
 int MathRandom(lua_State* L) {
     const lua_Number r = lua_Number(base::Random() - 1) / lua_Number(0x7FFFFFFE);  // [0, 1)
     switch (lua_gettop(L)) {
@@ -79,16 +83,16 @@ int MathRandom(lua_State* L) {
             lua_pushnumber(L, r);
             return 1;
         case 1: {
-            const int upper = luaL_checkint(L, 1);
+            const lua_Number upper = luaL_checkint(L, 1);
             luaL_argcheck(L, upper >= 1, 1, "interval is empty");
-            lua_pushnumber(L, lua_Number(int(r * upper) + 1));
+            lua_pushnumber(L, std::floor(r * upper) + 1);
             return 1;
         }
         case 2: {
-            const int lower = luaL_checkint(L, 1);
-            const int upper = luaL_checkint(L, 2);
+            const lua_Number lower = luaL_checkint(L, 1);
+            const lua_Number upper = luaL_checkint(L, 2);
             luaL_argcheck(L, lower <= upper, 2, "interval is empty");
-            lua_pushnumber(L, lua_Number(int(r * (lua_Number(upper) - lower + 1)) + lower));
+            lua_pushnumber(L, std::floor(r * (upper - lower + 1)) + lower);
             return 1;
         }
         default:
@@ -199,10 +203,11 @@ int Lua50ForStep(lua_State* L) {
 
 // What translated 5.0 code cannot do in 5.1 instructions: prepare a generic
 // loop over a table, store a list that 5.1's batches cannot start, and step
-// a loop the way 5.0 did.
+// a loop the way 5.0 did. A script can reach it (a function it calls may
+// look its caller up), so every argument is checked.
 int Lua50Support(lua_State* L) {
-    const int mode = int(luaL_checknumber(L, 1));
-    if (mode == Lua50::kSupportForPrep) {
+    const lua_Number mode = luaL_checknumber(L, 1);
+    if (mode == lua_Number(Lua50::kSupportForPrep)) {
         lua_settop(L, 3);
         if (lua_istable(L, 2)) {
             lua_pushcfunction(L, Lua50Next);
@@ -210,17 +215,19 @@ int Lua50Support(lua_State* L) {
         }
         return 2;
     }
-    if (mode == Lua50::kSupportForStep) return Lua50ForStep(L);
+    if (mode == lua_Number(Lua50::kSupportForStep)) return Lua50ForStep(L);
+    luaL_argcheck(L, mode == lua_Number(Lua50::kSupportSetList), 1, "unknown mode");
     luaL_checktype(L, 2, LUA_TTABLE);
     const lua_Number base = luaL_checknumber(L, 3);
-    const int items = int(luaL_checknumber(L, 4));
-    const int function = 5 + items;
-    if (items < 0 || lua_gettop(L) < function) return luaL_error(L, "bad list store");
+    const lua_Number items = luaL_checknumber(L, 4);
+    if (!(items >= 0 && items <= lua_Number(lua_gettop(L) - 5))) return luaL_error(L, "bad list store");
+    const int function = 5 + int(items);
     lua_call(L, lua_gettop(L) - function, LUA_MULTRET);
     const int last = lua_gettop(L);
     for (int k = 5; k <= last; ++k) {
+        lua_pushnumber(L, base + (k - 4));
         lua_pushvalue(L, k);
-        lua_rawseti(L, 2, int(base) + k - 4);
+        lua_rawset(L, 2);
     }
     return 0;
 }

@@ -294,6 +294,38 @@ TEST_F(Lua50Test, ListConstructors) {
     }
 }
 
+// A function a list's support call runs can look its caller up and so reach
+// the support function: it refuses what it cannot take.
+TEST_F(Lua50Test, TheSupportFunctionRefusesWhatItCannotTake) {
+    Proto p = ListOf(40, true);
+    p.functions[0] = Child({ABx(GETGLOBAL, 0, 0), ABC(GETTABLE, 0, 0, K(1)), ABx(LOADK, 1, 2), ABx(LOADK, 2, 3),
+                            ABC(CALL, 0, 3, 2), ABC(GETTABLE, 0, 0, K(4)), ABx(SETGLOBAL, 0, 5), ABC(RETURN, 0, 1, 0)},
+                           {S("debug"), S("getinfo"), N(2), S("f"), S("func"), S("support")}, 0);
+    ASSERT_EQ(Run(p), "");
+    ASSERT_EQ(Eval("type(support)"), "function");
+    const struct { const char* call; const char* message; } cases[] = {
+        {"support(1e10)", "unknown mode"},
+        {"support(0/0)", "unknown mode"},
+        {"support(-1e300, {})", "unknown mode"},
+        {"support(2, {}, 1, 1e10)", "bad list store"},
+        {"support(2, {}, 1, -1)", "bad list store"},
+        {"support(2, {}, 1, 0/0)", "bad list store"},
+        {"support(2, {}, 0/0, 0, function() return 1 end)", "NaN"},
+        {"support(3, {}, 1, 1)", "'for' initial value must be a number"},
+        {"support(3, 1, {}, 1)", "'for' limit must be a number"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(Eval(std::string("select(2, pcall(function() return ") + c.call + " end))").find(c.message),
+                  std::string::npos)
+            << c.call;
+    }
+    EXPECT_EQ(Eval("support(3, 1, 5, 2)"), "3");
+    EXPECT_EQ(Eval("support(3, 5, 5, 2)"), "nil");
+    EXPECT_EQ(Eval("(function() local t = {} support(2, t, 1e9, 1, 'a', function() return 'b' end) "
+                   "return t[1e9 + 1] .. t[1e9 + 2] end)()"),
+              "ab");
+}
+
 TEST_F(Lua50Test, RkEdges) {
     std::vector<Value> k = {S("r")};
     for (int j = 1; j < 262; ++j) k.push_back(N(j));
