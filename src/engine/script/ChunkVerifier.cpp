@@ -21,7 +21,7 @@ constexpr uint64_t kMaxTableHint = uint64_t(1) << 26;
 constexpr size_t kMinFunctionBytes = sizeof(size_t) + 2 * sizeof(int) + 4 + 6 * sizeof(int);
 
 struct Proto {
-    std::string source;  // for messages
+    std::string_view source;  // as the chunk has it, for messages
     int line = 0;
     unsigned ups = 0;
     unsigned params = 0;
@@ -94,7 +94,7 @@ public:
 
 private:
     bool Refuse(int pc, const std::string& reason) {
-        m_error = "function at " + m_f.source + ":" + std::to_string(m_f.line);
+        m_error = "function at " + platform::PrintableText(m_f.source) + ":" + std::to_string(m_f.line);
         if (pc >= 0) m_error += ", instruction " + std::to_string(pc + 1);
         m_error += ": " + reason;
         return false;
@@ -383,36 +383,37 @@ private:
         return m_in.Ok() && value >= 0 && n <= m_in.Remaining() / minBytes;
     }
     // A string: its size with the terminator, 0 for none, then its bytes.
-    bool String(std::string* out, bool& present) {
+    bool String(std::string_view* out, bool& present) {
         const size_t size = Get<size_t>();
         if (!m_in.Ok() || size > m_in.Remaining()) return false;
         present = size != 0;
-        if (present && out != nullptr) {
-            *out = platform::PrintableText(std::string_view(reinterpret_cast<const char*>(m_in.Data() + m_in.Tell()), size - 1));
-        }
+        if (present && out != nullptr) *out = {reinterpret_cast<const char*>(m_in.Data() + m_in.Tell()), size - 1};
         return m_in.Skip(size);
     }
 
-    bool Function(Proto& f, int depth, const std::string& parentSource, std::string& error) {
+    bool Function(Proto& f, int depth, std::string_view parentSource, std::string& error) {
         if (depth > kMaxNesting) return Fail(error, "functions nested too deep");
         bool present = false;
         if (!String(&f.source, present)) return Fail(error, "truncated function source");
         if (!present) f.source = parentSource;
-        const std::string where = " in function at " + f.source;
+        struct Where {
+            std::string_view source;
+            operator std::string() const { return " in function at " + platform::PrintableText(source); }
+        } where{f.source};
         f.line = Get<int>();
         Get<int>();
         f.ups = Get<uint8_t>();
         f.params = Get<uint8_t>();
         f.vararg = Get<uint8_t>();
         f.stack = Get<uint8_t>();
-        if (!m_in.Ok()) return Fail(error, "truncated function header" + where);
+        if (!m_in.Ok()) return Fail(error, "truncated function header" + std::string(where));
 
         size_t n = 0;
-        if (!Count(n, 4)) return Fail(error, "code size past the end" + where);
+        if (!Count(n, 4)) return Fail(error, "code size past the end" + std::string(where));
         f.code.resize(n);
         for (uint32_t& word : f.code) word = Get<uint32_t>();
 
-        if (!Count(n, 1)) return Fail(error, "constant count past the end" + where);
+        if (!Count(n, 1)) return Fail(error, "constant count past the end" + std::string(where));
         f.constants.resize(n);
         for (uint8_t& type : f.constants) {
             type = Get<uint8_t>();
@@ -422,36 +423,36 @@ private:
                 Get<double>();
             } else if (type == kConstString) {
                 // The library keeps a missing string as a null one.
-                if (!String(nullptr, present) || !present) return Fail(error, "bad string constant" + where);
+                if (!String(nullptr, present) || !present) return Fail(error, "bad string constant" + std::string(where));
             } else if (type != kConstNil) {
-                return Fail(error, "constant of unknown type " + std::to_string(type) + where);
+                return Fail(error, "constant of unknown type " + std::to_string(type) + std::string(where));
             }
         }
-        if (!m_in.Ok()) return Fail(error, "truncated constants" + where);
+        if (!m_in.Ok()) return Fail(error, "truncated constants" + std::string(where));
 
-        if (!Count(n, kMinFunctionBytes)) return Fail(error, "function count past the end" + where);
+        if (!Count(n, kMinFunctionBytes)) return Fail(error, "function count past the end" + std::string(where));
         for (size_t k = 0; k < n; ++k) {
             Proto child;
             if (!Function(child, depth + 1, f.source, error)) return false;
             f.childUps.push_back(child.ups);
         }
 
-        if (!Count(n, 4)) return Fail(error, "line info count past the end" + where);
-        if (n != 0 && n != f.code.size()) return Fail(error, "line info does not match the code" + where);
+        if (!Count(n, 4)) return Fail(error, "line info count past the end" + std::string(where));
+        if (n != 0 && n != f.code.size()) return Fail(error, "line info does not match the code" + std::string(where));
         m_in.Skip(n * 4);
-        if (!Count(n, sizeof(size_t) + 2 * sizeof(int))) return Fail(error, "local count past the end" + where);
+        if (!Count(n, sizeof(size_t) + 2 * sizeof(int))) return Fail(error, "local count past the end" + std::string(where));
         for (size_t k = 0; k < n; ++k) {
             // A nameless local or upvalue would be read through a null name.
-            if (!String(nullptr, present) || !present) return Fail(error, "bad local name" + where);
+            if (!String(nullptr, present) || !present) return Fail(error, "bad local name" + std::string(where));
             Get<int>();
             Get<int>();
         }
-        if (!Count(n, sizeof(size_t))) return Fail(error, "upvalue name count past the end" + where);
-        if (n != 0 && n != f.ups) return Fail(error, "upvalue names do not match the upvalue count" + where);
+        if (!Count(n, sizeof(size_t))) return Fail(error, "upvalue name count past the end" + std::string(where));
+        if (n != 0 && n != f.ups) return Fail(error, "upvalue names do not match the upvalue count" + std::string(where));
         for (size_t k = 0; k < n; ++k) {
-            if (!String(nullptr, present) || !present) return Fail(error, "bad upvalue name" + where);
+            if (!String(nullptr, present) || !present) return Fail(error, "bad upvalue name" + std::string(where));
         }
-        if (!m_in.Ok()) return Fail(error, "truncated debug information" + where);
+        if (!m_in.Ok()) return Fail(error, "truncated debug information" + std::string(where));
         return CodeCheck(f, error).Run();
     }
 
