@@ -152,6 +152,7 @@ TEST_F(PedState, AvoidingAsksTheChosenBits) {
 // byte the population and the dormitories read.
 TEST_F(PedState, FemaleIsTheModelsLoadedGenderByte) {
     constexpr int kFemaleTestModel = 2651;
+    CModelInfo::Initialise();  // empty stores, whatever ran before
     CPedModelInfo* info = CModelInfo::AddPedModel(kFemaleTestModel, "femaleflagkid", false);
     ASSERT_NE(info, nullptr);
     ped->m_nModelIndex = kFemaleTestModel;
@@ -163,12 +164,14 @@ TEST_F(PedState, FemaleIsTheModelsLoadedGenderByte) {
     info->m_areaFlag = 0;
     EXPECT_FALSE(female->Match(context));
     ped->m_nModelIndex = -1;
+    CModelInfo::Initialise();
 }
 
 // The weapon a hit came with is the one the hit reaction notes in the
 // record, and the condition reads that.
 TEST_F(PedState, WeaponLastHitByIsTheWeaponTheHitNoted) {
     constexpr int kHitWeaponModel = 2652;
+    CModelInfo::Initialise();  // empty stores, whatever ran before
     ASSERT_NE(AddTestModel(kHitWeaponModel, "lasthitplank", MODELINFO_WEAPON), nullptr);
     ped->PlayHitReaction(5.0f, 0.0f, nullptr, kHitWeaponModel, nullptr, nullptr, nullptr, false, nullptr, false, 0.0f,
                          0.0f, true, true, true, -1, 0.0f, COLLISION_TYPE_NONE);
@@ -177,6 +180,7 @@ TEST_F(PedState, WeaponLastHitByIsTheWeaponTheHitNoted) {
     EXPECT_TRUE(last.Match(context));
     last.m_Weapon = ActionTreeName("nosuchplankmodel");
     EXPECT_FALSE(last.Match(context)) << "no model: -1 against the plank";
+    CModelInfo::Initialise();
 }
 
 TEST_F(PedState, EveryClassIsFalseWithoutAPed) {
