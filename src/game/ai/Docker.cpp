@@ -118,7 +118,7 @@ bool CDocker::Receives(const CPed* ped) const {
     if (HasFlag(kKidsOnly) && !ped->IsSchoolKid()) return false;
     if (ped->m_nCreatedBy == kCreatedByPatrol && !HasFlag(kPatrolPeds)) return false;
     const CPedModelInfo* info = ped->GetPedModelInfo();
-    const bool female = info != nullptr && info->m_bFemale;
+    const bool female = info != nullptr && info->IsFemale();
     return HasFlag(female ? kFemale : kMale);
 }
 

@@ -69,5 +69,4 @@ bool PedCombatLinks::UnreachableOffMesh(const CPed&, const CPed& target, float r
            !CWalkableMeshQueryService::CanReachPointWithRadius(at, radius, nullptr);
 }
 
-// interim(game/peds): the ped has no further state word yet.
-bool PedCombatLinks::HighStateSet(const CPed&) { return false; }
+bool PedCombatLinks::HighStateSet(const CPed& target) { return target.m_nHighState != 0; }

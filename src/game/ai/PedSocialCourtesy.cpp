@@ -58,7 +58,7 @@ bool CPedSocial::ReadyToBeKissed() {
     } else {
         const CPedModelInfo* info = me.GetPedModelInfo();
         const int size = info != nullptr ? info->GetPedSize() : 0;
-        const bool candidate = info != nullptr && info->m_bFemale && (size == 1 || size == 3) && me.IsAmbient() &&
+        const bool candidate = info != nullptr && info->IsFemale() && (size == 1 || size == 3) && me.IsAmbient() &&
                                IsInExchange() && m_pSocialPartner.Get() == player && forgiven && !assaulted &&
                                !IsPlayerWearingClothingILaughAt() &&
                                (m_nSocialEmotion == kEmotionFriendly || m_nSocialEmotion == kEmotionAdmiring) &&
@@ -85,7 +85,7 @@ float CPedSocial::GetKissHealthAward() const {
 
 bool CPedSocial::IsApologyPossibleForViolence() const {
     const CPedModelInfo* info = m_pOwner != nullptr ? m_pOwner->GetPedModelInfo() : nullptr;
-    return info != nullptr && !info->m_bFemale && info->GetPedSize() != 0;
+    return info != nullptr && !info->IsFemale() && info->GetPedSize() != 0;
 }
 
 bool CPedSocial::IsPlayerWearingClothingILaughAt() const {

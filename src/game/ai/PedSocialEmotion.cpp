@@ -105,7 +105,7 @@ bool IsSchoolKidType(int type) { return (type >= 1 && type <= 6) || (type >= 11 
 bool IsAdultAuthorityType(int type) { return type >= 7 && type <= 10; }
 bool IsFemale(const CPed& ped) {
     const CPedModelInfo* info = ped.GetPedModelInfo();
-    return info != nullptr && info->m_bFemale;
+    return info != nullptr && info->IsFemale();
 }
 int PedSize(const CPed& ped) {
     const CPedModelInfo* info = ped.GetPedModelInfo();

@@ -218,9 +218,12 @@ void PedTarget::EvaluatePropAnim(CPropAnim* prop, float range, float heightToler
             approach = (socket.pos + socket.forward) - pedBack;
         }
         if (doorLike || ped.IsPlayer()) {
-            // interim(game/peds): the two locomotion states that turn the
-            // player away from the prop are not kept; no reverse.
-            if (!SatisfiesHeadingConstraint(PropFlat(approach), PropFlat(pedForward), kHeadingConstraintDegrees, false))
+            // A player backing up to the prop (strafing with his motion
+            // against his facing) has it behind him.
+            const bool reverse = ped.IsPlayer() && ped.IsStrafing() &&
+                                 DotProduct(ped.GetMotionIntentionDirection(), pedForward) < 0.0f;
+            if (!SatisfiesHeadingConstraint(PropFlat(approach), PropFlat(pedForward), kHeadingConstraintDegrees,
+                                            reverse))
                 continue;
         }
         best->m_pEntity = prop;

@@ -33,7 +33,7 @@ int SizeOf(const CPed& ped) {
 }
 bool FemaleOf(const CPed& ped) {
     const CPedModelInfo* info = ped.GetPedModelInfo();
-    return info != nullptr && info->m_bFemale;
+    return info != nullptr && info->IsFemale();
 }
 
 namespace {

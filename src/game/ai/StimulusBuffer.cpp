@@ -150,9 +150,9 @@ bool CStimulusBuffer::CompareStimuli(CStimulus* candidate, CStimulus* current, C
 void CStimulusBuffer::UpdatePedStimulus(CPed* ped, CStimulus** current) {
     CStimulusBuffer* self = m_spInstance;
     if (ped == nullptr || current == nullptr) return;
-    // interim(game/peds): a ped passing through a door should also ignore
-    // stimuli; the door link comes with the ped's door handling.
-    if (ped->m_bIgnoreStimuli) {
+    // A ped that ignores stimuli, or is passing through a door, perceives
+    // none.
+    if (ped->m_bIgnoreStimuli || ped->m_pDoorRef.Get() != nullptr) {
         *current = nullptr;
         return;
     }

@@ -24,6 +24,7 @@
 #include "game/core/Progress.h"
 #include "game/core/ScriptEvents.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedFlags.h"
 #include "game/peds/PedManager.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
@@ -476,9 +477,9 @@ void AreaTransitionManager::ResetCamera() {
 void AreaTransitionManager::SetPlayerInTransitionState(bool on) {
     CPed* player = FindPlayerPed();
     if (player == nullptr) return;
-    player->m_bInvulnerable = on;
-    player->m_bImmuneToHitReactions = on;
-    player->m_bCollidesWithPeds = !on;
+    player->m_PedFlags.Set(kPedFlagInvulnerable, on);
+    player->m_PedFlags.Set(kPedFlagHitsDisabled, on);
+    player->m_PedFlags.Set(kPedFlagCollidesWithPeds, !on);
 }
 
 void AreaTransitionManager::CleanupPlayerForTransition() {

@@ -94,6 +94,8 @@ public:
     // The player rides a vehicle that moves fast enough to hold back
     // optional loads; never unless overridden.
     virtual bool PlayerMovingTooFast() const { return false; }
+    // The bits of one of the player's upgrade slots (0 unless overridden).
+    virtual int PlayerUpgrade(int) const { return 0; }
 };
 
 // The classes of gift numbers: 0 to 20 are items, 21 a weapon, 22 to 24

@@ -36,9 +36,9 @@ void LoadSceneAroundPlayer() {
     if (PlayerAt(&at)) CStreaming::LoadScene(at);
 }
 
-// interim(game/peds): the player ped keeps no cutscene word yet; input and
-// the player's safety follow the cutscene.
+// The player's cutscene word, input and safety follow the cutscene.
 void PlayerInCutscene(bool inCutscene) {
+    if (CPed* player = FindPlayerPed()) player->m_nCutsceneWord = inCutscene ? 0 : 1;
     g_UserInputManager.SetInputEnabledFromCutscene(!inCutscene);
     CWorld::Player.MakePlayerSafe(inCutscene);
 }

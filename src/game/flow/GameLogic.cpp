@@ -341,6 +341,7 @@ void GameLogic::ResurrectPlayer(bool stayInPlace, CVector& cameraPosition) {
     if (ped != nullptr) {
         const float health = ped->m_fHealth;
         ped->m_bInStealthProp = false;
+        if (playerPed != nullptr) playerPed->m_bPassedOut = false;
         // The reset forgets the vehicle; it is destroyed below.
         vehicle = ped->m_pMyVehicle;
         ped->Reset();

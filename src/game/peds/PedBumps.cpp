@@ -65,13 +65,14 @@ void CPed::TestBump(CPed* bumper, CPed* victim, bool& sound, bool& speech, bool&
     const float speed = SpeedIn2D(skating ? bumper->m_vecMoveSpeed : bumper->m_vecNewVelocity);
     if (speed < limits.slight) return;
 
-    if (const CPedModelInfo* info = pedcategory::PedModelInfoOf(victim->m_nModelIndex)) female = info->m_bFemale;
+    if (const CPedModelInfo* info = pedcategory::PedModelInfoOf(victim->m_nModelIndex)) female = info->IsFemale();
     const float distance = toVictim.Magnitude();
     CVector push = victim->GetPosition() - (bumper->GetPosition() + forward * (kBumpPushOffset * distance));
-    CVector at = victim->GetPosition();
     const bool shove = speed >= limits.shove;
-    victim->PlayHitReaction(0.0f, 0.0f, bumper, -1, &at, &push, nullptr, false, shove ? "BUMPSHOVE" : "SLIGHTBUMP",
-                            false, 0.0f, 0.0f, false, false, false, 0, 0.0f, COLLISION_TYPE_NONE);
+    // A generic reaction with the push and the bump's name: no attacker, so
+    // the player is not taken to have aggressed and allies do react.
+    victim->PlayHitReaction(0.0f, 0.0f, nullptr, -1, nullptr, &push, nullptr, false, shove ? "BUMPSHOVE" : "SLIGHTBUMP",
+                            false, 0.0f, 0.0f, false, true, false, -1, 0.0f, COLLISION_TYPE_NONE);
     if (!shove) return;
     bumper->m_PedSocial.PlayerBumpedIntoPed(victim);
     sound = true;
@@ -82,7 +83,7 @@ void CPed::BumpIntoThisPed(CPed* other) {
     if (other == nullptr || other == this) return;
     const bool bothHoldHands = m_PedFlags.Get(kPedFlagHoldingHands) && other->m_PedFlags.Get(kPedFlagHoldingHands);
     const bool ordinary = !bothHoldHands && TakesPartInBumps(this) && TakesPartInBumps(other) &&
-                          !other->WillAcceptGift();
+                          !other->m_PedSocial.ReadyToBeKissed() && !other->WillAcceptGift();
     if (!ordinary && !((!bothHoldHands && AllyOfThePlayer(other)) || gamehooks::MinigameActive())) return;
 
     MARROWFEN_TRACE("CPed::BumpIntoThisPed", other->m_nModelIndex);

@@ -14,6 +14,7 @@
 #include "game/collision/Collision.h"
 #include "game/core/CameraService.h"
 #include "game/core/GameHooks.h"
+#include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 #include "game/physics/Object.h"
 #include "game/physics/Projectile.h"
@@ -166,9 +167,9 @@ void CPed::ProcessShift(bool carry) {
 }
 
 void CPed::ProcessPedCollision(bool force, bool move) {
-    // interim(game/peds): the clothing screen is not built, so only a ped in
-    // a vehicle is left alone here.
-    if (!force && IsInVehicle()) {
+    // A ped in a vehicle, or any ped while a store screen has the clothing
+    // catalogue loaded, is left where it is.
+    if (!force && (IsInVehicle() || CClothingManager::GetImpl() != nullptr)) {
         m_pStandingOnEntity = nullptr;
         return;
     }
@@ -320,9 +321,7 @@ void CPed::ProcessPedCollision(bool force, bool move) {
             if (v.z < 0.0f) {
                 const CVector& n = ground.m_normal;
                 if (m_PedFlags.Get(kPedFlagSkateLocomotion) && n.z > 0.0f) {
-                    // interim(game/peds): the fall damage only records itself
-                    // until health and damage are built.
-                    if (v.z < -0.3f) MARROWFEN_TRACE("CPed::applyDamage", 1.0f);
+                    if (v.z < -0.3f) applyDamage(1.0f, nullptr);
                     v.z -= 0.1f * n.z * v.z;
                     const float f = -v.z * n.z;
                     const CVector h = NormalisedOrZero(CVector(v.x, v.y, 0.0f));
@@ -724,9 +723,10 @@ bool CPed::SwitchOffCollisionBetweenRiderAndVehicle(CEntity* other) const {
 bool CPed::SwitchOffCollisionBetweenPedAndObjectiveVehicle(CEntity* other) const {
     if (other == nullptr) return false;
     const CEntity* remembered = m_PedMemory.m_pRememberedVehicle;
+    // The player's ignore entity is the world's: what the tests of the
+    // moment leave out.
+    if (IsPlayer() && other == CWorld::pIgnoreEntity) return true;
     if (other != remembered) return false;
-    // interim(game/peds): the player's ignore entity comes with the player
-    // ped; only the remembered vehicle is passed.
     if (!m_PedFlags.Get(kPedFlagCollidesWithVehicle)) return true;
     return other->GetType() == ENTITY_TYPE_VEHICLE && static_cast<const CVehicle*>(other)->m_vehicleKind == 1 &&
            other->GetStatus() == 7;

@@ -54,7 +54,7 @@ constexpr int kBoysDorm = 14;
 
 bool HasFemaleModel(const CPed* ped) {
     const CPedModelInfo* info = pedcategory::PedModelInfoOf(ped->m_nModelIndex);
-    return info != nullptr && info->m_areaFlag != 0;  // the description's area flag is the female flag
+    return info != nullptr && info->IsFemale();
 }
 
 void SetGravity(CPed* ped, bool on) {

@@ -241,9 +241,9 @@ void CPed::ProcessControl() {
     UpdateOverheadMarker();
     if (m_PedFlags.Get(kPedFlagOnGround)) m_PedFlags.Set(kPedFlagNoPendingFallDamage, false);
     if (CVehicle* vehicle = m_pMyVehicle) {
-        // interim(game/peds): the action tree's conversation byte is not kept
-        // yet; no conversation holds the ride node back.
-        const bool riding = ControllerPlays(*this, "Vehicles");
+        // Riding already, or talking, the node is left as it is.
+        const bool riding = ControllerPlays(*this, "Vehicles") ||
+                            (m_pPedActionTree != nullptr && m_pPedActionTree->m_ActionContext.m_bLeadsConversation);
         if (vehicle->m_vehicleKind == kRideOnBike && !riding) {
             SetActionNode(RideNodeFor(vehicle), "Act/Vehicles.act");
         } else if (vehicle->m_vehicleKind == kRideOnCar && !IsInLiquid() && !riding) {
@@ -392,8 +392,15 @@ void CPed::checkPedInliquid() {
         m_fLiquidSurfaceHeight = inLiquid ? 0.0f : surface;
     }
     if (!IsInLiquid()) return;
-    // interim(game/peds): the AI swimming tree needs the ped's task
-    // controller, which comes with the action-tree companion.
+    // The AI's swimming: a ped that is not the player drops its tether and
+    // sequences what its task tree offers for the water.
+    if (ActionNode* swimAI = ActionContext::m_WaterSwimmingAITree; swimAI != nullptr && m_pPedActionTree != nullptr) {
+        ActionNode* matched = swimAI->Match(&m_pPedActionTree->m_TaskContext);
+        if (matched != nullptr && !IsPlayer()) {
+            if (m_PedTether.IsTethered()) m_PedTether.ClearTether();
+            m_pPedActionTree->m_TaskController.Sequence(matched, 0, false);
+        }
+    }
     if (ActionNode* swim = ActionContext::m_WaterSwimmingTree) {
         ActionContext* context = GetContext();
         ActionController* controller = GetActionController();

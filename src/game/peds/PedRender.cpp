@@ -214,15 +214,18 @@ void CPed::UpdateAnimPreRender() {
     const float step = CTimer::ms_fTimeStep;
     cycle.m_fCycleValue4 = step > 0.0f ? length * 50.0f / step : 0.0f;
     cycle.m_Direction = d * (1.0f / length);
-    m_pPedActionTree->m_vecMotionIntentionDirection = cycle.m_Direction;
+    m_pPedActionTree->m_IntentionVectors[0] = cycle.m_Direction;
 }
 
 bool CPed::CollidePostAnimUpdate() { return m_PedFlags.Get(kPedFlagAnchoredToVehicle); }
 
 void CPed::PostAnimProcessTracking() {
-    // interim(game/peds): the spine control comes with its own Part; the
-    // step only names itself.
     MARROWFEN_TRACE("CPed::PostAnimProcessTracking", m_nModelIndex);
+    // The spine turns the pose the animation evaluated this frame; a ped
+    // whose pose was not evaluated (off screen) would have last frame's
+    // turned joints turned again.
+    if (m_pAnimInstance == nullptr || (m_pAnimInstance->m_nFlags & AM_RenObj::kPreRendered) == 0) return;
+    m_SpineControl.Update(this);
 }
 
 // ----- Drawing.

@@ -22,6 +22,7 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "game/peds/PedEnums.h"
+#include "game/peds/PlayerPed.h"
 #include "game/peds/Population.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/ModelInfo.h"
@@ -51,6 +52,9 @@ bool PedStateInClosedCar(const CPed* ped) {
     const CVehicle* v = ped != nullptr ? static_cast<CVehicle*>(ped->m_pMyVehicle) : nullptr;
     return v != nullptr && v->m_vehicleKind == 0 && v->m_nVehicleClass != 6 && v->m_nVehicleClass != 7;
 }
+
+// The player's upgrade slot whose bits are the girlfriends he has won.
+constexpr int kPedStateGirlfriendSlot = 27;
 
 // The ped pool's slots: a pointer outside them is no ped.
 constexpr int kPedStatePoolSlots = 24;
@@ -122,9 +126,9 @@ ActionNode* CPed::GetActionTreeRoot() const {
     return m_pPedActionTree ? m_pPedActionTree->GetActionTreeRoot() : nullptr;
 }
 ActionNode* CPed::GetTaskTreeRoot() const { return m_pPedActionTree ? m_pPedActionTree->GetTaskTreeRoot() : nullptr; }
-float CPed::GetMotionSpeed() const { return m_pPedActionTree ? m_pPedActionTree->m_fMotionSpeed : 0.0f; }
+float CPed::GetMotionSpeed() const { return m_pPedActionTree ? m_pPedActionTree->m_fThrottle : 0.0f; }
 void CPed::SetMotionSpeed(float speed) {
-    if (m_pPedActionTree != nullptr) m_pPedActionTree->m_fMotionSpeed = speed;
+    if (m_pPedActionTree != nullptr) m_pPedActionTree->m_fThrottle = speed;
 }
 
 void CPed::ResetMotionIntentionDirection() {
@@ -132,7 +136,7 @@ void CPed::ResetMotionIntentionDirection() {
     CVector forward = GetForwardVector();
     forward.z = 0.0f;
     forward.Normalize();
-    m_pPedActionTree->m_vecMotionIntentionDirection = forward;
+    m_pPedActionTree->m_IntentionVectors[0] = forward;
 }
 
 // Stats and weapons.
@@ -367,6 +371,14 @@ bool CPed::IsScenarioPed() const {
     return m_bScenarioPed || PointsOfInterest().PointType(m_pCurrentPOI) == POITypeEnum::Scenario;
 }
 
+bool CPed::IsRegisteredAsPlayersGirlfriend() const {
+    const auto* player = dynamic_cast<const CPlayerPed*>(FindPlayerPed());
+    if (player == nullptr) return false;
+    int mask = 0;
+    player->GetGirlfriendMaskForModelID(m_nModelIndex, mask);
+    return (Progress().PlayerUpgrade(kPedStateGirlfriendSlot) & mask) != 0;
+}
+
 // Targets.
 
 CEntity* CPed::GetTargetByType(int kind, unsigned* index) const {
@@ -511,6 +523,10 @@ void CPed::Teleport(CVector position) {
     m_vecNewVelocity = CVector(0.0f, 0.0f, 0.0f);
     m_vecGatherPosition = kPedStateFarGather;
     CWorld::Add(this);
+    // The driven locomotion walks towards where the ped now stands, not back
+    // to where a push was sending it.
+    m_vecPushTarget = position;
+    m_SteeringBehaviour.CloseCurrentDoors();
     m_vecTeleportPosition = position;
 }
 

@@ -72,6 +72,8 @@ bool CProgressImpl::UnlockYearBookUpgrade(int bits1, int bits2, int bits3) {
 
 bool CProgressImpl::PlayerMovingTooFast() const { return FindPlayerIsMovingTooFast(); }
 
+int CProgressImpl::PlayerUpgrade(int slot) const { return CWorld::Player.GetUnlockPlayerUpgrade(slot); }
+
 CProgressImpl& TheProgress() {
     static CProgressImpl progress;
     return progress;

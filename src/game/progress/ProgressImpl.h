@@ -36,6 +36,7 @@ public:
     bool UnlockYearBookUpgrade(int bits1, int bits2, int bits3) override;
     bool InfiniteAmmoActive() const override;
     bool PlayerMovingTooFast() const override;
+    int PlayerUpgrade(int slot) const override;
 };
 
 // The one instance game/flow installs.

@@ -56,7 +56,7 @@ bool IsHarmlessTarget(const CEntity* entity) {
 
 bool Punish::IsFemale(const CPed* ped) {
     const CPedModelInfo* info = ped->GetPedModelInfo();
-    return info != nullptr && info->m_bFemale;
+    return info != nullptr && info->IsFemale();
 }
 
 void Punish::Initialise() {
@@ -241,7 +241,7 @@ void Punish::ProcessStimulus(CStimulus* stimulus) {
     if (victim != nullptr) {
         const HitRecord* hit = victim->GetHitRecord();
         int weapon = offender->m_nModelIndex;
-        if (hit != nullptr && IsWeaponModel(hit->m_nLastHitWeapon)) weapon = hit->m_nLastHitWeapon;
+        if (hit != nullptr && IsWeaponModel(hit->m_DamageType)) weapon = hit->m_DamageType;
         const ObjectButes* weaponButes = CModelInfo::Butes(weapon);
         const float factor = weaponButes != nullptr ? weaponButes->m_fHitPunishmentFactor : 1.0f;
         if (kind == kStimulusPedHit) {

@@ -76,9 +76,10 @@ int StartAnimation(const CEntity& e, CBaseModelInfo* mi, const AM_Model& model) 
     const AM_Hierarchy* h = model.m_pHierarchy;
     if (h == nullptr) return -1;
     if (e.GetType() == ENTITY_TYPE_PED) {
-        // interim(game/peds): there is no rat ped model yet, so every ped
-        // starts with the main ped's base pose.
-        const unsigned hash = HashUCstring("C_PLAYER/BASE");
+        // The rat has a base pose of its own; every other ped the main
+        // ped's.
+        const bool rat = e.m_nModelIndex >= 0 && e.m_nModelIndex == MI_RATPED;
+        const unsigned hash = HashUCstring(rat ? "RAT_PED/BASE" : "C_PLAYER/BASE");
         int index = -1;
         RV_AnimationManager::GetAnimIndex(nullptr, &hash, &index, 1, h, 0);
         return index;

@@ -254,16 +254,16 @@ TEST(HudTracks, PelvisBlendAndHeadTrackingValues) {
     inOnly.Begin(&rig.context);
     EXPECT_FALSE(inOnly.Update(0.02f));
     inOnly.End();
-    EXPECT_EQ(ped.m_fHealthBarPelvisWeight, 0.0f);
-    EXPECT_EQ(ped.m_fHealthBarPelvisRate, 4.0f);
+    EXPECT_EQ(ped.m_fBlendValue, 0.0f);
+    EXPECT_EQ(ped.m_fBlendRate, 4.0f);
 
     usePelvisForHealthMeterTrack both;
     both.Reset();
     both.Begin(&rig.context);  // no blend-in: full weight at once
-    EXPECT_EQ(ped.m_fHealthBarPelvisWeight, 1.0f);
+    EXPECT_EQ(ped.m_fBlendValue, 1.0f);
     EXPECT_TRUE(both.Update(0.02f));
     both.End();  // no blend-out: weight and rate 0
-    EXPECT_EQ(ped.m_fHealthBarPelvisRate, 0.0f);
+    EXPECT_EQ(ped.m_fBlendRate, 0.0f);
 
     float value = -1.0f;
     ActionContext empty;

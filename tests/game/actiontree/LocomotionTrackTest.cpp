@@ -201,6 +201,7 @@ TEST(LocomotionBands, AreChosenBySpeedWithoutWrapping) {
 TEST_F(Locomotion, OnFootThePedTurnsAtMostTheCapPerUpdate) {
     LocomotionTrack track = Curve(0.1f, 1.0f, 0.0f, 4.0f);
     track.Begin(context);
+    EXPECT_EQ(ped->m_pActiveLocomotionTrack, &track) << "the track drives the ped";
     Intend(CVector(0, -1, 0), 1.0f);
     float previous = ped->GetHeading();
     for (int i = 0; i < 5; ++i) {
@@ -211,6 +212,7 @@ TEST_F(Locomotion, OnFootThePedTurnsAtMostTheCapPerUpdate) {
         previous = h;
     }
     track.End();
+    EXPECT_EQ(ped->m_pActiveLocomotionTrack, nullptr);
 }
 
 TEST_F(Locomotion, IdleModeWithReverseDoesNothingButStillMakesItsMotionTrack) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/General.h"
+#include "base/Maths.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
@@ -176,6 +178,32 @@ TEST_F(MissionTracks, FlagTracksWriteOneOrZeroWithinTheirBlocks) {
     EXPECT_TRUE(vehicle.m_flags.Get(45));
     EXPECT_FALSE(ped.m_flags.Get(45));
     ped.m_pMyVehicle = nullptr;
+}
+
+// The ped keeps one motion direction and one motion speed: what the track
+// sets is what the locomotion reads from the intention, and the speed the
+// queries read is the intention's throttle.
+TEST_F(MissionTracks, MotionIntentionIsOneDirectionAndOneSpeed) {
+    CPed ped;
+    ASSERT_NE(ped.m_pPedActionTree, nullptr);
+    ped.SetHeading(0.0f);
+    ActionContext context;
+    context.m_Ped = &ped;
+    SetMotionIntentionTrack track;
+    track.Reset();
+    track.m_fHeadingOffset = CMaths::HALF_PI;
+    track.Begin(&context);
+    const CVector wanted = CGeneral::GetHeadingVector(CMaths::HALF_PI);
+    const ActionIntention* intention = ped.GetActionIntention();
+    ASSERT_NE(intention, nullptr);
+    EXPECT_NEAR(intention->m_IntentionVectors[0].x, wanted.x, 1e-5f);
+    EXPECT_NEAR(intention->m_IntentionVectors[0].y, wanted.y, 1e-5f);
+    EXPECT_EQ(ped.GetMotionIntentionDirection(), intention->m_IntentionVectors[0]);
+
+    ped.GetActionIntention()->m_fThrottle = 0.75f;
+    EXPECT_FLOAT_EQ(ped.GetMotionSpeed(), 0.75f);
+    ped.SetMotionSpeed(0.0f);
+    EXPECT_FLOAT_EQ(ped.GetActionIntention()->m_fThrottle, 0.0f);
 }
 
 TEST_F(MissionTracks, StealthPropIsThePlayersOnly) {

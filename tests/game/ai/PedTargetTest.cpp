@@ -207,10 +207,10 @@ TEST_F(Targets, TheSelectionTestRefusesWhatTheRulesExclude) {
     EXPECT_TRUE(me->m_PedTarget.CanSelectTarget(near, 3, false));
     me->m_PedMemory.RemoveIgnorePed(near);
     // A ped told to ignore attacks (a character trigger's) picks no ped.
-    me->m_bIgnoreAttacks = true;
+    me->m_PedFlags.Set(kPedFlagIgnoreAttacks, true);
     EXPECT_FALSE(me->m_PedTarget.CanSelectTarget(near, 0, false));
     EXPECT_TRUE(me->m_PedTarget.CanSelectTarget(near, 3, false));
-    me->m_bIgnoreAttacks = false;
+    me->m_PedFlags.Set(kPedFlagIgnoreAttacks, false);
 
     near->m_bIsDead = true;
     EXPECT_FALSE(me->m_PedTarget.CanSelectTarget(near, 0, false));

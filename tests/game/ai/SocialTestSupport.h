@@ -55,7 +55,7 @@ protected:
                       {kSmallBoy, "smallboy", false, 0}, {kFlat, "flatface", false, 2}, {kRanged, "rangeboy", false, 2}};
         for (const auto& m : models) {
             auto* info = static_cast<CPedModelInfo*>(CModelInfo::AddPedModel(m.model, m.name, false));
-            info->m_bFemale = m.female;
+            info->m_areaFlag = m.female ? 1 : 0;
             info->SetPedSize(m.size);
         }
     }

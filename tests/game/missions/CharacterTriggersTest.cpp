@@ -14,6 +14,7 @@
 #include "game/missions/CharacterTriggers.h"
 #include "game/missions/TriggerWorldLinks.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedFlags.h"
 #include "game/peds/Population.h"
 #include "game/vehicles/Automobile.h"
 #include "game/world/Building.h"
@@ -179,7 +180,7 @@ TEST_F(CharacterTriggerTest, ThePedComesInTheCamerasSpawnRingAndGoesBeyondIt) {
     EXPECT_TRUE(gamehooks::IsCharacterTrigger(ped));
     EXPECT_FALSE(gamehooks::IsCharacterTrigger(player));
     SetGameHooks(saved);
-    EXPECT_TRUE(ped->m_bInvulnerable && ped->m_bIgnoreAttacks);
+    EXPECT_TRUE(ped->m_PedFlags.Get(kPedFlagInvulnerable) && ped->m_PedFlags.Get(kPedFlagIgnoreAttacks));
 
     // Pushed away, it is put back on its spot.
     ped->SetPosition(CVector(3.0f, 0.0f, 0.0f));

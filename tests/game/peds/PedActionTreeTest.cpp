@@ -243,7 +243,7 @@ TEST_F(PedActionTrees, StationaryPedsStandStillAndTheDirectionFollowsTheHeading)
     EXPECT_FLOAT_EQ(ped->GetMotionSpeed(), 0.0f);
 
     ped->SetPedHeading(CMaths::HALF_PI);
-    const CVector d = ped->m_pPedActionTree->m_vecMotionIntentionDirection;
+    const CVector d = ped->m_pPedActionTree->m_IntentionVectors[0];
     const CVector f = ped->GetForwardVector();
     EXPECT_NEAR(d.x, f.x, 1e-5f);
     EXPECT_NEAR(d.y, f.y, 1e-5f);

@@ -85,6 +85,13 @@ TEST_F(PedBumps, ThePlayersSpeedPicksTheReaction) {
         ASSERT_EQ(hits, 1) << c.speed << " skating " << c.skating;
         EXPECT_STREQ(standins::LastHit(*kid_).name, c.reaction) << c.speed;
         EXPECT_FLOAT_EQ(standins::LastHit(*kid_).damage, 0.0f);
+        // A generic reaction: nobody hit him, so neither the player's allies
+        // nor the player's record take it as an attack by the player.
+        EXPECT_EQ(standins::LastHit(*kid_).by, nullptr) << c.speed;
+        EXPECT_EQ(standins::LastHit(*kid_).weapon, -1);
+        EXPECT_TRUE(standins::LastHit(*kid_).flags[1]) << "counted as an attack";
+        EXPECT_FALSE(standins::LastHit(*kid_).flags[0]) << "not forced";
+        EXPECT_EQ(standins::LastHit(*kid_).piece, -1) << "no hit byte";
         const bool shove = std::string(c.reaction) == "BUMPSHOVE";
         EXPECT_EQ(sound, shove) << c.speed;
         EXPECT_EQ(speech, shove) << c.speed;

@@ -12,6 +12,8 @@
 #include "base/General.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "game/peds/ClothingManager.h"
+#include "game/peds/clothing/ClothingManagerImpl.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/core/GameHooks.h"
 #include "game/peds/PedActionTree.h"
@@ -96,6 +98,24 @@ protected:
     }
 };
 
+// While a store screen has the clothing catalogue loaded, a ped's collision
+// only forgets what it stands on: it neither moves nor lands.
+TEST_F(PedCollision, WhileTheClothingScreenIsUpPedsStandStill) {
+    Place<CBuilding>(kFloor, {0, 0, 0});
+    CPed* ped = Walker({3, 4, 0.01f});
+    Step(ped, {0, 0, -0.05f});
+    ASSERT_NE(ped->m_pStandingOnEntity, nullptr);
+    CClothingManager::SetImpl(new ClothingManagerImpl());
+    const CVector before = ped->GetPosition();
+    Step(ped, {0.2f, 0, -0.05f});
+    CClothingManager::SetImpl(nullptr);
+    EXPECT_EQ(ped->m_pStandingOnEntity, nullptr);
+    EXPECT_EQ(ped->GetPosition(), before);
+    Step(ped, {0.2f, 0, -0.05f});
+    EXPECT_NE(ped->GetPosition(), before) << "once the screen is gone it walks on";
+    EXPECT_NE(ped->m_pStandingOnEntity, nullptr);
+}
+
 TEST_F(PedCollision, WalkingIntoAWallSlidesAlongItAndStaysOnTheGround) {
     Place<CBuilding>(kFloor, {0, 0, 0});
     CBuilding* wall = Place<CBuilding>(kWallX, {10, 0, 0});
@@ -138,17 +158,17 @@ TEST_F(PedCollision, AWallCapturedAheadSlowsTheWalkIntoItButNotAlongIt) {
     for (int i = 0; i < 6; ++i) Step(ped, {0.3f, 0.3f, -0.05f});
     ASSERT_TRUE(ped->m_PedFlags.Get(kPedFlagWallContactCaptured));
     // Head on: drawn from a run towards the wall speed.
-    ped->m_pPedActionTree->m_fMotionSpeed = 1.0f;
+    ped->m_pPedActionTree->m_fThrottle = 1.0f;
     ped->m_pPedActionTree->Update(0.1f);
     const float t = CPedActionTree::kPedWallSpeed;
-    EXPECT_NEAR(ped->m_pPedActionTree->m_fMotionSpeed, t + (1.0f - t) * 0.3f, 1e-4f);
+    EXPECT_NEAR(ped->m_pPedActionTree->m_fThrottle, t + (1.0f - t) * 0.3f, 1e-4f);
     // Turned along the wall nothing is captured, and the run keeps its speed.
     ped->SetHeading(0.0f);
     Step(ped, {0.3f, 0.3f, -0.05f});
     ASSERT_FALSE(ped->m_PedFlags.Get(kPedFlagWallContactCaptured));
-    ped->m_pPedActionTree->m_fMotionSpeed = 1.0f;
+    ped->m_pPedActionTree->m_fThrottle = 1.0f;
     ped->m_pPedActionTree->Update(0.1f);
-    EXPECT_FLOAT_EQ(ped->m_pPedActionTree->m_fMotionSpeed, 1.0f);
+    EXPECT_FLOAT_EQ(ped->m_pPedActionTree->m_fThrottle, 1.0f);
 }
 
 TEST_F(PedCollision, WithHorizontalPassesOffAPedWalksThroughWallsButStillLands) {
@@ -222,19 +242,14 @@ TEST_F(PedCollision, APhysicsDrivenPedLandingOnASlopeIsPushedDownItAndHurtByAHar
         // Over the incline where its surface is at height 2.
         CPed* ped = Walker({-2.0f, 0, 2.3f});
         ped->m_PedFlags.Set(kPedFlagSkateLocomotion, true);
-        trace::Enable(true);
-        trace::Clear();
+        ped->m_fHealth = 50.0f;
         Step(ped, {0, 0, c.fall});
-        std::vector<std::string> events = trace::Take();
-        trace::Enable(false);
         ASSERT_TRUE(ped->m_PedFlags.Get(kPedFlagOnGround)) << c.fall;
         // The slope falls towards +x: the landing pushes that way and no
         // speed is left going up.
         EXPECT_GT(ped->m_vecMoveSpeed.x, 0.0f) << c.fall;
         EXPECT_LE(ped->m_vecMoveSpeed.z, 0.0f) << c.fall;
-        bool damaged = false;
-        for (const std::string& e : events) damaged |= e.rfind("CPed::applyDamage", 0) == 0;
-        EXPECT_EQ(damaged, c.hurt) << c.fall;
+        EXPECT_FLOAT_EQ(ped->m_fHealth, c.hurt ? 49.0f : 50.0f) << "a hard landing costs a point" << c.fall;
         // Its feet found the incline.
         for (const CColPoint& probe : ped->m_aFootProbes) {
             EXPECT_NE(probe.m_pEntity, nullptr) << c.fall;

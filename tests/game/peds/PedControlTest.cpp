@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionNode.h"
+#include "engine/actiontree/CompressedActionTree.h"
 #include "engine/input/Pad.h"
 #include "engine/input/Pads.h"
 #include "game/anim/AnimRenObj.h"
@@ -20,6 +22,8 @@
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/TestSupport.h"
+#include "writers/actiontree/CatText.h"
 
 namespace {
 
@@ -245,6 +249,42 @@ TEST_F(PedControl, TheLiquidTestFindsTheSeaOutdoorsOnly) {
     CTimer::m_FrameCounter = 31;
     civilian->checkPedInliquid();
     EXPECT_FALSE(civilian->IsInLiquid());
+}
+
+// In the water a ped other than the player lets its tether go and its task
+// controller takes up what the AI's swimming tree offers; the player keeps
+// to his own tree.
+TEST_F(PedControl, AnAISwimmerSequencesTheWaterTreeAndLetsItsTetherGo) {
+    RootScope root;
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(actc::CompileCatText("track keep Print s32 8 1\nbank WaterAI {\n leaf Paddle play keep\n}\n", &image,
+                                     &error))
+        << error;
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree(
+        CompressedActionTree::decompress(image.data(), image.size(), "Swim.cat", &error));
+    ASSERT_TRUE(tree) << error;
+    root.root()->AddChildActionNode(tree.get());
+    tree->SetParent(root.root());
+    ActionNode* const saved = ActionContext::m_WaterSwimmingAITree;
+    ActionContext::m_WaterSwimmingAITree = ActionNode::Find("/Global/WaterAI", nullptr);
+    ASSERT_NE(ActionContext::m_WaterSwimmingAITree, nullptr);
+
+    CPed* player = Player({0.0f, 0.0f, -1.0f});
+    player->checkPedInliquid();
+    ASSERT_TRUE(player->IsInLiquid());
+    EXPECT_EQ(player->GetTaskController()->m_pPendingNode, nullptr) << "not the player";
+
+    CPed* swimmer = Ped({5.0f, 0.0f, -1.0f});
+    swimmer->m_PedTether.SetTetherToCoords(CVector(5.0f, 0.0f, 0.0f), 3.0f);
+    swimmer->m_nRandomSeed = 0;
+    CTimer::m_FrameCounter = 15;  // its frame for the liquid test
+    swimmer->checkPedInliquid();
+    ASSERT_TRUE(swimmer->IsInLiquid());
+    EXPECT_NE(swimmer->GetTaskController()->m_pPendingNode, nullptr);
+    EXPECT_FALSE(swimmer->m_PedTether.IsTethered());
+    swimmer->GetTaskController()->m_pPendingNode = nullptr;
+    ActionContext::m_WaterSwimmingAITree = saved;
 }
 
 // The player's pad rumbles on stairs while he moves, and on dock planks when

@@ -247,7 +247,7 @@ TEST_F(PedRender, APedInAConversationCountsAsOnScreen) {
 
 TEST_F(PedRender, DrivenLocomotionTurnsTheMotionIntentionOnlyWhileAJointGroupMovesIt) {
     ASSERT_NE(ped->m_pPedActionTree, nullptr);
-    CVector& intention = ped->m_pPedActionTree->m_vecMotionIntentionDirection;
+    CVector& intention = ped->m_pPedActionTree->m_IntentionVectors[0];
     float& speed = ped->m_pPedActionTree->m_CycleInfo.m_fCycleValue4;
     ped->SetPosition(3.0f, 4.0f, 1.0f);
     ped->m_vecPushTarget = CVector(0.0f, 0.0f, 7.0f);  // height is not a way to go

@@ -438,9 +438,11 @@ TEST_F(PedState, TeleportAndGravitySwitches) {
     CPed* ped = Ped();
     CWorld::Add(ped);
     ped->m_vecMoveSpeed = CVector(1, 2, 3);
+    ped->m_vecPushTarget = CVector(3, 3, 0);  // a push under way
     ped->Teleport(CVector(40, 50, 6));
     EXPECT_EQ(ped->GetPosition(), CVector(40, 50, 6));
     EXPECT_EQ(ped->m_vecTeleportPosition, CVector(40, 50, 6));
+    EXPECT_EQ(ped->m_vecPushTarget, CVector(40, 50, 6)) << "the push no longer pulls it back";
     EXPECT_EQ(ped->m_vecMoveSpeed, CVector(0, 0, 0));
     EXPECT_EQ(ped->m_vecGatherPosition, CVector(1000, 1000, 1000));
     EXPECT_TRUE(ped->IsPointerValid()) << "back in the world";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/ModelIndices.h"
+#include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/PedFlags.h"
@@ -56,6 +57,29 @@ protected:
     CollectibleHud m_savedHud{};
     CPlayerPed* m_player = nullptr;
 };
+
+// The clothing statistic and the clothing completion read the wardrobe:
+// what is owned, what was owned from the start, and the catalogue's counts.
+TEST_F(GameStatsSourcesTest, ClothingCountsComeFromTheWardrobe) {
+    CClothingManager::Init();
+    CClothingManager* wardrobe = CClothingManager::getInstance();
+    wardrobe->catalogueGiveableCount = 40;
+    wardrobe->catalogueInitialCount = 4;
+    CClothingItemKey shirt, boots;
+    shirt.Init("mire_shirt", ClothingEnum::TORSO);
+    boots.Init("mire_boots", ClothingEnum::FEET);
+    wardrobe->GiveClothing(shirt, false);
+    wardrobe->GiveClothing(boots, false);
+    const IStatsSources::ClothingCounts counts = StatsSources().ClothingCompletion();
+    EXPECT_EQ(counts.owned, wardrobe->defaultItemCount + 2);
+    EXPECT_EQ(counts.ownedAtStart, wardrobe->defaultItemCount);
+    EXPECT_EQ(counts.countable, 40);
+    EXPECT_EQ(counts.excluded, 4);
+    EXPECT_EQ(counts.ownedExcluded, 0) << "no catalogue loaded to name initial items";
+    EXPECT_EQ(CStats::GetAsInt(270), 2);
+    wardrobe->catalogueGiveableCount = wardrobe->catalogueInitialCount = 0;
+    CClothingManager::Init();
+}
 
 TEST_F(GameStatsSourcesTest, StatisticsReadThePlayerRecordAndTheCollectibles) {
     CPlayerInfo& record = CWorld::Player;

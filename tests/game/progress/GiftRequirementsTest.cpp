@@ -49,7 +49,7 @@ protected:
         CModelInfo::Initialise();
         CModelInfo::AddPedModel(kGiftBoyModel, "giftboy", false);
         CModelInfo::AddPedModel(kGiftOtherModel, "giftother", false);
-        static_cast<CPedModelInfo*>(CModelInfo::AddPedModel(kGiftGirlModel, "giftgirl", false))->m_bFemale = true;
+        static_cast<CPedModelInfo*>(CModelInfo::AddPedModel(kGiftGirlModel, "giftgirl", false))->m_areaFlag = 1;
     }
     void SetUp() override {
         savedSeed_ = base::sRandomSeed;

@@ -159,8 +159,10 @@ TEST_F(PlayerRecord, APlayerMadeSafeIsNoTargetForTheAuthorities) {
     EXPECT_TRUE(PedTargetPeds().PlayerMayBeTargeted(*player));
     CWorld::Player.MakePlayerSafe(true);
     EXPECT_FALSE(PedTargetPeds().PlayerMayBeTargeted(*player));
+    EXPECT_TRUE(player->GetFlag(10)) << "explosions leave him be";
     CWorld::Player.MakePlayerSafe(false);
     EXPECT_TRUE(PedTargetPeds().PlayerMayBeTargeted(*player));
+    EXPECT_FALSE(player->GetFlag(10));
     CWorld::Player.m_pPed = nullptr;
     delete player;
 }

@@ -95,7 +95,7 @@ protected:
         QueryWorld::SetUp();
         AddModel(kBoyModel, MODELINFO_PED, SphereModel({0, 0, 0}, 0.4f));
         AddModel(kGirlModel, MODELINFO_PED, SphereModel({0, 0, 0}, 0.4f));
-        static_cast<CPedModelInfo*>(CModelInfo::GetModelInfo(kGirlModel))->m_bFemale = true;
+        static_cast<CPedModelInfo*>(CModelInfo::GetModelInfo(kGirlModel))->m_areaFlag = 1;
         AddModel(kGnomeModel, MODELINFO_SIMPLE, SphereModel({0, 0, 0}, 0.3f));
         for (int model : {kLightWeapon, kHeavyWeapon}) {
             AddModel(model, MODELINFO_WEAPON, SphereModel({0, 0, 0}, 0.2f));
@@ -232,7 +232,7 @@ TEST_F(Punishment, WeaponFactorsAndTheLimitsOnHittingGirlsAndSmallKids) {
     };
     for (const auto& c : cases) {
         bully->m_nPunishmentPoints = 0;
-        hit->m_nLastHitWeapon = c.weapon;
+        hit->m_DamageType = c.weapon;
         HUDDetention::Get().Reset();
         Offend(kHit, bully, girl);
         CStimulusBuffer::Flush();
@@ -242,14 +242,14 @@ TEST_F(Punishment, WeaponFactorsAndTheLimitsOnHittingGirlsAndSmallKids) {
     int thresholds[3] = {0, 120, 300};
     Punish::Override(thresholds);
     bully->m_nPunishmentPoints = 0;
-    hit->m_nLastHitWeapon = -1;
+    hit->m_DamageType = -1;
     Offend(kHit, bully, girl);
     EXPECT_EQ(bully->m_nPunishmentPoints, 120);
     EXPECT_EQ(Punish::GetThreshold(0), 100) << "Override leaves the first threshold";
 
     // The player's weapon violence names its own crime.
     CPed* player = PedAt({2, 0, 0}, PedTypeEnum::PLAYER1);
-    hit->m_nLastHitWeapon = kHeavyWeapon;
+    hit->m_DamageType = kHeavyWeapon;
     Offend(kHit, player, girl);
     EXPECT_EQ(HUDDetention::Get().GetLastCrimeName(), "CRIME_WEAPONVIOLENCE");
 }
@@ -396,7 +396,7 @@ TEST_F(SamplePunishment, EveryStandingOffenceIsPricedAndHitsByTheirVictim) {
         EXPECT_NE(record, nullptr);
     AddModel(kBoyModel, MODELINFO_PED, SphereModel({0, 0, 0}, 0.4f));
     AddModel(kGirlModel, MODELINFO_PED, SphereModel({0, 0, 0}, 0.4f));
-    static_cast<CPedModelInfo*>(CModelInfo::GetModelInfo(kGirlModel))->m_bFemale = true;
+    static_cast<CPedModelInfo*>(CModelInfo::GetModelInfo(kGirlModel))->m_areaFlag = 1;
     const struct {
         int type, model;
         const char* crime;

@@ -146,7 +146,7 @@ TEST_F(SampleSocialAnims, TheGroupsTheTownsfolkChooseAreInTheHierarchyAndTheImag
     chosen.push_back(socialanim::szHumiliationAnimGroups[humiliator]);
     socialanim::KissingFacts facts;
     facts.size = size;
-    facts.female = info->m_bFemale;
+    facts.female = info->IsFemale();
     chosen.push_back(socialanim::KissingGroupStrings[socialanim::KissingGroupFor(facts)]);
 
     for (const char* name : chosen) {

@@ -115,7 +115,7 @@ protected:
             ped->SetPedHeading(std::atan2(-way.x, way.y));
             return;
         }
-        const CVector wanted = ped->m_pPedActionTree->m_vecMotionIntentionDirection;
+        const CVector wanted = ped->m_pPedActionTree->m_IntentionVectors[0];
         if (wanted.Magnitude2D() == 0.0f) return;
         const CVector forward = ped->GetForwardVector();
         const float now = std::atan2(-forward.x, forward.y);

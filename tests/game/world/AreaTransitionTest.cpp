@@ -16,6 +16,7 @@
 #include "game/core/CameraService.h"
 #include "game/flow/Game.h"
 #include "game/core/Pools.h"
+#include "game/peds/PedFlags.h"
 #include "game/peds/PlayerPed.h"
 #include "game/progress/Pickups.h"
 #include "game/script/ScriptManager.h"
@@ -221,7 +222,10 @@ TEST_F(AreaTransition, DoorIntoAnotherAreaFadesLoadsMovesAndFadesIn) {
     atm().Update();
     EXPECT_EQ(atm().GetState(), AreaTransitionManager::STATE_START_FADE);
     EXPECT_GT(BlockedRendering::getInstance().getBlockCount(), 0);
-    EXPECT_TRUE(player_->m_bInvulnerable);
+    // The player's own flags: no damage, no hit reaction, no ped in his way.
+    EXPECT_TRUE(player_->m_PedFlags.Get(kPedFlagInvulnerable));
+    EXPECT_TRUE(player_->m_PedFlags.Get(kPedFlagHitsDisabled));
+    EXPECT_FALSE(player_->m_PedFlags.Get(kPedFlagCollidesWithPeds));
     EXPECT_EQ(CGame::currArea, 0) << "the area changes only once the screen is black";
     const int frames = RunUntilIdle();
     // 14 frames before the fade, then one to settle.
@@ -231,7 +235,9 @@ TEST_F(AreaTransition, DoorIntoAnotherAreaFadesLoadsMovesAndFadesIn) {
     EXPECT_NEAR(player_->GetHeading(), 90.0f * 3.14159265f / 180.0f, 1e-4f);
     EXPECT_EQ(player_->GetPosition().z, 11.5f) << "no ground under it: 1.5 above the point";
     EXPECT_TRUE(player_->m_bNoDamageOnNextFall);
-    EXPECT_FALSE(player_->m_bInvulnerable);
+    EXPECT_FALSE(player_->m_PedFlags.Get(kPedFlagInvulnerable));
+    EXPECT_FALSE(player_->m_PedFlags.Get(kPedFlagHitsDisabled));
+    EXPECT_TRUE(player_->m_PedFlags.Get(kPedFlagCollidesWithPeds));
     EXPECT_GT(standins::CameraResets(), resets) << "the active camera put behind the player";
     EXPECT_TRUE(standins::LastCameraResetHasDirection());
     EXPECT_LT(standins::LastCameraResetDirection().y, 0.0f) << "looking from the look-at point's side";

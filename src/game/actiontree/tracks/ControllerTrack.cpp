@@ -202,15 +202,14 @@ bool ControllerTrack::Update(float) {
         }
 
         m_fPrevHeading = heading;
-        // interim(game/peds): the ped keeps no ladder or further board word
-        // yet; on a ladder the base would be heading + s_PedHeadingOffsetOnLadded.
         float b = CameraBaseAngle();
+        if (ped->m_nLadderState != 0 && ped->m_nLadderWord == 0) b = heading + s_PedHeadingOffsetOnLadded;
         if (CVehicle* vehicle = ped->m_pMyVehicle.Get())
             b = vehicle->GetHeading() + kControllerPi / 2.0f;
         else if (m_bLatched != 0)
             b = CGeneral::LimitRadianAngle(heading + kControllerPi / 2.0f + m_fLatchOffset -
                                            (m_fTurnRate + m_fTurnCorrection) * CTimer::ms_fTimeStep);
-        else if (ped->m_PedFlags.Get(kPedFlagSkateboarding))
+        else if (ped->m_PedFlags.Get(kPedFlagSkateboarding) || ped->m_nBoardWord != 0)
             b = CGeneral::LimitRadianAngle(heading + kControllerPi / 2.0f);
 
         // interim(game/tuning): the player tuning has no look-back limit and

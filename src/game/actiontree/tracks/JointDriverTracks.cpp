@@ -135,7 +135,7 @@ bool JointDriverTrack::Begin(ActionContext* context) {
             m_pRootPed->m_pMotionController->AddDriver(m_pConstraint, joint);
             m_bDriverAdded = 1;
         }
-        // interim(game/peds): the ped keeps no joint-driven byte yet.
+        m_pRootPed->m_nJointDriven = 1;
         m_pConstraint->SetMatrix(m_pRootPed->GetGrappleHookAnchor());
         if (m_pOther != nullptr) {
             AM_RenObj* otherBody = m_pOther->m_pAnimInstance;

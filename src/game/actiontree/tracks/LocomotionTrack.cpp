@@ -198,6 +198,8 @@ bool LocomotionTrack::Begin(ActionContext* context) {
                     m_fLowerValue >= 0.0f;
     CPed* ped = OwnerPed();
     if (ped == nullptr) return true;
+    // The ped is driven by a locomotion track now (its power slides count).
+    ped->m_pActiveLocomotionTrack = this;
 
     // A motion track this context made but never played is given back
     // before the next one takes its place.
@@ -576,6 +578,7 @@ void LocomotionTrack::ProcessDynamics(CVector rollAxis, CVector sideAxis, CVecto
 bool LocomotionTrack::End() {
     CPed* ped = OwnerPed();
     if (ped == nullptr || m_pContext == nullptr) return true;
+    if (ped->m_pActiveLocomotionTrack == this) ped->m_pActiveLocomotionTrack = nullptr;
     ped->m_PedFlags.Set(kPedFlagRootMotionVelocity, true);
     ped->m_PedFlags.Set(kPedFlagSkateLocomotion, false);
     if (!m_bSteering && s_EnableResetMotionIntentionDirection) ped->ResetMotionIntentionDirection();

@@ -116,11 +116,14 @@ bool SyncTrack::Begin(ActionContext* context) {
         RefreshPlacement(ped);
         break;
     }
-    case kSyncToFacing:
-        // interim(game/peds): the ped keeps no stored facing direction yet;
-        // the hit record's direction serves.
-        FaceHeading(ped, HitHeading(context) + m_fHeadingOffset);
+    case kSyncToFacing: {
+        // The ped's kept facing while both its words are set, else the way
+        // the last hit came from.
+        const bool stored = ped->m_anStoredFacingWords[0] != 0 && ped->m_anStoredFacingWords[1] != 0;
+        const float h = stored ? CGeneral::GetHeading(ped->m_vecStoredFacing) : HitHeading(context);
+        FaceHeading(ped, h + m_fHeadingOffset);
         break;
+    }
     default:
         FaceHeading(ped, HitHeading(context) + m_fHeadingOffset);
         break;
