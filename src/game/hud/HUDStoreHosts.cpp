@@ -4,6 +4,7 @@
 #include "engine/input/Pads.h"
 #include "game/core/Pools.h"
 #include "game/core/Progress.h"
+#include "game/core/StoreServices.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 
