@@ -9,7 +9,7 @@
 #include "game/ai/Stimulus.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
-#include "game/core/GameHooks.h"
+#include "game/core/MissionLookups.h"
 #include "game/core/Progress.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
@@ -76,7 +76,7 @@ bool SomeoneElseWithPlayer(const CPed* player, const CPed* self) {
 }
 
 bool NewKidMissionDone() {
-    const int mission = gamehooks::FindMissionByKey(GlobalName::NewKidMissionCompletion.GetValue());
+    const int mission = MissionLookups().FindMissionByKey(GlobalName::NewKidMissionCompletion.GetValue());
     return mission != -1 && Progress().MissionReached(mission, false);
 }
 

@@ -5,7 +5,7 @@
 #include "base/Timer.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/ai/PedSocial.h"
-#include "game/core/GameHooks.h"
+#include "game/core/MissionLookups.h"
 #include "game/core/Progress.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
@@ -24,7 +24,7 @@ const ActionTreeName* const kArtClasses[5] = {&GlobalName::ArtClassCompletion, &
 // The mission's index is looked up once; a name that names no mission is
 // never reached.
 bool Reached(int32_t& cached, const ActionTreeName& name) {
-    if (cached == -1) cached = gamehooks::FindMissionByKey(name.GetValue());
+    if (cached == -1) cached = MissionLookups().FindMissionByKey(name.GetValue());
     return cached != -1 && Progress().MissionReached(cached, true);
 }
 

@@ -17,7 +17,9 @@
 #include "game/core/CameraService.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GameState.h"
-#include "game/core/GameHooks.h"
+#include "game/core/LoadingDisplay.h"
+#include "game/core/MemoryCleanUp.h"
+#include "game/core/WorldPlacement.h"
 #include "game/core/Pools.h"
 #include "game/core/GameEffects.h"
 #include "game/core/HudService.h"
@@ -375,7 +377,7 @@ bool AreaTransitionManager::Step(bool& scanned) {
     case STATE_LOAD_AREA_SCRIPT: {
         if (ScriptEvents().AreaScriptLoaded()) return false;
         const char* script = NArea::CAreaRegistry::GetScriptForArea(m_Destination.m_Area);
-        gamehooks::RemoveAllStreamedDats();
+        WorldPlacement().RemoveAllStreamedDats();
         // An area without a script of its own has nobody to wait for.
         if (!ScriptEvents().LoadAreaScript(script)) {
             m_nState = STATE_CHANGE_AREA;
@@ -418,7 +420,7 @@ bool AreaTransitionManager::Step(bool& scanned) {
             CameraService().SetScreenFade(FadeInTime(), 0);
             m_nState = STATE_FADE_IN;
         }
-        gamehooks::TidyUpMemory(true, true);
+        MemoryCleanUp().TidyUpMemory(true, true);
         return true;
     case STATE_MOVE_INSIDE_AREA: {
         CleanupPlayerForTransition();
@@ -506,7 +508,7 @@ void AreaTransitionManager::LoadArea(const CVector& pos) {
     MARROWFEN_TRACE("AreaTransitionManager::LoadArea", pos);
     CTimer::Stop();
     BlockedRendering::getInstance().setRenderCallback(Render);
-    gamehooks::LoadIconStart(false, false, false);
+    LoadingDisplay().LoadIconStart(false, false, false);
     GameAudio().LoadingMusic(true);
     m_bLoading = true;
     g_NumRegisteredProps = 0;
@@ -532,7 +534,7 @@ void AreaTransitionManager::LoadArea(const CVector& pos) {
     CExplosion::ClearAllExplosions();
     Progress().RemoveAllPickups();
     GameAudio().SwapAreaBanks();
-    gamehooks::LoadIconFade();
+    LoadingDisplay().LoadIconFade();
 
     // Objects and dummies caught inside a parked bike's collision go.
     if (vehicles != nullptr && CWorld::ms_aSectors != nullptr) {
@@ -569,7 +571,7 @@ void AreaTransitionManager::LoadArea(const CVector& pos) {
         }
     }
 
-    gamehooks::LoadIconStop();
+    LoadingDisplay().LoadIconStop();
     CTimer::Update();
     ScriptEvents().CollectGarbage();
     GameAudio().LoadingMusic(false);
@@ -740,8 +742,8 @@ void AreaTransitionManager::Render() {
     if (!ms_AreaTransitionManager.m_bLoading) return;
     if (Scene.camera == nullptr || !Scene.camera->BeginUpdate(true)) return;
     HudService().InitFontPerFrame();
-    gamehooks::DrawFadeLayers();
-    gamehooks::LoadIconRender();
+    LoadingDisplay().DrawFadeLayers();
+    LoadingDisplay().LoadIconRender();
     CHomeButtonMenu* menu = CHomeButtonMenu::getInstance();
     if (menu->isActive()) menu->Render();
     Scene.camera->EndUpdate();

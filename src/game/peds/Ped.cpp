@@ -20,7 +20,7 @@
 #include "game/anim/FloorMotionDriver.h"
 #include "game/anim/MotionController.h"
 #include "game/anim/ReachDriver.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AiPaths.h"
 #include "game/core/GameState.h"
 #include "game/core/HudService.h"
 #include "game/core/Progress.h"
@@ -234,7 +234,7 @@ CPed::~CPed() {
     if (m_pAccessoryContainer != nullptr) m_pAccessoryContainer->KillAllAccessories();
     RemoveBlip();
     m_PedAlly.Cleanup();
-    gamehooks::PatrolPedDeleted(this);
+    AiPaths().PatrolPedDeleted(this);
     CPopulation::OnPedDeletion(m_nModelIndex, IsAmbient());
     CWorld::Remove(this);
 

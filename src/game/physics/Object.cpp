@@ -13,7 +13,10 @@
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SfxBankManager.h"
 #include "game/core/GameEffects.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AiStimuli.h"
+#include "game/core/MinigameService.h"
+#include "game/core/Navigation.h"
+#include "game/core/StatsSink.h"
 #include "game/core/HudService.h"
 #include "game/peds/Ped.h"
 #include "game/core/ScriptEvents.h"
@@ -152,7 +155,7 @@ const DodgeballPhysicsButes* CObject::DodgeballButes() const {
 
 void CObject::ProcessControl() {
     if (GetFlag(kEfHoldUntilHit)) return;
-    if (m_nObjectType == kTypeDodgeball && !gamehooks::MinigameActive()) {
+    if (m_nObjectType == kTypeDodgeball && !MinigameService().MinigameActive()) {
         if (const DodgeballPhysicsButes* butes = DodgeballButes()) {
             // Stored in order: rest speed, slow speed, air damping, slow damping.
             const float restSpeed = butes->m_fRestSpeed, slowSpeed = butes->m_fSlowSpeed;
@@ -184,7 +187,7 @@ void CObject::ProcessShift(bool shift) {
     m_nPhysicsFlagsB &= static_cast<uint8_t>(~0x20);
     // The ball sweeps nothing here: the match moves it, or its speeds do.
     const CVector start = GetPosition();
-    if (!gamehooks::MinigameProcessCollision(this)) {
+    if (!MinigameService().MinigameProcessCollision(this)) {
         ApplyMoveSpeed();
         ApplyTurnSpeed();
     }
@@ -262,18 +265,18 @@ bool CObject::PlayHitReaction(float damage, float, CPed* attacker, int weaponMod
         GameEffects().CreateEffectAt(data->m_breakEffect[i], at);
     }
     if (attacker != nullptr) {
-        gamehooks::AddStimulus(2, attacker, this);
+        AiStimuli().AddStimulus(2, attacker, this);
         if (byPlayer) {
             const unsigned int model = static_cast<unsigned int>(m_nModelIndex);
             if (IsMIPlant(model)) {
-                gamehooks::AddToStat(STAT_PLANTS, 1);
+                StatsSink().AddToStat(STAT_PLANTS, 1);
             } else if (IsMIWindow(model)) {
-                gamehooks::AddToStat(STAT_WINDOWS, 1);
+                StatsSink().AddToStat(STAT_WINDOWS, 1);
             } else if (m_nModelIndex == MI_GARBCANA) {
-                gamehooks::AddToStat(STAT_GARBAGE_CANS, 1);
+                StatsSink().AddToStat(STAT_GARBAGE_CANS, 1);
             } else if (m_nModelIndex == MI_CRATE1 || m_nModelIndex == MI_CRATE2 || m_nModelIndex == MI_CRATE3 ||
                        m_nModelIndex == MI_CRATE4) {
-                gamehooks::AddToStat(STAT_CRATES, 1);
+                StatsSink().AddToStat(STAT_CRATES, 1);
             }
         }
         m_nBrokenBy = attacker->GetUniqueId();
@@ -305,7 +308,7 @@ void CObject::Break(bool silent) {
     SetFlag(kEfExplosionProof, true);
     m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
     m_vecTurnSpeed = CVector(0.0f, 0.0f, 0.0f);
-    gamehooks::DeregisterObstacle(this);
+    Navigation().DeregisterObstacle(this);
     if (!silent) ScriptEvents().ObjectBroken(this);
 }
 

@@ -9,7 +9,7 @@
 #include "base/Random.h"
 #include "base/Timer.h"
 #include "game/tuning/ObjectButes.h"
-#include "game/core/GameHooks.h"
+#include "game/core/Navigation.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
 #include "game/core/Progress.h"
@@ -129,7 +129,7 @@ void CEntity::Remove() {
     // interim(game/weapons): a prop anim's secondary collision model is
     // switched off here once props have one.
     if (CColModel* col = GetColModel()) {
-        if (col->IsWalkable()) gamehooks::RemoveWalkableMesh(col);
+        if (col->IsWalkable()) Navigation().RemoveWalkableMesh(col);
         col->SetEntity(nullptr);
     }
     ForEachSectorList(*this, [](CPtrList& list, uint32_t key) { list.RemoveKey(key); });

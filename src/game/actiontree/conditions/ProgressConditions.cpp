@@ -7,7 +7,7 @@
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ConditionGroup.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
-#include "game/core/GameHooks.h"
+#include "game/core/PunishmentService.h"
 #include "game/core/HudService.h"
 #include "game/core/Progress.h"
 #include "game/peds/ClothingManager.h"
@@ -233,4 +233,4 @@ AT_CONDITION_FIELDS_STATICS(ConditionPlayerHasPunishmentOfType, 8,
                             AT_STORED_FIELD(ConditionPlayerHasPunishmentOfType, m_Type, 4, S32));
 AT_BARE_CONDITION_STATICS(ConditionIsGiftRewardAPickup);
 
-bool ConditionPlayerHasPunishmentOfType::Match(ActionContext*) { return gamehooks::LastPunishmentType() == m_Type; }
+bool ConditionPlayerHasPunishmentOfType::Match(ActionContext*) { return PunishmentService().LastPunishmentType() == m_Type; }

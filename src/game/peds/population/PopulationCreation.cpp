@@ -7,7 +7,8 @@
 #include "base/Timer.h"
 #include "game/areas/Trigger.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AreaTransitionStreaming.h"
+#include "game/core/Navigation.h"
 #include "game/core/GameState.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
@@ -70,8 +71,7 @@ CVector PopulationOnGround(const CVector& p) {
 }
 
 bool PopulationPointExcluded(CPed* ped, const CVector& p) {
-    const GameHooks& hooks = GetGameHooks();
-    return hooks.pointExcluded != nullptr && hooks.pointExcluded(ped, p, true);
+    return Navigation().PointExcluded(ped, p, true);
 }
 
 bool PopulationChance(int n) { return (base::Random() & 0xFFFF) % n == 0; }
@@ -121,7 +121,7 @@ void PopulationTryCouple(CPed* ped) {
     const int size = mi != nullptr ? mi->GetPedSize() : -1;
     CPed* partner = CPopulation::FindRandomPed(ped->m_nPedType, wantFemale ? GenderEnum::Female : GenderEnum::Male,
                                                size, ped, kCoupleSearch, true);
-    if (partner == nullptr || gamehooks::AreaTransitionLoading()) return;
+    if (partner == nullptr || AreaTransitionStreaming().AreaTransitionLoading()) return;
     CVector spot;
     if (!PopulationCoupleSpot(ped, partner, spot) || !PopulationMayPartner(ped, partner)) return;
     // interim(game/peds): the action trees' weapon choice waits for the
@@ -296,7 +296,7 @@ CPed* CPopulation::AddPed(int modelId, const CVector& position, int createdBy, C
     CWorld::Add(ped);
     ped->m_PedFlags.Set(kPedFlagFadingOut, false);
     // It fades in, unless nobody can see it arrive.
-    const bool covered = CameraService().ScreenFadeStatus() == 1 || gamehooks::AreaTransitionLoading();
+    const bool covered = CameraService().ScreenFadeStatus() == 1 || AreaTransitionStreaming().AreaTransitionLoading();
     ped->SetAlpha(covered ? 255 : 1, false);
     if (onTurf) SynchronizePedAttitude(ped);
     PopulationTryCouple(ped);
