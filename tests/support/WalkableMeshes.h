@@ -12,7 +12,7 @@
 #include "game/collision/AABBTree.h"
 #include "game/collision/ColModel.h"
 #include "game/world/Entity.h"
-#include "support/ServiceDoubles.h"
+#include "ServiceDoubles.h"
 
 namespace navtest {
 
