@@ -6,7 +6,7 @@
 #include "engine/actiontree/GlobalName.h"
 #include "game/ai/PedSocial.h"
 #include "game/core/MissionLookups.h"
-#include "game/core/Progress.h"
+#include "game/core/MissionProgress.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/PedModelInfo.h"
@@ -25,7 +25,7 @@ const ActionTreeName* const kArtClasses[5] = {&GlobalName::ArtClassCompletion, &
 // never reached.
 bool Reached(int32_t& cached, const ActionTreeName& name) {
     if (cached == -1) cached = MissionLookups().FindMissionByKey(name.GetValue());
-    return cached != -1 && Progress().MissionReached(cached, true);
+    return cached != -1 && MissionProgress().MissionReached(cached, true);
 }
 
 bool ClassReached(int32_t* cache, const ActionTreeName* const* names, int number) {

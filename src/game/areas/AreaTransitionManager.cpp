@@ -23,7 +23,8 @@
 #include "game/core/Pools.h"
 #include "game/core/GameEffects.h"
 #include "game/core/HudService.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
+#include "game/core/PickupPlacement.h"
 #include "game/core/ScriptEvents.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedManager.h"
@@ -532,7 +533,7 @@ void AreaTransitionManager::LoadArea(const CVector& pos) {
     CStreaming::LoadScene(pos);
 
     CExplosion::ClearAllExplosions();
-    Progress().RemoveAllPickups();
+    PickupPlacement().RemoveAllPickups();
     GameAudio().SwapAreaBanks();
     LoadingDisplay().LoadIconFade();
 
@@ -650,7 +651,7 @@ void AreaTransitionManager::CreateAreaProps(const VisibleAreaEnum& area) {
     CPool<Trigger, Trigger>* pool = DATManager::ms_pTriggerPool;
     if (pool == nullptr || CPools::ms_pPropAnimPool == nullptr) return;
     CMemIdScope id(2);
-    const int season = Progress().CurrentSeason();
+    const int season = GameTime().CurrentSeason();
     for (int i = 1; i < pool->GetSize(); ++i) {
         Trigger* t = pool->GetSlot(i);
         if (t == nullptr || t->m_pProp != nullptr || (t->m_nFlags & Trigger::kFlagMissionSpecific) != 0) continue;
@@ -714,8 +715,7 @@ void AreaTransitionManager::HandlePropActionTrees() {
 }
 
 void AreaTransitionManager::AreaPickupLoad() {
-    IProgress& progress = Progress();
-    for (int handle : m_AreaPickups) progress.RemovePickup(handle, true);
+    for (int handle : m_AreaPickups) PickupPlacement().RemovePickup(handle, true);
     m_AreaPickups.Clear();
     if (DATManager::ms_pPointListPool == nullptr) return;
     const int lists = g_PointListManager.GetNPointLists();
@@ -726,9 +726,9 @@ void AreaTransitionManager::AreaPickupLoad() {
             if (p->m_nPickupModel == 0) continue;
             const PickupButes* butes = p->m_pPickupButes;
             const bool onceOnly = butes == nullptr || (butes->m_nRespawns == 0 && butes->m_nReappearsOnReload == 0);
-            if (onceOnly && progress.PickupPickedUp(p->m_nPickupModel, p->m_vecPosition)) continue;
-            const int handle =
-                progress.PlacePickup(list->m_nNameHash, p->m_vecPosition, p->m_nPickupModel, p->m_pPickupButes);
+            if (onceOnly && PickupPlacement().PickupPickedUp(p->m_nPickupModel, p->m_vecPosition)) continue;
+            const int handle = PickupPlacement().PlacePickup(list->m_nNameHash, p->m_vecPosition, p->m_nPickupModel,
+                                                             p->m_pPickupButes);
             m_AreaPickups.PushBack(handle);
         }
     }

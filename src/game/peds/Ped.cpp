@@ -23,7 +23,7 @@
 #include "game/core/AiPaths.h"
 #include "game/core/GameState.h"
 #include "game/core/HudService.h"
-#include "game/core/Progress.h"
+#include "game/core/PickupPlacement.h"
 #include "game/effects/EntityEffectKeeper.h"
 #include "game/peds/AttitudeSet.h"
 #include "game/peds/PedActionTree.h"
@@ -254,7 +254,7 @@ CPed::~CPed() {
     }
     g_TriggerManager.ClearEvents(this);
     for (int32_t& pickup : m_anDroppedPickups) {
-        if (pickup != -1) Progress().ResettlePickup(pickup);
+        if (pickup != -1) PickupPlacement().ResettlePickup(pickup);
         pickup = -1;
     }
     DeleteMotionBlurs();

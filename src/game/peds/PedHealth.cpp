@@ -14,7 +14,8 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/PlayerPed.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
+#include "game/core/PickupPlacement.h"
 #include "game/peds/Population.h"
 #include "game/peds/SpawnManager.h"
 #include "game/weapons/Weapon.h"
@@ -204,7 +205,7 @@ void CPed::OnDeath(bool busted, bool flag2) {
         ShutDownCurrentWeapon();
     } else {
         m_nTimeOfDeath = static_cast<int32_t>(CTimer::m_snTimeInMilliseconds);
-        Progress().DropDeadPedPickups(this);
+        PickupPlacement().DropDeadPedPickups(this);
         m_PedTarget.SetTarget(nullptr);
     }
     // The spawner that made the ped learns of its end once.
@@ -217,10 +218,10 @@ void CPed::OnDeath(bool busted, bool flag2) {
 
 void CPlayerPed::OnDeath(bool busted, bool flag2) {
     if (busted) ++m_nBustedCount;
-    const int hour = Progress().ClockHours();
+    const int hour = GameTime().ClockHours();
     // Knocked out in the small hours, the player wakes at two, rested.
-    if ((hour == 1 && Progress().ClockMinutes() >= 25) || (hour >= 2 && hour <= 7)) {
-        Progress().SetClock(2, 0);
+    if ((hour == 1 && GameTime().ClockMinutes() >= 25) || (hour >= 2 && hour <= 7)) {
+        GameTime().SetClock(2, 0);
         CWorld::Player.SetPhysicalState(0);
     }
     const HitRecord* record = GetHitRecord();

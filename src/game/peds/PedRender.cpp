@@ -21,7 +21,7 @@
 #include "game/core/GameState.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "game/visuals/FlashLights.h"
@@ -268,7 +268,7 @@ void CPed::PreRender() {
 
     const int weaponModel = PedRenderWeaponModel(*this);
     const bool riding = m_PedFlags.Get(kPedFlagSkateboarding) || (weaponModel >= 0 && weaponModel == MI_WEAPON_SKATEBOARD);
-    if (riding && Progress().CurrentSeason() == kSeasonWinter && CGameState::IsOutSide(CGameState::currArea)) {
+    if (riding && GameTime().CurrentSeason() == kSeasonWinter && CGameState::IsOutSide(CGameState::currArea)) {
         DoSkateBoardEffect();
     }
 }

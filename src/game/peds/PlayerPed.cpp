@@ -19,7 +19,9 @@
 #include "game/core/Yearbook.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
-#include "game/core/Progress.h"
+#include "game/core/GiftRequirementTable.h"
+#include "game/core/MissionProgress.h"
+#include "game/core/PlayerProgress.h"
 #include "game/peds/PedActionTree.h"
 #include "game/peds/PedFlags.h"
 #include "game/peds/Population.h"
@@ -206,7 +208,7 @@ void CPlayerPed::UpdateAccuracyBonus() {
     const float bonus[3] = {tuning.m_fAccuracyBonus0, tuning.m_fAccuracyBonus1, tuning.m_fAccuracyBonus2};
     m_fAccuracyBonus = 0.0f;
     for (int i = 0; i < 3; ++i) {
-        if (m_aAccuracyMissions[i] != -1 && Progress().MissionCompleted(m_aAccuracyMissions[i])) {
+        if (m_aAccuracyMissions[i] != -1 && MissionProgress().MissionCompleted(m_aAccuracyMissions[i])) {
             m_fAccuracyBonus += bonus[i];
         }
     }
@@ -270,7 +272,7 @@ bool CPlayerPed::IsValidPhotoShot(CPed* subject, float& score) const {
 
 void CPlayerPed::OnPhotograph() {
     const int photography = MissionLookups().FindMission(kPhotographyMission);
-    if (photography == -1 || !Progress().MissionCompleted(photography)) return;
+    if (photography == -1 || !MissionProgress().MissionCompleted(photography)) return;
     if (CPools::ms_pPedPool == nullptr) return;
     CPed* best = nullptr;
     float bestScore = 0.0f;
@@ -292,7 +294,7 @@ void CPlayerPed::OnPhotograph() {
         (player.GetUnlockPlayerUpgrade(22) & c) != 0) {
         return;  // already in the book
     }
-    if (!Progress().UnlockYearBookUpgrade(a, b, c) || m_YearbookCallback.Get() == nullptr) return;
+    if (!PlayerProgress().UnlockYearBookUpgrade(a, b, c) || m_YearbookCallback.Get() == nullptr) return;
     if (!m_YearbookCallback.IsValid()) {
         m_YearbookCallback.Release();
         return;
@@ -311,7 +313,7 @@ void CPlayerPed::UpdateClassMiniObjectives() {
     }
     if (!player.GetIsMiniObjectiveComplete(kMiniObjectiveStats)) {
         int sum = 0;
-        for (int stat : {323, 317, 314, 320, 308, 311}) sum += Progress().StatAsInt(stat);
+        for (int stat : {323, 317, 314, 320, 308, 311}) sum += PlayerProgress().StatAsInt(stat);
         if (sum >= 5) player.SetIsMiniObjectiveComplete(kMiniObjectiveStats, true);
     }
 }

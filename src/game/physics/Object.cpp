@@ -29,7 +29,8 @@
 #include "game/world/Dummy.h"
 #include "game/world/EntityLighting.h"
 #include "game/core/ModelIndices.h"
-#include "game/core/Progress.h"
+#include "game/core/Collectibles.h"
+#include "game/core/PickupPlacement.h"
 #include "game/physics/ObjectData.h"
 #include "game/physics/Projectile.h"
 #include "game/world/World.h"
@@ -91,9 +92,9 @@ CObject::~CObject() {
         const int index = CPools::ms_pObjectPool->GetIndexFromPool(this);
         if (index >= 0) HudService().ClearBlipForEntity(3, index);
     }
-    IProgress& progress = Progress();
-    const short collectible = progress.CollectibleIndex(m_nPlacementId);
-    if (collectible >= 0 && !progress.CollectedByBreaking(collectible)) progress.RemovePickup(collectible, false);
+    const short collectible = Collectibles().CollectibleIndex(m_nPlacementId);
+    if (collectible >= 0 && !Collectibles().CollectedByBreaking(collectible))
+        PickupPlacement().RemovePickup(collectible, false);
 }
 
 const CObjectData* CObject::Data() const { return CObjectData::GetObjectData(m_nModelIndex); }
@@ -256,9 +257,9 @@ bool CObject::PlayHitReaction(float damage, float, CPed* attacker, int weaponMod
         const float height = static_cast<float>(data->m_pickupHeight) / 256.0f;
         CPAnimModelInfo::GeneratePickups(data->m_pPickupList, position + CVector(0.0f, 0.0f, height));
     }
-    IProgress& progress = Progress();
-    const short collectible = progress.CollectibleIndex(m_nPlacementId);
-    if (collectible >= 0 && progress.CollectedByBreaking(collectible)) progress.CollectByBreaking(collectible);
+    const short collectible = Collectibles().CollectibleIndex(m_nPlacementId);
+    if (collectible >= 0 && Collectibles().CollectedByBreaking(collectible))
+        Collectibles().CollectByBreaking(collectible);
     for (int i = 0; i < 2; ++i) {
         if (data->m_breakEffect[i] == 0xFFFF) continue;
         const CVector at = position + CVector(0.0f, 0.0f, static_cast<float>(data->m_breakEffectHeight[i]) / 256.0f);

@@ -15,7 +15,8 @@
 #include "game/core/StreamingFocus.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
+#include "game/core/PlayerProgress.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/DefaultStreamingStores.h"
@@ -75,11 +76,10 @@ bool Qualifies(CEntity& e, ModelStreamInfo& model) {
     // streaming requests is not named yet; none is excluded.
     if (e.GetFlag(EF_BIG_BUILDING_SET) || !e.IsInCurrentArea() || !e.GetFlag(EF_VISIBLE)) return false;
     if (!GetStreamingStores().modelStreamInfo(e.m_nModelIndex, model)) return false;
-    const IProgress& progress = Progress();
-    const int chapter = progress.CurrentChapter();
+    const int chapter = GameTime().CurrentChapter();
     if (chapter < 0 || chapter > 31 || !(model.chapterMask & (1u << chapter))) return false;
-    if (model.streamedBySpeed && progress.PlayerMovingTooFast()) return false;
-    if (model.type == MODELINFO_TIME && !progress.ClockTimeInRange(model.timeOn, model.timeOff)) return false;
+    if (model.streamedBySpeed && PlayerProgress().PlayerMovingTooFast()) return false;
+    if (model.type == MODELINFO_TIME && !GameTime().ClockTimeInRange(model.timeOn, model.timeOff)) return false;
     if (model.type == MODELINFO_PANIM && model.proxyProp) return false;
     return true;
 }

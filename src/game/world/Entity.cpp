@@ -12,7 +12,7 @@
 #include "game/core/Navigation.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/Vehicle.h"
@@ -142,7 +142,7 @@ bool CEntity::GetUsesCollision() const {
     const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
     if (info == nullptr) return true;
     // The mask has a bit for each of the first eight chapters only.
-    const int chapter = Progress().CurrentChapter();
+    const int chapter = GameTime().CurrentChapter();
     return chapter >= 0 && chapter < 8 && ((info->m_chapterMask >> chapter) & 1u) != 0;
 }
 

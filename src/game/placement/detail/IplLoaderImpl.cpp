@@ -7,7 +7,7 @@
 #include "game/core/Navigation.h"
 #include "game/core/RenderVisibility.h"
 #include "game/core/Pools.h"
-#include "game/core/Progress.h"
+#include "game/core/Collectibles.h"
 #include "game/core/ScriptEvents.h"
 #include "game/streaming/ClumpKindModelInfos.h"
 #include "game/streaming/ModelInfo.h"
@@ -96,7 +96,7 @@ void ObjectInstanceLoaderImpl::Create(IplFileFormat::ObjectInstanceFileObject* o
     m_nAreaCode = static_cast<int>(o->areaCode);
     const int model = o->modelIndex;
     if (mi->GetColModel() == nullptr && mi->m_type != MODELINFO_PANIM) GiveBoxWhenNone(mi);
-    const short collectible = Progress().CollectibleIndex(o->collectibleKey);
+    const short collectible = Collectibles().CollectibleIndex(o->collectibleKey);
     CEntity* e = nullptr;
     if (mi->m_type == MODELINFO_PANIM) {
         Trigger* trigger = PlaceholderTrigger();
@@ -116,7 +116,7 @@ void ObjectInstanceLoaderImpl::Create(IplFileFormat::ObjectInstanceFileObject* o
         e = prop;
     } else if (mi->m_objectDataIndex != -1 || collectible != -1) {
         if (collectible != -1 &&
-            (Progress().CollectibleCollected(collectible) || !Progress().CollectibleAvailable(collectible)))
+            (Collectibles().CollectibleCollected(collectible) || !Collectibles().CollectibleAvailable(collectible)))
             return;
         auto* dummy = new CDummyObject();
         if (dummy == nullptr) return;
