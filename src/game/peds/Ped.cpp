@@ -20,10 +20,10 @@
 #include "game/anim/FloorMotionDriver.h"
 #include "game/anim/MotionController.h"
 #include "game/anim/ReachDriver.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AiPaths.h"
 #include "game/core/GameState.h"
 #include "game/core/HudService.h"
-#include "game/core/Progress.h"
+#include "game/core/PickupPlacement.h"
 #include "game/effects/EntityEffectKeeper.h"
 #include "game/peds/AttitudeSet.h"
 #include "game/peds/PedActionTree.h"
@@ -296,7 +296,7 @@ CPed::~CPed() {
     if (m_pAccessoryContainer != nullptr) m_pAccessoryContainer->KillAllAccessories();
     RemoveBlip();
     m_PedAlly.Cleanup();
-    gamehooks::PatrolPedDeleted(this);
+    AiPaths().PatrolPedDeleted(this);
     CPopulation::OnPedDeletion(m_nModelIndex, IsAmbient());
     CWorld::Remove(this);
 
@@ -316,7 +316,7 @@ CPed::~CPed() {
     }
     g_TriggerManager.ClearEvents(this);
     for (int32_t& pickup : m_anDroppedPickups) {
-        if (pickup != -1) Progress().ResettlePickup(pickup);
+        if (pickup != -1) PickupPlacement().ResettlePickup(pickup);
         pickup = -1;
     }
     DeleteMotionBlurs();

@@ -13,7 +13,7 @@
 #include "game/collision/ColModel.h"
 #include "game/collision/Collision.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "game/core/MinigameService.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 #include "game/physics/Object.h"
@@ -563,7 +563,7 @@ int CPed::ProcessEntityCollision(CMatrix& m, CEntity* other, CColPoint* out, boo
         CVector& v = m_vecMoveSpeed;
         const float flatSpeed = v.Magnitude2D();
         const bool skateLoco = m_PedFlags.Get(kPedFlagSkateLocomotion);
-        if (!gamehooks::MinigameActive() && !other->IsDamageable() && other->GetType() == ENTITY_TYPE_BUILDING &&
+        if (!MinigameService().MinigameActive() && !other->IsDamageable() && other->GetType() == ENTITY_TYPE_BUILDING &&
             std::fabs(n.z) < 0.3f) {
             m_bHitWall = true;
             if (!m_PedFlags.Get(kPedFlagWallContactCaptured) && !m_PedFlags.Get(kPedFlagWallCaptureHeld) &&
@@ -697,7 +697,7 @@ bool CPed::SwitchOffCollisionBetweenPeds(CEntity* other) const {
 bool CPed::SwitchOffCollisionBetweenPedAndWeapon(CEntity* other) const {
     if (other == nullptr || !other->GetFlag(EF_PROJECTILE)) return false;
     if (GetFlag(kEfNoBikeProjectiles)) return true;
-    if (gamehooks::MinigameActive()) {
+    if (MinigameService().MinigameActive()) {
         // A ball lying at the ped's feet is stepped over.
         const CPhysical* body = GetEntityAsPhysical(other);
         const float speed = body != nullptr ? body->m_vecMoveSpeed.Magnitude() : 0.0f;

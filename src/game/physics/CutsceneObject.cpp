@@ -4,7 +4,7 @@
 #include "engine/render/scenegraph/NrBase.h"
 #include "engine/render/scenegraph/QvlLights.h"
 #include "game/core/GameEffects.h"
-#include "game/core/GameHooks.h"
+#include "game/core/RenderVisibility.h"
 #include "game/core/ModelIndices.h"
 #include "game/world/EntityLighting.h"
 #include "game/world/World.h"
@@ -81,9 +81,9 @@ void CCutsceneObject::Render() {
     if (GetFlag(kEfNotRendered)) return;
     CQvlLights::LightsUpload(7);
     // A cutscene character keeps its detail twice as far as a ped in play.
-    gamehooks::ScalePedLodDistance(2.0f);
+    RenderVisibility().ScalePedLodDistance(2.0f);
     CEntity::Render();
-    gamehooks::ScalePedLodDistance(1.0f);
+    RenderVisibility().ScalePedLodDistance(1.0f);
 }
 
 void CCutsceneObject::SetupLighting() {

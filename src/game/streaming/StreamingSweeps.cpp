@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/MemoryMgr.h"
-#include "game/core/GameHooks.h"
+#include "game/core/StreamingFocus.h"
 #include "game/core/Pools.h"
 #include "game/world/Building.h"
 #include "game/world/Dummy.h"
@@ -105,7 +105,7 @@ bool CStreaming::DeleteQvlObjectsBehindCamera(int bytes) {
     if (SpaceFor(bytes)) return true;
     if (CWorld::ms_aSectors != nullptr) {
         CVector position, forward;
-        gamehooks::CameraView(&position, &forward);
+        StreamingFocus().CameraView(&position, &forward);
         const int cx = CWorld::ClampSector(CWorld::GetSectorIndexRaw(position.x));
         const int cy = CWorld::ClampSector(CWorld::GetSectorIndexRaw(position.y));
         const bool alongX = std::fabs(forward.x) > std::fabs(forward.y);

@@ -3,7 +3,7 @@
 #include "base/Hash.h"
 #include "base/Timer.h"
 #include "engine/render/scenegraph/Clump.h"
-#include "game/core/GameHooks.h"
+#include "game/core/PropEffects.h"
 #include "game/streaming/ClumpModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
@@ -152,9 +152,9 @@ void CAccessory::DropFromEntity() {
     m_pWearer = nullptr;
     m_bDropped = true;
     m_nDroppedAt = CTimer::m_snTimeInMilliseconds;
-    const float r1 = gamehooks::EffectRandomFloat();
-    const float r2 = gamehooks::EffectRandomFloat();
-    const float r3 = gamehooks::EffectRandomFloat();
+    const float r1 = PropEffects().EffectRandomFloat();
+    const float r2 = PropEffects().EffectRandomFloat();
+    const float r3 = PropEffects().EffectRandomFloat();
     m_vecMoveSpeed = CVector(-0.07f + 0.14f * r1, -0.07f + 0.14f * r2, 0.07f * r3);
     if (m_vecMoveSpeed.x * m_vecMoveSpeed.x + m_vecMoveSpeed.y * m_vecMoveSpeed.y < 0.0016f) {
         m_vecMoveSpeed.x = 0.04f;

@@ -13,7 +13,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "game/core/Navigation.h"
 #include "game/core/GameState.h"
 #include "game/core/HudService.h"
 #include "game/progress/Pickups.h"
@@ -125,7 +125,7 @@ bool CEntity::CreateAnimatedQvlObject(CBaseModelInfo* mi, AM_Model* model, bool 
         UpdateAnim();
         m_flags.Set(EF_ALWAYS_ANIMATE, always);
         RV_AnimationManager::PreRender(m_pAnimInstance, 0.0f, nullptr, true, false);
-        if (HasObstacle() && m_flags.Get(EF_USES_COLLISION)) gamehooks::DeferObstacleRegistration(this);
+        if (HasObstacle() && m_flags.Get(EF_USES_COLLISION)) Navigation().DeferObstacleRegistration(this);
     }
     return true;
 }
@@ -144,7 +144,7 @@ void CEntity::CreateQvlObject(bool registerObstacle, bool b) {
     if (GetType() == ENTITY_TYPE_BUILDING) ++gBuildings;
     UpdateQvlMatrix();
     mi->AddRef();
-    if (registerObstacle && HasObstacle() && m_flags.Get(EF_USES_COLLISION)) gamehooks::DeferObstacleRegistration(this);
+    if (registerObstacle && HasObstacle() && m_flags.Get(EF_USES_COLLISION)) Navigation().DeferObstacleRegistration(this);
 }
 
 void CEntity::DeleteQvlObject() {
@@ -168,7 +168,7 @@ void CEntity::DeleteQvlObject() {
     m_pQvlObject = nullptr;
     if (mi != nullptr) mi->RemoveRef();
     if (GetType() == ENTITY_TYPE_BUILDING) --gBuildings;
-    if (HasObstacle()) gamehooks::DeregisterObstacle(this);
+    if (HasObstacle()) Navigation().DeregisterObstacle(this);
     // interim(game/weapons): persistent prop action trees come with the
     // props.
 }
@@ -178,7 +178,7 @@ void CEntity::AttachToQvlObject(NrBase* object) {
     if (object == nullptr) return;
     UpdateMatrix();
     if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex)) mi->AddRef();
-    if (HasObstacle() && m_flags.Get(EF_USES_COLLISION)) gamehooks::DeferObstacleRegistration(this);
+    if (HasObstacle() && m_flags.Get(EF_USES_COLLISION)) Navigation().DeferObstacleRegistration(this);
 }
 
 void CEntity::DetachFromQvlObject() {
@@ -187,7 +187,7 @@ void CEntity::DetachFromQvlObject() {
     }
     m_pQvlObject = nullptr;
     if (m_matrix != nullptr) m_matrix->m_pAttachMatrix = nullptr;
-    if (HasObstacle()) gamehooks::DeregisterObstacle(this);
+    if (HasObstacle()) Navigation().DeregisterObstacle(this);
 }
 
 namespace {

@@ -7,7 +7,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AiPaths.h"
 #include "game/core/Pools.h"
 #include "game/core/StepStages.h"
 #include "game/peds/Ped.h"
@@ -257,7 +257,7 @@ void CWorld::Process() {
     }
 
     Doors::UpdateAfterProps();
-    gamehooks::UpdateEntityPaths();
+    AiPaths().UpdateEntityPaths();
     PostAnimationCollision();
     CProjectileInfo::ProcessProjectileCollision();
     Player.Process();

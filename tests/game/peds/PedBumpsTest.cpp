@@ -2,12 +2,13 @@
 // skateboard, who bumps at all, and the side of an evasive dive.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/ai/Stimulus.h"
 #include "game/ai/StimulusBuffer.h"
-#include "game/core/GameHooks.h"
+#include "support/ServiceDoubles.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/PedFlags.h"
@@ -20,21 +21,21 @@
 namespace {
 
 bool g_bumpMinigame = false;
-bool BumpMinigame() { return g_bumpMinigame; }
+class BumpMinigame final : public MinigameServiceDouble {
+public:
+    bool MinigameActive() override { return g_bumpMinigame; }
+};
 
 class PedBumps : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test_world::StartPoolsAndWorld(); }
     void SetUp() override {
         EnsureRegistries();
-        saved_ = GetGameHooks();
-        GameHooks hooks = saved_;
-        hooks.minigameActive = &BumpMinigame;
-        SetGameHooks(hooks);
+        minigame_.emplace();
         g_bumpMinigame = false;
     }
     void TearDown() override {
-        SetGameHooks(saved_);
+        minigame_.reset();
         for (CPed* p : peds_) delete p;
         for (CVehicle* v : rides_) delete v;
     }
@@ -55,7 +56,7 @@ protected:
         kid_ = Ped(PedTypeEnum::STUDENT, {0, 0.6f, 0});
         standins::SetTakesHits(*kid_, true);
     }
-    GameHooks saved_;
+    std::optional<BumpMinigame> minigame_;
     std::vector<CPed*> peds_;
     std::vector<CVehicle*> rides_;
     CPed* player_ = nullptr;

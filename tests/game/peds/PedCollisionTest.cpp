@@ -15,7 +15,7 @@
 #include "game/peds/ClothingManager.h"
 #include "game/peds/clothing/ClothingManagerImpl.h"
 #include "game/anim/AnimRenObj.h"
-#include "game/core/GameHooks.h"
+#include "support/ServiceDoubles.h"
 #include "game/peds/PedActionTree.h"
 #include "game/tuning/PedButes.h"
 #include "game/physics/Projectile.h"
@@ -612,16 +612,16 @@ TEST_F(PedCollision, DuringAMinigameABallLyingAtThePedsFeetIsNoObstacle) {
     // Low means less than 0.5 above the ped's height plus 0.184794.
     const Case cases[] = {{false, 0.2f, 0.0f, false}, {true, 0.2f, 0.0f, true}, {true, 0.2f, 0.2f, false},
                           {true, 0.7f, 0.0f, false}, {true, 0.65f, 0.05f, true}};
-    const GameHooks saved = GetGameHooks();
+    struct SwitchedMinigame final : MinigameServiceDouble {
+        bool MinigameActive() override { return running; }
+        bool running = false;
+    } minigame;
     for (const Case& c : cases) {
-        GameHooks hooks = saved;
-        hooks.minigameActive = c.minigame ? +[] { return true; } : nullptr;
-        SetGameHooks(hooks);
+        minigame.running = c.minigame;
         ball->SetPosition({0.3f, 0, c.height});
         ball->m_vecMoveSpeed = CVector(c.speed, 0, 0);
         EXPECT_EQ(ped->SwitchOffCollisionBetweenPedAndWeapon(ball), c.passes) << c.minigame << " " << c.height;
     }
-    SetGameHooks(saved);
 }
 
 TEST_F(PedCollision, APedSunkIntoTheGroundIsLiftedBackOntoIt) {

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "base/Timer.h"
-#include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
 #include "game/core/Progress.h"
 #include "game/core/ModelIndices.h"
@@ -28,6 +28,7 @@
 #include "game/ai/StimulusBuffer.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/ServiceDoubles.h"
 
 namespace {
 
@@ -36,6 +37,11 @@ constexpr int kPlayerType = PedTypeEnum::PLAYER1;
 std::vector<std::pair<int, int>> gStatsAdded;
 void RecordStat(int stat, int amount) { gStatsAdded.emplace_back(stat, amount); }
 
+class RecordedStats final : public StatsSinkDouble {
+public:
+    void AddToStat(int stat, int amount) override { RecordStat(stat, amount); }
+};
+
 class PedHealth : public query_fixture::QueryWorld {
 protected:
     void SetUp() override {
@@ -43,10 +49,7 @@ protected:
         CTimer::ms_fTimeStep = 1.0f;
         CTimer::m_snTimeInMilliseconds = 1000;
         CGameState::currArea = 0;
-        saved_ = GetGameHooks();
-        GameHooks hooks = saved_;
-        hooks.addToStat = &RecordStat;
-        SetGameHooks(hooks);
+        stats_.emplace();
         gStatsAdded.clear();
         CPed::ms_PunishmentTuning = PedPunishmentTuning{};
         std::copy(std::begin(g_aModelIndexGlobals), std::end(g_aModelIndexGlobals), std::begin(savedModels_));
@@ -57,7 +60,7 @@ protected:
         }
     }
     void TearDown() override {
-        SetGameHooks(saved_);
+        stats_.reset();
         std::copy(std::begin(savedModels_), std::end(savedModels_), std::begin(g_aModelIndexGlobals));
         for (CPed* p : peds_) delete p;
         peds_.clear();
@@ -76,7 +79,7 @@ protected:
         ped->m_nPedType = kPlayerType;
         return ped;
     }
-    GameHooks saved_;
+    std::optional<RecordedStats> stats_;
     int32_t savedModels_[kNumModelIndexGlobals] = {};
     std::vector<CPed*> peds_;
 };
@@ -673,6 +676,13 @@ void RecordKillPlayer(bool arrested, bool knockedOut, bool asleep) {
     gKilledArgs[2] = asleep;
 }
 
+class RecordedDefeat final : public PlayerDefeatDouble {
+public:
+    void KillPlayer(bool arrested, bool knockedOut, bool asleep) override {
+        RecordKillPlayer(arrested, knockedOut, asleep);
+    }
+};
+
 // Death tells the spawner once, hides the health ring, and a dead player
 // loses his allies and tells the game logic.
 TEST_F(PedHealth, DeathTellsTheSpawnerTheAlliesAndTheGame) {
@@ -686,9 +696,7 @@ TEST_F(PedHealth, DeathTellsTheSpawnerTheAlliesAndTheGame) {
     EXPECT_EQ(ped->m_pSpawner, nullptr);
     EXPECT_FALSE(ped->m_PedFlags.Get(kPedFlagHealthRing));
 
-    GameHooks hooks = GetGameHooks();
-    hooks.killPlayer = &RecordKillPlayer;
-    SetGameHooks(hooks);
+    RecordedDefeat defeat;
     gKilled = false;
     CPlayerPed* player = Player();
     CPed* first = Ped();

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 #include "engine/actiontree/ActionNode.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "support/ServiceDoubles.h"
 #include "game/core/HudService.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/core/ModelIndices.h"
@@ -136,6 +137,22 @@ void RulesYearbookMask(int, int* a, int* b, int* c) {
     *c = 0;
 }
 
+class RulesMissions final : public MissionLookupsDouble {
+public:
+    int FindMission(const char* name) override { return RulesFindMission(name); }
+
+protected:
+    int MissionByKey(uint32_t key) override { return RulesFindMissionByKey(key); }
+};
+
+class RulesYearbook final : public YearbookDouble {
+public:
+    bool IsPedValidForYearBookPhoto(int model) override { return RulesYearbookModel(model); }
+
+protected:
+    void PhotoMask(int model, int* a, int* b, int* c) override { RulesYearbookMask(model, a, b, c); }
+};
+
 // For one scope, a model without tuning of its own is an item carried in
 // the inventory (an inventory only keeps such models).
 class CarriedByDefault {
@@ -163,13 +180,8 @@ protected:
         SetCameraService(m_camera.get());
         SetHudService(&m_hud);
         SetProgress(&m_progress);
-        m_savedHooks = GetGameHooks();
-        GameHooks hooks = m_savedHooks;
-        hooks.findMission = &RulesFindMission;
-        hooks.findMissionByKey = &RulesFindMissionByKey;
-        hooks.isPedValidForYearBookPhoto = &RulesYearbookModel;
-        hooks.getYearBookPhotoMask = &RulesYearbookMask;
-        SetGameHooks(hooks);
+        m_missions.emplace();
+        m_yearbook.emplace();
         CWorld::Player.Clear();
         m_player = SetupPlayerPed();
         ASSERT_NE(m_player, nullptr);
@@ -180,7 +192,8 @@ protected:
             delete m_player;
         }
         CWorld::Player.Clear();
-        SetGameHooks(m_savedHooks);
+        m_yearbook.reset();
+        m_missions.reset();
         SetProgress(nullptr);
         SetHudService(nullptr);
         SetCameraService(nullptr);
@@ -196,7 +209,8 @@ protected:
     std::unique_ptr<ModeCamera> m_camera;
     GiftHud m_hud;
     BookProgress m_progress;
-    GameHooks m_savedHooks;
+    std::optional<RulesMissions> m_missions;
+    std::optional<RulesYearbook> m_yearbook;
     CPlayerPed* m_player = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,6 @@
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/PointsOfInterest.h"
@@ -47,6 +47,7 @@
 #include "support/ModelInfoTestSupport.h"
 #include "support/PropModelTestSupport.h"
 #include "support/PathGraphs.h"
+#include "support/ServiceDoubles.h"
 #include "writers/formats/GridsWriter.h"
 #include "support/StageHooks.h"
 #include "support/StandIns.h"
@@ -85,6 +86,12 @@ public:
     CVector m_forward{0.0f, 1.0f, 0.0f};
 };
 
+// No walkable meshes here: the pavement alone says where peds stand.
+class PavementOnly final : public NavigationDouble {
+public:
+    bool PointOnWalkableMesh(const CVector&, bool) override { return true; }
+};
+
 class PopulationTest : public WorldDataTest {
 protected:
     static void SetUpTestSuite() {
@@ -97,10 +104,7 @@ protected:
         seed_ = base::sRandomSeed;
         CTimer::m_snTimeInMilliseconds = 1000;
         CTimer::m_FrameCounter = 0;
-        // No walkable meshes here: the pavement alone says where peds stand.
-        GameHooks hooks = GetGameHooks();
-        hooks.pointOnWalkableMesh = nullptr;
-        SetGameHooks(hooks);
+        pavementOnly_.emplace();
         CModelInfo::Initialise();
         InitModelIndices();
         PedModel(kNerdModel, "lanternkid", PedTypeEnum::NERD, false);
@@ -150,7 +154,9 @@ protected:
         InitModelIndices();
         base::sRandomSeed = seed_;
         WorldDataTest::TearDown();
-        // A mounted world installs the stages' hooks; the next test sees none.
+        // A mounted world installs the stages' services; the next test sees
+        // none.
+        pavementOnly_.reset();
         stage_hooks::Remove();
     }
 
@@ -212,6 +218,7 @@ protected:
     }
 
     int32_t seed_ = 0;
+    std::optional<PavementOnly> pavementOnly_;
     AheadCamera camera_;
     CPed* player_ = nullptr;
     std::vector<CVehicle*> rides_;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -50,7 +51,7 @@
 #include "game/collision/ColModel.h"
 #include "game/areas/DATManager.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "support/ServiceDoubles.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
 #include "game/core/StoreServices.h"
@@ -103,6 +104,12 @@ const CVector kShopLook(397.9f, -369.3f, 1.0f);  // just beside him, so he stand
 constexpr float kShopHeading = 3.1416f;
 
 
+// A description's new clump is its animation model's too.
+class ClumpFollowingRegistry : public AnimModelRegistryDouble {
+protected:
+    void SetClump(AM_Model* model, CClump* clump) override { RV_AnimationManager::SetDFF(model, clump); }
+};
+
 class PedPicture : public StreetView {
 protected:
     void SetUp() override {
@@ -125,7 +132,7 @@ protected:
             CWorld::Remove(m_ped);
             delete m_ped;
         }
-        if (m_hooksChanged) SetGameHooks(m_savedHooks);
+        m_registry.reset();
         if (m_animModel != nullptr) RV_AnimationManager::SetDFF(m_animModel, nullptr);
         if (m_clump != nullptr) CClump::Destroy(m_clump);
         CColStore::RemoveAllCollision();
@@ -178,11 +185,7 @@ protected:
         info->m_txdSlot = slot;
         // As the game installs it: a description's new clump is its
         // animation model's too.
-        m_savedHooks = GetGameHooks();
-        GameHooks hooks = m_savedHooks;
-        hooks.setAnimModelClump = [](AM_Model* model, CClump* clump) { RV_AnimationManager::SetDFF(model, clump); };
-        SetGameHooks(hooks);
-        m_hooksChanged = true;
+        m_registry.emplace();
         info->SetClump(m_clump, true);
         m_clump = nullptr;  // the description's now
         CWorld::Player.m_pPed = m_ped;
@@ -365,8 +368,7 @@ protected:
     // Where PlacePed stands the ped.
     CVector m_stand = kPedStand;
     float m_savedUnclippedStep = 0.0f;
-    GameHooks m_savedHooks;
-    bool m_hooksChanged = false;
+    std::optional<ClumpFollowingRegistry> m_registry;
     AM_Model* m_animModel = nullptr;
     CClump* m_clump = nullptr;
     CPed* m_ped = nullptr;

@@ -27,7 +27,6 @@
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/areas/DATManager.h"
 #include "game/camera/CameraManager.h"
-#include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
 #include "game/peds/CivilianPed.h"
 #include "game/peds/Ped.h"

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "base/Timer.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "game/ai/SteeringBehaviour.h"
 #include "game/ai/nav/NavigablePathFinder.h"
 #include "game/anim/AnimationManager.h"
-#include "game/core/GameHooks.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/collision/ColModel.h"
 #include "game/peds/Ped.h"
@@ -39,9 +39,8 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StartStreet(&StreetView::StartAnimationModelLists));
         // Walkable models join the mesh as their collision loads, as the
-        // game's hooks have it.
-        m_savedHooks = GetGameHooks();
-        SetGameHooks(navtest::WithWalkableMeshHooks(m_savedHooks));
+        // game's navigation has it.
+        m_navigation.emplace();
         Service::Reset();
         // Where each collision slot lies, so that the ground streams in.
         CColStore::GenerateAllBoundingBoxes();
@@ -54,10 +53,10 @@ protected:
         }
         CColStore::RemoveAllCollision();
         Service::Reset();
-        SetGameHooks(m_savedHooks);
+        m_navigation.reset();
         StreetView::TearDown();
     }
-    GameHooks m_savedHooks;
+    std::optional<navtest::WalkableMeshNavigation> m_navigation;
     CPed* m_walker = nullptr;
     bool m_walkerInWorld = false;
     // The street's slots, their placements and collision, streamed in.

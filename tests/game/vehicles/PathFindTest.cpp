@@ -17,7 +17,7 @@
 #include "game/areas/DATManager.h"
 #include "game/areas/Perimeter.h"
 #include "game/areas/Trigger.h"
-#include "game/core/GameHooks.h"
+#include "support/StageHooks.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/PathFind.h"
 #include "game/vehicles/Vehicle.h"
@@ -50,7 +50,7 @@ protected:
     }
     void TearDown() override {
         path_fixture::Empty();
-        SetGameHooks(GameHooks());
+        stage_hooks::RemoveServices();
         QueryWorld::TearDown();
     }
     // Loads the graphs in code; false when refused.
@@ -413,11 +413,13 @@ TEST_F(PathGraph, WanderingTakesTheLeastTurnAndFleeingTheWayAway) {
     // A single link is taken whatever it leads to; none is null.
     EXPECT_EQ(GraphId(GraphNode(1)->GetRandomAdjacentNode(GraphNode(0), nullptr)), 0);
     // Excluded nodes are skipped; with nothing left, back the way it came.
-    GameHooks hooks;
-    hooks.pointExcluded = [](CPed*, const CVector& p, bool) { return p.x < 0.0f; };
-    SetGameHooks(hooks);
-    EXPECT_EQ(GraphId(GraphNode(0)->GetRandomAdjacentNode(GraphNode(1), nullptr)), 1);
-    SetGameHooks(GameHooks());
+    stage_hooks::RemoveServices();
+    {
+        struct WestExcluded final : NavigationDouble {
+            bool PointExcluded(CPed*, const CVector& p, bool) override { return p.x < 0.0f; }
+        } navigation;
+        EXPECT_EQ(GraphId(GraphNode(0)->GetRandomAdjacentNode(GraphNode(1), nullptr)), 1);
+    }
 
     // Fleeing from a point east: the neighbour most to the west.
     EXPECT_EQ(GraphId(GraphNode(0)->GetFurthestNodeFrom({100, 0, 0}, nullptr)), 1);
@@ -611,16 +613,20 @@ TEST_F(PathGraph, PedCreationPointsAndTheirErrorCodes) {
         EXPECT_LE(calls, 8);
     }
     // Off the walkable mesh everywhere: nothing.
-    GameHooks hooks;
-    hooks.pointOnWalkableMesh = [](const CVector&, bool) { return false; };
-    SetGameHooks(hooks);
-    int error = 0;
-    CVector at;
-    EXPECT_FALSE(GraphStore().GeneratePedCreationCoors({}, 0.0f, 8, &at, error, &first, 1, nullptr, nullptr, true, nullptr));
-    EXPECT_EQ(error, -1);
-    EXPECT_TRUE(GraphStore().GeneratePedCreationCoors({}, 0.0f, 8, &at, error, &first, 1, nullptr, nullptr, false, nullptr))
-        << "the mesh asked only when required";
-    SetGameHooks(GameHooks());
+    stage_hooks::RemoveServices();
+    {
+        struct NoMesh final : NavigationDouble {
+            bool PointOnWalkableMesh(const CVector&, bool) override { return false; }
+        } navigation;
+        int error = 0;
+        CVector at;
+        EXPECT_FALSE(
+            GraphStore().GeneratePedCreationCoors({}, 0.0f, 8, &at, error, &first, 1, nullptr, nullptr, true, nullptr));
+        EXPECT_EQ(error, -1);
+        EXPECT_TRUE(
+            GraphStore().GeneratePedCreationCoors({}, 0.0f, 8, &at, error, &first, 1, nullptr, nullptr, false, nullptr))
+            << "the mesh asked only when required";
+    }
 
     // No pavement at all.
     ASSERT_TRUE(Load(Grids(Graph({{0, 0, 0}, {20, 0, 0}}, {{0, 1}}))));

@@ -29,7 +29,7 @@
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 #include "game/core/GameEffects.h"
-#include "game/core/GameHooks.h"
+#include "support/StageHooks.h"
 #include "game/flow/EngineHooks.h"
 #include "support/CacheDisc.h"
 #include "formats/ObjectData.h"
@@ -49,11 +49,11 @@ protected:
         test_world::StartPoolsAndWorld();
         GlobalNameInit();
         // A broken object tells the scripts; a cutscene character's shadow
-        // and detail distance go through the stages' hooks.
+        // and detail distance go through the stages' services.
         InstallGameHooks();
     }
     static void TearDownTestSuite() {
-        SetGameHooks(GameHooks{});
+        stage_hooks::RemoveServices();
         SetScriptEvents(nullptr);
         SetGameEffects(nullptr);
     }

@@ -13,7 +13,7 @@
 #include "game/areas/LiquidManager.h"
 #include "game/collision/ColModel.h"
 #include "game/core/GameState.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/effects/EffectDefinitionManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EntityEffectKeeper.h"
@@ -387,7 +387,7 @@ bool BreathTrack::End() {
 }
 
 void BreathTrack::TryStart() {
-    if (m_Season >= 1 && m_Season <= 3 && Progress().CurrentSeason() != m_Season) return;
+    if (m_Season >= 1 && m_Season <= 3 && GameTime().CurrentSeason() != m_Season) return;
     const bool outside = CGameState::IsOutSide(CGameState::currArea);
     if ((m_Place == kIndoors && outside) || (m_Place == kOutdoors && !outside)) return;
     AM_RenObj* object = m_pContext != nullptr ? m_pContext->m_pRenderObject : nullptr;

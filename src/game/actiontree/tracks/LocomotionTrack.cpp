@@ -12,7 +12,7 @@
 #include "formats/SurfaceTables.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/anim/AnimationManager.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "game/peds/PedFlags.h"
@@ -500,7 +500,7 @@ void LocomotionTrack::ProcessDynamics(CVector rollAxis, CVector sideAxis, CVecto
     float grip = 0.004f * CSurfaceTable::GetAdhesiveLimit(ped->m_GroundColPoint);
     // On a rail in winter the board keeps its grip: the wet ground does not
     // reach it.
-    if (!(Progress().CurrentSeason() == kSeasonWinter && ped->m_bRailFollow))
+    if (!(GameTime().CurrentSeason() == kSeasonWinter && ped->m_bRailFollow))
         grip *= std::pow(CSurfaceTable::GetWetMultiplier(ped->m_nSurfaceTypeStandingOn), 5.0f);
     grip *= m_fGrip;
 

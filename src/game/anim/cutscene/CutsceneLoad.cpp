@@ -19,7 +19,7 @@
 #include "game/anim/cutscene/CutsceneState.h"
 #include "game/collision/ColModel.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "game/core/LoadingDisplay.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
 #include "game/physics/CutsceneObject.h"
@@ -389,7 +389,7 @@ void CCutsceneMgr::LoadCutsceneData(const char* name, bool loadSound) {
     if (name == nullptr) return;
     MARROWFEN_TRACE("CCutsceneMgr::LoadCutsceneData", name);
     const CutsceneLinks& links = GetCutsceneLinks();
-    gamehooks::LoadIconStart(true, false, false);
+    LoadingDisplay().LoadIconStart(true, false, false);
     CMemIdScope memId(45);
     ms_cutsceneProcessing = true;
     ms_wasCutsceneSkipped = false;
@@ -490,7 +490,7 @@ void CCutsceneMgr::LoadCutsceneData(const char* name, bool loadSound) {
 
     if (links.setPlayerInCutscene != nullptr) links.setPlayerInCutscene(true);
     if (cutscene::bEverythingRemoved && links.loadSceneAroundPlayer != nullptr) links.loadSceneAroundPlayer();
-    gamehooks::LoadIconStop();
+    LoadingDisplay().LoadIconStop();
 }
 
 void CCutsceneMgr::CreateCutsceneObject(int modelIndex) {

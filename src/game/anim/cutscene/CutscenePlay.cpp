@@ -14,7 +14,7 @@
 #include "game/anim/cutscene/CutsceneState.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "game/core/LoadingDisplay.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
 #include "game/physics/CutsceneObject.h"
@@ -123,7 +123,7 @@ bool ModelNamed(const AM_Model* model, const char* name) {
 void CCutsceneMgr::StartCutscene() {
     MARROWFEN_TRACE("CCutsceneMgr::StartCutscene");
     ms_ScreamOldTime = 0;
-    gamehooks::LoadIconStart(true, false, false);
+    LoadingDisplay().LoadIconStart(true, false, false);
     CutSceneStartInitialization();
     if (cutscene::bCameraAvailable) {
         CameraService().SetControlMode(kCameraModeCutscene);
@@ -141,7 +141,7 @@ void CCutsceneMgr::StartCutscene() {
     ms_running = true;
     const CutsceneLinks& links = GetCutsceneLinks();
     if (links.clearPunishment != nullptr) links.clearPunishment();
-    gamehooks::LoadIconStop();
+    LoadingDisplay().LoadIconStop();
 }
 
 void CCutsceneMgr::setupAM_AnimatedCam() {

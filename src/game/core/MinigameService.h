@@ -1,0 +1,29 @@
+#pragma once
+// What the folders below the minigames ask of them: whether one runs (the
+// bumps, the pads, the physical step), whether it takes an object's
+// collision as its own, a dart stuck where it struck (its sound and
+// shadow), and whether a running race has a racer inside a rectangle (the
+// collision store keeps its slots loaded). game/flow installs the
+// minigames' answer once at start-up; until then none runs.
+class CObject;
+class CRect;
+class CVector;
+
+class IMinigameService {
+public:
+    virtual ~IMinigameService() = default;
+    virtual bool MinigameActive() { return false; }
+    virtual bool MinigameProcessCollision(CObject* object) {
+        (void)object;
+        return false;
+    }
+    virtual void DartStuck(const CVector& at, const CVector& normal) { (void)at, (void)normal; }
+    virtual bool RacerInsideRect(const CRect& rect) {
+        (void)rect;
+        return false;
+    }
+};
+
+// Null puts the resting answer back.
+void SetMinigameService(IMinigameService* minigames);
+IMinigameService& MinigameService();
