@@ -239,8 +239,8 @@ bool PedTarget::PropMatches(const PedInteractiveTarget& candidate, uint32_t clas
     const bool isProp = entity->GetType() == ENTITY_TYPE_PROPANIM;
     if (!anyEntityType && !isProp) return false;
     if (isProp && PropPlays(static_cast<CPropAnim*>(entity), "NotUseable")) return false;
-    if (modelIndex != -1) return static_cast<int>(entity->m_nModelIndex) == modelIndex;
-    if (classHash == 0) return true;
+    if (modelIndex != -1 && static_cast<int>(entity->m_nModelIndex) == modelIndex) return true;
+    if (classHash == 0) return modelIndex == -1;
     if (classHash == HashUCstring("DAMAGEABLE") && entity->IsDamageable()) return true;
     return entity->GetClassHashName() == classHash;
 }
