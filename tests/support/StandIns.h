@@ -542,11 +542,6 @@ inline void LayRail(CPropAnim& prop, RailPointList& rail, std::initializer_list<
     prop.m_pInterimRailPointList = &rail;
 }
 inline const Point* RailPoint(const RailPointList& rail, int i) { return &rail.m_aInterimPoints[i]; }
-// The over-the-shoulder camera's two parametric values.
-inline void SetOffsetCameraParametric(OffsetCameraController& camera, float first, float second) {
-    camera.m_afInterimParametric[0] = first;
-    camera.m_afInterimParametric[1] = second;
-}
 // The game times of a vehicle's last two jolts.
 inline void SetJoltTimes(CVehicle& vehicle, uint32_t a, uint32_t b) {
     vehicle.m_anInterimJoltTimes[0] = a;
