@@ -10,6 +10,7 @@
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
 #include "game/core/Progress.h"
+#include "game/core/StreamingWorld.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/DefaultStreamingStores.h"
@@ -65,9 +66,9 @@ void ForEachListInWindow(const CVector& position, Fn fn) {
 bool Qualifies(CEntity& e, ModelStreamInfo& model) {
     if (e.m_nScanCode == CWorld::ms_nCurrentScanCode) return false;
     e.m_nScanCode = CWorld::ms_nCurrentScanCode;
-    // interim(game/world): the entity flag that excludes an entity from
-    // streaming requests is not named yet; none is excluded.
-    if (e.GetFlag(EF_BIG_BUILDING_SET) || !e.IsInCurrentArea() || !e.GetFlag(EF_VISIBLE)) return false;
+    if (e.GetFlag(EF_BIG_BUILDING_SET) || !e.IsInCurrentArea() || e.GetFlag(EF_NO_STREAMING_REQUEST) ||
+        !e.GetFlag(EF_VISIBLE))
+        return false;
     if (!GetStreamingStores().modelStreamInfo(e.m_nModelIndex, model)) return false;
     const IProgress& progress = Progress();
     const int chapter = progress.CurrentChapter();
@@ -122,7 +123,7 @@ void CStreaming::Update() {
         const CVector player = PlayerCoors();
         gamehooks::LoadCollision(CVector2D(player.x, player.y));
         gamehooks::LoadIpls(player, false);
-        // interim(game/world): no extra area fades its textures in yet.
+        StreamingWorld().RequestExtraAreaTexturesFadeIn();
         LoadRequestedModels();
     }
 
@@ -229,8 +230,8 @@ void CStreaming::LoadScene(const CVector& position) {
     LoadAllRequestedModels(false);
     InstanceLoadedModels(position);
     PostInstanceLoadedModels(position);
-    // interim(game/world): the animated props are not registered with their
-    // area yet.
+    // The animated props registered for the area would be placed here;
+    // nothing registers any (the placement loaders keep none pending).
     for (int i = 0; i < kNumIndexRecords; ++i) ms_aStreamingInfo[i].m_flags &= ~STREAMFLAGS_SCENELOAD;
 }
 
