@@ -253,8 +253,8 @@ bool ParametricAnimationControllerTrack::Begin(ActionContext* context) {
 }
 
 float ParametricAnimationControllerTrack::ReadInput() const {
-    // interim(game/camera): the camera manager keeps one parametric value,
-    // read for either axis.
+    // The camera manager keeps one parametric value (its own context's),
+    // which stands for either axis.
     if (m_bFromCamera != 0) return ReadParameter(g_CameraManager.GetActionContext());
     const auto axis = [this](UserInput::Type horizontal, UserInput::Type vertical) {
         return Platform_GetUserInputState(m_bHorizontal != 0 ? horizontal : vertical, 0);
