@@ -111,8 +111,9 @@ bool JointDriverTrack::Begin(ActionContext* context) {
             const float b = getAnimodsDefaultBlendValues();
             m_pConstraint->SetBlendInTime(m_fBlendIn < 0.0f ? b : m_fBlendIn);
             m_pConstraint->SetBlendOutTime(m_fBlendOut < 0.0f ? b : m_fBlendOut);
-            // interim(game/anim): the constraint keeps no option byte yet
-            // (m_ConstraintOption).
+            // The option byte: the constraint scales the driver's height to
+            // the ped's model.
+            m_pConstraint->SetScaleHeight(m_ConstraintOption != 0);
             if (m_pRenderObject == nullptr || m_pRenderObject->m_pModel == nullptr) ReleaseConstraint();
         }
     }
