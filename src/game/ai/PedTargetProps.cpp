@@ -110,8 +110,8 @@ bool PedTarget::Method2(float range, bool checkHeight, float heightTolerance, bo
                     if (entity == nullptr || entity == &ped || !scan.Visit(entity)) continue;
                     const CVector where = entity->GetPosition();
                     if (entity->GetType() == ENTITY_TYPE_OBJECT) {
-                        // interim(game/physics): objects keep no reservation
-                        // yet; none is reserved.
+                        // Objects keep no reservation, so none is held
+                        // back for the player.
                         if (entity->IsDamageable() && !entity->IsDestroyed())
                             EvaluateObject(entity, pedPos, where, &bestObject, &bestObjectScore, &foundObject);
                     } else if (entity->GetType() == ENTITY_TYPE_PROPANIM) {
