@@ -4,6 +4,8 @@
 #include "base/Trace.h"
 #include "game/anim/KeyFrameSchemes.h"
 
+RV_AnimationManager RV_AnimationManager::gAnimationManager;
+
 CVector GetAMRootNode(const AM_Animation* animation) {
     return animation != nullptr ? animation->m_rootTranslation : CVector(0.0f, 0.0f, 0.0f);
 }

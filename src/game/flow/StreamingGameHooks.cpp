@@ -128,7 +128,7 @@ bool AnimModelSocketPose(const AM_Model* model, uint32_t hash, int* joint, CQuat
 
 void AnimModelAnimIndices(const AM_Model* model, const unsigned* hashes, int* indices, unsigned count) {
     const AM_Hierarchy* hierarchy = model != nullptr ? model->m_pHierarchy : nullptr;
-    RV_AnimationManager::GetAnimIndex(nullptr, hashes, indices, count, hierarchy, 0);
+    RV_AnimationManager::gAnimationManager.GetAnimIndex(nullptr, hashes, indices, count, hierarchy, 0);
 }
 
 int ColSlot(const char* name) {
@@ -173,12 +173,14 @@ void AddStreamingServiceHooks(GameHooks& hooks) {
     hooks.makeSphereColModel = &CColModel::MakeSpheres;
     hooks.deleteColModel = [](CColModel* model) { delete model; };
     hooks.registerAnimModel = [](const char* path, AM_Model** model) {
-        return RV_AnimationManager::RegisterModel(path, model, nullptr);
+        return RV_AnimationManager::gAnimationManager.RegisterModel(path, model, nullptr);
     };
     hooks.animModelSocketIndex = &AnimModelSocketIndex;
     hooks.animModelSocketPose = &AnimModelSocketPose;
     hooks.animModelAnimIndices = &AnimModelAnimIndices;
-    hooks.setAnimModelClump = [](AM_Model* model, CClump* clump) { RV_AnimationManager::SetDFF(model, clump); };
+    hooks.setAnimModelClump = [](AM_Model* model, CClump* clump) {
+        RV_AnimationManager::gAnimationManager.SetDFF(model, clump);
+    };
     hooks.colSlot = &ColSlot;
     hooks.colRemove = &CColStore::RemoveCol;
     hooks.colLoad = [](int slot, uint8_t* data, int bytes) { return CColStore::LoadCol(slot, data, bytes); };

@@ -329,7 +329,7 @@ TEST_F(Locomotion, BandsArePlayedOnceOnTheLayer) {
     EXPECT_EQ(motion->GetCycleTime(), 0.25f);
     EXPECT_EQ(cycle->m_CycleValues[0], -1.0f);
     loco.End();
-    RV_AnimationManager::RemoveAnimTrackFromRenObj(&body, motion, -1.0f);
+    RV_AnimationManager::gAnimationManager.RemoveAnimTrackFromRenObj(&body, motion, -1.0f);
     ped->m_pAnimInstance = nullptr;
 }
 
@@ -594,7 +594,7 @@ TEST_F(Locomotion, TheThrottleToATargetComesFromThePlayingCurve) {
     for (const Case& c : cases)
         EXPECT_NEAR(GetThrottleForLocoToTarget(ped, c.target, 1.0f), c.throttle, 1e-4f) << c.target.x;
     loco.End();
-    RV_AnimationManager::RemoveAnimTrackFromRenObj(&body, body.m_apAnimTracks[0], -1.0f);
+    RV_AnimationManager::gAnimationManager.RemoveAnimTrackFromRenObj(&body, body.m_apAnimTracks[0], -1.0f);
     ped->m_pAnimInstance = nullptr;
 }
 
@@ -852,7 +852,7 @@ TEST_F(Locomotion, MotionCycleReadsTheMasterLocomotionTrack) {
         EXPECT_FALSE(atLeast.Match(context));
     }
     loco.End();
-    RV_AnimationManager::RemoveAnimTrackFromRenObj(&body, motion, -1.0f);
+    RV_AnimationManager::gAnimationManager.RemoveAnimTrackFromRenObj(&body, motion, -1.0f);
     ped->m_pAnimInstance = nullptr;
 }
 

@@ -126,7 +126,7 @@ protected:
             delete m_ped;
         }
         if (m_hooksChanged) SetGameHooks(m_savedHooks);
-        if (m_animModel != nullptr) RV_AnimationManager::SetDFF(m_animModel, nullptr);
+        if (m_animModel != nullptr) RV_AnimationManager::gAnimationManager.SetDFF(m_animModel, nullptr);
         if (m_clump != nullptr) CClump::Destroy(m_clump);
         CColStore::RemoveAllCollision();
         StreetView::TearDown();
@@ -152,7 +152,7 @@ protected:
         CStreaming::RequestModel(folkModel, STREAMFLAGS_REQUIRED);
         CStreaming::LoadAllRequestedModels(false);
         AM_Model* prop = nullptr;
-        ASSERT_TRUE(RV_AnimationManager::FindModel(0, formats::kHumanoidPropModel, &prop));
+        ASSERT_TRUE(RV_AnimationManager::gAnimationManager.FindModel(0, formats::kHumanoidPropModel, &prop));
         ASSERT_NE(prop->m_pClump, nullptr) << "the figure streamed in with the street";
         int index = 1;
         while (index < 1000 && CModelInfo::GetModelInfo(index) != nullptr) ++index;
@@ -162,7 +162,7 @@ protected:
         m_animModel = info->m_pAnimModel;
         ASSERT_NE(m_animModel, nullptr) << "the ped model list names the humanoid";
         m_clump = prop->m_pClump->Clone();
-        ASSERT_EQ(RV_AnimationManager::SetDFF(m_animModel, m_clump), 0);
+        ASSERT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(m_animModel, m_clump), 0);
         ASSERT_NO_FATAL_FAILURE(PlacePed(index));
     }
 
@@ -180,7 +180,9 @@ protected:
         // animation model's too.
         m_savedHooks = GetGameHooks();
         GameHooks hooks = m_savedHooks;
-        hooks.setAnimModelClump = [](AM_Model* model, CClump* clump) { RV_AnimationManager::SetDFF(model, clump); };
+        hooks.setAnimModelClump = [](AM_Model* model, CClump* clump) {
+            RV_AnimationManager::gAnimationManager.SetDFF(model, clump);
+        };
         SetGameHooks(hooks);
         m_hooksChanged = true;
         info->SetClump(m_clump, true);
@@ -246,8 +248,8 @@ protected:
         m_ped->SetFlag(CPhysical::kEfRestSuspendPed, true);
         m_ped->SetIsStatic(false);
         CWorld::Add(m_ped);
-        ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidIdle, nullptr, 3,
-                                                         1.0f, 0.0f),
+        ASSERT_EQ(RV_AnimationManager::gAnimationManager.PlayAnimExclusive(
+                          m_ped->m_pAnimInstance, formats::kHumanoidIdle, nullptr, 3, 1.0f, 0.0f),
                   0);
     }
 
@@ -275,7 +277,7 @@ protected:
             ++CTimer::m_FrameCounter;
             CTimer::m_snTimeInMilliseconds += 33;
             CWorld::Process();
-            RV_AnimationManager::EndOfFrameUpdate();
+            RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         }
         CTimer::ms_fTimeStep = step;
     }
@@ -383,8 +385,8 @@ TEST_F(PedPicture, StandsInTheStreetThenWalksAFewMetresAndStandsOnTheGround) {
     const CVector start = m_ped->GetPosition();
     const float startAbove = start.z - GroundUnderPed();
     m_ped->SetPedHeading(1.5707964f);  // facing -x
-    ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidWalk, nullptr, 3, 1.0f,
-                                                     0.0f),
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidWalk,
+                                                                       nullptr, 3, 1.0f, 0.0f),
               0);
     float lowest = startAbove, highest = startAbove;
     for (int f = 0; f < 120; ++f) {
@@ -393,8 +395,8 @@ TEST_F(PedPicture, StandsInTheStreetThenWalksAFewMetresAndStandsOnTheGround) {
         highest = std::max(highest, m_ped->GetPosition().z - GroundUnderPed());
     }
     EXPECT_GT(start.x - m_ped->GetPosition().x, 2.0f) << "it walked ahead by its root motion";
-    ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidIdle, nullptr, 3, 1.0f,
-                                                     0.2f),
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidIdle,
+                                                                       nullptr, 3, 1.0f, 0.2f),
               0);
     Step(15);
     const CVector end = m_ped->GetPosition();

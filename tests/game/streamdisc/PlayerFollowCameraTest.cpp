@@ -120,7 +120,7 @@ protected:
             CTimer::ms_fTimeStep = 50.0f / 30.0f;
             ScriptManager::Update();
             CWorld::Process();
-            RV_AnimationManager::EndOfFrameUpdate();
+            RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
             g_CameraManager.Update();
         }
     }

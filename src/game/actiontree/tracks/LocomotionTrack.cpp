@@ -588,8 +588,8 @@ bool LocomotionTrack::End() {
         if (!m_pContext->m_bMotionTrackHanded)
             motion->Free();
         else if (m_Layer >= 1)
-            RV_AnimationManager::RemoveAnimTrackFromRenObj(ped->m_pAnimInstance, motion,
-                                                           m_fBlendOut >= 0.0f ? m_fBlendOut : 0.5f);
+            RV_AnimationManager::gAnimationManager.RemoveAnimTrackFromRenObj(ped->m_pAnimInstance, motion,
+                                                                             m_fBlendOut >= 0.0f ? m_fBlendOut : 0.5f);
     }
     m_pContext->m_pMotionTrack = nullptr;
     return true;

@@ -116,7 +116,8 @@ bool AnimationParametricTrack::Begin(ActionContext* context) {
     if (m_pRenderObject == nullptr) return false;
     AM_AnimTrack* track = LayerTrack();
     if (track == nullptr) return false;
-    RV_AnimationManager::SetAnimTime(m_pRenderObject, track, 0, MappedTime(track->GetAnimLength(0)), 0, 1);
+    RV_AnimationManager::gAnimationManager.SetAnimTime(m_pRenderObject, track, 0, MappedTime(track->GetAnimLength(0)),
+                                                       0, 1);
     return true;
 }
 
@@ -132,7 +133,7 @@ bool AnimationParametricTrack::Update(float) {
     AM_AnimTracker& tracker = track->m_aTrackers[0];
     tracker.m_fPrevTime = tracker.m_fTime;
     tracker.m_fTime = t;
-    RV_AnimationManager::StopAnimation(m_pRenderObject, track, 0);
+    RV_AnimationManager::gAnimationManager.StopAnimation(m_pRenderObject, track, 0);
     return true;
 }
 
