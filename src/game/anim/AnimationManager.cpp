@@ -6,9 +6,7 @@
 
 RV_AnimationManager RV_AnimationManager::gAnimationManager;
 
-CVector GetAMRootNode(const AM_Animation* animation) {
-    return animation != nullptr ? animation->m_rootTranslation : CVector(0.0f, 0.0f, 0.0f);
-}
+int GetAMRootNode(const AM_Animation* animation) { return animation != nullptr ? animation->GetRootJoint() : 1; }
 
 namespace {
 constexpr int kInterimModels = 1024;

@@ -18,9 +18,9 @@ class CAtomic;
 class CFrame;
 struct CAnimInterpolator;
 
-// interim(game/anim): the current position of an animation's root joint
-// (its settable field) for the cutscene objects, until cutscenes play.
-CVector GetAMRootNode(const AM_Animation* animation);
+// The root joint of an animation: joint 2 when it moves its root (flag bit
+// 9), else joint 1; joint 1 without an animation.
+int GetAMRootNode(const AM_Animation* animation);
 
 // Copies the pose in interp (one frame per joint) into the hierarchy's local
 // key frames, from which its joint matrices are built.
