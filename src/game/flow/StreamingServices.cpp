@@ -212,7 +212,7 @@ public:
 class AnimationManagerModels final : public IAnimModelRegistry {
 public:
     int RegisterAnimModel(const char* path, AM_Model** model) override {
-        return RV_AnimationManager::RegisterModel(path, model, nullptr);
+        return RV_AnimationManager::gAnimationManager.RegisterModel(path, model, nullptr);
     }
 
 protected:
@@ -230,9 +230,9 @@ protected:
     }
     void AnimIndices(const AM_Model* model, const unsigned* hashes, int* indices, unsigned count) override {
         const AM_Hierarchy* hierarchy = model != nullptr ? model->m_pHierarchy : nullptr;
-        RV_AnimationManager::GetAnimIndex(nullptr, hashes, indices, count, hierarchy, 0);
+        RV_AnimationManager::gAnimationManager.GetAnimIndex(nullptr, hashes, indices, count, hierarchy, 0);
     }
-    void SetClump(AM_Model* model, CClump* clump) override { RV_AnimationManager::SetDFF(model, clump); }
+    void SetClump(AM_Model* model, CClump* clump) override { RV_AnimationManager::gAnimationManager.SetDFF(model, clump); }
 };
 
 class CollisionModelMaker final : public IColModelMaker {

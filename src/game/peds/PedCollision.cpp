@@ -215,14 +215,13 @@ void CPed::ProcessPedCollision(bool force, bool move) {
     }
 
     m_pStandingOnEntity = nullptr;
-    // interim(game/camera): the camera's zoom is not offered yet; 1 stands
-    // for it.
-    constexpr float kCameraZoom = 1.0f;
-    // interim(game/world): entities carry no link references yet, so none
-    // keeps a ped out of the full-body pass.
+    // The full-body pass reaches as far as the camera, zoomed in, shows the
+    // ped large. (An entity keeps no link references in this world, so none
+    // keeps a ped out of it.)
     const bool fading = CameraService().ScreenFadeStatus() == 2;
     const bool fullBody = (m_PedFlags.Get(kPedFlagFightSpheres) || (player && crouching)) && !fading &&
-                          (CameraService().Position() - GetPosition()).Magnitude() < 60.0f * kCameraZoom;
+                          (CameraService().Position() - GetPosition()).Magnitude() <
+                              60.0f * CameraService().ZoomPercent();
     if (fullBody) {
         const float r = CTempColModels::ms_PedSphereRadius;
         CColModel& model = CTempColModels::ms_colModelPed1_fullbody;

@@ -230,8 +230,7 @@ void CPed::ProcessControl() {
         }
         if (gPlayerFallenThroughCounter > kFallenThroughFrames) {
             OnDeath(false, false);
-            // interim(game/progress): the player info keeps no fallen-through
-            // byte yet; the fall is traced.
+            CWorld::Player.m_nFellThrough = 1;
             MARROWFEN_TRACE("CPed::PlayerFellThrough", m_nModelIndex);
             gPlayerFallenThroughCounter = 0;
         }

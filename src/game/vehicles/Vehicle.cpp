@@ -83,7 +83,7 @@ void CVehicle::PlaceOnGround(float x, float y, float z, float heading) {
 void CVehicle::RestartBaseAnimation() {
     AM_RenObj* body = m_pAnimInstance;
     if (AM_AnimTrack* track = body != nullptr ? body->GetAnimTrack(0) : nullptr) {
-        RV_AnimationManager::PlayAnimExclusive(body, track->GetAnimIndex(0), track, 0, 1.0f, 0.0f);
+        RV_AnimationManager::gAnimationManager.PlayAnimExclusive(body, track->GetAnimIndex(0), track, 0, 1.0f, 0.0f);
     }
 }
 

@@ -252,7 +252,7 @@ void CWorld::Process() {
     ProcessPropsNearCamera(step);
 
     if (bProcessCutsceneOnly) {
-        RV_AnimationManager::EndOfFrameUpdate();
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         return;
     }
 

@@ -11,6 +11,7 @@
 #include "game/actiontree/tracks/JointDriverTracks.h"
 #include "game/actiontree/tracks/ParametricTracks.h"
 #include "game/anim/AnimationManager.h"
+#include "game/anim/JointConstraint.h"
 #include "game/camera/CameraManager.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
@@ -398,6 +399,43 @@ TEST_F(AnimTracks, AJointDriverWithoutADriverObjectPlaysNothing) {
     EXPECT_FALSE(partner->GetFlag(EF_ALWAYS_ANIMATE));
     ped->SetGrappleTarget(nullptr);
     delete partner;
+}
+
+// A joint driver whose constraint drives through a given object.
+struct DriverThrough : JointDriverTrack {
+    AM_RenObj* driver = nullptr;
+    void initRenderObject() override { m_pRenderObject = driver; }
+};
+
+// The track's option byte tells its constraint whether to scale the
+// driver's height to the ped's model.
+TEST_F(AnimTracks, TheJointDriversOptionScalesTheConstraintsHeight) {
+    AM_SocketOffSet root;
+    root.m_hash = HashUCstring("ROOT");
+    AM_Model driverModel;
+    driverModel.m_pSockets = &root;
+    driverModel.m_numSockets = 1;
+    other.m_pModel = &driverModel;
+    CPed* partner = new CPed();
+    ped->SetGrappleTarget(partner);
+    for (int option : {0, 1}) {
+        DriverThrough track;
+        track.Reset();
+        track.driver = &other;
+        track.m_AnimName = ActionTreeName("SKETCH/WAVE");
+        track.m_OtherKind = JointDriverTrack::kOtherGrapple;
+        track.m_RootKind = 0;
+        track.m_ConstraintOption = option;
+        track.Begin(&context);
+        ASSERT_NE(track.m_pConstraint, nullptr) << option;
+        EXPECT_EQ(track.m_pConstraint->ScalesHeight(), option != 0);
+        track.End();
+    }
+    ped->SetGrappleTarget(nullptr);
+    delete partner;
+    other.m_pModel = &model;
+    driverModel.m_pSockets = nullptr;
+    driverModel.m_numSockets = 0;
 }
 
 TEST_F(AnimTracks, AJointDriverAskingForAMissingPartnerDoesNotBegin) {

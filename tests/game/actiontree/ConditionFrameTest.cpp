@@ -140,6 +140,22 @@ TEST_F(Frame, WeightedChildrenOfALoadedTreeSplitTheRange) {
     EXPECT_EQ(pair->Match(&context), ActionNode::Find("./Pair/A", tree.get()));
 }
 
+// Thresholds a tree stores are read as stored, even where they do not
+// follow the weights.
+TEST_F(Frame, StoredThresholdsAreReadAsStored) {
+    auto tree = Load(
+        "condition light WeightedRandom size 20 f32 4 1 f32 8 0.5\n"
+        "condition heavy WeightedRandom size 20 f32 4 3 f32 8 1.0\n"
+        "bank Root {\n  bank Pair {\n    leaf A if light\n    leaf B if heavy\n  }\n}\n");
+    ASSERT_TRUE(tree);
+    auto* light = dynamic_cast<ConditionWeightedRandom*>(FirstCondition(tree.get(), "./Pair/A"));
+    ASSERT_TRUE(light);
+    EXPECT_FLOAT_EQ(light->m_fThreshold, 0.5f);
+    ActionContext context;
+    context.m_fWeightedRandom = 0.4f;
+    EXPECT_EQ(ActionNode::Find("./Pair", tree.get())->Match(&context), ActionNode::Find("./Pair/A", tree.get()));
+}
+
 TEST_F(Frame, AnImageCutShortRefusesTheTreeByName) {
     std::string error;
     // Health is 12 bytes; this image stops after its value.

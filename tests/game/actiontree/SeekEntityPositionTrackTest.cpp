@@ -9,6 +9,7 @@
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -58,8 +59,7 @@ TEST(SeekEntityPositionTrack, ACarEntryUsesTheSeatsSecondOffsetWhenTheFirstIsZer
         SCOPED_TRACE(c.what);
         SeekRig rig;
         const int seat = c.name != nullptr ? 1 : 0;
-        rig.car->m_aInterimEntryOffsets[seat][0] = c.first;
-        rig.car->m_aInterimEntryOffsets[seat][1] = c.second;
+        standins::SetEntryOffsets(*rig.car, seat, c.first, c.second);
         rig.track.m_SocketName = c.name != nullptr ? ActionTreeName(c.name) : ActionTreeName();
         CMatrix m;
         rig.track.getTargetMatrix(&m);
@@ -72,7 +72,7 @@ TEST(SeekEntityPositionTrack, ACarEntryUsesTheSeatsSecondOffsetWhenTheFirstIsZer
 
 TEST(SeekEntityPositionTrack, WalksToTheEntryAndEndsOnArrivalWithoutFacing) {
     SeekRig rig;
-    rig.car->m_aInterimEntryOffsets[0][0] = CVector(-1.5f, 0.0f, 0.0f);
+    standins::SetEntryOffsets(*rig.car, 0, CVector(-1.5f, 0.0f, 0.0f), CVector());
     ActionIntention& intention = *rig.ped.GetActionIntention();
     rig.ped.SetPosition(CVector(0.0f, 0.0f, 0.0f));
     EXPECT_TRUE(rig.track.Update(0.02f));

@@ -310,7 +310,7 @@ TEST_F(Avoidance, AnOpenDoorIsAvoidedAndAClosedOneIsNot) {
     ASSERT_EQ(Avoid().GetNumCloseDoors(), 1);
     CVector d = Step();
     EXPECT_FALSE(Flags() & CAvoidanceManager::kAvoidingDoor) << "closed";
-    door->m_bInterimUseSecondaryColModel = true;
+    standins::SetDoorOpenCollision(*door, true);
     d = Step(10);
     EXPECT_TRUE(Flags() & CAvoidanceManager::kAvoidingDoor);
     EXPECT_NE(d.x, 0.0f);

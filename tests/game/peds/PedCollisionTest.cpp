@@ -557,6 +557,36 @@ TEST_F(PedCollision, FightSpheresReachingIntoAWallHoldThePedBack) {
     }
 }
 
+// The full-body pass reaches 60 from the camera times its zoom: a camera
+// 100 away runs it only while zoomed in two times.
+TEST_F(PedCollision, FullBodyPassReachesFurtherWithTheCameraZoomedIn) {
+    Place<CBuilding>(kFloor, {0, 0, 0});
+    Place<CBuilding>(kWallX, {10, 0, 0});
+    struct FarCamera : standins::CameraServiceForwarder {
+        const CVector& Position() const override { return at; }
+        float ZoomPercent() const override { return zoom; }
+        CVector at{8.6f, 100.0f, 0.0f};
+        float zoom = 1.0f;
+    } camera;
+    SetCameraService(&camera);
+    for (float zoom : {1.0f, 2.0f}) {
+        camera.zoom = zoom;
+        CPed* ped = Walker({8.6f, 0, 0.01f});
+        ped->SetHeading(static_cast<float>(-M_PI / 2));  // facing the wall
+        ped->m_aFightSphereCentre[0] = CVector(0, 0.4f, 0.9f);
+        ped->m_aFightSphereCentre[1] = CVector(0, 0.4f, 1.3f);
+        ped->m_aFightSphereRadius[0] = ped->m_aFightSphereRadius[1] = 0.3f;
+        ped->m_PedFlags.Set(kPedFlagFightSpheres, true);
+        Step(ped, {0, 0, -0.05f});
+        Step(ped, {0.3f, 0, -0.05f});
+        EXPECT_EQ(ped->m_nFullBodyContactSet, zoom > 1.0f ? 1 : 0) << zoom;
+        CWorld::Remove(ped);
+        std::erase(placed_, ped);
+        delete ped;
+    }
+    SetCameraService(camera.m_inner);
+}
+
 TEST_F(PedCollision, TheCarryFlagDragsTheGrapplePartnerAlongTheFlatMove) {
     Place<CBuilding>(kFloor, {0, 0, 0});
     CPed* holder = Walker({0, 0, 0.01f});

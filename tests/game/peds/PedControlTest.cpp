@@ -21,6 +21,7 @@
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
+#include "game/world/World.h"
 #include "game/world/WorldQueryFixture.h"
 #include "support/TestSupport.h"
 #include "writers/actiontree/CatText.h"
@@ -166,14 +167,18 @@ TEST_F(PedControl, ThePlayerFallenThroughTheGroundDies) {
     CGameState::currArea = kIndoorArea;
     CPed* player = Player({0.0f, 0.0f, -9.0f});
     player->m_nGravityFlags = 0;
+    CWorld::Player.m_nFellThrough = 0;
     trace::Clear();
     trace::Enable(true);
     for (int frame = 0; frame < 10; ++frame) player->ProcessControl();
     EXPECT_FALSE(player->m_bIsDead);
     EXPECT_EQ(CPed::gPlayerFallenThroughCounter, 10);
+    EXPECT_EQ(CWorld::Player.m_nFellThrough, 0);
     player->ProcessControl();
     EXPECT_TRUE(player->m_bIsDead);
     EXPECT_EQ(CPed::gPlayerFallenThroughCounter, 0);
+    EXPECT_EQ(CWorld::Player.m_nFellThrough, 1) << "the player record keeps the fall";
+    CWorld::Player.m_nFellThrough = 0;
     const std::vector<std::string> entries = trace::Take();
     EXPECT_EQ(std::count(entries.begin(), entries.end(), std::string("CPed::PlayerFellThrough(-1)")), 1);
     trace::Enable(false);

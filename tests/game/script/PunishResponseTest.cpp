@@ -23,6 +23,7 @@
 #include "game/world/WorldDataFixture.h"
 #include "game/world/WorldQueryFixture.h"
 #include "support/TuningTreeDisc.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -256,14 +257,14 @@ TEST_F(Response, PoliceVehiclesAlreadyOutCountAndTakeUpThePursuit) {
     CPed* cop = PedAt(CVector(600, 0, 0.5f), PedTypeEnum::COP, 0);
     CPed* biker = PedAt(CVector(610, 0, 0.5f), PedTypeEnum::COP, 0);
     CVehicle* car = Police(kCarModel, cop);
-    car->m_nInterimCarMission = 1;
+    standins::SetCarMission(*car, 1);
     CVehicle* bike = Police(kBikeModel, biker);
     Punish::RespondToPed(player);
     EXPECT_TRUE(gVehicleModels.empty()) << "two out already";
     EXPECT_EQ(Punish::GetMostWanted(), player);
-    EXPECT_TRUE(car->m_bInterimPursuit);
-    EXPECT_EQ(car->m_nInterimSiren, 1);
-    EXPECT_TRUE(bike->m_bInterimPursuit);
+    EXPECT_TRUE(standins::InPursuit(*car));
+    EXPECT_EQ(standins::Siren(*car), 1);
+    EXPECT_TRUE(standins::InPursuit(*bike));
     auto* attack = ObjectiveCast<AttackPedObjective>(biker->m_ObjectiveQueue.GetCurrentObjective());
     ASSERT_NE(attack, nullptr);
     EXPECT_EQ(attack->GetTarget(), player);
@@ -271,11 +272,11 @@ TEST_F(Response, PoliceVehiclesAlreadyOutCountAndTakeUpThePursuit) {
     // A bike already attacking is left alone; vehicles that may not be
     // deleted do not count.
     const uint32_t queued = biker->m_ObjectiveQueue.GetNumObjectives();
-    car->m_bInterimCanBeDeleted = false;
+    standins::SetCanBeDeleted(*car, false);
     Punish::RespondToPed(player);
     EXPECT_EQ(biker->m_ObjectiveQueue.GetNumObjectives(), queued);
     EXPECT_TRUE(gVehicleModels.empty()) << "the bike still counts";
-    bike->m_bInterimCanBeDeleted = false;
+    standins::SetCanBeDeleted(*bike, false);
     Punish::RespondToPed(player);
     EXPECT_EQ(gVehicleModels, std::vector<int>{kCarModel});
     // Riding a vehicle of his own, the player is chased by a bike.

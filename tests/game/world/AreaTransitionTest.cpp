@@ -425,8 +425,8 @@ TEST_F(AreaTransition, VehicleIsLeftBehindOutsideTheMainMap) {
     model.m_pHierarchy = &skeleton;
     AM_RenObj body;
     body.m_pModel = &model;
-    ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(&body, 1, nullptr, 0, 0.5f, 0.0f), 0);
-    ASSERT_EQ(RV_AnimationManager::SetAnimTime(&body, nullptr, 0, 1.5f), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.PlayAnimExclusive(&body, 1, nullptr, 0, 0.5f, 0.0f), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.SetAnimTime(&body, nullptr, 0, 1.5f), 0);
     bike->m_pAnimInstance = &body;
     atm().MoveThePlayer({50, 50, 0}, 0.0f);
     bike->m_pAnimInstance = nullptr;

@@ -122,10 +122,11 @@ TEST_F(EffectKeeper, AnEffectThatCannotStartOrBeAttachedLeavesTheSlotFree) {
     CMatrix placed;
     std::vector<AM_Attachment*> taken;
     AM_Attachment* a = nullptr;
-    while (RV_AnimationManager::AddAttachment(&hog, 0, nullptr, &a, nullptr, nullptr, &placed) == 0) taken.push_back(a);
+    while (RV_AnimationManager::gAnimationManager.AddAttachment(&hog, 0, nullptr, &a, nullptr, nullptr, &placed) == 0)
+        taken.push_back(a);
     keeper_->AttachEffect(kSmoke, 1);
     EXPECT_EQ(Busy(), 0);
-    for (AM_Attachment* t : taken) RV_AnimationManager::RemoveAttachment(&hog, t);
+    for (AM_Attachment* t : taken) RV_AnimationManager::gAnimationManager.RemoveAttachment(&hog, t);
 }
 
 TEST_F(EffectKeeper, TheClosestSocketWinsAndTheLowerIndexOnATie) {

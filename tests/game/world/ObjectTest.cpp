@@ -500,9 +500,10 @@ TEST_F(Objects, ABrokenObjectDropsItsPickupsAboveIt) {
 
 TEST_F(Objects, CutsceneObjectsTakeTheirAnimationsPosition) {
     AM_Animation animations[2];
-    animations[0].m_rootTranslation = CVector(30, 40, 1);  // no moving root
-    animations[1].m_nFlags = AM_Animation::kMovingRoot;
-    animations[1].m_rootTranslation = CVector(20, 25, 2);
+    animations[1].m_nFlags = AM_Animation::kMovingRoot;  // its root is joint 2
+    CMatrix joints[3];
+    joints[1].pos = CVector(30, 40, 1);
+    joints[2].pos = CVector(20, 25, 2);
     AM_Hierarchy hierarchy;
     hierarchy.m_pAnimations = animations;
     hierarchy.m_numAnimations = 2;
@@ -513,6 +514,7 @@ TEST_F(Objects, CutsceneObjectsTakeTheirAnimationsPosition) {
     auto* actor = new CCutsceneObject();
     made_.push_back(actor);
     actor->m_animObject.m_pHierarchy = &hierarchy;
+    standins::SetJoints(actor->m_animObject, joints, 3);
     CWorld::Add(actor);
 
     actor->ProcessControl();  // no animation, no root frame: stays
@@ -533,6 +535,7 @@ TEST_F(Objects, CutsceneObjectsTakeTheirAnimationsPosition) {
     EXPECT_EQ(actor->GetPosition().x, -5.0f);
     actor->m_animObject.m_pRootFrame = nullptr;
     actor->m_animObject.m_pHierarchy = nullptr;
+    standins::SetJoints(actor->m_animObject, nullptr, 0);
 }
 
 TEST_F(Objects, CutsceneCharactersCastShadowsAndKeepTheirDetailFarther) {

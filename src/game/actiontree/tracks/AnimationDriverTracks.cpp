@@ -104,7 +104,7 @@ bool AnimationDriverRotationTrack::Update(float dt) {
     if (m_bStarted == 0) {
         m_bStarted = 1;
         const float start = GetInterpolated(ReadParameter(m_pContext), m_fParamLow, m_fParamHigh, m_fTimeLow, m_fTimeHigh);
-        RV_AnimationManager::SetAnimTime(object, track, 0, start, 0, 0);
+        RV_AnimationManager::gAnimationManager.SetAnimTime(object, track, 0, start, 0, 0);
     }
     const float rate = m_fRateScale * (static_cast<float>(ped->GetStat(20)) / 100.0f);
     const float t0 = track->GetAnimTime(0);

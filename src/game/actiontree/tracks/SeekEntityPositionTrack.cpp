@@ -251,8 +251,8 @@ float GetThrottleForLocoToTarget(CPed* ped, const CVector& target, float limit) 
     CVector towards = target - ped->GetPosition();
     towards.z = 0.0f;
     float t = loco->CalcThrottle(towards.Magnitude() / dt);
-    // interim(game/anim): the motion track's record keeps no current
-    // throttle yet, so a throttle equal to it is not raised to the limit.
+    // The locomotion record keeps no current throttle of its own (the
+    // ped's intention carries it), so no throttle is raised to the limit.
     (void)limit;
     if (std::fabs(t) <= 0.00001f) t = 0.0f;
     return t;
