@@ -71,6 +71,7 @@
 #include "game/hud/Hud.h"
 #include "game/hud/HUDStoreHosts.h"
 #include "game/hud/HudServiceImpl.h"
+#include "game/minigames/CurrentMinigameImpl.h"
 #include "game/render/Renderer.h"
 #include "game/render/VisibilityPlugins.h"
 #include "game/script/commands/CutsceneCommands.h"
@@ -416,6 +417,7 @@ void InstallGameHooks() {
     SetGameEffects(&TheGameEffects());
     SetCameraService(&TheCameraService());
     SetHudService(&TheHudService());
+    SetCurrentMinigame(&TheCurrentMinigame());
     SetFrameServices(&TheFrameServices());
     SetStoreScreenFactory(&TheStoreScreenFactory());
     SetStoreServices(&TheGameStoreServices());
