@@ -44,6 +44,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/Stats.h"
+#include "game/vehicles/AmbientVehicles.h"
 #include "game/vehicles/Garages.h"
 #include "game/progress/ProgressImpl.h"
 #include "game/progress/SeasonManager.h"
@@ -424,14 +425,10 @@ inline float LastExplosionAreaRadius() { return CExplosion::ms_fInterimLastAreaR
 inline float AccessoriesKnocked(const CPed& ped) {
     return ped.m_pWeaponAccessoryContainer != nullptr ? ped.m_pWeaponAccessoryContainer->m_fInterimKnocked : 0.0f;
 }
-inline void SetCanBeDeleted(CVehicle& vehicle, bool can) { vehicle.m_bInterimCanBeDeleted = can; }
-inline void SetInUse(CVehicle& vehicle, bool inUse) { vehicle.m_bInterimInUse = inUse; }
-
-// The damage a vehicle took: how often, and the last weapon, amount and point.
-inline int DamageTaken(const CVehicle& vehicle) { return vehicle.m_nInterimDamageTaken; }
-inline int LastDamageWeapon(const CVehicle& vehicle) { return vehicle.m_nInterimLastDamageWeapon; }
-inline float LastDamage(const CVehicle& vehicle) { return vehicle.m_fInterimLastDamage; }
-inline CVector LastDamagePoint(const CVehicle& vehicle) { return vehicle.m_vecInterimLastDamageAt; }
+// The ambient traffic's counts: the vehicles that exist and the ambient
+// population.
+inline int VehiclesCounted() { return CAmbientVehicles::ms_nInterimVehicles; }
+inline int AmbientVehiclePopulation() { return CAmbientVehicles::ms_nInterimAmbientPopulation; }
 
 // Animation models: the sockets a model path is given, and forgetting
 // every model and socket.

@@ -244,12 +244,10 @@ void CPed::ProcessControl() {
         // interim(game/peds): the action tree's conversation byte is not kept
         // yet; no conversation holds the ride node back.
         const bool riding = ControllerPlays(*this, "Vehicles");
-        if (vehicle->m_vehicleKind == kRideOnBike && !riding) {
+        if (vehicle->m_vehicleType == kRideOnBike && !riding) {
             SetActionNode(RideNodeFor(vehicle), "Act/Vehicles.act");
-        } else if (vehicle->m_vehicleKind == kRideOnCar && !IsInLiquid() && !riding) {
-            // interim(game/vehicles): the vehicle's flag word is not kept yet;
-            // its bit 2, which keeps a car's rider out of the ride node,
-            // reads clear.
+        } else if (vehicle->m_vehicleType == kRideOnCar && (vehicle->m_vehicleFlags & CVehicle::kFlagFadingOut) == 0 &&
+                   !IsInLiquid() && !riding) {
             SetActionNode(RideNodeFor(vehicle), "Act/Vehicles.act");
         }
     }
