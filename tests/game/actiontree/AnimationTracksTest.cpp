@@ -13,6 +13,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
 #include "game/audio/SfxAudioManager.h"
@@ -447,7 +448,7 @@ TEST_F(AnimTracks, TheRotationDriverAdvancesWhenNoTurnIsFound) {
 }
 
 TEST_F(AnimTracks, TheSteerDriverMapsTheSteeringAngle) {
-    CVehicle* car = new CVehicle();
+    CVehicle* car = new CAutomobile();
     ASSERT_NE(car, nullptr);
     ped->SetVehicle(car);
     AnimationDriverSteerTrack track;
@@ -457,7 +458,7 @@ TEST_F(AnimTracks, TheSteerDriverMapsTheSteeringAngle) {
         float angle, expected;
     };
     for (const Case& c : {Case{1.5707964f, 0.5f}, Case{-0.3f, 0.0f}, Case{4.0f, 1.0f}}) {
-        car->m_fSteerAngle = c.angle;
+        car->m_steerAngle = c.angle;
         track.Update(0.1f);
         EXPECT_NEAR(parameter, c.expected, 1e-5f) << c.angle;
     }

@@ -9,6 +9,7 @@
 #include "game/actiontree/conditions/PedStateConditions.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
@@ -94,7 +95,7 @@ TEST_F(PedState, VelocityMeasuresSpeedForwardOrNothing) {
 
     // A bike rolling backwards measures negative unless the forward part is
     // asked for.
-    CVehicle* bike = new CVehicle();
+    CVehicle* bike = new CAutomobile();
     bike->SetHeading(0.0f);
     bike->m_vecMoveSpeed = bike->GetForwardVector() * -2.0f;
     ped->m_pMyVehicle = bike;
