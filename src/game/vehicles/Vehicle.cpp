@@ -301,6 +301,7 @@ CVector CVehicle::GetDriverDirection() const {
 
 float CVehicle::GetPlayerMovement(bool steering) const {
     if (!g_UserInputManager.IsInputEnabled()) return 0.0f;
+    // Only the two players' pads answer; a script's other number reads none.
     const int pad = m_controllerPad;
     const auto state = [pad](UserInput::Type type) { return Platform_GetUserInputState(type, pad); };
     float a = 0.0f, d = 0.0f;

@@ -153,7 +153,7 @@ public:
     // The driver's wanted direction in the vehicle's own frame.
     CVector GetDriverDirection() const;
     // The player's steering (true) or pedal (false) input from the
-    // vehicle's pad.
+    // vehicle's pad (0 or 1; any other reads none).
     float GetPlayerMovement(bool steering) const;
     void SetGasPedal(float input) { m_gasPedal = input * m_gasPedalScale; }
     uint32_t GetTimeOfLastPowerSlide() const { return m_timeOfLastPowerSlide; }

@@ -306,8 +306,10 @@ TEST_F(VehicleEntity, PlayerMovementFromTheStickOrTheButtons) {
         pad.AdvanceBy(20);
         CPads::GetPad(0)->Update();
         EXPECT_NEAR(v->GetPlayerMovement(c.steering), c.movement, 1e-4f);
-        v->m_controllerPad = 1;
-        EXPECT_EQ(v->GetPlayerMovement(c.steering), 0.0f) << "another pad";
+        for (int other : {1, 2, -1}) {
+            v->m_controllerPad = other;
+            EXPECT_EQ(v->GetPlayerMovement(c.steering), 0.0f) << "pad " << other;
+        }
         v->m_controllerPad = 0;
     }
     remote::ResetHost();
