@@ -44,6 +44,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/Stats.h"
+#include "game/vehicles/AmbientVehicles.h"
 #include "game/vehicles/Garages.h"
 #include "game/progress/ProgressImpl.h"
 #include "game/progress/SeasonManager.h"
@@ -433,24 +434,12 @@ inline float LastExplosionAreaRadius() { return CExplosion::ms_fInterimLastAreaR
 inline float AccessoriesKnocked(const CPed& ped) {
     return ped.m_pWeaponAccessoryContainer != nullptr ? ped.m_pWeaponAccessoryContainer->m_fInterimKnocked : 0.0f;
 }
-inline void SetCanBeDeleted(CVehicle& vehicle, bool can) { vehicle.m_bInterimCanBeDeleted = can; }
 // A vehicle's car mission, whether it pursues and its siren.
-inline void SetCarMission(CVehicle& vehicle, int mission) { vehicle.m_nInterimCarMission = mission; }
+inline void SetCarMission(CVehicle& vehicle, int mission) { vehicle.m_autoPilot.m_nMission = mission; }
 inline bool InPursuit(const CVehicle& vehicle) { return vehicle.m_bInterimPursuit; }
-inline int Siren(const CVehicle& vehicle) { return vehicle.m_nInterimSiren; }
-// Where a ped gets on a vehicle's seat (0 left, 1 right): the first and the
-// second offset.
-inline void SetEntryOffsets(CVehicle& vehicle, int seat, const CVector& first, const CVector& second) {
-    vehicle.m_aInterimEntryOffsets[seat][0] = first;
-    vehicle.m_aInterimEntryOffsets[seat][1] = second;
-}
-inline void SetInUse(CVehicle& vehicle, bool inUse) { vehicle.m_bInterimInUse = inUse; }
-
-// The damage a vehicle took: how often, and the last weapon, amount and point.
-inline int DamageTaken(const CVehicle& vehicle) { return vehicle.m_nInterimDamageTaken; }
-inline int LastDamageWeapon(const CVehicle& vehicle) { return vehicle.m_nInterimLastDamageWeapon; }
-inline float LastDamage(const CVehicle& vehicle) { return vehicle.m_fInterimLastDamage; }
-inline CVector LastDamagePoint(const CVehicle& vehicle) { return vehicle.m_vecInterimLastDamageAt; }
+inline int Siren(const CVehicle& vehicle) { return vehicle.m_sirenOn; }
+// The ambient traffic's population count.
+inline int AmbientVehiclePopulation() { return CAmbientVehicles::ms_nInterimAmbientPopulation; }
 
 // Animation models: the sockets a model path is given, and forgetting
 // every model and socket.

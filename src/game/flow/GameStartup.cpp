@@ -304,7 +304,7 @@ bool CGame::InitialiseOnceAfterQvl() {
     CSpecialFX::Init();
     CTimer::Initialise();
     CTempColModels::Initialise();
-    cHandlingDataMgr::Initialise();
+    cHandlingDataMgr::getInstance()->Initialise();
     CSurfaceTable::Initialise(formats::kAdhesionTableFile);
     CTimeCycle::Initialise();
     Minigame::Initialize();

@@ -63,7 +63,7 @@ bool IsPlayerVehicle(int handle) {
 }
 // The ambient world takes the vehicle over.
 void HandOverVehicle(int handle) {
-    if (CVehicle* vehicle = VehicleOf(handle)) vehicle->m_nCreatedBy = 1;
+    if (CVehicle* vehicle = VehicleOf(handle)) vehicle->SetVehicleCreatedBy(CREATOR_AMBIENT);
 }
 // No ped may keep riding a vehicle that is gone.
 void DeleteVehicle(int handle) {

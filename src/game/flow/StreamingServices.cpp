@@ -67,8 +67,10 @@ void DeleteUnheldPedsAndVehicles() {
         for (int i = vehicles->GetSize() - 1; i >= 0; --i) {
             CVehicle* vehicle = vehicles->GetSlot(i);
             if (vehicle == nullptr || vehicle == playerVehicle || !vehicle->CanBeDeleted()) continue;
-            // interim(game/vehicles): vehicles have no seats yet, so there are
-            // no passengers to take out first.
+            for (int seat = 1; seat < vehicle->m_seatList.m_numSeats; ++seat) {
+                CPed* passenger = vehicle->m_seatList.GetOccupant(seat);
+                if (passenger != nullptr) vehicle->m_seatList.RemovePassenger(passenger);
+            }
             CWorld::Remove(vehicle);
             delete vehicle;
         }
@@ -113,8 +115,8 @@ public:
         const CVehicle* vehicle = FindPlayerVehicle(nullptr);
         if (vehicle == nullptr) return false;
         *model = vehicle->m_nModelIndex;
-        *primary = vehicle->m_colour1;
-        *secondary = vehicle->m_colour2;
+        *primary = vehicle->m_primaryColour;
+        *secondary = vehicle->m_secondaryColour;
         return true;
     }
 };

@@ -340,7 +340,10 @@ public:
     PedMemory m_PedMemory{this};
     PedMemory* GetPedMemory() { return &m_PedMemory; }
     TargetingSystem* GetTargetingSystem() const { return m_pTargetingSystem; }
-    bool IsInVehicle() const { return m_pMyVehicle != nullptr; }
+    // Having a vehicle with the in-vehicle flag set (the seat list sets
+    // both); the second asks for that one vehicle.
+    bool IsInVehicle() const;
+    bool IsInVehicle(const CVehicle* vehicle) const;
     // The vehicle this ped is in, as an entity; null when on foot.
     CEntity* GetVehicleEntity() const;
     int32_t m_GrappleKind = 0;

@@ -453,7 +453,7 @@ bool CPed::ProcessMovableObjects(CMatrix& m, CVector& centre, float radius, CCol
                 if (e == nullptr || e == this) continue;
                 const int type = e->GetType();
                 if (type == ENTITY_TYPE_PED && (gFullBodyCollisionCheck || vertical)) continue;
-                if (type == ENTITY_TYPE_VEHICLE && m_bIsDead && static_cast<CVehicle*>(e)->m_vehicleKind == 1) continue;
+                if (type == ENTITY_TYPE_VEHICLE && m_bIsDead && static_cast<CVehicle*>(e)->m_vehicleType == 1) continue;
                 if (type == ENTITY_TYPE_ACCESSORY) continue;
                 // Objects and props count here only while moved along a path;
                 // the others are static candidates.
@@ -716,7 +716,8 @@ bool CPed::SwitchOffCollisionBetweenPedAndTarget(CEntity* other) const {
 bool CPed::SwitchOffCollisionBetweenRiderAndVehicle(CEntity* other) const {
     if (other == nullptr) return false;
     if (other == m_pMyVehicle) return true;
-    return other->GetType() == ENTITY_TYPE_VEHICLE && static_cast<const CVehicle*>(other)->m_pDriver == this;
+    return other->GetType() == ENTITY_TYPE_VEHICLE &&
+           static_cast<const CVehicle*>(other)->m_seatList.GetOccupant(0) == this;
 }
 
 bool CPed::SwitchOffCollisionBetweenPedAndObjectiveVehicle(CEntity* other) const {
@@ -727,6 +728,6 @@ bool CPed::SwitchOffCollisionBetweenPedAndObjectiveVehicle(CEntity* other) const
     if (IsPlayer() && other == CWorld::pIgnoreEntity) return true;
     if (other != remembered) return false;
     if (!m_PedFlags.Get(kPedFlagCollidesWithVehicle)) return true;
-    return other->GetType() == ENTITY_TYPE_VEHICLE && static_cast<const CVehicle*>(other)->m_vehicleKind == 1 &&
+    return other->GetType() == ENTITY_TYPE_VEHICLE && static_cast<const CVehicle*>(other)->m_vehicleType == 1 &&
            other->GetStatus() == 7;
 }

@@ -296,7 +296,7 @@ CVehicle* GetEntityAsVehicle(CEntity* e) {
 }
 CVehicle* GetEntityAsBike(CEntity* e) {
     CVehicle* v = GetEntityAsVehicle(e);
-    return v != nullptr && v->m_vehicleKind == 1 ? v : nullptr;
+    return v != nullptr && v->m_vehicleType == 1 ? v : nullptr;
 }
 CPropAnim* GetEntityAsPropAnim(CEntity* e) {
     return e != nullptr && e->GetType() == ENTITY_TYPE_PROPANIM ? static_cast<CPropAnim*>(e) : nullptr;

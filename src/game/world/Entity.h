@@ -147,6 +147,9 @@ public:
     virtual bool IsPlayerPed() const { return false; }
     // The ped driving this (a vehicle's driver); null for everything else.
     virtual CEntity* DriverEntity() const { return nullptr; }
+    // Whether the entity, drawn faint, writes no depth (a vehicle fading
+    // out); false for everything else.
+    virtual bool WritesNoDepthWhenFaint() const { return false; }
     // A ped told to get out of its vehicle first of all; false for anything
     // that cannot be told.
     virtual bool TellToLeaveVehicle() { return false; }

@@ -513,10 +513,7 @@ void CEntity::Render() {
                 return;
             }
             twoPass = true;
-            // interim(game/vehicles): the vehicle's own flag for writing no
-            // depth when faint comes with the vehicles; it reads as clear.
-            const bool vehicleNoZWrite = false;
-            if (alpha < 96 && vehicleNoZWrite) QvlRenderStateSetValue(QVLRS_ZWRITE, 0);
+            if (alpha < 96 && WritesNoDepthWhenFaint()) QvlRenderStateSetValue(QVLRS_ZWRITE, 0);
         }
     }
 

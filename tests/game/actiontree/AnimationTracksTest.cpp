@@ -14,6 +14,7 @@
 #include "game/anim/JointConstraint.h"
 #include "game/camera/CameraManager.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
 #include "game/audio/SfxAudioManager.h"
@@ -485,7 +486,7 @@ TEST_F(AnimTracks, TheRotationDriverAdvancesWhenNoTurnIsFound) {
 }
 
 TEST_F(AnimTracks, TheSteerDriverMapsTheSteeringAngle) {
-    CVehicle* car = new CVehicle();
+    CVehicle* car = new CAutomobile();
     ASSERT_NE(car, nullptr);
     ped->SetVehicle(car);
     AnimationDriverSteerTrack track;
@@ -495,7 +496,7 @@ TEST_F(AnimTracks, TheSteerDriverMapsTheSteeringAngle) {
         float angle, expected;
     };
     for (const Case& c : {Case{1.5707964f, 0.5f}, Case{-0.3f, 0.0f}, Case{4.0f, 1.0f}}) {
-        car->m_fSteerAngle = c.angle;
+        car->m_steerAngle = c.angle;
         track.Update(0.1f);
         EXPECT_NEAR(parameter, c.expected, 1e-5f) << c.angle;
     }

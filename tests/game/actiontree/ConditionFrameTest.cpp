@@ -18,6 +18,7 @@
 #include "game/actiontree/conditions/PedStateConditions.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
 #include "support/TestSupport.h"
@@ -261,7 +262,7 @@ TEST_F(Frame, TargetGroupAsksAPedTargetOnlyWithNoNodeUnderTest) {
     CPed* partner = NewPed();
 
     // A vehicle as the target has no context to ask.
-    CVehicle* van = new CVehicle();
+    CVehicle* van = new CAutomobile();
     me->m_PedTarget.SetTarget(van);
     EXPECT_FALSE(condition.Match(me->GetContext()));
     EXPECT_EQ(probe.m_Calls, 0);

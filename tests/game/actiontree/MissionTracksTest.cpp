@@ -17,6 +17,7 @@
 #include "game/hud/Hud.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 #include "support/TestSupport.h"
@@ -173,7 +174,7 @@ TEST_F(MissionTracks, FlagTracksWriteOneOrZeroWithinTheirBlocks) {
     vehicleFlags.Reset();
     vehicleFlags.m_nFlag = 45;
     vehicleFlags.Begin(&context);  // on foot: nothing
-    CVehicle vehicle;
+    CAutomobile vehicle;
     ped.m_pMyVehicle = &vehicle;
     vehicleFlags.Begin(&context);
     EXPECT_TRUE(vehicle.m_flags.Get(45));

@@ -28,6 +28,7 @@
 #include "game/core/Pools.h"
 #include "game/streaming/AccessoryModelInfo.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Accessory.h"
 #include "game/world/AccessoryManager.h"
@@ -255,7 +256,7 @@ TEST_F(StartupHumanoid, ABodyLeftBehindStartsItsBaseAnimationAgain) {
     ASSERT_NE(base, nullptr);
     EXPECT_GT(base->m_aTrackers[0].m_fTime, 0.3f);
 
-    auto* vehicle = new CVehicle;
+    auto* vehicle = new CAutomobile;
     ASSERT_NE(vehicle, nullptr);
     vehicle->m_pAnimInstance = &body;
     vehicle->RestartBaseAnimation();
@@ -329,7 +330,7 @@ TEST_F(StartupHumanoid, APedOfTheHumanoidTakesItsLimbsAndController) {
 
     // Riding a vehicle at speed 1, the neck wobbles by up to 20 %, the body
     // by up to 10 %; the root keeps its size.
-    auto* vehicle = new CVehicle;
+    auto* vehicle = new CAutomobile;
     ASSERT_NE(vehicle, nullptr);
     vehicle->m_vecMoveSpeed = vehicle->GetForwardVector();
     ped->SetVehicle(vehicle);

@@ -22,6 +22,7 @@
 #include "game/weapons/ProjectileInfo.h"
 #include "game/world/PhysicalFixture.h"
 #include "game/world/TempColModels.h"
+#include "game/vehicles/Automobile.h"
 #include "support/StandIns.h"
 
 namespace {
@@ -398,7 +399,7 @@ TEST_F(PedCollision, AnObjectOnAPathIsAMovableAndNoStaticCandidate) {
 TEST_F(PedCollision, SwitchOffRules) {
     CPed* self = Walker({0, 0, 0});
     CPed* other = Walker({1, 0, 0});
-    CVehicle* car = Place<CVehicle>(kPost, {3, 0, 0});
+    CVehicle* car = Place<CAutomobile>(kPost, {3, 0, 0});
     CProjectile* ball = Place<CProjectile>(kPost, {0, 0, 3});
     ball->SetFlag(EF_PROJECTILE, true);
     ball->m_nInfoIndex = 0;
@@ -412,8 +413,8 @@ TEST_F(PedCollision, SwitchOffRules) {
             p->m_PedMemory.SetTarget(nullptr);
             p->m_PedMemory.m_pRememberedVehicle = nullptr;
         }
-        car->m_pDriver = nullptr;
-        car->m_vehicleKind = 0;
+        car->m_seatList.SetDriver(nullptr);
+        car->m_vehicleType = VEHICLE_TYPE_CAR;
         car->SetStatus(0);
         CPed::gUnpenetratingPed = nullptr;
         CProjectileInfo::ms_aProjectileInfo[0].m_pOwner = nullptr;
@@ -432,7 +433,12 @@ TEST_F(PedCollision, SwitchOffRules) {
         {"other dead", [&] { other->m_bIsDead = true; }, true, false, false, false, false},
         {"other lacks flag 10", [&] { other->m_PedFlags.Set(kPedFlagCollidesWithPeds, false); }, true, false, false,
          false, false},
-        {"other in a vehicle", [&] { other->m_pMyVehicle = car; }, true, false, false, false, false},
+        {"other in a vehicle",
+         [&] {
+             other->m_pMyVehicle = car;
+             other->m_bInVehicle = true;
+         },
+         true, false, false, false, false},
         {"unpenetrating", [&] { CPed::gUnpenetratingPed = other; }, true, false, false, false, false},
         {"grappling each other",
          [&] {
@@ -456,8 +462,8 @@ TEST_F(PedCollision, SwitchOffRules) {
          },
          false, false, true, false, false},
         {"target with flag 40", [&] { self->m_PedMemory.SetTarget(other); }, false, false, false, false, false},
-        {"own vehicle", [&] { self->m_pMyVehicle = car; }, false, false, false, true, false},
-        {"rides it", [&] { car->m_pDriver = self; }, false, false, false, true, false},
+        {"own vehicle", [&] { self->m_pMyVehicle = car; self->m_bInVehicle = true; }, false, false, false, true, false},
+        {"rides it", [&] { car->m_seatList.SetDriver(self); }, false, false, false, true, false},
         {"remembered without flag 41",
          [&] {
              self->m_PedMemory.m_pRememberedVehicle = car;
@@ -469,7 +475,7 @@ TEST_F(PedCollision, SwitchOffRules) {
         {"remembered bike at status 7",
          [&] {
              self->m_PedMemory.m_pRememberedVehicle = car;
-             car->m_vehicleKind = 1;
+             car->m_vehicleType = VEHICLE_TYPE_BIKE;
              car->SetStatus(7);
          },
          false, false, false, false, true},

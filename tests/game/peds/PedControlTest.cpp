@@ -19,12 +19,14 @@
 #include "game/core/CameraService.h"
 #include "game/core/GameState.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/world/World.h"
 #include "game/world/WorldQueryFixture.h"
 #include "support/TestSupport.h"
 #include "writers/actiontree/CatText.h"
+#include "support/VehicleClasses.h"
 
 namespace {
 
@@ -122,7 +124,7 @@ TEST_F(PedControl, AScriptPedWaitsFrozenUntilItsGroundIsThere) {
 // A frozen script ped in a vehicle holds the vehicle still instead, and
 // lets it go with the ped.
 TEST_F(PedControl, AFrozenDriverHoldsItsVehicle) {
-    auto* car = new CVehicle;
+    auto* car = new CAutomobile;
     others_.push_back(car);
     CPed* driver = Ped({-150.0f, 150.0f, 3.0f}, 2);
     driver->SetVehicle(car);
@@ -454,10 +456,10 @@ TEST_F(PedControl, ARiderGetsTheRideNodeOfItsVehicle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node);
-        auto* vehicle = new CVehicle;
+        auto* vehicle = new CAutomobile;
         others_.push_back(vehicle);
-        vehicle->m_vehicleKind = c.kind;
-        vehicle->m_nVehicleClass = c.cls;
+        vehicle->m_vehicleType = static_cast<VehicleType>(c.kind);
+        testvehicles::SetVehicleClass(*vehicle, c.cls);
         CPed* ped = Ped({0.0f, 0.0f, 5.0f});  // above the sea, whatever frame its liquid test takes
         ped->SetVehicle(vehicle);
         trace::Clear();

@@ -19,6 +19,7 @@
 #include "game/progress/Clock.h"
 #include "game/script/Punish.h"
 #include "game/tuning/GlobalButes.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/WorldDataFixture.h"
 #include "game/world/WorldQueryFixture.h"
@@ -139,11 +140,12 @@ protected:
         return ped;
     }
     CVehicle* Police(int model, CPed* driver) {
-        auto* v = new CVehicle();
+        auto* v = new CAutomobile();
         v->SetModelIndexNoCreate(model);
-        v->m_vehicleKind = model == kBikeModel ? 1 : 0;
+        v->m_createdBy = CREATOR_AMBIENT;
+        v->m_vehicleType = static_cast<VehicleType>(model == kBikeModel ? 1 : 0);
         v->SetPosition(CVector(600.0f, 0.0f, 0.0f));
-        v->m_pDriver = driver;
+        v->m_seatList.SetDriver(driver);
         CWorld::Add(v);
         vehicles.push_back(v);
         return v;
@@ -272,16 +274,17 @@ TEST_F(Response, PoliceVehiclesAlreadyOutCountAndTakeUpThePursuit) {
     // A bike already attacking is left alone; vehicles that may not be
     // deleted do not count.
     const uint32_t queued = biker->m_ObjectiveQueue.GetNumObjectives();
-    standins::SetCanBeDeleted(*car, false);
+    car->m_createdBy = CREATOR_SCRIPT;
     Punish::RespondToPed(player);
     EXPECT_EQ(biker->m_ObjectiveQueue.GetNumObjectives(), queued);
     EXPECT_TRUE(gVehicleModels.empty()) << "the bike still counts";
-    standins::SetCanBeDeleted(*bike, false);
+    bike->m_createdBy = CREATOR_SCRIPT;
     Punish::RespondToPed(player);
     EXPECT_EQ(gVehicleModels, std::vector<int>{kCarModel});
     // Riding a vehicle of his own, the player is chased by a bike.
     CVehicle* ride = Police(kRideModel, nullptr);
     player->m_pMyVehicle = ride;
+    player->m_bInVehicle = true;
     gVehicleModels.clear();
     Punish::RespondToPed(player);
     EXPECT_EQ(gVehicleModels, std::vector<int>{kBikeModel});

@@ -11,6 +11,7 @@
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
@@ -81,12 +82,13 @@ TEST_F(StreamingPoolRemoval, CleanAllDestroysWhatNothingHoldsOnTo) {
     const int peds = Count(CPools::ms_pPedPool), vehicles = Count(CPools::ms_pVehiclePool);
     CPed* player = Add(new CPed(), true);
     g_Controller0Ped = player;
-    player->m_pMyVehicle = Add(new CVehicle(), true);
+    player->m_pMyVehicle = Add(new CAutomobile(), true);
+    player->m_bInVehicle = true;
     Add(new CPed(), true)->m_nCreatedBy = 2;  // a mission's
     Add(new CPed(), true)->m_nPedState = 13;
     Add(new CPed(), false);
     Add(new CPed(), false);
-    Add(new CVehicle(), false);
+    Add(new CAutomobile(), false)->m_createdBy = CREATOR_AMBIENT;
 
     CStreaming::CleanAll(false, 0);
     EXPECT_EQ(Count(CPools::ms_pPedPool), peds + 5) << "without deleteEntities nobody goes";

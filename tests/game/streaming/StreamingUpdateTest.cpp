@@ -17,6 +17,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/areas/AreaTransitionManager.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
@@ -315,7 +316,7 @@ TEST_F(StreamingCameraSweep, SpeedStreamedModelsWaitForASlowerPlayer) {
     Place(121, 35.0f, 30.0f);
     CPed player;
     player.m_nPedType = PedTypeEnum::PLAYER1;
-    CVehicle car;
+    CAutomobile car;
     player.m_pMyVehicle = &car;
     CWorld::Player.m_pPed = &player;
     CWorld::Player.m_fMoveAmount = 0.5f;

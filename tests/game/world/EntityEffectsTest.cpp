@@ -14,6 +14,7 @@
 #include "game/effects/EffectDefinitionManager.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/Accessory.h"
@@ -218,7 +219,7 @@ TEST_F(EntityLightingTest, EachClassChoosesItsLights) {
     auto* dummy = new CDummyObject;
     auto* basket = new CBikeAttachment;
     auto* ped = new CPed;
-    auto* vehicle = new CVehicle;
+    auto* vehicle = new CAutomobile;
     auto* accessory = new CAccessory;
     auto* projectile = new CProjectile;
     auto* object = new CObject;

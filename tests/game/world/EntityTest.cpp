@@ -25,6 +25,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/ProjectileInfo.h"
@@ -793,8 +794,8 @@ TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
     EXPECT_EQ(seen([&] { object->UpdateAnim(); }), (AnimStepSeen{{0.05f}, false, true}));
     object->DetachFromQvlObject();
     delete object;
-    CVehicle* bike = new CVehicle();
-    bike->m_vehicleKind = 1;
+    CVehicle* bike = new CAutomobile();
+    bike->m_vehicleType = VEHICLE_TYPE_BIKE;
     bike->SetModelIndexNoCreate(kModel);
     bike->m_pAnimInstance = &instance;
     bike->AttachToQvlObject(&atomic);

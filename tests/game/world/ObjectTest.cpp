@@ -26,6 +26,7 @@
 #include "game/world/PtrNode.h"
 #include "game/physics/Object.h"
 #include "game/physics/ObjectData.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 #include "game/core/GameEffects.h"
@@ -115,7 +116,7 @@ protected:
         CWorld::Player.m_pPed = fast ? player : nullptr;
         CWorld::Player.m_fMoveAmount = fast ? 1.0f : 0.0f;
     }
-    CVehicle ride_;
+    CAutomobile ride_;
     static bool Hit(CObject* o, float damage, CPed* by = nullptr) {
         return o->PlayHitReaction(damage, 0.0f, by, -1, nullptr, nullptr, nullptr, false, nullptr, false, 0, 0, false,
                                   false, false, 0, 0, COLLISION_TYPE_NONE);

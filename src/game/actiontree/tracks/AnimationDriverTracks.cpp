@@ -238,7 +238,8 @@ bool AnimationDriverSteerTrack::Update(float) {
     CPed* ped = conditionpeds::Ped(m_pContext);
     CVehicle* vehicle = ped != nullptr ? static_cast<CVehicle*>(ped->m_pMyVehicle) : nullptr;
     if (vehicle != nullptr)
-        WriteParameter(m_pContext, GetInterpolated(vehicle->m_fSteerAngle, m_fAngleLow, m_fAngleHigh, m_fParamLow, m_fParamHigh));
+        WriteParameter(m_pContext,
+                       GetInterpolated(vehicle->m_steerAngle, m_fAngleLow, m_fAngleHigh, m_fParamLow, m_fParamHigh));
     return true;
 }
 

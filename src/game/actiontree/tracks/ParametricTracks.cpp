@@ -315,7 +315,7 @@ bool AnimationDoorControlTrack::Update(float) {
     if (ped == nullptr || vehicle == nullptr || component == 0 || m_fParamEndA == m_fParamEndB) return false;
     float ratio = ReadParameter(m_pContext) / std::fabs(m_fParamEndA - m_fParamEndB);
     if (m_fParamEndB > m_fParamEndA) ratio = 1.0f - ratio;
-    if (vehicle->m_vehicleKind == 0) vehicle->OpenDoor(component, m_Door, ratio);
+    if (vehicle->m_vehicleType == 0) vehicle->OpenDoor(component, m_Door, ratio);
     return true;
 }
 

@@ -83,8 +83,11 @@ void SeekEntityPositionTrack::getTargetMatrix(CMatrix* out) {
         const auto* car = static_cast<const CVehicle*>(target);
         static const ActionTreeName s_RightHandSide("GetOnRHS");
         const int seat = m_SocketName == s_RightHandSide ? 1 : 0;
-        const CVector offset = IsZeroVector(car->m_aInterimEntryOffsets[seat][0]) ? car->m_aInterimEntryOffsets[seat][1]
-                                                                                : car->m_aInterimEntryOffsets[seat][0];
+        // The seat's entry position, or its seat position when that is zero.
+        const VehicleSeat* record = car->m_seatList.GetSeat(seat);
+        const CVector offset = record == nullptr                  ? CVector(0.0f, 0.0f, 0.0f)
+                               : IsZeroVector(record->m_entryPos) ? record->m_seatPos
+                                                                  : record->m_entryPos;
         CMatrix frame;
         if (const CMatrix* m = car->GetMatrix()) frame = *m;
         frame.pos = car->GetPosition();
