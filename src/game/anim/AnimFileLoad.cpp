@@ -48,19 +48,15 @@ int AM_Model::LoadMXD(const char* name, BufferedStream* stream, char* hierarchyN
     const bool whole = ReadRest(stream, bytes);
     ByteReader in(bytes.data(), bytes.size());
     struct Rewind {
-        BufferedStream*& stream;
+        BufferedStream* stream;
         const ByteReader& in;
         uint32_t start;
-        bool closed = false;
-        ~Rewind() {
-            if (!closed) stream->Seek(static_cast<int32_t>(start + in.Tell()));
-        }
+        ~Rewind() { stream->Seek(static_cast<int32_t>(start + in.Tell())); }
     } rewind{stream, in, start};
     const float version = in.F32();
     if (!in.Ok()) return Corrupt("model", name, "no version");
+    // The stream stays open: whoever opened it closes it.
     if (version > 1.06f) {
-        rewind.closed = true;
-        stream->Close();
         OSReport("Animation: model \"%s\" has version %.2f, newer than 1.06\n", name != nullptr ? name : "",
                  static_cast<double>(version));
         return 10;
@@ -183,13 +179,13 @@ int AM_Hierarchy::LoadHXD(const char* name, BufferedStream* stream) {
     const bool whole = ReadRest(stream, bytes);
     ByteReader in(bytes.data(), bytes.size());
     const float version = in.F32();
+    // Closed only here when opened here: a caller's stream is the caller's.
+    if (opened) stream->Close();
     if (in.Ok() && version > 1.12f) {
-        stream->Close();
         OSReport("Animation: hierarchy \"%s\" has version %.2f, newer than 1.12\n", name != nullptr ? name : "",
                  static_cast<double>(version));
         return 10;
     }
-    if (opened) stream->Close();
     if (!in.Ok() || !whole) return Corrupt("hierarchy", name, "short read");
     m_bOwnsArrays = true;
     if (name != nullptr) {

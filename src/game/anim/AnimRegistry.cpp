@@ -15,6 +15,7 @@
 #include "game/anim/RVList.h"
 #include "game/anim/motion/MotionTrack.h"
 #include "host/OSSystem.h"
+#include "host/PrintableText.h"
 
 namespace {
 
@@ -300,7 +301,7 @@ int RV_AnimationManager::LoadMXDFile(const char* path) {
     char normal[64];
     int error = ProcessAMFileName(path, normal, kExtMXD);
     if (error == 0) error = RegisterModel(normal, nullptr, stream);
-    if (error != 10) stream->Close();  // a refused version closed it
+    stream->Close();
     return error;
 }
 
@@ -321,7 +322,13 @@ int RV_AnimationManager::LoadMGRFile(const char* path) {
         char name[65] = {};
         if (stream->Read(name, 64) != 64) break;
         const int error = RegisterModel(name, nullptr, stream);
-        if (error == 10) return error;  // the stream was closed with the refused model
+        // A refused version leaves no way to find the next entry.
+        if (error == 10) {
+            OSReport("%s: model \"%s\" has a version newer than this game reads; the rest of the list is not read\n",
+                     path, platform::PrintableName(name, 64).c_str());
+            stream->Close();
+            return error;
+        }
         if (error != 0) {
             OSReport("Animation: model \"%s\" of list \"%s\" is not registered (%d)\n", name, path, error);
         }

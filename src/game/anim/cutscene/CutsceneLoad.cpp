@@ -144,6 +144,13 @@ void SetNameBounded(char (&buffer)[CCutsceneMgr::kObjectNameSize], std::string_v
     if (n >= 2 && buffer[n - 2] == '_' && buffer[n - 1] == 'w') buffer[n - 1] = 'W';
 }
 
+// A text member as text, up to its first NUL; an empty member is no text.
+std::string_view TextOf(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return {};
+    const char* text = reinterpret_cast<const char*>(bytes.data());
+    return {text, strnlen(text, bytes.size())};
+}
+
 void KeepSubtitles(const std::vector<formats::CutSubtitle>& subtitles) {
     const int n = subtitles.size() < size_t(kMaxSubtitles) ? int(subtitles.size()) : kMaxSubtitles;
     for (int i = 0; i < n; ++i) {
@@ -434,7 +441,7 @@ void CCutsceneMgr::LoadCutsceneData(const char* name, bool loadSound) {
         std::vector<std::string> names;
         std::string error, warning;
         if (cutscene::ReadImageMember(file, bytes)) {
-            const std::string_view text(reinterpret_cast<const char*>(bytes.data()), strnlen(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            const std::string_view text = cutscene_load::TextOf(bytes);
             if (!formats::ReadInfFile(text, file, names, error, &warning)) std::fprintf(stderr, "Cutscene: %s\n", error.c_str());
             if (!warning.empty()) std::fprintf(stderr, "Cutscene: %s\n", warning.c_str());
         } else {
@@ -479,8 +486,7 @@ void CCutsceneMgr::LoadCutsceneData(const char* name, bool loadSound) {
         std::vector<uint8_t> bytes;
         if (cutscene::ReadImageMember(file, bytes)) {
             std::string warning;
-            const std::string_view text(reinterpret_cast<const char*>(bytes.data()),
-                                        strnlen(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            const std::string_view text = cutscene_load::TextOf(bytes);
             cutscene_load::KeepSubtitles(formats::ReadSubtitles(text, file, &warning));
             if (!warning.empty()) std::fprintf(stderr, "Cutscene: %s\n", warning.c_str());
         }
