@@ -12,6 +12,7 @@
 #include "base/Trace.h"
 #include "formats/TextTableFile.h"
 #include "game/streaming/Directory.h"
+#include "host/PrintableText.h"
 
 const char16_t TextManager::INVALID_STRING[] = u"  ";
 
@@ -48,8 +49,9 @@ std::unique_ptr<LoadedTable> ReadTable(uint32_t fileHash, const char* fileName) 
     if (s_pDir == nullptr || !s_pDir->FindItem(fileHash, sector, sectors)) return nullptr;
     const std::string img = ArchivePath(".img");
     const int handle = CFileMgr::OpenFile(img.c_str(), "rb");
-    if (handle < 0) {
-        std::fprintf(stderr, "TextManager: %s\n", CFileMgr::OpenFailure(img.c_str()).c_str());
+    if (handle == 0) {
+        std::fprintf(stderr, "TextManager: %s: %s; \"%s\" is not read\n", img.c_str(),
+                     CFileMgr::OpenFailure(img.c_str()).c_str(), platform::PrintableText(fileName).c_str());
         return nullptr;
     }
     std::vector<uint8_t> bytes;
