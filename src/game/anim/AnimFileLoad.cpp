@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "base/BufferedStream.h"
 #include "base/ByteReader.h"
+#include "base/FileMgr.h"
 #include "base/Hash.h"
 #include "game/anim/AnimResources.h"
 #include "host/OSSystem.h"
@@ -23,8 +25,10 @@ bool ReadRest(BufferedStream* stream, std::vector<uint8_t>& out) {
     return stream->Read(out.data(), static_cast<int32_t>(out.size())) == static_cast<int32_t>(out.size());
 }
 
+// Names come normalised, without their extension: the file's is added.
 int Corrupt(const char* kind, const char* name, const char* what) {
-    OSReport("Animation: %s \"%s\" is corrupt: %s\n", kind, name != nullptr ? name : "", what);
+    const char* ext = name == nullptr ? "" : std::strcmp(kind, "model") == 0 ? ".MXD" : ".HXD";
+    OSReport("Animation: %s \"%s%s\" is corrupt: %s\n", kind, name != nullptr ? name : "", ext, what);
     return 1;
 }
 
@@ -57,7 +61,7 @@ int AM_Model::LoadMXD(const char* name, BufferedStream* stream, char* hierarchyN
     if (!in.Ok()) return Corrupt("model", name, "no version");
     // The stream stays open: whoever opened it closes it.
     if (version > 1.06f) {
-        OSReport("Animation: model \"%s\" has version %.2f, newer than 1.06\n", name != nullptr ? name : "",
+        OSReport("Animation: model \"%s.MXD\" has version %.2f, newer than 1.06\n", name != nullptr ? name : "",
                  static_cast<double>(version));
         return 10;
     }
@@ -172,7 +176,13 @@ int AM_Hierarchy::LoadHXD(const char* name, BufferedStream* stream) {
         char path[80];
         std::snprintf(path, sizeof path, "%s.HXD", name);
         stream = BufferedStream::OpenForRead(path, 0x20000);
-        if (stream == nullptr) return 38;
+        if (stream == nullptr) {
+            // A hierarchy the disc leaves out is for the caller to miss; one
+            // that is there and cannot be read is said here.
+            const std::string why = CFileMgr::OpenFailure(path);
+            if (why != "missing") OSReport("%s: %s; the hierarchy is not loaded\n", path, why.c_str());
+            return 38;
+        }
         opened = true;
     }
     std::vector<uint8_t> bytes;
@@ -182,7 +192,7 @@ int AM_Hierarchy::LoadHXD(const char* name, BufferedStream* stream) {
     // Closed only here when opened here: a caller's stream is the caller's.
     if (opened) stream->Close();
     if (in.Ok() && version > 1.12f) {
-        OSReport("Animation: hierarchy \"%s\" has version %.2f, newer than 1.12\n", name != nullptr ? name : "",
+        OSReport("Animation: hierarchy \"%s.HXD\" has version %.2f, newer than 1.12\n", name != nullptr ? name : "",
                  static_cast<double>(version));
         return 10;
     }
@@ -218,7 +228,7 @@ int AM_Hierarchy::LoadHXD(const char* name, BufferedStream* stream) {
     const uint32_t joints = in.U32();
     if (!in.Ok()) return Corrupt("hierarchy", name, "truncated before the joints");
     if (joints > static_cast<uint32_t>(kMaxJoints)) {
-        OSReport("Animation: hierarchy \"%s\" has %u joints, more than %d\n", name != nullptr ? name : "", joints,
+        OSReport("Animation: hierarchy \"%s.HXD\" has %u joints, more than %d\n", name != nullptr ? name : "", joints,
                  kMaxJoints);
         return 1;
     }
@@ -292,6 +302,12 @@ int AM_Hierarchy::LoadHXD(const char* name, BufferedStream* stream) {
     }
     m_nDefaultGroupSize = in.U32();
     if (!in.Ok()) return Corrupt("hierarchy", name, "truncated end");
+    // A file of its own ends with the hierarchy (an image's member may be
+    // padded to its sectors).
+    if (opened && in.Remaining() > 0) {
+        OSReport("Animation: hierarchy \"%s.HXD\" is followed by %zu bytes that are not read\n", name,
+                 in.Remaining());
+    }
 
     if (groups == 0) {
         std::strcpy(m_pGroups[0].m_szName, "default");
