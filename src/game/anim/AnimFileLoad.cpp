@@ -12,7 +12,7 @@
 #include "base/FileMgr.h"
 #include "base/Hash.h"
 #include "game/anim/AnimResources.h"
-#include "host/OSSystem.h"
+#include "game/anim/detail/AnimFileFaults.h"
 
 namespace {
 
@@ -25,10 +25,13 @@ bool ReadRest(BufferedStream* stream, std::vector<uint8_t>& out) {
     return stream->Read(out.data(), static_cast<int32_t>(out.size())) == static_cast<int32_t>(out.size());
 }
 
-// Names come normalised, without their extension: the file's is added.
+// The file a model's or hierarchy's messages name: names come normalised,
+// without their extension, which is added.
+std::string AnimFileName(const char* name, const char* ext) { return std::string(name != nullptr ? name : "") + ext; }
+
 int Corrupt(const char* kind, const char* name, const char* what) {
-    const char* ext = name == nullptr ? "" : std::strcmp(kind, "model") == 0 ? ".MXD" : ".HXD";
-    OSReport("Animation: %s \"%s%s\" is corrupt: %s\n", kind, name != nullptr ? name : "", ext, what);
+    const std::string file = AnimFileName(name, std::strcmp(kind, "model") == 0 ? ".MXD" : ".HXD");
+    SayAnimFileFault(file.c_str(), "Animation: %s \"%s\" is corrupt: %s", kind, file.c_str(), what);
     return 1;
 }
 
@@ -61,8 +64,9 @@ int AM_Model::LoadMXD(const char* name, BufferedStream* stream, char* hierarchyN
     if (!in.Ok()) return Corrupt("model", name, "no version");
     // The stream stays open: whoever opened it closes it.
     if (version > 1.06f) {
-        OSReport("Animation: model \"%s.MXD\" has version %.2f, newer than 1.06\n", name != nullptr ? name : "",
-                 static_cast<double>(version));
+        const std::string file = AnimFileName(name, ".MXD");
+        SayAnimFileFault(file.c_str(), "Animation: model \"%s\" has version %.2f, newer than 1.06", file.c_str(),
+                         static_cast<double>(version));
         return 10;
     }
     if (!whole) return Corrupt("model", name, "short read");
@@ -180,7 +184,7 @@ int AM_Hierarchy::LoadHXD(const char* name, BufferedStream* stream) {
             // A hierarchy the disc leaves out is for the caller to miss; one
             // that is there and cannot be read is said here.
             const std::string why = CFileMgr::OpenFailure(path);
-            if (why != "missing") OSReport("%s: %s; the hierarchy is not loaded\n", path, why.c_str());
+            if (why != "missing") SayAnimFileFault(path, "%s: %s; the hierarchy is not loaded", path, why.c_str());
             return 38;
         }
         opened = true;
@@ -192,8 +196,9 @@ int AM_Hierarchy::LoadHXD(const char* name, BufferedStream* stream) {
     // Closed only here when opened here: a caller's stream is the caller's.
     if (opened) stream->Close();
     if (in.Ok() && version > 1.12f) {
-        OSReport("Animation: hierarchy \"%s.HXD\" has version %.2f, newer than 1.12\n", name != nullptr ? name : "",
-                 static_cast<double>(version));
+        const std::string file = AnimFileName(name, ".HXD");
+        SayAnimFileFault(file.c_str(), "Animation: hierarchy \"%s\" has version %.2f, newer than 1.12", file.c_str(),
+                         static_cast<double>(version));
         return 10;
     }
     if (!in.Ok() || !whole) return Corrupt("hierarchy", name, "short read");
@@ -228,8 +233,9 @@ int AM_Hierarchy::LoadHXD(const char* name, BufferedStream* stream) {
     const uint32_t joints = in.U32();
     if (!in.Ok()) return Corrupt("hierarchy", name, "truncated before the joints");
     if (joints > static_cast<uint32_t>(kMaxJoints)) {
-        OSReport("Animation: hierarchy \"%s.HXD\" has %u joints, more than %d\n", name != nullptr ? name : "", joints,
-                 kMaxJoints);
+        const std::string file = AnimFileName(name, ".HXD");
+        SayAnimFileFault(file.c_str(), "Animation: hierarchy \"%s\" has %u joints, more than %d", file.c_str(), joints,
+                         kMaxJoints);
         return 1;
     }
     if (joints > in.Remaining() / 32) return Corrupt("hierarchy", name, "joint count too large");
@@ -305,8 +311,9 @@ int AM_Hierarchy::LoadHXD(const char* name, BufferedStream* stream) {
     // A file of its own ends with the hierarchy (an image's member may be
     // padded to its sectors).
     if (opened && in.Remaining() > 0) {
-        OSReport("Animation: hierarchy \"%s.HXD\" is followed by %zu bytes that are not read\n", name,
-                 in.Remaining());
+        const std::string file = AnimFileName(name, ".HXD");
+        SayAnimFileFault(file.c_str(), "Animation: hierarchy \"%s\" is followed by %zu bytes that are not read",
+                         file.c_str(), in.Remaining());
     }
 
     if (groups == 0) {

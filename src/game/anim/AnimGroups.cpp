@@ -12,7 +12,7 @@
 #include "game/anim/AnimationManager.h"
 #include "base/Trace.h"
 #include "game/anim/KeyFrameSchemes.h"
-#include "host/OSSystem.h"
+#include "game/anim/detail/AnimFileFaults.h"
 
 namespace {
 
@@ -43,12 +43,14 @@ struct GroupLoadReport {
         if (file != nullptr) std::snprintf(where, sizeof where, "%s", file);
         else std::snprintf(where, sizeof where, "Animation: group \"%s\" of \"%s\"", g->m_szName, h->m_szName);
         if (result == 31) {
-            OSReport("%s: its animations do not fit the group's %u bytes; the group is not loaded\n", where, g->m_nSize);
+            SayAnimFileFault(where, "%s: its animations do not fit the group's %u bytes; the group is not loaded", where,
+                             g->m_nSize);
         } else if (failed > 0) {
-            OSReport("%s: %d of its %d animations cannot be read (the first: animation %d)\n", where, failed, animations,
-                     first);
+            SayAnimFileFault(where, "%s: %d of its %d animations cannot be read (the first: animation %d)", where, failed,
+                             animations, first);
         } else if (file != nullptr && stream->GetPos() < stream->GetFileSize()) {
-            OSReport("%s: %u bytes follow its last animation; not read\n", where, stream->GetFileSize() - stream->GetPos());
+            SayAnimFileFault(where, "%s: %u bytes follow its last animation; not read", where,
+                             stream->GetFileSize() - stream->GetPos());
         }
     }
 };
@@ -61,7 +63,7 @@ BufferedStream* OpenGroupFile(const AM_Hierarchy* h, const AM_AnimGroup* g, char
     std::snprintf(path, sizeof path, "%.*s%s.AGR", dir, h->m_szName, g->m_szName);
     BufferedStream* stream = BufferedStream::OpenForRead(path, 0x20000);
     if (stream == nullptr) {
-        OSReport("%s: %s; the animation group is not loaded\n", path, CFileMgr::OpenFailure(path).c_str());
+        SayAnimFileFault(path, "%s: %s; the animation group is not loaded", path, CFileMgr::OpenFailure(path).c_str());
     }
     return stream;
 }

@@ -15,6 +15,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/anim/KeyFrameSchemes.h"
 #include "game/anim/RVList.h"
+#include "game/anim/detail/AnimFileFaults.h"
 #include "game/anim/motion/MotionTrack.h"
 #include "host/OSSystem.h"
 #include "host/PrintableText.h"
@@ -77,6 +78,7 @@ void RV_AnimationManager::Init() {
 void RV_AnimationManager::ResetRegistries() {
     delete g_registries;
     g_registries = nullptr;
+    ForgetAnimFileFaults();
 }
 
 int RV_AnimationManager::RegisteredModels() { return R().registeredModels.Count(); }
@@ -306,8 +308,12 @@ int RV_AnimationManager::LoadMXDFile(const char* path) {
     char normal[64];
     int error = ProcessAMFileName(path, normal, kExtMXD);
     if (error == 0) error = RegisterModel(normal, nullptr, stream);
+    if (error != 0) {
+        OSReport("%s: the model is not registered (error %d)\n", path, error);
+    } else if (stream->GetPos() < stream->GetFileSize()) {
+        OSReport("%s: %u bytes follow the model; not read\n", path, stream->GetFileSize() - stream->GetPos());
+    }
     stream->Close();
-    if (error != 0) OSReport("%s: the model is not registered (error %d)\n", path, error);
     return error;
 }
 
