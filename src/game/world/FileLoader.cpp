@@ -507,6 +507,7 @@ bool CFileLoader::LoadIDEimage(const char* name, std::string* fault) {
     size_t at = 0;
     int skipped = 0;
     int refused = 0;
+    int empty = 0;
     std::string firstSkipped;
     for (size_t i = 0; i < records.size(); ++i) {
         const size_t memberSize = static_cast<size_t>(records[i].size) * kSector;
@@ -517,6 +518,8 @@ bool CFileLoader::LoadIDEimage(const char* name, std::string* fault) {
                 firstSkipped = member + " gives " + std::to_string(stored.length) + " bytes in " +
                                std::to_string(memberSize);
             }
+        } else if (stored.length == 0) {
+            ++empty;
         } else if (!LoadBinObjectTypes(stored.data, stored.length, (imgName + " " + member).c_str())) {
             ++refused;
         }
@@ -526,9 +529,11 @@ bool CFileLoader::LoadIDEimage(const char* name, std::string* fault) {
         imgName + ": " + std::to_string(skipped) + " of " + std::to_string(records.size()) +
         " members skipped: their length word does not fit their sectors (the first: " + firstSkipped + ")";
     // Not one member applied: the level has none of these models.
-    const bool none = skipped + refused == static_cast<int>(records.size());
+    const bool none = skipped + refused + empty == static_cast<int>(records.size());
     if (none && fault != nullptr) {
-        *fault = skipped > 0 ? skippedText : imgName + ": not one member could be read";
+        *fault = skipped > 0   ? skippedText
+                 : refused > 0 ? imgName + ": not one member could be read"
+                               : imgName + ": its members hold no model information";
         return false;
     }
     if (skipped > 0) std::fprintf(stderr, "%s\n", skippedText.c_str());
