@@ -128,8 +128,17 @@ bool TextManager::Load() {
     MARROWFEN_TRACE("TextManager::Load");
     if (s_pDir == nullptr) Init();
     s_pDir = std::make_unique<CDirectory>(kDirectoryRoom);
-    if (s_pDir->ReadDirFile(ArchivePath(".dir").c_str(), -1) < 0) return false;
+    const std::string dir = ArchivePath(".dir");
+    const int records = s_pDir->ReadDirFile(dir.c_str(), -1);
+    if (records < 0) return false;
     if (s_Slots[kGeneral] != nullptr) return true;
+    uint32_t sector = 0, sectors = 0;
+    if (records == 0) {
+        std::fprintf(stderr, "TextManager: %s: empty; no text is shown\n", dir.c_str());
+    } else if (!s_pDir->FindItem(HashUCstring(formats::kTextGeneralTable), sector, sectors)) {
+        std::fprintf(stderr, "TextManager: %s lists no \"%s\"; no text is shown\n", dir.c_str(),
+                     formats::kTextGeneralTable);
+    }
     if (LoadSlot(kGeneral, formats::kTextGeneralTable)) return true;
     Unload();
     return false;

@@ -345,7 +345,7 @@ TEST_F(CutsceneMgrTest, CameraPathGoesToTheCutsceneCamera) {
     CutsceneCameraRecorder camera;
     SetCameraService(&camera);
     CCutsceneMgr::LoadCutsceneData("9-12T", false);
-    EXPECT_EQ(camera.file, "9-12T.DAT");
+    EXPECT_EQ(camera.file, "Cuts/Cuts.img: 9-12T.DAT");
     EXPECT_EQ(camera.path.substr(0, plan.cameraPath.size()), plan.cameraPath);
     CCutsceneMgr::StartCutscene();
     CCutsceneMgr::DeleteCutsceneData();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/FileMgr.h"
+#include "formats/LoaderLine.h"
 
 bool ReadPedTableFile(const char* file, int maxSize, std::string& text) {
     const int handle = CFileMgr::OpenFile(file, "rb");
@@ -20,5 +21,8 @@ bool ReadPedTableFile(const char* file, int maxSize, std::string& text) {
     const int read = size > 0 ? CFileMgr::Read(handle, text.data(), size) : 0;
     CFileMgr::CloseFile(handle);
     text.resize(static_cast<size_t>(read > 0 ? read : 0));
+    if (!formats::LoaderTextHasEntries(text.data(), text.size())) {
+        std::fprintf(stderr, "%s: %s; its values keep their defaults\n", file, text.empty() ? "empty" : "no entry in it");
+    }
     return true;
 }
