@@ -1,0 +1,35 @@
+#pragma once
+// A stream container's index ".BIN" (beside its samples ".fsb" in
+// "audio/PLAYLIST/"): the streams' sound ids with where each lies.
+// Big-endian: the magic bytes 'h', 's', 'a', 'H', the entry count N, then N
+// entries of 20 bytes in ascending order of their hash: the hash of the
+// stream's name, its sub-sound index in the container, a value the stream
+// player keeps, its loop start and loop end in samples.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace formats {
+
+constexpr uint32_t kSoundIndexMagic = 0x68736148u;  // "hsaH"
+constexpr uint32_t kSoundIndexHeaderSize = 8;
+constexpr uint32_t kSoundIndexEntrySize = 20;
+constexpr uint32_t kSoundIndexMaxEntries = 1u << 20;
+
+struct SoundIndexEntry {
+    uint32_t hash = 0;
+    uint32_t subSound = 0;
+    uint32_t kept = 0;
+    uint32_t loopStart = 0;
+    uint32_t loopEnd = 0;
+};
+
+// Reads a whole index file. Null when read; otherwise why not (magic, a
+// count that is not the file's, entries out of order), out empty.
+const char* ReadSoundIndex(const uint8_t* data, size_t size, std::vector<SoundIndexEntry>& out);
+
+// The file of the entries, sorted here by hash.
+std::vector<uint8_t> BuildSoundIndex(std::vector<SoundIndexEntry> entries);
+
+}  // namespace formats
