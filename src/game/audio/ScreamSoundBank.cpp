@@ -6,6 +6,7 @@
 
 #include "base/ByteReader.h"
 #include "base/FileMgr.h"
+#include "base/MemoryMgr.h"
 #include "formats/BankInfoFile.h"
 #include "formats/SeaBank.h"
 #include "game/audio/AudioWii.h"
@@ -170,6 +171,7 @@ bool ScreamSoundBank::InitAsync(int bankIndex) {
 }
 
 bool ScreamSoundBank::SetupSEA(bool async) {
+    CMemIdScope id(41);
     const uint8_t* image = m_pBuffer;
     formats::SeaLayout layout;
     std::string why;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/FileMgr.h"
+#include "base/MemoryMgr.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "formats/BankInfoFile.h"
@@ -14,7 +15,6 @@
 #include "game/audio/ScreamScriptMgr.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SoundMessages.h"
-#include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
 #include "game/core/SoundServices.h"
 #include "game/physics/Object.h"
@@ -98,6 +98,7 @@ void cSfxBankManager::Reset() {
 }
 
 bool cSfxBankManager::InitBankArrayFromText(std::string_view text, const char* fileName) {
+    CMemIdScope id(41);
     Reset();
     std::vector<std::string> errors;
     const std::vector<formats::BankInfoLine> lines = formats::ReadBankInfo(text, fileName, errors);
@@ -117,7 +118,6 @@ bool cSfxBankManager::InitBankArrayFromText(std::string_view text, const char* f
 }
 
 bool cSfxBankManager::InitBankArray() {
-    gamehooks::LoadingScreen(nullptr, nullptr, nullptr);
     std::vector<char> text(kMaxListBytes + 1);
     const int size = CFileMgr::LoadFile(formats::kBankInfoFile, reinterpret_cast<unsigned char*>(text.data()),
                                         kMaxListBytes, "r");
@@ -136,7 +136,6 @@ bool cSfxBankManager::InitBankArray() {
 
 bool cSfxBankManager::LoadStaticBanks() {
     for (int i = 0; i < m_BanksInGame; ++i) {
-        gamehooks::LoadingScreen(nullptr, nullptr, nullptr);
         if (m_pBanks[i].m_nType == formats::kBankStatic) LoadManualBank(i, true, false);
     }
     return true;

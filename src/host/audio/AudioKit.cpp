@@ -126,6 +126,8 @@ class SystemImpl;
 std::mutex gLock;
 KitMemory gMemory;
 SystemImpl* gSystem = nullptr;
+// The last system released, kept until the next is made.
+SystemImpl* gReleased = nullptr;
 int gDebugLevel = 0;
 
 class SystemImpl final : public System, public platform::AudioSource {
@@ -463,6 +465,8 @@ Result SystemCreate(System** system) {
     if (system == nullptr) return kErrInvalidParam;
     *system = nullptr;
     if (gSystem != nullptr) return kErrInvalidParam;
+    HostDelete(gReleased);
+    gReleased = nullptr;
     gSystem = HostNew<SystemImpl>();
     if (gSystem == nullptr) return kErrMemory;
     *system = gSystem;
@@ -571,8 +575,16 @@ Result System::Release() {
     sys->sounds.clear();
     HostDelete(sys->buses);
     sys->buses = nullptr;
+    sys->initialised = false;
+    sys->device = sys->clocked = false;
+    for (Voice& v : sys->voices) v = Voice();
+    // The object itself stays: a call from another thread that still
+    // holds it finds a system that is not initialised.
     if (gSystem == sys) gSystem = nullptr;
-    HostDelete(sys);
+    if (gReleased != sys) {
+        HostDelete(gReleased);
+        gReleased = sys;
+    }
     return kOk;
 }
 
@@ -708,6 +720,7 @@ int System::PlayingChannels() const {
 Result Sound::GetOpenState(OpenState* state) const {
     if (state == nullptr) return kErrInvalidParam;
     std::lock_guard<std::mutex> lock(gLock);
+    if (Sys() == nullptr) return kErrUninitialized;  // its system (and the sound) are gone
     *state = Impl(this)->state;
     return kOk;
 }
@@ -715,6 +728,7 @@ Result Sound::GetOpenState(OpenState* state) const {
 Result Sound::GetNumSubSounds(int* count) const {
     if (count == nullptr) return kErrInvalidParam;
     std::lock_guard<std::mutex> lock(gLock);
+    if (Sys() == nullptr) return kErrUninitialized;  // its system (and the sound) are gone
     *count = static_cast<int>(Impl(this)->subs.size());
     return kOk;
 }
@@ -723,6 +737,7 @@ Result Sound::GetSubSound(int index, Sound** sub) {
     if (sub == nullptr) return kErrInvalidParam;
     *sub = nullptr;
     std::lock_guard<std::mutex> lock(gLock);
+    if (Sys() == nullptr) return kErrUninitialized;  // its system (and the sound) are gone
     SoundImpl* s = Impl(this);
     if (s->state == kOpenLoading) return kErrNotReady;
     if (index < 0 || static_cast<size_t>(index) >= s->subs.size()) return kErrInvalidParam;
@@ -734,6 +749,7 @@ Result Sound::GetSubSound(int index, Sound** sub) {
 
 Result Sound::SetMode(Mode mode) {
     std::lock_guard<std::mutex> lock(gLock);
+    if (Sys() == nullptr) return kErrUninitialized;  // its system (and the sound) are gone
     SoundImpl* s = Impl(this);
     Mode keep = s->mode;
     if ((mode & (kLoopOff | kLoopNormal)) != 0) keep = (keep & ~(kLoopOff | kLoopNormal)) | (mode & (kLoopOff | kLoopNormal));
@@ -746,12 +762,14 @@ Result Sound::SetMode(Mode mode) {
 Result Sound::GetMode(Mode* mode) const {
     if (mode == nullptr) return kErrInvalidParam;
     std::lock_guard<std::mutex> lock(gLock);
+    if (Sys() == nullptr) return kErrUninitialized;  // its system (and the sound) are gone
     *mode = Impl(this)->mode;
     return kOk;
 }
 
 Result Sound::GetFormat(uint32_t* frames, float* rate, int* channels) const {
     std::lock_guard<std::mutex> lock(gLock);
+    if (Sys() == nullptr) return kErrUninitialized;  // its system (and the sound) are gone
     const SoundImpl* s = Impl(this);
     if (s->pcm == nullptr) return kErrNotReady;
     if (frames) *frames = s->frames;
