@@ -17,6 +17,26 @@ constexpr uint32_t kSoundIndexHeaderSize = 8;
 constexpr uint32_t kSoundIndexEntrySize = 20;
 constexpr uint32_t kSoundIndexMaxEntries = 1u << 20;
 
+// The sound id of a name, which keys the index (and names every sound,
+// stream and cue): the one-at-a-time hash with letters lowered and back
+// slashes read as forward ones, each character taken as a signed byte, over
+// `length` characters. 0 for none.
+constexpr uint32_t SoundIdHash(const char* name, size_t length) {
+    uint32_t h = 0;
+    for (size_t i = 0; i < length; ++i) {
+        signed char c = static_cast<signed char>(name[i]);
+        if (c >= 'A' && c <= 'Z') c = static_cast<signed char>(c + 32);
+        if (c == '\\') c = '/';
+        h += static_cast<uint32_t>(static_cast<int32_t>(c));
+        h += h << 10;
+        h ^= h >> 6;
+    }
+    h += h << 3;
+    h ^= h >> 11;
+    h += h << 15;
+    return h;
+}
+
 struct SoundIndexEntry {
     uint32_t hash = 0;
     uint32_t subSound = 0;

@@ -63,7 +63,7 @@ void ScreamSoundBank::FailLoad(const char* why) {
     cSfxBankManager::BankLoadFailed(bank);
 }
 
-bool ScreamSoundBank::Init(int bankIndex, bool async) {
+void ScreamSoundBank::Prepare(int bankIndex) {
     m_bScriptReady = false;
     m_bSampleReady = false;
     m_pBuffer = nullptr;
@@ -72,6 +72,10 @@ bool ScreamSoundBank::Init(int bankIndex, bool async) {
     m_nCueCount = 0;
     m_nBankIndex = bankIndex;
     BankFilePath(bankIndex, m_szPath);
+}
+
+bool ScreamSoundBank::Init(int bankIndex, bool async) {
+    Prepare(bankIndex);
     if (async) {
         m_bInUse = true;
         SetState(kLoadRequested);
@@ -131,14 +135,7 @@ bool ScreamSoundBank::Init(int bankIndex, bool async) {
 }
 
 bool ScreamSoundBank::InitAsync(int bankIndex) {
-    m_bScriptReady = false;
-    m_bSampleReady = false;
-    m_pBuffer = nullptr;
-    m_pScript = nullptr;
-    m_pCues = nullptr;
-    m_nCueCount = 0;
-    m_nBankIndex = bankIndex;
-    BankFilePath(bankIndex, m_szPath);
+    Prepare(bankIndex);
     m_bInUse = true;
     if (!DVDOpen(m_szPath, &m_FileInfo)) {
         FailLoad(("cannot be opened (" + platform::DiscOpenFailure(m_szPath) + ")").c_str());

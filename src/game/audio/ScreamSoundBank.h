@@ -58,6 +58,8 @@ public:
     int32_t m_nState = kFree;
 
 private:
+    // Nothing held, the bank of the table taken and its file's path made.
+    void Prepare(int bankIndex);
     // Ends a load that failed: the staging buffer given back, the file
     // closed, the slot freed and the bank table told.
     void FailLoad(const char* why);

@@ -2,6 +2,7 @@
 // The sound id: the name hash of sounds, streams and cues; and a stream
 // container's index (".BIN", formats/SoundIndexFile.h) loaded whole and
 // searched by id.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,19 +24,9 @@ public:
             ++name;
             end = '"';
         }
-        uint32_t h = 0;
-        for (; *name != '\0' && *name != end; ++name) {
-            signed char c = static_cast<signed char>(*name);
-            if (c >= 'A' && c <= 'Z') c = static_cast<signed char>(c + 32);
-            if (c == '\\') c = '/';
-            h += static_cast<uint32_t>(static_cast<int32_t>(c));
-            h += h << 10;
-            h ^= h >> 6;
-        }
-        h += h << 3;
-        h ^= h >> 11;
-        h += h << 15;
-        return h;
+        size_t length = 0;
+        while (name[length] != '\0' && name[length] != end) ++length;
+        return formats::SoundIdHash(name, length);
     }
 
     // Loads an index file (a leading "cdrom0:" and a ";" version suffix

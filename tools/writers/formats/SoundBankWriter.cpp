@@ -14,29 +14,14 @@
 #include "formats/BankInfoFile.h"
 #include "formats/ByteWriter.h"
 #include "formats/SampleContainer.h"
+#include "formats/SoundIndexFile.h"
 #include "writers/DiscBuilder.h"
 
 namespace formats {
 
 namespace {
 
-// The sound id (the game's name hash, game/core/ZipHashFile.h): the
-// one-at-a-time hash of the lowered name with forward slashes.
-uint32_t SoundId(const std::string& name) {
-    uint32_t h = 0;
-    for (char ch : name) {
-        signed char c = static_cast<signed char>(ch);
-        if (c >= 'A' && c <= 'Z') c = static_cast<signed char>(c + 32);
-        if (c == '\\') c = '/';
-        h += static_cast<uint32_t>(static_cast<int32_t>(c));
-        h += h << 10;
-        h ^= h >> 6;
-    }
-    h += h << 3;
-    h ^= h >> 11;
-    h += h << 15;
-    return h;
-}
+uint32_t SoundId(const std::string& name) { return SoundIdHash(name.data(), name.size()); }
 
 bool ParseNumber(const std::string& text, double& out) {
     if (text.empty()) return false;
