@@ -24,7 +24,7 @@ namespace audiokit {
 namespace {
 
 constexpr uint32_t kVersion = 0x00010000;
-constexpr int kBlock = 256;
+constexpr int kBlock = 512;
 constexpr int kDefaultPriority = 128;
 // Remote speakers are small: their sub-mixes are heard at a quarter of
 // their level in the main output.
@@ -289,18 +289,27 @@ public:
         return &v;
     }
 
+    // The listener's frame for this block: left, up and ahead.
+    struct Basis {
+        Vec3 left, up, forward;
+    };
+    Basis ListenerBasis() const {
+        Basis b;
+        b.forward = Normal(listener.forward, Vec3{0, 0, 1});
+        b.up = Normal(listener.up, Vec3{0, 1, 0});
+        b.left = Normal(Cross(b.up, b.forward), Vec3{1, 0, 0});
+        return b;
+    }
+
     // The gains of a voice for this block: left, right, send, remote.
-    void Gains(const Voice& v, float g[4]) const {
+    void Gains(const Voice& v, const Basis& basis, float g[4]) const {
         const float volume = std::clamp(v.volume, 0.0f, 4.0f) / 32768.0f;
         float attenuation = 1.0f, gl = 1.0f, gr = 1.0f;
         if ((v.mode & k3D) != 0) {
             Vec3 local = v.position;
             if ((v.mode & kHeadRelative) == 0) {
-                const Vec3 forward = Normal(listener.forward, Vec3{0, 0, 1});
-                const Vec3 up = Normal(listener.up, Vec3{0, 1, 0});
-                const Vec3 left = Normal(Cross(up, forward), Vec3{1, 0, 0});
                 const Vec3 d = Sub(v.position, listener.position);
-                local = {Dot(d, left), Dot(d, up), Dot(d, forward)};
+                local = {Dot(d, basis.left), Dot(d, basis.up), Dot(d, basis.forward)};
             }
             const float distance = std::sqrt(Dot(local, local));
             if ((v.mode & kCustomRolloff) != 0 && v.rolloffCount > 0) {
@@ -309,12 +318,12 @@ public:
                 attenuation = 1.0f / std::max(1.0f, distance);
             }
             // Pan by the direction across the listener: −1 left … 1 right,
-            // at a constant power that keeps a centred sound at full level.
+            // at a constant power (the squares of the two sides add to 2)
+            // that keeps a centred sound at full level on both.
             const float across = std::sqrt(local.x * local.x + local.z * local.z);
             const float pan = across > 1e-4f ? std::clamp(-local.x / across, -1.0f, 1.0f) : 0.0f;
-            const float angle = (pan + 1.0f) * 0.785398163f;
-            gl = std::min(1.0f, 1.41421356f * std::cos(angle));
-            gr = std::min(1.0f, 1.41421356f * std::sin(angle));
+            gl = std::min(1.0f, std::sqrt(1.0f - pan));
+            gr = std::min(1.0f, std::sqrt(1.0f + pan));
         }
         const float level = volume * attenuation;
         if (v.speakerMask != 0) {
@@ -350,11 +359,12 @@ public:
         std::fill_n(bus.send, n, 0.0f);
         for (auto& r : bus.remote) std::fill_n(r, n, 0.0f);
         bool anyRemote = false;
+        const Basis basis = ListenerBasis();
         for (int c = 0; c < maxChannels; ++c) {
             Voice& v = voices[c];
             if (!v.active || v.paused || v.sound == nullptr) continue;
             float g[4];
-            Gains(v, g);
+            Gains(v, basis, g);
             if (!v.started) {
                 std::copy(g, g + 4, v.gains);
                 v.started = true;
@@ -381,15 +391,30 @@ public:
         reverb.Process(bus.send, bus.left, bus.right, n);
         for (int r = 0; r < kControllerSpeakers; ++r) {
             Remote& remote = remotes[r];
-            for (int i = 0; i < n; ++i) {
-                const float s = remote.on && anyRemote ? bus.remote[r][i] : 0.0f;
-                const int16_t q = static_cast<int16_t>(std::clamp(s * 32768.0f, -32768.0f, 32767.0f));
-                remote.record[remote.at] = q;
-                if (++remote.at >= kRemoteRecord) remote.at = 0;
-                remote.peak = std::max(remote.peak, std::fabs(s));
-                bus.left[i] += s * kRemoteInMain;
-                bus.right[i] += s * kRemoteInMain;
+            const bool heard = remote.on && anyRemote;
+            int at = remote.at;
+            for (int done = 0; done < n;) {
+                // Up to the record's end at a time.
+                const int span = std::min(n - done, kRemoteRecord - at);
+                int16_t* record = remote.record + at;
+                if (!heard) {
+                    std::fill_n(record, span, int16_t(0));
+                } else {
+                    const float* s = bus.remote[r] + done;
+                    float peak = remote.peak;
+                    for (int i = 0; i < span; ++i) {
+                        record[i] = static_cast<int16_t>(std::clamp(s[i] * 32768.0f, -32768.0f, 32767.0f));
+                        peak = std::max(peak, std::fabs(s[i]));
+                        bus.left[done + i] += s[i] * kRemoteInMain;
+                        bus.right[done + i] += s[i] * kRemoteInMain;
+                    }
+                    remote.peak = peak;
+                }
+                done += span;
+                at += span;
+                if (at >= kRemoteRecord) at = 0;
             }
+            remote.at = at;
         }
         for (int i = 0; i < n; ++i) {
             out[i * 2] = static_cast<int16_t>(std::clamp(bus.left[i] * 32768.0f, -32768.0f, 32767.0f));

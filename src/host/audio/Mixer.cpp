@@ -28,17 +28,21 @@ uint64_t Run(const int16_t* p, uint64_t pos, uint64_t step, int k, float* a, flo
         }
         return pos + uint64_t(k) * step;
     }
-    for (int i = 0; i < k; ++i) {
+    // Linear interpolation in integers with a 15-bit fraction: one
+    // conversion to float a sample.
+    constexpr float kScale = 1.0f / 32768.0f;
+    int i = 0;
+    for (; i < k; ++i) {
         const uint32_t idx = static_cast<uint32_t>(pos >> 32);
-        const float f = static_cast<float>(static_cast<uint32_t>(pos)) * kFraction;
+        const int32_t f = static_cast<int32_t>((pos >> 17) & 0x7FFF);
         const int16_t* s = p + size_t(idx) * kChannels;
         if constexpr (kChannels == 1) {
-            const float s0 = s[0];
-            a[i] = s0 + (float(s[1]) - s0) * f;
+            const int32_t s0 = s[0];
+            a[i] = static_cast<float>(s0 * 32768 + (s[1] - s0) * f) * kScale;
         } else {
-            const float l0 = s[0], r0 = s[1];
-            const float l = l0 + (float(s[2]) - l0) * f;
-            const float r = r0 + (float(s[3]) - r0) * f;
+            const int32_t l0 = s[0], r0 = s[1];
+            const float l = static_cast<float>(l0 * 32768 + (s[2] - l0) * f) * kScale;
+            const float r = static_cast<float>(r0 * 32768 + (s[3] - r0) * f) * kScale;
             if constexpr (kSplit) {
                 a[i] = l;
                 b[i] = r;
