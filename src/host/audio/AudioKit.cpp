@@ -76,7 +76,8 @@ struct Voice {
     float frequency = 0.0f;
     VoiceCursor cursor;
     Vec3 position, velocity;
-    Vec3 rolloff[kMaxRolloffPoints];
+    // Its roll-off curve, in a store the voice keeps once it has had one.
+    Vec3* rolloff = nullptr;
     int rolloffCount = 0;
     ChannelReverbProperties reverb;
     uint32_t speakerMask = 0;
@@ -112,7 +113,8 @@ struct Listener {
 struct Remote {
     bool on = true;
     float peak = 0.0f;
-    int16_t record[kRemoteRecord] = {};
+    // The record, made when the remote is first heard (silence until then).
+    platform::HostArray<int16_t> record;
     int at = 0;
 };
 
@@ -392,11 +394,17 @@ public:
         for (int r = 0; r < kControllerSpeakers; ++r) {
             Remote& remote = remotes[r];
             const bool heard = remote.on && anyRemote;
+            if (!remote.record) {
+                if (!heard) continue;
+                remote.record = platform::MakeHostArray<int16_t>(kRemoteRecord);
+                if (!remote.record) continue;
+                std::fill_n(remote.record.get(), kRemoteRecord, int16_t(0));
+            }
             int at = remote.at;
             for (int done = 0; done < n;) {
                 // Up to the record's end at a time.
                 const int span = std::min(n - done, kRemoteRecord - at);
-                int16_t* record = remote.record + at;
+                int16_t* record = remote.record.get() + at;
                 if (!heard) {
                     std::fill_n(record, span, int16_t(0));
                 } else {
@@ -602,7 +610,10 @@ Result System::Release() {
     sys->buses = nullptr;
     sys->initialised = false;
     sys->device = sys->clocked = false;
-    for (Voice& v : sys->voices) v = Voice();
+    for (Voice& v : sys->voices) {
+        platform::HostFree(v.rolloff);
+        v = Voice();
+    }
     // The object itself stays: a call from another thread that still
     // holds it finds a system that is not initialised.
     if (gSystem == sys) gSystem = nullptr;
@@ -686,9 +697,11 @@ Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel* c
     v.generation = (v.generation + 1) & 0xFFFFFF;
     if (v.generation == 0) v.generation = 1;
     const uint32_t generation = v.generation, stolen = v.stolenGeneration;
+    Vec3* store = v.rolloff;
     v = Voice();
     v.generation = generation;
     v.stolenGeneration = stolen;
+    v.rolloff = store;
     v.active = true;
     v.paused = paused;
     v.sound = s;
@@ -717,7 +730,9 @@ Result System::ReadControllerSpeaker(int remote, int16_t* out, int count, float*
     std::lock_guard<std::mutex> lock(gLock);
     Remote& r = static_cast<SystemImpl*>(this)->remotes[remote];
     if (out != nullptr) {
-        for (int i = 0; i < count; ++i) out[i] = r.record[(r.at - count + i + kRemoteRecord) % kRemoteRecord];
+        for (int i = 0; i < count; ++i) {
+            out[i] = r.record ? r.record[(r.at - count + i + kRemoteRecord) % kRemoteRecord] : int16_t(0);
+        }
     }
     if (peak != nullptr) *peak = r.peak;
     r.peak = 0.0f;
@@ -880,6 +895,10 @@ Result Channel::Set3DAttributes(const Vec3* position, const Vec3* velocity) {
 Result Channel::Set3DCustomRolloff(const Vec3* points, int count) {
     if (count < 0 || (count > 0 && points == nullptr)) return kErrInvalidParam;
     return WithPlaying(m_id, [&](SystemImpl&, Voice& v) {
+        if (v.rolloff == nullptr && count > 0) {
+            v.rolloff = static_cast<Vec3*>(platform::HostAlloc(sizeof(Vec3) * kMaxRolloffPoints, alignof(Vec3)));
+            if (v.rolloff == nullptr) return kErrMemory;
+        }
         v.rolloffCount = std::min(count, kMaxRolloffPoints);
         std::copy(points, points + v.rolloffCount, v.rolloff);
         return kOk;
