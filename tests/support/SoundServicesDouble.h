@@ -1,13 +1,13 @@
 #pragma once
 // The sound engine's view of the front end and the player, as a test sets
-// it: installed while the double lives.
+// it: installed while the double lives, the answer before it put back after.
 #include "base/Vector.h"
 #include "game/core/SoundServices.h"
 
 class SoundServicesDouble : public ISoundServices {
 public:
-    SoundServicesDouble() { SetSoundServices(this); }
-    ~SoundServicesDouble() override { SetSoundServices(nullptr); }
+    SoundServicesDouble() : m_before(SoundServices()) { SetSoundServices(this); }
+    ~SoundServicesDouble() override { SetSoundServices(&m_before); }
     SoundServicesDouble(const SoundServicesDouble&) = delete;
     SoundServicesDouble& operator=(const SoundServicesDouble&) = delete;
 
@@ -23,4 +23,7 @@ public:
     bool frontEndUp = false;
     bool hasPlayer = false;
     CVector player;
+
+private:
+    ISoundServices& m_before;
 };

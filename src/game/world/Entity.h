@@ -70,6 +70,10 @@ enum eEntityFlag : int {
     EF_NO_FADE_DRAW = 35,
     EF_OFF_SCREEN = 34,
     EF_FIXED = 36,
+    // Streaming: the camera sweep never requests the entity's model; the
+    // out-of-view sweep takes its object even while it is visible.
+    EF_NO_STREAMING_REQUEST = 38,
+    EF_SWEEP_TAKES_VISIBLE = 39,
     EF_HAS_PRE_RENDER = 40,
     EF_PROJECTILE = 42,
     EF_BROKEN_LIGHT = 44,
@@ -143,6 +147,9 @@ public:
     virtual bool IsPlayerPed() const { return false; }
     // The ped driving this (a vehicle's driver); null for everything else.
     virtual CEntity* DriverEntity() const { return nullptr; }
+    // Whether the entity, drawn faint, writes no depth (a vehicle fading
+    // out); false for everything else.
+    virtual bool WritesNoDepthWhenFaint() const { return false; }
     // A ped told to get out of its vehicle first of all; false for anything
     // that cannot be told.
     virtual bool TellToLeaveVehicle() { return false; }
