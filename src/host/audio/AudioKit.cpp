@@ -24,7 +24,7 @@ namespace audiokit {
 namespace {
 
 constexpr uint32_t kVersion = 0x00010000;
-constexpr int kBlock = 512;
+constexpr int kBlock = 1024;
 constexpr int kDefaultPriority = 128;
 // Remote speakers are small: their sub-mixes are heard at a quarter of
 // their level in the main output.
@@ -380,9 +380,7 @@ public:
                     anyRemote = true;
                 }
             } else {
-                Accumulate(bus.left, bus.a, made, v.gains[0], g[0]);
-                Accumulate(bus.right, split ? bus.b : bus.a, made, v.gains[1], g[1]);
-                Accumulate(bus.send, bus.a, made, v.gains[2], g[2]);
+                AccumulateMain(bus.left, bus.right, bus.send, bus.a, split ? bus.b : bus.a, made, v.gains, g);
             }
             std::copy(g, g + 4, v.gains);
             if (made < n) {

@@ -27,6 +27,11 @@ int Resample(VoiceCursor& v, int n, float* a, float* b);
 
 // dst[i] += src[i] × the gain ramped from g0 towards g1 across n frames.
 void Accumulate(float* dst, const float* src, int n, float g0, float g1);
+// The television's buses in one pass, as Accumulate makes each: left from
+// a, right from b (a for a mono voice) and the send from a, each gain ramped
+// from g0 towards g1.
+void AccumulateMain(float* left, float* right, float* send, const float* a, const float* b, int n, const float g0[3],
+                    const float g1[3]);
 
 // A Schroeder reverb on a mono send, adding its stereo wet signal.
 class Reverb {
