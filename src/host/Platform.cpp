@@ -17,6 +17,7 @@
 #include "host/OSSystem.h"
 #include "host/PlatformRun.h"
 #include "host/Png.h"
+#include "host/SoundCapture.h"
 #include "host/Video.h"
 
 namespace platform {
@@ -63,6 +64,7 @@ void Shutdown(bool restarting) {
         }
     }
     SetBackend(nullptr);
+    if (!SoundCaptureClose()) gExitStatus = 1;
     DiscShutdown();
     std::fflush(stdout);
     std::fflush(stderr);

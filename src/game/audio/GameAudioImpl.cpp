@@ -38,10 +38,9 @@ CGameAudioImpl& TheGameAudio() {
 
 void CGameAudioImpl::PlayFootStep(uint32_t sound, const CVector& at, int volumeTable, float depth, int liquid) {
     // interim(game/audio): no sound is mapped to a ground texture yet, so
-    // every footstep plays as a plain sound at its point; the volume
-    // table, depth and liquid wait for the footstep player.
-    (void)volumeTable;
+    // every footstep plays as a plain sound at its point on its curve; the
+    // depth and liquid wait for the footstep player.
     (void)depth;
     (void)liquid;
-    cSfxAudioManager::PlaySound(sound, at);
+    cSfxAudioManager::PlaySound(sound, at, volumeTable);
 }

@@ -360,7 +360,7 @@ void CObject::CheckSoundBank() {
     }
     if (data->IsStream()) return;
     const int table = data->GetLoopVolumeTable();
-    const float reach = VolumeTable::TableList[table].m_fMaxDistance;
+    const float reach = VolumeTable::Range(table);
     const bool near = d2 < reach * reach;
     if (m_loopSound.Get() == nullptr) {
         if ((m_nObjectFlags & OBJECT_HOLDS_BANK) != 0 && cSfxBankManager::IsBankLoaded(data->m_soundBank) &&
