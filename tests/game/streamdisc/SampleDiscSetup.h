@@ -12,6 +12,7 @@
 #include "base/MemoryMgr.h"
 #include "engine/render/scenegraph/TexDictionary.h"
 #include "game/flow/Game.h"
+#include "game/core/EntityTypes.h"
 #include "game/core/Pools.h"
 #include "game/streaming/CdStream.h"
 #include "game/streaming/ModelInfo.h"
@@ -96,12 +97,28 @@ inline void Unmount(CTexDictionary* levelTextures) {
     platform::DiscShutdown();
 }
 
+// The nodes the sectors' building lists hold.
+inline int BuildingsFiled() {
+    if (CWorld::ms_aSectors == nullptr) return 0;
+    const int list = CWorld::GetListIndex(ENTITY_TYPE_BUILDING);
+    int filed = 0;
+    for (int i = 0; i < CWorld::kNumSectors; ++i) {
+        for (CPtrNode* node = CWorld::ms_aSectors[i].m_lists[list].GetFirst(); node != nullptr;
+             node = node->GetNextPtr())
+            ++filed;
+    }
+    return filed;
+}
+
 // The end of a level StartLevel began: what streamed in and every
 // placement slot given back, the world data shut down and the disc
 // unmounted.
 inline void EndLevel(CTexDictionary* levelTextures) {
     RemoveStreamed(StreamIndex::kFirstLip);
     for (int slot = 0; slot < CIplStore::GetSize(); ++slot) CIplStoreI::RemoveIpl(slot);
+    // With every placement given back no sector lists a building: a node
+    // left behind names a freed slot to whatever draws the sectors next.
+    EXPECT_EQ(BuildingsFiled(), 0) << "the sectors still list buildings after the level's placements were given back";
     CIplStoreI::Shutdown();
     DATManager::Shutdown();
     Unmount(levelTextures);
