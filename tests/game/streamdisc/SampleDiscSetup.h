@@ -23,6 +23,7 @@
 #include "game/world/FileLoader.h"
 #include "game/placement/IplStore.h"
 #include "game/core/ModelIndices.h"
+#include "game/world/ColStore.h"
 #include "game/world/Placeable.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
@@ -94,6 +95,9 @@ inline void Unmount(CTexDictionary* levelTextures) {
     CStreaming::sm_WorldImgFileId = 0;
     CTexDictionary::m_current = nullptr;
     CTexDictionary::Destroy(levelTextures);
+    // The next mount's directory makes its collision slots afresh, not
+    // finding this level's with the models and rectangles it learnt.
+    CColStore::Shutdown();
     platform::DiscShutdown();
 }
 
