@@ -5,8 +5,8 @@
 #include "base/Timer.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/ai/PedSocial.h"
-#include "game/core/GameHooks.h"
-#include "game/core/Progress.h"
+#include "game/core/MissionLookups.h"
+#include "game/core/MissionProgress.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/PedModelInfo.h"
@@ -24,8 +24,8 @@ const ActionTreeName* const kArtClasses[5] = {&GlobalName::ArtClassCompletion, &
 // The mission's index is looked up once; a name that names no mission is
 // never reached.
 bool Reached(int32_t& cached, const ActionTreeName& name) {
-    if (cached == -1) cached = gamehooks::FindMissionByKey(name.GetValue());
-    return cached != -1 && Progress().MissionReached(cached, true);
+    if (cached == -1) cached = MissionLookups().FindMissionByKey(name.GetValue());
+    return cached != -1 && MissionProgress().MissionReached(cached, true);
 }
 
 bool ClassReached(int32_t* cache, const ActionTreeName* const* names, int number) {

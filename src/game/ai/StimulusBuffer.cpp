@@ -5,7 +5,7 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionTreeName.h"
-#include "game/core/GameHooks.h"
+#include "game/core/PunishmentService.h"
 #include "game/ai/ExclusionManager.h"
 #include "game/peds/Ped.h"
 #include "game/tuning/GlobalButes.h"
@@ -124,7 +124,7 @@ void CStimulusBuffer::AddStimulus(StimulusEnum kind, CEntity* subject, CEntity* 
     // The pool and the list share their capacity, so a slot is always free.
     if (stimulus == nullptr) return;
     list.PushBack(stimulus);
-    gamehooks::PunishStimulusCreated(stimulus);
+    PunishmentService().StimulusCreated(stimulus);
 }
 
 void CStimulusBuffer::Update() {

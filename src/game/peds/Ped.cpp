@@ -20,10 +20,10 @@
 #include "game/anim/FloorMotionDriver.h"
 #include "game/anim/MotionController.h"
 #include "game/anim/ReachDriver.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AiPaths.h"
 #include "game/core/GameState.h"
 #include "game/core/HudService.h"
-#include "game/core/Progress.h"
+#include "game/core/PickupPlacement.h"
 #include "game/effects/EntityEffectKeeper.h"
 #include "game/peds/AttitudeSet.h"
 #include "game/peds/PedActionTree.h"
@@ -296,19 +296,19 @@ CPed::~CPed() {
     if (m_pAccessoryContainer != nullptr) m_pAccessoryContainer->KillAllAccessories();
     RemoveBlip();
     m_PedAlly.Cleanup();
-    gamehooks::PatrolPedDeleted(this);
+    AiPaths().PatrolPedDeleted(this);
     CPopulation::OnPedDeletion(m_nModelIndex, IsAmbient());
     CWorld::Remove(this);
 
     m_pLastVehicle = nullptr;
     if (CVehicle* vehicle = m_pMyVehicle; vehicle != nullptr) {
         m_pMyVehicle = nullptr;
-        if (vehicle->m_pDriver == this) vehicle->RemoveDriver();
-        vehicle->m_Seats.RemoveOccupant(this);
+        if (vehicle->m_seatList.GetOccupant(0) == this) vehicle->m_seatList.RemoveDriver();
+        vehicle->m_seatList.RemoveOccupant(this);
         // Another occupant or anyone still holding the vehicle keeps it; so
         // does a vehicle the ped only borrowed.
-        const bool othersUseIt = vehicle->m_pDriver != nullptr || vehicle->m_Seats.GetNumPassengers() > 0 ||
-                                 vehicle->m_pFirstReference != nullptr;
+        const bool othersUseIt = vehicle->m_seatList.GetOccupant(0) != nullptr ||
+                                 vehicle->m_seatList.GetNumPassengers() > 0 || vehicle->m_pFirstReference != nullptr;
         if (m_bOwnsMyVehicle && !othersUseIt) {
             CWorld::Remove(vehicle);
             delete vehicle;
@@ -316,7 +316,7 @@ CPed::~CPed() {
     }
     g_TriggerManager.ClearEvents(this);
     for (int32_t& pickup : m_anDroppedPickups) {
-        if (pickup != -1) Progress().ResettlePickup(pickup);
+        if (pickup != -1) PickupPlacement().ResettlePickup(pickup);
         pickup = -1;
     }
     DeleteMotionBlurs();

@@ -7,7 +7,7 @@
 #include "base/Maths.h"
 #include "engine/actiontree/ActionNode.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "game/core/ScriptAnswers.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/PedModelInfo.h"
 
@@ -290,7 +290,7 @@ void CPedActionTree::ActionControllerPostUpdate() {
 }
 
 ActionNode* CPedActionTree::LoadActionNode(const char* file, const char* name) {
-    if (file == nullptr || gamehooks::ScriptHoldsActionFile(file)) return nullptr;
+    if (file == nullptr || ScriptAnswers().ScriptHoldsActionFile(file)) return nullptr;
     ActionNode::Load(file, nullptr, nullptr);
     return ActionNode::Find(name, nullptr);
 }

@@ -10,7 +10,7 @@
 #include "game/collision/Collision.h"
 #include "engine/actiontree/ActionController.h"
 #include "game/core/GameAudio.h"
-#include "game/core/GameHooks.h"
+#include "game/core/MinigameService.h"
 #include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedCategories.h"
@@ -47,7 +47,7 @@ float SpeedIn2D(const CVector& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 }  // namespace
 
 CPed::BumpThresholds CPed::GetBumpThresholds(const CPed* bumper, const CPed* victim) {
-    if (PedsAllied(bumper, victim) || gamehooks::MinigameActive()) return kBumpAllyOrMinigame;
+    if (PedsAllied(bumper, victim) || MinigameService().MinigameActive()) return kBumpAllyOrMinigame;
     if (bumper->m_PedFlags.Get(kPedFlagSkateLocomotion)) return kBumpSkating;
     return kBumpDefault;
 }
@@ -84,7 +84,7 @@ void CPed::BumpIntoThisPed(CPed* other) {
     const bool bothHoldHands = m_PedFlags.Get(kPedFlagHoldingHands) && other->m_PedFlags.Get(kPedFlagHoldingHands);
     const bool ordinary = !bothHoldHands && TakesPartInBumps(this) && TakesPartInBumps(other) &&
                           !other->m_PedSocial.ReadyToBeKissed() && !other->WillAcceptGift();
-    if (!ordinary && !((!bothHoldHands && AllyOfThePlayer(other)) || gamehooks::MinigameActive())) return;
+    if (!ordinary && !((!bothHoldHands && AllyOfThePlayer(other)) || MinigameService().MinigameActive())) return;
 
     MARROWFEN_TRACE("CPed::BumpIntoThisPed", other->m_nModelIndex);
     // One bump stimulus at a time from the bumper.
@@ -109,7 +109,7 @@ void CPed::SetEvasiveDive(CVehicle* vehicle) {
 int CPed::GetDiveType() const {
     const CVehicle* vehicle = m_pDiveVehicle.Get();
     if (vehicle == nullptr) return 0;
-    const float steer = vehicle->m_fSteerAngle;
+    const float steer = vehicle->m_steerAngle;
     if (std::fabs(steer) >= kDiveSteerThreshold) return steer < 0.0f ? 1 : 0;
     // The ped's side in the vehicle's own frame: across its right axis.
     const CVector offset = GetPosition() - vehicle->GetPosition();
@@ -150,7 +150,7 @@ bool CPed::CollideWithPedAndPush(CEntity* other, CColModel* otherModel, CMatrix&
     ProcessPedCollision(true, false);
     // interim(game/vehicles): a bike's hit reaction to the collision only
     // names itself.
-    if (m_pMyVehicle != nullptr && m_pMyVehicle->m_vehicleKind == 1) {
+    if (m_pMyVehicle != nullptr && m_pMyVehicle->m_vehicleType == 1) {
         MARROWFEN_TRACE("CBike::EvaluateCollisionHitReaction", m_vecMoveSpeed.Magnitude());
     }
     return true;

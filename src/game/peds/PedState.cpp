@@ -11,11 +11,14 @@
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/MotionController.h"
 #include "game/collision/ColModel.h"
+#include "game/core/PlayerProgress.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
 #include "game/core/HudService.h"
 #include "game/core/PointsOfInterest.h"
-#include "game/core/Progress.h"
+#include "game/core/GiftRequirementTable.h"
+#include "game/core/MissionProgress.h"
+#include "game/core/PickupPlacement.h"
 #include "game/core/ScriptEvents.h"
 #include "game/peds/AttitudeSet.h"
 #include "game/peds/Attitudes.h"
@@ -50,7 +53,7 @@ bool PedStateBlocksStat6(int model) {
 // A car (kind 0) other than a lawn mower (class 6) or a go-kart (class 7).
 bool PedStateInClosedCar(const CPed* ped) {
     const CVehicle* v = ped != nullptr ? static_cast<CVehicle*>(ped->m_pMyVehicle) : nullptr;
-    return v != nullptr && v->m_vehicleKind == 0 && v->m_nVehicleClass != 6 && v->m_nVehicleClass != 7;
+    return v != nullptr && v->m_vehicleType == 0 && v->GetVehicleClass() != 6 && v->GetVehicleClass() != 7;
 }
 
 // The player's upgrade slot whose bits are the girlfriends he has won.
@@ -178,7 +181,7 @@ int CPed::GetPedStatWeapons(PedWeapon* out) const {
         const int model = m_aStats[base];
         const int gate = m_aStats[base + 3];
         if (model == -1) continue;
-        if (gate != -1 && !Progress().MissionCompleted(gate)) continue;
+        if (gate != -1 && !MissionProgress().MissionCompleted(gate)) continue;
         if (out != nullptr) out[count] = PedWeapon{model, m_aStats[base + 1], m_aStats[base + 2]};
         ++count;
     }
@@ -249,7 +252,7 @@ void CPed::SetCharCreatedBy(uint8_t kind, int defaultObjective, bool releaseMode
             m_ObjectiveQueue.SetDefaultObjective(new IdleObjective(this));
         else
             m_ObjectiveQueue.SetDefaultObjective(new WanderObjective(this, 0.3f));
-        if (giveGiftRequirement) SetGiftRequirementIndex(Progress().ActiveGiftRequirementForPed(this));
+        if (giveGiftRequirement) SetGiftRequirementIndex(GiftRequirementTable().ActiveGiftRequirementForPed(this));
     } else if (couldBeDeleted) {
         CPopulation::DecAmbientPopulation(m_nModelIndex);
     }
@@ -259,14 +262,14 @@ void CPed::SetCharCreatedBy(uint8_t kind, int defaultObjective, bool releaseMode
 // Gifts.
 
 void CPed::SetGiftRequirementIndex(int index) {
-    if (m_nGiftRequirementIndex == -1 && Progress().GiftRequirementType(index) == 0)
-        Progress().CountGiftRequirement(index);
+    if (m_nGiftRequirementIndex == -1 && GiftRequirementTable().GiftRequirementType(index) == 0)
+        GiftRequirementTable().CountGiftRequirement(index);
     m_nGiftRequirementIndex = index;
 }
 
 bool CPed::IsNoGiftRequired() const {
     return m_nCreatedBy != 2 && m_nGiftRequirementIndex != -1 && !IsScenarioPed() &&
-           Progress().GiftRequirementType(m_nGiftRequirementIndex) == 0;
+           GiftRequirementTable().GiftRequirementType(m_nGiftRequirementIndex) == 0;
 }
 
 namespace {
@@ -275,9 +278,9 @@ namespace {
 // held back by a running mission; 0 otherwise.
 int PedStateRequiredGift(const CPed& ped) {
     if (ped.m_nCreatedBy == 2 || ped.m_nGiftRequirementIndex == -1 || ped.IsScenarioPed()) return 0;
-    const int type = Progress().GiftRequirementType(ped.m_nGiftRequirementIndex);
+    const int type = GiftRequirementTable().GiftRequirementType(ped.m_nGiftRequirementIndex);
     if (type <= 0) return 0;
-    const bool missionRunning = Progress().TopMissionKind() != -1;
+    const bool missionRunning = MissionProgress().TopMissionKind() != -1;
     return type < CPed::kFirstMissionRestrictedGift || !missionRunning ? type : 0;
 }
 
@@ -296,8 +299,8 @@ void CPed::SetAcceptedGift(bool accepted) {
     m_bAcceptedGift = accepted;
     if (!accepted || m_nGiftRequirementIndex == -1) return;
     // An index that names no entry counts nothing.
-    if (Progress().GiftRequirementType(m_nGiftRequirementIndex) >= 0)
-        Progress().CountGiftRequirement(m_nGiftRequirementIndex);
+    if (GiftRequirementTable().GiftRequirementType(m_nGiftRequirementIndex) >= 0)
+        GiftRequirementTable().CountGiftRequirement(m_nGiftRequirementIndex);
     if (const int slot = GetPoolIndex(); slot >= 0) HudService().ClearBlipForEntity(2, slot);
 }
 
@@ -376,7 +379,7 @@ bool CPed::IsRegisteredAsPlayersGirlfriend() const {
     if (player == nullptr) return false;
     int mask = 0;
     player->GetGirlfriendMaskForModelID(m_nModelIndex, mask);
-    return (Progress().PlayerUpgrade(kPedStateGirlfriendSlot) & mask) != 0;
+    return (PlayerProgress().PlayerUpgrade(kPedStateGirlfriendSlot) & mask) != 0;
 }
 
 // Targets.
@@ -402,7 +405,7 @@ CEntity* CPed::GetTargetByType(int kind, unsigned* index) const {
         return m_PedAlly.m_pAllyLeader.Get();
     case kTargetPickup: {
         const auto* pickup = ObjectiveCast<PickupObjective>(m_ObjectiveQueue.GetCurrentObjective());
-        return pickup != nullptr ? Progress().PresentPickupEntity(static_cast<int>(pickup->m_nPickup)) : nullptr;
+        return pickup != nullptr ? PickupPlacement().PresentPickupEntity(static_cast<int>(pickup->m_nPickup)) : nullptr;
     }
     default:
         // 5, 11 and 14 (read by the tracks themselves) name none.
@@ -627,7 +630,7 @@ void CPed::ResetToGround() {
 void CPed::FlagToDestroyWhenNextProcessed() {
     // Only the ped's own seat: a passenger leaves the driver where he is.
     CVehicle* vehicle = m_pMyVehicle;
-    if (vehicle != nullptr && vehicle->m_pDriver == this) vehicle->RemoveDriver();
+    if (vehicle != nullptr && vehicle->m_seatList.GetOccupant(0) == this) vehicle->m_seatList.RemoveDriver();
 }
 
 // Attitudes.

@@ -15,7 +15,7 @@
 #include "game/core/GameState.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/peds/AreaPopulationInfo.h"
 #include "game/peds/Ped.h"
 #include "game/peds/SpawnManager.h"
@@ -200,7 +200,7 @@ const CPopulationInfo* CPopulation::GetPopInfo(const CVector& position) {
     if (Store().override != nullptr) return Store().override.get();
     const CVisibleAreaPopulationInfo* area = GetAreaInfo(CGameState::currArea);
     if (area == nullptr) return nullptr;
-    return &area->GetPopulationInfo(Progress().TimePeriodType(), position, (ms_nFlags & FLAG_TRIGGERS_3D) != 0);
+    return &area->GetPopulationInfo(GameTime().TimePeriodType(), position, (ms_nFlags & FLAG_TRIGGERS_3D) != 0);
 }
 
 void CPopulation::UpdateCurrentPopulationInfo(const CVector& centre) { ms_pCurrentInfo = GetPopInfo(centre); }

@@ -14,7 +14,7 @@
 #include "game/weapons/ProjectileInfo.h"
 #include "game/collision/ColModel.h"
 #include "game/core/GameEffects.h"
-#include "game/core/GameHooks.h"
+#include "game/core/ProjectileTriggers.h"
 #include "game/core/ModelIndices.h"
 #include "game/physics/ObjectData.h"
 #include "game/world/PtrNode.h"
@@ -105,7 +105,7 @@ CProjectile::~CProjectile() {
         delete m_pOwnAnimObject;
         m_pOwnAnimObject = nullptr;
     }
-    gamehooks::ClearProjectileTriggerEvents(this);
+    ProjectileTriggers().ClearProjectileTriggerEvents(this);
 }
 
 CProjectileInfo* CProjectile::GetInfo() const { return CProjectileInfo::GetProjectileInfo(m_nInfoIndex); }
@@ -217,7 +217,7 @@ void CProjectile::ProcessControl() {
         CObject::ProcessControl();
         HandleAccelerateAfterApex();
     } else {
-        gamehooks::ProjectileTriggerEvents(this);
+        ProjectileTriggers().ProjectileTriggerEvents(this);
         CObject::ProcessControl();
     }
 }

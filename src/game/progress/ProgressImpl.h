@@ -15,6 +15,7 @@ public:
     int ClassPeriod() const override;
     bool OnMission() const override;
     void PauseMissions(bool on) override;
+    bool MissionCompleted(int mission) const override;
     bool MissionReached(int mission, bool orRunning) const override;
     short CollectibleIndex(unsigned int placementId) const override;
     bool CollectibleCollected(short collectible) const override;

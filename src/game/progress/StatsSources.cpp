@@ -5,7 +5,7 @@
 #include "game/areas/AreaTransitionManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/ModelIndices.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
@@ -63,7 +63,7 @@ public:
     int ClassGrade(int subject) const override { return CWorld::Player.GetClassGrade(subject); }
 
     // Period 3 of the class schedule is curfew.
-    bool AfterCurfew() const override { return Progress().TimePeriodType() == 3; }
+    bool AfterCurfew() const override { return GameTime().TimePeriodType() == 3; }
 
     int CollectedOfType(int type) const override { return g_CollectiblesMgr.GetNumCollected(type); }
     int MaxCollectable(int type) const override { return g_CollectiblesMgr.GetMaxCollectable(type); }
@@ -109,7 +109,7 @@ public:
         if (const CVehicle* vehicle = ped->m_pMyVehicle) {
             travel.distance = vehicle->m_fDistanceMoved;
             travel.vehicleClass = vehicle->GetVehicleClass();
-            switch (vehicle->m_vehicleKind) {
+            switch (vehicle->m_vehicleType) {
             case 0: travel.way = StatsTravel::CAR; break;
             case 1:
                 travel.way = StatsTravel::BIKE;

@@ -12,7 +12,7 @@
 #include "base/Trace.h"
 #include "formats/GridsFile.h"
 #include "game/areas/Trigger.h"
-#include "game/core/GameHooks.h"
+#include "game/core/Navigation.h"
 #include "game/peds/PedPlacement.h"
 #include "game/vehicles/Vehicle.h"
 
@@ -40,13 +40,11 @@ float PathManhattan(const CVector& a, const CVector& b) {
 }
 
 bool PathPointExcluded(CPed* ped, const CVector& point) {
-    const GameHooks& hooks = GetGameHooks();
-    return hooks.pointExcluded != nullptr && hooks.pointExcluded(ped, point, true);
+    return Navigation().PointExcluded(ped, point, true);
 }
 
 bool PathPointOnWalkableMesh(const CVector& point) {
-    const GameHooks& hooks = GetGameHooks();
-    return hooks.pointOnWalkableMesh == nullptr || hooks.pointOnWalkableMesh(point, true);
+    return Navigation().PointOnWalkableMesh(point, true);
 }
 
 // What the nearest-node searches ask of a node before its distance: on
@@ -248,6 +246,8 @@ void CPathFind::LoadPathsFromTool(const char* name) {
         std::fprintf(stderr, "%s: %s; no road or pavement graph\n", path.c_str(), CFileMgr::OpenFailure(path.c_str()).c_str());
         return;
     }
+    // Nothing in it: no graph either, said.
+    const bool blank = archive->AtEnd();
     formats::GridsData data;
     formats::ReadGrids(*archive, data);
     const bool cut = archive->EndedInBlock();
@@ -256,6 +256,11 @@ void CPathFind::LoadPathsFromTool(const char* name) {
     // was read of the graphs cannot be trusted.
     const bool leftOver = !cut && !archive->AtEnd();
     FileArchive::Release(archive);
+    if (blank) {
+        pf.Clear();
+        std::fprintf(stderr, "%s: no graph in it; no road or pavement graph\n", path.c_str());
+        return;
+    }
     if (cut || leftOver) {
         pf.Clear();
         std::fprintf(stderr, "%s: %s; no road or pavement graph\n", path.c_str(),
@@ -419,7 +424,7 @@ void CPathFind::DoPathSearch(uint8_t type, CVector startPos, int startId, CVecto
         *length = 0;
         if (distance != nullptr) *distance = d;
     };
-    CPed* driver = vehicle != nullptr ? vehicle->m_pDriver : nullptr;
+    CPed* driver = vehicle != nullptr ? vehicle->m_seatList.GetOccupant(0) : nullptr;
     CPathNode* target = targetId >= 0 ? GetPathNode(targetId)
                                       : FindNodeClosestToCoors(driver, targetPos, type, range, false, false, false, false);
     CPathNode* start = startId >= 0 ? GetPathNode(startId)

@@ -1,6 +1,6 @@
 #include "game/world/AccessoryContainer.h"
 
-#include "game/core/GameHooks.h"
+#include "game/core/PropEffects.h"
 #include "game/world/Accessory.h"
 #include "game/world/AccessoryManager.h"
 
@@ -26,7 +26,7 @@ void CAccessoryContainer::KnockAccessories(float strength) {
     if (!(p > 0.0f)) return;
     for (CAccessory*& slot : m_apAccessories) {
         if (slot == nullptr) continue;
-        if (gamehooks::EffectRandomFloat() > p) continue;
+        if (PropEffects().EffectRandomFloat() > p) continue;
         const AccessoryPedPair* pair = slot->GetAccessoryPedPair();
         if (pair != nullptr && pair->IsWinterOnly()) continue;
         slot->DropFromEntity();

@@ -9,10 +9,10 @@
 #include "base/Random.h"
 #include "base/Timer.h"
 #include "game/tuning/ObjectButes.h"
-#include "game/core/GameHooks.h"
+#include "game/core/Navigation.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/Vehicle.h"
@@ -130,7 +130,7 @@ void CEntity::Remove() {
     // interim(game/weapons): a prop anim's secondary collision model is
     // switched off here once props have one.
     if (CColModel* col = GetColModel()) {
-        if (col->IsWalkable()) gamehooks::RemoveWalkableMesh(col);
+        if (col->IsWalkable()) Navigation().RemoveWalkableMesh(col);
         col->SetEntity(nullptr);
     }
     const int list = CWorld::GetListIndex(GetType());
@@ -151,7 +151,7 @@ bool CEntity::GetUsesCollision() const {
     const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
     if (info == nullptr) return true;
     // The mask has a bit for each of the first eight chapters only.
-    const int chapter = Progress().CurrentChapter();
+    const int chapter = GameTime().CurrentChapter();
     return chapter >= 0 && chapter < 8 && ((info->m_chapterMask >> chapter) & 1u) != 0;
 }
 
@@ -199,7 +199,7 @@ float CEntity::GetDistanceFromCentreOfMassToBaseOfModel() const {
     return col != nullptr ? -col->m_boundingBox.m_min.z : 0.0f;
 }
 
-CVector CEntity::GetClosestPoint(const CVector& p) {
+CVector CEntity::GetClosestPoint(const CVector& p) const {
     const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
     if (info == nullptr || info->GetColModel() == nullptr) return GetPosition();
     const CBox& box = info->GetColModel()->m_boundingBox;
@@ -261,7 +261,7 @@ bool CEntity::IsInCurrentArea() const {
 
 bool CEntity::IsDamageable() const { return IsBreakableLight(); }
 
-bool CEntity::HasObstacle() {
+bool CEntity::HasObstacle() const {
     if (GetType() == ENTITY_TYPE_DUMMY) return false;
     const CSimpleModelInfo* info = CModelInfo::GetSimpleModelInfo(m_nModelIndex);
     return info != nullptr && (info->m_flags & CSimpleModelInfo::FLAG_PED_AVOID) != 0;
@@ -305,7 +305,7 @@ CVehicle* GetEntityAsVehicle(CEntity* e) {
 }
 CVehicle* GetEntityAsBike(CEntity* e) {
     CVehicle* v = GetEntityAsVehicle(e);
-    return v != nullptr && v->m_vehicleKind == 1 ? v : nullptr;
+    return v != nullptr && v->m_vehicleType == 1 ? v : nullptr;
 }
 CPropAnim* GetEntityAsPropAnim(CEntity* e) {
     return e != nullptr && e->GetType() == ENTITY_TYPE_PROPANIM ? static_cast<CPropAnim*>(e) : nullptr;

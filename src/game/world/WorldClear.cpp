@@ -6,7 +6,8 @@
 
 #include "base/Trace.h"
 #include "game/anim/CutsceneMgr.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AiStimuli.h"
+#include "game/core/Navigation.h"
 #include "game/core/HudService.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
@@ -79,7 +80,7 @@ void CWorld::ClearForRestart() {
     CObject::DeleteAllTempObjects();
     CObject::DeleteAllMissionObjects();
     CPopulation::ConvertAllObjectsToDummyObjects();
-    gamehooks::FlushStimuli();
+    AiStimuli().FlushStimuli();
     g_AccessoryManager.ClearDropped();
     CPools::ClearForRestart();
 }
@@ -140,7 +141,7 @@ void CWorld::RepositionOneObject(CEntity* entity) {
 }
 
 void CWorld::SetAllCarsCanBeDamaged(bool on) {
-    EachFromLast(CPools::ms_pVehiclePool, [on](CVehicle* vehicle) { vehicle->m_bCanBeDamaged = on; });
+    EachFromLast(CPools::ms_pVehiclePool, [on](CVehicle* vehicle) { vehicle->SetCanBeDamaged(on); });
 }
 
 void CWorld::Hide(int model, const CVector& position, bool hidden, bool solid) {
@@ -151,8 +152,8 @@ void CWorld::Hide(int model, const CVector& position, bool hidden, bool solid) {
     entity->SetFlag(kEfCollisionSwitch8, solid);
     if (!entity->HasObstacle()) return;
     if (solid) {
-        gamehooks::RegisterObstacle(entity);
+        Navigation().RegisterObstacle(entity);
     } else {
-        gamehooks::DeregisterObstacle(entity);
+        Navigation().DeregisterObstacle(entity);
     }
 }

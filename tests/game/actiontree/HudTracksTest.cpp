@@ -11,6 +11,7 @@
 #include "game/peds/Ped.h"
 #include "game/visuals/ChannelFilter.h"
 #include "game/world/World.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ struct HudRig {
     ActionContext context;
 };
 
-int UsedBlips() {
-    int n = 0;
-    for (const auto& blip : HUDRadar::ms_aInterimBlips) n += blip.used;
-    return n;
-}
+int UsedBlips() { return standins::RadarBlipsUsed(); }
 
 // The ped's blip stays on the radar while the track runs and goes at its
 // end; point blips naming no list ("NONE" or null) and the types that blip
@@ -46,7 +43,7 @@ TEST(HudTracks, RadarBlipKeepsItsBlipUntilTheEnd) {
     track.m_Icon = 9;
     track.Begin(&rig.context);
     ASSERT_NE(track.m_Blip, -1);
-    const HUDRadar::InterimBlip* blip = HUDRadar::InterimBlipRecord(track.m_Blip);
+    const HUDRadarInterimBlip* blip = standins::RadarBlip(track.m_Blip);
     ASSERT_TRUE(blip);
     EXPECT_EQ(blip->icon, 9);
     EXPECT_EQ(blip->colour.green, 114);
@@ -205,7 +202,7 @@ TEST(HudTracks, InstantTracksLeaveTheirChange) {
     flash.Begin(&rig.context);
     EXPECT_FALSE(flash.Update(0.02f));
     flash.End();
-    EXPECT_TRUE(HUDRadar::InterimBlipRecord(blip)->flashing);
+    EXPECT_TRUE(standins::RadarBlip(blip)->flashing);
     HUDRadar::ClearBlip(blip);
 
     HUDSetTagShapeTrack tag;

@@ -10,7 +10,7 @@
 
 #include "base/Timer.h"
 #include "game/ai/StimulusBuffer.h"
-#include "game/core/GameHooks.h"
+#include "support/ServiceDoubles.h"
 #include "game/core/ModelIndices.h"
 #include "game/hud/HUDDetention.h"
 #include "game/peds/HitRecord.h"
@@ -289,11 +289,10 @@ TEST_F(Punishment, HittingAGardenGnomeClearsTheOffendersStimuliAndCostsNothing) 
 }
 
 TEST_F(Punishment, TheStagesHooksPunishRaisedAndSightedStimuli) {
-    const GameHooks saved = GetGameHooks();
-    GameHooks hooks = saved;
-    hooks.punishStimulusCreated = &Punish::OnStimulusCreation;
-    hooks.punishStimulusSeen = &Punish::OnStimulusRegistered;
-    SetGameHooks(hooks);
+    struct StimuliPunished final : PunishmentServiceDouble {
+        void StimulusCreated(CStimulus* stimulus) override { Punish::OnStimulusCreation(stimulus); }
+        void StimulusSeen(CStimulus* stimulus) override { Punish::OnStimulusRegistered(stimulus); }
+    } punishment;
     CPed* bully = PedAt({0, 0, 0}, PedTypeEnum::GREASER);
     CPed* nerd = PedAt({1, 0, 0}, PedTypeEnum::NERD);
     CPed* prefect = PedAt({2, 0, 0}, PedTypeEnum::PREFECT);
@@ -328,7 +327,6 @@ TEST_F(Punishment, TheStagesHooksPunishRaisedAndSightedStimuli) {
     }
     EXPECT_TRUE(currentLives) << "the prefect's choice is one of the stimuli left";
     EXPECT_EQ(bully->m_nPunishmentPoints, 60);
-    SetGameHooks(saved);
 }
 
 TEST_F(Punishment, ScriptSettingsAndTheirReset) {

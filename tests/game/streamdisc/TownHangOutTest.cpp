@@ -22,7 +22,6 @@
 #include "game/anim/AnimationManager.h"
 #include "game/areas/DATManager.h"
 #include "game/camera/CameraManager.h"
-#include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
 #include "game/peds/CivilianPed.h"
 #include "game/peds/Ped.h"
@@ -94,7 +93,7 @@ protected:
             }
         }
         CWorld::Process();
-        RV_AnimationManager::EndOfFrameUpdate();
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         CStreaming::Update();
         CStreaming::LoadAllRequestedModels(false);
     }

@@ -12,7 +12,7 @@
 #include "engine/input/UserInputManager.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/camera/CameraManager.h"
-#include "game/core/GameHooks.h"
+#include "game/core/MinigameService.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
 
@@ -223,7 +223,7 @@ bool ControllerTrack::Update(float) {
         IssueMoveRequests(*intention, x, y, m);
 
         float low = 0.1f, high = 0.5f;
-        if (gamehooks::MinigameActive() || ped->IsInVehicle()) {
+        if (MinigameService().MinigameActive() || ped->IsInVehicle()) {
             low = 0.0f;
             high = 1.0f;
         }

@@ -11,7 +11,8 @@
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AreaTransitionStreaming.h"
+#include "game/core/Navigation.h"
 #include "game/core/GameState.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
@@ -79,8 +80,7 @@ CVector PopulationOnGround(const CVector& p) {
 }
 
 bool PopulationPointExcluded(CPed* ped, const CVector& p) {
-    const GameHooks& hooks = GetGameHooks();
-    return hooks.pointExcluded != nullptr && hooks.pointExcluded(ped, p, true);
+    return Navigation().PointExcluded(ped, p, true);
 }
 
 bool PopulationChance(int n) { return (base::Random() & 0xFFFF) % n == 0; }
@@ -131,7 +131,7 @@ bool PopulationTryCouple(CPed* ped) {
     const int size = mi != nullptr ? mi->GetPedSize() : -1;
     CPed* partner = CPopulation::FindRandomPed(ped->m_nPedType, wantFemale ? GenderEnum::Female : GenderEnum::Male,
                                                size, ped, kCoupleSearch, true);
-    if (partner == nullptr || gamehooks::AreaTransitionLoading()) return false;
+    if (partner == nullptr || AreaTransitionStreaming().AreaTransitionLoading()) return false;
     CVector spot;
     if (!PopulationCoupleSpot(ped, partner, spot) || !PopulationMayPartner(ped, partner)) return false;
     // Hand in hand, neither draws a weapon.
@@ -151,7 +151,7 @@ bool PopulationTryCouple(CPed* ped) {
 // In school hours, half of the single peds that may carry books get one: a
 // banana one time in ten, else one of the five book models.
 void PopulationGiveBook(CPed* ped) {
-    if (!Progress().ClockTimeInRange(kBookFromHour, kBookToHour) || !CPopulation::CanCarryBook(ped)) return;
+    if (!GameTime().ClockTimeInRange(kBookFromHour, kBookToHour) || !CPopulation::CanCarryBook(ped)) return;
     if (!PopulationChance(2)) return;
     if (PopulationChance(10)) {
         CPopulation::AddWeapon(ped, MI_WEAPON_BANANA);
@@ -327,7 +327,7 @@ CPed* CPopulation::AddPed(int modelId, const CVector& position, int createdBy, C
     CWorld::Add(ped);
     ped->m_PedFlags.Set(kPedFlagFadingOut, false);
     // It fades in, unless nobody can see it arrive.
-    const bool covered = CameraService().ScreenFadeStatus() == 1 || gamehooks::AreaTransitionLoading();
+    const bool covered = CameraService().ScreenFadeStatus() == 1 || AreaTransitionStreaming().AreaTransitionLoading();
     ped->SetAlpha(covered ? 255 : 1, false);
     if (onTurf) SynchronizePedAttitude(ped);
     if (!PopulationTryCouple(ped)) PopulationGiveBook(ped);
