@@ -1,6 +1,7 @@
 #include "host/Video.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <chrono>
 #include <condition_variable>
@@ -71,6 +72,7 @@ struct VideoState {
     int frameLimit = 0;
     bool limitRaised = false;
     bool unpaced = false;
+    std::atomic<uint64_t> pacedWaits{0};  // retrace waits that slept until their retrace
     PicturePool pictures;
     std::shared_ptr<const Framebuffer> lastPicture;  // the last one shown while not blanked
     std::shared_ptr<const Framebuffer> black;        // shown while blanked, made once
@@ -181,7 +183,10 @@ void VIWaitForRetrace() {
         index = unpaced ? v.lastShownRetrace + 1 : RetraceIndex(v, Clock::now()) + 1;
         due = v.start + index * RetracePeriod();
     }
-    if (!unpaced) std::this_thread::sleep_until(due);
+    if (!unpaced) {
+        std::this_thread::sleep_until(due);
+        ++v.pacedWaits;
+    }
 
     bool raiseLimit = false;
     {
@@ -282,6 +287,8 @@ void VideoSetUnpaced(bool on) {
     if (v.unpaced && !on) v.start = Clock::now() - v.lastShownRetrace * RetracePeriod();
     v.unpaced = on;
 }
+
+uint64_t VideoPacedWaits() { return State().pacedWaits.load(); }
 
 uint32_t VideoShownFrames() {
     VideoState& v = State();

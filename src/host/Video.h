@@ -57,6 +57,9 @@ void VideoSetFrameLimit(int frames);
 // Unpaced: retrace waits return at once, each one a retrace of its own, so
 // frames run as fast as the machine draws them (frame-rate runs).
 void VideoSetUnpaced(bool on);
+// The retrace waits so far that slept until their retrace was due (a test
+// tells unpaced waits by it, however slowly the machine runs).
+uint64_t VideoPacedWaits();
 // Frames shown since start-up.
 uint32_t VideoShownFrames();
 // The last picture shown while the output was not blanked; false before the

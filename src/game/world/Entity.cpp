@@ -100,29 +100,30 @@ uint32_t CEntity::GetPtrNodeKey() {
     return m_nPtrNodeKey;
 }
 
-namespace {
-
-// Calls fn(list, key) for the entity's list in every sector its bounds
-// cover; nothing for an entity kind that sectors do not list.
-template <typename Fn>
-void ForEachSectorList(CEntity& entity, Fn fn) {
-    const int list = CWorld::GetListIndex(entity.GetType());
-    if (list < 0 || CWorld::ms_aSectors == nullptr) return;
-    const uint32_t key = entity.GetPtrNodeKey();
-    int x0, y0, x1, y1;
-    CWorld::GetSectorRange(entity.GetBoundRect(), x0, y0, x1, y1);
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) fn(CWorld::GetSector(x, y)->m_lists[list], key);
-    }
-}
-
-}  // namespace
-
 void CEntity::Add() {
-    ForEachSectorList(*this, [](CPtrList& list, uint32_t key) {
-        // A full node pool skips this membership.
-        if (CPtrNode* node = CPtrNode::CreateFromKey(key)) node->Add(list);
-    });
+    const int list = CWorld::GetListIndex(GetType());
+    if (list < 0 || CWorld::ms_aSectors == nullptr) return;
+    int x0, y0, x1, y1;
+    CWorld::GetSectorRange(GetBoundRect(), x0, y0, x1, y1);
+    if (x0 > x1 || y0 > y1) return;
+    const uint32_t key = GetPtrNodeKey();
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            // A full node pool skips this membership.
+            if (CPtrNode* node = CPtrNode::CreateFromKey(key)) node->Add(CWorld::GetSector(x, y)->m_lists[list]);
+        }
+    }
+    // Filed twice without a removal: the record covers both.
+    if (m_nFiledX0 <= m_nFiledX1) {
+        x0 = std::min<int>(x0, m_nFiledX0);
+        y0 = std::min<int>(y0, m_nFiledY0);
+        x1 = std::max<int>(x1, m_nFiledX1);
+        y1 = std::max<int>(y1, m_nFiledY1);
+    }
+    m_nFiledX0 = static_cast<int8_t>(x0);
+    m_nFiledY0 = static_cast<int8_t>(y0);
+    m_nFiledX1 = static_cast<int8_t>(x1);
+    m_nFiledY1 = static_cast<int8_t>(y1);
 }
 
 void CEntity::Remove() {
@@ -132,7 +133,15 @@ void CEntity::Remove() {
         if (col->IsWalkable()) Navigation().RemoveWalkableMesh(col);
         col->SetEntity(nullptr);
     }
-    ForEachSectorList(*this, [](CPtrList& list, uint32_t key) { list.RemoveKey(key); });
+    const int list = CWorld::GetListIndex(GetType());
+    if (list >= 0 && CWorld::ms_aSectors != nullptr) {
+        const uint32_t key = GetPtrNodeKey();
+        for (int y = m_nFiledY0; y <= m_nFiledY1; ++y) {
+            for (int x = m_nFiledX0; x <= m_nFiledX1; ++x) CWorld::GetSector(x, y)->m_lists[list].RemoveKey(key);
+        }
+    }
+    m_nFiledX0 = m_nFiledY0 = 1;
+    m_nFiledX1 = m_nFiledY1 = 0;
 }
 
 bool CEntity::GetUsesCollision() const {

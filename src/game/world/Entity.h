@@ -288,6 +288,11 @@ public:
 private:
     static constexpr uint32_t kKeyUnset = 0xFFFFFFFEu;
     uint32_t m_nPtrNodeKey = kKeyUnset;
+    // The sectors Add filed the entity in (x0 > x1: none). Remove takes it
+    // out of exactly these: its bounds may have changed since (a collision
+    // file giving its model its own collision in place of the stand-in
+    // box), and a node left behind would name a freed slot.
+    int8_t m_nFiledX0 = 1, m_nFiledY0 = 1, m_nFiledX1 = 0, m_nFiledY1 = 0;
     // The off-screen flag refreshed before an animation step.
     void RefreshOffScreen();
     // One animation step by entity type: the frame's step, or the one just

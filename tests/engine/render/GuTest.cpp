@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "support/RenderTestSupport.h"
@@ -152,23 +153,28 @@ TEST_F(GuTest, LockIsRecursiveAndWaitUntilIdleLeavesItFree) {
 
 TEST_F(GuTest, LockWaitOutlastsTheHolderAndKeepsNamingIt) {
     std::atomic<bool> holding{false}, releasing{false};
+    cGu::SetLockReportInterval(20);
+    const uint32_t reportsBefore = cGu::GetLockReportCount();
     std::thread other([&] {
         BlockedRendering::getInstance().holdGraphics("LoadingScreen.cpp", 77);
         holding = true;
-        // Several report intervals: a wait that gave up would be back long
-        // before this.
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        // Held until the wait has named the holder twice, whenever the two
+        // threads get to run; a wait that gave up would never get there
+        // (the bound only keeps such a failure from hanging).
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (cGu::GetLockReportCount() < reportsBefore + 2 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         releasing = true;
         BlockedRendering::getInstance().releaseGraphics();
     });
     while (!holding) std::this_thread::yield();
-    cGu::SetLockReportInterval(20);
     testing::internal::CaptureStderr();
     cGu::WaitUntilHeld();
+    const bool holderWasLettingGo = releasing;
     std::string report = testing::internal::GetCapturedStderr();
     cGu::SetLockReportInterval(10000);
     other.join();
-    EXPECT_TRUE(releasing) << "the wait went on before the holder let go";
+    EXPECT_TRUE(holderWasLettingGo) << "the wait went on before the holder let go";
     EXPECT_TRUE(BlockedRendering::getInstance().isHeldByCurrentThread());
     EXPECT_STREQ(BlockedRendering::getInstance().getOwner().file, "Gu");
     size_t reports = 0;

@@ -17,6 +17,7 @@
 #include "game/peds/PedFlags.h"
 #include "game/peds/PedStatsManager.h"
 #include "game/peds/PedType.h"
+#include "game/peds/detail/PedTableFile.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/PedModelInfo.h"
 #include "game/world/FileLoader.h"
@@ -65,6 +66,7 @@ std::vector<std::string> AllFields(const std::vector<std::pair<int, std::string>
 class PedTables : public ::testing::Test {
 protected:
     void SetUp() override {
+        ForgetSaidPedTableFaults();
         CModelInfo::Initialise();
         CPedType::Shutdown();
         CPedStatsManager::Shutdown();

@@ -103,6 +103,7 @@ protected:
     void TearDown() override {
         cShop::getInstance().EndShop();
         cShop::getInstance().Reset();
+        g_ConversationSystem.End();  // the tests start the clerk's conversation themselves
         g_UserInputManager.SetInputEnabledFromShop(true);
         if (m_player != nullptr) {
             CWorld::Remove(m_player);

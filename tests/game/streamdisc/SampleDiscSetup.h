@@ -12,6 +12,7 @@
 #include "base/MemoryMgr.h"
 #include "engine/render/scenegraph/TexDictionary.h"
 #include "game/flow/Game.h"
+#include "game/core/EntityTypes.h"
 #include "game/core/Pools.h"
 #include "game/streaming/CdStream.h"
 #include "game/streaming/ModelInfo.h"
@@ -22,6 +23,7 @@
 #include "game/world/FileLoader.h"
 #include "game/placement/IplStore.h"
 #include "game/core/ModelIndices.h"
+#include "game/world/ColStore.h"
 #include "game/world/Placeable.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
@@ -93,7 +95,23 @@ inline void Unmount(CTexDictionary* levelTextures) {
     CStreaming::sm_WorldImgFileId = 0;
     CTexDictionary::m_current = nullptr;
     CTexDictionary::Destroy(levelTextures);
+    // The next mount's directory makes its collision slots afresh, not
+    // finding this level's with the models and rectangles it learnt.
+    CColStore::Shutdown();
     platform::DiscShutdown();
+}
+
+// The nodes the sectors' building lists hold.
+inline int BuildingsFiled() {
+    if (CWorld::ms_aSectors == nullptr) return 0;
+    const int list = CWorld::GetListIndex(ENTITY_TYPE_BUILDING);
+    int filed = 0;
+    for (int i = 0; i < CWorld::kNumSectors; ++i) {
+        for (CPtrNode* node = CWorld::ms_aSectors[i].m_lists[list].GetFirst(); node != nullptr;
+             node = node->GetNextPtr())
+            ++filed;
+    }
+    return filed;
 }
 
 // The end of a level StartLevel began: what streamed in and every
@@ -102,6 +120,9 @@ inline void Unmount(CTexDictionary* levelTextures) {
 inline void EndLevel(CTexDictionary* levelTextures) {
     RemoveStreamed(StreamIndex::kFirstLip);
     for (int slot = 0; slot < CIplStore::GetSize(); ++slot) CIplStoreI::RemoveIpl(slot);
+    // With every placement given back no sector lists a building: a node
+    // left behind names a freed slot to whatever draws the sectors next.
+    EXPECT_EQ(BuildingsFiled(), 0) << "the sectors still list buildings after the level's placements were given back";
     CIplStoreI::Shutdown();
     DATManager::Shutdown();
     Unmount(levelTextures);

@@ -3,6 +3,8 @@
 // one's own random value), and picks a glance or a shrug by weight.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
@@ -28,7 +30,10 @@ protected:
 };
 
 TEST_F(SampleTownsfolkFidget, AStandingTownspersonGlancesOrShrugsOnItsTurn) {
-    CPed* prefect = new CPed(formats::kSamplePrefectIndex);
+    // Deleted however the test ends: a prefect left behind would be a
+    // fellow for the next test's townsfolk to notice.
+    const std::unique_ptr<CPed> owner(new CPed(formats::kSamplePrefectIndex));
+    CPed* prefect = owner.get();
     ASSERT_NE(prefect->m_pPedActionTree, nullptr);
     ActionNode* body = ActionNode::Find("/Global/Saunter", nullptr);
     ASSERT_NE(body, nullptr);
@@ -36,7 +41,9 @@ TEST_F(SampleTownsfolkFidget, AStandingTownspersonGlancesOrShrugsOnItsTurn) {
     ASSERT_EQ(context->m_Ped.Get(), prefect);
     prefect->GetActionController()->m_fNodeTime = 1.0f;  // has stood a little
 
-    uint32_t turn = 0;
+    // Its turn found from the frame the test starts on, whatever an earlier
+    // test left there.
+    uint32_t turn = CTimer::m_FrameCounter;
     while (!prefect->CheckInterval(32)) CTimer::m_FrameCounter = ++turn;
     struct Case {
         float ownRandom, weighted;
@@ -64,7 +71,6 @@ TEST_F(SampleTownsfolkFidget, AStandingTownspersonGlancesOrShrugsOnItsTurn) {
     ASSERT_FALSE(prefect->CheckInterval(32));
     context->m_fWeightedRandom = 0.5f;
     EXPECT_EQ(body->Match(context)->GetName(), ActionTreeName("Stand"));
-    delete prefect;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // stands.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -68,7 +69,9 @@ void RunTrees(CPed* prefect, int frames, Seen seen) {
 }
 
 TEST_F(SampleTownsfolkWander, ThePrefectStandsStrollsFromCornerToCornerAndStandsAgain) {
-    CPed* prefect = new CPed(formats::kSamplePrefectIndex);
+    // Deleted however the test ends, so that no later test meets it.
+    const std::unique_ptr<CPed> owner(new CPed(formats::kSamplePrefectIndex));
+    CPed* prefect = owner.get();
     ASSERT_NE(prefect->m_pPedActionTree, nullptr);
     prefect->m_ObjectiveQueue.SetDefaultObjective(new WanderObjective(prefect, 0.3f));
     prefect->m_fRandomPhase = 0.9f;  // never among the restless: no fidget between
@@ -97,7 +100,6 @@ TEST_F(SampleTownsfolkWander, ThePrefectStandsStrollsFromCornerToCornerAndStands
     EXPECT_GE(corners.size(), 3u);
     const CVector& at = prefect->GetPosition();
     EXPECT_TRUE(at.x > -4.0f && at.x < 20.0f && at.y > -4.0f && at.y < 20.0f) << at.x << ", " << at.y;
-    delete prefect;
 }
 
 TEST_F(SampleTownsfolkWander, WithoutTheWanderObjectiveThePrefectKeepsStanding) {

@@ -75,6 +75,32 @@ TEST_F(Sectors, EdgesOfTheGrid) {
     EXPECT_EQ(CWorld::GetSector(-5, 99), &CWorld::ms_aSectors[35 * 36]);
 }
 
+// A building placed while its model has the stand-in box, whose own
+// collision comes later with a different footprint (a collision file read
+// after the placements), leaves every sector it was filed in.
+TEST_F(Sectors, RemovalLeavesTheSectorsFiledInWhateverTheCollisionBecame) {
+    CColModel wide;  // 60 across: reaches into the next column
+    wide.m_boundingBox.Set({-30, -1, 0}, {30, 1, 1});
+    wide.m_boundingSphere.Set(30.0f, CVector());
+    const int row = 17 * 36;
+    const struct {
+        CColModel* filed;
+        CColModel* removed;
+    } cases[] = {{&wide, &col_}, {&col_, &wide}};
+    for (const auto& c : cases) {
+        CModelInfo::GetModelInfo(kModel)->SetColModel(*c.filed, false);
+        CBuilding* e = Place(40.0f, -10.0f);
+        CWorld::Add(e);
+        EXPECT_EQ(ColumnsHolding(e), (c.filed == &wide ? std::vector<int>{row + 18, row + 19}
+                                                        : std::vector<int>{row + 18}));
+        CModelInfo::GetModelInfo(kModel)->SetColModel(*c.removed, false);
+        CWorld::Remove(e);
+        EXPECT_TRUE(ColumnsHolding(e).empty());
+        delete e;
+    }
+    EXPECT_EQ(CPools::ms_pPtrNodePool->GetNoOfUsedSpaces(), 0);
+}
+
 TEST_F(Sectors, BigBuildingsStayOutOfTheSectors) {
     CBuilding* big = Place(10, 10);
     big->SetupBigBuilding();

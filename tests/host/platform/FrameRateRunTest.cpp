@@ -2,7 +2,6 @@
 // option, unpaced retraces and the fixed clock.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 #include "host/OSTime.h"
@@ -65,20 +64,23 @@ TEST(FrameRateRun, UnpacedRetracesDoNotWaitAndTheFixedClockMovesWithThePicturesD
     OSSetFixedClock(true);
     platform::VideoSetUnpaced(true);
     const OSTime before = OSGetTime();
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t pacedBefore = platform::VideoPacedWaits();
     const uint32_t shown = platform::VideoShownFrames();
     for (int i = 0; i < 120; ++i) {
         VIFlush();
         VIWaitForRetrace();
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const uint64_t paced = platform::VideoPacedWaits() - pacedBefore;
     const OSTime after = OSGetTime();
     platform::VideoSetUnpaced(false);
     OSSetFixedClock(false);
 
     EXPECT_EQ(platform::VideoShownFrames(), shown + 120);
-    // Paced, 120 retraces take two seconds.
-    EXPECT_LT(seconds, 1.0);
+    // Paced, each of them would sleep until its retrace: two seconds.
+    EXPECT_EQ(paced, 0u);
+    const uint64_t pacedAgain = platform::VideoPacedWaits();
+    VIWaitForRetrace();
+    EXPECT_EQ(platform::VideoPacedWaits(), pacedAgain + 1) << "a paced wait sleeps";
     // Exactly two seconds of game time, whatever the machine's speed.
     EXPECT_EQ(after - before, 120 * (OSMillisecondsToTicks(1000) / 60));
 }

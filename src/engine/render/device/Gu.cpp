@@ -1,5 +1,6 @@
 #include "engine/render/device/Gu.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -42,6 +43,9 @@ float (*cGu::sm_pfnClock)() = CTimer::GetCurrentTimeInMilliseconds;
 uint32_t cGu::sm_uLockReportMs = 10000;
 
 namespace {
+
+// Waits on the lock run on any thread.
+std::atomic<uint32_t> g_lockReports{0};
 
 // The device's buffers live for the whole run: allocated by the first Init
 // and kept by any later one.
@@ -262,10 +266,13 @@ void cGu::WaitForLock(const char* file, unsigned long line) {
             BlockedRendering::Owner owner = lock.getOwner();
             std::fprintf(stderr, "cGu: still waiting for the graphics lock, held by %s:%lu (%d holds)\n",
                          owner.file ? owner.file : "(unknown)", owner.line, owner.holds);
+            ++g_lockReports;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
+
+uint32_t cGu::GetLockReportCount() { return g_lockReports.load(); }
 
 void cGu::WaitUntilHeld() { WaitForLock("Gu", __LINE__); }
 

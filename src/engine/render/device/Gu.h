@@ -73,6 +73,9 @@ public:
     // How often a lock wait names the holder (10 s unless changed).
     static void SetLockReportInterval(uint32_t ms) { sm_uLockReportMs = ms; }
     static uint32_t GetLockReportInterval() { return sm_uLockReportMs; }
+    // How many times lock waits have named the holder so far (a test holds
+    // the lock until a wait has named it, however slowly either thread runs).
+    static uint32_t GetLockReportCount();
 
 private:
     static void WaitForLock(const char* file, unsigned long line);

@@ -9,19 +9,25 @@
 
 namespace {
 
+std::mutex g_saidMutex;
+std::set<std::string> g_said;
+
 // A table read again (the clothing catalogue with every store visit) tells
 // what is wrong with its file once.
 void SayPedTableFault(const char* file, const std::string& fault) {
-    static std::mutex mutex;
-    static std::set<std::string> said;
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!said.insert(file).second) return;
+        std::lock_guard<std::mutex> lock(g_saidMutex);
+        if (!g_said.insert(file).second) return;
     }
     std::fprintf(stderr, "%s: %s; its values keep their defaults\n", file, fault.c_str());
 }
 
 }  // namespace
+
+void ForgetSaidPedTableFaults() {
+    std::lock_guard<std::mutex> lock(g_saidMutex);
+    g_said.clear();
+}
 
 bool ReadPedTableFile(const char* file, int maxSize, std::string& text) {
     const int handle = CFileMgr::OpenFile(file, "rb");

@@ -6,3 +6,7 @@
 // file does not open or holds more than maxSize bytes (0: no limit); a file
 // with no entry is said too. Each file's fault is said once a run.
 bool ReadPedTableFile(const char* file, int maxSize, std::string& text);
+
+// Every file's fault may be said again, as at the start of a run (tests
+// that look for a fault's message, whatever read the file before them).
+void ForgetSaidPedTableFaults();
