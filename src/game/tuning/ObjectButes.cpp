@@ -1,5 +1,6 @@
 #include "game/tuning/ObjectButes.h"
 
+#include "game/core/GameEffects.h"
 #include "game/tuning/GlobalButes.h"
 
 AT_BUTES_STATICS(ObjectButes);
@@ -50,9 +51,7 @@ MF_TUNING_DEFINE(MiscGameButes);
 
 namespace {
 
-// interim(game/effects): no effect definition manager yet; every effect name
-// gives "none".
-uint16_t EffectIdFromName(const char*) { return 0xFFFF; }
+uint16_t EffectIdFromName(const char* name) { return GameEffects().EffectId(name); }
 // interim(game/audio): no sound-effect table yet; every sound name gives 0.
 int32_t SfxIdFromName(const char*) { return 0; }
 
