@@ -1,7 +1,6 @@
 #include "game/effects/DefinitionManager.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "base/FileMgr.h"
 #include "base/TextFileArchive.h"
@@ -11,8 +10,11 @@
 
 namespace {
 
+// Freed only when the pools are emptied or made again, never at exit:
+// effects still running then keep their definitions.
 struct DefinitionPool {
-    std::shared_ptr<void> owner;
+    void* storage = nullptr;
+    void (*destroy)(void*) = nullptr;
     char* start = nullptr;
     size_t size = 0;
     int capacity = 0;
@@ -23,8 +25,10 @@ DefinitionPool s_definitionPools[formats::kFxTypeCount];
 
 template <class T>
 void MakeDefinitions(DefinitionPool& p) {
+    if (p.destroy != nullptr) p.destroy(p.storage);
     T* records = new T[static_cast<size_t>(p.capacity)];
-    p.owner = std::shared_ptr<void>(records, [](void* a) { delete[] static_cast<T*>(a); });
+    p.storage = records;
+    p.destroy = [](void* a) { delete[] static_cast<T*>(a); };
     p.start = reinterpret_cast<char*>(records);
     p.size = sizeof(T);
     p.used = 0;
@@ -37,7 +41,10 @@ void DefinitionManager::ResetDefinitionDataBuildTotalCounts() {
 }
 
 void DefinitionManager::Clear() {
-    for (DefinitionPool& p : s_definitionPools) p = DefinitionPool();
+    for (DefinitionPool& p : s_definitionPools) {
+        if (p.destroy != nullptr) p.destroy(p.storage);
+        p = DefinitionPool();
+    }
 }
 
 void DefinitionManager::SetCounts(const formats::FxCounts& counts) {

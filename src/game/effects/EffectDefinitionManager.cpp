@@ -172,6 +172,11 @@ struct Builder {
         InfoList(f.spawnedMovementInfos, d->m_SpawnedMovementInfos, "spawned movement info");
         std::string name = f.textureName.substr(0, 32);
         for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (!EffectTextureManager::TextureHashNameExists(HashUCstring(name.c_str())) &&
+            EffectTextureManager::GetNumTextures() >= EffectTextureManager::kMaxTextures) {
+            why = "more than " + std::to_string(EffectTextureManager::kMaxTextures) + " effect textures";
+            return nullptr;
+        }
         EffectTextureManager::RegisterTexture(name.c_str());
         d->m_Texture.SetUpIndex(HashUCstring(name.c_str()));
         return d;

@@ -1,6 +1,5 @@
 #include "game/effects/EffectResourceFactory.h"
 
-#include <memory>
 
 #include "game/effects/EffectFX.h"
 #include "game/effects/ValueOverTime.h"
@@ -16,8 +15,11 @@ namespace {
 // nothing is ever built in them; the pools keep their places and sizes.
 class UnbuiltEffectResource : public EffectResource {};
 
+// The arrays are freed only when the pools are made again: proxies that
+// outlive everything (statics) still find their containers at exit.
 struct ResourcePool {
-    std::shared_ptr<void> owner;
+    void* storage = nullptr;
+    void (*destroy)(void*) = nullptr;
     const char* start = nullptr;
     const char* end = nullptr;
     size_t size = 0;
@@ -32,8 +34,10 @@ ResourcePool s_resourcePools[kResTypeCount];
 template <class T>
 void MakeResources(uint8_t type, int count) {
     ResourcePool& p = s_resourcePools[type];
+    if (p.destroy != nullptr) p.destroy(p.storage);
     T* objects = new T[static_cast<size_t>(count)];
-    p.owner = std::shared_ptr<void>(objects, [](void* a) { delete[] static_cast<T*>(a); });
+    p.storage = objects;
+    p.destroy = [](void* a) { delete[] static_cast<T*>(a); };
     p.start = reinterpret_cast<const char*>(objects);
     p.size = sizeof(T);
     p.count = count;
