@@ -27,9 +27,6 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/controllers/OffsetCameraController.h"
 #include "game/core/CameraService.h"
-#include "game/effects/EffectDefinitionManager.h"
-#include "game/effects/EffectManager.h"
-#include "game/effects/EffectProxy.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/ConversationSystem.h"
 #include "game/hud/Hud.h"
@@ -322,11 +319,6 @@ inline std::string TakeHelpParameter() { return CutsceneSubtitleText().TakeInter
 inline std::string ConversationFile() { return g_ConversationSystem.InterimFile(); }
 inline std::string ConversationNode() { return g_ConversationSystem.InterimNode(); }
 
-// Effect ids of name hashes (null: none has one).
-inline void SetEffectIdFromHash(uint16_t (*idFromHash)(unsigned hash)) {
-    EffectDefinitionManager::ms_pInterimIdFromHash = idFromHash;
-}
-
 // Peds: their ids, attack spheres, targets and hit reactions.
 inline void SetUniqueId(CPed& ped, uint32_t id) { ped.m_nUniqueId = id; }
 // A ped's attack spheres come from its skeleton: the first call gives the
@@ -510,13 +502,6 @@ inline int PointLightings() { return CPointLights::ms_nInterimLightings; }
 // Entities whose own lights were set up, and the last one's model.
 inline int EntityLightings() { return CPointLights::ms_nInterimEntityLightings; }
 inline int LastLitEntityModel() { return CPointLights::ms_nInterimLastLitModel; }
-// Effects started into proxies, the last one's id, where the last was placed
-// and the time the last was handed over with.
-inline int EffectsCreated() { return EffectManager::ms_nInterimCreated; }
-inline int LastCreatedEffect() { return EffectManager::ms_nInterimLastCreatedId; }
-inline CVector LastEffectPlace() { return EffectProxySetLocation::ms_vecInterimLastPlace; }
-inline float LastEffectKillTime() { return EffectProxy::ms_fInterimLastKillTime; }
-inline float ParticleRate(const EffectProxy& proxy) { return proxy.m_fInterimParticleRate; }
 // Stored shadows asked for, and the last one.
 inline int StoredShadows() { return Shadows::ms_nInterimStoredShadows; }
 inline const InterimStoredShadow& LastStoredShadow() { return Shadows::ms_InterimLastStoredShadow; }

@@ -7,6 +7,7 @@
 #include "writers/DiscLayout.h"
 #include "writers/actiontree/SampleActionTrees.h"
 #include "writers/formats/CutsceneWriter.h"
+#include "writers/formats/EffectsWriter.h"
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleHumanoid.h"
@@ -59,6 +60,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"walkable mesh links", tools::GenerateSampleMeshLinks},
     {"pickup colours", tools::GenerateSamplePickupColours},
     {"sample sound banks", tools::GenerateSampleAudio},
+    {"effects", tools::GenerateSampleEffects},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

@@ -65,7 +65,7 @@ int EntityEffectKeeper::FindClosestSocketIndexToLocation(const CVector& location
 bool EntityEffectKeeper::IsMadeFrom(EffectProxyAttach& slot, int effectId) const {
     const EffectContainer* running = slot.GetEffectContainerPtr();
     return running != nullptr &&
-           running->m_pDefinition == EffectDefinitionManager::GetEffectDefinition(static_cast<uint16_t>(effectId));
+           running->GetDefinition() == EffectDefinitionManager::GetEffectDefinition(static_cast<uint16_t>(effectId));
 }
 
 EffectProxy* EntityEffectKeeper::GetEffect(int effectId, const AM_Socket* socket) {

@@ -1,5 +1,6 @@
 #include "game/tuning/ObjectButes.h"
 
+#include "game/core/GameEffects.h"
 #include "game/core/ZipHashFile.h"
 #include "game/tuning/GlobalButes.h"
 
@@ -51,9 +52,7 @@ MF_TUNING_DEFINE(MiscGameButes);
 
 namespace {
 
-// interim(game/effects): no effect definition manager yet; every effect name
-// gives "none".
-uint16_t EffectIdFromName(const char*) { return 0xFFFF; }
+uint16_t EffectIdFromName(const char* name) { return GameEffects().EffectId(name); }
 // A sound's id: the hash of its name (0 for none).
 int32_t SfxIdFromName(const char* name) { return static_cast<int32_t>(zipHashFile::Hash(name, false)); }
 

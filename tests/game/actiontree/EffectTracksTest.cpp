@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "support/StandIns.h"
+#include "support/TestEffects.h"
 #include "base/Hash.h"
 #include "engine/actiontree/ActionContext.h"
 #include "game/actiontree/tracks/DialogLineTrack.h"
@@ -18,14 +19,12 @@
 
 namespace {
 
-uint16_t AnyEffect(unsigned) { return 7; }
-
 struct PoolsUp {
     PoolsUp() { CPools::Initialise(); }
 };
 
 // A ped whose body has one socket, "jaw", with a context naming both, and
-// an effect keeper; every effect name has effect 7.
+// an effect keeper; the effects the tracks name, "fen_spark" being effect 7.
 struct EffectRig : PoolsUp {
     AM_SocketOffSet sockets[1];
     AM_Model model;
@@ -34,6 +33,7 @@ struct EffectRig : PoolsUp {
     ActionContext context;
     EntityEffectKeeper* keeper = new EntityEffectKeeper;
     int savedArea = CGameState::currArea;
+    TestEffects effects{std::vector<std::string>{"fen_breath", "fen_ripple", "e2", "e3", "e4", "e5", "e6", "fen_spark"}};
     EffectRig() {
         sockets[0].m_hash = HashUCstring("jaw");
         model.m_pSockets = sockets;
@@ -44,13 +44,11 @@ struct EffectRig : PoolsUp {
         context.m_pRenderObject = &body;
         if (keeper != nullptr) keeper->m_pOwner = &ped;
         ped.m_pEffectKeeper = keeper;
-        standins::SetEffectIdFromHash(&AnyEffect);
     }
     ~EffectRig() {
         ped.m_pEffectKeeper = nullptr;
         delete keeper;
         ped.m_pAnimInstance = nullptr;
-        standins::SetEffectIdFromHash(nullptr);
         CGameState::currArea = savedArea;
     }
 };
@@ -76,13 +74,13 @@ TEST(EffectTracks, BreathWaitsForItsPlaceAndRetriesOnlyWhenAsked) {
         breath.m_Socket = ActionTreeString("jaw");
         breath.m_Place = BreathTrack::kIndoors;
         breath.m_bRetry = retry;
-        const int before = standins::EffectsCreated();
+        const int before = EffectManager::GetEffectsStarted();
         breath.Begin(&rig.context);
         EXPECT_TRUE(breath.Update(0.02f));
-        EXPECT_EQ(standins::EffectsCreated(), before);
+        EXPECT_EQ(EffectManager::GetEffectsStarted(), before);
         CGameState::currArea = inside;
         EXPECT_TRUE(breath.Update(0.02f));
-        EXPECT_EQ(standins::EffectsCreated(), before + retry);
+        EXPECT_EQ(EffectManager::GetEffectsStarted(), before + retry);
         breath.End();
         EXPECT_EQ(breath.m_Proxy.GetEffectContainerPtr(), nullptr);
         EXPECT_EQ(breath.m_Proxy.GetParent(), nullptr);
@@ -104,13 +102,13 @@ TEST(EffectTracks, RipplesEndWhenTheSocketIsMissingAndFadeOutAtTheEnd) {
     dry.m_Effect = ActionTreeString("fen_ripple");
     dry.m_Socket = ActionTreeString("jaw");
     dry.Begin(&rig.context);
-    const int before = standins::EffectsCreated();
+    const int before = EffectManager::GetEffectsStarted();
     EXPECT_TRUE(dry.Update(0.02f));
     EXPECT_EQ(dry.m_Proxy.GetEffectContainerPtr(), nullptr);
     EXPECT_TRUE(dry.Update(0.02f));
-    EXPECT_EQ(standins::EffectsCreated(), before + 2);
+    EXPECT_EQ(EffectManager::GetEffectsStarted(), before + 2);
     dry.End();
-    EXPECT_EQ(standins::LastEffectKillTime(), FXWaterRipplesTrack::kFadeSeconds);
+    EXPECT_EQ(dry.m_Proxy.GetEffectContainerPtr(), nullptr);
 }
 
 TEST(EffectTracks, AttachedEffectsFollowTheSurfaceFilter) {
@@ -128,9 +126,9 @@ TEST(EffectTracks, AttachedEffectsFollowTheSurfaceFilter) {
         attach.m_Effect = ActionTreeString("fen_spark");
         attach.m_Socket = ActionTreeString("jaw");
         attach.m_SurfaceFilter = c.filter;
-        const int before = standins::EffectsCreated();
+        const int before = EffectManager::GetEffectsStarted();
         attach.Begin(&rig.context);
-        EXPECT_EQ(standins::EffectsCreated(), before + (c.attached ? 1 : 0));
+        EXPECT_EQ(EffectManager::GetEffectsStarted(), before + (c.attached ? 1 : 0));
     }
 }
 
@@ -144,14 +142,14 @@ TEST(EffectTracks, DialogueVariantsWaitForTheLineThenStartOnce) {
     attach.m_Effect = ActionTreeString("fen_spark");
     attach.m_Socket = ActionTreeString("jaw");
     attach.m_PedChoice = 8;  // the context's own ped
-    const int before = standins::EffectsCreated();
+    const int before = EffectManager::GetEffectsStarted();
     attach.Begin(&rig.context);
     EXPECT_TRUE(attach.Update(0.02f));
-    EXPECT_EQ(standins::EffectsCreated(), before);
+    EXPECT_EQ(EffectManager::GetEffectsStarted(), before);
     line.HasStarted(true);
     EXPECT_TRUE(attach.Update(0.02f));
     EXPECT_TRUE(attach.Update(0.02f));
-    EXPECT_EQ(standins::EffectsCreated(), before + 1);
+    EXPECT_EQ(EffectManager::GetEffectsStarted(), before + 1);
     DialogLineTrack::CurrentLine = nullptr;
 }
 
@@ -159,15 +157,14 @@ TEST(EffectTracks, DetachingKillsAtOnceOrFadesOut) {
     struct Case {
         float fade;
         int stop;
-        float killTime;  // 0.5: no fade was asked for
+        int killSteps;  // 0: killed at once
         float rate;
     };
-    for (const Case c : {Case{0.0f, 1, 0.5f, 1.0f}, Case{2.0f, 1, 2.0f, 0.0f}, Case{2.0f, 0, 2.0f, 1.0f}}) {
+    // 2 s is 50 steps of 0.04 s.
+    for (const Case c : {Case{0.0f, 1, 0, 1.0f}, Case{2.0f, 1, 50, 0.0f}, Case{2.0f, 0, 50, 1.0f}}) {
         SCOPED_TRACE(testing::Message() << c.fade << " " << c.stop);
         EffectRig rig;
         ASSERT_NE(rig.keeper, nullptr);
-        EffectProxy marker;  // leaves a known last fade time
-        marker.KillInTime(0.5f);
         // An effect already on the jaw, as the keeper holds one.
         AM_Attachment onJaw;
         onJaw.m_pSocket = &rig.sockets[0];
@@ -184,9 +181,16 @@ TEST(EffectTracks, DetachingKillsAtOnceOrFadesOut) {
         detach.m_bStopParticles = c.stop;
         detach.Begin(&rig.context);
         EXPECT_EQ(slot.GetAttachment(), nullptr);
-        EXPECT_EQ(slot.GetEffectContainerPtr(), nullptr);
-        EXPECT_EQ(standins::LastEffectKillTime(), c.killTime);
-        EXPECT_EQ(standins::ParticleRate(slot), c.rate);
+        if (c.killSteps == 0) {
+            EXPECT_EQ(slot.GetEffectContainerPtr(), nullptr);
+            EXPECT_EQ(EffectManager::GetContainerCount(), 0);
+            continue;
+        }
+        ASSERT_NE(slot.GetLiveEffect(), nullptr);
+        EXPECT_EQ(slot.GetLiveEffect()->GetKillCountDown(), c.killSteps);
+        ASSERT_NE(FirstParticleSystem(slot.GetEffectContainerPtr()), nullptr);
+        EXPECT_EQ(FirstParticleSystem(slot.GetEffectContainerPtr())->GetParticleRateMultiply(), c.rate);
+        slot.KillEffect();
     }
 }
 

@@ -34,6 +34,7 @@
 #include "game/render/VisibilityPlugins.h"
 #include "support/CacheDisc.h"
 #include "support/StandIns.h"
+#include "support/TestEffects.h"
 #include "writers/actiontree/CatText.h"
 #include "formats/ArchiveWriters.h"
 #include "writers/formats/SampleLevel.h"
@@ -78,11 +79,8 @@ bank LockerTree {
 }
 )";
 
-uint16_t EffectIds(unsigned hash) {
-    if (hash == HashUCstring("Sparks")) return 7;
-    if (hash == HashUCstring("Dust")) return 8;
-    return 0xFFFF;
-}
+// Effect 7 is "Sparks", 8 "Dust".
+const std::vector<std::string> kEffectNames = {"e0", "e1", "e2", "e3", "e4", "e5", "e6", "Sparks", "Dust"};
 
 // The names of the trace entries that start with prefix, in order (what a
 // call did is checked in the state it left).
@@ -98,15 +96,18 @@ const std::vector<std::string> kPlacedAt = {"EffectManager::CreateEffect", "Effe
                                             "EffectProxy::KillInTime"};
 
 // One effect more was started, with this id, placed there and handed over
-// to end in 5 seconds.
+// to end in 5 seconds (125 steps of 0.04 s).
 void ExpectEffect(int createdBefore, int id, const CVector& place) {
-    EXPECT_EQ(standins::EffectsCreated(), createdBefore + 1);
-    EXPECT_EQ(standins::LastCreatedEffect(), id);
-    const CVector at = standins::LastEffectPlace();
+    EXPECT_EQ(EffectManager::GetEffectsStarted(), createdBefore + 1);
+    const EffectContainer* newest = NewestEffect();
+    ASSERT_NE(newest, nullptr);
+    EXPECT_EQ(EffectIdOf(newest), id);
+    ASSERT_NE(newest->m_pEffect, nullptr);
+    const CVector at = newest->m_pEffect->m_Matrix.pos;
     EXPECT_NEAR(at.x, place.x, 1e-5f);
     EXPECT_NEAR(at.y, place.y, 1e-5f);
     EXPECT_NEAR(at.z, place.z, 1e-5f);
-    EXPECT_EQ(standins::LastEffectKillTime(), 5.0f);
+    EXPECT_EQ(newest->m_pEffect->GetKillCountDown(), 125);
 }
 
 class PropModels : public ::testing::Test {
@@ -131,7 +132,7 @@ protected:
         ActionNode::Init();
         GlobalButes::Init();
         ASSERT_NE(GlobalButes::g_pGlobalsNode, nullptr);
-        standins::SetEffectIdFromHash(&EffectIds);
+        m_pEffects = std::make_unique<TestEffects>(kEffectNames);
         g_PropActionTreeRefCount.Init(120, "PropActionTrees");
         m_lockerSlot = g_PropActionTreeRefCount.GetSlotIndex("LockerTree");
         if (m_lockerSlot == -1) m_lockerSlot = g_PropActionTreeRefCount.Create("LockerTree");
@@ -147,12 +148,13 @@ protected:
         CStreaming::SetActionTree(m_lockerSlot, nullptr);
         CModelInfo::Initialise();
         CModelInfo::DropIndex();
-        standins::SetEffectIdFromHash(nullptr);
+        m_pEffects.reset();
         GlobalButes::Shutdown();
         ActionNode::Shutdown();
         m_pDisc.reset();
     }
     std::unique_ptr<CacheDisc> m_pDisc;
+    std::unique_ptr<TestEffects> m_pEffects;
     int m_lockerSlot = -1;
 };
 
@@ -364,7 +366,7 @@ TEST_F(PropModels, ProxySocketsSitOnTheirJoint) {
     ASSERT_TRUE(G_GetSocketMat(&prop, HashUCstring("lid"), &socket, false));
     EXPECT_NEAR(socket.GetPosition().x, 6.0f, 1e-5f);
     trace::Clear();
-    const int created = standins::EffectsCreated();
+    const int created = EffectManager::GetEffectsStarted();
     lamp->PlayEffects(&prop, 0, CVector());
     EXPECT_EQ(Matching(trace::Take(), "Effect"),
               (std::vector<std::string>{"EffectManager::CreateEffect", "EffectProxySetLocation::SetMatrix",
@@ -380,19 +382,19 @@ TEST_F(PropModels, EffectsFireOnTheirEventAtThePositionOrTheProp) {
     prop.m_nModelIndex = 20;
     prop.SetPosition(CVector(1.0f, 2.0f, 3.0f));
     // Event 2 (no lid socket: not a proxy and no instance) at the position.
-    int created = standins::EffectsCreated();
+    int created = EffectManager::GetEffectsStarted();
     locker->PlayEffects(&prop, 2, CVector(7.0f, 8.0f, 9.0f));
     EXPECT_EQ(Matching(trace::Take(), "Effect"), kPlacedAt);
     ExpectEffect(created, 7, CVector(7.0f, 8.0f, 9.0f));
     // Any other event at the prop's own position.
-    created = standins::EffectsCreated();
+    created = EffectManager::GetEffectsStarted();
     locker->PlayEffects(&prop, 5, CVector(7.0f, 8.0f, 9.0f));
     EXPECT_EQ(Matching(trace::Take(), "Effect"), kPlacedAt);
     ExpectEffect(created, 8, CVector(1.0f, 2.0f, 3.0f));
-    created = standins::EffectsCreated();
+    created = EffectManager::GetEffectsStarted();
     locker->PlayEffects(&prop, 4, CVector());
     EXPECT_TRUE(Matching(trace::Take(), "Effect").empty());
-    EXPECT_EQ(standins::EffectsCreated(), created);
+    EXPECT_EQ(EffectManager::GetEffectsStarted(), created);
 }
 
 TEST_F(PropModels, TreeFilesNameTheirSlotAndTheLoadedTreeGivesTheNode) {

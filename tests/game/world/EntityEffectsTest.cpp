@@ -27,6 +27,7 @@
 #include "game/physics/Projectile.h"
 #include "game/world/Treadable.h"
 #include "game/world/World.h"
+#include "support/TestEffects.h"
 #include "support/WorldTestSupport.h"
 #include "support/StandIns.h"
 
@@ -43,6 +44,11 @@ protected:
         CPlaceable::InitMatrixArray();
     }
     void SetUp() override {
+        std::vector<std::string> names;
+        for (int i = 0; i < kSmoke; ++i) names.push_back("e" + std::to_string(i));
+        names.push_back("Smoke");
+        names.push_back("Sparks");
+        effects_ = std::make_unique<TestEffects>(names);
         for (int i = 0; i < 4; ++i) {
             sockets_[i].m_hash = 100u + static_cast<uint32_t>(i);
             sockets_[i].m_offset = CVector(static_cast<float>(i), 0.0f, 0.0f);
@@ -63,6 +69,7 @@ protected:
         owner_.m_pAnimInstance = nullptr;
         trace::Enable(false);
         trace::Clear();
+        effects_.reset();
     }
     int Busy() const {
         return static_cast<int>(std::count_if(std::begin(keeper_->m_aSlots), std::end(keeper_->m_aSlots),
@@ -74,6 +81,7 @@ protected:
     AM_RenObj instance_;
     CEntity owner_;
     EntityEffectKeeper* keeper_ = nullptr;
+    std::unique_ptr<TestEffects> effects_;
 };
 
 TEST_F(EffectKeeper, KeepersComeZeroFilledFromAPoolOf24) {

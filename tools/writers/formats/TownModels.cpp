@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "formats/CharacterImage.h"
+#include "formats/SurfaceTables.h"
 #include "writers/formats/HumanoidFigure.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/TownMesh.h"
@@ -22,7 +23,7 @@ namespace {
 
 // Surface kinds of the collision models.
 constexpr uint8_t kTarmac = 1;
-constexpr uint8_t kGrass = 9;
+constexpr uint8_t kGrass = kSurface_GRASS;
 constexpr uint8_t kConcrete = 4;
 constexpr uint8_t kWood = 16;
 constexpr uint8_t kLampPost = 21;

@@ -198,16 +198,16 @@ bool FXWeaponImpactTrack::Update(float) {
     CColPoint hit;
     if (Probe(p - reach, p + reach, kProbeSolids, &hit)) {
         if (m_Proxy.GetEffectContainerPtr() == nullptr) EffectManager::CreateEffect(EffectIdOf(m_Effect), &m_Proxy, false);
-        m_Proxy.SetParticleRateMultiplier(1.0f);
+        m_Proxy.SetParticleRateMultiply(1.0f);
         m_Proxy.SetLocation(p, false);
     } else {
-        m_Proxy.SetParticleRateMultiplier(0.0f);
+        m_Proxy.SetParticleRateMultiply(0.0f);
     }
     return true;
 }
 
 bool FXWeaponImpactTrack::End() {
-    m_Proxy.SetParticleRateMultiplier(0.0f);
+    m_Proxy.SetParticleRateMultiply(0.0f);
     m_Proxy.KillEffect();
     return false;
 }
@@ -278,11 +278,11 @@ bool FXWaterRipplesTrack::Update(float) {
         }
     }
     if (placed) {
-        m_Proxy.SetParticleRateMultiplier(1.0f);
+        m_Proxy.SetParticleRateMultiply(1.0f);
     } else if (created) {
         m_Proxy.KillEffect();
     } else {
-        m_Proxy.SetParticleRateMultiplier(0.0f);
+        m_Proxy.SetParticleRateMultiply(0.0f);
     }
     return true;
 }
@@ -472,7 +472,7 @@ bool DetachEffectTrack::Begin(ActionContext* context) {
     found->DisAttachParent();
     if (m_fFadeTime != 0.0f) {
         found->KillInTime(m_fFadeTime);
-        if (m_bStopParticles != 0) found->SetParticleRateMultiplier(0.0f);
+        if (m_bStopParticles != 0) found->SetParticleRateMultiply(0.0f);
     } else {
         found->KillEffect();
     }

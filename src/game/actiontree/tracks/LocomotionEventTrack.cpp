@@ -67,7 +67,7 @@ void CreateFootPrint(int effectId, const CVector& position, CVector direction) {
     matrix.pos = position + CVector(0.0f, 0.0f, 0.05f);
     EffectProxySetLocation& proxy = s_FootprintProxies[s_NextFootprintProxy];
     s_NextFootprintProxy = (s_NextFootprintProxy + 1) % kFootprintProxies;
-    if (proxy.m_bRunning) proxy.KillEffect();
+    proxy.KillEffect();
     const uint16_t id = static_cast<uint16_t>(effectId);
     EffectManager::CreateEffect(id, &proxy, true);
     proxy.SetMatrix(matrix, true);
@@ -144,9 +144,16 @@ void CreateFootStepEffect(CPed* ped, float* depth, LiquidEnum::Type* liquid) {
         CreateFootPrint(here.snowFootprint, point, forward);
     } else {
         if (leavePrint) CreateFootPrint(leaving, point, forward);
-        // interim(game/effects): the step's particle rate and speed follow
-        // the walking speed once effects run particles; it starts plain.
-        GameEffects().CreateEffectAt(static_cast<uint16_t>(here.step), point);
+        // Slow steps raise less: the rate and the speed follow the walking
+        // speed, down to the surface's share at a stand.
+        const float m = here.slowMultiplier;
+        const float k = std::clamp((ped->m_vecMoveSpeed.Magnitude() - 0.03f) / 0.079f, 0.0f, 1.0f);
+        const float share = m + (1.0f - m) * k;
+        EffectProxySetLocation step;
+        EffectManager::CreateEffect(static_cast<uint16_t>(here.step), &step, false);
+        step.SetLocation(point, false);
+        step.SetParticleRateMultiply(share);
+        step.SetParticleInitialVelocityMultiply(std::max(0.25f, std::min(1.0f, share)));
     }
     ped->m_nLiquidKind = kind;
 }

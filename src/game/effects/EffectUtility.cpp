@@ -1,0 +1,125 @@
+#include "game/effects/EffectUtility.h"
+
+#include <cmath>
+
+#include "base/Vector.h"
+#include "formats/EffectFiles.h"
+#include "game/effects/EffectDefinitions.h"
+#include "game/effects/EffectFX.h"
+#include "game/effects/EffectRandomNumberGenerator.h"
+#include "game/effects/particles/ParticleSystem.h"
+#include "game/effects/particles/RenderInfos.h"
+
+namespace {
+
+constexpr uint8_t kDefinitionTypeToResourceType[formats::kFxTypeCount] = {12, 0, 2, 3, 4, 5, 6, 7, 8, 9,
+                                                                           10, 11, 13, 15, 16, 18, 19, 20, 21};
+
+EffectResource* AsResource(FXNode* node) { return static_cast<EffectResource*>(node); }
+
+// Builds a resource of the definition's type through build; false when the
+// pool is empty or the type has no class here.
+template <class Build>
+bool BuildList(FXLinkedList* out, const FXLinkedList& definitions, Build build,
+               void (*release)(FXLinkedList*)) {
+    bool ok = true;
+    for (FXNode* n = definitions.Head(); n != nullptr; n = n->m_pNext) {
+        const auto* d = static_cast<const DefinitionBase*>(n);
+        const int type = EffectUtility::GetResourceTypeFromDefinitionType(d->GetDefinitionType());
+        EffectResource* r = type >= 0 ? EffectResourceFactory::CreateEffectResource(static_cast<uint8_t>(type)) : nullptr;
+        if (r == nullptr) {
+            ok = false;
+            continue;
+        }
+        const bool built = build(r, type, d);
+        out->PushFront(r);
+        ok = ok && built;
+    }
+    if (!ok) release(out);
+    return ok;
+}
+
+RenderInfo* AsRenderInfo(EffectResource* r, int type) {
+    switch (type) {
+        case kResColorAndSize: return static_cast<ColorAndSizeRenderInfo*>(r);
+        case kResRectangle2d: return static_cast<Rectangle2dRenderInfo*>(r);
+        case kResRotation: return static_cast<RotationRenderInfo*>(r);
+        case kResUV: return static_cast<UVRenderInfo*>(r);
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+int EffectUtility::GetResourceTypeFromDefinitionType(int definitionType) {
+    return definitionType >= 0 && definitionType < formats::kFxTypeCount ? kDefinitionTypeToResourceType[definitionType]
+                                                                         : -1;
+}
+
+bool EffectUtility::BuildEffectPrimitiveListFromDefinitionList(FXLinkedList* out, const FXLinkedList& definitions) {
+    return BuildList(
+        out, definitions,
+        [](EffectResource* r, int type, const DefinitionBase* d) {
+            // Only particle systems are built here; the other primitives
+            // come with the world effects.
+            return type == kResParticleSystem && static_cast<ParticleSystem*>(r)->BuildFromDefinition(d);
+        },
+        ReleaseEffectPrimitiveList);
+}
+
+bool EffectUtility::BuildRenderInfoListFromDefinitionList(FXLinkedList* out, const FXLinkedList& definitions) {
+    return BuildList(
+        out, definitions,
+        [](EffectResource* r, int type, const DefinitionBase* d) {
+            RenderInfo* info = AsRenderInfo(r, type);
+            return info != nullptr && info->BuildFromDefinition(d);
+        },
+        ReleaseRenderInfoList);
+}
+
+bool EffectUtility::BuildMovementInfoListFromDefinitionList(FXLinkedList* out, const FXLinkedList& definitions) {
+    // Movement infos come with the world effects; their definitions are read
+    // past, so these lists stay empty.
+    return BuildList(
+        out, definitions, [](EffectResource*, int, const DefinitionBase*) { return false; }, ReleaseMovementInfoList);
+}
+
+void EffectUtility::ReleaseEffectPrimitive(EffectResource* primitive) {
+    if (EffectResourceFactory::GetEffectResourceType(primitive) == kResParticleSystem)
+        static_cast<ParticleSystem*>(primitive)->Release();
+}
+
+void EffectUtility::ReleaseEffectPrimitiveList(FXLinkedList* list) {
+    while (FXNode* n = list->PopFront()) {
+        ReleaseEffectPrimitive(AsResource(n));
+        EffectResourceFactory::ReleaseEffectResource(AsResource(n));
+    }
+}
+
+void EffectUtility::ReleaseRenderInfoList(FXLinkedList* list) {
+    while (FXNode* n = list->PopFront()) {
+        EffectResource* r = AsResource(n);
+        if (RenderInfo* info = AsRenderInfo(r, EffectResourceFactory::GetEffectResourceType(r))) info->Release();
+        EffectResourceFactory::ReleaseEffectResource(r);
+    }
+}
+
+void EffectUtility::ReleaseMovementInfoList(FXLinkedList* list) {
+    while (FXNode* n = list->PopFront()) EffectResourceFactory::ReleaseEffectResource(AsResource(n));
+}
+
+void EffectUtility::ReleaseSpawnInfoContainerList(FXLinkedList* list) {
+    while (FXNode* n = list->PopFront()) {
+        static_cast<SpawnedInfoContainer*>(AsResource(n))->Release();
+        EffectResourceFactory::ReleaseEffectResource(AsResource(n));
+    }
+}
+
+void EffectUtility::ReleaseEffectDefinitionList(FXLinkedList* list) { list->Clear(); }
+
+void EffectUtility::BuildRandomUnitVector(CVector* out) {
+    const float pi = 3.14159265f;
+    const float a = -pi + 2.0f * pi * g_EffectRandomNumberGenerator.GenerateFloat();
+    const float b = 2.0f * pi * g_EffectRandomNumberGenerator.GenerateFloat();
+    *out = CVector(-std::cos(a) * std::sin(b), std::cos(a) * std::cos(b), std::sin(a));
+}

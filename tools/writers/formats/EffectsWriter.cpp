@@ -1,0 +1,169 @@
+#include "writers/formats/EffectsWriter.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "base/AlignedBufferFactory.h"
+#include "base/FileMgr.h"
+#include "base/TextFileArchive.h"
+#include "formats/FileCache.h"
+#include "formats/SurfaceTables.h"
+#include "formats/TexDictionary.h"
+#include "writers/DiscBuilder.h"
+
+namespace formats {
+
+namespace {
+
+constexpr const char* kEffectsSource = "Effects.txt";
+constexpr const char* kStepsSource = "ColStpEf.txt";
+
+// The texts as files of a cache, for as long as the readers need them.
+class SourceCache {
+public:
+    explicit SourceCache(const std::vector<CachedFile>& files) {
+        AlignedBufferFactory::Instance().AdoptCache(BuildFileCache(files), "effect sources");
+    }
+    ~SourceCache() {
+        for (int h = 1; h <= CFileMgr::kNumHandles; ++h) CFileMgr::CloseFile(h);
+        AlignedBufferFactory::Instance().ReleaseCacheFile();
+    }
+    SourceCache(const SourceCache&) = delete;
+    SourceCache& operator=(const SourceCache&) = delete;
+};
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+template <class Read>
+bool ReadWhole(const char* name, Read read, std::vector<std::string>& faults) {
+    TextFileArchive* a = TextFileArchive::Create(name, FileArchive::Mode::Read, false);
+    if (a == nullptr) {
+        faults.push_back(std::string(name) + ": cannot be opened");
+        return false;
+    }
+    FxFaults found;
+    const int blocks = read(*a, found);
+    if (const char* fault = a->StopFault(blocks, "effect blocks")) found.push_back(fault);
+    TextFileArchive::Release(a);
+    for (const std::string& f : found) faults.push_back(std::string(name) + ": " + f);
+    return found.empty();
+}
+
+uint32_t Rgba(float r, float g, float b, float a) {
+    auto c = [](float v) { return static_cast<uint32_t>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    return c(r) << 24 | c(g) << 16 | c(b) << 8 | c(a);
+}
+
+// A 32 × 32 texture whose alpha is shape(x, y) over -1..1 squares.
+template <class Shape>
+std::vector<uint8_t> Texture(float r, float g, float b, Shape shape) {
+    TplPicture pic;
+    pic.width = 32;
+    pic.height = 32;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / 16.0f - 1.0f;
+            const float v = (static_cast<float>(y) + 0.5f) / 16.0f - 1.0f;
+            pic.rgba.push_back(Rgba(r, g, b, shape(u, v)));
+        }
+    }
+    return WriteTplImage(pic);
+}
+
+}  // namespace
+
+bool ReadEffectSources(const std::string& effectsText, const std::string& stepsText, std::vector<FxEffect>& effects,
+                       std::vector<StepEffectRecord>& steps, std::vector<std::string>& faults) {
+    SourceCache cache({{kEffectsSource, Bytes(effectsText)}, {kStepsSource, Bytes(stepsText)}});
+    bool ok = ReadWhole(
+        kEffectsSource,
+        [&](FileArchive& a, FxFaults& f) {
+            effects = ReadEffects(a, f);
+            return static_cast<int>(effects.size());
+        },
+        faults);
+    ok = ReadWhole(
+             kStepsSource,
+             [&](FileArchive& a, FxFaults& f) {
+                 steps = ReadStepEffects(a, f);
+                 return static_cast<int>(steps.size());
+             },
+             faults) &&
+         ok;
+    for (const StepEffectRecord& s : steps) {
+        bool known = false;
+        for (const char* name : kSurfaceTypeNames) known = known || s.surface == name;
+        if (!known && !s.surface.empty()) faults.push_back(std::string(kStepsSource) + ": no surface \"" + s.surface + "\"");
+        for (const std::string* e : {&s.step, &s.snowFootprint, &s.leavingFootprint}) {
+            bool found = e->empty();
+            for (const FxEffect& fx : effects) found = found || fx.name == *e;
+            if (!found) faults.push_back(std::string(kStepsSource) + ": " + s.surface + " names no effect \"" + *e + "\"");
+        }
+    }
+    return ok && faults.empty();
+}
+
+std::vector<uint8_t> SampleEffectTextures() {
+    auto disc = [](float u, float v) { return std::fmax(0.0f, 1.0f - std::sqrt(u * u + v * v)); };
+    return WriteTexDictionary({
+        {"dust", Texture(1.0f, 1.0f, 1.0f, [&](float u, float v) { return disc(u, v) * disc(u, v) * 1.6f; })},
+        {"grass", Texture(1.0f, 1.0f, 1.0f, [](float u, float v) { return std::fabs(u) < 0.3f * (1.0f - v) ? 1.0f : 0.0f; })},
+        {"glow", Texture(1.0f, 1.0f, 1.0f, [&](float u, float v) { return std::pow(disc(u, v), 1.5f); })},
+        {"shard", Texture(1.0f, 1.0f, 1.0f, [](float u, float v) { return std::fabs(u) + std::fabs(v) < 0.9f ? 0.9f : 0.0f; })},
+    });
+}
+
+}  // namespace formats
+
+namespace tools {
+
+namespace {
+
+bool ReadSource(DiscBuild& build, const std::filesystem::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (!in) {
+        build.Error(path.string() + ": cannot be read");
+        return false;
+    }
+    text = all.str();
+    return true;
+}
+
+}  // namespace
+
+bool GenerateSampleEffects(DiscBuild& build) {
+    const std::filesystem::path dir = build.Src().parent_path() / "effects";
+    std::string effectsText, stepsText;
+    if (!ReadSource(build, dir / "Effects.txt", effectsText) || !ReadSource(build, dir / "ColStpEf.txt", stepsText))
+        return false;
+    std::vector<formats::FxEffect> effects;
+    std::vector<formats::StepEffectRecord> steps;
+    std::vector<std::string> faults;
+    if (!formats::ReadEffectSources(effectsText, stepsText, effects, steps, faults)) {
+        for (const std::string& f : faults) build.Error((dir / f).string());
+        return false;
+    }
+    const formats::EffectArchives files = formats::WriteEffectArchives(effects);
+    const std::string stepFile = formats::WriteStepEffects(steps);
+    // What the game will read must read back as it was written.
+    std::vector<formats::FxEffect> again;
+    std::vector<formats::StepEffectRecord> stepsAgain;
+    if (!formats::ReadEffectSources(files.effects, stepFile, again, stepsAgain, faults) ||
+        again.size() != effects.size() || stepsAgain.size() != steps.size()) {
+        for (const std::string& f : faults) build.Error(std::string("written effect files: ") + f);
+        return false;
+    }
+    auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+    bool ok = build.WriteFile(formats::kEffectsFile, bytes(files.effects));
+    ok = build.WriteFile(formats::kEffectCountsFile, bytes(files.counts)) && ok;
+    ok = build.WriteFile(formats::kEffectStoreFile, bytes(files.store)) && ok;
+    ok = build.WriteFile(formats::kStepEffectsFile, bytes(stepFile)) && ok;
+    ok = build.WriteFile(formats::kEffectTexturesFile, formats::SampleEffectTextures()) && ok;
+    return ok;
+}
+
+}  // namespace tools
