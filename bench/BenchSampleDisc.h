@@ -40,7 +40,7 @@ inline void BenchStartSampleDisc(const char* bench) {
     CModelInfo::Initialise();
     InitModelIndices();
     CStreaming::ResetIndex();
-    RV_AnimationManager::Init();
-    RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
-    RV_AnimationManager::LoadMGRFile(formats::anim::kPedModelList);
+    RV_AnimationManager::gAnimationManager.Init();
+    RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kWPropModelList);
+    RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kPedModelList);
 }

@@ -49,7 +49,7 @@ void SetEndOfRunCheck(void (*check)()) { gEndOfRunCheck = check; }
 
 void Shutdown(bool restarting) {
     if (gShutDown.exchange(true)) return;
-    if (!restarting && gEndOfRunCheck) gEndOfRunCheck();
+    if (void (*check)() = gEndOfRunCheck.load(); !restarting && check) check();
     if (!gOptions.screenshot.empty()) {
         Framebuffer picture;
         if (!VideoLastPicture(&picture)) {

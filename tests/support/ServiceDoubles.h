@@ -234,6 +234,8 @@ public:
     MinigameServiceDouble(const MinigameServiceDouble&) = delete;
     MinigameServiceDouble& operator=(const MinigameServiceDouble&) = delete;
     bool MinigameActive() override { return m_before.MinigameActive(); }
+    int CurrentMinigameNumber() override { return m_before.CurrentMinigameNumber(); }
+    bool CurrentMinigameRunning() override { return m_before.CurrentMinigameRunning(); }
     bool MinigameProcessCollision(CObject* object) override { return m_before.MinigameProcessCollision(object); }
     void DartStuck(const CVector& at, const CVector& normal) override { m_before.DartStuck(at, normal); }
     bool RacerInsideRect(const CRect& rect) override { return m_before.RacerInsideRect(rect); }

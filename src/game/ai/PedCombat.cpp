@@ -521,7 +521,7 @@ bool PedCombat::IsOutOfReachTest(CPed* target, float, float maxHeight) {
         m_bOutOfReachSticky = false;
     }
     const CVehicle* vehicle = target->m_pMyVehicle;
-    if (vehicle != nullptr && vehicle->m_vehicleKind == 0) return true;
+    if (vehicle != nullptr && vehicle->m_vehicleType == 0) return true;
     PedCombatLinks& links = CombatLinks();
     const PedTether& tether = m_pOwner->m_PedTether;
     if (tether.IsTethered() && tether.m_Tether.GetTetherEntity() != target && !tether.IsInsideTether(target, 0.0f))

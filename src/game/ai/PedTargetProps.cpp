@@ -110,8 +110,8 @@ bool PedTarget::Method2(float range, bool checkHeight, float heightTolerance, bo
                     if (entity == nullptr || entity == &ped || !scan.Visit(entity)) continue;
                     const CVector where = entity->GetPosition();
                     if (entity->GetType() == ENTITY_TYPE_OBJECT) {
-                        // interim(game/physics): objects keep no reservation
-                        // yet; none is reserved.
+                        // Objects keep no reservation, so none is held
+                        // back for the player.
                         if (entity->IsDamageable() && !entity->IsDestroyed())
                             EvaluateObject(entity, pedPos, where, &bestObject, &bestObjectScore, &foundObject);
                     } else if (entity->GetType() == ENTITY_TYPE_PROPANIM) {
@@ -242,8 +242,8 @@ bool PedTarget::PropMatches(const PedInteractiveTarget& candidate, uint32_t clas
     const bool isProp = entity->GetType() == ENTITY_TYPE_PROPANIM;
     if (!anyEntityType && !isProp) return false;
     if (isProp && PropPlays(static_cast<CPropAnim*>(entity), "NotUseable")) return false;
-    if (modelIndex != -1) return static_cast<int>(entity->m_nModelIndex) == modelIndex;
-    if (classHash == 0) return true;
+    if (modelIndex != -1 && static_cast<int>(entity->m_nModelIndex) == modelIndex) return true;
+    if (classHash == 0) return modelIndex == -1;
     if (classHash == HashUCstring("DAMAGEABLE") && entity->IsDamageable()) return true;
     return entity->GetClassHashName() == classHash;
 }

@@ -80,7 +80,7 @@ CStreamingInfo* InfoOf(AM_Hierarchy* hierarchy, int group, int* index) {
 
 void Request(AM_Hierarchy* hierarchy, int group, int index, int flags) {
     CStreaming::RequestModel(index, flags);
-    RV_AnimationManager::AddRefToAnimGroup(hierarchy, static_cast<unsigned>(group));
+    RV_AnimationManager::gAnimationManager.AddRefToAnimGroup(hierarchy, static_cast<unsigned>(group));
     hierarchy->SetAnimGroupExpire(static_cast<unsigned>(group), 20.0f);
 }
 

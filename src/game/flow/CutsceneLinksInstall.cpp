@@ -64,7 +64,7 @@ void AnimateScriptVehicles() {
     if (CPools::ms_pVehiclePool == nullptr) return;
     for (int i = CPools::ms_pVehiclePool->GetSize() - 1; i >= 0; --i) {
         CVehicle* vehicle = CPools::ms_pVehiclePool->GetSlot(i);
-        if (vehicle == nullptr || vehicle->m_nCreatedBy != 1) continue;
+        if (vehicle == nullptr || vehicle->m_createdBy != 1) continue;
         vehicle->UpdateAnim();
         vehicle->UpdateAnimPreRender();
     }

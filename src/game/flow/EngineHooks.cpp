@@ -40,6 +40,7 @@
 #include "game/core/HudService.h"
 #include "game/core/Progress.h"
 #include "game/core/ScriptEvents.h"
+#include "game/core/StreamingWorld.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameMain.h"
 #include "game/flow/LoadingScreen.h"
@@ -78,6 +79,7 @@
 #include "game/world/EntityMotionBlur.h"
 #include "game/streaming/RefCounter.h"
 #include "game/world/References.h"
+#include "game/world/ExtraArea.h"
 #include "game/world/TimeCycle.h"
 #include "host/Platform.h"
 #include "host/remote/Kpad.h"
@@ -88,6 +90,12 @@ namespace {
 class FlowObjectivePedLinks final : public ObjectivePedLinks {
 public:
     bool IsNISRunning() override { return ::IsNISRunning() != 0; }
+};
+
+// What streaming asks of the world each frame.
+class FlowStreamingWorld final : public IStreamingWorld {
+public:
+    void RequestExtraAreaTexturesFadeIn() override { CExtraArea::RequestTexturesFadeIn(); }
 };
 
 }  // namespace
@@ -253,6 +261,8 @@ void InstallGameHooks() {
     static FlowObjectivePedLinks s_ObjectivePedLinks;
     SetObjectivePedLinks(&s_ObjectivePedLinks);
     SetProgress(&TheProgress());
+    static FlowStreamingWorld s_StreamingWorld;
+    SetStreamingWorld(&s_StreamingWorld);
     SetPointsOfInterest(&ThePOIService());
     SetGameAudio(&TheGameAudio());
     SetGameEffects(&TheGameEffects());

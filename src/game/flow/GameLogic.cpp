@@ -378,7 +378,7 @@ void GameLogic::ResurrectPlayer(bool stayInPlace, CVector& cameraPosition) {
     m_bStayInPlace = false;
 
     if (vehicle != nullptr) {
-        if (vehicle->m_pDriver == ped) vehicle->m_pDriver = nullptr;
+        if (vehicle->m_seatList.GetOccupant(0) == ped) vehicle->m_seatList.SetDriver(nullptr);
         CWorld::Remove(vehicle);
         delete vehicle;
     }

@@ -192,6 +192,12 @@ public:
 class MinigameAnswers final : public IMinigameService {
 public:
     bool MinigameActive() override { return CMiniGameSystem::IsActive(); }
+    int CurrentMinigameNumber() override {
+        return Minigame::ms_pCurMinigame != nullptr ? Minigame::ms_pCurMinigame->GetName() : 0;
+    }
+    bool CurrentMinigameRunning() override {
+        return Minigame::ms_pCurMinigame != nullptr && Minigame::ms_pCurMinigame->m_bRunning;
+    }
     bool MinigameProcessCollision(CObject* object) override { return CMiniGameSystem::ProcessCollision(object); }
     void DartStuck(const CVector& at, const CVector& normal) override {
         MGDartsPlaySound(at);

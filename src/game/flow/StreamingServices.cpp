@@ -67,8 +67,10 @@ void DeleteUnheldPedsAndVehicles() {
         for (int i = vehicles->GetSize() - 1; i >= 0; --i) {
             CVehicle* vehicle = vehicles->GetSlot(i);
             if (vehicle == nullptr || vehicle == playerVehicle || !vehicle->CanBeDeleted()) continue;
-            // interim(game/vehicles): vehicles have no seats yet, so there are
-            // no passengers to take out first.
+            for (int seat = 1; seat < vehicle->m_seatList.m_numSeats; ++seat) {
+                CPed* passenger = vehicle->m_seatList.GetOccupant(seat);
+                if (passenger != nullptr) vehicle->m_seatList.RemovePassenger(passenger);
+            }
             CWorld::Remove(vehicle);
             delete vehicle;
         }
@@ -113,8 +115,8 @@ public:
         const CVehicle* vehicle = FindPlayerVehicle(nullptr);
         if (vehicle == nullptr) return false;
         *model = vehicle->m_nModelIndex;
-        *primary = vehicle->m_colour1;
-        *secondary = vehicle->m_colour2;
+        *primary = vehicle->m_primaryColour;
+        *secondary = vehicle->m_secondaryColour;
         return true;
     }
 };
@@ -212,7 +214,7 @@ public:
 class AnimationManagerModels final : public IAnimModelRegistry {
 public:
     int RegisterAnimModel(const char* path, AM_Model** model) override {
-        return RV_AnimationManager::RegisterModel(path, model, nullptr);
+        return RV_AnimationManager::gAnimationManager.RegisterModel(path, model, nullptr);
     }
 
 protected:
@@ -230,9 +232,9 @@ protected:
     }
     void AnimIndices(const AM_Model* model, const unsigned* hashes, int* indices, unsigned count) override {
         const AM_Hierarchy* hierarchy = model != nullptr ? model->m_pHierarchy : nullptr;
-        RV_AnimationManager::GetAnimIndex(nullptr, hashes, indices, count, hierarchy, 0);
+        RV_AnimationManager::gAnimationManager.GetAnimIndex(nullptr, hashes, indices, count, hierarchy, 0);
     }
-    void SetClump(AM_Model* model, CClump* clump) override { RV_AnimationManager::SetDFF(model, clump); }
+    void SetClump(AM_Model* model, CClump* clump) override { RV_AnimationManager::gAnimationManager.SetDFF(model, clump); }
 };
 
 class CollisionModelMaker final : public IColModelMaker {

@@ -303,12 +303,12 @@ CPed::~CPed() {
     m_pLastVehicle = nullptr;
     if (CVehicle* vehicle = m_pMyVehicle; vehicle != nullptr) {
         m_pMyVehicle = nullptr;
-        if (vehicle->m_pDriver == this) vehicle->RemoveDriver();
-        vehicle->m_Seats.RemoveOccupant(this);
+        if (vehicle->m_seatList.GetOccupant(0) == this) vehicle->m_seatList.RemoveDriver();
+        vehicle->m_seatList.RemoveOccupant(this);
         // Another occupant or anyone still holding the vehicle keeps it; so
         // does a vehicle the ped only borrowed.
-        const bool othersUseIt = vehicle->m_pDriver != nullptr || vehicle->m_Seats.GetNumPassengers() > 0 ||
-                                 vehicle->m_pFirstReference != nullptr;
+        const bool othersUseIt = vehicle->m_seatList.GetOccupant(0) != nullptr ||
+                                 vehicle->m_seatList.GetNumPassengers() > 0 || vehicle->m_pFirstReference != nullptr;
         if (m_bOwnsMyVehicle && !othersUseIt) {
             CWorld::Remove(vehicle);
             delete vehicle;

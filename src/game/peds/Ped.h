@@ -340,7 +340,10 @@ public:
     PedMemory m_PedMemory{this};
     PedMemory* GetPedMemory() { return &m_PedMemory; }
     TargetingSystem* GetTargetingSystem() const { return m_pTargetingSystem; }
-    bool IsInVehicle() const { return m_pMyVehicle != nullptr; }
+    // Having a vehicle with the in-vehicle flag set (the seat list sets
+    // both); the second asks for that one vehicle.
+    bool IsInVehicle() const;
+    bool IsInVehicle(const CVehicle* vehicle) const;
     // The vehicle this ped is in, as an entity; null when on foot.
     CEntity* GetVehicleEntity() const;
     int32_t m_GrappleKind = 0;
@@ -739,11 +742,11 @@ public:
     int32_t m_aCollisionBones[kNumAttackSpheres] = {-1, -1, -1, -1, -1, -1};
     float m_aCollisionRadii[kNumAttackSpheres] = {};
     CVector GetCollisionSpherePos(int i) const;
-    float GetHeight() const;
-    float GetWidth() const;
-    float GetAvoidRadius() const;
-    float GetDistanceFromPoint(const CVector& point) const;
-    CVector GetClosestPoint(const CVector&) const { return GetPosition(); }
+    float GetHeight() const override;
+    float GetWidth() const override;
+    float GetAvoidRadius() const override;
+    float GetDistanceFromPoint(const CVector& point) const override;
+    CVector GetClosestPoint(const CVector&) const override { return GetPosition(); }
     float GetMyDistanceToPlayer() const;
     // The shared model for the posture: crouching, crawling or standing;
     // UpdateColModel installs it in the model's description.

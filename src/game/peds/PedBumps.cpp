@@ -109,7 +109,7 @@ void CPed::SetEvasiveDive(CVehicle* vehicle) {
 int CPed::GetDiveType() const {
     const CVehicle* vehicle = m_pDiveVehicle.Get();
     if (vehicle == nullptr) return 0;
-    const float steer = vehicle->m_fSteerAngle;
+    const float steer = vehicle->m_steerAngle;
     if (std::fabs(steer) >= kDiveSteerThreshold) return steer < 0.0f ? 1 : 0;
     // The ped's side in the vehicle's own frame: across its right axis.
     const CVector offset = GetPosition() - vehicle->GetPosition();
@@ -150,7 +150,7 @@ bool CPed::CollideWithPedAndPush(CEntity* other, CColModel* otherModel, CMatrix&
     ProcessPedCollision(true, false);
     // interim(game/vehicles): a bike's hit reaction to the collision only
     // names itself.
-    if (m_pMyVehicle != nullptr && m_pMyVehicle->m_vehicleKind == 1) {
+    if (m_pMyVehicle != nullptr && m_pMyVehicle->m_vehicleType == 1) {
         MARROWFEN_TRACE("CBike::EvaluateCollisionHitReaction", m_vecMoveSpeed.Magnitude());
     }
     return true;

@@ -215,14 +215,13 @@ void CPed::ProcessPedCollision(bool force, bool move) {
     }
 
     m_pStandingOnEntity = nullptr;
-    // interim(game/camera): the camera's zoom is not offered yet; 1 stands
-    // for it.
-    constexpr float kCameraZoom = 1.0f;
-    // interim(game/world): entities carry no link references yet, so none
-    // keeps a ped out of the full-body pass.
+    // The full-body pass reaches as far as the camera, zoomed in, shows the
+    // ped large. (An entity keeps no link references in this world, so none
+    // keeps a ped out of it.)
     const bool fading = CameraService().ScreenFadeStatus() == 2;
     const bool fullBody = (m_PedFlags.Get(kPedFlagFightSpheres) || (player && crouching)) && !fading &&
-                          (CameraService().Position() - GetPosition()).Magnitude() < 60.0f * kCameraZoom;
+                          (CameraService().Position() - GetPosition()).Magnitude() <
+                              60.0f * CameraService().ZoomPercent();
     if (fullBody) {
         const float r = CTempColModels::ms_PedSphereRadius;
         CColModel& model = CTempColModels::ms_colModelPed1_fullbody;
@@ -454,7 +453,7 @@ bool CPed::ProcessMovableObjects(CMatrix& m, CVector& centre, float radius, CCol
                 if (e == nullptr || e == this) continue;
                 const int type = e->GetType();
                 if (type == ENTITY_TYPE_PED && (gFullBodyCollisionCheck || vertical)) continue;
-                if (type == ENTITY_TYPE_VEHICLE && m_bIsDead && static_cast<CVehicle*>(e)->m_vehicleKind == 1) continue;
+                if (type == ENTITY_TYPE_VEHICLE && m_bIsDead && static_cast<CVehicle*>(e)->m_vehicleType == 1) continue;
                 if (type == ENTITY_TYPE_ACCESSORY) continue;
                 // Objects and props count here only while moved along a path;
                 // the others are static candidates.
@@ -717,7 +716,8 @@ bool CPed::SwitchOffCollisionBetweenPedAndTarget(CEntity* other) const {
 bool CPed::SwitchOffCollisionBetweenRiderAndVehicle(CEntity* other) const {
     if (other == nullptr) return false;
     if (other == m_pMyVehicle) return true;
-    return other->GetType() == ENTITY_TYPE_VEHICLE && static_cast<const CVehicle*>(other)->m_pDriver == this;
+    return other->GetType() == ENTITY_TYPE_VEHICLE &&
+           static_cast<const CVehicle*>(other)->m_seatList.GetOccupant(0) == this;
 }
 
 bool CPed::SwitchOffCollisionBetweenPedAndObjectiveVehicle(CEntity* other) const {
@@ -728,6 +728,6 @@ bool CPed::SwitchOffCollisionBetweenPedAndObjectiveVehicle(CEntity* other) const
     if (IsPlayer() && other == CWorld::pIgnoreEntity) return true;
     if (other != remembered) return false;
     if (!m_PedFlags.Get(kPedFlagCollidesWithVehicle)) return true;
-    return other->GetType() == ENTITY_TYPE_VEHICLE && static_cast<const CVehicle*>(other)->m_vehicleKind == 1 &&
+    return other->GetType() == ENTITY_TYPE_VEHICLE && static_cast<const CVehicle*>(other)->m_vehicleType == 1 &&
            other->GetStatus() == 7;
 }

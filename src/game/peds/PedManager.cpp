@@ -345,7 +345,7 @@ void CPedManager::ShutDownPeds() {
             // bike has no idle animation yet; the vehicle stays as it is.
             return;
         }
-        if (vehicle != nullptr) vehicle->RemoveDriver();
+        if (vehicle != nullptr) vehicle->m_seatList.RemoveDriver();
         if (ActionController* controller = ped->GetActionController()) controller->Stop();
     });
 }
@@ -359,7 +359,7 @@ void CPedManager::DeleteAllPeds() {
 void CPedManager::LeaveVehicleBehind(CPed* player) {
     if (player == nullptr || player->m_pMyVehicle == nullptr) return;
     CVehicle* vehicle = player->m_pMyVehicle;
-    vehicle->RemoveDriver();
+    vehicle->m_seatList.RemoveDriver();
     player->m_pMyVehicle = nullptr;
     CVector back = player->GetForwardVector() * -1.0f;
     back.z = 0.0f;

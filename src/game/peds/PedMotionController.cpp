@@ -35,7 +35,7 @@ void CPed::InitEffectors() {
             const char* name = hierarchy->m_pIKChains[chain].m_szName;
             for (int slot = 0; slot < kNumEffectors; ++slot) {
                 if (m_apEffectors[slot] != nullptr || std::strcmp(name, kPedEffectorChains[slot]) != 0) continue;
-                RV_AnimationManager::AddIKEffector(object, chain, &m_apEffectors[slot]);
+                RV_AnimationManager::gAnimationManager.AddIKEffector(object, chain, &m_apEffectors[slot]);
             }
         }
     }

@@ -230,8 +230,7 @@ void CPed::ProcessControl() {
         }
         if (gPlayerFallenThroughCounter > kFallenThroughFrames) {
             OnDeath(false, false);
-            // interim(game/progress): the player info keeps no fallen-through
-            // byte yet; the fall is traced.
+            CWorld::Player.m_nFellThrough = 1;
             MARROWFEN_TRACE("CPed::PlayerFellThrough", m_nModelIndex);
             gPlayerFallenThroughCounter = 0;
         }
@@ -244,12 +243,10 @@ void CPed::ProcessControl() {
         // Riding already, or talking, the node is left as it is.
         const bool riding = ControllerPlays(*this, "Vehicles") ||
                             (m_pPedActionTree != nullptr && m_pPedActionTree->m_ActionContext.m_bLeadsConversation);
-        if (vehicle->m_vehicleKind == kRideOnBike && !riding) {
+        if (vehicle->m_vehicleType == kRideOnBike && !riding) {
             SetActionNode(RideNodeFor(vehicle), "Act/Vehicles.act");
-        } else if (vehicle->m_vehicleKind == kRideOnCar && !IsInLiquid() && !riding) {
-            // interim(game/vehicles): the vehicle's flag word is not kept yet;
-            // its bit 2, which keeps a car's rider out of the ride node,
-            // reads clear.
+        } else if (vehicle->m_vehicleType == kRideOnCar && (vehicle->m_vehicleFlags & CVehicle::kFlagFadingOut) == 0 &&
+                   !IsInLiquid() && !riding) {
             SetActionNode(RideNodeFor(vehicle), "Act/Vehicles.act");
         }
     }

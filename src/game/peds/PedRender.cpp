@@ -86,8 +86,8 @@ void CPed::AddAnimGroupReference(int group) {
         // A reference the manager did not add is not held, so that it is
         // never dropped for someone else.
         AM_Hierarchy* hierarchy = PedRenderHierarchy(*this);
-        if (hierarchy == nullptr ||
-            RV_AnimationManager::AddRefToAnimGroup(hierarchy, static_cast<unsigned int>(group)) != 0) {
+        if (hierarchy == nullptr || RV_AnimationManager::gAnimationManager.AddRefToAnimGroup(
+                                            hierarchy, static_cast<unsigned int>(group)) != 0) {
             return;
         }
         ref.group = group;
@@ -101,7 +101,8 @@ void CPed::RemoveAnimGroupReference(int group) {
     for (AnimGroupRef& ref : m_aAnimGroupRefs) {
         if (ref.group != group) continue;
         if (AM_Hierarchy* hierarchy = PedRenderHierarchy(*this)) {
-            RV_AnimationManager::RemoveRefFromAnimGroup(hierarchy, static_cast<unsigned int>(group), 0);
+            RV_AnimationManager::gAnimationManager.RemoveRefFromAnimGroup(hierarchy, static_cast<unsigned int>(group),
+                                                                          0);
         }
         ref = AnimGroupRef{};
     }

@@ -77,6 +77,14 @@ float PedSpineControl::CameraFade(float distance) {
     return (end - distance) / (end - start);
 }
 
+CVector PedSpineControl::LookDirection() const {
+    if (m_pPed == nullptr) return CVector(0.0f, 1.0f, 0.0f);
+    const CVector forward = m_pPed->GetForwardVector();
+    const float yaw = SpineYawOf(forward) + m_fYaw * kSpineDegToRad;
+    const float pitch = SpinePitchOf(forward) + m_fPitch * kSpineDegToRad;
+    return CVector(-std::sin(yaw) * std::cos(pitch), std::cos(yaw) * std::cos(pitch), std::sin(pitch));
+}
+
 void PedSpineControl::SetTarget(CEntity* target) {
     if (target != nullptr) {
         m_pTarget = target;
@@ -209,6 +217,8 @@ void PedSpineControl::Update(CPed* ped) {
 
     const SpineControlWeightButes& w = Weights();
     const float fade = CameraFade((camera.Position() - ped->GetPosition()).Magnitude()) * m_fStrength;
+    m_bLookActive = active;
+    m_fLookWeight = fade;
     const float yawRate = fade * w.m_fMaxYawRate, pitchRate = fade * w.m_fMaxPitchRate;
     m_fDesiredYaw *= fade;
     m_fDesiredPitch *= fade;

@@ -53,7 +53,7 @@ bool PedStateBlocksStat6(int model) {
 // A car (kind 0) other than a lawn mower (class 6) or a go-kart (class 7).
 bool PedStateInClosedCar(const CPed* ped) {
     const CVehicle* v = ped != nullptr ? static_cast<CVehicle*>(ped->m_pMyVehicle) : nullptr;
-    return v != nullptr && v->m_vehicleKind == 0 && v->m_nVehicleClass != 6 && v->m_nVehicleClass != 7;
+    return v != nullptr && v->m_vehicleType == 0 && v->GetVehicleClass() != 6 && v->GetVehicleClass() != 7;
 }
 
 // The player's upgrade slot whose bits are the girlfriends he has won.
@@ -630,7 +630,7 @@ void CPed::ResetToGround() {
 void CPed::FlagToDestroyWhenNextProcessed() {
     // Only the ped's own seat: a passenger leaves the driver where he is.
     CVehicle* vehicle = m_pMyVehicle;
-    if (vehicle != nullptr && vehicle->m_pDriver == this) vehicle->RemoveDriver();
+    if (vehicle != nullptr && vehicle->m_seatList.GetOccupant(0) == this) vehicle->m_seatList.RemoveDriver();
 }
 
 // Attitudes.

@@ -52,12 +52,18 @@ bool CCutsceneObject::FollowFrame() {
     return true;
 }
 
+const CMatrix* CCutsceneObject::RootJoint() const {
+    const AM_Animation* animation = CurrentAnimation();
+    return animation != nullptr ? m_animObject.GetJointMatrix(GetAMRootNode(animation)) : nullptr;
+}
+
 void CCutsceneObject::ProcessControl() {
     if (FollowFrame()) return;
     CWorld::Remove(this);
     const AM_Animation* animation = CurrentAnimation();
-    if (animation != nullptr && (animation->m_nFlags & AM_Animation::kMovingRoot) != 0) {
-        SetPosition(GetAMRootNode(animation));
+    const CMatrix* root = RootJoint();
+    if (animation != nullptr && (animation->m_nFlags & AM_Animation::kMovingRoot) != 0 && root != nullptr) {
+        SetPosition(root->pos);
     } else if (m_animObject.m_pRootFrame != nullptr) {
         SetPosition(m_animObject.m_pRootFrame->GetLTM().pos);
     }
@@ -91,4 +97,7 @@ void CCutsceneObject::SetupLighting() {
     EntityLighting::AsPed(root != nullptr ? root->GetLTM().pos : GetPosition());
 }
 
-CVector CCutsceneObject::GetShadowPosition() const { return GetAMRootNode(CurrentAnimation()); }
+CVector CCutsceneObject::GetShadowPosition() const {
+    const CMatrix* root = RootJoint();
+    return root != nullptr ? CVector(root->pos) : CVector(GetPosition());
+}

@@ -23,6 +23,9 @@ void CProgressImpl::SetClock(int hours, int minutes) {
 }
 int CProgressImpl::CurrentSeason() const { return g_SeasonManager.GetCurrentSeason(); }
 int CProgressImpl::TopMissionKind() const { return g_MissionMgr.TopInstKind(); }
+bool CProgressImpl::MissionCompleted(int mission) const {
+    return g_MissionMgr.IsValidMission(mission) && g_MissionMgr.State(mission).Passed();
+}
 bool CProgressImpl::MissionReached(int mission, bool orRunning) const {
     if (!g_MissionMgr.IsValidMission(mission)) return false;
     const CMissionState& state = g_MissionMgr.State(mission);

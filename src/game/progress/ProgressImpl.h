@@ -17,6 +17,7 @@ public:
     bool OnClassMission() const override;
     bool TutorialPaused() const override;
     void PauseMissions(bool on) override;
+    bool MissionCompleted(int mission) const override;
     bool MissionReached(int mission, bool orRunning) const override;
     short CollectibleIndex(unsigned int placementId) const override;
     bool CollectibleCollected(short collectible) const override;

@@ -109,7 +109,7 @@ public:
         if (const CVehicle* vehicle = ped->m_pMyVehicle) {
             travel.distance = vehicle->m_fDistanceMoved;
             travel.vehicleClass = vehicle->GetVehicleClass();
-            switch (vehicle->m_vehicleKind) {
+            switch (vehicle->m_vehicleType) {
             case 0: travel.way = StatsTravel::CAR; break;
             case 1:
                 travel.way = StatsTravel::BIKE;

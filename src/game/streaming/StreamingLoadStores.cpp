@@ -41,8 +41,12 @@ bool DefaultStreamingStores::modelFinishLoadClump(int index, BufferedStream* str
     return ModelFileReaders().FinishLoadClumpFile(stream, static_cast<unsigned>(index), name);
 }
 
-// interim(game/streaming): the descriptions have no fade level yet.
-void DefaultStreamingStores::modelStartFadeIn(int) {}
+// A simple or time model loaded without the no-fade-in flag starts
+// transparent; the render lists raise its fade level.
+void DefaultStreamingStores::modelStartFadeIn(int index) {
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    if (mi != nullptr && mi->IsSimple()) static_cast<CSimpleModelInfo*>(mi)->m_alpha = 0;
+}
 
 void DefaultStreamingStores::modelRemoveRef(int index) {
     if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(index)) mi->RemoveRef();

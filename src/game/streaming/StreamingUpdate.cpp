@@ -18,6 +18,7 @@
 #include "game/core/Pools.h"
 #include "game/core/GameTime.h"
 #include "game/core/PlayerProgress.h"
+#include "game/core/StreamingWorld.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/DefaultStreamingStores.h"
@@ -73,9 +74,9 @@ void ForEachListInWindow(const CVector& position, Fn fn) {
 bool Qualifies(CEntity& e, ModelStreamInfo& model) {
     if (e.m_nScanCode == CWorld::ms_nCurrentScanCode) return false;
     e.m_nScanCode = CWorld::ms_nCurrentScanCode;
-    // interim(game/world): the entity flag that excludes an entity from
-    // streaming requests is not named yet; none is excluded.
-    if (e.GetFlag(EF_BIG_BUILDING_SET) || !e.IsInCurrentArea() || !e.GetFlag(EF_VISIBLE)) return false;
+    if (e.GetFlag(EF_BIG_BUILDING_SET) || !e.IsInCurrentArea() || e.GetFlag(EF_NO_STREAMING_REQUEST) ||
+        !e.GetFlag(EF_VISIBLE))
+        return false;
     if (!GetStreamingStores().modelStreamInfo(e.m_nModelIndex, model)) return false;
     const int chapter = GameTime().CurrentChapter();
     if (chapter < 0 || chapter > 31 || !(model.chapterMask & (1u << chapter))) return false;
@@ -129,7 +130,7 @@ void CStreaming::Update() {
         const CVector player = PlayerCoors();
         CollisionStreaming().LoadCollision(CVector2D(player.x, player.y));
         PlacementStreaming().LoadIpls(player, false);
-        // interim(game/world): no extra area fades its textures in yet.
+        StreamingWorld().RequestExtraAreaTexturesFadeIn();
         LoadRequestedModels();
     }
 
@@ -236,8 +237,8 @@ void CStreaming::LoadScene(const CVector& position) {
     LoadAllRequestedModels(false);
     InstanceLoadedModels(position);
     PostInstanceLoadedModels(position);
-    // interim(game/world): the animated props are not registered with their
-    // area yet.
+    // The animated props registered for the area would be placed here;
+    // nothing registers any (the placement loaders keep none pending).
     for (int i = 0; i < kNumIndexRecords; ++i) ms_aStreamingInfo[i].m_flags &= ~STREAMFLAGS_SCENELOAD;
 }
 

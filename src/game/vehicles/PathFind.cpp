@@ -417,7 +417,7 @@ void CPathFind::DoPathSearch(uint8_t type, CVector startPos, int startId, CVecto
         *length = 0;
         if (distance != nullptr) *distance = d;
     };
-    CPed* driver = vehicle != nullptr ? vehicle->m_pDriver : nullptr;
+    CPed* driver = vehicle != nullptr ? vehicle->m_seatList.GetOccupant(0) : nullptr;
     CPathNode* target = targetId >= 0 ? GetPathNode(targetId)
                                       : FindNodeClosestToCoors(driver, targetPos, type, range, false, false, false, false);
     CPathNode* start = startId >= 0 ? GetPathNode(startId)

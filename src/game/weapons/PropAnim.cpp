@@ -1,6 +1,7 @@
 #include "game/weapons/PropAnim.h"
 
 #include "game/core/ScriptEvents.h"
+#include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 
@@ -16,6 +17,12 @@ CPropAnim::~CPropAnim() {
     // The instance goes with the object, before the member it lives in.
     DeleteQvlObject();
     m_pAnimInstance = nullptr;
+}
+
+bool CPropAnim::HasObstacle() const {
+    if (!m_bHasObstacle) return false;
+    const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
+    return info == nullptr || !CPAnimModelInfo::IsDoor(*info);
 }
 
 void CPropAnim::SetPropFlag(int flag, bool on) {

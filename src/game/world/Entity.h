@@ -70,6 +70,10 @@ enum eEntityFlag : int {
     EF_NO_FADE_DRAW = 35,
     EF_OFF_SCREEN = 34,
     EF_FIXED = 36,
+    // Streaming: the camera sweep never requests the entity's model; the
+    // out-of-view sweep takes its object even while it is visible.
+    EF_NO_STREAMING_REQUEST = 38,
+    EF_SWEEP_TAKES_VISIBLE = 39,
     EF_HAS_PRE_RENDER = 40,
     EF_PROJECTILE = 42,
     EF_BROKEN_LIGHT = 44,
@@ -143,6 +147,9 @@ public:
     virtual bool IsPlayerPed() const { return false; }
     // The ped driving this (a vehicle's driver); null for everything else.
     virtual CEntity* DriverEntity() const { return nullptr; }
+    // Whether the entity, drawn faint, writes no depth (a vehicle fading
+    // out); false for everything else.
+    virtual bool WritesNoDepthWhenFaint() const { return false; }
     // A ped told to get out of its vehicle first of all; false for anything
     // that cannot be told.
     virtual bool TellToLeaveVehicle() { return false; }
@@ -166,8 +173,8 @@ public:
     // Every drawn class chooses its own lights; the base leaves them as they are.
     virtual void SetupLighting() {}
     virtual void FlagToDestroyWhenNextProcessed() {}
-    virtual CVector GetClosestPoint(const CVector& p);
-    virtual float GetDistanceFromPoint(const CVector& p) { return (GetClosestPoint(p) - p).Magnitude(); }
+    virtual CVector GetClosestPoint(const CVector& p) const;
+    virtual float GetDistanceFromPoint(const CVector& p) const { return (GetClosestPoint(p) - p).Magnitude(); }
     virtual float GetHeight() const { return 2.0f * GetBoundRadius(); }
     virtual float GetWidth() const { return 2.0f * GetBoundRadius(); }
     virtual float GetAvoidRadius() const { return GetBoundRadius(); }
@@ -177,7 +184,7 @@ public:
     // model (an animated prop that switched to it).
     virtual bool GetUseSecondaryColModel() const { return false; }
     virtual float GetHitPoints() const { return 10000.0f; }
-    virtual bool HasObstacle();
+    virtual bool HasObstacle() const;
 
     // Run-time type id, taken from the shared counter on first use.
     static short GetCEntity();

@@ -141,7 +141,7 @@ void CWorld::RepositionOneObject(CEntity* entity) {
 }
 
 void CWorld::SetAllCarsCanBeDamaged(bool on) {
-    EachFromLast(CPools::ms_pVehiclePool, [on](CVehicle* vehicle) { vehicle->m_bCanBeDamaged = on; });
+    EachFromLast(CPools::ms_pVehiclePool, [on](CVehicle* vehicle) { vehicle->SetCanBeDamaged(on); });
 }
 
 void CWorld::Hide(int model, const CVector& position, bool hidden, bool solid) {

@@ -252,7 +252,7 @@ void CWorld::Process() {
     ProcessPropsNearCamera(step);
 
     if (bProcessCutsceneOnly) {
-        RV_AnimationManager::EndOfFrameUpdate();
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         return;
     }
 
@@ -278,9 +278,9 @@ void CWorld::RemoveFallenCars() {
         const CVector position = vehicle->GetPosition();
         if (!(position.z < ms_LowestGroundZ)) return;
         const CPed* player = FindPlayerPed();
-        const bool rescue = (vehicle->m_nCreatedBy == kVehicleCreatedParked && !vehicle->GetFlag(kEfVehicleRescueOff)) ||
+        const bool rescue = (vehicle->m_createdBy == kVehicleCreatedParked && !vehicle->GetFlag(kEfVehicleRescueOff)) ||
                             vehicle == FindPlayerVehicle(nullptr) ||
-                            (player != nullptr && vehicle->m_pDriver == player);
+                            (player != nullptr && vehicle->m_seatList.GetOccupant(0) == player);
         if (rescue) {
             CPathNode* node =
                 CPathFind::getInstance().FindNodeClosestToCoors(nullptr, position, 0, 999999.875f, false, false,
@@ -288,8 +288,8 @@ void CWorld::RemoveFallenCars() {
             if (node == nullptr) return;
             vehicle->Teleport(node->GetCoors() + CVector(0.0f, 0.0f, 3.0f));
             vehicle->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
-        } else if (vehicle->m_nCreatedBy == kVehicleCreatedAmbient ||
-                   vehicle->m_nCreatedBy == kVehicleCreatedTemporary) {
+        } else if (vehicle->m_createdBy == kVehicleCreatedAmbient ||
+                   vehicle->m_createdBy == kVehicleCreatedTemporary) {
             Remove(vehicle);
             delete vehicle;
         }

@@ -213,6 +213,7 @@ TEST(LuaParamTest, NumbersRoundThroughFloatAndDefaults) {
     ScriptVM::PushString(L, "0.4");
     ScriptVM::PushString(L, "word");
     EXPECT_FALSE(LuaParam::GetBool(L, 0, true));
+    EXPECT_FALSE(LuaParam::GetBool(L, 0)) << "a numeric string rounds as a number";
     EXPECT_TRUE(LuaParam::GetBool(L, 1)) << "a string is true";
     EXPECT_TRUE(LuaParam::GetBool(L, 1, true));
     EXPECT_TRUE(LuaParam::IsInt(L, 0));

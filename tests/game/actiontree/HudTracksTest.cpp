@@ -10,6 +10,7 @@
 #include "game/peds/Ped.h"
 #include "game/visuals/ChannelFilter.h"
 #include "game/world/World.h"
+#include "support/StandIns.h"
 
 namespace {
 

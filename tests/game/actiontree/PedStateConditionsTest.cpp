@@ -11,6 +11,7 @@
 #include "game/peds/PedActionTree.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/PedModelInfo.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "support/ModelInfoTestSupport.h"
 #include "support/TestSupport.h"
@@ -97,7 +98,7 @@ TEST_F(PedState, VelocityMeasuresSpeedForwardOrNothing) {
 
     // A bike rolling backwards measures negative unless the forward part is
     // asked for.
-    CVehicle* bike = new CVehicle();
+    CVehicle* bike = new CAutomobile();
     bike->SetHeading(0.0f);
     bike->m_vecMoveSpeed = bike->GetForwardVector() * -2.0f;
     ped->m_pMyVehicle = bike;

@@ -182,7 +182,7 @@ TEST(CameraGetParametric, FollowsTheOffsetCameraOnlyForThePlayerInIt) {
     PlayerRig rig;
     auto* camera = new OffsetCameraController();
     g_CameraManager.SetCameraController(CAMERA_OFFSET, camera);
-    standins::SetOffsetCameraParametric(*camera, 0.25f, 0.75f);
+    camera->Pitch(0.75f);  // the aim's pitch; the side stays straight behind
     const int savedType = g_CameraManager.m_CurrentCameraType;
     g_CameraManager.m_CurrentCameraType = CAMERA_OFFSET;
     float value = -1.0f;
@@ -191,7 +191,7 @@ TEST(CameraGetParametric, FollowsTheOffsetCameraOnlyForThePlayerInIt) {
     track.Reset();
     track.Begin(&rig.context);
     EXPECT_TRUE(track.Update(0.02f));
-    EXPECT_EQ(value, 0.25f);
+    EXPECT_EQ(value, 0.5f);
     track.m_bFirst = 0;
     track.Update(0.02f);
     EXPECT_EQ(value, 0.75f);

@@ -292,6 +292,7 @@ TEST_F(CharacterTriggerTest, NoTalkFromAVehicleOrDuringAConversationOrWhenHidden
 
     auto* cart = new CAutomobile();
     player->SetVehicle(cart);
+    player->m_bInVehicle = true;
     triggers->Update();
     EXPECT_FALSE(triggers->IsPromptShown()) << "in a vehicle";
     player->SetVehicle(nullptr);

@@ -12,6 +12,7 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/PedFlags.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 #include "support/StandIns.h"
@@ -157,7 +158,7 @@ TEST_F(PedBumps, ABumpRaisesOneBumpStimulus) {
 TEST_F(PedBumps, DivesFollowTheSteeringElseTheSideOfTheVehicle) {
     CPed* ped = Ped(PedTypeEnum::STUDENT, {0, 0, 0});
     EXPECT_EQ(ped->GetDiveType(), 0) << "no vehicle";
-    rides_.push_back(new CVehicle);
+    rides_.push_back(new CAutomobile);
     CVehicle* car = rides_.back();
     car->SetPosition(CVector(10, 10, 0));
     car->SetHeading(CMaths::PI / 2.0f);  // turned, so its own frame differs from the world's
@@ -172,7 +173,7 @@ TEST_F(PedBumps, DivesFollowTheSteeringElseTheSideOfTheVehicle) {
     const Case cases[] = {{0.2f, -3, 0}, {-0.2f, 3, 1}, {0.05f, -3, 0}, {-0.05f, -3, 1},
                           {0.04f, 3, 0}, {-0.04f, -3, 1}, {0.0f, 2, 0}, {0.0f, -2, 1}};
     for (const Case& c : cases) {
-        car->m_fSteerAngle = c.steer;
+        car->m_steerAngle = c.steer;
         ped->SetPosition(car->GetPosition() + right * c.side + car->GetForwardVector() * 4.0f);
         EXPECT_EQ(ped->GetDiveType(), c.dive) << c.steer << " side " << c.side;
     }

@@ -22,6 +22,7 @@
 #include "game/weapons/ProjectileInfo.h"
 #include "game/world/PhysicalFixture.h"
 #include "game/world/TempColModels.h"
+#include "game/vehicles/Automobile.h"
 #include "support/StandIns.h"
 
 namespace {
@@ -398,7 +399,7 @@ TEST_F(PedCollision, AnObjectOnAPathIsAMovableAndNoStaticCandidate) {
 TEST_F(PedCollision, SwitchOffRules) {
     CPed* self = Walker({0, 0, 0});
     CPed* other = Walker({1, 0, 0});
-    CVehicle* car = Place<CVehicle>(kPost, {3, 0, 0});
+    CVehicle* car = Place<CAutomobile>(kPost, {3, 0, 0});
     CProjectile* ball = Place<CProjectile>(kPost, {0, 0, 3});
     ball->SetFlag(EF_PROJECTILE, true);
     ball->m_nInfoIndex = 0;
@@ -412,8 +413,8 @@ TEST_F(PedCollision, SwitchOffRules) {
             p->m_PedMemory.SetTarget(nullptr);
             p->m_PedMemory.m_pRememberedVehicle = nullptr;
         }
-        car->m_pDriver = nullptr;
-        car->m_vehicleKind = 0;
+        car->m_seatList.SetDriver(nullptr);
+        car->m_vehicleType = VEHICLE_TYPE_CAR;
         car->SetStatus(0);
         CPed::gUnpenetratingPed = nullptr;
         CProjectileInfo::ms_aProjectileInfo[0].m_pOwner = nullptr;
@@ -432,7 +433,12 @@ TEST_F(PedCollision, SwitchOffRules) {
         {"other dead", [&] { other->m_bIsDead = true; }, true, false, false, false, false},
         {"other lacks flag 10", [&] { other->m_PedFlags.Set(kPedFlagCollidesWithPeds, false); }, true, false, false,
          false, false},
-        {"other in a vehicle", [&] { other->m_pMyVehicle = car; }, true, false, false, false, false},
+        {"other in a vehicle",
+         [&] {
+             other->m_pMyVehicle = car;
+             other->m_bInVehicle = true;
+         },
+         true, false, false, false, false},
         {"unpenetrating", [&] { CPed::gUnpenetratingPed = other; }, true, false, false, false, false},
         {"grappling each other",
          [&] {
@@ -456,8 +462,8 @@ TEST_F(PedCollision, SwitchOffRules) {
          },
          false, false, true, false, false},
         {"target with flag 40", [&] { self->m_PedMemory.SetTarget(other); }, false, false, false, false, false},
-        {"own vehicle", [&] { self->m_pMyVehicle = car; }, false, false, false, true, false},
-        {"rides it", [&] { car->m_pDriver = self; }, false, false, false, true, false},
+        {"own vehicle", [&] { self->m_pMyVehicle = car; self->m_bInVehicle = true; }, false, false, false, true, false},
+        {"rides it", [&] { car->m_seatList.SetDriver(self); }, false, false, false, true, false},
         {"remembered without flag 41",
          [&] {
              self->m_PedMemory.m_pRememberedVehicle = car;
@@ -469,7 +475,7 @@ TEST_F(PedCollision, SwitchOffRules) {
         {"remembered bike at status 7",
          [&] {
              self->m_PedMemory.m_pRememberedVehicle = car;
-             car->m_vehicleKind = 1;
+             car->m_vehicleType = VEHICLE_TYPE_BIKE;
              car->SetStatus(7);
          },
          false, false, false, false, true},
@@ -555,6 +561,36 @@ TEST_F(PedCollision, FightSpheresReachingIntoAWallHoldThePedBack) {
         std::erase(placed_, ped);
         delete ped;
     }
+}
+
+// The full-body pass reaches 60 from the camera times its zoom: a camera
+// 100 away runs it only while zoomed in two times.
+TEST_F(PedCollision, FullBodyPassReachesFurtherWithTheCameraZoomedIn) {
+    Place<CBuilding>(kFloor, {0, 0, 0});
+    Place<CBuilding>(kWallX, {10, 0, 0});
+    struct FarCamera : standins::CameraServiceForwarder {
+        const CVector& Position() const override { return at; }
+        float ZoomPercent() const override { return zoom; }
+        CVector at{8.6f, 100.0f, 0.0f};
+        float zoom = 1.0f;
+    } camera;
+    SetCameraService(&camera);
+    for (float zoom : {1.0f, 2.0f}) {
+        camera.zoom = zoom;
+        CPed* ped = Walker({8.6f, 0, 0.01f});
+        ped->SetHeading(static_cast<float>(-M_PI / 2));  // facing the wall
+        ped->m_aFightSphereCentre[0] = CVector(0, 0.4f, 0.9f);
+        ped->m_aFightSphereCentre[1] = CVector(0, 0.4f, 1.3f);
+        ped->m_aFightSphereRadius[0] = ped->m_aFightSphereRadius[1] = 0.3f;
+        ped->m_PedFlags.Set(kPedFlagFightSpheres, true);
+        Step(ped, {0, 0, -0.05f});
+        Step(ped, {0.3f, 0, -0.05f});
+        EXPECT_EQ(ped->m_nFullBodyContactSet, zoom > 1.0f ? 1 : 0) << zoom;
+        CWorld::Remove(ped);
+        std::erase(placed_, ped);
+        delete ped;
+    }
+    SetCameraService(camera.m_inner);
 }
 
 TEST_F(PedCollision, TheCarryFlagDragsTheGrapplePartnerAlongTheFlatMove) {

@@ -19,11 +19,14 @@
 #include "game/core/CameraService.h"
 #include "game/core/GameState.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
+#include "game/world/World.h"
 #include "game/world/WorldQueryFixture.h"
 #include "support/TestSupport.h"
 #include "writers/actiontree/CatText.h"
+#include "support/VehicleClasses.h"
 
 namespace {
 
@@ -121,7 +124,7 @@ TEST_F(PedControl, AScriptPedWaitsFrozenUntilItsGroundIsThere) {
 // A frozen script ped in a vehicle holds the vehicle still instead, and
 // lets it go with the ped.
 TEST_F(PedControl, AFrozenDriverHoldsItsVehicle) {
-    auto* car = new CVehicle;
+    auto* car = new CAutomobile;
     others_.push_back(car);
     CPed* driver = Ped({-150.0f, 150.0f, 3.0f}, 2);
     driver->SetVehicle(car);
@@ -166,14 +169,18 @@ TEST_F(PedControl, ThePlayerFallenThroughTheGroundDies) {
     CGameState::currArea = kIndoorArea;
     CPed* player = Player({0.0f, 0.0f, -9.0f});
     player->m_nGravityFlags = 0;
+    CWorld::Player.m_nFellThrough = 0;
     trace::Clear();
     trace::Enable(true);
     for (int frame = 0; frame < 10; ++frame) player->ProcessControl();
     EXPECT_FALSE(player->m_bIsDead);
     EXPECT_EQ(CPed::gPlayerFallenThroughCounter, 10);
+    EXPECT_EQ(CWorld::Player.m_nFellThrough, 0);
     player->ProcessControl();
     EXPECT_TRUE(player->m_bIsDead);
     EXPECT_EQ(CPed::gPlayerFallenThroughCounter, 0);
+    EXPECT_EQ(CWorld::Player.m_nFellThrough, 1) << "the player record keeps the fall";
+    CWorld::Player.m_nFellThrough = 0;
     const std::vector<std::string> entries = trace::Take();
     EXPECT_EQ(std::count(entries.begin(), entries.end(), std::string("CPed::PlayerFellThrough(-1)")), 1);
     trace::Enable(false);
@@ -449,10 +456,10 @@ TEST_F(PedControl, ARiderGetsTheRideNodeOfItsVehicle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node);
-        auto* vehicle = new CVehicle;
+        auto* vehicle = new CAutomobile;
         others_.push_back(vehicle);
-        vehicle->m_vehicleKind = c.kind;
-        vehicle->m_nVehicleClass = c.cls;
+        vehicle->m_vehicleType = static_cast<VehicleType>(c.kind);
+        testvehicles::SetVehicleClass(*vehicle, c.cls);
         CPed* ped = Ped({0.0f, 0.0f, 5.0f});  // above the sea, whatever frame its liquid test takes
         ped->SetVehicle(vehicle);
         trace::Clear();

@@ -27,6 +27,7 @@
 #include "game/peds/PedStatsManager.h"
 #include "game/peds/Population.h"
 #include "game/tuning/ObjectButes.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/TargetingSystem.h"
 #include "game/weapons/WeaponInventory.h"
@@ -389,13 +390,13 @@ TEST_F(PedEntity, VehicleGoesWithItsOwnerOnlyWhenNobodyElseUsesIt) {
     for (const VehicleEndCase& c : cases) {
         SCOPED_TRACE(c.name);
         const int vehiclesBefore = CPools::ms_pVehiclePool->GetNoOfUsedSpaces();
-        auto* vehicle = new CVehicle;
+        auto* vehicle = new CAutomobile;
         ASSERT_NE(vehicle, nullptr);
         CPed* ped = Keep(new CPed);
         CPed* other = Keep(new CPed);
         ped->SetVehicle(vehicle);
         ped->m_bOwnsMyVehicle = c.owned;
-        vehicle->m_pDriver = c.otherDriver ? other : ped;
+        vehicle->m_seatList.SetDriver(c.otherDriver ? other : ped);
         {
             CVehiclePtr holder;
             if (c.referenced) holder = vehicle;
@@ -407,7 +408,7 @@ TEST_F(PedEntity, VehicleGoesWithItsOwnerOnlyWhenNobodyElseUsesIt) {
         const int vehiclesAfter = CPools::ms_pVehiclePool->GetNoOfUsedSpaces();
         EXPECT_EQ(vehiclesAfter, c.deleted ? vehiclesBefore : vehiclesBefore + 1);
         if (!c.deleted) {
-            EXPECT_EQ(vehicle->m_pDriver, c.otherDriver ? other : nullptr) << "only the ped is unseated";
+            EXPECT_EQ(vehicle->m_seatList.GetOccupant(0), c.otherDriver ? other : nullptr) << "only the ped is unseated";
             delete vehicle;
         }
         Drop(other);

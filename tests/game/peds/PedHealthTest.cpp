@@ -19,6 +19,7 @@
 #include "game/peds/PlayerPed.h"
 #include "game/peds/SpawnManager.h"
 #include "game/vehicles/CarAI.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/Weapon.h"
 #include "game/world/World.h"
@@ -563,7 +564,7 @@ TEST_F(PedHealth, AlliesAndAdoredKindsRefuseTheHit) {
 }
 
 TEST_F(PedHealth, ARiderOnAVehiclesBackIsHurtOnlyWhenAScriptAsks) {
-    CVehicle* car = new CVehicle;
+    CVehicle* car = new CAutomobile;
     CPed* thug = Ped(PedTypeEnum::DROPOUT);
     CPlayerPed* rider = Player();
     rider->SetFixedToBackOfVehicle(car);
@@ -600,7 +601,7 @@ TEST_F(PedHealth, ARiderOnAVehiclesBackIsHurtOnlyWhenAScriptAsks) {
 TEST_F(PedHealth, AHitWakesDropsPropsAndMarksTheAggressor) {
     CPed* thug = Ped(PedTypeEnum::DROPOUT);
     CPed* victim = Ped();
-    CVehicle* car = new CVehicle;
+    CVehicle* car = new CAutomobile;
     victim->m_nDiveState = 2;
     victim->m_pDiveVehicle = car;
     victim->m_aAnimGroupRefs[0] = {7, 10.0f};
@@ -720,19 +721,19 @@ TEST_F(PedHealth, DeathTellsTheSpawnerTheAlliesAndTheGame) {
 
 // Only the driver is told to get out, first of everything he does.
 TEST_F(PedHealth, OnlyTheDriverIsToldToLeaveTheCar) {
-    CVehicle* car = new CVehicle;
+    CVehicle* car = new CAutomobile;
     EXPECT_FALSE(CCarAI::TellOccupantsToLeaveCar(car));
     EXPECT_FALSE(CCarAI::TellOccupantsToLeaveCar(nullptr));
     CPed* driver = Ped();
     CPed* passenger = Ped();
-    car->m_Seats.SetDriver(driver);
-    car->m_Seats.SetOccupant(1, passenger);
+    car->m_seatList.SetDriver(driver);
+    car->m_seatList.SetOccupant(1, passenger);
     EXPECT_TRUE(CCarAI::TellOccupantsToLeaveCar(car));
     ASSERT_EQ(driver->m_ObjectiveQueue.GetNumObjectives(), 1u);
     EXPECT_EQ(driver->m_ObjectiveQueue.GetCurrentObjective()->GetKind(), kObjectiveExitVehicle);
     EXPECT_EQ(passenger->m_ObjectiveQueue.GetNumObjectives(), 0u);
-    car->m_Seats.RemoveDriver();
-    car->m_Seats.RemoveOccupant(passenger);
+    car->m_seatList.RemoveDriver();
+    car->m_seatList.RemoveOccupant(passenger);
     delete car;
 }
 

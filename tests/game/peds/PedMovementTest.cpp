@@ -13,6 +13,7 @@
 #include "game/anim/AnimResources.h"
 #include "game/anim/IKEffector.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/world/WorldQueryFixture.h"
@@ -209,7 +210,7 @@ TEST_F(PedMovement, APedStandingOnFlatGroundStaysPut) {
 // slide.
 TEST_F(PedMovement, TheSlideRunsAtTheAnimationSpeedOnFoot) {
     CBuilding* ground = Slab(60.0f, 60.0f, -30.0f);
-    CVehicle* vehicle = new CVehicle;
+    CVehicle* vehicle = new CAutomobile;
     struct Case {
         const char* name;
         int speed;

@@ -18,6 +18,7 @@
 #include "game/core/HudService.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/visuals/FlashLights.h"
 #include "game/world/EntityMotionBlur.h"
@@ -129,7 +130,7 @@ TEST(PedRenderWeapon, TheWeaponFadesFasterThanThePed) {
 }
 
 // A vehicle that says whether it is a bike.
-class PedRenderVehicle : public CVehicle {
+class PedRenderVehicle : public CAutomobile {
 public:
     explicit PedRenderVehicle(bool bike) : m_bBike(bike) {}
     bool IsBike() const override { return m_bBike; }

@@ -24,6 +24,7 @@
 #include "game/peds/PlayerPed.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/tuning/PedButes.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponInventory.h"
@@ -31,6 +32,7 @@
 #include "game/world/World.h"
 #include "support/WalkableMeshes.h"
 #include "writers/formats/SampleCollision.h"
+#include "support/VehicleClasses.h"
 
 namespace {
 
@@ -407,7 +409,7 @@ TEST_F(PlayerPedRules, ClassMiniObjectivesCompleteWhenTheirCountsAreReached) {
 }
 
 TEST_F(PlayerPedRules, RidingAVehiclesBackTakesTheFirstPersonCameraAndHidesThePlayer) {
-    CVehicle* cart = Place<CVehicle>(kRulesCart, CVector(10.0f, 20.0f, 0.0f));
+    CVehicle* cart = Place<CAutomobile>(kRulesCart, CVector(10.0f, 20.0f, 0.0f));
     EXPECT_EQ(m_player->GetFixedToBackOfVehicle(), nullptr);
     m_player->SetFixedToBackOfVehicle(cart);
     EXPECT_EQ(static_cast<CPed*>(m_player)->GetFixedToBackOfVehicle(), cart);
@@ -471,7 +473,7 @@ TEST_F(PlayerPedRules, ThePlayerIsNotDrawnInTheCoasterCameraNorAVehicleOfClassTe
     const int16_t model = m_player->m_nModelIndex;
     m_player->m_nModelIndex = 1;  // an index no model (the stop sign among them) holds
     m_player->SetPosition(CameraService().Position() + CVector(0.0f, 5.0f, 0.0f));
-    CVehicle* cart = Place<CVehicle>(kRulesCart, CVector(10.0f, 20.0f, 0.0f));
+    CVehicle* cart = Place<CAutomobile>(kRulesCart, CVector(10.0f, 20.0f, 0.0f));
     const struct {
         const char* name;
         CameraMode mode;
@@ -484,7 +486,7 @@ TEST_F(PlayerPedRules, ThePlayerIsNotDrawnInTheCoasterCameraNorAVehicleOfClassTe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_camera->mode = c.mode;
-        cart->m_nVehicleClass = c.vehicleClass;
+        testvehicles::SetVehicleClass(*cart, c.vehicleClass);
         m_player->m_pMyVehicle = c.vehicleClass >= 0 ? cart : nullptr;
         const int before = CEntity::numEntitiesRendered;
         m_player->Render();

@@ -37,6 +37,7 @@
 #include "game/weapons/PropAnim.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/PedModelInfo.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Dummy.h"
 #include "game/world/TempColModels.h"
@@ -279,8 +280,9 @@ TEST_F(PopulationTest, RangesWidenWithTheVehicleSpeedOutdoorsOnly) {
         float scale;
     };
     const Case cases[] = {{0, 0.0f, 1.0f}, {0, 0.35f, 1.35f}, {0, 0.7f, 1.7f}, {0, 2.5f, 1.7f}, {4, 0.7f, 0.0f}};
-    rides_.push_back(new CVehicle());
+    rides_.push_back(new CAutomobile());
     player_->m_pMyVehicle = rides_.back();
+    player_->m_bInVehicle = true;
     for (const Case& c : cases) {
         CGameState::currArea = c.area;
         rides_.back()->m_vecMoveSpeed = CVector(c.speed, 0.0f, 0.5f);
@@ -616,7 +618,7 @@ TEST_F(PopulationTest, DistantObjectsAreParkedAsDummiesAndComeBackWhenTheirPlace
     camera_.m_range = 1000.0f;
 
     // The dummy stays while a van stands on its place.
-    rides_.push_back(new CVehicle());
+    rides_.push_back(new CAutomobile());
     rides_.back()->SetModelIndexNoCreate(kVanModel);
     rides_.back()->SetPosition(CVector(200.0f, 0.5f, 0.0f));
     CWorld::Add(rides_.back());
@@ -850,12 +852,12 @@ TEST_F(PopulationTest, SomeNewPedsWalkHandInHandWithAnAmbientPartnerOfTheOtherGe
         {"a ped already led", 1, false, true, false, false},
         {"a datable character", 1, false, false, true, false},
     };
-    rides_.push_back(new CVehicle());
+    rides_.push_back(new CAutomobile());
     for (const Case& c : cases) {
         auto* partner = new CCivilianPed(static_cast<unsigned int>(kLassModel), static_cast<uint8_t>(c.createdBy), false);
         partner->SetPosition(CVector(0.0f, 30.0f, 0.0f));
         CWorld::Add(partner);
-        if (c.inVehicle) partner->m_pMyVehicle = rides_.back();
+        if (c.inVehicle) { partner->m_pMyVehicle = rides_.back(); partner->m_bInVehicle = true; }
         if (c.led) partner->m_PedAlly.m_pAllyLeader = player_;
         g_Girlfriends[0] = c.datable ? CModelInfo::GetModelInfo(kLassModel)->m_nameHash : firstDatable;
         bool formed = false;

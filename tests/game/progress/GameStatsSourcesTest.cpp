@@ -14,9 +14,11 @@
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/Stats.h"
 #include "game/progress/StatsSources.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/PhysicalFixture.h"
 #include "game/world/World.h"
+#include "support/VehicleClasses.h"
 
 namespace {
 
@@ -138,12 +140,13 @@ TEST_F(GameStatsSourcesTest, ThePlayersFrameAddsHisTravelToItsDistanceStatistic)
         CStats::ms_bIsTrackingEnabled = true;
         CStats::ms_iPreviousTimeInMS = 1000;
         CTimer::m_snTimeInMilliseconds = 1400;
-        CVehicle vehicle;
-        vehicle.m_vehicleKind = c.vehicleKind;
-        vehicle.m_nVehicleClass = c.vehicleClass;
+        CAutomobile vehicle;
+        vehicle.m_vehicleType = static_cast<VehicleType>(c.vehicleKind);
         vehicle.m_nModelIndex = static_cast<int16_t>(6100 + 3);
+        testvehicles::SetVehicleClass(vehicle, c.vehicleClass);
         vehicle.m_fDistanceMoved = 2.5f;
         m_player->m_pMyVehicle = c.vehicleKind == kNoVehicle ? nullptr : &vehicle;
+        m_player->m_bInVehicle = true;
         m_player->m_fDistanceMoved = 0.75f;
         CPed::gPlayerIsSwimming = c.swimming;
         m_player->m_PedFlags.Set(kPedFlagSkateboarding, c.skateboard);

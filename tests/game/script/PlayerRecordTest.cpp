@@ -17,6 +17,7 @@
 #include "game/peds/PlayerPed.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/PlayerSaveRecords.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 #include "support/WorldTestSupport.h"
@@ -168,7 +169,7 @@ TEST_F(PlayerRecord, APlayerMadeSafeIsNoTargetForTheAuthorities) {
 }
 
 TEST_F(PlayerRecord, OnlyAPlayerTypePedHasAPlayerVehicleAndOnlyOneMovesTooFast) {
-    CVehicle car;
+    CAutomobile car;
     car.SetPosition(CVector(40, 5, 0));
     car.m_vecMoveSpeed = CVector(0, 3, 0);
     CPed* nerd = Ped(PedTypeEnum::NERD);

@@ -107,7 +107,7 @@ constexpr float kShopHeading = 3.1416f;
 // A description's new clump is its animation model's too.
 class ClumpFollowingRegistry : public AnimModelRegistryDouble {
 protected:
-    void SetClump(AM_Model* model, CClump* clump) override { RV_AnimationManager::SetDFF(model, clump); }
+    void SetClump(AM_Model* model, CClump* clump) override { RV_AnimationManager::gAnimationManager.SetDFF(model, clump); }
 };
 
 class PedPicture : public StreetView {
@@ -133,7 +133,7 @@ protected:
             delete m_ped;
         }
         m_registry.reset();
-        if (m_animModel != nullptr) RV_AnimationManager::SetDFF(m_animModel, nullptr);
+        if (m_animModel != nullptr) RV_AnimationManager::gAnimationManager.SetDFF(m_animModel, nullptr);
         if (m_clump != nullptr) CClump::Destroy(m_clump);
         CColStore::RemoveAllCollision();
         StreetView::TearDown();
@@ -159,7 +159,7 @@ protected:
         CStreaming::RequestModel(folkModel, STREAMFLAGS_REQUIRED);
         CStreaming::LoadAllRequestedModels(false);
         AM_Model* prop = nullptr;
-        ASSERT_TRUE(RV_AnimationManager::FindModel(0, formats::kHumanoidPropModel, &prop));
+        ASSERT_TRUE(RV_AnimationManager::gAnimationManager.FindModel(0, formats::kHumanoidPropModel, &prop));
         ASSERT_NE(prop->m_pClump, nullptr) << "the figure streamed in with the street";
         int index = 1;
         while (index < 1000 && CModelInfo::GetModelInfo(index) != nullptr) ++index;
@@ -169,7 +169,7 @@ protected:
         m_animModel = info->m_pAnimModel;
         ASSERT_NE(m_animModel, nullptr) << "the ped model list names the humanoid";
         m_clump = prop->m_pClump->Clone();
-        ASSERT_EQ(RV_AnimationManager::SetDFF(m_animModel, m_clump), 0);
+        ASSERT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(m_animModel, m_clump), 0);
         ASSERT_NO_FATAL_FAILURE(PlacePed(index));
     }
 
@@ -249,8 +249,8 @@ protected:
         m_ped->SetFlag(CPhysical::kEfRestSuspendPed, true);
         m_ped->SetIsStatic(false);
         CWorld::Add(m_ped);
-        ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidIdle, nullptr, 3,
-                                                         1.0f, 0.0f),
+        ASSERT_EQ(RV_AnimationManager::gAnimationManager.PlayAnimExclusive(
+                          m_ped->m_pAnimInstance, formats::kHumanoidIdle, nullptr, 3, 1.0f, 0.0f),
                   0);
     }
 
@@ -278,7 +278,7 @@ protected:
             ++CTimer::m_FrameCounter;
             CTimer::m_snTimeInMilliseconds += 33;
             CWorld::Process();
-            RV_AnimationManager::EndOfFrameUpdate();
+            RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         }
         CTimer::ms_fTimeStep = step;
     }
@@ -385,8 +385,8 @@ TEST_F(PedPicture, StandsInTheStreetThenWalksAFewMetresAndStandsOnTheGround) {
     const CVector start = m_ped->GetPosition();
     const float startAbove = start.z - GroundUnderPed();
     m_ped->SetPedHeading(1.5707964f);  // facing -x
-    ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidWalk, nullptr, 3, 1.0f,
-                                                     0.0f),
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidWalk,
+                                                                       nullptr, 3, 1.0f, 0.0f),
               0);
     float lowest = startAbove, highest = startAbove;
     for (int f = 0; f < 120; ++f) {
@@ -395,8 +395,8 @@ TEST_F(PedPicture, StandsInTheStreetThenWalksAFewMetresAndStandsOnTheGround) {
         highest = std::max(highest, m_ped->GetPosition().z - GroundUnderPed());
     }
     EXPECT_GT(start.x - m_ped->GetPosition().x, 2.0f) << "it walked ahead by its root motion";
-    ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidIdle, nullptr, 3, 1.0f,
-                                                     0.2f),
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidIdle,
+                                                                       nullptr, 3, 1.0f, 0.2f),
               0);
     Step(15);
     const CVector end = m_ped->GetPosition();

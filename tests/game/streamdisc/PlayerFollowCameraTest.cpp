@@ -120,7 +120,7 @@ protected:
             CTimer::ms_fTimeStep = 50.0f / 30.0f;
             ScriptManager::Update();
             CWorld::Process();
-            RV_AnimationManager::EndOfFrameUpdate();
+            RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
             g_CameraManager.Update();
         }
     }
@@ -212,7 +212,8 @@ TEST_F(PlayerFollowCamera, APushFromStandingMovesHimWithinAFewFrames) {
 
 // With him standing, a turn button held for a second swings the view round
 // him by the tuned rate: the shot's yaw factor in degrees a fiftieth of a
-// second, about 15 degrees a second at the sample tuning; let go, it stays.
+// second times the player record's yaw stick rate, about 75 degrees a
+// second at the sample tuning; let go, it stays.
 TEST_F(PlayerFollowCamera, TheTurnButtonsSwingTheCameraRoundHimAtTheTunedRate) {
     ASSERT_NO_FATAL_FAILURE(Load("0 0 connect nunchuk\n"
                                  "2000 0 press LEFT\n"
@@ -224,7 +225,7 @@ TEST_F(PlayerFollowCamera, TheTurnButtonsSwingTheCameraRoundHimAtTheTunedRate) {
     const float start = LookYaw();
     const float distance = FlatDistance();
     const CVector stood = Player()->GetPosition();
-    const float degreesPerSecond = Follow().GetTuning().m_fYawInputScale * 50.0f;
+    const float degreesPerSecond = Follow().GetTuning().m_fYawInputScale * 50.0f * g_CameraManager.m_fYawRate;
 
     PlayTo(4000);  // let go at 3000; the camera's filters catch up
     const float held = LookYaw() - start;

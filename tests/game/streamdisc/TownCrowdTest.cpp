@@ -89,7 +89,7 @@ protected:
         CPopulation::Update(true);
         CSpawnManager::Update();
         CWorld::Process();
-        RV_AnimationManager::EndOfFrameUpdate();
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         CStreaming::Update();
         CStreaming::LoadAllRequestedModels(false);
     }

@@ -198,7 +198,7 @@ TEST_F(TownPatrol, APrefectPatrolsTheMainStreetInItsHours) {
     // One step of the world and its animation, so that the figure stands
     // posed as a frame leaves it.
     CWorld::Process();
-    RV_AnimationManager::EndOfFrameUpdate();
+    RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
     Look(CVector(end.x - 8.0f, end.y + 6.0f, 1.8f), end);
     DrawFrame("town_patrol_street");
     ExpectStoredPicture("town_patrol_street");

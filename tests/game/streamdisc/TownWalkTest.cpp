@@ -113,11 +113,11 @@ TEST_F(TownWalk, ATownspersonWalksFromTheMainStreetToTheGullhouseDoor) {
     // He stands at the door, seen from the street: in the world where he
     // stands now, so that the frame's lists find him.
     walker->UpdateQvlMatrix();
-    ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(walker->m_pAnimInstance, formats::kHumanoidIdle, nullptr, 3,
-                                                     1.0f, 0.0f),
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.PlayAnimExclusive(walker->m_pAnimInstance, formats::kHumanoidIdle,
+                                                                       nullptr, 3, 1.0f, 0.0f),
               0);
     // Posed in his idle: his joints are built as the ped update builds them.
-    RV_AnimationManager::PreRender(walker->m_pAnimInstance, 0.0f, nullptr, true, true);
+    RV_AnimationManager::gAnimationManager.PreRender(walker->m_pAnimInstance, 0.0f, nullptr, true, true);
     CWorld::Add(walker);
     m_walkerInWorld = true;
     Look(CVector(end.x + 3.0f, end.y + 8.0f, 1.7f), end);

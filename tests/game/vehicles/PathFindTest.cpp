@@ -22,6 +22,7 @@
 #include "game/vehicles/PathFind.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/WorldQueryFixture.h"
+#include "game/vehicles/Automobile.h"
 #include "support/CacheDisc.h"
 #include "support/PathGraphs.h"
 #include "writers/formats/GridsWriter.h"
@@ -390,7 +391,7 @@ TEST_F(PathGraph, NearestNodeSearchesSkipLoneEndsAndBreakTiesTheirOwnWay) {
     EXPECT_EQ(count, 99);
 
     // A node a vehicle stands on is not clear (peds never block it).
-    Place<CVehicle>(kGraphWalker, {0, 0, 0}, true);
+    Place<CAutomobile>(kGraphWalker, {0, 0, 0}, true);
     EXPECT_EQ(nearest({5, 0, 0}, 100.0f), 1);
 }
 
@@ -728,7 +729,7 @@ TEST_F(SampleTownGraphs, CreationPointsOnTheSquareAreClearOfVehicles) {
     int count = 0;
     GraphStore().FindNodesWithinRange(centre, 10.0f, 0.0f, 5.0f, 1, 16, square, count);
     ASSERT_GE(count, 4);
-    CVehicle* standing = Place<CVehicle>(kGraphWalker, square[0]->GetCoors(), true);
+    CVehicle* standing = Place<CAutomobile>(kGraphWalker, square[0]->GetCoors(), true);
     const float clearance = 1.0f + standing->GetBoundRadius();
     SquareFilter filter{centre};
     int made = 0;

@@ -21,6 +21,7 @@
 #include "game/progress/Pickups.h"
 #include "game/script/ScriptManager.h"
 #include "support/ScriptTestSupport.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/areas/AreaRegistry.h"
 #include "game/areas/AreaTransitionManager.h"
@@ -411,11 +412,11 @@ TEST_F(AreaTransition, PlayerSetPosSimpleMovesAtOnce) {
 
 TEST_F(AreaTransition, VehicleIsLeftBehindOutsideTheMainMap) {
     CGame::currArea = 2;
-    CVehicle* bike = new CVehicle();
-    bike->m_vehicleKind = 1;
+    CVehicle* bike = new CAutomobile();
+    bike->m_vehicleType = VEHICLE_TYPE_BIKE;
     bike->SetPosition(0.0f, 0.0f, 0.0f);
     CWorld::Add(bike);
-    bike->m_pDriver = player_;
+    bike->m_seatList.SetDriver(player_);
     player_->m_pMyVehicle = bike;
     player_->SetPedHeading(0.0f);
     // Its layer-0 animation, part-way through, starts again.
@@ -425,8 +426,8 @@ TEST_F(AreaTransition, VehicleIsLeftBehindOutsideTheMainMap) {
     model.m_pHierarchy = &skeleton;
     AM_RenObj body;
     body.m_pModel = &model;
-    ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(&body, 1, nullptr, 0, 0.5f, 0.0f), 0);
-    ASSERT_EQ(RV_AnimationManager::SetAnimTime(&body, nullptr, 0, 1.5f), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.PlayAnimExclusive(&body, 1, nullptr, 0, 0.5f, 0.0f), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.SetAnimTime(&body, nullptr, 0, 1.5f), 0);
     bike->m_pAnimInstance = &body;
     atm().MoveThePlayer({50, 50, 0}, 0.0f);
     bike->m_pAnimInstance = nullptr;
@@ -435,7 +436,7 @@ TEST_F(AreaTransition, VehicleIsLeftBehindOutsideTheMainMap) {
     EXPECT_EQ(body.m_apAnimTracks[0]->GetAnimIndex(0), 1);
     EXPECT_FLOAT_EQ(body.m_apAnimTracks[0]->m_aTrackers[0].m_fRate, 1.0f);
     EXPECT_EQ(player_->m_pMyVehicle, nullptr);
-    EXPECT_EQ(bike->m_pDriver, nullptr);
+    EXPECT_EQ(bike->m_seatList.GetOccupant(0), nullptr);
     EXPECT_NEAR(bike->GetPosition().y, -3.0f, 1e-4f) << "3 behind the player";
     EXPECT_TRUE(PlayerNear({50, 50, 0}));
     CWorld::Remove(bike);

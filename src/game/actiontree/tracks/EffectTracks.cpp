@@ -98,7 +98,7 @@ bool EffectSocketPosition(const AM_RenObj* object, const ActionTreeString& name,
     unsigned int index = 0;
     const AM_Socket* socket = FindEffectSocket(object, name, &index);
     return socket != nullptr &&
-           RV_AnimationManager::GetCurSocketPos(object, static_cast<int>(index), out, socket) == 0;
+           RV_AnimationManager::gAnimationManager.GetCurSocketPos(object, static_cast<int>(index), out, socket) == 0;
 }
 
 bool Probe(const CVector& from, const CVector& to, int flags, CColPoint* hit) {
@@ -318,9 +318,9 @@ void FXDecalTrack::Start(CPed* ped) {
         unsigned int index = 0;
         const AM_RenObj* object = ped->m_pAnimInstance;
         const AM_Socket* socket = FindEffectSocket(object, m_Socket, &index);
-        if (socket == nullptr ||
-            RV_AnimationManager::GetCurSocketPos(object, static_cast<int>(index), &origin, socket) != 0 ||
-            RV_AnimationManager::GetCurSocketDir(object, static_cast<int>(index), &direction, socket) != 0)
+        RV_AnimationManager& manager = RV_AnimationManager::gAnimationManager;
+        if (socket == nullptr || manager.GetCurSocketPos(object, static_cast<int>(index), &origin, socket) != 0 ||
+            manager.GetCurSocketDir(object, static_cast<int>(index), &direction, socket) != 0)
             return;
     }
     direction.Normalize();
@@ -400,8 +400,8 @@ void BreathTrack::TryStart() {
     EffectManager::CreateEffect(EffectIdOf(m_Effect), &m_Proxy, false);
     if (m_Proxy.GetEffectContainerPtr() == nullptr) return;
     AM_Attachment* attachment = nullptr;
-    if (RV_AnimationManager::AddAttachment(holder, index, nullptr, &attachment, nullptr, nullptr,
-                                           m_Proxy.GetMatrix()) != 0) {
+    if (RV_AnimationManager::gAnimationManager.AddAttachment(holder, index, nullptr, &attachment, nullptr, nullptr,
+                                                             m_Proxy.GetMatrix()) != 0) {
         m_Proxy.DisAttachParent();
         m_Proxy.KillEffect();
         return;

@@ -12,6 +12,7 @@
 #include "formats/SurfaceTables.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/anim/AnimationManager.h"
+#include "game/camera/CameraManager.h"
 #include "game/core/GameTime.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
@@ -245,10 +246,14 @@ bool LocomotionTrack::Update(float dt) {
     CVector desired = m_bUseSecondVector ? intention->m_IntentionVectors[1] : intention->m_IntentionVectors[0];
     CVector move = intention->m_IntentionVectors[0];
     if (m_bFaceTarget) {
-        // interim(game/camera): a player without a target does not face the
-        // camera's forward; the pad and camera mode it reads come later.
+        // Towards the target; a player without one, holding C while the
+        // camera takes the pointer, faces the way the camera looks.
         if (CEntity* target = ped->GetTarget()) {
             desired = target->GetPosition() - ped->GetPosition();
+            speed = 0.3f;
+        } else if (ped->IsPlayer() && Platform_GetUserInputState(UserInput::INPUT_C, 0) != 0.0f &&
+                   g_CameraManager.m_ControlScheme == 1) {
+            desired = g_CameraManager.GetForward();
             speed = 0.3f;
         }
     }
@@ -586,8 +591,8 @@ bool LocomotionTrack::End() {
         if (!m_pContext->m_bMotionTrackHanded)
             motion->Free();
         else if (m_Layer >= 1)
-            RV_AnimationManager::RemoveAnimTrackFromRenObj(ped->m_pAnimInstance, motion,
-                                                           m_fBlendOut >= 0.0f ? m_fBlendOut : 0.5f);
+            RV_AnimationManager::gAnimationManager.RemoveAnimTrackFromRenObj(ped->m_pAnimInstance, motion,
+                                                                             m_fBlendOut >= 0.0f ? m_fBlendOut : 0.5f);
     }
     m_pContext->m_pMotionTrack = nullptr;
     return true;

@@ -61,7 +61,7 @@ bool MissionVehicleOfKindNear(const CVector& point, int kind, float range) {
     if (pool == nullptr) return false;
     for (int i = pool->GetSize() - 1; i >= 0; --i) {
         const CVehicle* vehicle = pool->GetSlot(i);
-        if (vehicle == nullptr || vehicle->m_vehicleKind != kind) continue;
+        if (vehicle == nullptr || vehicle->m_vehicleType != kind) continue;
         if ((vehicle->GetPosition() - point).Magnitude() < range) return true;
     }
     return false;

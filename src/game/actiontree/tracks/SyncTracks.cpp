@@ -151,7 +151,7 @@ bool SyncTrack::SocketFrame(CEntity* entity, CMatrix* frame) const {
     if (!isVehicle && m_Socket.GetValue() != 0) socket = m_Socket.GetValue();
     else if (entity == ped->m_pTargetProp) socket = ped->m_nTargetPropSocket;
     if (socket == 0) return false;
-    if (isVehicle && static_cast<CVehicle*>(entity)->m_vehicleKind == 1) {
+    if (isVehicle && static_cast<CVehicle*>(entity)->m_vehicleType == 1) {
         const AM_RenObj* object = entity->m_pAnimInstance;
         const AM_Socket* s = object != nullptr && object->m_pModel != nullptr ? object->m_pModel->GetSocket(socket) : nullptr;
         const CVector p = s != nullptr ? s->GetTranslation() : CVector(0.0f, 0.0f, 0.0f);

@@ -333,10 +333,10 @@ void OffsetCameraController::UpdateManual(CPed& ped) {
                 m_fYawInput = 0.0f;
             }
         } else {
-            m_fYawInput = camlink::DeltaYaw();
+            m_fYawInput = camlink::FrameYawDelta();
         }
-        Pitch(camlink::DeltaPitch());
-    } else if (std::fabs(camlink::DeltaYaw()) < 0.1f && std::fabs(camlink::DeltaPitch()) < 0.1f) {
+        Pitch(camlink::FramePitchDelta());
+    } else if (std::fabs(camlink::FrameYawDelta()) < 0.1f && std::fabs(camlink::FramePitchDelta()) < 0.1f) {
         m_bInputSettle = false;
     }
     UpdateYaw();

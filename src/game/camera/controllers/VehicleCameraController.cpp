@@ -111,7 +111,7 @@ const VehicleCamButes* VehicleCameraController::ChooseGoal() const {
     const VehicleCamButes* regular = m_pRegular != nullptr ? m_pRegular : &VehicleDefaultButes();
     if (m_pShot != nullptr) return m_pShot;
     const CVehicle* vehicle = camlink::VehicleOf(camlink::Player());
-    if (vehicle != nullptr && (vehicle->m_vehicleKind == 0 || vehicle->m_vehicleKind == 1)) {
+    if (vehicle != nullptr && (vehicle->m_vehicleType == 0 || vehicle->m_vehicleType == 1)) {
         switch (vehicle->GetVehicleClass()) {
             case 7: if (m_pGoKart != nullptr) return m_pGoKart; break;
             case 6: if (m_pLawnMower != nullptr) return m_pLawnMower; break;
@@ -302,7 +302,7 @@ CVector VehicleCameraController::CalcForwardVector() {
     if (player->GetUpVector().z < 0.0f) f = -f;
     // The vehicles keep no wheel-contact state yet: a bike counts as on its
     // wheels while it is not in the air.
-    const bool grounded = vehicle->m_vehicleKind == 0 || !m_bInAir;
+    const bool grounded = vehicle->m_vehicleType == 0 || !m_bInAir;
     bool ok = false;
     const CVector flat = FlatNormal(f, &ok);
     if (grounded && ok) {

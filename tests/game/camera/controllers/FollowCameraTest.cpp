@@ -9,6 +9,7 @@
 #include "game/peds/PedFlags.h"
 #include "game/tuning/CameraButes.h"
 #include "game/world/Building.h"
+#include "game/vehicles/Automobile.h"
 
 namespace {
 
@@ -197,10 +198,11 @@ TEST_F(FollowCamera, AutoFollowSwingsTheCameraBehindATurnedPlayer) {
 TEST_F(FollowCamera, RidingUsesTheVehicleShot) {
     Start();
     Frames(2);
-    CVehicle bike;
-    bike.m_vehicleKind = 1;
+    CAutomobile bike;
+    bike.m_vehicleType = VEHICLE_TYPE_BIKE;
     bike.SetPosition(player_->GetPosition());
     player_->m_pMyVehicle = &bike;
+    player_->m_bInVehicle = true;
     Frames(3);
     EXPECT_TRUE(camera_.InVehicleMode());
     EXPECT_FLOAT_EQ(ShotFov(), 68.0f);

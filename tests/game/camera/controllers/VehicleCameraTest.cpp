@@ -5,6 +5,8 @@
 #include "CameraFixture.h"
 #include "game/camera/controllers/VehicleCameraController.h"
 #include "game/tuning/CameraButes.h"
+#include "game/vehicles/Automobile.h"
+#include "support/VehicleClasses.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ protected:
     void SetUp() override {
         CameraWorld::SetUp();
         player_ = NewPlayer({0.0f, 0.0f, 1.0f});
-        vehicle_ = new CVehicle();
+        vehicle_ = new CAutomobile();
         vehicle_->SetPosition({0.0f, 0.0f, 1.0f});
         camera_.StartUp();
     }
@@ -25,9 +27,10 @@ protected:
         CameraWorld::TearDown();
     }
     void Ride(int kind, int vehicleClass) {
-        vehicle_->m_vehicleKind = kind;
-        vehicle_->m_nVehicleClass = vehicleClass;
+        vehicle_->m_vehicleType = static_cast<VehicleType>(kind);
+        testvehicles::SetVehicleClass(*vehicle_, vehicleClass);
         player_->m_pMyVehicle = vehicle_;
+        player_->m_bInVehicle = true;
     }
     VehicleCameraController camera_;
     CPed* player_ = nullptr;
