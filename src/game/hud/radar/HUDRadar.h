@@ -196,7 +196,8 @@ public:
     static void LockRadarIcon(int icon, bool locked);
     static void SetRadarMarkerState(int slot, bool on);
     static bool GetBlipCoronaPosition(int blip, CVector* position);
-    // The slot's record of a valid unique index, null for another.
+    // The record of a blip in use by its unique index; null for a cleared
+    // blip and an index that names none.
     static const RadarBlip* Blip(int blip);
     static CSprite2d* GetRadarSprite(int icon);
     static void ResetSleep();

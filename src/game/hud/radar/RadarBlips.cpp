@@ -131,7 +131,8 @@ int HUDRadar::GetNewUniqueBlipIndex(int slot) {
 
 const RadarBlip* HUDRadar::Blip(int blip) {
     const int slot = GetActualBlipArrayIndex(blip);
-    return slot >= 0 ? &Get().m_aBlips[slot] : nullptr;
+    if (slot < 0 || (Get().m_aBlips[slot].flags & RadarBlip::kInUse) == 0) return nullptr;
+    return &Get().m_aBlips[slot];
 }
 
 void HUDRadar::InitBlips() {
