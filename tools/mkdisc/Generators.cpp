@@ -9,6 +9,7 @@
 #include "writers/formats/CutsceneWriter.h"
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
+#include "writers/formats/SampleHud.h"
 #include "writers/formats/SampleHumanoid.h"
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleLevel.h"
@@ -57,6 +58,8 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample texts", tools::GenerateSampleTexts},
     {"walkable mesh links", tools::GenerateSampleMeshLinks},
     {"pickup colours", tools::GenerateSamplePickupColours},
+    {"HUD layout and textures", tools::GenerateSampleHud},
+    {"radar tables", tools::CheckRadarTables},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);
