@@ -14,4 +14,8 @@ constexpr size_t kLoaderLineMax = 349;
 // at the end. cut tells that the line was longer than kLoaderLineMax.
 bool NextLoaderLine(const char* text, size_t size, size_t& pos, int& number, std::string& out, bool& cut);
 
+// Whether any line holds more than blanks or a comment ('#' first): a table
+// without one gives nothing, whatever it was meant to hold.
+bool LoaderTextHasEntries(const char* text, size_t size);
+
 }  // namespace formats

@@ -336,7 +336,7 @@ void CVehicle::AttachDriver(int socket, int node) {
     if (driver == nullptr || driver->m_pAnimInstance == nullptr || m_pAnimInstance == nullptr) return;
     const AM_Model* model = driver->m_pAnimInstance->m_pModel;
     const AM_Socket* driverSocket = model != nullptr ? model->GetSocketAt(socket) : nullptr;
-    RV_AnimationManager::AddAttachment(m_pAnimInstance, static_cast<unsigned int>(node), nullptr, &m_pDriverAttachment,
+    RV_AnimationManager::gAnimationManager.AddAttachment(m_pAnimInstance, static_cast<unsigned int>(node), nullptr, &m_pDriverAttachment,
                                        driverSocket, driver->m_pAnimInstance, nullptr);
 }
 

@@ -170,7 +170,7 @@ void VehicleSeatList::RemoveDriver() {
         ClearPed(0, driver);
     }
     if (vehicle != nullptr && vehicle->m_pDriverAttachment != nullptr) {
-        RV_AnimationManager::RemoveAttachment(vehicle->m_pAnimInstance, vehicle->m_pDriverAttachment);
+        RV_AnimationManager::gAnimationManager.RemoveAttachment(vehicle->m_pAnimInstance, vehicle->m_pDriverAttachment);
         vehicle->m_pDriverAttachment = nullptr;
     }
     if (!IsOccupied() && vehicle != nullptr) {

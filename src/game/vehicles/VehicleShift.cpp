@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/collision/ColModel.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/EntryInfoNode.h"
@@ -124,7 +124,7 @@ int CVehicle::ProcessHorizontalShift(CMatrix& matrix, float lift, float& dz, CCo
                 const float f = std::fabs(DotProduct(GetForwardVector(), point.m_normal));
                 a = 0.12f - 0.05f * (1.0f - f);
                 b = 4.0f + 9.0f * (1.0f - f);
-                if (Progress().CurrentSeason() == kSeasonWinter) b *= 0.6f;
+                if (GameTime().CurrentSeason() == kSeasonWinter) b *= 0.6f;
             } else if (m_vehicleType != VEHICLE_TYPE_BIKE && vehicleClass == VEHCLASS_GOKART) {
                 a = 0.1f;
                 b = 3.0f;

@@ -219,9 +219,9 @@ TEST_F(VehicleEntity, TheDriversWantedDirectionInTheVehiclesFrame) {
     ASSERT_NE(driver.m_pPedActionTree, nullptr);
     v->m_seatList.SetDriver(&driver);
     v->SetHeading(-1.5707964f);  // facing +x
-    driver.m_pPedActionTree->m_vecMotionIntentionDirection = CVector(0.0f, 0.0f, 1.0f);
+    driver.m_pPedActionTree->m_IntentionVectors[0] = CVector(0.0f, 0.0f, 1.0f);
     EXPECT_EQ(v->GetDriverDirection(), CVector(0.0f, 0.0f, 0.0f)) << "straight up";
-    driver.m_pPedActionTree->m_vecMotionIntentionDirection = CVector(3.0f, 0.0f, 0.5f);
+    driver.m_pPedActionTree->m_IntentionVectors[0] = CVector(3.0f, 0.0f, 0.5f);
     const CVector ahead = v->GetDriverDirection();
     EXPECT_NEAR(ahead.x, 0.0f, 1e-6f);
     EXPECT_NEAR(ahead.y, 1.0f, 1e-6f);

@@ -13,7 +13,6 @@
 namespace {
 constexpr int kRideSpeedStat = 24;
 constexpr int kRideTemperStat = 14;
-constexpr int kRideCarKind = 0;
 constexpr int kRideSightFlags = CWorld::QUERY_BUILDINGS | CWorld::QUERY_VEHICLES | CWorld::QUERY_OBJECTS;
 
 CVector RideUnit(CVector v) {
@@ -60,7 +59,7 @@ bool RideAroundTrack::DoMovement(CVector target) {
     m_fSpeed = 0.01f * static_cast<float>(ped->GetStat(kRideSpeedStat));
     CPed* other = GetEntityAsPed(ped->GetTarget());
     const CVehicle* ridden = other != nullptr ? other->m_pMyVehicle.Get() : nullptr;
-    if (other == nullptr || other == ped || (ridden != nullptr && ridden->m_vehicleKind == kRideCarKind))
+    if (other == nullptr || other == ped || (ridden != nullptr && ridden->m_vehicleType == VEHICLE_TYPE_CAR))
         return ped->m_SteeringBehaviour.MakeForTarget(target, 0x1018, m_fSpeed, 1.5f, nullptr, 0);
 
     const int gate = ped->GetStat(kRideTemperStat);
