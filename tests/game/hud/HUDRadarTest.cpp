@@ -119,7 +119,7 @@ TEST_F(RadarBlips, AFullTableRefusesAndStaleIndexesNameNothing) {
     const int reused = HUDRadar::SetCoordBlipWithSprite(BlipTypeEnum::COORD, CVector(9, 9, 9), CRGBA(),
                                                         BlipStyleEnum::RADAR, RadarIconEnum::SAVE, false);
     ASSERT_NE(reused, -1);
-    EXPECT_EQ(HUDRadar::GetActualBlipArrayIndex(reused), HUDRadar::GetActualBlipArrayIndex(old)) << "same slot";
+    EXPECT_EQ(HUDRadar::GetActualBlipArrayIndex(reused), 7) << "the freed slot";
     EXPECT_NE(reused, old);
     EXPECT_EQ(HUDRadar::Blip(old), nullptr) << "the old index names nothing once its slot is reused";
     EXPECT_EQ(HUDRadar::GetActualBlipArrayIndex(old), -1);

@@ -192,7 +192,8 @@ TEST_F(VehicleTriggerTest, TheHelpTextIsTheTriggersOwnCopy) {
 }
 
 TEST_F(VehicleTriggerTest, BlipsOnlyWithShowBlipAndAnIcon) {
-    Add(CVector(0.0f, 0.0f, 0.0f), "H", 9, true);
+    // (The radar takes no blip at the world's origin.)
+    Add(CVector(1.0f, 0.0f, 0.0f), "H", 9, true);
     Add(CVector(10.0f, 0.0f, 0.0f), "H", 9, false);
     Add(CVector(20.0f, 0.0f, 0.0f), "H", -1, true);
     PlayerAt(0.0f, 500.0f);
@@ -212,14 +213,16 @@ TEST_F(VehicleTriggerTest, BlipsOnlyWithShowBlipAndAnIcon) {
 }
 
 TEST_F(VehicleTriggerTest, AHiddenTriggerLosesItsVehicle) {
-    manager->AddTrigger(kMission, 0, CVector(0.0f, 0.0f, 0.0f), 0.0f, 410, 0, true, false, 9, true, "H");
-    PlayerAt(0.0f, 10.0f);
+    manager->AddTrigger(kMission, 0, CVector(1.0f, 0.0f, 0.0f), 0.0f, 410, 0, true, false, 9, true, "H");
+    PlayerAt(1.0f, 10.0f);
     manager->Update();
     ASSERT_NE(VehicleOf(0), nullptr);
     standins::SetPrimaryMission(2);  // another mission runs; this one shows only when idle
     manager->Update();
     EXPECT_EQ(VehicleOf(0), nullptr);
-    EXPECT_FALSE(standins::CanSee(*standins::RadarBlip(manager->GetTrigger(0)->m_nBlip)));
+    const RadarBlip* blip = standins::RadarBlip(manager->GetTrigger(0)->m_nBlip);
+    ASSERT_NE(blip, nullptr);
+    EXPECT_FALSE(standins::CanSee(*blip));
 }
 
 TEST_F(VehicleTriggerTest, RemovalNeedsTheExactPlaceAndFreesTheStorage) {
