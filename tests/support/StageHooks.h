@@ -5,6 +5,7 @@
 #include "game/core/CameraService.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GameEffects.h"
+#include "game/core/HudMenus.h"
 #include "game/core/HudService.h"
 #include "game/core/PointsOfInterest.h"
 #include "game/core/Progress.h"
@@ -42,6 +43,7 @@ inline void RemoveServices() {
     SetPopulationRefresh(nullptr);
     SetWorldPlacement(nullptr);
     SetProjectileTriggers(nullptr);
+    SetHudMenus(nullptr);
     SetAreaTransitionStreaming(nullptr);
     SetPlacementStreaming(nullptr);
     SetCollisionStreaming(nullptr);
@@ -84,6 +86,7 @@ public:
         SetPopulationRefresh(m_populationRefresh);
         SetWorldPlacement(m_worldPlacement);
         SetProjectileTriggers(m_projectileTriggers);
+        SetHudMenus(m_hudMenus);
         SetAreaTransitionStreaming(m_areaTransitionStreaming);
         SetPlacementStreaming(m_placementStreaming);
         SetCollisionStreaming(m_collisionStreaming);
@@ -118,6 +121,7 @@ private:
     IPopulationRefresh* m_populationRefresh = &PopulationRefresh();
     IWorldPlacement* m_worldPlacement = &WorldPlacement();
     IProjectileTriggers* m_projectileTriggers = &ProjectileTriggers();
+    IHudMenus* m_hudMenus = &HudMenus();
     IAreaTransitionStreaming* m_areaTransitionStreaming = &AreaTransitionStreaming();
     IPlacementStreaming* m_placementStreaming = &PlacementStreaming();
     ICollisionStreaming* m_collisionStreaming = &CollisionStreaming();

@@ -32,7 +32,7 @@
 #include "game/hud/Hud.h"
 #include "game/minigames/Minigame.h"
 #include "game/hud/HUDText.h"
-#include "game/hud/HudComponents.h"
+#include "game/hud/radar/HUDRadar.h"
 #include "game/missions/MissionMgr.h"
 #include "support/MissionTestSupport.h"
 #include "game/peds/Ped.h"
@@ -71,7 +71,12 @@ inline int Chapter() { return g_SeasonManager.GetChapter(); }
 // What stops the game clock besides its own requests: a scripted
 // conversation playing, the HUD asking for it, a shop being browsed.
 inline void SetConversationRunning(bool on) { g_ConversationSystem.m_bRunning = on; }
-inline void SetHudStopsTime(bool on) { CHud::ms_bTimeShouldStop = on; }
+// The HUD stops the clock while a full-screen store is shown (marked shown
+// here without opening the store).
+inline void SetHudStopsTime(bool on) {
+    if (CHud::m_HUDComponentPtrArray[HUDComponentEnum::CLOTHING] == nullptr) CHud::CreateComponents();
+    CHud::m_HUDComponentPtrArray[HUDComponentEnum::CLOTHING]->m_bVisible = on;
+}
 inline void SetShopOpen(bool on) {
     cShop::getInstance().m_bActive = on;
     cShop::getInstance().m_eState = on ? cShop::kStateShopping : cShop::kStateNone;
@@ -298,21 +303,20 @@ inline int MissionStarts() {
 }
 inline int LastStartedMission() { return g_MissionMgr.PrimInst().m_nMission; }
 
-// The radar's coordinate blips as asked for (null: the id names none), and
-// how many are kept.
-inline const HUDRadarInterimBlip* RadarBlip(int blip) { return HUDRadar::InterimBlipRecord(blip); }
-inline int RadarBlipsUsed() {
-    int n = 0;
-    for (const HUDRadarInterimBlip& blip : HUDRadar::ms_aInterimBlips) n += blip.used;
-    return n;
-}
+// The radar's record of a blip (null: the index names none).
+inline const ::RadarBlip* RadarBlip(int blip) { return HUDRadar::Blip(blip); }
+inline bool CanSee(const ::RadarBlip& blip) { return (blip.flags & ::RadarBlip::kCanSee) != 0; }
 // The big message shown (its key, empty when cleared) and its number.
 inline std::string BigMessage() { return CHud::ms_acInterimBigText; }
 inline float BigMessageNumber() { return CHud::ms_fInterimBigTextParam; }
 inline void ClearRadarBlips() { HUDRadar::InitBlips(); }
-// The help texts and small messages asked of the HUD.
-inline int HelpTextsDrawn() { return CHud::ms_nInterimHelpTexts; }
-inline std::string LastHelpText() { return CHud::ms_acInterimHelpText; }
+// The help text set for this frame (empty: none), taken off the text
+// element; and the small message asked of the HUD.
+inline std::string TakeHelpText() {
+    std::string help = CutsceneSubtitleText().GetString(TextDisplayStyleEnum::HELP);
+    CutsceneSubtitleText().SetString(TextDisplayStyleEnum::HELP, nullptr);
+    return help;
+}
 inline std::string LastSmallMessage() { return CHud::ms_acInterimSmallText; }
 inline std::string TakeHelpParameter() { return CutsceneSubtitleText().TakeInterimParameter(); }
 // The conversation started last.

@@ -10,6 +10,7 @@
 #include "writers/formats/EffectsWriter.h"
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
+#include "writers/formats/SampleHud.h"
 #include "writers/formats/SampleHumanoid.h"
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleLevel.h"
@@ -61,6 +62,8 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"pickup colours", tools::GenerateSamplePickupColours},
     {"sample sound banks", tools::GenerateSampleAudio},
     {"effects", tools::GenerateSampleEffects},
+    {"HUD layout and textures", tools::GenerateSampleHud},
+    {"radar tables", tools::CheckRadarTables},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

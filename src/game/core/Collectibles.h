@@ -26,6 +26,12 @@ public:
         return false;
     }
     virtual void CollectByBreaking(short collectible) { (void)collectible; }
+    // Where a collectible is to be found (a radar blip shows it); false for
+    // none.
+    virtual bool CollectiblePosition(short collectible, float& x, float& y) const {
+        (void)collectible, (void)x, (void)y;
+        return false;
+    }
 };
 
 // Null puts the resting answer back.

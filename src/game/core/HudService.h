@@ -3,6 +3,7 @@
 // game/hud answers; game/flow installs the answer once at start-up. Until
 // then no HUD component shows and there is nothing to take down.
 class CPed;
+class CVector;
 
 class IHudService {
 public:
@@ -20,15 +21,17 @@ public:
     virtual bool IsPedInConversation(const CPed* ped) const = 0;
     // The weapons element's state (1 and 2 while it is shown).
     virtual int WeaponsState() const = 0;
-    // interim(game/hud): the help box is not built; a help text asked for by
-    // its key is dropped.
+    // The help message for this frame by its key; null empties the help
+    // messages.
     virtual void SetNewHelpMessage(const char* key) { (void)key; }
     // The cutscene subtitle element's text (null or empty clears it), the
-    // cutscene's subtitle text table and the radar's sections.
+    // cutscene's subtitle text table and the radar's sections: all of them
+    // released, or those round a position requested (a scene's load).
     virtual void SetCutsceneSubtitle(const char* key) { (void)key; }
     virtual void LoadConversationText(const char* name) { (void)name; }
     virtual void UnloadConversationText() {}
     virtual void RemoveRadarSections() {}
+    virtual void StreamRadarSections(const CVector& position) { (void)position; }
     // interim(game/hud): the inventory element is not built; a new piece of
     // clothing (slot, name hash) is not announced.
     virtual void RegisterClothingChange(int slot, unsigned int nameHash) {

@@ -27,6 +27,9 @@ public:
         (void)rect;
         return false;
     }
+    // The running minigame's number (the HUD moves its texts for some), 0
+    // for none.
+    virtual int ActiveMinigame() { return 0; }
 };
 
 // Null puts the resting answer back.

@@ -33,6 +33,9 @@ public:
     }
     // Whether the player is on a class mission.
     virtual bool OnClassMission() const { return false; }
+    // Whether a tutorial pause holds the game (the HUD's flashes then run
+    // on the pause-mode clock).
+    virtual bool TutorialPaused() const { return false; }
 };
 
 // Null puts the resting answer back.

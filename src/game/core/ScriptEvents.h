@@ -51,6 +51,9 @@ public:
     virtual void ForgetPed(CPed*) {}
     // A walkable mesh joined the AI's navigation, by its owner's model index.
     virtual void WalkableMeshLoaded(int) {}
+    // A blip the radar removed (its unique index): the scripts that keep it
+    // forget it.
+    virtual void BlipRemoved(int) {}
     // Whether a placed entity the scripts keep track of is to be created
     // again (true when they keep no track of it).
     virtual bool ShouldCreatePersistent(int id, unsigned int key) const = 0;

@@ -23,7 +23,7 @@ public:
     int m_code = -1;
 };
 
-// The names, one per code.
-extern const char* const VisibleAreaStrings[VisibleAreaEnum::kNumAreas];
+// The names, one per code (the disc formats' table).
+extern const char* const (&VisibleAreaStrings)[VisibleAreaEnum::kNumAreas];
 // One byte per area: 1 for the areas that lie outdoors.
 extern const uint8_t g_OutSideAreaTable[VisibleAreaEnum::kNumAreas];

@@ -1,5 +1,7 @@
 #include "game/flow/EngineHooks.h"
 
+#include <new>
+
 #include "base/General.h"
 #include "base/Hash.h"
 #include "base/MemoryMgr.h"
@@ -56,10 +58,12 @@
 #include "game/flow/StreamingServices.h"
 #include "game/flow/UserInputHandlers.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/hud/HUDComponentFactory.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HUDStoreHosts.h"
 #include "game/hud/HudServiceImpl.h"
+#include "game/minigames/HUDDodgeBall.h"
 #include "game/script/commands/CutsceneCommands.h"
 #include "game/script/ScriptManager.h"
 #include "game/progress/ProgressImpl.h"
@@ -265,6 +269,7 @@ void InstallGameHooks() {
     SetGameEffects(&TheGameEffects());
     SetCameraService(&TheCameraService());
     SetHudService(&TheHudService());
+    SetHUDDodgeballMaker([]() -> HUDComponent* { return new (std::nothrow) HUDDodgeBall; });
     SetFrameServices(&TheFrameServices());
     SetStoreScreenFactory(&TheStoreScreenFactory());
     SetStoreServices(&TheGameStoreServices());

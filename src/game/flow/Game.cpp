@@ -48,7 +48,7 @@
 #include "game/hud/HUDItems.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/Hud.h"
-#include "game/hud/HudComponents.h"
+#include "game/hud/radar/HUDRadar.h"
 #include "game/hud/LipSyncData.h"
 #include "game/hud/SubtitleMgr.h"
 #include "game/minigames/DialogBoxType.h"

@@ -20,6 +20,7 @@
 #include "game/core/MinigameService.h"
 #include "game/core/MissionLookups.h"
 #include "game/core/Navigation.h"
+#include "game/core/HudMenus.h"
 #include "game/core/PlayerDefeat.h"
 #include "game/core/PrankService.h"
 #include "game/core/ProjectileTriggers.h"
@@ -33,6 +34,7 @@
 #include "game/flow/LoadIcon.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/flow/RenderGame.h"
+#include "game/flow/Settings.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/SaveLocationRegistry.h"
@@ -206,6 +208,10 @@ public:
         return minigame != nullptr && minigame->m_bRunning && minigame->GetName() == CRace::kMinigameNumber &&
                CRace::RacerInsideRect(rect);
     }
+    int ActiveMinigame() override {
+        const Minigame* minigame = Minigame::ms_pCurMinigame;
+        return minigame != nullptr && minigame->m_bRunning ? minigame->GetName() : 0;
+    }
 };
 
 class PrankSystemAnswers final : public IPrankService {
@@ -316,6 +322,20 @@ IWorldPlacement& GameWorldPlacement() {
     static IplStoreWorldPlacement answer;
     return answer;
 }
+// What the HUD reads of the settings and the menus. The menus keep no input
+// pacing of their own yet: the big map's legend is always ready.
+class SettingsAndMenus final : public IHudMenus {
+public:
+    bool HudSwitchedOn() const override { return g_Settings.m_ShowHud != 0; }
+    bool MenuUp() const override {
+        return FrontEnd::m_bStartMenuActive || FrontEnd::m_bSelectMenuActive || FrontEnd::m_bGameTitleMenuActive;
+    }
+};
+
+IHudMenus& GameHudMenus() {
+    static SettingsAndMenus answer;
+    return answer;
+}
 IProjectileTriggers& GameProjectileTriggers() {
     static TriggerManagerProjectiles answer;
     return answer;
@@ -338,6 +358,7 @@ void InstallGameServices() {
     SetCameraZoom(&GameCameraZoom());
     SetWorldPlacement(&GameWorldPlacement());
     SetProjectileTriggers(&GameProjectileTriggers());
+    SetHudMenus(&GameHudMenus());
     // Nothing answers for the yearbook yet: its stand-in comes back, and a
     // double installed before goes.
     SetYearbook(nullptr);

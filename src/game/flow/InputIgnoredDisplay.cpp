@@ -10,10 +10,10 @@
 #include "game/camera/CameraManager.h"
 #include "game/flow/RenderGame.h"
 #include "game/areas/AreaTransitionManager.h"
+#include "game/hud/Hud.h"
 
 bool InputIgnoredDisplay::s_bEnableInputIgnoredDisplay = false;
 float InputIgnoredDisplay::s_fTimeDisplayedS = InputIgnoredDisplay::kShownSeconds;
-CTexture* InputIgnoredDisplay::ms_pIconTexture = nullptr;
 
 bool InputIgnoredDisplay::IsInputIgnored() {
     return !g_UserInputManager.IsInputEnabled() && !g_AreaTransitionManager->m_bLoading &&
@@ -37,7 +37,8 @@ int InputIgnoredDisplay::IconAlpha(float seconds) {
 
 void InputIgnoredDisplay::DrawInputIgnoredDisplay() {
     HandleAllInputIgnoredDisplay();
-    if (s_fTimeDisplayedS < kShownSeconds && !IsMenuShowing() && ms_pIconTexture != nullptr) {
+    CTexture* icon = CHud::m_HUDTexturePtrs[kIconTexture];
+    if (s_fTimeDisplayedS < kShownSeconds && !IsMenuShowing() && icon != nullptr) {
         constexpr QvlRenderState kStates[5] = {QVLRS_ZTEST, QVLRS_ZWRITE, QVLRS_ALPHAUPDATE, QVLRS_SRCBLEND,
                                                QVLRS_DESTBLEND};
         int32_t saved[5] = {};
@@ -49,7 +50,7 @@ void InputIgnoredDisplay::DrawInputIgnoredDisplay() {
         QvlRenderStateSet(QVLRS_DESTBLEND, QvlRSValue(6));
         const float w = 32.0f * CSprite2d::s_gPAR_x, h = 32.0f * CSprite2d::s_gPAR_y;
         const float left = 35.0f, bottom = float(SCREEN_HEIGHT) - 26.0f;
-        CSprite2d::DrawRect(left, bottom - h, left + w, bottom, ms_pIconTexture,
+        CSprite2d::DrawRect(left, bottom - h, left + w, bottom, icon,
                             CRGBA{255, 255, 255, uint8_t(IconAlpha(s_fTimeDisplayedS))}, CVector2D(0.0f, 0.0f),
                             CVector2D(1.0f, 1.0f));
         for (int i = 0; i < 5; ++i) QvlRenderStateSet(kStates[i], QvlRSValue(saved[i]));

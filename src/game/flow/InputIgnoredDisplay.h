@@ -2,8 +2,6 @@
 // The small icon that tells the player his stick input is being ignored:
 // while the game holds his input back (and nothing else explains it), moving
 // the stick shows the icon for 0.1 s, fading out over the next 0.3 s.
-class CTexture;
-
 class InputIgnoredDisplay {
 public:
     static constexpr float kShownSeconds = 0.4f;
@@ -11,9 +9,9 @@ public:
     static bool s_bEnableInputIgnoredDisplay;
     // Seconds since the icon was last triggered; 0.4 shows nothing.
     static float s_fTimeDisplayedS;
-    // interim(game/hud): the HUD's textures are not loaded yet; the HUD's
-    // ignored-input icon goes here once they are. Without it nothing is drawn.
-    static CTexture* ms_pIconTexture;
+    // The HUD's shared texture of the icon ("CantMove"); without it nothing
+    // is drawn.
+    static constexpr int kIconTexture = 159;
 
     static void SetEnableInputIgnoredDisplay(bool on) { s_bEnableInputIgnoredDisplay = on; }
     // Input counts as ignored while the input manager holds it back, no area

@@ -5,7 +5,7 @@
 #include "game/ai/PatrolManager.h"
 #include "game/anim/AnimationManager.h"
 #include "game/core/Pools.h"
-#include "game/hud/HudComponents.h"
+#include "game/hud/radar/HUDRadar.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
 #include "game/peds/SpawnManager.h"

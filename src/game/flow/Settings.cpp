@@ -37,6 +37,7 @@ void Settings::Initialize() {
     m_OptionBytes5[0] = 255;
     m_OptionBytes5[1] = 1;
     m_OptionBytes5[2] = 0;
+    m_ShowHud = 1;
 
     bool english = false;
     m_Language = LanguageFromConsole(SCGetLanguage(), &english);

@@ -36,6 +36,8 @@ public:
     uint8_t m_OptionBytes5[3] = {255, 1, 0};
     float m_OriginX = 0.0f;
     float m_OriginY = 0.0f;
+    // The HUD drawn at all.
+    uint8_t m_ShowHud = 1;
 };
 
 extern Settings g_Settings;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "base/Archive.h"
 #include "base/FileMgr.h"
@@ -20,6 +21,8 @@
 #include "engine/render/scenegraph/TexDictionary.h"
 #include "engine/render/scenegraph/Texture.h"
 #include "formats/FontFile.h"
+#include "formats/HudTextures.h"
+#include "game/hud/Hud.h"
 #include "game/streaming/TxdStore.h"
 
 namespace {
@@ -133,6 +136,84 @@ const formats::FontGlyphRect* Glyph(int font, int glyph) {
 
 float Kern(int font) { return font >= 0 && font < CFont::kFontStyles ? kFonts[font].kern : 0.0f; }
 
+// Icons: glyphs 0 to 151 are pictures of the HUD's shared textures standing
+// inside texts, by these names (repeated names give one picture several
+// numbers, so that texts written for other controllers keep theirs).
+constexpr int kIconGlyphs = 152;
+const char* const kIconNames[] = {
+    "HUD_ButtonTriangle", "HUD_ButtonSquare", "HUD_buttonCross", "HUD_buttonCircle", "Button_arrowL",
+    "Button_arrowR", "Button_L1", "Button_L2", "Analog_L3", "Button_R1", "Button_R2", "Analog_R3",
+    "Button_start", "Button_select", "arrow_up", "arrow_left", "arrow_down", "arrow_right", "Analog_L",
+    "ANalog_R", "Infinity", "catcher", "Social_Wave01", "Social_Kiss01", "Social_Taunt01", "Social_Taunt02",
+    "Social_Shove01", "Social_Humiliate01", "Social_cashmed", "Social_Apologize01", "Social_flower",
+    "Social_choc", "MI_barber", "MI_bikerack", "MI_bikestore", "MI_boxing", "MI_bus", "MI_cloth", "MI_enemy",
+    "MI_errand", "MI_generalstore", "MI_hobo", "MI_mission", "MI_missionamb", "MI_Missionsec", "MI_punish",
+    "MI_racing", "MI_save", "MI_Vendetta", "MI_Missionsec", "MI_NextClass", "MI_NextClassdone", "BlipUp",
+    "BlipDown", "Grade_cross", "Grade_cross", "Grade_cross", "Wii_z", "Wii_pad_d", "Wii_A", "Wii_B", "Wii_nun",
+    "Wii_wiimote", "Wii_z", "Wii_B", "Wii_C", "Wii_minus", "Wii_plus", "Wii_1", "Wii_1", "Wii_2", "Wii_2",
+    "Wii_pad_u", "Wii_pad_d", "Wii_pad_l", "Wii_pad_u", "Wii_pad_d", "Wii_pad_r", "Wii_pad_d", "Wii_pad_r",
+    "Wii_pad_r", "Wii_A", "Wii_pad_u", "Wii_C", "Wii_pad_d", "Wii_z", "Wii_pad_d", "Wii_nun", "Wii_wiimote",
+    "Wii_A", "Wii_1", "Wii_A", "Wii_B", "Wii_A", "Wii_A", "Wii_2", "Wii_pad_d", "Wii_C", "Wii_wiimote", "Wii_B",
+    "Wii_A", "Wii_pad_d", "Wii_pad_d", "Wii_C", "Wii_A", "Wii_wiimote", "Wii_A", "Wii_A", "Wii_B", "Wii_1",
+    "Wii_A", "Wii_B", "Wii_plus", "Wii_minus", "Wii_A", "Wii_B", "Wii_plus", "Wii_minus", "Wii_B", "Wii_A",
+    "Wii_stick_u", "Wii_B", "Wii_pad_u", "Wii_pad_d", "Wii_A", "Wii_B", "Wii_z", "Wii_z", "Wii_A", "Wii_B",
+    "Wii_1", "Wii_2", "Wii_plus", "Wii_minus", "Wii_pad_u", "Wii_pad_d", "Wii_pad_r", "Wii_pad_l", "Wii_C",
+    "Wii_z", "Wii_ctrl_stick", "grispCrest", "Wii_z", "Wii_z", "Wii_nun_att", "Wii_nun_remup", "Wii_rem_att",
+    "Wii_nunrem_d", "Wii_pad",
+};
+constexpr int kIconsUsed = int(sizeof kIconNames / sizeof kIconNames[0]);
+static_assert(kIconsUsed == 149, "149 icons are used");
+CTexture* s_IconTextures[kIconGlyphs] = {};
+formats::FontGlyphRect s_IconRects[kIconGlyphs] = {};
+
+bool IsSmallIcon(int glyph) { return glyph == 52 || glyph == 53; }
+bool IsSpecialIcon(int glyph) { return glyph >= 54 && glyph <= 56; }
+float IconFactor(int font, int glyph) {
+    return (font == 1 ? 0.7f : 1.0f) * (IsSmallIcon(glyph) ? 2.0f : IsSpecialIcon(glyph) ? 1.6f : 1.0f);
+}
+float IconScaleX(float scale) { return std::clamp(scale, 0.6f * CSprite2d::s_gPAR_x, 0.8f * CSprite2d::s_gPAR_x); }
+float IconScaleY(float scale) { return std::clamp(scale, 0.6f * CSprite2d::s_gPAR_y, 0.8f * CSprite2d::s_gPAR_y); }
+
+// The glyph of a substitution token from..to (its tildes included): by
+// the table's code, s - 1 up to 152, else s + 120; -1 for a name not in the
+// table, which draws and measures nothing.
+int SubstitutionGlyph(const char16_t* from, const char16_t* to) {
+    const size_t n = size_t(to - from) - 2;
+    if (n == 0 || n > 31) return -1;
+    char name[32] = {};
+    for (size_t i = 0; i < n; ++i) name[i] = char(from[1 + i] < 128 ? from[1 + i] : '?');
+    for (const formats::FontSubstitution& sub : s_Metrics.substitutions) {
+        if (sub.name != name) continue;
+        if (sub.code == 0) return -1;
+        return sub.code <= 152 ? int(sub.code) - 1 : int(sub.code) + 120;
+    }
+    return -1;
+}
+
+// Bold and colour tokens change the style; every other token is a
+// substitution.
+bool IsStyleToken(const char16_t* from, const char16_t* to) {
+    const size_t n = size_t(to - from) - 2;
+    const char16_t* name = from + 1;
+    return (n == 1 && name[0] == u'b') || (n >= 2 && name[0] == u'c' && name[1] >= u'0' && name[1] <= u'9');
+}
+
+// The width an icon glyph adds in the current style.
+float IconWidth(int glyph) {
+    const CFontDetails& d = CFont::Details;
+    if (glyph < 0 || glyph >= kIconGlyphs || s_IconTextures[glyph] == nullptr) return 0.0f;
+    const formats::FontGlyphRect& r = s_IconRects[glyph];
+    const float advance = (d.flags & CFontDetails::kProportional) != 0
+                              ? float(r.x1 - r.x0)
+                              : float(s_Metrics.fonts[size_t(std::clamp<int>(d.font, 0, CFont::kFontStyles - 1))].fixedWidth);
+    return IconScaleX(d.scaleX) * IconFactor(d.font, glyph) * advance + d.scaleX * Kern(d.font);
+}
+
+float GlyphWidth(int glyph) {
+    if (glyph < 0) return 0.0f;
+    return glyph < kIconGlyphs ? IconWidth(glyph) : CFont::GetCharacterWidth(glyph);
+}
+
 // The end of a '~' token starting at p (the unit after its closing '~'), or
 // null when it is not closed.
 const char16_t* TokenEnd(const char16_t* p) {
@@ -142,14 +223,15 @@ const char16_t* TokenEnd(const char16_t* p) {
     return nullptr;
 }
 
-// The width a run of units adds, tokens adding nothing (no substitutions
-// are drawn).
+// The width a run of units adds: style tokens add nothing, a substitution
+// its glyph.
 float RunWidth(const char16_t* from, const char16_t* to) {
     float w = 0.0f;
     for (const char16_t* p = from; p < to && *p != 0;) {
         if (*p == u'~') {
             const char16_t* end = TokenEnd(p);
             if (end != nullptr) {
+                if (!IsStyleToken(p, end)) w += GlyphWidth(SubstitutionGlyph(p, end));
                 p = end;
                 continue;
             }
@@ -263,6 +345,27 @@ void ApplyToken(const char16_t* from, const char16_t* to, CFontDetails& d, bool 
     }
 }
 
+// Draws an icon glyph at x, y in the batch of the font's texture (the
+// batch switches to the icon's texture and back); the advance it takes.
+float DrawIcon(float x, float y, int glyph, const CFontDetails& d, const LoadedFont& font) {
+    CTexture* texture = s_IconTextures[glyph];
+    if (texture == nullptr) return 0.0f;
+    const formats::FontGlyphRect& r = s_IconRects[glyph];
+    const float factor = IconFactor(d.font, glyph);
+    const float w = float(r.x1 - r.x0) * IconScaleX(d.scaleX) * factor;
+    const float h = float(r.y1 - r.y0) * IconScaleY(d.scaleY) * factor;
+    float top = y + 0.5f * (CFont::GetFontHeight() - h);
+    if (d.font == 0) top += 2.0f * d.scaleY;
+    const bool shadowCopy = (d.flags & CFontDetails::kShadowCopy) != 0;
+    const CRGBA colour = shadowCopy ? d.colour : CRGBA(255, 255, 255, d.colour.alpha);
+    NrRenderer::DrawQuad2dEnd(0, 0);
+    NrRenderer::DrawQuad2dBegin(texture, false);
+    CSprite2d::DrawRectNoSetup(x, top, x + w, top + h, texture, colour, CVector2D(0.0f, 0.0f), CVector2D(1.0f, 1.0f));
+    NrRenderer::DrawQuad2dEnd(0, 0);
+    NrRenderer::DrawQuad2dBegin(font.texture, false);
+    return IconWidth(glyph);
+}
+
 // Draws one line's glyphs from x, y in the style d (a copy: the tokens
 // change it as they pass).
 void DrawLine(float x, float y, const char16_t* from, const char16_t* to, float gapExtra, CFontDetails& d) {
@@ -271,14 +374,25 @@ void DrawLine(float x, float y, const char16_t* from, const char16_t* to, float 
     const bool shadowCopy = (d.flags & CFontDetails::kShadowCopy) != 0;
     const float kern = Kern(d.font);
     for (const char16_t* p = from; p < to && *p != 0;) {
+        int glyph = int(*p) + 120;
+        const char16_t* next = p + 1;
         if (*p == u'~') {
             if (const char16_t* end = TokenEnd(p); end != nullptr && end <= to) {
-                ApplyToken(p, end, d, shadowCopy);
-                p = end;
-                continue;
+                if (IsStyleToken(p, end)) {
+                    ApplyToken(p, end, d, shadowCopy);
+                    p = end;
+                    continue;
+                }
+                glyph = SubstitutionGlyph(p, end);
+                next = end;
+                if (glyph >= 0 && glyph < kIconGlyphs) {
+                    x += DrawIcon(x, y, glyph, d, font);
+                    p = next;
+                    continue;
+                }
             }
         }
-        const formats::FontGlyphRect* g = Glyph(d.font, int(*p) + 120);
+        const formats::FontGlyphRect* g = Glyph(d.font, glyph);
         if (g != nullptr) {
             const float w = float(g->x1 - g->x0) * d.scaleX, h = float(g->y1 - g->y0) * d.scaleY;
             const bool visible = *p != u' ' && x < float(SCREEN_WIDTH) && y < float(SCREEN_HEIGHT) && x > -w && y > -h;
@@ -303,7 +417,7 @@ void DrawLine(float x, float y, const char16_t* from, const char16_t* to, float 
             x += d.scaleX * advance + d.scaleX * kern + ((d.flags & CFontDetails::kBold) != 0 ? 2.0f : 0.0f);
             if (*p == u' ') x += gapExtra;
         }
-        ++p;
+        p = next;
     }
 }
 
@@ -533,11 +647,25 @@ void CFont::InitPerFrame() {
     ms_nPrinted = 0;
 }
 
-// interim(game/hud): the HUD's textures are not loaded, so the icons that
-// stand inside texts have no pictures; an icon or substitution token draws
-// and measures nothing.
+// The icons from the HUD's shared textures (by name, without regard to
+// letter case), each glyph at most 32 texels a side.
 void CFont::InitializePostHUD() {
     MARROWFEN_TRACE("CFont::InitializePostHUD");
+    for (int icon = 0; icon < kIconGlyphs; ++icon) {
+        s_IconTextures[icon] = nullptr;
+        s_IconRects[icon] = formats::FontGlyphRect{};
+        if (icon >= kIconsUsed) continue;
+        for (int slot = 0; slot < formats::kHudTextureSlots; ++slot) {
+            const char* name = formats::kHudTextureNames[slot];
+            if (name == nullptr || strcasecmp(name, kIconNames[icon]) != 0) continue;
+            CTexture* texture = CHud::m_HUDTexturePtrs[slot];
+            if (texture == nullptr) break;
+            s_IconTextures[icon] = texture;
+            s_IconRects[icon].x1 = int16_t(std::min<uint32_t>(texture->GetWidth(), 32));
+            s_IconRects[icon].y1 = int16_t(std::min<uint32_t>(texture->GetHeight(), 32));
+            break;
+        }
+    }
 }
 
 void CFont::Reset() {

@@ -39,11 +39,4 @@ void HUDScriptText::RemoveString(int line) {
     m_aGenericSeconds[line] = 0.0f;
 }
 
-void HUDScriptText::SetHelpMessage(int kind, const char* key, float seconds) {
-    MARROWFEN_TRACE("CHud::SetNewHelpMessage", kind, key);
-    if (kind < 0 || kind >= kHelpKinds) return;
-    m_HelpKey[kind] = key != nullptr ? key : "";
-    m_aHelpSeconds[kind] = seconds;
-}
-
 void HUDScriptText::Reset() { *this = HUDScriptText(); }

@@ -1,7 +1,7 @@
 #pragma once
 // interim(game/hud): the script text places (the five generic text lines,
-// the big and the small script text, the three help messages) are not
-// drawn; what scripts put there is kept so that it is there to draw.
+// the big and the small script text) are not drawn; what scripts put there
+// is kept so that it is there to draw.
 #include <string>
 #include <vector>
 
@@ -34,21 +34,16 @@ public:
 class HUDScriptText {
 public:
     static constexpr int kGenericLines = 5;
-    static constexpr int kHelpKinds = 3;  // plain, right, centred
     static HUDScriptText& Get();
 
     // The generic text element: line -1 is the first free line; a line out
     // of range, or no free line, drops the text.
     void DisplayString(const std::u16string& text, float seconds, int line);
     void RemoveString(int line);
-    // A help message of a kind (0 to 2); another kind is dropped.
-    void SetHelpMessage(int kind, const char* key, float seconds);
     void Reset();
 
     std::u16string m_GenericLines[kGenericLines];
     float m_aGenericSeconds[kGenericLines] = {};
     HUDScriptTextPlace m_Big;
     HUDScriptTextPlace m_Small;
-    std::string m_HelpKey[kHelpKinds];
-    float m_aHelpSeconds[kHelpKinds] = {};
 };

@@ -30,6 +30,12 @@ void HUDText::Clear() {
     for (std::string& text : m_text) text.clear();
 }
 
+void HUDText::Reset() {
+    HUDComponent::Reset();
+    Clear();
+    SetVisibility(true);
+}
+
 void HUDText::Draw() {
     for (int style = 0; style < kStyles; ++style) {
         if (m_text[style].empty()) continue;

@@ -4,7 +4,9 @@
 // each filled style once and empties it.
 #include <string>
 
-class HUDText {
+#include "game/hud/HUDComponent.h"
+
+class HUDText : public HUDComponent {
 public:
     static constexpr int kStyles = 8;
     static constexpr size_t kMaxText = 127;
@@ -14,8 +16,10 @@ public:
     const std::string& GetString(int style) const;
     // Draws every filled style (the subtitle style above the screen's foot)
     // and empties them.
-    void Draw();
+    void Draw() override;
     void Clear();
+    // Base reset, every style empty, shown.
+    void Reset() override;
     // interim(game/hud): queued text parameters are only kept (the last
     // four, cut to 127 characters) until taken; nothing fills them in yet.
     void AddParameter(int style, const char* key);

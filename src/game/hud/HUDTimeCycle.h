@@ -2,6 +2,7 @@
 // The clock face of the HUD: the game clock's time with a minute and an hour
 // hand.
 #include "base/ColourTypes.h"
+#include "base/Rect.h"
 #include "base/Vector.h"
 #include "game/hud/Hud.h"
 
@@ -33,4 +34,9 @@ public:
     // The face's and the overlay's colours: darker at full night.
     static CRGBA FaceColour(float normalizedTime);
     static CRGBA OverlayColour(float normalizedTime);
+
+    // The clock's rectangle from its record, and whether scripts force its
+    // visibility to the visible flag.
+    CRect m_Rect;
+    bool m_bForceVisibility = false;
 };

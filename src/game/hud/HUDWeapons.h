@@ -19,4 +19,11 @@ public:
     // interim(game/hud): the weapon wheel is not built; closing it (and
     // taking the weapon back up when asked) only names itself.
     void TurnOffWheel(bool reequip);
+    // interim(game/hud): the weapon display draws nothing, has no first-person
+    // frame (mode 0: none; 1 the aiming frame, 2 the viewfinder) and takes no
+    // input.
+    void Draw() override {}
+    void UpdateFP() {}
+    void ProcessInput() {}
+    int m_nFirstPersonMode = 0;
 };

@@ -1,123 +1,114 @@
 #pragma once
-// interim(game/hud): the HUD's component table, holding only what input reads:
-// the photograph element's state (entry 16) and the social element's visibility
-// (entry 37), and the calls the game stages make. The HUD itself is still to
-// come.
-#include "base/BinArchive.h"
-#include "base/Rect.h"
+// The HUD manager: the 50 components (one per identifier, made once at
+// start-up) and the shared HUD textures, the layout file, the frame's draw
+// in a fixed order with its view rules, the three help messages and their
+// fade, the visibility save and restore around full-screen displays, and
+// whether a full-screen display stops the clock.
+#include <cstdint>
+
+#include "game/hud/HUDComponent.h"
+#include "game/hud/HUDStandIns.h"
 
 class CTexture;
 
-// The base of every HUD element: its alignment, its screen rectangle and
-// whether it is forced visible.
-class HUDComponent : public IArchivableBin {
-public:
-    ~HUDComponent() override = default;
-    // interim(game/hud): an element without a layout record of its own reads
-    // and writes nothing.
-    void ReadFromArchive(BinArchive&) override {}
-    void WriteToArchive(BinArchive&) const override {}
-    virtual bool GetVisibility() const { return m_bVisible; }
-    // A real change opens or closes the element (a store host loads its
-    // screen); setting the same value again does neither.
-    virtual void SetVisibility(bool visible) {
-        const bool was = m_bVisible;
-        m_bVisible = visible;
-        if (visible && !was) OnOpen();
-        if (!visible && was) OnClose();
-    }
-    virtual void OnOpen() {}
-    virtual void OnClose() {}
-    // Flashing on records when it began (nowMs, on the clock the caller
-    // keeps); off clears it.
-    void SetFlashing(bool on, uint32_t nowMs) {
-        m_bFlashing = on;
-        m_FlashStartMs = on ? nowMs : 0;
-    }
-    bool IsFlashing() const { return m_bFlashing; }
-    virtual void Draw() {}
-    void DrawIfVisible() {
-        if (GetVisibility()) Draw();
-    }
-    // The alignment from its names ("Left", "Center", "Right"; "Top",
-    // "Center", "Bottom"); -1 for a name not among them.
-    void ReadAlignment(const char* horizontal, const char* vertical);
-
-    int32_t m_HorizontalAlignment = 0;
-    int32_t m_VerticalAlignment = 0;
-    CRect m_Rect;
-    bool m_bForceVisibility = false;
-    bool m_bVisible = false;
-    bool m_bFlashing = false;
-    uint32_t m_FlashStartMs = 0;
-    bool m_bLocked = false;
-};
-
-class HUDPhoto : public HUDComponent {
-public:
-    int m_State = 0;  // non-zero blocks player input
-    bool m_bCameraMode = false;
-    static void HandleTakingPhoto();
-};
-
-class HUDSocial : public HUDComponent {
-public:
-    bool IsVisible() const { return m_bVisible; }
-};
-
 class CHud {
 public:
-    static constexpr int kComponents = 50;
-    static constexpr int kClothing = 14;
-    static constexpr int kPhoto = 16;
-    static constexpr int kBarber = 18;
-    static constexpr int kTattoo = 19;
-    static constexpr int kSocial = 37;
-    static inline HUDComponent* m_HUDComponentPtrArray[kComponents] = {};
-    // The shared HUD textures by slot; interim(game/hud): none is loaded
-    // yet, so every slot is null.
+    static constexpr int kComponents = HUDComponentEnum::COUNT;
+    static constexpr int kClothing = HUDComponentEnum::CLOTHING;
+    static constexpr int kPhoto = HUDComponentEnum::PHOTOGRAPHY;
+    static constexpr int kBarber = HUDComponentEnum::BARBER;
+    static constexpr int kTattoo = HUDComponentEnum::TATTOO;
+    static constexpr int kSocial = HUDComponentEnum::SOCIAL;
     static constexpr int kTextures = 161;
-    static inline CTexture* m_HUDTexturePtrs[kTextures] = {};
-    static inline bool m_ForceFPHud = false;
+    static constexpr int kHelpKeySize = 16;
+    static constexpr int kDrawRows = 33;
 
+    // One row of the draw table: the component, whether it is drawn in the
+    // first-person view and in a framed view, and whether it stops the
+    // clock while shown.
+    struct DrawRow {
+        int id;
+        bool firstPerson;
+        bool framed;
+        bool stopsClock;
+    };
+    static const DrawRow ms_DrawTable[kDrawRows];
+
+    static inline HUDComponent* m_HUDComponentPtrArray[kComponents] = {};
+    // The shared textures by slot; null where none is loaded.
+    static inline CTexture* m_HUDTexturePtrs[kTextures] = {};
+    static inline char m_NewHelpMessage[kHelpKeySize] = {};
+    static inline char m_NewHelpMessage_R[kHelpKeySize] = {};
+    static inline char m_NewHelpMessage_C[kHelpKeySize] = {};
+    static inline float m_NewHelpMessageAlpha = 0.0f;
+    static inline float m_NewHelpMessageTimeUntilFade = 0.0f;
+    // What SaveHudComponentsVisibility keeps, and what SaveHudState keeps:
+    // two pairs, two stores, so that neither save overwrites the other.
+    static inline bool m_bVisibilities[kComponents] = {};
+    static inline bool m_bStateVisibilities[kComponents] = {};
+    static inline bool m_bLocked[kComponents] = {};
+    static inline bool m_ForceFPHud = false;
+    static inline bool ms_bShowPointerOffscreenText = false;
+    static inline float ms_fAlphaMaster = 1.0f, ms_fAlphaSrc = 1.0f, ms_fAlphaDes = 1.0f, ms_fAlphaRate = 0.0f;
+    static inline int ms_iAlphaTime = 0;
+
+    // Start-up: the "HUDElems" dictionary loaded and kept, the components
+    // made (those already made stay), the layout read, everything reset and
+    // the shared textures read.
     static void Initialize();
+    // Makes the components not made yet, in identifier order.
+    static void CreateComponents();
+    // Reads the layout file again; a missing or damaged file leaves every
+    // component as it stands (said once), a block too short its component.
+    static void LoadHUDData();
     static void Reset();
+    static void ResetAlpha();
+    static void UpdateAlpha() {}
+    enum AlphaSetting : int { kAlphaDefault = 0 };
+    static void _SetAlpha(AlphaSetting) {}
     static void Draw();
-    // interim(game/hud): no full-screen HUD element exists yet.
-    static bool IsFullScreenHUDActive() { return false; }
-    // Whether the HUD wants game time stopped; interim(game/hud): no element
-    // asks for it yet, so only what sets the flag does.
-    static inline bool ms_bTimeShouldStop = false;
-    static bool TimeShouldStop() { return ms_bTimeShouldStop; }
-    // interim(game/hud): the message elements are not built; a big or small
-    // message (text key, seconds) only names itself.
+
+    // The help messages: a key (cut to 15 characters) for some seconds; the
+    // one-argument form for this frame only; a null key empties all three.
+    static void SetNewHelpMessage(const char* key);
+    static void SetNewHelpMessage(const char* key, float seconds);
+    static void SetNewHelpMessage_R(const char* key, float seconds);
+    static void SetNewHelpMessage_C(const char* key, float seconds);
+    static const char* GetNewHelpMessage() { return m_NewHelpMessage; }
+    static bool DoesHudTextMatch(const char* key);
+    static void UpdateNewHelpMessage();
+
+    static void SaveHudComponentsVisibility(int except);
+    static void RestoreHudComponentsVisibility(int except);
+    static void SaveHudState();
+    static void RestoreHudState();
+    static void DisableAllNonMandatoryHudElements();
+    static bool TimeShouldStop();
+    static bool IsFullScreenHUDActive();
+    static void DrawPointerOffscreenText();
+
+    // interim(game/hud): the big message component is not built; a big
+    // message (text key, seconds) only names itself and keeps its key (cut
+    // to 31 characters, empty when cleared) and the number given for it.
     static void SetBigTextMessage(const char* key, float seconds);
-    // interim(game/hud): the big message element is not built; it keeps the
-    // key of the message it shows (cut to 31 characters, empty when cleared)
-    // and the number given for it.
     static void ClearBigTextMessage();
     static void SetBigTextParam(float value);
     static inline char ms_acInterimBigText[32] = {};
     static inline float ms_fInterimBigTextParam = 0.0f;
+    // interim(game/hud): the small text component is not built; a small
+    // message only names itself and keeps its key (cut to 31 characters),
+    // and its numbers are dropped.
     static void SetSmallTextMessage(const char* key, float seconds);
-    // interim(game/hud): the small text element is not built; its numbers
-    // are dropped.
     static void SetSmallTextParam(int value) { (void)value; }
-    // interim(game/hud): the last small message and help text asked for are
-    // kept (key cut to 31 characters) with the number of help texts asked
-    // for so far.
     static inline char ms_acInterimSmallText[32] = {};
-    static inline char ms_acInterimHelpText[32] = {};
-    static inline int ms_nInterimHelpTexts = 0;
-    // Whether the text is one of the help messages. interim(game/hud): the
-    // three help-message slots are not built; the last help text asked for
-    // stands in for them.
-    static bool DoesHudTextMatch(const char* text);
 };
 
-// interim(game/hud): the help box is not drawn; a help text for this frame
-// (key, scale) only names itself.
-void DrawHelpText(const char* key, float scale);
+// The help text styles of the text component ("Help", "Help_R",
+// "Help_C"), set to the key for this frame unless a start, select or title
+// menu is up; the alpha is not used.
+void DrawHelpText(const char* key, float alpha);
+void DrawHelpText_R(const char* key, float alpha);
+void DrawHelpText_C(const char* key, float alpha);
 
 // interim(game/hud): the tutorial box (component 40) is not drawn; it keeps
 // its text key and its two flags.

@@ -3,8 +3,8 @@
 #include "game/hud/Font.h"
 #include "game/hud/HUDText.h"
 #include "game/hud/HUDWeapons.h"
-#include "game/hud/HudComponents.h"
 #include "game/hud/Hud.h"
+#include "game/hud/radar/HUDRadar.h"
 #include "game/hud/TextManager.h"
 #include "game/core/Pools.h"
 
@@ -27,6 +27,12 @@ int CHudServiceImpl::SetEntityBlip(int blipType, int handle, unsigned int colour
 
 void CHudServiceImpl::InitFontPerFrame() { CFont::InitPerFrame(); }
 
+void CHudServiceImpl::SetNewHelpMessage(const char* key) { CHud::SetNewHelpMessage(key); }
+
+void CHudServiceImpl::RemoveRadarSections() { HUDRadar::RemoveRadarSections(); }
+
+void CHudServiceImpl::StreamRadarSections(const CVector& position) { HUDRadar::StreamRadarSections(position); }
+
 // The element takes a new text only once cleared: each subtitle replaces the
 // last one shown.
 void CHudServiceImpl::SetCutsceneSubtitle(const char* key) {
@@ -41,28 +47,27 @@ void CHudServiceImpl::UnloadConversationText() { TextManager::UnloadConversation
 int CHudServiceImpl::AddAllyHud(const CPed* follower) {
     if (follower == nullptr || CPools::ms_pPedPool == nullptr) return -1;
     const int index = CPools::ms_pPedPool->GetIndex(follower);
-    const int blip = HUDRadar::SetEntityBlip(2, index, CRGBA(0, 0, 0, 0), 1, 2, false);
+    const int blip = HUDRadar::SetEntityBlip(BlipTypeEnum::PED, index, CRGBA(0, 0, 0, 0), BlipStyleEnum::RADAR,
+                                             RadarIconEnum::DOT, false);
     if (blip >= 0) HUDRadar::ChangeBlipScale(blip, 5);
     return blip;
 }
 
-void CHudServiceImpl::ClearAllyHud(const CPed*, int blip) {
-    if (blip >= 0) HUDRadar::ClearBlip(blip);
-}
+void CHudServiceImpl::ClearAllyHud(const CPed*, int blip) { HUDRadar::ClearBlip(blip); }
 
 // An entity blip (type 6) of the ped in colour 0 with icon 2, style 3
 // with the vision cone and 1 without, at scale 5.
 int CHudServiceImpl::AddPatrolBlip(const CPed* ped, bool visionCone) {
     if (ped == nullptr || CPools::ms_pPedPool == nullptr) return -1;
     const int index = CPools::ms_pPedPool->GetIndex(ped);
-    const int blip = HUDRadar::SetEntityBlip(6, index, CRGBA(0, 0, 0, 0), visionCone ? 3 : 1, 2, false);
+    const int blip = HUDRadar::SetEntityBlip(BlipTypeEnum::AMBIENT_PED, index, CRGBA(0, 0, 0, 0),
+                                             visionCone ? BlipStyleEnum::AMBIENT : BlipStyleEnum::RADAR,
+                                             RadarIconEnum::DOT, false);
     if (blip >= 0) HUDRadar::ChangeBlipScale(blip, 5);
     return blip;
 }
 
-void CHudServiceImpl::ClearPatrolBlip(int blip) {
-    if (blip >= 0) HUDRadar::ClearBlip(blip);
-}
+void CHudServiceImpl::ClearPatrolBlip(int blip) { HUDRadar::ClearBlip(blip); }
 
 CHudServiceImpl& TheHudService() {
     static CHudServiceImpl hud;

@@ -13,9 +13,12 @@ public:
     bool IsPedInConversation(const CPed*) const override { return false; }
     // interim(game/hud): the weapons element keeps no state yet (0).
     int WeaponsState() const override { return 0; }
+    void SetNewHelpMessage(const char* key) override;
     void SetCutsceneSubtitle(const char* key) override;
     void LoadConversationText(const char* name) override;
     void UnloadConversationText() override;
+    void RemoveRadarSections() override;
+    void StreamRadarSections(const CVector& position) override;
     int AddAllyHud(const CPed* follower) override;
     void ClearAllyHud(const CPed* ped, int blip) override;
     int AddPatrolBlip(const CPed* ped, bool visionCone) override;

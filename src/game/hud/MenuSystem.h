@@ -10,4 +10,6 @@ public:
         return &instance;
     }
     bool HandleUserInput(const UserInput&) { return false; }
+    void Init() {}
+    void Draw() {}
 };

@@ -5,4 +5,5 @@ class SubtitleMgr {
 public:
     static void Init();
     static void Term();
+    static void Draw() {}
 };

@@ -18,7 +18,7 @@
 #include "game/hud/ConversationSystem.h"
 #include "game/hud/Font.h"
 #include "game/hud/Hud.h"
-#include "game/hud/HudComponents.h"
+#include "game/hud/radar/HUDRadar.h"
 #include "game/missions/TriggerMissionLinks.h"
 #include "game/missions/TriggerWorldLinks.h"
 #include "game/peds/Ped.h"

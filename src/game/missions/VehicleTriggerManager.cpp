@@ -8,7 +8,7 @@
 #include "engine/actiontree/ActionNode.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HUDText.h"
-#include "game/hud/HudComponents.h"
+#include "game/hud/radar/HUDRadar.h"
 #include "game/missions/TriggerMissionLinks.h"
 #include "game/missions/TriggerWorldLinks.h"
 #include "game/peds/Ped.h"

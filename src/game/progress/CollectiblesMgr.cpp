@@ -11,7 +11,7 @@
 #include "game/core/ModelIndices.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/Hud.h"
-#include "game/hud/HudComponents.h"
+#include "game/hud/radar/HUDRadar.h"
 #include "game/progress/detail/ProgressTableText.h"
 
 using NSaveDataStructures::SCollectiblesSaveData;
@@ -68,9 +68,15 @@ void HudShowCollected(int collected, int total, const char* key) {
     CHud::SetSmallTextMessage(key, 2.0f);
 }
 
+// The radar's pickup blip as the table keeps it: 0 for none (a full radar).
+int HudSetPickupBlip(int pickup, unsigned int key, int colour, int style, int icon) {
+    const int blip = HUDRadar::SetPickupBlip(pickup, key, CRGBA(uint8_t(colour), 0, 0, 255), style, icon, false);
+    return blip < 0 ? 0 : blip;
+}
+
 }  // namespace
 
-CollectibleHud CCollectiblesMgr::ms_Hud = {&HUDRadar::SetPickupBlip, &HUDRadar::ChangeBlipScale, &HUDRadar::ClearBlip,
+CollectibleHud CCollectiblesMgr::ms_Hud = {&HudSetPickupBlip, &HUDRadar::ChangeBlipScale, &HUDRadar::ClearBlip,
                                            &HudShowCollected};
 
 CCollectiblesMgr::~CCollectiblesMgr() { m_Callback.Release(); }

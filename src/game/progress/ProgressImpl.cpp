@@ -35,6 +35,8 @@ bool CProgressImpl::MissionReached(int mission, bool orRunning) const {
 int CProgressImpl::TimePeriodType() const { return g_ClassSchedule.GetTimePeriodType(-1); }
 int CProgressImpl::ClassPeriod() const { return g_ClassSchedule.GetCurrentPeriod(); }
 bool CProgressImpl::OnMission() const { return g_MissionMgr.IsOnMission(); }
+bool CProgressImpl::OnClassMission() const { return g_MissionMgr.IsOnClassMission(); }
+bool CProgressImpl::TutorialPaused() const { return g_MissionMgr.PrimInst().m_bPaused; }
 
 void CProgressImpl::PauseMissions(bool on) { g_MissionMgr.Pause(on); }
 int CProgressImpl::CurrentChapter() const { return g_SeasonManager.GetChapter(); }
@@ -42,6 +44,12 @@ short CProgressImpl::CollectibleIndex(unsigned int placementId) const {
     return g_CollectiblesMgr.GetCollectibleIndex(placementId);
 }
 bool CProgressImpl::CollectibleCollected(short collectible) const { return g_CollectiblesMgr.IsCollected(collectible); }
+bool CProgressImpl::CollectiblePosition(short collectible, float& x, float& y) const {
+    if (collectible < 0) return false;
+    const CVector at = g_CollectiblesMgr.GetCollectiblePosition(collectible);
+    x = at.x, y = at.y;
+    return true;
+}
 bool CProgressImpl::CollectibleAvailable(short collectible) const { return g_CollectiblesMgr.IsAvailable(collectible); }
 
 bool CProgressImpl::CollectedByBreaking(short collectible) const {

@@ -14,6 +14,8 @@ public:
     int TimePeriodType() const override;
     int ClassPeriod() const override;
     bool OnMission() const override;
+    bool OnClassMission() const override;
+    bool TutorialPaused() const override;
     void PauseMissions(bool on) override;
     bool MissionCompleted(int mission) const override;
     bool MissionReached(int mission, bool orRunning) const override;
@@ -22,6 +24,7 @@ public:
     bool CollectibleAvailable(short collectible) const override;
     bool CollectedByBreaking(short collectible) const override;
     void CollectByBreaking(short collectible) override;
+    bool CollectiblePosition(short collectible, float& x, float& y) const override;
     int PlacePickup(unsigned int nameHash, const CVector& position, int model, PickupButes* butes) override;
     bool PickupPickedUp(int model, const CVector& position) const override;
     void RemovePickup(int handle, bool removeObject) override;

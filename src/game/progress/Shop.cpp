@@ -17,7 +17,7 @@
 #include "game/core/Pools.h"
 #include "game/core/StoreServices.h"
 #include "game/hud/ConversationSystem.h"
-#include "game/hud/HUDScriptElements.h"
+#include "game/hud/Hud.h"
 #include "game/peds/CivilianPed.h"
 #include "game/physics/Object.h"
 #include "game/progress/PlayerInfo.h"
@@ -266,7 +266,8 @@ void cShop::StartShop(int32_t type) {
     m_eShopType = type;
     m_nCurrentShelf = m_nCurrentItem = 0;
     ms_bDisplayMoney = false;
-    HUDScriptElements::Get().m_bMoneyLockedVisible = true;
+    if (auto* money = dynamic_cast<HUDMoney*>(CHud::m_HUDComponentPtrArray[HUDComponentEnum::MONEY]))
+        money->m_bLockedVisible = true;
     for (int s = 0; s < m_nShelfCount; ++s)
         for (int i = 0; i < m_aShelves[s].m_nCount; ++i)
             if (cShopItem* item = m_aShelves[s].m_apItems[i]; item != nullptr && item->m_bInUse) item->Load();
@@ -581,6 +582,7 @@ void cShop::EndShop() {
     for (cShelf& shelf : m_aShelves) shelf.RemoveAllItems();
     for (cShopItem& item : m_aItems) item.m_bInUse = false;
     m_nShelfCount = m_nCurrentShelf = m_nCurrentItem = m_nItemCount = 0;
-    HUDScriptElements::Get().m_bMoneyLockedVisible = false;
+    if (auto* money = dynamic_cast<HUDMoney*>(CHud::m_HUDComponentPtrArray[HUDComponentEnum::MONEY]))
+        money->m_bLockedVisible = false;
     m_StopShoppingCB.Release();
 }

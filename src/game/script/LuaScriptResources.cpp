@@ -5,7 +5,7 @@
 #include "engine/actiontree/ActionController.h"
 #include "game/ai/SocialOverrideNodes.h"
 #include "game/core/Pools.h"
-#include "game/hud/HudComponents.h"
+#include "game/hud/radar/HUDRadar.h"
 #include "game/peds/Ped.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
@@ -207,7 +207,7 @@ void LuaScript::PlaceBlipMarkers() {
     constexpr int kScriptBlip = 5;
     for (const BLIP& blip : m_Blips) {
         CVector position;
-        if (blip.m_nMarker == -1 || !HUDRadar::GetBlipCoronaPosition(blip.m_nHandle, position)) continue;
+        if (blip.m_nMarker == -1 || !HUDRadar::GetBlipCoronaPosition(blip.m_nHandle, &position)) continue;
         C3dMarkers::PlaceMarker(blip.m_nMarker, -1, false, position, blip.m_fSize, CVector(blip.m_fAngle, 0.0f, 0.0f),
                                 -1, kRed, kGreen, kBlue, nullptr, true, kScriptBlip);
     }

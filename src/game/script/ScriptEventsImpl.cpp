@@ -56,6 +56,8 @@ void CScriptEventsImpl::ObjectBroken(CObject* object) { EventHandling::EventTrig
 
 void CScriptEventsImpl::PropCreated(CPropAnim* prop) { EventHandling::EventTriggers::TriggerOnPropCreated(prop); }
 
+void CScriptEventsImpl::BlipRemoved(int blip) { ScriptManager::PurgeBlip(blip); }
+
 bool CScriptEventsImpl::PedHit(CPed* victim, CPed* attacker) {
     return EventHandling::EventTriggers::TriggerOnPedHit(victim, attacker);
 }

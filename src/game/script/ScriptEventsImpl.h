@@ -17,6 +17,7 @@ public:
     void ObjectCreated(CObject* object) override;
     void ForgetPed(CPed* ped) override;
     void WalkableMeshLoaded(int modelIndex) override;
+    void BlipRemoved(int blip) override;
     bool ShouldCreatePersistent(int id, unsigned int key) const override;
     Trigger* NthEventTrigger(int n, int pool) override;
     bool NthTriggerHasPedEvent(int n, int pool) override;

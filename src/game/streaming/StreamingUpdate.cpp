@@ -8,6 +8,7 @@
 #include "base/Trace.h"
 #include "game/core/AreaTransitionStreaming.h"
 #include "game/core/CollisionStreaming.h"
+#include "game/core/HudService.h"
 #include "game/core/Navigation.h"
 #include "game/core/PlacementStreaming.h"
 #include "game/core/PopulationRefresh.h"
@@ -232,7 +233,7 @@ void CStreaming::LoadScene(const CVector& position) {
     InstanceBigBuildings(0, position);
     AddModelsToRequestList(position, STREAMFLAGS_SCENELOAD);
     PopulationRefresh().PopulationOnAreaTransition();
-    // interim(game/hud): no radar to stream its sections around the position.
+    HudService().StreamRadarSections(position);
     LoadAllRequestedModels(false);
     InstanceLoadedModels(position);
     PostInstanceLoadedModels(position);

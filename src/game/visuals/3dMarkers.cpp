@@ -10,3 +10,5 @@ void C3dMarkers::PlaceMarker(signed char type, signed char, bool, CVector& posit
                              unsigned char, unsigned char, unsigned char, void*, bool, int blipType) {
     MARROWFEN_TRACE("C3dMarkers::PlaceMarker", int(type), position.x, position.y, position.z, size, blipType);
 }
+
+void C3dMarkers::ReleaseMarkerFromEntity(void*) { MARROWFEN_TRACE("C3dMarkers::ReleaseMarkerFromEntity"); }

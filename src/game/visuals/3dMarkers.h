@@ -12,4 +12,6 @@ public:
     static void PlaceMarker(signed char type, signed char subType, bool flag, CVector& position, float size,
                             const CVector& rotation, int mission, unsigned char red, unsigned char green,
                             unsigned char blue, void* owner, bool flag2, int blipType);
+    // Frees the marker an entity owns (its blip went).
+    static void ReleaseMarkerFromEntity(void* owner);
 };

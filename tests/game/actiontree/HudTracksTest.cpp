@@ -6,8 +6,7 @@
 #include "game/actiontree/tracks/HudTracks.h"
 #include "game/core/Pools.h"
 #include "game/hud/Hud.h"
-#include "game/hud/HUDScriptElements.h"
-#include "game/hud/HudComponents.h"
+#include "game/hud/radar/HUDRadar.h"
 #include "game/peds/Ped.h"
 #include "game/visuals/ChannelFilter.h"
 #include "game/world/World.h"
@@ -26,8 +25,6 @@ struct HudRig {
     ActionContext context;
 };
 
-int UsedBlips() { return standins::RadarBlipsUsed(); }
-
 // The ped's blip stays on the radar while the track runs and goes at its
 // end; point blips naming no list ("NONE" or null) and the types that blip
 // nothing add none.
@@ -36,22 +33,21 @@ TEST(HudTracks, RadarBlipKeepsItsBlipUntilTheEnd) {
     CPed* ped = new CPed;
     ASSERT_TRUE(ped);
     rig.context.m_Ped = ped;
-    const int before = UsedBlips();
     AddRadarBlipTrack track;
     track.Reset();
     track.m_BlipType = 6;
     track.m_Icon = 9;
     track.Begin(&rig.context);
     ASSERT_NE(track.m_Blip, -1);
-    const HUDRadarInterimBlip* blip = standins::RadarBlip(track.m_Blip);
+    const int given = track.m_Blip;
+    const RadarBlip* blip = HUDRadar::Blip(given);
     ASSERT_TRUE(blip);
     EXPECT_EQ(blip->icon, 9);
-    EXPECT_EQ(blip->colour.green, 114);
     EXPECT_TRUE(track.Update(0.5f));
-    EXPECT_EQ(UsedBlips(), before + 1);
+    EXPECT_NE(HUDRadar::Blip(given), nullptr);
     track.End();
     EXPECT_EQ(track.m_Blip, -1);
-    EXPECT_EQ(UsedBlips(), before);
+    EXPECT_EQ(HUDRadar::Blip(given), nullptr);
 
     static const char kNone[] = "NONE";
     for (uint32_t type : {4u, 5u, 0u, 3u, 7u, 14u}) {
@@ -139,7 +135,7 @@ TEST(HudTracks, ForceFeedbackRumblesPadZeroUntilItsTimeIsUp) {
 // acts at its end; numbers naming no element do nothing.
 TEST(HudTracks, ComponentFlashingAndVisibility) {
     HudRig rig;
-    HUDComponent element;
+    HUDUnbuiltComponent element;
     HUDComponent*& slot = CHud::m_HUDComponentPtrArray[30];
     HUDComponent* const saved = slot;
     slot = &element;
@@ -154,13 +150,16 @@ TEST(HudTracks, ComponentFlashingAndVisibility) {
 
     // The money display flashed on stays shown until the undo lets it go,
     // as a script's toggle leaves it.
-    HUDScriptElements& elements = HUDScriptElements::Get();
-    elements.m_bMoneyLockedVisible = false;
-    flash.m_Component = HUDScriptElements::kMoney;
+    HUDMoney money;
+    HUDComponent*& moneySlot = CHud::m_HUDComponentPtrArray[HUDComponentEnum::MONEY];
+    HUDComponent* const savedMoney = moneySlot;
+    moneySlot = &money;
+    flash.m_Component = HUDComponentEnum::MONEY;
     flash.Begin(&rig.context);
-    EXPECT_TRUE(elements.m_bMoneyLockedVisible);
+    EXPECT_TRUE(money.m_bLockedVisible);
     flash.End();
-    EXPECT_FALSE(elements.m_bMoneyLockedVisible);
+    EXPECT_FALSE(money.m_bLockedVisible);
+    moneySlot = savedMoney;
 
     HUDComponentVisiblityTrack show;
     show.Reset();
@@ -199,10 +198,12 @@ TEST(HudTracks, InstantTracksLeaveTheirChange) {
     flash.m_Icon = 23;
     const int blip = HUDRadar::SetCoordBlipWithSprite(4, CVector(1.0f, 2.0f, 3.0f), CRGBA(), 1, 23, false);
     ASSERT_NE(blip, -1);
+    HUDRadar::ClearExclusiveBlipFlashing(blip);
+    ASSERT_EQ(HUDRadar::Blip(blip)->flashUntil, 0u);
     flash.Begin(&rig.context);
     EXPECT_FALSE(flash.Update(0.02f));
     flash.End();
-    EXPECT_TRUE(standins::RadarBlip(blip)->flashing);
+    EXPECT_GT(HUDRadar::Blip(blip)->flashUntil, CTimer::m_snTimeInMilliseconds);
     HUDRadar::ClearBlip(blip);
 
     HUDSetTagShapeTrack tag;

@@ -244,12 +244,13 @@ TEST_F(RequestConditions, ControllerFirstPersonAndHudText) {
     ConditionCheckHudText text;
     text.Reset();
     text.m_Text.SetString("HLP_LADDER");
-    DrawHelpText("HLP_FENCE", 1.0f);
+    CHud::SetNewHelpMessage("HLP_FENCE");
     EXPECT_FALSE(text.Match(nullptr));
-    DrawHelpText("HLP_LADDER", 1.0f);
-    EXPECT_TRUE(text.Match(nullptr));
+    CHud::SetNewHelpMessage_R("HLP_LADDER", 1.0f);
+    EXPECT_TRUE(text.Match(nullptr)) << "any of the three help messages";
     text.m_Text.SetString(nullptr);
     EXPECT_FALSE(text.Match(nullptr));
+    CHud::SetNewHelpMessage(nullptr);
 }
 
 TEST(WiiGrappleThrow, GesturesOfTheTwoTrackers) {

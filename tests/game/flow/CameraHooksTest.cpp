@@ -22,7 +22,7 @@ TEST(CameraHooks, InvertLookAndHudVisibilityComeFromTheSettingsAndTheHud) {
     g_Settings.m_OptionBytes5[2] = saved;
 
     constexpr int kMeter = 38;
-    HUDComponent meter;
+    HUDUnbuiltComponent meter;
     HUDComponent* const before = CHud::m_HUDComponentPtrArray[kMeter];
     CHud::m_HUDComponentPtrArray[kMeter] = &meter;
     EXPECT_FALSE(hooks.HudComponentVisible(kMeter));

@@ -77,7 +77,7 @@ TEST_F(HudClock, HidesWhileTheClockStopsOrOtherElementsOrMissionsTakeTheScreen) 
     EXPECT_FALSE(clock.GetVisibility());
     Clock::m_bPaused = false;
 
-    HUDComponent other;
+    HUDUnbuiltComponent other;
     other.m_bVisible = true;
     for (int slot : {41, 10}) {
         CHud::m_HUDComponentPtrArray[slot] = &other;

@@ -8,6 +8,7 @@ namespace {
 
 class CountingElement final : public HUDComponent {
 public:
+    void Draw() override {}
     void OnOpen() override { ++opened; }
     void OnClose() override { ++closed; }
     int opened = 0, closed = 0;

@@ -242,15 +242,15 @@ TEST_F(CharacterTriggerTest, BlipsFollowTheIconAndTheMissionsRadarFlag) {
     Add(6, CVector(0.0f, 45.0f, 0.0f), 10.0f, 2, 12);
     Add(7, CVector(0.0f, 50.0f, 0.0f), 10.0f, 2, -1, 4);
     EXPECT_EQ(triggers->GetTrigger(0).m_nBlip, -1);
-    const HUDRadarInterimBlip* given = standins::RadarBlip(triggers->GetTrigger(1).m_nBlip);
+    const RadarBlip* given = standins::RadarBlip(triggers->GetTrigger(1).m_nBlip);
     ASSERT_NE(given, nullptr);
     EXPECT_EQ(given->icon, 12);
     EXPECT_EQ(given->scale, 5);
-    EXPECT_FALSE(given->canSee);
+    EXPECT_FALSE(standins::CanSee(*given));
 
     standins::SetMissionHidden(4, true);
     triggers->Update();
-    const HUDRadarInterimBlip* first = standins::RadarBlip(triggers->GetTrigger(0).m_nBlip);
+    const RadarBlip* first = standins::RadarBlip(triggers->GetTrigger(0).m_nBlip);
     ASSERT_NE(first, nullptr) << "a trigger without an icon gets its blip on the first update";
     EXPECT_EQ(first->icon, CharacterTrigger::kDefaultRadarIcon);
     EXPECT_EQ(first->type, 4);
@@ -258,7 +258,7 @@ TEST_F(CharacterTriggerTest, BlipsFollowTheIconAndTheMissionsRadarFlag) {
 
     standins::SetMissionHidden(4, false);
     triggers->Update();
-    const HUDRadarInterimBlip* back = standins::RadarBlip(triggers->GetTrigger(2).m_nBlip);
+    const RadarBlip* back = standins::RadarBlip(triggers->GetTrigger(2).m_nBlip);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->mission, 4);
     standins::SetMissionHidden(4, true);
@@ -274,16 +274,15 @@ TEST_F(CharacterTriggerTest, TheNearestTriggerWhoseAttitudeHoldsOffersTalk) {
     triggers->Update();
     ASSERT_NE(PedOf(1), nullptr);
     EXPECT_TRUE(triggers->IsPromptShown());
-    EXPECT_FALSE(standins::RadarBlip(triggers->GetTrigger(0).m_nBlip)->canSee);
-    EXPECT_FALSE(standins::RadarBlip(triggers->GetTrigger(1).m_nBlip)->canSee);
-    EXPECT_TRUE(standins::RadarBlip(triggers->GetTrigger(2).m_nBlip)->canSee)
+    EXPECT_FALSE(standins::CanSee(*standins::RadarBlip(triggers->GetTrigger(0).m_nBlip)));
+    EXPECT_FALSE(standins::CanSee(*standins::RadarBlip(triggers->GetTrigger(1).m_nBlip)));
+    EXPECT_TRUE(standins::CanSee(*standins::RadarBlip(triggers->GetTrigger(2).m_nBlip)))
         << "a farther trigger inside its radius keeps its blip";
-    EXPECT_TRUE(standins::RadarBlip(triggers->GetTrigger(3).m_nBlip)->canSee);
+    EXPECT_TRUE(standins::CanSee(*standins::RadarBlip(triggers->GetTrigger(3).m_nBlip)));
 
-    const int before = standins::HelpTextsDrawn();
+    standins::TakeHelpText();
     triggers->RenderTriggerMenu();
-    EXPECT_EQ(standins::HelpTextsDrawn(), before + 1);
-    EXPECT_EQ(standins::LastHelpText(), "TALK");
+    EXPECT_EQ(standins::TakeHelpText(), "TALK");
 }
 
 TEST_F(CharacterTriggerTest, NoTalkFromAVehicleOrDuringAConversationOrWhenHidden) {
@@ -369,9 +368,9 @@ TEST_F(CharacterTriggerTest, AGiftTriggerShowsWhetherTheGiftCanBeGiven) {
     triggers->Update();
     EXPECT_TRUE(triggers->IsPromptShown());
     EXPECT_EQ(standins::LastSmallMessage(), "GIFT_GIVE");
-    const int before = standins::HelpTextsDrawn();
+    standins::TakeHelpText();
     triggers->RenderTriggerMenu();
-    EXPECT_EQ(standins::HelpTextsDrawn(), before) << "the gift text stands in for the talk prompt";
+    EXPECT_EQ(standins::TakeHelpText(), "") << "the gift text stands in for the talk prompt";
 }
 
 // Pad 0 with the talk button (A) held from the first frame.

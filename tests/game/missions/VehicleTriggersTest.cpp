@@ -145,20 +145,19 @@ TEST_F(VehicleTriggerTest, HelpTextWithinTwoAndTheStartWhenSeated) {
     };
     for (const Case& c : {Case{1.9f, true}, Case{2.0f, false}, Case{0.5f, true}, Case{2.5f, false}}) {
         PlayerAt(0.0f, c.y);
-        const int before = standins::HelpTextsDrawn();
+        standins::TakeHelpText();
         manager->Update();
-        EXPECT_EQ(standins::HelpTextsDrawn() - before, c.help ? 1 : 0) << "player at " << c.y;
+        EXPECT_EQ(standins::TakeHelpText(), c.help ? "GO_KART_HELP" : "") << "player at " << c.y;
     }
-    EXPECT_EQ(standins::LastHelpText(), "GO_KART_HELP");
     EXPECT_EQ(standins::MissionStarts(), 0);
 
     // Riding another vehicle beside it: no help and no start.
     auto* bike = new CAutomobile();
     player->SetVehicle(bike);
     PlayerAt(0.0f, 1.0f);
-    const int before = standins::HelpTextsDrawn();
+    standins::TakeHelpText();
     manager->Update();
-    EXPECT_EQ(standins::HelpTextsDrawn(), before);
+    EXPECT_EQ(standins::TakeHelpText(), "");
     EXPECT_EQ(standins::MissionStarts(), 0);
     player->SetVehicle(nullptr);
     delete bike;
@@ -187,23 +186,24 @@ TEST_F(VehicleTriggerTest, TheHelpTextIsTheTriggersOwnCopy) {
 
     PlayerAt(90.0f, 1.0f);
     manager->Update();
-    const int before = standins::HelpTextsDrawn();
+    standins::TakeHelpText();
     manager->Update();
-    EXPECT_EQ(standins::HelpTextsDrawn(), before) << "no help text: nothing drawn";
+    EXPECT_EQ(standins::TakeHelpText(), "") << "no help text: nothing drawn";
 }
 
 TEST_F(VehicleTriggerTest, BlipsOnlyWithShowBlipAndAnIcon) {
-    Add(CVector(0.0f, 0.0f, 0.0f), "H", 9, true);
+    // (The radar takes no blip at the world's origin.)
+    Add(CVector(1.0f, 0.0f, 0.0f), "H", 9, true);
     Add(CVector(10.0f, 0.0f, 0.0f), "H", 9, false);
     Add(CVector(20.0f, 0.0f, 0.0f), "H", -1, true);
     PlayerAt(0.0f, 500.0f);
     for (int frame = 0; frame < 2; ++frame) {
         manager->Update();
-        const HUDRadarInterimBlip* blip = standins::RadarBlip(manager->GetTrigger(0)->m_nBlip);
+        const RadarBlip* blip = standins::RadarBlip(manager->GetTrigger(0)->m_nBlip);
         ASSERT_NE(blip, nullptr);
         EXPECT_EQ(blip->mission, kMission);
         EXPECT_EQ(blip->scale, 5);
-        EXPECT_TRUE(blip->canSee);
+        EXPECT_TRUE(standins::CanSee(*blip));
         EXPECT_EQ(manager->GetTrigger(1)->m_nBlip, -1);
         EXPECT_EQ(manager->GetTrigger(2)->m_nBlip, -1);
     }
@@ -213,14 +213,16 @@ TEST_F(VehicleTriggerTest, BlipsOnlyWithShowBlipAndAnIcon) {
 }
 
 TEST_F(VehicleTriggerTest, AHiddenTriggerLosesItsVehicle) {
-    manager->AddTrigger(kMission, 0, CVector(0.0f, 0.0f, 0.0f), 0.0f, 410, 0, true, false, 9, true, "H");
-    PlayerAt(0.0f, 10.0f);
+    manager->AddTrigger(kMission, 0, CVector(1.0f, 0.0f, 0.0f), 0.0f, 410, 0, true, false, 9, true, "H");
+    PlayerAt(1.0f, 10.0f);
     manager->Update();
     ASSERT_NE(VehicleOf(0), nullptr);
     standins::SetPrimaryMission(2);  // another mission runs; this one shows only when idle
     manager->Update();
     EXPECT_EQ(VehicleOf(0), nullptr);
-    EXPECT_FALSE(standins::RadarBlip(manager->GetTrigger(0)->m_nBlip)->canSee);
+    const RadarBlip* blip = standins::RadarBlip(manager->GetTrigger(0)->m_nBlip);
+    ASSERT_NE(blip, nullptr);
+    EXPECT_FALSE(standins::CanSee(*blip));
 }
 
 TEST_F(VehicleTriggerTest, RemovalNeedsTheExactPlaceAndFreesTheStorage) {

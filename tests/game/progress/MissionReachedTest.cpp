@@ -2,6 +2,7 @@
 // force, or (when asked) running now; a number naming no mission never is.
 #include <gtest/gtest.h>
 
+#include "game/hud/ConversationSystem.h"
 #include "game/missions/MissionMgr.h"
 #include "game/missions/MissionRunInst.h"
 #include "game/progress/Clock.h"
@@ -49,6 +50,9 @@ TEST(MissionReached, CompletedMeansPassedAndFreesTheClock) {
     for (const auto& c : cases) EXPECT_EQ(TheProgress().MissionCompleted(c.mission), c.completed) << c.mission;
 
     SetProgress(&TheProgress());
+    // Only the enabling mission may hold the clock here, whatever conversation
+    // another test left running.
+    g_ConversationSystem.m_bRunning = false;
     Clock::ms_nEnableMissionIndex = forced;
     Clock::DeterminePauseState();
     EXPECT_TRUE(Clock::m_bPaused) << "an enabling mission not passed holds the clock";

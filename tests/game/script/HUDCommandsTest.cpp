@@ -13,19 +13,37 @@
 #include "engine/script/LuaParam.h"
 #include "engine/script/ScriptVM.h"
 #include "game/core/FrameServices.h"
-#include "game/hud/HUDScriptElements.h"
+#include "game/hud/Hud.h"
 #include "game/script/commands/HUDCommands.h"
 
 namespace {
+
+template <typename T>
+T& Element(int id) {
+    return *dynamic_cast<T*>(CHud::m_HUDComponentPtrArray[id]);
+}
+
+// Every component back as the HUD's reset leaves it, with the fields the
+// commands set cleared.
+void ResetComponents() {
+    CHud::CreateComponents();
+    for (HUDComponent* component : CHud::m_HUDComponentPtrArray)
+        if (component != nullptr) component->Reset();
+    Element<HUDMoney>(HUDComponentEnum::MONEY).m_bLockedVisible = false;
+    Element<HUD2Player>(HUDComponentEnum::TWO_PLAYER) = HUD2Player();
+    Element<HUDMonitor>(HUDComponentEnum::MONITOR) = HUDMonitor();
+    Element<HUDSocialErrands>(HUDComponentEnum::SOCIAL_ERRANDS) = HUDSocialErrands();
+    Element<HUDMissionTimer>(HUDComponentEnum::MISSION_TIMER) = HUDMissionTimer();
+}
 
 class HUDCommands : public ::testing::Test {
 protected:
     void SetUp() override {
         L = ScriptVM::Open();
-        HUDScriptElements::Get().Reset();
+        ResetComponents();
     }
     void TearDown() override {
-        HUDScriptElements::Get().Reset();
+        ResetComponents();
         Platform_PadStopVibration(0);
         ScriptVM::Close(L);
     }
@@ -44,10 +62,10 @@ protected:
 TEST_F(HUDCommands, ElementsByNumberAndNumbersNamingNone) {
     Call(cmdToggleHUDComponentVisibility, {13, 1});
     EXPECT_TRUE(Flag(cmdHUDComponentGetVisibility, 13));
-    EXPECT_TRUE(HUDScriptElements::Get().m_bMoneyLockedVisible);
+    EXPECT_TRUE(Element<HUDMoney>(HUDComponentEnum::MONEY).m_bLockedVisible);
     Call(cmdToggleHUDComponentVisibility, {13, 0});
     EXPECT_FALSE(Flag(cmdHUDComponentGetVisibility, 13));
-    EXPECT_TRUE(HUDScriptElements::Get().m_bMoneyLockedVisible) << "hiding does not unlock";
+    EXPECT_TRUE(Element<HUDMoney>(HUDComponentEnum::MONEY).m_bLockedVisible) << "hiding does not unlock";
 
     Call(cmdToggleHUDComponentFlashing, {49, 1});
     Call(cmdToggleHUDComponentLocked, {0, 1});
@@ -100,37 +118,39 @@ TEST_F(HUDCommands, VibrationByMode) {
 }
 
 TEST_F(HUDCommands, OptionalArgumentsAndCutTexts) {
-    HUDScriptElements& hud = HUDScriptElements::Get();
+    const HUDMissionTimer& timer = Element<HUDMissionTimer>(HUDComponentEnum::MISSION_TIMER);
+    const HUDSocialErrands& errands = Element<HUDSocialErrands>(HUDComponentEnum::SOCIAL_ERRANDS);
     Call(cmdHUDSetFightStyle, {});
-    EXPECT_TRUE(hud.m_bFightStyle);
+    EXPECT_TRUE(timer.m_bFightStyle);
     ScriptVM::SetTop(L, 0);
     ScriptVM::PushBool(L, false);
     cmdHUDSetFightStyle(L);
-    EXPECT_FALSE(hud.m_bFightStyle);
+    EXPECT_FALSE(timer.m_bFightStyle);
 
     ScriptVM::SetTop(L, 0);
     ScriptVM::PushBool(L, true);
     ScriptVM::PushString(L, "ERRAND_MILK");
     cmdDoSocialErrands(L);
-    EXPECT_TRUE(hud.m_bSocialErrandsShow);
-    EXPECT_FALSE(hud.m_bSocialErrandsHasValue);
-    EXPECT_TRUE(hud.Element(HUDScriptElements::kSocialErrands)->GetVisibility());
+    EXPECT_TRUE(errands.m_bShow);
+    EXPECT_FALSE(errands.m_bHasValue);
+    EXPECT_TRUE(errands.GetVisibility());
     ScriptVM::PushNumber(L, 2.0);
     cmdDoSocialErrands(L);
-    EXPECT_TRUE(hud.m_bSocialErrandsHasValue);
-    EXPECT_EQ(hud.m_fSocialErrandsValue, 2.0f);
+    EXPECT_TRUE(errands.m_bHasValue);
+    EXPECT_EQ(errands.m_fValue, 2.0f);
 
     ScriptVM::SetTop(L, 0);
     ScriptVM::PushString(L, "A timer title far longer than the field");
     cmdObjTimerSetText(L);
-    EXPECT_EQ(hud.m_MissionTimerTitle.size(), 32u);
+    EXPECT_EQ(timer.m_Title.size(), 32u);
     Call(cmdHUD2PSetScore, {1, 7.5});
     Call(cmdHUD2PSetScore, {2, 9.0});
     Call(cmdHUD2PSetScorePos, {-1, 9.0, 9.0});
-    EXPECT_EQ(hud.m_afTwoPlayerScore[1], 7.5f);
-    EXPECT_EQ(hud.m_afTwoPlayerScore[0], 0.0f);
+    const HUD2Player& twoPlayer = Element<HUD2Player>(HUDComponentEnum::TWO_PLAYER);
+    EXPECT_EQ(twoPlayer.m_afScore[1], 7.5f);
+    EXPECT_EQ(twoPlayer.m_afScore[0], 0.0f);
     Call(cmdMonitorSetGreyed, {256 + 2, 1});
-    EXPECT_TRUE(hud.m_abMonitorGreyed[2]) << "the line's low 8 bits";
+    EXPECT_TRUE(Element<HUDMonitor>(HUDComponentEnum::MONITOR).m_abGreyed[2]) << "the line's low 8 bits";
     Call(cmdMonitorSetGreyed, {200, 1});
 }
 

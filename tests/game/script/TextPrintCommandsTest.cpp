@@ -8,6 +8,7 @@
 #include "engine/script/ScriptVM.h"
 #include "game/camera/CameraManager.h"
 #include "game/hud/HUDScriptText.h"
+#include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
 #include "game/script/commands/TextCommands.h"
 
@@ -69,7 +70,8 @@ TEST_F(TextPrintCommands, TheLetterboxChoosesTheSmallTextWhichUsesUpTheParameter
     EXPECT_EQ(HUDScriptText::Get().m_Big.m_Key, "SHOP_OPEN");
     EXPECT_EQ(HUDScriptText::Get().m_Big.m_Parameters.size(), 1u);
     Print(cmdTextPrintBig, "HELP_CENTRED", {5.0});
-    EXPECT_EQ(HUDScriptText::Get().m_HelpKey[2], "HELP_CENTRED");
+    EXPECT_TRUE(CHud::DoesHudTextMatch("HELP_CENTRED"));
+    EXPECT_STREQ(CHud::m_NewHelpMessage_C, "HELP_CENTRED");
     Print(cmdTextPrintBig, "NOWHERE", {9.0});
 }
 

@@ -186,6 +186,10 @@ TEST_F(CutscenePlay, SampleCutsceneRunsItsSubtitlesOnTheAudioClock) {
     EXPECT_EQ(std::u16string(TextManager::Get("CUT_CRIER_02")), u"Fresh eels, salt and rope, all along the quay!")
         << "the cutscene's subtitle table is loaded with it";
     CFont::InitPerFrame();
+    // The text component in its place in the HUD's table, shown as the
+    // HUD's start-up leaves it.
+    CHud::m_HUDComponentPtrArray[HUDComponentEnum::TEXT] = &CutsceneSubtitleText();
+    CutsceneSubtitleText().SetVisibility(true);
     CHud::Draw();
     ExpectStoredPicture("cutscene_four_seconds");
     Frames(60);

@@ -27,7 +27,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/core/HudService.h"
 #include "game/core/Pools.h"
-#include "game/hud/HudComponents.h"
+#include "game/hud/radar/HUDRadar.h"
 #include "game/hud/HudServiceImpl.h"
 #include "game/peds/CivilianPed.h"
 #include "game/peds/Ped.h"
@@ -143,13 +143,13 @@ TEST_F(TownPatrol, APrefectPatrolsTheMainStreetInItsHours) {
     EXPECT_EQ(prefect->m_nCreatedBy, 4);
     EXPECT_EQ(prefect->m_nCarryOver, 0);
     // On the radar, with the vision cone the patrol asks for.
-    const HUDRadarInterimBlip* blip = standins::RadarBlip(patrol->m_nRadarBlip);
+    const RadarBlip* blip = standins::RadarBlip(patrol->m_nRadarBlip);
     ASSERT_NE(blip, nullptr);
     EXPECT_EQ(blip->type, 6);
     EXPECT_EQ(blip->style, 3);
     EXPECT_EQ(blip->icon, 2);
     EXPECT_EQ(blip->scale, 5);
-    EXPECT_EQ(blip->entityIndex, CPools::ms_pPedPool->GetIndex(prefect));
+    EXPECT_EQ(blip->handle, CPools::ms_pPedPool->GetIndex(prefect));
     auto* follow = ObjectiveCast<FollowPathObjective>(prefect->m_ObjectiveQueue.GetDefaultObjective());
     ASSERT_NE(follow, nullptr);
     EXPECT_EQ(follow->m_PathInfo.m_nPathIndex, PathManager::GetPathIndex("MainStreetPatrol"));

@@ -14,11 +14,10 @@
 #include "game/areas/PointListManager.h"
 #include "game/core/Pools.h"
 #include "game/hud/Hud.h"
-#include "game/hud/HUDScriptElements.h"
 #include "game/hud/HUDStruggleButton.h"
 #include "game/hud/HUDTaggingMeter.h"
 #include "game/hud/HUDWeapons.h"
-#include "game/hud/HudComponents.h"
+#include "game/hud/radar/HUDRadar.h"
 #include "game/minigames/MiniGameSystem.h"
 #include "game/minigames/Minigame.h"
 #include "game/missions/MissionMgr.h"
@@ -94,16 +93,9 @@ bool StrugglePromptIsOurs(ActionContext* context) {
     return (ped != nullptr && ped == FindPlayerPed()) || CMiniGameSystem::IsActive();
 }
 
-// The flash clock: the pause clock while the missions are paused.
-
 uint8_t ColourByte(int32_t value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
 
 }  // namespace
-
-uint32_t HudFlashClockMs() {
-    return g_MissionMgr.PrimInst().m_bPaused ? CTimer::m_snTimeInMillisecondsPauseMode
-                                             : CTimer::m_snTimeInMilliseconds;
-}
 
 AT_TRACK_LAYOUT(AddRadarBlipTrack, kRadarBlipFields);
 AT_TRACK_LAYOUT(HUDComponentFlashingTrack, kFlashingFields);
@@ -180,18 +172,18 @@ void HUDComponentFlashingTrack::Reset() {
 
 bool HUDComponentFlashingTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    if (HUDComponent* component = HudElement(m_Component)) component->SetFlashing(m_bFlashing != 0, HudFlashClockMs());
+    if (HUDComponent* component = HudElement(m_Component)) component->SetFlashing(m_bFlashing != 0);
     // The money display flashed on stays shown, as a script's toggle keeps it.
-    if (m_Component == HUDScriptElements::kMoney && m_bFlashing != 0)
-        HUDScriptElements::Get().m_bMoneyLockedVisible = true;
+    if (auto* money = dynamic_cast<HUDMoney*>(HudElement(m_Component)); money != nullptr && m_bFlashing != 0)
+        money->m_bLockedVisible = true;
     return false;
 }
 
 bool HUDComponentFlashingTrack::End() {
     if (m_bUndo == 0) return false;
-    if (HUDComponent* component = HudElement(m_Component)) component->SetFlashing(m_bFlashing == 0, HudFlashClockMs());
-    if (m_Component == HUDScriptElements::kMoney && m_bFlashing != 0)
-        HUDScriptElements::Get().m_bMoneyLockedVisible = false;
+    if (HUDComponent* component = HudElement(m_Component)) component->SetFlashing(m_bFlashing == 0);
+    if (auto* money = dynamic_cast<HUDMoney*>(HudElement(m_Component)); money != nullptr && m_bFlashing != 0)
+        money->m_bLockedVisible = false;
     return false;
 }
 

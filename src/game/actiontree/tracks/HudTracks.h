@@ -28,10 +28,6 @@ public:
     static const StoredLayout s_StoredLayout;
 };
 
-// The clock a HUD element's flashing starts by: the pause-mode clock while
-// the mission manager is paused, else the game clock (ms).
-uint32_t HudFlashClockMs();
-
 // "HudComponentFlashing": starts or stops an element flashing, optionally
 // putting it back at the end.
 class HUDComponentFlashingTrack : public Track {

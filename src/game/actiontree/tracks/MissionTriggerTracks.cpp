@@ -17,7 +17,7 @@
 #include "game/core/Pools.h"
 #include "game/hud/Font.h"
 #include "game/hud/Hud.h"
-#include "game/hud/HudComponents.h"
+#include "game/hud/radar/HUDRadar.h"
 #include "game/hud/TextManager.h"
 #include "game/missions/CharacterTriggers.h"
 #include "game/missions/MissionMgr.h"

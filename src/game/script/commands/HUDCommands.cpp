@@ -1,6 +1,7 @@
 #include "game/script/commands/HUDCommands.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "engine/input/Pads.h"
@@ -8,8 +9,9 @@
 #include "game/actiontree/tracks/HudTracks.h"
 #include "game/core/FrameServices.h"
 #include "game/core/HudService.h"
-#include "game/hud/HUDScriptElements.h"
-#include "game/hud/HudComponents.h"
+#include "game/hud/HUDStruggleButton.h"
+#include "game/hud/Hud.h"
+#include "game/hud/radar/HUDRadar.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/script/commands/CommandNames.h"
 #include "game/streaming/Streaming.h"
@@ -17,29 +19,24 @@
 
 namespace {
 
-HUDScriptElements& Elements() { return HUDScriptElements::Get(); }
+// The component of a number; null (the command does nothing) outside 0 to
+// 49 or before the HUD has made its components.
+HUDComponent* Element(int id) { return id >= 0 && id < CHud::kComponents ? CHud::m_HUDComponentPtrArray[id] : nullptr; }
 
-// The element named by argument 0; null (the command does nothing) outside
-// 0 to 49.
-HUDComponent* ElementArg(lua_State* L) { return Elements().Element(LuaParam::GetInt(L, 0)); }
-
-int PushElementFlag(lua_State* L, bool HUDComponent::*flag) {
-    const HUDComponent* element = ElementArg(L);
-    LuaParam::PushBool(L, element != nullptr && element->*flag);
-    return 1;
+// The component of a number as its class; null when it is another.
+template <typename T>
+T* ElementAs(int id) {
+    return dynamic_cast<T*>(Element(id));
 }
 
-// Sets a flag of the element named by argument 0 to argument 1; the money
-// display (13) shown or flashed by a script also stays shown until the
+// The element named by argument 0.
+HUDComponent* ElementArg(lua_State* L) { return Element(LuaParam::GetInt(L, 0)); }
+
+// The money display shown or flashed by a script stays shown until the
 // script unlocks it.
-int SetElementFlag(lua_State* L, bool HUDComponent::*flag, bool locksMoney) {
-    HUDComponent* element = ElementArg(L);
-    if (element == nullptr) return 0;
-    const bool on = LuaParam::GetBool(L, 1);
-    element->*flag = on;
-    if (locksMoney && on && LuaParam::GetInt(L, 0) == HUDScriptElements::kMoney)
-        Elements().m_bMoneyLockedVisible = true;
-    return 0;
+void HoldMoney(int id, bool on) {
+    if (!on || id != HUDComponentEnum::MONEY) return;
+    if (auto* money = ElementAs<HUDMoney>(id)) money->m_bLockedVisible = true;
 }
 
 // Text copied into a field, cut to its length.
@@ -49,7 +46,7 @@ void KeepText(std::string& field, const char* text, size_t length) {
 }
 
 void SetElementVisible(int element, bool visible) {
-    if (HUDComponent* component = Elements().Element(element)) component->m_bVisible = visible;
+    if (HUDComponent* component = Element(element)) component->SetVisibility(visible);
 }
 
 // Player 0 or 1 of the two-player display; -1 for another number.
@@ -58,6 +55,12 @@ int TwoPlayerArg(lua_State* L) {
     return player == 0 || player == 1 ? player : -1;
 }
 
+HUD2Player* TwoPlayer() { return ElementAs<HUD2Player>(HUDComponentEnum::TWO_PLAYER); }
+HUDMonitor* Monitor() { return ElementAs<HUDMonitor>(HUDComponentEnum::MONITOR); }
+HUD2DSigns* Signs() { return ElementAs<HUD2DSigns>(HUDComponentEnum::SIGNS_2D); }
+HUDMissionTimer* Timer() { return ElementAs<HUDMissionTimer>(HUDComponentEnum::MISSION_TIMER); }
+HUDStruggleButton* Struggle() { return ElementAs<HUDStruggleButton>(HUDComponentEnum::STRUGGLE_BUTTON); }
+
 // The mode's effect on the pad: 0 the strength as given, 1 none with the
 // full flag, 2 the strength with the full flag, 3 stop.
 enum VibrationMode : int { kVibrate = 0, kVibrateFullNone = 1, kVibrateFull = 2, kVibrationStop = 3 };
@@ -65,18 +68,23 @@ enum VibrationMode : int { kVibrate = 0, kVibrateFullNone = 1, kVibrateFull = 2,
 }  // namespace
 
 int cmdStruggleButtonSetText(lua_State* L) {
-    KeepText(Elements().m_StruggleText, LuaParam::GetString(L, 0), HUDScriptElements::kStruggleTextLength);
+    if (HUDStruggleButton* prompt = Struggle()) {
+        const char* text = LuaParam::GetString(L, 0);
+        std::snprintf(prompt->m_acText, sizeof prompt->m_acText, "%s", text != nullptr ? text : "");
+    }
     return 0;
 }
 
 int cmdStruggleButtonSetButton(lua_State* L) {
-    Elements().m_nStruggleButton = LuaParam::GetInt(L, 0);
-    Elements().m_fStruggleProgress = 0.0f;
+    if (HUDStruggleButton* prompt = Struggle()) {
+        prompt->m_nButton = LuaParam::GetInt(L, 0);
+        prompt->m_fProgress = 0.0f;
+    }
     return 0;
 }
 
 int cmdStruggleButtonSetDisplay(lua_State* L) {
-    Elements().m_nStruggleDisplay = LuaParam::GetInt(L, 0);
+    if (HUDStruggleButton* prompt = Struggle()) prompt->m_nDisplay = LuaParam::GetInt(L, 0);
     return 0;
 }
 
@@ -87,7 +95,7 @@ int cmdToggleHUDComponentVisibility(lua_State* L) {
     if (element == nullptr) return 0;
     const bool on = LuaParam::GetBool(L, 1);
     element->SetVisibility(on);
-    if (on && LuaParam::GetInt(L, 0) == HUDScriptElements::kMoney) Elements().m_bMoneyLockedVisible = true;
+    HoldMoney(LuaParam::GetInt(L, 0), on);
     return 0;
 }
 
@@ -95,12 +103,15 @@ int cmdToggleHUDComponentFlashing(lua_State* L) {
     HUDComponent* element = ElementArg(L);
     if (element == nullptr) return 0;
     const bool on = LuaParam::GetBool(L, 1);
-    element->SetFlashing(on, HudFlashClockMs());
-    if (on && LuaParam::GetInt(L, 0) == HUDScriptElements::kMoney) Elements().m_bMoneyLockedVisible = true;
+    element->SetFlashing(on);
+    HoldMoney(LuaParam::GetInt(L, 0), on);
     return 0;
 }
 
-int cmdToggleHUDComponentLocked(lua_State* L) { return SetElementFlag(L, &HUDComponent::m_bLocked, false); }
+int cmdToggleHUDComponentLocked(lua_State* L) {
+    if (HUDComponent* element = ElementArg(L)) element->m_bLocked = LuaParam::GetBool(L, 1);
+    return 0;
+}
 
 int cmdHUDComponentGetVisibility(lua_State* L) {
     const HUDComponent* element = ElementArg(L);
@@ -114,7 +125,11 @@ int cmdHUDComponentGetFlashing(lua_State* L) {
     return 1;
 }
 
-int cmdHUDComponentGetLocked(lua_State* L) { return PushElementFlag(L, &HUDComponent::m_bLocked); }
+int cmdHUDComponentGetLocked(lua_State* L) {
+    const HUDComponent* element = ElementArg(L);
+    LuaParam::PushBool(L, element != nullptr && element->m_bLocked);
+    return 1;
+}
 
 int cmdStartVibration(lua_State* L) {
     const int mode = LuaParam::GetInt(L, 0);
@@ -137,59 +152,60 @@ int cmdStopVibration(lua_State*) {
 }
 
 int cmdHUDSaveVisibility(lua_State*) {
-    Elements().SaveVisibility();
+    CHud::SaveHudState();
     return 0;
 }
 
 int cmdHUDClearAllElements(lua_State*) {
-    for (int i = 0; i < HUDScriptElements::kElements; ++i) SetElementVisible(i, false);
+    for (int i = 0; i < CHud::kComponents; ++i) SetElementVisible(i, false);
     return 0;
 }
 
 int cmdHUDRestoreVisibility(lua_State*) {
-    Elements().RestoreVisibility();
+    CHud::RestoreHudState();
     return 0;
 }
 
 int cmdRadarLockOnFloor(lua_State* L) {
-    HUDRadar::ms_bFloorLocked = true;
-    HUDRadar::ms_nLockedFloor = LuaParam::GetInt(L, 0);
+    HUDRadar::LockOnFloor(LuaParam::GetInt(L, 0));
     return 0;
 }
 
 int cmdRadarLockOnPoint(lua_State* L) {
-    HUDRadar::ms_bPointLocked = true;
-    HUDRadar::ms_LockedPoint = CVector(LuaParam::GetFloat(L, 0), LuaParam::GetFloat(L, 1), LuaParam::GetFloat(L, 2));
-    HUDRadar::ms_fLockedHeading = LuaParam::GetFloat(L, 3);
+    HUDRadar::LockOnPoint(CVector(LuaParam::GetFloat(L, 0), LuaParam::GetFloat(L, 1), LuaParam::GetFloat(L, 2)),
+                          LuaParam::GetFloat(L, 3));
     return 0;
 }
 
 int cmdRadarReleaseLock(lua_State*) {
-    HUDRadar::ms_bFloorLocked = false;
-    HUDRadar::ms_bPointLocked = false;
+    HUDRadar::ReleaseLock();
     return 0;
 }
 
 int cmdRadarHidePlayerBlip(lua_State* L) {
-    HUDRadar::ms_bHidePlayerBlip = LuaParam::GetBool(L, 0);
+    HUDRadar::HidePlayerBlip(LuaParam::GetBool(L, 0));
     return 0;
 }
 
 int cmdMonitorSetText(lua_State* L) {
     const auto line = static_cast<uint8_t>(LuaParam::GetInt(L, 0));
-    if (line < HUDScriptElements::kMonitorLines) KeepText(Elements().m_MonitorText[line], LuaParam::GetString(L, 1), 255);
+    if (HUDMonitor* monitor = Monitor(); monitor != nullptr && line < HUDMonitor::kLines)
+        KeepText(monitor->m_Text[line], LuaParam::GetString(L, 1), 255);
     return 0;
 }
 
 int cmdMonitorSetGreyed(lua_State* L) {
     const auto line = static_cast<uint8_t>(LuaParam::GetInt(L, 0));
-    if (line < HUDScriptElements::kMonitorLines) Elements().m_abMonitorGreyed[line] = LuaParam::GetBool(L, 1);
+    if (HUDMonitor* monitor = Monitor(); monitor != nullptr && line < HUDMonitor::kLines)
+        monitor->m_abGreyed[line] = LuaParam::GetBool(L, 1);
     return 0;
 }
 
 int cmdSetScreenFadeValue(lua_State* L) {
-    Elements().m_nScreenFadeAlpha = LuaParam::GetInt(L, 0);
-    Elements().m_bScreenFadeFlag = LuaParam::GetBool(L, 1);
+    if (auto* fade = ElementAs<HUDScreenFade>(HUDComponentEnum::SCREEN_FADE)) {
+        fade->m_nAlpha = LuaParam::GetInt(L, 0);
+        fade->m_bFlag = LuaParam::GetBool(L, 1);
+    }
     return 0;
 }
 
@@ -209,12 +225,12 @@ int cmdSplashScreenDisable(lua_State*) {
 }
 
 int cmdObjTimerSetText(lua_State* L) {
-    KeepText(Elements().m_MissionTimerTitle, LuaParam::GetString(L, 0), HUDScriptElements::kTimerTitleLength);
+    if (HUDMissionTimer* timer = Timer()) KeepText(timer->m_Title, LuaParam::GetString(L, 0), HUDMissionTimer::kTitleLength);
     return 0;
 }
 
 int cmdHUDDiaryVisible(lua_State* L) {
-    SetElementVisible(HUDScriptElements::kDiary, LuaParam::GetBool(L, 0));
+    SetElementVisible(HUDComponentEnum::DIARY, LuaParam::GetBool(L, 0));
     return 0;
 }
 
@@ -224,22 +240,23 @@ int cmdHUDInventoryDisplayChange(lua_State* L) {
 }
 
 int cmdDoSocialErrands(lua_State* L) {
-    SetElementVisible(HUDScriptElements::kSocialErrands, true);
-    HUDScriptElements& elements = Elements();
-    elements.m_bSocialErrandsShow = LuaParam::GetBool(L, 0, false);
-    KeepText(elements.m_SocialErrandsText, LuaParam::GetString(L, 1, nullptr), 255);
-    elements.m_bSocialErrandsHasValue = LuaParam::GetParamCount(L) == 3;
-    elements.m_fSocialErrandsValue = LuaParam::GetFloat(L, 2, 0.0f);
+    SetElementVisible(HUDComponentEnum::SOCIAL_ERRANDS, true);
+    HUDSocialErrands* errands = ElementAs<HUDSocialErrands>(HUDComponentEnum::SOCIAL_ERRANDS);
+    if (errands == nullptr) return 0;
+    errands->m_bShow = LuaParam::GetBool(L, 0, false);
+    KeepText(errands->m_Text, LuaParam::GetString(L, 1, nullptr), 255);
+    errands->m_bHasValue = LuaParam::GetParamCount(L) == 3;
+    errands->m_fValue = LuaParam::GetFloat(L, 2, 0.0f);
     return 0;
 }
 
 int cmdHUDSetNumGlobeKeys(lua_State* L) {
-    Elements().m_nGlobeKeys = LuaParam::GetInt(L, 0);
+    if (HUD2DSigns* signs = Signs()) signs->m_nGlobeKeys = LuaParam::GetInt(L, 0);
     return 0;
 }
 
 int cmdHUDSetNumFortuneTellerKeys(lua_State* L) {
-    Elements().m_nFortuneTellerKeys = LuaParam::GetInt(L, 0);
+    if (HUD2DSigns* signs = Signs()) signs->m_nFortuneTellerKeys = LuaParam::GetInt(L, 0);
     return 0;
 }
 
@@ -264,62 +281,67 @@ int cmdHUDPhotographySetSaveLevel2(lua_State* L) {
 }
 
 int cmdHUD2PVisible(lua_State* L) {
-    SetElementVisible(HUDScriptElements::kTwoPlayer, LuaParam::GetBool(L, 0));
+    SetElementVisible(HUDComponentEnum::TWO_PLAYER, LuaParam::GetBool(L, 0));
     return 0;
 }
 
 int cmdHUD2PEnableScores(lua_State* L) {
-    Elements().m_bTwoPlayerScores = LuaParam::GetBool(L, 0);
+    if (HUD2Player* hud = TwoPlayer()) hud->m_bScores = LuaParam::GetBool(L, 0);
     return 0;
 }
 
 int cmdHUD2PSetScore(lua_State* L) {
     const int player = TwoPlayerArg(L);
-    if (player >= 0) Elements().m_afTwoPlayerScore[player] = LuaParam::GetFloat(L, 1);
+    if (HUD2Player* hud = TwoPlayer(); hud != nullptr && player >= 0) hud->m_afScore[player] = LuaParam::GetFloat(L, 1);
     return 0;
 }
 
 int cmdHUD2PSetScoreTitlePos(lua_State* L) {
     const int player = TwoPlayerArg(L);
-    if (player < 0) return 0;
-    Elements().m_afScoreTitlePos[player][0] = LuaParam::GetFloat(L, 1);
-    Elements().m_afScoreTitlePos[player][1] = LuaParam::GetFloat(L, 2);
+    HUD2Player* hud = TwoPlayer();
+    if (hud == nullptr || player < 0) return 0;
+    hud->m_afScoreTitlePos[player][0] = LuaParam::GetFloat(L, 1);
+    hud->m_afScoreTitlePos[player][1] = LuaParam::GetFloat(L, 2);
     return 0;
 }
 
 int cmdHUD2PSetScorePos(lua_State* L) {
     const int player = TwoPlayerArg(L);
-    if (player < 0) return 0;
-    Elements().m_afScorePos[player][0] = LuaParam::GetFloat(L, 1);
-    Elements().m_afScorePos[player][1] = LuaParam::GetFloat(L, 2);
+    HUD2Player* hud = TwoPlayer();
+    if (hud == nullptr || player < 0) return 0;
+    hud->m_afScorePos[player][0] = LuaParam::GetFloat(L, 1);
+    hud->m_afScorePos[player][1] = LuaParam::GetFloat(L, 2);
     return 0;
 }
 
 int cmdHUD2PEnableTimer(lua_State* L) {
-    Elements().m_bTwoPlayerTimer = LuaParam::GetBool(L, 0);
+    if (HUD2Player* hud = TwoPlayer()) hud->m_bTimer = LuaParam::GetBool(L, 0);
     return 0;
 }
 
 int cmdHUD2PSetTimer(lua_State* L) {
-    Elements().m_fTwoPlayerTimer = LuaParam::GetFloat(L, 0);
+    if (HUD2Player* hud = TwoPlayer()) hud->m_fTimer = LuaParam::GetFloat(L, 0);
     return 0;
 }
 
 int cmdHUD2PSetTimerColor(lua_State* L) {
-    Elements().m_TimerColour =
-        CRGBA(static_cast<uint8_t>(LuaParam::GetInt(L, 0)), static_cast<uint8_t>(LuaParam::GetInt(L, 1)),
-              static_cast<uint8_t>(LuaParam::GetInt(L, 2)), static_cast<uint8_t>(LuaParam::GetInt(L, 3)));
+    if (HUD2Player* hud = TwoPlayer())
+        hud->m_TimerColour =
+            CRGBA(static_cast<uint8_t>(LuaParam::GetInt(L, 0)), static_cast<uint8_t>(LuaParam::GetInt(L, 1)),
+                  static_cast<uint8_t>(LuaParam::GetInt(L, 2)), static_cast<uint8_t>(LuaParam::GetInt(L, 3)));
     return 0;
 }
 
 int cmdHUD2PSetTimerPos(lua_State* L) {
-    Elements().m_afTimerPos[0] = LuaParam::GetFloat(L, 0);
-    Elements().m_afTimerPos[1] = LuaParam::GetFloat(L, 1);
+    if (HUD2Player* hud = TwoPlayer()) {
+        hud->m_afTimerPos[0] = LuaParam::GetFloat(L, 0);
+        hud->m_afTimerPos[1] = LuaParam::GetFloat(L, 1);
+    }
     return 0;
 }
 
 int cmdHUDSetFightStyle(lua_State* L) {
-    Elements().m_bFightStyle = LuaParam::GetBool(L, 0, true);
+    if (HUDMissionTimer* timer = Timer()) timer->m_bFightStyle = LuaParam::GetBool(L, 0, true);
     return 0;
 }
 

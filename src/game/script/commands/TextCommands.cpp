@@ -162,11 +162,9 @@ int cmdTextPrintBig(lua_State* L) {
             HUDScriptText::Get().m_Small.SetMessage(key, seconds);
             CHud::SetSmallTextMessage(key, seconds);
             break;
-        case kHelp:
-        case kHelpRight:
-        case kHelpCentred:
-            HUDScriptText::Get().SetHelpMessage(place - kHelp, key, seconds);
-            break;
+        case kHelp: CHud::SetNewHelpMessage(key, seconds); break;
+        case kHelpRight: CHud::SetNewHelpMessage_R(key, seconds); break;
+        case kHelpCentred: CHud::SetNewHelpMessage_C(key, seconds); break;
         default:
             break;
     }

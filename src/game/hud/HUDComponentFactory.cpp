@@ -1,0 +1,45 @@
+#include "game/hud/HUDComponentFactory.h"
+
+#include <new>
+
+#include "game/hud/HUDStandIns.h"
+#include "game/hud/HUDStoreHosts.h"
+#include "game/hud/HUDStruggleButton.h"
+#include "game/hud/HUDText.h"
+#include "game/hud/HUDTimeCycle.h"
+#include "game/hud/HUDWeapons.h"
+#include "game/hud/radar/HUDRadar.h"
+
+namespace {
+
+HUDComponentMaker s_DodgeballMaker = nullptr;
+
+}  // namespace
+
+void SetHUDDodgeballMaker(HUDComponentMaker maker) { s_DodgeballMaker = maker; }
+
+HUDComponent* CreateHUDComponent(int id) {
+    using namespace HUDComponentEnum;
+    if (static_cast<unsigned>(id) >= unsigned(COUNT)) return nullptr;
+    switch (id) {
+        case MISSION_TIMER: return new (std::nothrow) HUDMissionTimer;
+        case TIME_CYCLE: return new (std::nothrow) HUDTimeCycle;
+        case RADAR: return &HUDRadar::Get();
+        case MONEY: return new (std::nothrow) HUDMoney;
+        case CLOTHING: return &HUDClothing::Get();
+        case PHOTOGRAPHY: return new (std::nothrow) HUDPhoto;
+        case STRUGGLE_BUTTON: return new (std::nothrow) HUDStruggleButton;
+        case BARBER: return &HUDBarber::Get();
+        case TATTOO: return &HUDTattoo::Get();
+        case WEAPONS: return new (std::nothrow) HUDWeapons;
+        case DODGEBALL: return s_DodgeballMaker != nullptr ? s_DodgeballMaker() : nullptr;
+        case SOCIAL: return new (std::nothrow) HUDSocial;
+        case MONITOR: return new (std::nothrow) HUDMonitor;
+        case SIGNS_2D: return new (std::nothrow) HUD2DSigns;
+        case TEXT: return &CutsceneSubtitleText();
+        case SCREEN_FADE: return new (std::nothrow) HUDScreenFade;
+        case TWO_PLAYER: return new (std::nothrow) HUD2Player;
+        case SOCIAL_ERRANDS: return new (std::nothrow) HUDSocialErrands;
+        default: return new (std::nothrow) HUDUnbuiltComponent;
+    }
+}

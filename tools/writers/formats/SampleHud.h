@@ -1,0 +1,22 @@
+#pragma once
+// The HUD's sample content: the layout file from "data/hud/hud_data.txt",
+// the shared HUD textures and the map screens' pieces (plain marks drawn
+// here, one colour per name), and the check of the radar's four map tables
+// copied from the source tree.
+#include <cstdint>
+#include <vector>
+
+namespace tools {
+
+class DiscBuild;
+
+// The "HUDElems" dictionary: every shared texture, radar icon and button.
+std::vector<uint8_t> SampleHudElemsDictionary();
+// The "Radar" dictionary of the map screens' pieces.
+std::vector<uint8_t> SampleRadarItemsDictionary();
+
+bool GenerateSampleHud(DiscBuild& build);
+// Every line of the four tables must read: a line passed over is an error.
+bool CheckRadarTables(DiscBuild& build);
+
+}  // namespace tools
