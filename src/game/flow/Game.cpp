@@ -205,6 +205,9 @@ bool CGame::Initialise(const char* levelFile) {
     CCullZones::Init();
     COcclusion::Init();
     CCollision::Init();
+    // The collision system's start-up starts the collision store, which is
+    // the world's (the collision models rank below it).
+    CColStore::Initialise();
     {
         CMemIdScope id(2);
         CWorld::Initialise();

@@ -8,6 +8,7 @@
 #include "base/Matrix.h"
 #include "base/Rect.h"
 #include "base/Vector.h"
+#include "game/collision/ColModelOwner.h"
 #include "game/core/EntityTypes.h"
 #include "game/world/Placeable.h"
 
@@ -100,7 +101,7 @@ public:
     }
 };
 
-class CEntity : public CPlaceable {
+class CEntity : public CPlaceable, public ColModelOwner {
 public:
     CEntity();
     ~CEntity() override;
@@ -190,6 +191,7 @@ public:
     void SetFlag(int i, bool on) { m_flags.Set(i, on); }
 
     // Collision and placement.
+    void GetColModelTransform(CMatrix* out) const override { GetTransform(out); }
     CColModel* GetColModel() const;
     void InitCollision();
     void SetupBigBuilding();
@@ -290,6 +292,11 @@ private:
     // flag 51 asks for it.
     void DrawQvlObject(void (*draw)(NrBase*));
 };
+
+// The entity a collision model is placed with: every owner is one. Null in,
+// null out.
+inline CEntity* GetOwnerEntity(ColModelOwner* owner) { return static_cast<CEntity*>(owner); }
+inline const CEntity* GetOwnerEntity(const ColModelOwner* owner) { return static_cast<const CEntity*>(owner); }
 
 // Checked casts by the type bits; null in, null out.
 CPed* GetEntityAsPed(CEntity* e);

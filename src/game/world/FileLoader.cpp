@@ -15,6 +15,7 @@
 #include "base/MemoryMgr.h"
 #include "base/RelocatableChunk.h"
 #include "formats/ArchiveDirectory.h"
+#include "formats/LoaderLine.h"
 #include "formats/ModelInfoFile.h"
 #include "game/visuals/Clouds.h"
 #include "game/streaming/ModelInfo.h"
@@ -36,16 +37,7 @@ char CFileLoader::ms_line[CFileLoader::kLineSize];
 
 char* CFileLoader::LoadLine(int handle) {
     if (!CFileMgr::ReadLine(handle, ms_line, kLineSize)) return nullptr;
-    for (char* p = ms_line; *p != '\0'; ++p) {
-        if (*p == '\n') {
-            *p = '\0';
-            break;
-        }
-        if (static_cast<signed char>(*p) < ' ' || *p == ',') *p = ' ';
-    }
-    char* p = ms_line;
-    while (*p == ' ') ++p;
-    return p;
+    return formats::CleanLoaderLine(ms_line);
 }
 
 const char* CFileLoader::GetFilename(const char* path) {
