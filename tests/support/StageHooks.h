@@ -9,6 +9,7 @@
 #include "game/core/HudService.h"
 #include "game/core/PointsOfInterest.h"
 #include "game/core/Progress.h"
+#include "game/core/ProjectileTable.h"
 #include "game/core/ScriptEvents.h"
 #include "game/flow/EngineHooks.h"
 
@@ -23,6 +24,7 @@ inline void Remove() {
     SetPointsOfInterest(nullptr);
     SetGameAudio(nullptr);
     SetGameEffects(nullptr);
+    SetProjectileTable(nullptr);
     SetCameraService(nullptr);
     SetHudService(nullptr);
 }

@@ -91,6 +91,9 @@ public:
 
     // Storage address of a slot (free or not); null for an unknown type.
     static void* GetEntityFromPool(int poolType, int slot);
+    // The entity stored in that slot (free or not), cast through its own
+    // class; null for an unknown type.
+    static CEntity* GetEntityInPool(int poolType, int slot);
     // Pool type and slot of an entity; an entity of no pooled type gives
     // pool type -1 and leaves slot as it was.
     static void GetIndexFromPool(const CEntity* entity, int* poolType, int* slot);

@@ -19,6 +19,26 @@ public:
     virtual bool ClockPaused() const = 0;
     // Sets the game clock; nothing until the progress answers.
     virtual void SetClock(int, int) {}
+    // Moves the clock on by minutes; keeps its time and puts the kept time
+    // back; moves a day-time clock on to the evening (19:05). Nothing until
+    // the progress answers.
+    virtual void IncrementClock(unsigned int) {}
+    virtual void StoreClock() {}
+    virtual void RestoreClock() {}
+    virtual void AdvanceToNightTime() {}
+    // The class schedule's start-up, reset and frame, which the mission
+    // manager's own drive; nothing until the progress answers.
+    virtual void InitClassSchedule() {}
+    virtual void ResetClassSchedule() {}
+    virtual void UpdateClassSchedule() {}
+    // The mission table was made or dropped, or a mission's counts
+    // changed: the statistics read the missions again. Nothing unless
+    // overridden.
+    virtual void MissionTableChanged() {}
+    virtual void MissionCountsChanged() {}
+    // The player made safe (or no longer), as after a mission; nothing
+    // until the progress answers.
+    virtual void MakePlayerSafe(bool) {}
     // Whether the clock stands in the hours [fromHour, toHour), a range
     // that may run past midnight.
     bool ClockTimeInRange(unsigned fromHour, unsigned toHour) const;

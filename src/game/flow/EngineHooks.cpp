@@ -49,6 +49,7 @@
 #include "game/core/GameEffects.h"
 #include "game/core/HudService.h"
 #include "game/core/Progress.h"
+#include "game/core/ProjectileTable.h"
 #include "game/core/ScriptEvents.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameMain.h"
@@ -98,6 +99,7 @@
 #include "game/areas/AreaTransitionManager.h"
 #include "game/areas/TriggerManager.h"
 #include "game/physics/Projectile.h"
+#include "game/weapons/ProjectileInfo.h"
 #include "game/placement/IplStore.h"
 #include "game/world/EntityMotionBlur.h"
 #include "game/streaming/RefCounter.h"
@@ -414,6 +416,7 @@ void InstallGameHooks() {
     SetPointsOfInterest(&ThePOIService());
     SetGameAudio(&TheGameAudio());
     SetGameEffects(&TheGameEffects());
+    SetProjectileTable(&TheProjectileTable());
     SetCameraService(&TheCameraService());
     SetHudService(&TheHudService());
     SetFrameServices(&TheFrameServices());

@@ -125,7 +125,7 @@
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponAccessoryManager.h"
 #include "game/weapons/WeaponEffects.h"
-#include "game/world/AccessoryManager.h"
+#include "game/peds/AccessoryManager.h"
 #include "game/areas/AreaTransitionManager.h"
 #include "game/world/ColStore.h"
 #include "game/collision/Collision.h"

@@ -8,6 +8,16 @@ public:
     int ClockMinutes() const override;
     bool ClockPaused() const override;
     void SetClock(int hours, int minutes) override;
+    void IncrementClock(unsigned int minutes) override;
+    void StoreClock() override;
+    void RestoreClock() override;
+    void AdvanceToNightTime() override;
+    void InitClassSchedule() override;
+    void ResetClassSchedule() override;
+    void UpdateClassSchedule() override;
+    void MissionTableChanged() override;
+    void MissionCountsChanged() override;
+    void MakePlayerSafe(bool safe) override;
     int CurrentSeason() const override;
     int TopMissionKind() const override;
     int CurrentChapter() const override;

@@ -6,7 +6,6 @@
 #include "game/audio/SfxAudioManager.h"
 #include "game/collision/ColModel.h"
 #include "game/core/ModelIndices.h"
-#include "game/peds/Ped.h"
 #include "game/vehicles/Automobile.h"
 #include "game/world/World.h"
 
@@ -18,8 +17,9 @@ void CVehicle::Teleport(CVector position) {
 }
 
 void CVehicle::RemoveRefsToVehicle(CEntity* entity) {
-    if (entity != nullptr && m_pDriver == entity) m_pDriver = nullptr;
-    if (entity != nullptr && entity->GetType() == ENTITY_TYPE_PED) m_Seats.RemoveOccupant(static_cast<CPed*>(entity));
+    CPed* ped = GetEntityAsPed(entity);
+    if (ped != nullptr && m_pDriver == ped) m_pDriver = nullptr;
+    if (ped != nullptr) m_Seats.RemoveOccupant(ped);
 }
 
 void CVehicle::AddRider(CPed* ped) {
@@ -43,21 +43,24 @@ void CVehicle::InflictDamage(CEntity*, int weapon, float damage, CVector at, CCo
 
 void CVehicle::StruckByProjectile(const ProjectileStrike& strike) {
     if (IsBike()) {
-        if (m_pDriver == nullptr) return;
+        CEntity* rider = GetPedAsEntity(m_pDriver);
+        if (rider == nullptr) return;
         const CVector d = strike.projectile->GetPosition() - GetPosition();
-        const int dir = m_pDriver->GetLocalDirection(CVector2D(d.x, d.y));
-        m_pDriver->ReactToHit(strike.damage, strike.force, strike.owner, strike.weapon, strike.point, -1,
-                              static_cast<float>(dir), COLLISION_TYPE_NONE);
+        const int dir = rider->GetLocalDirection(CVector2D(d.x, d.y));
+        rider->ReactToHit(strike.damage, strike.force, strike.owner, strike.weapon, strike.point, -1,
+                          static_cast<float>(dir), COLLISION_TYPE_NONE);
     } else if (IsCar()) {
         InflictDamage(strike.ownerEntity, strike.weapon, strike.damage,
                       strike.point != nullptr ? strike.point->m_point : strike.projectile->GetPosition(), strike.point,
                       true);
-        if (strike.weapon == MI_WEAPON_EGG && strike.owner != nullptr && strike.owner->IsPlayer()) UpdateEggedStat();
+        if (strike.weapon == MI_WEAPON_EGG && strike.owner != nullptr && GetPedAsEntity(strike.owner)->IsPlayerPed()) {
+            UpdateEggedStat();
+        }
         if (m_nVehicleClass == 10) static_cast<CAutomobile*>(this)->BlowUpCar();
     }
 }
 
-CEntity* CVehicle::DriverEntity() const { return m_pDriver; }
+CEntity* CVehicle::DriverEntity() const { return GetPedAsEntity(m_pDriver); }
 
 void CVehicle::GrindInto(CEntity* target, CColPoint* point) {
     const float points = GetCollisionDamagePoints();
@@ -71,7 +74,7 @@ void CVehicle::GrindInto(CEntity* target, CColPoint* point) {
 void CAutomobile::BlowUpCar() { MARROWFEN_TRACE("CAutomobile::BlowUpCar"); }
 
 void CVehicle::RemoveDriver() {
-    if (m_pDriver != nullptr && m_pDriver->m_pMyVehicle == this) m_pDriver->m_pMyVehicle = nullptr;
+    if (CEntity* driver = GetPedAsEntity(m_pDriver)) driver->ForgetVehicle(this);
     m_pDriver = nullptr;
 }
 

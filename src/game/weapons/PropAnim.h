@@ -52,14 +52,14 @@ public:
     }
     // interim(game/weapons): the prop's own action tree comes with the
     // props; playing a node of it only names the node's path.
-    void PlayNode(const char* nodePath) { MARROWFEN_TRACE("CPropAnim::PlayNode", m_nModelIndex, nodePath); }
+    void PlayNode(const char* nodePath) override { MARROWFEN_TRACE("CPropAnim::PlayNode", m_nModelIndex, nodePath); }
     // interim(game/weapons): a ped using the prop lets go of it (a hit
     // knocks it off); the prop keeps no users yet, so this only names
     // itself.
     void Release(CPed* ped) { MARROWFEN_TRACE("CPropAnim::Release", m_nModelIndex, ped != nullptr); }
     // interim(game/weapons): props hold no sound bank yet; giving it up only
     // names itself.
-    void UnloadSound() { MARROWFEN_TRACE("CPropAnim::UnloadSound", m_nModelIndex); }
+    void UnloadSound() override { MARROWFEN_TRACE("CPropAnim::UnloadSound", m_nModelIndex); }
     // interim(game/weapons): lockers keep no open or used state yet; a change
     // of chapter clearing them only names itself.
     static void ClearLockerStates() { MARROWFEN_TRACE("CPropAnim::ClearLockerStates"); }

@@ -24,8 +24,6 @@
 #include "game/collision/ColModel.h"
 #include "game/world/Entity.h"
 #include "game/core/ModelIndices.h"
-#include "game/physics/Object.h"
-#include "game/physics/Projectile.h"
 #include "game/world/TimeCycle.h"
 
 float CEntity::m_rWaveVOfs[2] = {0.15f, 1.0f};
@@ -54,7 +52,7 @@ bool CEntity::HasPreRenderEffects() const {
     if (m_nModelIndex < 0) return false;
     if (IsMILight(static_cast<unsigned int>(m_nModelIndex))) return true;
     if (m_nModelIndex == MI_QUARTER || m_nModelIndex == MI_DOLLAR) return true;
-    return GetType() == ENTITY_TYPE_OBJECT && static_cast<const CObject*>(this)->IsPickup();
+    return GetType() == ENTITY_TYPE_OBJECT && IsPickup();
 }
 
 namespace {
@@ -96,6 +94,10 @@ int StartAnimation(const CEntity& e, CBaseModelInfo* mi, const AM_Model& model) 
 }
 
 }  // namespace
+
+AM_RenObj* CEntity::NewAnimInstance() { return new AM_RenObj(); }
+
+void CEntity::DeleteAnimInstance(AM_RenObj* instance) { delete instance; }
 
 bool CEntity::CreateAnimatedQvlObject(CBaseModelInfo* mi, AM_Model* model, bool b) {
     // A model whose clump is not in yet gets its object when asked again.
@@ -334,7 +336,7 @@ void CEntity::StepAnim(bool preRender) {
         // rather than stepping on their own.
         float objectStep = CTimer::ms_fTimeStepNonClipped / 50.0f;
         if (CCutsceneMgr::ms_running && instance != nullptr &&
-            static_cast<const CObject*>(this)->m_nObjectKind == OBJECT_KIND_CUTSCENE) {
+            GetObjectKind() == OBJECT_KIND_CUTSCENE) {
             const float seconds = static_cast<float>(CCutsceneMgr::GetCutsceneTimeInMilleseconds()) / 1000.0f;
             for (unsigned layer = 0; layer < 2; ++layer) {
                 if (AM_AnimTrack* track = instance->GetAnimTrack(layer))
@@ -388,7 +390,7 @@ void CEntity::PreRender() {
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex);
     if (mi != nullptr && mi->Has2dEffects()) ProcessLightsForEntity();
     if (GetType() != ENTITY_TYPE_OBJECT || !m_flags.Get(EF_HAS_PRE_RENDER)) return;
-    if (static_cast<CObject*>(this)->IsPickup()) {
+    if (IsPickup()) {
         CPickups::DoPickUpEffects(this);
         // Objects carry no scene-graph frame of their own yet, so writing the
         // matrix is all the frame update there is.
@@ -396,9 +398,7 @@ void CEntity::PreRender() {
         return;
     }
     if (!m_flags.Get(EF_PROJECTILE) || m_nModelIndex < MI_FIRSTWEAPON || m_nModelIndex > MI_LASTWEAPON) return;
-    const CProjectile* projectile = GetEntityAsProjectile(this);
-    const CProjectileInfo* info =
-        CProjectileInfo::GetProjectileInfo(projectile != nullptr ? projectile->m_nInfoIndex : -1);
+    const CProjectileInfo* info = CProjectileInfo::GetProjectileInfo(GetProjectileInfoIndex());
     if (info == nullptr) return;
     const CProjectileWeaponData& data = info->m_weaponData;
     if (!(data.m_fShadowStrength > 0.0f)) return;

@@ -6,7 +6,6 @@
 #include "game/collision/ColModel.h"
 #include "game/core/GameHooks.h"
 #include "game/world/Entity.h"
-#include "game/physics/Physical.h"
 #include "game/peds/Ped.h"
 
 void CWorld::Initialise() {
@@ -60,7 +59,7 @@ void CWorld::Add(CEntity* entity) {
         entity->Add();
     }
     if (!entity->GetFlag(EF_STATIC) && !entity->GetFlag(EF_FIXED) && entity->GetFlag(EF_PHYSICAL)) {
-        if (CPhysical* physical = GetEntityAsPhysical(entity)) physical->AddToMovingList();
+        entity->AddToMovingList();
     }
 }
 
@@ -72,7 +71,7 @@ void CWorld::Remove(CEntity* entity) {
     } else {
         entity->Remove();
     }
-    if (CPhysical* physical = GetEntityAsPhysical(entity)) physical->RemoveFromMovingList();
+    entity->RemoveFromMovingList();
     if (entity->HasObstacle()) gamehooks::DeregisterObstacle(entity);
 }
 

@@ -21,14 +21,13 @@
 #include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/Tagging.h"
-#include "game/physics/CutsceneObject.h"
-#include "game/physics/Physical.h"
+#include "game/anim/CutsceneObject.h"
 #include "game/world/References.h"
 #include "game/world/World.h"
 
 namespace {
 
-constexpr int kEfSecondControl = CPhysical::kEfControlled9;
+constexpr int kEfSecondControl = EF_CONTROLLED9;
 constexpr int kEfKeepsPreviousPosition = 35;
 constexpr int kEfVehicleRescueOff = 13;
 constexpr int kPedStateInTransport1 = 13;
@@ -79,17 +78,13 @@ void ControlPass(bool onlySecondControl) {
             return;
         }
         e->ProcessControl();
-        if (e->GetFlag(EF_STATIC) || e->GetFlag(EF_FIXED)) {
-            if (CPhysical* p = GetEntityAsPhysical(e)) p->RemoveFromMovingList();
-        }
+        if (e->GetFlag(EF_STATIC) || e->GetFlag(EF_FIXED)) e->RemoveFromMovingList();
     });
 }
 
-bool InWorld(CCutsceneObject* object) { return object->m_entryInfoList.m_pFirst != nullptr; }
-
 void ProcessCutscene(float step) {
     for (CCutsceneObject* object : CCutsceneMgr::ms_pCutsceneObjects) {
-        if (object == nullptr || !InWorld(object)) continue;
+        if (object == nullptr || !object->IsInWorld()) continue;
         object->UpdateAnim();
         object->ProcessControl();
         WriteMatrix(object);

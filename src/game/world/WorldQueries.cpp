@@ -349,6 +349,13 @@ CEntity* CWorld::TestSphereAgainstWorld(CVector centre, float radius, CEntity* i
     return found;
 }
 
+bool CWorld::IsPointClearOfVehiclesAndObjects(const CVector& point, float radius, int max, CEntity** found) {
+    short count = 0;
+    FindObjectsKindaColliding(point, radius, true, &count, static_cast<short>(std::clamp(max, 0, 0x7FFF)), found,
+                              QUERY_VEHICLES | QUERY_OBJECTS);
+    return count == 0;
+}
+
 void CWorld::FindObjectsKindaColliding(const CVector& centre, float radius, bool in2D, short* count, short maxCount,
                                        CEntity** out, int flags) {
     const CWorldScan scan;

@@ -27,6 +27,8 @@ public:
     void SetupLighting() override;
     // The root joint of the current animation.
     CVector GetShadowPosition() const;
+    // Whether it is filed in the world's sectors.
+    bool IsInWorld() const { return m_entryInfoList.m_pFirst != nullptr; }
 
     CFrame* m_pAttachedFrame = nullptr;
     int32_t m_bUseFrameMatrix = 0;  // the frame's own matrix, not its world matrix
