@@ -77,8 +77,6 @@ game_upward_allowed='
   world peds
   world progress
   world vehicles
-  world visuals
-  world weapons
 '
 
 # Inside src/game: ranks and public faces. A file in src/game/<f>/ including

@@ -11,6 +11,7 @@
 #include "game/core/Progress.h"
 #include "game/core/ProjectileTable.h"
 #include "game/core/ScriptEvents.h"
+#include "game/core/WorldWeapons.h"
 #include "game/flow/EngineHooks.h"
 
 namespace stage_hooks {
@@ -25,6 +26,7 @@ inline void Remove() {
     SetGameAudio(nullptr);
     SetGameEffects(nullptr);
     SetProjectileTable(nullptr);
+    SetWorldWeapons(nullptr);
     SetCameraService(nullptr);
     SetHudService(nullptr);
 }

@@ -17,6 +17,13 @@ public:
     virtual int ClockHours() const = 0;
     virtual int ClockMinutes() const = 0;
     virtual bool ClockPaused() const = 0;
+    // The seconds within the clock's minute; 0 unless overridden.
+    virtual int ClockSeconds() const { return 0; }
+    // Whether the clock last moved on by more than five minutes at once, and
+    // that mark cleared once the time cycle has followed the jump; no jump
+    // unless overridden.
+    virtual bool ClockJumped() const { return false; }
+    virtual void ClearClockJumped() {}
     // Sets the game clock; nothing until the progress answers.
     virtual void SetClock(int, int) {}
     // Moves the clock on by minutes; keeps its time and puts the kept time

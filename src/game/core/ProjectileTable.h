@@ -36,6 +36,10 @@ public:
     virtual ProjectileRecord* Record(int index) = 0;
     // The record's own reaction to its projectile meeting another entity.
     virtual void CollideProjectile(CEntity* projectile, CEntity* other, CColPoint* point, bool hard) = 0;
+    // The world step's collision pass of the projectiles, and every record
+    // forgotten (the world cleared).
+    virtual void ProcessProjectileCollision() = 0;
+    virtual void RemoveAllProjectiles() = 0;
 };
 
 // The empty table: no record, no reaction.
@@ -43,6 +47,8 @@ class NoProjectileTable : public IProjectileTable {
 public:
     ProjectileRecord* Record(int) override { return nullptr; }
     void CollideProjectile(CEntity*, CEntity*, CColPoint*, bool) override {}
+    void ProcessProjectileCollision() override {}
+    void RemoveAllProjectiles() override {}
 };
 
 // Null puts the empty table back.

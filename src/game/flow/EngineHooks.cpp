@@ -50,6 +50,7 @@
 #include "game/core/HudService.h"
 #include "game/core/Progress.h"
 #include "game/core/ProjectileTable.h"
+#include "game/core/WorldWeapons.h"
 #include "game/core/ScriptEvents.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameMain.h"
@@ -100,11 +101,12 @@
 #include "game/areas/TriggerManager.h"
 #include "game/physics/Projectile.h"
 #include "game/weapons/ProjectileInfo.h"
+#include "game/weapons/WorldWeaponsImpl.h"
 #include "game/placement/IplStore.h"
 #include "game/world/EntityMotionBlur.h"
 #include "game/streaming/RefCounter.h"
 #include "game/world/References.h"
-#include "game/world/TimeCycle.h"
+#include "game/visuals/TimeCycle.h"
 #include "host/Platform.h"
 #include "host/remote/Kpad.h"
 
@@ -417,6 +419,7 @@ void InstallGameHooks() {
     SetGameAudio(&TheGameAudio());
     SetGameEffects(&TheGameEffects());
     SetProjectileTable(&TheProjectileTable());
+    SetWorldWeapons(&TheWorldWeapons());
     SetCameraService(&TheCameraService());
     SetHudService(&TheHudService());
     SetFrameServices(&TheFrameServices());

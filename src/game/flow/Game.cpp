@@ -138,7 +138,7 @@
 #include "game/physics/ObjectData.h"
 #include "game/world/References.h"
 #include "game/collision/SurfaceDataMgr.h"
-#include "game/world/TimeCycle.h"
+#include "game/visuals/TimeCycle.h"
 #include "game/core/VisibleArea.h"
 #include "game/world/World.h"
 

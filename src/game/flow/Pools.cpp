@@ -138,6 +138,8 @@ void* CPools::GetEntityFromPool(int poolType, int slot) {
     }
 }
 
+CEntity* CPools::GetPropAnimEntity(CPropAnim* prop) { return prop; }
+
 CEntity* CPools::GetEntityInPool(int poolType, int slot) {
     void* p = GetEntityFromPool(poolType, slot);
     if (p == nullptr) return nullptr;

@@ -20,6 +20,9 @@ static_assert(kSeasonWinter == SeasonManager::WINTER);
 int CProgressImpl::ClockHours() const { return Clock::ms_nGameClockHours; }
 int CProgressImpl::ClockMinutes() const { return Clock::ms_nGameClockMinutes; }
 bool CProgressImpl::ClockPaused() const { return Clock::m_bPaused; }
+int CProgressImpl::ClockSeconds() const { return Clock::ms_nGameClockSeconds; }
+bool CProgressImpl::ClockJumped() const { return Clock::m_bDoTheTimeWarp; }
+void CProgressImpl::ClearClockJumped() { Clock::m_bDoTheTimeWarp = false; }
 void CProgressImpl::SetClock(int hours, int minutes) {
     Clock::SetGameClock(static_cast<unsigned char>(hours), static_cast<unsigned char>(minutes));
 }

@@ -7,6 +7,9 @@ public:
     int ClockHours() const override;
     int ClockMinutes() const override;
     bool ClockPaused() const override;
+    int ClockSeconds() const override;
+    bool ClockJumped() const override;
+    void ClearClockJumped() override;
     void SetClock(int hours, int minutes) override;
     void IncrementClock(unsigned int minutes) override;
     void StoreClock() override;

@@ -54,5 +54,7 @@ public:
     void CollideProjectile(CEntity* projectile, CEntity* other, CColPoint* point, bool hard) override {
         CProjectileInfo::CollideProjectile(projectile, other, point, hard);
     }
+    void ProcessProjectileCollision() override { CProjectileInfo::ProcessProjectileCollision(); }
+    void RemoveAllProjectiles() override { CProjectileInfo::RemoveAllProjectiles(); }
 };
 CProjectileTableImpl& TheProjectileTable();

@@ -46,7 +46,7 @@ public:
     bool HasObstacle() const { return m_bHasObstacle; }
     // interim(game/weapons): the prop attributes come with the props; every
     // prop counts as climbable.
-    bool IsClimbable() const {
+    bool IsClimbable() const override {
         SayOnce(ms_bSaidAttributes, kNoAttributes);
         return true;
     }
@@ -118,6 +118,12 @@ public:
         return to.x * forward.x + to.y * forward.y >= 0.0f;
     }
     void HandleLockerEffects();
+    // The step of the frame of a prop near the camera: its sounds, its
+    // action tree once streamed in, beams, rails and tags, its weapon model,
+    // and its animation or, held, its door or locker.
+    void ProcessNearCamera(const CVector& camera, float step) override;
+    // The step while a cutscene animates it.
+    void UpdateInCutscene(float step) override;
     const Info* m_pInterimInfo = nullptr;
     const RailPointList* m_pInterimRailPointList = nullptr;
     bool m_bInterimNeedsTagRendering = false;
@@ -191,3 +197,7 @@ private:
     // clump is in, Entity::CreateQvlObject).
     AM_RenObj m_animObject;
 };
+
+// The animated prop an entity is, by its type bits; null for any other
+// entity and for null.
+CPropAnim* GetEntityAsPropAnim(CEntity* e);

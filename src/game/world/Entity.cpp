@@ -17,7 +17,6 @@
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/Vehicle.h"
-#include "game/weapons/PropAnim.h"
 #include "game/peds/Accessory.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
@@ -283,7 +282,14 @@ bool CEntity::IsEntityPointerValid(CEntity* e) {
                CPools::ms_pObjectPool->GetSlotDerived(i, true) == static_cast<const void*>(e);
     }
     case ENTITY_TYPE_DUMMY: return InPool(CPools::ms_pDummyPool, e);
-    case ENTITY_TYPE_PROPANIM: return InPool(CPools::ms_pPropAnimPool, e);
+    case ENTITY_TYPE_PROPANIM: {
+        // Its slot as the pool set files it (this folder knows props only by
+        // name).
+        if (CPools::ms_pPropAnimPool == nullptr) return false;
+        int type = POOL_TYPE_NONE, slot = -1;
+        CPools::GetIndexFromPool(e, &type, &slot);
+        return slot >= 0 && !CPools::ms_pPropAnimPool->GetIsFree(slot);
+    }
     case ENTITY_TYPE_ACCESSORY: return InPool(CPools::ms_pAccessoryPool, e);
     default: return false;
     }
@@ -310,10 +316,6 @@ CVehicle* GetEntityAsBike(CEntity* e) {
     CVehicle* v = GetEntityAsVehicle(e);
     return v != nullptr && v->m_vehicleKind == 1 ? v : nullptr;
 }
-CPropAnim* GetEntityAsPropAnim(CEntity* e) {
-    return e != nullptr && e->GetType() == ENTITY_TYPE_PROPANIM ? static_cast<CPropAnim*>(e) : nullptr;
-}
-
 bool CEntity::ReactToHit(float damage, float force, CPed* attacker, int weapon, CColPoint* point, int piece,
                          float angle, CollisionType type, float reactionA, float reactionB) {
     return PlayHitReaction(damage, force, attacker, weapon, point != nullptr ? &point->m_point : nullptr,

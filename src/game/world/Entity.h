@@ -228,8 +228,14 @@ public:
     virtual bool HeldWeaponDamagesProps() const { return false; }
     virtual void ForgetVehicle(const CVehicle*) {}
     virtual void SetRubberBandBallToRespawn() {}
-    // An animated prop's (CPropAnim): one of its action-tree nodes played.
+    // An animated prop's (CPropAnim): one of its action-tree nodes played;
+    // whether it may be climbed; its step of the frame near the camera (the
+    // camera's position, the frame's time step) and its step while a
+    // cutscene animates it.
     virtual void PlayNode(const char*) {}
+    virtual bool IsClimbable() const { return false; }
+    virtual void ProcessNearCamera(const CVector&, float) {}
+    virtual void UpdateInCutscene(float) {}
     // The sound bank an object or an animated prop holds let go.
     virtual void UnloadSound() {}
 
@@ -354,7 +360,8 @@ private:
 inline CEntity* GetOwnerEntity(ColModelOwner* owner) { return static_cast<CEntity*>(owner); }
 inline const CEntity* GetOwnerEntity(const ColModelOwner* owner) { return static_cast<const CEntity*>(owner); }
 
-// Checked casts by the type bits; null in, null out.
+// Checked casts by the type bits; null in, null out (the animated props'
+// is game/weapons/PropAnim.h's).
 CPed* GetEntityAsPed(CEntity* e);
 // The entity of a ped, for folders that know peds only by name; null in,
 // null out.
@@ -362,7 +369,6 @@ CEntity* GetPedAsEntity(CPed* ped);
 const CEntity* GetPedAsEntity(const CPed* ped);
 CVehicle* GetEntityAsVehicle(CEntity* e);
 CVehicle* GetEntityAsBike(CEntity* e);
-CPropAnim* GetEntityAsPropAnim(CEntity* e);
 
 // The current matrix of one socket of an animated entity; false when the
 // entity has none of that name, or when asked to skip off-screen entities

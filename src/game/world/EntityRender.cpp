@@ -13,18 +13,17 @@
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/core/CameraService.h"
+#include "game/core/GameEffects.h"
 #include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
 #include "game/core/HudService.h"
+#include "game/core/ProjectileTable.h"
 #include "game/progress/Pickups.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/visuals/Shadows.h"
-#include "game/weapons/ProjectileInfo.h"
 #include "game/collision/ColModel.h"
 #include "game/world/Entity.h"
 #include "game/core/ModelIndices.h"
-#include "game/world/TimeCycle.h"
 
 float CEntity::m_rWaveVOfs[2] = {0.15f, 1.0f};
 float CEntity::m_rWaveVDir[2] = {0.003f, -0.05f};
@@ -398,26 +397,14 @@ void CEntity::PreRender() {
         return;
     }
     if (!m_flags.Get(EF_PROJECTILE) || m_nModelIndex < MI_FIRSTWEAPON || m_nModelIndex > MI_LASTWEAPON) return;
-    const CProjectileInfo* info = CProjectileInfo::GetProjectileInfo(GetProjectileInfoIndex());
+    const ProjectileRecord* info = ProjectileTable().Record(GetProjectileInfoIndex());
     if (info == nullptr) return;
     const CProjectileWeaponData& data = info->m_weaponData;
     if (!(data.m_fShadowStrength > 0.0f)) return;
-    CVector pos = GetPosition();
+    const CVector pos = GetPosition();
     const float distance = (CameraService().Position() - pos).Magnitude();
     if (!(distance < kProjectileShadowRange)) return;
-    const uint8_t light = CTimeCycle::m_currentCycle.shadowStrength;
-    // The strength comes from the weapon data file: an out-of-range product
-    // is held to what the intensity can carry rather than overflowing it.
-    const float intensity = (kProjectileShadowRange - distance) / kProjectileShadowRange * data.m_fShadowStrength * light;
-    int16_t truncated = 0;
-    if (intensity >= 32767.0f) {
-        truncated = 32767;
-    } else if (intensity > 0.0f) {
-        truncated = static_cast<int16_t>(intensity);
-    }
-    const float* shape = data.m_afShadowShape;
-    Shadows::AddStoredShadow(1, g_pShadowPedTex, &pos, shape[0], shape[1], shape[2], shape[3], truncated, light, light,
-                             light, shape[4]);
+    GameEffects().AddProjectileShadow(pos, (kProjectileShadowRange - distance) / kProjectileShadowRange, data);
 }
 
 namespace {

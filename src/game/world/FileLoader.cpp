@@ -17,7 +17,7 @@
 #include "formats/ArchiveDirectory.h"
 #include "formats/LoaderLine.h"
 #include "formats/ModelInfoFile.h"
-#include "game/visuals/Clouds.h"
+#include "game/core/GameEffects.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "engine/render/DffLoad.h"
@@ -151,7 +151,7 @@ bool CFileLoader::LoadLevel(const char* name) {
             LoadIDEimage(Argument(line, 6).c_str());
         } else if (StartsWith(line, "SKY_DOME")) {
             CMemIdScope id(40);
-            Clouds::LoadSkyDomeLayer(Argument(line, 8).c_str());
+            GameEffects().LoadSkyDomeLayer(Argument(line, 8).c_str());
         } else {
             --directives;
             if (skipped++ == 0) {

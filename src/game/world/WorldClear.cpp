@@ -9,11 +9,11 @@
 #include "game/core/GameHooks.h"
 #include "game/core/HudService.h"
 #include "game/core/Pools.h"
+#include "game/core/ProjectileTable.h"
+#include "game/core/WorldWeapons.h"
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
 #include "game/vehicles/Vehicle.h"
-#include "game/weapons/Explosion.h"
-#include "game/weapons/ProjectileInfo.h"
 #include "game/peds/AccessoryManager.h"
 #include "game/collision/ColModel.h"
 #include "game/world/Dummy.h"
@@ -74,7 +74,7 @@ void CWorld::ClearForRestart() {
     MARROWFEN_TRACE("CWorld::ClearForRestart");
     if (CCutsceneMgr::ms_loaded) CCutsceneMgr::DeleteCutsceneData();
     HudService().TakeDownWeapons();
-    CProjectileInfo::RemoveAllProjectiles();
+    ProjectileTable().RemoveAllProjectiles();
     DeleteObjectsOfKind(OBJECT_KIND_TEMPORARY, nullptr, 0.0f);
     DeleteObjectsOfKind(OBJECT_KIND_MISSION, nullptr, 0.0f);
     CPopulation::ConvertAllObjectsToDummyObjects();
@@ -97,8 +97,8 @@ void CWorld::ClearExcitingStuffFromArea(const CVector& centre, float radius, uns
         delete vehicle;
     });
     DeleteObjectsOfKind(OBJECT_KIND_TEMPORARY, &centre, radius);
-    CExplosion::RemoveAllExplosionsInArea(centre, radius);
-    if (removeProjectiles != 0) CProjectileInfo::RemoveAllProjectiles();
+    WorldWeapons().RemoveExplosionsInArea(centre, radius);
+    if (removeProjectiles != 0) ProjectileTable().RemoveAllProjectiles();
 }
 
 void CWorld::RemoveReferencesToDeletedObject(CEntity* entity) {

@@ -9,7 +9,6 @@
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/Vehicle.h"
-#include "game/weapons/PropAnim.h"
 #include "game/collision/ColModel.h"
 #include "game/collision/Collision.h"
 #include "game/world/CollisionQuery.h"
@@ -293,9 +292,9 @@ bool CWorld::ProcessSweptSphere(const CVector& from, const CVector& to, float ra
             if (e == nullptr || e == pIgnoreEntity) continue;
             if (flags & QUERY_OBJECTS) {
                 if (bIgnoreProjectiles && e->GetFlag(EF_PROJECTILE)) continue;
-                if (const CPropAnim* prop = GetEntityAsPropAnim(e)) {
+                if (e->GetType() == ENTITY_TYPE_PROPANIM) {
                     if (bIgnoreAnimProps) continue;
-                    if (bIgnoreNonClimbableAnimProps && !prop->IsClimbable()) continue;
+                    if (bIgnoreNonClimbableAnimProps && !e->IsClimbable()) continue;
                 }
             }
             if (flags & QUERY_PEDS) {

@@ -28,6 +28,7 @@
 #include "game/world/World.h"
 #include "support/WorldTestSupport.h"
 #include "support/StandIns.h"
+#include "support/GameEffectsService.h"
 
 namespace {
 
@@ -180,9 +181,11 @@ protected:
         CQvlLights::ms_propAmbient = RGBAReal(0.3f, 0.0f, 0.0f, 1.0f);
         CQvlLights::ms_skyColour1 = RGBAReal(0.0f, 0.4f, 0.0f, 1.0f);
         CQvlLights::ms_skyColour2 = RGBAReal(0.0f, 0.5f, 0.0f, 1.0f);
+        InstallGameEffects();  // the point lights, as the stages install them
         trace::Enable(true);
     }
     void TearDown() override {
+        RemoveGameEffects();
         trace::Enable(false);
         trace::Clear();
         NrWorld::Reset();
