@@ -78,7 +78,8 @@ public:
     bool TransferPropToWeaponUnload(int, int) override { return false; }
     int WeaponBankIndex(int) override { return -1; }
     void ToggleObjectEmitter(CObject*, bool) override {}
-    void SetClosestStreamedEmitter(uint32_t, float, const CVector&, float, int, bool, uint16_t, uint16_t, bool) override {}
+    void SetClosestStreamedEmitter(uint32_t, float, const CVector&, float, int, bool, uint16_t, uint16_t,
+                                   bool) override {}
 };
 
 // Null puts the silent answer back.

@@ -701,7 +701,8 @@ bool CPed::SwitchOffCollisionWith(CEntity* other, bool skipPedsAgainstPeds) cons
     case ENTITY_TYPE_PED:
         return gFullBodyCollisionCheck || skipPedsAgainstPeds || SwitchOffCollisionBetweenPeds(other);
     case ENTITY_TYPE_VEHICLE:
-        return SwitchOffCollisionBetweenRiderAndVehicle(other) || SwitchOffCollisionBetweenPedAndObjectiveVehicle(other);
+        return SwitchOffCollisionBetweenRiderAndVehicle(other) ||
+               SwitchOffCollisionBetweenPedAndObjectiveVehicle(other);
     default: return false;
     }
 }

@@ -274,7 +274,9 @@ bool CObject::PlayHitReaction(float damage, float, CPed* attacker, int weaponMod
         }
         m_nBrokenBy = by->GetUniqueId();
     }
-    if (data->m_breakSound != 0) GameAudio().PlaySound(data->m_breakSound, &position, data->GetBreakVolumeTable(), byPlayer);
+    if (data->m_breakSound != 0) {
+        GameAudio().PlaySound(data->m_breakSound, &position, data->GetBreakVolumeTable(), byPlayer);
+    }
     Break(false);
     return true;
 }

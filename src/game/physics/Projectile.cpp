@@ -180,8 +180,8 @@ void CProjectile::ProcessControl() {
     if (GetFlag(kEfHoldUntilHit)) return;
     const int bank = GameAudio().WeaponBankIndex(m_nModelIndex);
     if (bank >= 0) {
-        GameAudio().TimedBankLoad(bank, m_nModelIndex == MI_WEAPON_FOOTBALL_BOMB ? kFootballBombBankHoldMs : kBankHoldMs,
-                                  false);
+        const int holdMs = m_nModelIndex == MI_WEAPON_FOOTBALL_BOMB ? kFootballBombBankHoldMs : kBankHoldMs;
+        GameAudio().TimedBankLoad(bank, holdMs, false);
     }
 
     ProjectileRecord* info = GetInfo();

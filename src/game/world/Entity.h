@@ -363,12 +363,12 @@ inline const CEntity* GetOwnerEntity(const ColModelOwner* owner) { return static
 // Checked casts by the type bits; null in, null out (the animated props'
 // is game/weapons/PropAnim.h's).
 CPed* GetEntityAsPed(CEntity* e);
+CVehicle* GetEntityAsVehicle(CEntity* e);
+CVehicle* GetEntityAsBike(CEntity* e);
 // The entity of a ped, for folders that know peds only by name; null in,
 // null out.
 CEntity* GetPedAsEntity(CPed* ped);
 const CEntity* GetPedAsEntity(const CPed* ped);
-CVehicle* GetEntityAsVehicle(CEntity* e);
-CVehicle* GetEntityAsBike(CEntity* e);
 
 // The current matrix of one socket of an animated entity; false when the
 // entity has none of that name, or when asked to skip off-screen entities

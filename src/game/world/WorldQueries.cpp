@@ -269,7 +269,8 @@ bool CWorld::TestForWaterCollision(CVector p) {
         if (col == nullptr || col->m_pColData == nullptr || col->m_pOwner == nullptr) continue;
         CColPoint point;
         float fraction = 1.0f;
-        if (CCollision::ProcessVerticalLine(line, TransformOf(GetOwnerEntity(col->m_pOwner)), *col, point, fraction, QUERY_BUILDINGS,
+        const CMatrix owner = TransformOf(GetOwnerEntity(col->m_pOwner));
+        if (CCollision::ProcessVerticalLine(line, owner, *col, point, fraction, QUERY_BUILDINGS,
                                             0xF, nullptr)) {
             return true;
         }

@@ -22,8 +22,8 @@ constexpr float kOnTriangle = 0.01f;
 // Whether the point lies on the node's triangle in the ground plane.
 bool EndsOnTriangle(const CMeshNode& node, const CVector& point) {
     if (node.GetTriangle() == nullptr || node.m_pColModel->m_pOwner == nullptr) return false;
-    const CVector local =
-        Multiply4x3(Invert(CWalkableMeshQueryService::OwnerTransform(*GetOwnerEntity(node.m_pColModel->m_pOwner))), point);
+    const CMatrix toWorld = CWalkableMeshQueryService::OwnerTransform(*GetOwnerEntity(node.m_pColModel->m_pOwner));
+    const CVector local = Multiply4x3(Invert(toWorld), point);
     CVector closest;
     return CWalkableMeshQueryService::Get2DDistanceToTriangle(local, *node.m_pColModel, node.m_iTriIdx, closest) <
            kOnTriangle;
