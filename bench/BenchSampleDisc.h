@@ -10,11 +10,10 @@
 #include "base/MemoryMgr.h"
 #include "formats/AnimFiles.h"
 #include "game/anim/AnimationManager.h"
-#include "game/core/GameHooks.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
 #include "game/core/Progress.h"
-#include "game/flow/StreamingGameHooks.h"
+#include "game/flow/StreamingServices.h"
 #include "game/progress/ProgressImpl.h"
 #include "game/streaming/DefaultStreamingStores.h"
 #include "game/streaming/ModelInfo.h"
@@ -35,15 +34,13 @@ inline void BenchStartSampleDisc(const char* bench) {
     }
     CFileMgr::Initialise();
     SetStreamingStores(nullptr);
-    GameHooks hooks = GetGameHooks();
-    AddStreamingServiceHooks(hooks);
-    SetGameHooks(hooks);
+    AddStreamingServices();
     SetProgress(&TheProgress());
     CTxdStore::Initialise();
     CModelInfo::Initialise();
     InitModelIndices();
     CStreaming::ResetIndex();
-    RV_AnimationManager::Init();
-    RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
-    RV_AnimationManager::LoadMGRFile(formats::anim::kPedModelList);
+    RV_AnimationManager::gAnimationManager.Init();
+    RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kWPropModelList);
+    RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kPedModelList);
 }

@@ -18,12 +18,11 @@
 #include "game/anim/AnimationManager.h"
 #include "game/areas/DATManager.h"
 #include "game/collision/ColModel.h"
-#include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
 #include "game/core/Progress.h"
-#include "game/flow/StreamingGameHooks.h"
+#include "game/flow/StreamingServices.h"
 #include "game/peds/Ped.h"
 #include "game/placement/IplStore.h"
 #include "game/progress/ProgressImpl.h"
@@ -102,7 +101,8 @@ struct Town {
         CStreaming::LoadAllRequestedModels(false);
 
         AM_Model* prop = nullptr;
-        if (!RV_AnimationManager::FindModel(0, formats::kHumanoidPropModel, &prop) || prop->m_pClump == nullptr) {
+        if (!RV_AnimationManager::gAnimationManager.FindModel(0, formats::kHumanoidPropModel, &prop) ||
+            prop->m_pClump == nullptr) {
             Fail("the figure did not stream in");
         }
         pedModel = 1;
@@ -112,7 +112,7 @@ struct Town {
         info->SetColModel(CTempColModels::ms_colModelPed1, false);
         animModel = info->m_pAnimModel;
         clump = prop->m_pClump->Clone();
-        if (RV_AnimationManager::SetDFF(animModel, clump) != 0) Fail("the humanoid takes no clump");
+        if (RV_AnimationManager::gAnimationManager.SetDFF(animModel, clump) != 0) Fail("the humanoid takes no clump");
     }
 };
 
@@ -141,7 +141,8 @@ inline CPed* AddWalkingStreetPed(Town& town, int i, float heading, int pedType) 
     ped->SetFlag(CPhysical::kEfRestSuspendPed, true);
     ped->SetIsStatic(false);
     CWorld::Add(ped);
-    RV_AnimationManager::PlayAnimExclusive(ped->m_pAnimInstance, formats::kHumanoidWalk, nullptr, 3, 1.0f, 0.0f);
+    RV_AnimationManager::gAnimationManager.PlayAnimExclusive(ped->m_pAnimInstance, formats::kHumanoidWalk, nullptr, 3,
+                                                             1.0f, 0.0f);
     return ped;
 }
 

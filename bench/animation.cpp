@@ -68,7 +68,7 @@ struct Loaded {
         block.assign(e.dataSize + 16, 0);
         MemoryBufferedStream s(e.block.data(), static_cast<int32_t>(e.block.size()));
         RV_AnimationManager::g_pCurAnim = &anim;
-        anim.m_pData = RV_AnimationManager::LoadAnim(nullptr, block.data(), e.dataSize, &s);
+        anim.m_pData = RV_AnimationManager::gAnimationManager.LoadAnim(nullptr, block.data(), e.dataSize, &s);
         RV_AnimationManager::g_pCurAnim = nullptr;
         return anim.m_pData != nullptr;
     }
@@ -130,8 +130,8 @@ void BM_AnimationBlendVersusPlain(benchmark::State& state) {
             const AM_Animation* a = layer == 0 ? &walk.anim : &wave.anim;
             const float k = times[i] * (kKeys - 1);
             const float t0 = std::floor(k) / (kKeys - 1), t1 = (std::floor(k) + 1.0f) / (kKeys - 1);
-            RV_AnimationManager::SetCurPose(poses[i], a, t0, &model);
-            RV_AnimationManager::SetCurPose(scratch[i], a, t1, &model);
+            RV_AnimationManager::gAnimationManager.SetCurPose(poses[i], a, t0, &model);
+            RV_AnimationManager::gAnimationManager.SetCurPose(scratch[i], a, t1, &model);
             for (int j = 0; j < kJoints; ++j) {
                 const auto* ka = static_cast<CAnimKeyFrame*>(poses[i]->GetFrame(j));
                 const auto* kb = static_cast<CAnimKeyFrame*>(scratch[i]->GetFrame(j));
@@ -145,9 +145,9 @@ void BM_AnimationBlendVersusPlain(benchmark::State& state) {
     for (auto _ : state) {
         auto t0 = Clock::now();
         for (int i = 0; i < kFigures; ++i) {
-            RV_AnimationManager::SetCurPose(poses[i], &walk.anim, times[i], &model);
-            RV_AnimationManager::SetCurPose(scratch[i], &wave.anim, times[i], &model);
-            RV_AnimationManager::AnimInterpolatorBlend(poses[i], poses[i], scratch[i], 0.5f, &upper);
+            RV_AnimationManager::gAnimationManager.SetCurPose(poses[i], &walk.anim, times[i], &model);
+            RV_AnimationManager::gAnimationManager.SetCurPose(scratch[i], &wave.anim, times[i], &model);
+            RV_AnimationManager::gAnimationManager.AnimInterpolatorBlend(poses[i], poses[i], scratch[i], 0.5f, &upper);
             for (int j = 0; j < kJoints; ++j) {
                 AnimKeyFrameApply(&matrices[static_cast<size_t>(i) * kJoints + j],
                                   static_cast<CAnimKeyFrame*>(poses[i]->GetFrame(j)));

@@ -125,7 +125,7 @@ const std::vector<CapsuleEnds>& RecordedCapsules() {
             camera.Update();
             const FollowCameraCollision& c = camera.GetCollision();
             CapsuleEnds e;
-            e.radius = camera.GetTuning().m_f24;
+            e.radius = camera.GetTuning().m_fProbeRadius;
             for (int i = 0; i < 3; ++i) {
                 e.from[i] = c.m_aCapsuleFrom[i];
                 e.to[i] = c.m_aCapsuleTo[i];

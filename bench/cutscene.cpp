@@ -61,7 +61,7 @@ struct Fixture {
             .write(reinterpret_cast<const char*>(archive.img.data()), std::streamsize(archive.img.size()));
         platform::DiscMount(root.string());
         CFileMgr::Initialise();
-        RV_AnimationManager::Init();
+        RV_AnimationManager::gAnimationManager.Init();
         CCutsceneMgr::Initialise();
         // The load must take everything in, or the figure says nothing.
         CCutsceneMgr::LoadCutsceneData(kName, false);

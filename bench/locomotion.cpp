@@ -124,8 +124,8 @@ void BM_LocomotionNodeVersusMotionTracks(benchmark::State& state) {
     std::vector<std::unique_ptr<PlainFigure>> figures;
     for (int i = 0; i < kPeds; ++i) {
         auto figure = std::make_unique<PlainFigure>();
-        if (RV_AnimationManager::CreateModelInstance(&figure->m_Body, formats::kHumanoidWalk, town.animModel, false,
-                                                     true) != 0) {
+        if (RV_AnimationManager::gAnimationManager.CreateModelInstance(&figure->m_Body, formats::kHumanoidWalk,
+                                                                       town.animModel, false, true) != 0) {
             Fail("a plain figure has no model instance");
         }
         figure->m_Place.SetTranslate(walkers[size_t(i)]->GetPosition());
@@ -134,7 +134,7 @@ void BM_LocomotionNodeVersusMotionTracks(benchmark::State& state) {
         motion->SetLocomotion(loco->CloneLocomotion());
         motion->SetSpeedBands(true);
         for (const LocomotionAnimationNewTrack* b : bands) motion->AddGaitEntry(b->MakeBand());
-        RV_AnimationManager::PlayTrack(&figure->m_Body, motion, 0);
+        RV_AnimationManager::gAnimationManager.PlayTrack(&figure->m_Body, motion, 0);
         figures.push_back(std::move(figure));
     }
 
@@ -149,18 +149,18 @@ void BM_LocomotionNodeVersusMotionTracks(benchmark::State& state) {
             ped->GetActionIntention()->m_IntentionVectors[0] = direction;
             ped->GetActionIntention()->m_fThrottle = StickOf(i, frames);
             ped->GetActionController()->Update(dt);
-            RV_AnimationManager::Update(ped->m_pAnimInstance, dt, 1, nullptr);
+            RV_AnimationManager::gAnimationManager.Update(ped->m_pAnimInstance, dt, 1, nullptr);
         }
-        RV_AnimationManager::EndOfFrameUpdate();
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         auto t1 = Clock::now();
         for (int i = 0; i < kPeds; ++i) {
             PlainFigure& figure = *figures[size_t(i)];
             figure.m_Direction = direction;
             figure.m_fSpeed = StickOf(i, frames);
             figure.m_Cycle.m_fCycleValue4 = loco->SpeedValue(figure.m_fSpeed);
-            RV_AnimationManager::Update(&figure.m_Body, dt, 1, nullptr);
+            RV_AnimationManager::gAnimationManager.Update(&figure.m_Body, dt, 1, nullptr);
         }
-        RV_AnimationManager::EndOfFrameUpdate();
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         auto t2 = Clock::now();
         node_t.push_back(std::chrono::duration<double>(t1 - t0).count());
         plain_t.push_back(std::chrono::duration<double>(t2 - t1).count());
@@ -183,7 +183,7 @@ void BM_LocomotionNodeVersusMotionTracks(benchmark::State& state) {
         ped->GetActionController()->Kill();
         delete ped;
     }
-    for (auto& figure : figures) RV_AnimationManager::DestroyModelInstance(&figure->m_Body, false);
+    for (auto& figure : figures) RV_AnimationManager::gAnimationManager.DestroyModelInstance(&figure->m_Body, false);
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ void BM_PedsWorldStepVersusAnimationAndProbe(benchmark::State& state) {
     std::vector<AM_RenObj> bodies(kPeds);
     std::vector<CVector> places(kPeds), motion(kPeds);
     for (int i = 0; i < kPeds; ++i) {
-        if (RV_AnimationManager::CreateModelInstance(&bodies[size_t(i)], formats::kHumanoidWalk, town.animModel, false,
-                                                     true) != 0) {
+        if (RV_AnimationManager::gAnimationManager.CreateModelInstance(&bodies[size_t(i)], formats::kHumanoidWalk,
+                                                                       town.animModel, false, true) != 0) {
             Fail("a plain figure has no model instance");
         }
         bodies[size_t(i)].m_pRootMotionOut = &motion[size_t(i)];
@@ -42,17 +42,17 @@ void BM_PedsWorldStepVersusAnimationAndProbe(benchmark::State& state) {
         ++frames;
         auto t0 = Clock::now();
         CWorld::Process();
-        RV_AnimationManager::EndOfFrameUpdate();
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         auto t1 = Clock::now();
         for (int i = 0; i < kPeds; ++i) {
-            RV_AnimationManager::Update(&bodies[size_t(i)], dt, 1, nullptr);
+            RV_AnimationManager::gAnimationManager.Update(&bodies[size_t(i)], dt, 1, nullptr);
             CVector& p = places[size_t(i)];
             p.x -= motion[size_t(i)].y;
             bool found = false;
             p.z = GroundBelow(p, &found);
             sink += p.z;
         }
-        RV_AnimationManager::EndOfFrameUpdate();
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         auto t2 = Clock::now();
         world.push_back(std::chrono::duration<double>(t1 - t0).count());
         plain.push_back(std::chrono::duration<double>(t2 - t1).count());
@@ -74,12 +74,12 @@ void BM_PedsWorldStepVersusAnimationAndProbe(benchmark::State& state) {
     const CMatrix* pelvis = peds[0]->m_pAnimInstance->GetJointMatrix(formats::kHjLeftFoot);
     const CMatrix before = pelvis != nullptr ? *pelvis : CMatrix();
     CWorld::Process();
-    RV_AnimationManager::EndOfFrameUpdate();
+    RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
     const CMatrix* after = peds[0]->m_pAnimInstance->GetJointMatrix(formats::kHjLeftFoot);
     state.counters["ped_foot_moved_m"] = after != nullptr ? (after->pos - before.pos).Magnitude() : -1.0;
     state.counters["frames"] = frames;
 
-    for (AM_RenObj& body : bodies) RV_AnimationManager::DestroyModelInstance(&body, false);
+    for (AM_RenObj& body : bodies) RV_AnimationManager::gAnimationManager.DestroyModelInstance(&body, false);
     for (CPed* ped : peds) {
         CWorld::Remove(ped);
         delete ped;

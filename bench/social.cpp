@@ -30,7 +30,7 @@ void BM_SocialStepVersusWorldStep(benchmark::State& state) {
         ++frames;
         auto t0 = Clock::now();
         CWorld::Process();
-        RV_AnimationManager::EndOfFrameUpdate();
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         auto t1 = Clock::now();
         for (CPed* ped : peds) {
             ped->m_PedSocial.Update();

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "formats/LoaderLine.h"
+
 namespace formats {
 
 PedStatToken PedStatTokenKind(int field) {
@@ -48,14 +50,20 @@ const char* ParsePedStatsLine(const std::string& line, PedStatsLine& out) {
 
 std::vector<PedStatsLine> ReadPedStats(const char* text, size_t size, const char* file) {
     std::vector<PedStatsLine> out;
-    for (const PedTableLine& l : SplitPedTableLines(text, size)) {
-        const size_t first = l.text.find_first_not_of(' ');
-        if (first == std::string::npos || l.text[first] == '#') continue;
+    if (text == nullptr) return out;
+    // Read as the game's line loader gives the lines; a line it would cut
+    // is refused whole rather than read short.
+    size_t pos = 0;
+    int number = 0;
+    std::string line;
+    bool cut = false;
+    while (NextLoaderLine(text, size, pos, number, line, cut)) {
+        if (line.find_first_not_of(' ') == std::string::npos || line[0] == '#') continue;
         PedStatsLine profile;
-        profile.line = l.line;
-        const char* why = l.tooLong ? "longer than 255 characters" : ParsePedStatsLine(l.text, profile);
+        profile.line = number;
+        const char* why = cut ? "longer than the line loader's 349 characters" : ParsePedStatsLine(line, profile);
         if (why != nullptr) {
-            std::fprintf(stderr, "%s: line %d: %s; line skipped\n", file, l.line, why);
+            std::fprintf(stderr, "%s: line %d: %s; line skipped\n", file, number, why);
             continue;
         }
         out.push_back(std::move(profile));

@@ -2,8 +2,9 @@
 // The ped stat profiles ("Config/Dat/PEDSTATS.DAT"), text: one profile per
 // line, its name and then up to 64 values separated by blanks, some of them
 // names (models, weapons, the fight class, missions) and the rest whole
-// numbers. Control characters and commas count as blanks; an empty line or
-// one starting with '#' is no profile.
+// numbers. Lines are read as the game's line loader reads them
+// (formats/LoaderLine): control characters and commas count as blanks,
+// leading blanks go; an empty line or one starting with '#' is no profile.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -95,6 +95,19 @@ TEST(PedTables, LinesAreSplitAtBlanksCommasAndTabs) {
     std::string many = "STAT_WIDE";
     for (int k = 0; k < 70; ++k) many += " 1";
     EXPECT_EQ(ReadProfiles(many).at(0).fields.size(), size_t(formats::kPedStatCount)) << "past 64 is ignored";
+
+    // A full profile of 64 fields, many of several digits, runs well past
+    // 255 characters; the line loader keeps it whole.
+    std::string full = "STAT_LONG_ROW";
+    for (int k = 0; k < formats::kPedStatCount; ++k) full += " " + std::to_string(1000 + k);
+    ASSERT_GT(full.size(), 300u);
+    ASSERT_LT(full.size(), 349u);
+    testing::internal::CaptureStderr();
+    const std::vector<formats::PedStatsLine> read = ReadProfiles("STAT_A none\n" + full + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].fields.size(), size_t(formats::kPedStatCount));
+    EXPECT_EQ(read[1].fields.back(), "1063");
 }
 
 // Each damaged line is skipped with one message naming the file and line;
@@ -108,7 +121,7 @@ TEST(PedTables, DamagedLinesAreSkippedAndNamed) {
         bool typeSkipped, profileSkipped;
     };
     const std::vector<Case> cases = {
-        {"a line past 255 characters", longLine, "STAT_LONG " + std::string(260, '2'), true, true},
+        {"a line past its loader's length", longLine, "STAT_LONG " + std::string(400, '2'), true, true},
         {"a name past its width", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345 1 2 3 4 5 6 7",
          "ABCDEFGHIJKLMNOPQRSTUVWX 1 2", true, true},
         {"a word for a number", "NERD 1 2 three 4 5 6 7", "STAT_WORD none 1 two", true, true},

@@ -44,6 +44,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/Stats.h"
+#include "game/vehicles/AmbientVehicles.h"
 #include "game/vehicles/Garages.h"
 #include "game/progress/ProgressImpl.h"
 #include "game/progress/SeasonManager.h"
@@ -296,8 +297,17 @@ inline int MissionStarts() {
 }
 inline int LastStartedMission() { return g_MissionMgr.PrimInst().m_nMission; }
 
-// The radar's coordinate blips as asked for (null: the id names none).
+// The radar's coordinate blips as asked for (null: the id names none), and
+// how many are kept.
 inline const HUDRadarInterimBlip* RadarBlip(int blip) { return HUDRadar::InterimBlipRecord(blip); }
+inline int RadarBlipsUsed() {
+    int n = 0;
+    for (const HUDRadarInterimBlip& blip : HUDRadar::ms_aInterimBlips) n += blip.used;
+    return n;
+}
+// The big message shown (its key, empty when cleared) and its number.
+inline std::string BigMessage() { return CHud::ms_acInterimBigText; }
+inline float BigMessageNumber() { return CHud::ms_fInterimBigTextParam; }
 inline void ClearRadarBlips() { HUDRadar::InitBlips(); }
 // The help texts and small messages asked of the HUD.
 inline int HelpTextsDrawn() { return CHud::ms_nInterimHelpTexts; }
@@ -424,21 +434,19 @@ inline float LastExplosionAreaRadius() { return CExplosion::ms_fInterimLastAreaR
 inline float AccessoriesKnocked(const CPed& ped) {
     return ped.m_pWeaponAccessoryContainer != nullptr ? ped.m_pWeaponAccessoryContainer->m_fInterimKnocked : 0.0f;
 }
-inline void SetCanBeDeleted(CVehicle& vehicle, bool can) { vehicle.m_bInterimCanBeDeleted = can; }
-inline void SetInUse(CVehicle& vehicle, bool inUse) { vehicle.m_bInterimInUse = inUse; }
-
-// The damage a vehicle took: how often, and the last weapon, amount and point.
-inline int DamageTaken(const CVehicle& vehicle) { return vehicle.m_nInterimDamageTaken; }
-inline int LastDamageWeapon(const CVehicle& vehicle) { return vehicle.m_nInterimLastDamageWeapon; }
-inline float LastDamage(const CVehicle& vehicle) { return vehicle.m_fInterimLastDamage; }
-inline CVector LastDamagePoint(const CVehicle& vehicle) { return vehicle.m_vecInterimLastDamageAt; }
+// A vehicle's car mission, whether it pursues and its siren.
+inline void SetCarMission(CVehicle& vehicle, int mission) { vehicle.m_autoPilot.m_nMission = mission; }
+inline bool InPursuit(const CVehicle& vehicle) { return vehicle.m_bInterimPursuit; }
+inline int Siren(const CVehicle& vehicle) { return vehicle.m_sirenOn; }
+// The ambient traffic's population count.
+inline int AmbientVehiclePopulation() { return CAmbientVehicles::ms_nInterimAmbientPopulation; }
 
 // Animation models: the sockets a model path is given, and forgetting
 // every model and socket.
 inline void DeclareAnimModel(const char* path, const AM_SocketOffSet* sockets, int count) {
-    RV_AnimationManager::DeclareInterimModel(path, sockets, count);
+    RV_AnimationManager::gAnimationManager.DeclareInterimModel(path, sockets, count);
 }
-inline void ResetAnimModels() { RV_AnimationManager::ResetInterimModels(); }
+inline void ResetAnimModels() { RV_AnimationManager::gAnimationManager.ResetInterimModels(); }
 
 // Animation: a body's joint matrices and the cutscene's props.
 inline void SetJoints(AM_RenObj& body, const CMatrix* joints, int count) {
@@ -533,8 +541,12 @@ inline void SetPathsFound(bool found) {
     s_floor.reset();
     if (found) s_floor = navtest::MakeWalkable(formats::GroundPatch("pathfloor", 8, 10.0f, true), CVector());
 }
-// The targeting system's best target.
+// The targeting system's best target, and whether its direction override
+// is on.
 inline void SetBestTarget(TargetingSystem& targeting, CEntity* target) { targeting.m_pInterimBestTarget = target; }
+inline bool TargetDirOverridden(const TargetingSystem& targeting) { return targeting.m_bTargetDirOverride; }
+// A door prop whose open-door collision model is in use.
+inline void SetDoorOpenCollision(CPropAnim& door, bool open) { door.m_bInterimUseSecondaryColModel = open; }
 // A rail of the given points, in order, laid along the prop.
 inline void LayRail(CPropAnim& prop, RailPointList& rail, std::initializer_list<CVector> points) {
     rail.m_nInterimPoints = 0;
@@ -542,11 +554,6 @@ inline void LayRail(CPropAnim& prop, RailPointList& rail, std::initializer_list<
     prop.m_pInterimRailPointList = &rail;
 }
 inline const Point* RailPoint(const RailPointList& rail, int i) { return &rail.m_aInterimPoints[i]; }
-// The over-the-shoulder camera's two parametric values.
-inline void SetOffsetCameraParametric(OffsetCameraController& camera, float first, float second) {
-    camera.m_afInterimParametric[0] = first;
-    camera.m_afInterimParametric[1] = second;
-}
 // The game times of a vehicle's last two jolts.
 inline void SetJoltTimes(CVehicle& vehicle, uint32_t a, uint32_t b) {
     vehicle.m_anInterimJoltTimes[0] = a;

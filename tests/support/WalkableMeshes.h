@@ -11,18 +11,19 @@
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/collision/AABBTree.h"
 #include "game/collision/ColModel.h"
-#include "game/core/GameHooks.h"
 #include "game/world/Entity.h"
+#include "ServiceDoubles.h"
 
 namespace navtest {
 
-// The hooks as given, with walkable models joining and leaving the mesh as
-// their collision loads and goes, as the game's own hooks have it.
-inline GameHooks WithWalkableMeshHooks(GameHooks hooks) {
-    hooks.addWalkableMesh = &NPathFinding::CWalkableMeshQueryService::AddMesh;
-    hooks.removeWalkableMesh = &NPathFinding::CWalkableMeshQueryService::RemoveMesh;
-    return hooks;
-}
+// The navigation as installed, with walkable models joining and leaving the
+// mesh as their collision loads and goes, as the game's own navigation has
+// it; installed while it lives.
+class WalkableMeshNavigation : public NavigationDouble {
+public:
+    void AddWalkableMesh(CColModel* model) override { NPathFinding::CWalkableMeshQueryService::AddMesh(model); }
+    void RemoveWalkableMesh(CColModel* model) override { NPathFinding::CWalkableMeshQueryService::RemoveMesh(model); }
+};
 
 struct WalkableMesh {
     CColModel model;

@@ -47,6 +47,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample path graphs", tools::GenerateSampleGrids},
     {"sample movies", tools::GenerateSampleMovies},
     {"vehicle colours", tools::CheckCarCols},
+    {"vehicle handling", tools::CheckHandling},
     {"loading screens", tools::GenerateSampleLoadingScreens},
     {"sample scripts", tools::GenerateSampleScripts},
     {"mission dictionaries", tools::GenerateSampleMissionDictionaries},

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formats/CarCols.h"
+#include "formats/HandlingFile.h"
 #include "formats/ObjectData.h"
 #include "formats/PedData.h"
 #include "formats/PedStats.h"
@@ -85,6 +86,28 @@ bool CheckCarCols(DiscBuild& build) {
                             std::to_string(colours) + " of the palette");
                 ok = false;
             }
+        }
+    }
+    return ok;
+}
+
+bool CheckHandling(DiscBuild& build) {
+    std::string text;
+    if (!ReadCopied(build, formats::kHandlingFile, text)) return false;
+    const formats::HandlingTable table = formats::ReadHandling(text.data(), text.size(), formats::kHandlingFile);
+    bool ok = true;
+    if (!table.faults.empty()) {
+        build.Error(std::string(formats::kHandlingFile) + ": not read whole (see above)");
+        ok = false;
+    }
+    for (const char* identifier : {formats::kSampleKartHandling}) {
+        const int id = formats::HandlingIdOf(identifier);
+        bool found = false;
+        for (const formats::HandlingCarLine& car : table.cars) found = found || car.id == id;
+        if (!found) {
+            build.Error(std::string(formats::kHandlingFile) + ": no record for the vehicle handling \"" + identifier +
+                        "\"");
+            ok = false;
         }
     }
     return ok;

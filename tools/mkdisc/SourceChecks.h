@@ -15,4 +15,7 @@ bool CheckObjectData(DiscBuild& build);
 bool CheckPedTables(DiscBuild& build);
 // The upgrade and collectibles tables read with nothing passed over.
 bool CheckProgressTables(DiscBuild& build);
+// The handling table reads whole, with a general record for every vehicle
+// description's identifier.
+bool CheckHandling(DiscBuild& build);
 }  // namespace tools

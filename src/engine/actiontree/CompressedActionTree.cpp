@@ -547,8 +547,7 @@ ActionNodeBankWithCompressedData* Loader::Run() {
         root->m_pKeptData = m_pKeptData;
         size_t next = 0;
         Build(nodes, next, root);
-        // The weighted choices of each node's children split 0..1 among them.
-        root->ResolveWeights();
+        // A stored tree carries its weighted choices' thresholds as they are.
         ok = true;
     } while (false);
 

@@ -1,32 +1,17 @@
 #include "engine/script/Lua50Translator.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <stdexcept>
+
+#include "engine/script/Lua51Code.h"
 
 namespace Lua50 {
 namespace {
 
 // The 5.0 instruction set and its fields.
 using namespace formats::lua50;
-
-// This machine's 5.1 instruction set: op 0..5, A 6..13, C 14..22, B 23..31.
-enum Op51 : uint32_t {
-    M_MOVE, M_LOADK, M_LOADBOOL, M_LOADNIL, M_GETUPVAL, M_GETGLOBAL, M_GETTABLE, M_SETGLOBAL,
-    M_SETUPVAL, M_SETTABLE, M_NEWTABLE, M_SELF, M_ADD, M_SUB, M_MUL, M_DIV, M_MOD, M_POW, M_UNM,
-    M_NOT, M_LEN, M_CONCAT, M_JMP, M_EQ, M_LT, M_LE, M_TEST, M_TESTSET, M_CALL, M_TAILCALL,
-    M_RETURN, M_FORLOOP, M_FORPREP, M_TFORLOOP, M_SETLIST, M_CLOSE, M_CLOSURE, M_VARARG
-};
-constexpr unsigned kMaxStack51 = 250;
-constexpr unsigned kRkBias51 = 256;
-constexpr unsigned kFieldsPerFlush51 = 50;
-constexpr int kMaxSBx = 131071;
-
-uint32_t ABC(uint32_t op, unsigned a, unsigned b, unsigned c) {
-    return op | (uint32_t(a) << 6) | (uint32_t(c) << 14) | (uint32_t(b) << 23);
-}
-uint32_t ABx(uint32_t op, unsigned a, unsigned bx) { return op | (uint32_t(a) << 6) | (uint32_t(bx) << 14); }
+using namespace Lua51;
 
 // Table size hints: 5.0's "floating point byte" and log2 hash size to 5.1's.
 unsigned ArraySize50(unsigned b) {
@@ -43,26 +28,58 @@ struct Refusal : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Registers each 5.0 instruction writes, for the loop variable's guard.
+// Whether a 5.0 instruction writes register reg. A call writes from its
+// function up (the callee's frame starts there); CONCAT works in its operands.
 bool Writes(uint32_t i, unsigned reg) {
     const unsigned a = AOf(i);
     switch (OpOf(i)) {
         case MOVE: case LOADK: case LOADBOOL: case GETUPVAL: case GETGLOBAL: case GETTABLE:
         case NEWTABLE: case ADD: case SUB: case MUL: case DIV: case POW: case UNM: case NOT:
-        case CONCAT: case TEST: case CLOSURE: case FORLOOP:
+        case TEST: case CLOSURE: case FORLOOP:
             return reg == a;
+        case CONCAT: return reg == a || (reg >= BOf(i) && reg <= COf(i));
         case LOADNIL: return reg >= a && reg <= BOf(i);
         case SELF: case TFORPREP: return reg == a || reg == a + 1;
-        case CALL: return reg >= a && (COf(i) == 0 || reg + 2 <= a + COf(i) || reg == a);
-        case TFORLOOP: return reg >= a + 2 && reg <= a + 2 + COf(i);
+        case CALL: case TAILCALL: return reg >= a;
+        case TFORLOOP: return reg >= a + 2;
         default: return false;
     }
 }
 
+// Whether the 5.0 code from start up to end writes reg or a closure made
+// there captures it.
+bool Touches(const Function& f, int start, int end, unsigned reg) {
+    const int n = int(f.code.size());
+    for (int pc = std::max(start, 0); pc < std::min(end, n); ++pc) {
+        const uint32_t i = f.code[size_t(pc)];
+        if (Writes(i, reg)) return true;
+        if (OpOf(i) != CLOSURE || BxOf(i) >= f.functions.size()) continue;
+        const unsigned ups = f.functions[BxOf(i)]->upvalues;
+        for (unsigned k = 1; k <= ups && pc + int(k) < n; ++k) {
+            const uint32_t u = f.code[size_t(pc) + k];
+            if (OpOf(u) == MOVE && BOf(u) == reg) return true;
+        }
+        pc += int(ups);
+    }
+    return false;
+}
+
+// 5.0 checks a numeric loop's values each time round, 5.1 only as the loop
+// starts, and a 5.1 loop's own registers are its alone. A body that assigns
+// its variable (which 5.0 code does) makes the loop one the support function
+// steps; one that touches its limit or step stays a 5.1 loop, which the
+// verifier then refuses.
+bool SteppedBySupport(const Function& f, int body, int end, unsigned a) {
+    return Touches(f, body, end, a) && !Touches(f, body, end, a + 1) && !Touches(f, body, end, a + 2);
+}
+
 bool NeedsSupportItself(const Function& f) {
-    for (uint32_t i : f.code) {
+    const int n = int(f.code.size());
+    for (int pc = 0; pc < n; ++pc) {
+        const uint32_t i = f.code[size_t(pc)];
         if (OpOf(i) == TFORPREP) return true;
         if (OpOf(i) == SETLISTO && (BxOf(i) - BxOf(i) % kFieldsPerFlush) % kFieldsPerFlush51 != 0) return true;
+        if (OpOf(i) == FORLOOP && SteppedBySupport(f, pc + 1 + SBxOf(i), pc, AOf(i))) return true;
     }
     return false;
 }
@@ -94,7 +111,11 @@ struct Loop {
     unsigned from;  // 5.0 registers at or above move up by one within the body
     bool generic;
     unsigned a;
+    bool stepped;   // a numeric loop the support function steps
 };
+
+// A loop's "from" when its registers stay where they are.
+constexpr unsigned kNoShift = kMaxStack + 1;
 
 struct Item {
     uint32_t ins;
@@ -163,7 +184,7 @@ private:
         const unsigned k = Constant(pc, x - kMaxStack);
         if (k < kRkBias51) return kRkBias51 + k;
         const unsigned r = Scratch(scratch);
-        Put(ABx(M_LOADK, r, k), pc);
+        Put(ABx51(M_LOADK, r, k), pc);
         return r;
     }
     int Put(uint32_t ins, int pc) {
@@ -251,7 +272,8 @@ void FunctionTranslator::FindLoops() {
                 Refuse("numeric loop of an unknown shape", pc);
             }
             m_loopAt[size_t(pc)] = m_loopAt[size_t(body) - 2] = m_loopAt[size_t(body) - 1] = int(m_loops.size());
-            m_loops.push_back({body, pc, a + 3, false, a});
+            const bool stepped = SteppedBySupport(m_f, body, pc, a);
+            m_loops.push_back({body, pc, stepped ? kNoShift : a + 3, false, a, stepped});
         } else if (OpOf(i) == TFORLOOP) {
             if (pc + 1 >= n || OpOf(code[size_t(pc) + 1]) != JMP) Refuse("generic loop of an unknown shape", pc);
             const int body = JumpTarget(pc + 1, SBxOf(code[size_t(pc) + 1]));
@@ -260,7 +282,7 @@ void FunctionTranslator::FindLoops() {
             if (OpOf(prep) != TFORPREP || AOf(prep) != a || body + SBxOf(prep) != pc || m_loopAt[size_t(body) - 1] >= 0)
                 Refuse("generic loop of an unknown shape", pc);
             m_loopAt[size_t(pc)] = m_loopAt[size_t(body) - 1] = int(m_loops.size());
-            m_loops.push_back({body, pc, a + 2, true, a});
+            m_loops.push_back({body, pc, a + 2, true, a, false});
         }
     }
     for (const Loop& x : m_loops) {
@@ -284,10 +306,10 @@ void FunctionTranslator::Translate(int pc) {
     const uint32_t i = m_f.code[size_t(pc)];
     const unsigned a = AOf(i), b = BOf(i), c = COf(i);
     switch (Op(OpOf(i))) {
-        case MOVE: Put(ABC(M_MOVE, Reg(pc, a), Reg(pc, b), 0), pc); break;
-        case LOADK: Put(ABx(M_LOADK, Reg(pc, a), Constant(pc, BxOf(i))), pc); break;
+        case MOVE: Put(ABC51(M_MOVE, Reg(pc, a), Reg(pc, b), 0), pc); break;
+        case LOADK: Put(ABx51(M_LOADK, Reg(pc, a), Constant(pc, BxOf(i))), pc); break;
         case LOADBOOL:
-            Put(ABC(M_LOADBOOL, Reg(pc, a), b != 0 ? 1 : 0, 0), pc);
+            Put(ABC51(M_LOADBOOL, Reg(pc, a), b != 0 ? 1 : 0, 0), pc);
             if (c != 0) {
                 if (pc + 2 >= int(m_f.code.size()) || m_pseudo[size_t(pc) + 2]) Refuse("skip past the code", pc);
                 PutJump(M_JMP, 0, pc, pc + 2);
@@ -295,51 +317,51 @@ void FunctionTranslator::Translate(int pc) {
             break;
         case LOADNIL: {
             if (b < a) Refuse("empty nil range", pc);
-            Put(ABC(M_LOADNIL, Reg(pc, a), Reg(pc, b), 0), pc);
+            Put(ABC51(M_LOADNIL, Reg(pc, a), Reg(pc, b), 0), pc);
             break;
         }
         case GETUPVAL: case SETUPVAL:
             if (b >= m_f.upvalues) Refuse("upvalue " + std::to_string(b) + " out of range", pc);
-            Put(ABC(OpOf(i) == GETUPVAL ? M_GETUPVAL : M_SETUPVAL, Reg(pc, a), b, 0), pc);
+            Put(ABC51(OpOf(i) == GETUPVAL ? M_GETUPVAL : M_SETUPVAL, Reg(pc, a), b, 0), pc);
             break;
         case GETGLOBAL: case SETGLOBAL: {
             const unsigned k = Constant(pc, BxOf(i));
             if (m_f.constants[k].kind != Constant::String) Refuse("global name is not a string", pc);
-            Put(ABx(OpOf(i) == GETGLOBAL ? M_GETGLOBAL : M_SETGLOBAL, Reg(pc, a), k), pc);
+            Put(ABx51(OpOf(i) == GETGLOBAL ? M_GETGLOBAL : M_SETGLOBAL, Reg(pc, a), k), pc);
             break;
         }
         case GETTABLE: {
             const unsigned rc = RK(pc, c, 0);
-            Put(ABC(M_GETTABLE, Reg(pc, a), Reg(pc, b), rc), pc);
+            Put(ABC51(M_GETTABLE, Reg(pc, a), Reg(pc, b), rc), pc);
             break;
         }
         case SETTABLE: {
             const unsigned rb = RK(pc, b, 0);
             const unsigned rc = RK(pc, c, 1);
-            Put(ABC(M_SETTABLE, Reg(pc, a), rb, rc), pc);
+            Put(ABC51(M_SETTABLE, Reg(pc, a), rb, rc), pc);
             break;
         }
         case NEWTABLE: {
             const unsigned hash = c == 0 ? 0 : (c > 17 ? (1u << 16) : (1u << (c - 1)));
-            Put(ABC(M_NEWTABLE, Reg(pc, a), IntToFb51(ArraySize50(b)), IntToFb51(hash)), pc);
+            Put(ABC51(M_NEWTABLE, Reg(pc, a), IntToFb51(ArraySize50(b)), IntToFb51(hash)), pc);
             break;
         }
         case SELF: {
             const unsigned rc = RK(pc, c, 0);
-            Put(ABC(M_SELF, Range(pc, a, 2), Reg(pc, b), rc), pc);
+            Put(ABC51(M_SELF, Range(pc, a, 2), Reg(pc, b), rc), pc);
             break;
         }
         case ADD: case SUB: case MUL: case DIV: case POW: {
             static const uint32_t kOps[] = {M_ADD, M_SUB, M_MUL, M_DIV, M_POW};
             const unsigned rb = RK(pc, b, 0);
             const unsigned rc = RK(pc, c, 1);
-            Put(ABC(kOps[OpOf(i) - ADD], Reg(pc, a), rb, rc), pc);
+            Put(ABC51(kOps[OpOf(i) - ADD], Reg(pc, a), rb, rc), pc);
             break;
         }
-        case UNM: case NOT: Put(ABC(OpOf(i) == UNM ? M_UNM : M_NOT, Reg(pc, a), Reg(pc, b), 0), pc); break;
+        case UNM: case NOT: Put(ABC51(OpOf(i) == UNM ? M_UNM : M_NOT, Reg(pc, a), Reg(pc, b), 0), pc); break;
         case CONCAT:
             if (c <= b) Refuse("empty concatenation", pc);
-            Put(ABC(M_CONCAT, Reg(pc, a), Range(pc, b, c - b + 1), Reg(pc, c)), pc);
+            Put(ABC51(M_CONCAT, Reg(pc, a), Range(pc, b, c - b + 1), Reg(pc, c)), pc);
             break;
         case JMP: PutJump(M_JMP, 0, pc, JumpTarget(pc, SBxOf(i))); break;
         case EQ: case LT: case LE: {
@@ -348,14 +370,14 @@ void FunctionTranslator::Translate(int pc) {
             static const uint32_t kOps[] = {M_EQ, M_LT, M_LE};
             const unsigned rb = RK(pc, b, 0);
             const unsigned rc = RK(pc, c, 1);
-            Put(ABC(kOps[OpOf(i) - EQ], a != 0 ? 1 : 0, rb, rc), pc);
+            Put(ABC51(kOps[OpOf(i) - EQ], a != 0 ? 1 : 0, rb, rc), pc);
             break;
         }
         case TEST: {
             if (pc + 1 >= int(m_f.code.size()) || OpOf(m_f.code[size_t(pc) + 1]) != JMP || m_loopAt[size_t(pc) + 1] >= 0)
                 Refuse("test not followed by a jump", pc);
             const unsigned ra = Reg(pc, a), rb = Reg(pc, b);
-            Put(ra == rb ? ABC(M_TEST, ra, 0, c != 0 ? 1 : 0) : ABC(M_TESTSET, ra, rb, c != 0 ? 1 : 0), pc);
+            Put(ra == rb ? ABC51(M_TEST, ra, 0, c != 0 ? 1 : 0) : ABC51(M_TESTSET, ra, rb, c != 0 ? 1 : 0), pc);
             break;
         }
         case CALL: {
@@ -375,43 +397,45 @@ void FunctionTranslator::Translate(int pc) {
                         const unsigned m = a + b - 1 - t;
                         const unsigned first = Range(pc, t, m + 1);
                         Scratch(4 + m);
-                        Put(ABC(M_GETUPVAL, Scratch(0), unsigned(m_support), 0), pc);
-                        Put(ABx(M_LOADK, Scratch(1), NumberConstant(kSupportSetList)), pc);
-                        Put(ABC(M_MOVE, Scratch(2), first, 0), pc);
-                        Put(ABx(M_LOADK, Scratch(3), NumberConstant(base)), pc);
-                        Put(ABx(M_LOADK, Scratch(4), NumberConstant(a - 1 - t)), pc);
-                        for (unsigned k = 0; k < m; ++k) Put(ABC(M_MOVE, Scratch(5 + k), first + 1 + k, 0), pc);
-                        Put(ABC(M_CALL, Scratch(0), 5 + m, 1), pc);
+                        Put(ABC51(M_GETUPVAL, Scratch(0), unsigned(m_support), 0), pc);
+                        Put(ABx51(M_LOADK, Scratch(1), NumberConstant(kSupportSetList)), pc);
+                        Put(ABC51(M_MOVE, Scratch(2), first, 0), pc);
+                        Put(ABx51(M_LOADK, Scratch(3), NumberConstant(base)), pc);
+                        Put(ABx51(M_LOADK, Scratch(4), NumberConstant(a - 1 - t)), pc);
+                        for (unsigned k = 0; k < m; ++k) Put(ABC51(M_MOVE, Scratch(5 + k), first + 1 + k, 0), pc);
+                        Put(ABC51(M_CALL, Scratch(0), 5 + m, 1), pc);
                         m_start[size_t(pc) + 1] = -2;  // the list is done
                         break;
                     }
                 }
             }
-            Put(ABC(M_CALL, ra, b, c), pc);
+            Put(ABC51(M_CALL, ra, b, c), pc);
             break;
         }
         case TAILCALL: {
             const unsigned ra = Range(pc, a, std::max(1u, b));
             OpenConsumer(pc);
-            Put(ABC(M_TAILCALL, ra, b, 0), pc);
+            Put(ABC51(M_TAILCALL, ra, b, 0), pc);
             break;
         }
-        case RETURN: Put(ABC(M_RETURN, Range(pc, a, std::max(1u, b == 0 ? 1u : b - 1)), b, 0), pc); break;
+        case RETURN: Put(ABC51(M_RETURN, Range(pc, a, std::max(1u, b == 0 ? 1u : b - 1)), b, 0), pc); break;
         case FORLOOP: {
             const Loop& loop = m_loops[size_t(m_loopAt[size_t(pc)])];
             const unsigned ra = Range(pc, a, 3);
+            if (loop.stepped) {
+                // 5.0's step: the support function checks the three values
+                // as 5.0 did and gives the next index, or nil at the end.
+                Put(ABC51(M_GETUPVAL, Scratch(0), unsigned(m_support), 0), pc);
+                Put(ABx51(M_LOADK, Scratch(1), NumberConstant(kSupportForStep)), pc);
+                for (unsigned k = 0; k < 3; ++k) Put(ABC51(M_MOVE, Scratch(2 + k), ra + k, 0), pc);
+                Put(ABC51(M_CALL, Scratch(0), 5, 2), pc);
+                Put(ABC51(M_TEST, Scratch(0), 0, 0), pc);
+                PutJump(M_JMP, 0, pc, pc + 1);
+                Put(ABC51(M_MOVE, ra, Scratch(0), 0), pc);
+                PutJump(M_JMP, 0, pc, loop.start);
+                break;
+            }
             m_needStack = std::max(m_needStack, ra + 4);
-            bool assigned = false;
-            for (int k = loop.start; k < pc && !assigned; ++k) {
-                assigned = !m_pseudo[size_t(k)] && Writes(m_f.code[size_t(k)], a);
-            }
-            // 5.0 checks the variable each time round; 5.1 only once. A body
-            // that assigns it gets the check back as an arithmetic identity.
-            if (assigned) {
-                const unsigned zero = NumberConstant(0);
-                if (zero >= kRkBias51) Refuse("too many constants for the loop's check", pc);
-                Put(ABC(M_SUB, ra, ra, kRkBias51 + zero), pc);
-            }
             if (m_forPrepItem[size_t(m_loopAt[size_t(pc)])] < 0) Refuse("loop without its entry", pc);
             m_items[size_t(m_forPrepItem[size_t(m_loopAt[size_t(pc)])])].target = int(m_items.size());
             PutJump(M_FORLOOP, ra, pc, loop.start);
@@ -422,10 +446,10 @@ void FunctionTranslator::Translate(int pc) {
             const unsigned ra = Range(pc, a, 3 + c);
             // The first variable, which the 5.0 body may have assigned, is
             // the next call's control value.
-            Put(ABC(M_MOVE, ra + 2, ra + 3, 0), pc);
+            Put(ABC51(M_MOVE, ra + 2, ra + 3, 0), pc);
             if (m_forPrepItem[size_t(m_loopAt[size_t(pc)])] < 0) Refuse("loop without its entry", pc);
             m_items[size_t(m_forPrepItem[size_t(m_loopAt[size_t(pc)])])].target = int(m_items.size());
-            Put(ABC(M_TFORLOOP, ra, 0, c + 1), pc);
+            Put(ABC51(M_TFORLOOP, ra, 0, c + 1), pc);
             m_needStack = std::max({m_needStack, ra + 3 + c + 1, ra + 6});
             break;
         }
@@ -433,13 +457,13 @@ void FunctionTranslator::Translate(int pc) {
             const int loop = m_loopAt[size_t(pc)];
             if (loop < 0 || !m_loops[size_t(loop)].generic) Refuse("generic loop of an unknown shape", pc);
             const unsigned ra = Range(pc, a, 2);
-            Put(ABC(M_GETUPVAL, Scratch(0), unsigned(m_support), 0), pc);
-            Put(ABx(M_LOADK, Scratch(1), NumberConstant(kSupportForPrep)), pc);
-            Put(ABC(M_MOVE, Scratch(2), ra, 0), pc);
-            Put(ABC(M_MOVE, Scratch(3), ra + 1, 0), pc);
-            Put(ABC(M_CALL, Scratch(0), 4, 3), pc);
-            Put(ABC(M_MOVE, ra, Scratch(0), 0), pc);
-            Put(ABC(M_MOVE, ra + 1, Scratch(1), 0), pc);
+            Put(ABC51(M_GETUPVAL, Scratch(0), unsigned(m_support), 0), pc);
+            Put(ABx51(M_LOADK, Scratch(1), NumberConstant(kSupportForPrep)), pc);
+            Put(ABC51(M_MOVE, Scratch(2), ra, 0), pc);
+            Put(ABC51(M_MOVE, Scratch(3), ra + 1, 0), pc);
+            Put(ABC51(M_CALL, Scratch(0), 4, 3), pc);
+            Put(ABC51(M_MOVE, ra, Scratch(0), 0), pc);
+            Put(ABC51(M_MOVE, ra + 1, Scratch(1), 0), pc);
             m_forPrepItem[size_t(loop)] = PutJump(M_JMP, 0, pc, -1);
             break;
         }
@@ -454,9 +478,9 @@ void FunctionTranslator::Translate(int pc) {
             if (base % kFieldsPerFlush51 == 0) {
                 const unsigned batch = base / kFieldsPerFlush51 + 1;
                 if (batch <= 511) {
-                    Put(ABC(M_SETLIST, ra, open ? 0 : n, batch), pc);
+                    Put(ABC51(M_SETLIST, ra, open ? 0 : n, batch), pc);
                 } else {
-                    Put(ABC(M_SETLIST, ra, open ? 0 : n, 0), pc);
+                    Put(ABC51(M_SETLIST, ra, open ? 0 : n, 0), pc);
                     Put(batch, pc);
                 }
             } else if (!open) {
@@ -466,27 +490,27 @@ void FunctionTranslator::Translate(int pc) {
                     unsigned rk = kRkBias51 + key;
                     if (key >= kRkBias51) {
                         rk = Scratch(0);
-                        Put(ABx(M_LOADK, rk, key), pc);
+                        Put(ABx51(M_LOADK, rk, key), pc);
                     }
-                    Put(ABC(M_SETTABLE, ra, rk, ra + k), pc);
+                    Put(ABC51(M_SETTABLE, ra, rk, ra + k), pc);
                 }
             } else {
                 Refuse("open list of an unknown shape", pc);
             }
             break;
         }
-        case CLOSE: Put(ABC(M_CLOSE, Reg(pc, a), 0, 0), pc); break;
+        case CLOSE: Put(ABC51(M_CLOSE, Reg(pc, a), 0, 0), pc); break;
         case CLOSURE: {
             const unsigned index = BxOf(i);
-            Put(ABx(M_CLOSURE, Reg(pc, a), index), pc);
+            Put(ABx51(M_CLOSURE, Reg(pc, a), index), pc);
             const unsigned ups = m_f.functions[index]->upvalues;
             for (unsigned k = 1; k <= ups; ++k) {
                 const int upc = pc + int(k);
                 m_start[size_t(upc)] = int(m_items.size());
                 const uint32_t u = m_f.code[size_t(upc)];
-                Put(OpOf(u) == MOVE ? ABC(M_MOVE, 0, Reg(pc, BOf(u)), 0) : ABC(M_GETUPVAL, 0, BOf(u), 0), upc);
+                Put(OpOf(u) == MOVE ? ABC51(M_MOVE, 0, Reg(pc, BOf(u)), 0) : ABC51(M_GETUPVAL, 0, BOf(u), 0), upc);
             }
-            if ((*m_childNeeds)[index]) Put(ABC(M_GETUPVAL, 0, unsigned(m_support), 0), pc + int(ups));
+            if ((*m_childNeeds)[index]) Put(ABC51(M_GETUPVAL, 0, unsigned(m_support), 0), pc + int(ups));
             break;
         }
         default: Refuse("unknown opcode " + std::to_string(OpOf(i)), pc);
@@ -503,7 +527,7 @@ void FunctionTranslator::EmitHead(Writer51& w, const std::vector<bool>& childNee
     unsigned depth = 0;
     for (const Loop& x : m_loops) {
         unsigned d = 0;
-        for (const Loop& y : m_loops) d += (y.start <= x.start && x.end <= y.end) ? 1 : 0;
+        for (const Loop& y : m_loops) d += (y.start <= x.start && x.end <= y.end && !y.stepped) ? 1 : 0;
         depth = std::max(depth, d);
     }
     m_scratch = m_f.maxStack + depth;
@@ -518,7 +542,8 @@ void FunctionTranslator::EmitHead(Writer51& w, const std::vector<bool>& childNee
         m_start[size_t(pc)] = int(m_items.size());
         const uint32_t i = code[size_t(pc)];
         const int loop = m_loopAt[size_t(pc)];
-        if (loop >= 0 && !m_loops[size_t(loop)].generic && pc < m_loops[size_t(loop)].end) {
+        if (loop >= 0 && !m_loops[size_t(loop)].generic && !m_loops[size_t(loop)].stepped &&
+            pc < m_loops[size_t(loop)].end) {
             // The SUB and JMP that enter a numeric loop become FORPREP.
             if (pc == m_loops[size_t(loop)].start - 2) {
                 const unsigned ra = Range(pc, AOf(i), 3);
@@ -542,8 +567,8 @@ void FunctionTranslator::EmitHead(Writer51& w, const std::vector<bool>& childNee
         }
         if (item.target < 0 || item.target >= int(m_items.size())) Refuse("jump outside the code", item.pc);
         const int offset = item.target - int(k) - 1;
-        if (offset < -kMaxSBx || offset > kMaxSBx) Refuse("jump too long after translation", item.pc);
-        item.ins = (item.ins & 0x3FFFu) | (uint32_t(offset + kMaxSBx) << 14);
+        if (offset < -kMaxSBx51 || offset > kMaxSBx51) Refuse("jump too long after translation", item.pc);
+        item.ins = (item.ins & 0x3FFFu) | (uint32_t(offset + kMaxSBx51) << 14);
     }
 
     m_stackSize = std::max({unsigned(m_f.maxStack) + depth, m_scratch + m_scratchUsed, m_needStack, 2u});
@@ -593,6 +618,7 @@ void FunctionTranslator::EmitDebug(Writer51& w) const {
     // so later locals keep naming the registers they name in 5.0.
     std::vector<std::pair<size_t, Local>> extra;
     for (const Loop& loop : m_loops) {
+        if (loop.stepped) continue;
         int seen = 0;
         for (size_t k = 0; k < m_f.locals.size(); ++k) {
             if (m_f.locals[k].startPc != loop.start) continue;
@@ -643,10 +669,7 @@ bool Translate(const Function& main, Translation& out, std::string& error) {
     out = Translation{};
     Writer51 w;
     // Header of a chunk for this machine's library.
-    const uint8_t header[12] = {0x1B, 'L', 'u', 'a', 0x51, 0,
-                                uint8_t(std::endian::native == std::endian::little ? 1 : 0),
-                                uint8_t(sizeof(int)), uint8_t(sizeof(size_t)), 4, uint8_t(sizeof(double)), 0};
-    w.bytes.assign(header, header + sizeof header);
+    w.bytes.assign(kHeader51, kHeader51 + sizeof kHeader51);
     const bool support = NeedsSupport(main);
     try {
         TranslateFunction(main, main.hasSource ? main.source : "=?", support, w);

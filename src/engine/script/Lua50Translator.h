@@ -2,7 +2,8 @@
 // Rebuilds a 5.0 chunk's functions as functions of this machine's Lua 5.1
 // with the same behaviour and writes them as a 5.1 chunk for the library's
 // own loader. Every operand is checked before anything is written: what
-// cannot be translated refuses the whole chunk.
+// cannot be translated refuses the whole chunk. What it writes still passes
+// the chunk verifier before it runs.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ using formats::lua50::Read;
 enum SupportMode : int {
     kSupportForPrep = 1,  // (x, y): next, x when x is a table; else x, y
     kSupportSetList = 2,  // (t, base, items, v1..vn, f, args...): t[base+i] = v_i, then f's results
+    kSupportForStep = 3,  // (index, limit, step): 5.0's checks, then the next index or nil
 };
 
 struct Translation {

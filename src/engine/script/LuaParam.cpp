@@ -30,8 +30,10 @@ float GetFloat(lua_State* L, int i, float dflt) { return Present(L, i) ? GetFloa
 const char* GetString(lua_State* L, int i) { return ScriptVM::ToString(L, i + 1); }
 const char* GetString(lua_State* L, int i, const char* dflt) { return Present(L, i) ? GetString(L, i) : dflt; }
 
+// A number, or a string that reads as one, counts by its rounded value.
 bool GetBool(lua_State* L, int i) {
-    if (ScriptVM::TypeAt(L, i + 1) == Type::Number) return GetInt(L, i) != 0;
+    const Type type = ScriptVM::TypeAt(L, i + 1);
+    if (type == Type::Number || (type == Type::String && ScriptVM::IsNumber(L, i + 1))) return GetInt(L, i) != 0;
     return ScriptVM::ToBoolean(L, i + 1);
 }
 

@@ -6,7 +6,7 @@ extern "C" {
 #include <lualib.h>
 }
 
-#include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -14,7 +14,9 @@ extern "C" {
 #include <utility>
 
 #include "base/Random.h"
+#include "engine/script/ChunkVerifier.h"
 #include "engine/script/Lua50Translator.h"
+#include "engine/script/Lua51Code.h"
 #include "engine/script/LuaRealloc.h"
 #include "engine/script/ScriptStringLib.h"
 
@@ -23,6 +25,7 @@ namespace ScriptVM {
 namespace {
 
 static_assert(LUA_REFNIL == kNoRef, "a reference to nil reads as no reference");
+static_assert(sizeof(lua_Number) == sizeof(double) && lua_Number(0.5) != 0, "chunks carry doubles");
 
 void* Allocate(void*, void* block, size_t oldSize, size_t newSize) {
     if (newSize == 0) {
@@ -46,6 +49,7 @@ int CollectGarbage(lua_State* L) {
         return 0;
     }
     const lua_Number limit = luaL_optnumber(L, 1, 0);
+    luaL_argcheck(L, !std::isnan(limit), 1, "a threshold in kilobytes expected");
     SetGcThreshold(L, limit <= 0 ? 0u : limit >= lua_Number(kGcOff) ? kGcOff : unsigned(limit));
     return 0;
 }
@@ -69,7 +73,9 @@ int TableSetN(lua_State* L) {
     return 1;
 }
 
-// math.random on the game's own sequence, so headless runs repeat.
+// math.random on the game's own sequence, so headless runs repeat. As the
+// library's own, the bounds are ints and the pick is made in numbers, so an
+// interval wider than an int (as from its least to its greatest) is served.
 int MathRandom(lua_State* L) {
     const lua_Number r = lua_Number(base::Random() - 1) / lua_Number(0x7FFFFFFE);  // [0, 1)
     switch (lua_gettop(L)) {
@@ -77,16 +83,16 @@ int MathRandom(lua_State* L) {
             lua_pushnumber(L, r);
             return 1;
         case 1: {
-            const int upper = luaL_checkint(L, 1);
+            const lua_Number upper = luaL_checkint(L, 1);
             luaL_argcheck(L, upper >= 1, 1, "interval is empty");
-            lua_pushnumber(L, lua_Number(int(r * upper) + 1));
+            lua_pushnumber(L, std::floor(r * upper) + 1);
             return 1;
         }
         case 2: {
-            const int lower = luaL_checkint(L, 1);
-            const int upper = luaL_checkint(L, 2);
+            const lua_Number lower = luaL_checkint(L, 1);
+            const lua_Number upper = luaL_checkint(L, 2);
             luaL_argcheck(L, lower <= upper, 2, "interval is empty");
-            lua_pushnumber(L, lua_Number(int(r * (lua_Number(upper) - lower + 1)) + lower));
+            lua_pushnumber(L, std::floor(r * (upper - lower + 1)) + lower);
             return 1;
         }
         default:
@@ -136,7 +142,17 @@ int OpenProtected(lua_State* L) {
     // Nothing may read files or run text: chunks come only from the disc's
     // archives, compiled.
     for (const char* name : {"dofile", "loadfile", "load", "loadstring"}) ClearField(L, nullptr, name);
-    ClearField(L, LUA_DBLIBNAME, "debug");
+    // Of the debug library only what reads no other function's locals,
+    // upvalues, hooks, registry or metatables: the rest would let a script
+    // rewrite a running loop's registers or reach the support function.
+    lua_getglobal(L, LUA_DBLIBNAME);
+    lua_newtable(L);
+    for (const char* name : {"traceback", "getinfo"}) {
+        lua_getfield(L, -2, name);
+        lua_setfield(L, -2, name);
+    }
+    lua_setglobal(L, LUA_DBLIBNAME);
+    lua_pop(L, 1);
     lua_pushcfunction(L, CollectGarbage);
     lua_setglobal(L, "collectgarbage");
     SetField(L, LUA_TABLIBNAME, "getn", TableGetN);
@@ -158,8 +174,6 @@ const char* ReadChunk(lua_State*, void* context, size_t* size) {
     return *size != 0 ? reinterpret_cast<const char*>(reader->data) : nullptr;
 }
 
-constexpr size_t kHeaderSize = 12;
-
 // The table iterator translated 5.0 loops use; a script replacing the
 // global "next" does not change it.
 int Lua50Next(lua_State* L) {
@@ -170,11 +184,30 @@ int Lua50Next(lua_State* L) {
     return 1;
 }
 
+// 5.0's step of a numeric loop whose body assigns its variable: the checks
+// 5.0 makes each time round, then the next index, or nil when it is done.
+int Lua50ForStep(lua_State* L) {
+    if (lua_type(L, 2) != LUA_TNUMBER) return luaL_error(L, "'for' initial value must be a number");
+    if (!lua_isnumber(L, 3)) return luaL_error(L, "'for' limit must be a number");
+    if (!lua_isnumber(L, 4)) return luaL_error(L, "'for' step must be a number");
+    const lua_Number step = lua_tonumber(L, 4);
+    const lua_Number index = lua_tonumber(L, 2) + step;
+    const lua_Number limit = lua_tonumber(L, 3);
+    if (step > 0 ? index <= limit : index >= limit) {
+        lua_pushnumber(L, index);
+    } else {
+        lua_pushnil(L);
+    }
+    return 1;
+}
+
 // What translated 5.0 code cannot do in 5.1 instructions: prepare a generic
-// loop over a table, and store a list that 5.1's batches cannot start.
+// loop over a table, store a list that 5.1's batches cannot start, and step
+// a loop the way 5.0 did. A script can reach it (a function it calls may
+// look its caller up), so every argument is checked.
 int Lua50Support(lua_State* L) {
-    const int mode = int(luaL_checknumber(L, 1));
-    if (mode == Lua50::kSupportForPrep) {
+    const lua_Number mode = luaL_checknumber(L, 1);
+    if (mode == lua_Number(Lua50::kSupportForPrep)) {
         lua_settop(L, 3);
         if (lua_istable(L, 2)) {
             lua_pushcfunction(L, Lua50Next);
@@ -182,18 +215,32 @@ int Lua50Support(lua_State* L) {
         }
         return 2;
     }
+    if (mode == lua_Number(Lua50::kSupportForStep)) return Lua50ForStep(L);
+    luaL_argcheck(L, mode == lua_Number(Lua50::kSupportSetList), 1, "unknown mode");
     luaL_checktype(L, 2, LUA_TTABLE);
     const lua_Number base = luaL_checknumber(L, 3);
-    const int items = int(luaL_checknumber(L, 4));
-    const int function = 5 + items;
-    if (items < 0 || lua_gettop(L) < function) return luaL_error(L, "bad list store");
+    const lua_Number items = luaL_checknumber(L, 4);
+    if (!(items >= 0 && items <= lua_Number(lua_gettop(L) - 5))) return luaL_error(L, "bad list store");
+    const int function = 5 + int(items);
     lua_call(L, lua_gettop(L) - function, LUA_MULTRET);
     const int last = lua_gettop(L);
     for (int k = 5; k <= last; ++k) {
+        lua_pushnumber(L, base + (k - 4));
         lua_pushvalue(L, k);
-        lua_rawseti(L, 2, int(base) + k - 4);
+        lua_rawset(L, 2);
     }
     return 0;
+}
+
+// Every chunk passes the verifier before the library loads it.
+int LoadVerified(lua_State* L, const uint8_t* data, size_t size, const char* chunkName) {
+    std::string error;
+    if (!Lua51::VerifyChunk(data, size, error)) {
+        lua_pushfstring(L, "%s: %s", chunkName, error.c_str());
+        return LUA_ERRSYNTAX;
+    }
+    ChunkReader reader{data, size};
+    return lua_load(L, ReadChunk, &reader, chunkName);
 }
 
 int LoadLua50(lua_State* L, const uint8_t* data, size_t size, const char* chunkName) {
@@ -204,8 +251,7 @@ int LoadLua50(lua_State* L, const uint8_t* data, size_t size, const char* chunkN
         lua_pushfstring(L, "%s: %s", chunkName, error.c_str());
         return LUA_ERRSYNTAX;
     }
-    ChunkReader reader{translation.chunk.data(), translation.chunk.size()};
-    const int status = lua_load(L, ReadChunk, &reader, chunkName);
+    const int status = LoadVerified(L, translation.chunk.data(), translation.chunk.size(), chunkName);
     if (status == 0 && translation.supportUpvalue > 0) {
         lua_pushcfunction(L, Lua50Support);
         if (lua_setupvalue(L, -2, translation.supportUpvalue) == nullptr) lua_pop(L, 1);
@@ -216,13 +262,8 @@ int LoadLua50(lua_State* L, const uint8_t* data, size_t size, const char* chunkN
 }  // namespace
 
 const uint8_t* ChunkHeader(size_t* size) {
-    static const uint8_t header[kHeaderSize] = {
-        0x1B, 'L', 'u', 'a', 0x51, 0,
-        static_cast<uint8_t>(std::endian::native == std::endian::little ? 1 : 0),
-        sizeof(int), sizeof(size_t), 4 /* instruction */, sizeof(lua_Number),
-        static_cast<uint8_t>(static_cast<lua_Number>(0.5) == 0 ? 1 : 0)};
-    *size = sizeof(header);
-    return header;
+    *size = sizeof Lua51::kHeader51;
+    return Lua51::kHeader51;
 }
 
 lua_State* Open() {
@@ -258,8 +299,7 @@ int LoadChunk(lua_State* L, const uint8_t* data, size_t size, const char* chunkN
         lua_pushfstring(L, "%s: %s", chunkName, refused);
         return LUA_ERRSYNTAX;
     }
-    ChunkReader reader{data, size};
-    return lua_load(L, ReadChunk, &reader, chunkName);
+    return LoadVerified(L, data, size, chunkName);
 }
 
 void SetGcThreshold(lua_State* L, unsigned kilobytes) {

@@ -1,9 +1,11 @@
 #pragma once
 // The script runtime's adapter over the Lua library: the only code that sees
 // the library's headers. A state opened here is sandboxed (base, table, maths,
-// debug and our own "string" table; nothing that reads files, runs text or
-// reaches the system), allocates through LuaRealloc and loads only chunks
-// compiled for this build.
+// the debug library's traceback and getinfo, and our own "string" table;
+// nothing that reads files, runs text, reaches the system or another
+// function's locals and upvalues), allocates through LuaRealloc and loads
+// only chunks compiled for this build or the console's 5.0 chunks, every one
+// through the chunk verifier.
 #include <cstddef>
 #include <cstdint>
 
@@ -31,7 +33,8 @@ void Close(lua_State* L);
 const uint8_t* ChunkHeader(size_t* size);
 // Loads a compiled chunk and leaves its function on the stack (0); otherwise
 // leaves an error message naming chunkName and returns non-zero. Text, an
-// empty buffer or a chunk of another build or machine is refused.
+// empty buffer, a chunk of another build or machine, or one the verifier
+// refuses is refused.
 int LoadChunk(lua_State* L, const uint8_t* data, size_t size, const char* chunkName);
 
 // 5.0's threshold in kilobytes: 0, or one at or below the memory in use, runs

@@ -9,7 +9,7 @@
 #include "game/areas/PointListManager.h"
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/PedModelInfo.h"
 
@@ -94,7 +94,7 @@ bool CDocker::AddActivePeriod(int startMinute, int lengthMinutes) {
 
 bool CDocker::Active() {
     if (m_nOverride & kOverridden) return (m_nOverride & kOverrideActive) != 0;
-    const int now = Progress().ClockHours() * 60 + Progress().ClockMinutes();
+    const int now = GameTime().ClockHours() * 60 + GameTime().ClockMinutes();
     for (uint32_t i = m_aPeriods.GetSize(); i-- > 0;) {
         const CTimePeriod& period = m_aPeriods[i];
         if (!period.TimeWithinPeriod(now)) continue;
@@ -118,7 +118,7 @@ bool CDocker::Receives(const CPed* ped) const {
     if (HasFlag(kKidsOnly) && !ped->IsSchoolKid()) return false;
     if (ped->m_nCreatedBy == kCreatedByPatrol && !HasFlag(kPatrolPeds)) return false;
     const CPedModelInfo* info = ped->GetPedModelInfo();
-    const bool female = info != nullptr && info->m_bFemale;
+    const bool female = info != nullptr && info->IsFemale();
     return HasFlag(female ? kFemale : kMale);
 }
 

@@ -28,7 +28,7 @@ bool IsRestrictedZoneType(int type) {
 
 bool IsFemalePed(const CPed* ped) {
     const CPedModelInfo* info = pedcategory::PedModelInfoOf(static_cast<int>(ped->m_nModelIndex));
-    return info != nullptr && info->m_bFemale;
+    return info != nullptr && info->IsFemale();
 }
 
 }  // namespace

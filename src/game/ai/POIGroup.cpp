@@ -108,7 +108,7 @@ bool CPOIGroup::UpdatePedMovement(CPed* ped) {
     }
     if (arrived) {
         // It stands and its locomotion turns it the way the group faces.
-        if (ped->m_pPedActionTree != nullptr) ped->m_pPedActionTree->m_vecMotionIntentionDirection = facing;
+        if (ped->m_pPedActionTree != nullptr) ped->m_pPedActionTree->m_IntentionVectors[0] = facing;
         ped->SetMotionSpeed(0.0f);
     }
     return true;

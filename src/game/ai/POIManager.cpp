@@ -17,7 +17,8 @@
 #include "game/core/CameraService.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
+#include "game/core/PlayerProgress.h"
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
 #include "game/streaming/Streaming.h"
@@ -30,7 +31,7 @@ float InnerSpawnRange() { return CPopulation::GetRange(CPopulation::RANGE_VISIBL
 float OuterSpawnRange() { return CPopulation::GetRange(CPopulation::RANGE_HIDDEN_SPAWN_MAX); }
 float InteriorHeightLimit() { return CPopulation::ms_fVerticalTolerance; }
 
-int CurrentPeriod() { return Progress().ClassPeriod(); }
+int CurrentPeriod() { return GameTime().ClassPeriod(); }
 
 // What the deactivation test reads besides the point, as it stands now.
 POISurroundings Surroundings(const CVector& player, int period) {
@@ -260,7 +261,7 @@ void POIManager::Update() {
     MARROWFEN_TRACE("POIManager::Update");
     Instance();
     POIManager& self = *m_spInstance;
-    self.m_bAllowed = !Progress().PlayerMovingTooFast();
+    self.m_bAllowed = !PlayerProgress().PlayerMovingTooFast();
 
     const float seconds = CTimer::ms_fTimeStep / 50.0f;
     for (uint32_t i = 0; i < self.m_aDynamicPOIs.GetSize();) {

@@ -15,7 +15,7 @@
 #include "game/areas/DATManager.h"
 #include "game/core/HudService.h"
 #include "game/core/PointsOfInterest.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
 #include "game/streaming/Streaming.h"
@@ -56,8 +56,8 @@ CPatrolPath::~CPatrolPath() {
 }
 
 bool CPatrolPath::IsValidPeriod() const {
-    if (m_bUsePeriodTypes) return PeriodInRange(Progress().TimePeriodType(), m_nFirstPeriodType, m_nLastPeriodType);
-    return PeriodInRange(Progress().ClockHours(), m_nFirstHour, m_nLastHour);
+    if (m_bUsePeriodTypes) return PeriodInRange(GameTime().TimePeriodType(), m_nFirstPeriodType, m_nLastPeriodType);
+    return PeriodInRange(GameTime().ClockHours(), m_nFirstHour, m_nLastHour);
 }
 
 void CPatrolPath::SetActiveHours(int first, int last) {

@@ -39,10 +39,10 @@ CombatTuning CombatTuningNow() {
     t.tokens[1] = ai->m_nFightTokens1;
     t.tokens[2] = ai->m_nFightTokens2;
     t.tokens[3] = ai->m_nFightTokens3;
-    t.idleLimit = ai->m_f76;
-    t.vehicleIdleLimit = ai->m_f80;
+    t.idleLimit = ai->m_fTokenIdleLimit;
+    t.vehicleIdleLimit = ai->m_fTokenIdleLimit3;
     t.coneRange = ai->m_fAttackCone;
-    t.coneCosine = ai->m_f88;
+    t.coneCosine = ai->m_fAttackConeCosine;
     return t;
 }
 
@@ -521,7 +521,7 @@ bool PedCombat::IsOutOfReachTest(CPed* target, float, float maxHeight) {
         m_bOutOfReachSticky = false;
     }
     const CVehicle* vehicle = target->m_pMyVehicle;
-    if (vehicle != nullptr && vehicle->m_vehicleKind == 0) return true;
+    if (vehicle != nullptr && vehicle->m_vehicleType == 0) return true;
     PedCombatLinks& links = CombatLinks();
     const PedTether& tether = m_pOwner->m_PedTether;
     if (tether.IsTethered() && tether.m_Tether.GetTetherEntity() != target && !tether.IsInsideTether(target, 0.0f))

@@ -52,8 +52,8 @@ bool PedCombatLinks::Projectile(int, CombatProjectile&) { return false; }
 bool PedCombatLinks::IgnoresAttackCones(const CPed& ped) { return ped.m_PedFlags.Get(kPedFlagIgnoreAttackCone); }
 bool PedCombatLinks::IgnoresAttacks(const CPed& ped) { return ped.m_PedFlags.Get(kPedFlagIgnoreAttacks); }
 bool PedCombatLinks::IsCheap(const CPed& ped) { return ped.m_bCheap; }
-// interim(game/script): the victim's exclusion from attack cones has no
-// command or flag that sets it yet; no ped is excluded.
+// A ped keeps no flag that excludes it from attack cones as a victim (no
+// command sets one), so no ped is excluded.
 bool PedCombatLinks::ExcludedFromAttackCones(const CPed&) { return false; }
 
 // interim(game/actiontree): the projectile-cover track does not mark the
@@ -69,5 +69,4 @@ bool PedCombatLinks::UnreachableOffMesh(const CPed&, const CPed& target, float r
            !CWalkableMeshQueryService::CanReachPointWithRadius(at, radius, nullptr);
 }
 
-// interim(game/peds): the ped has no further state word yet.
-bool PedCombatLinks::HighStateSet(const CPed&) { return false; }
+bool PedCombatLinks::HighStateSet(const CPed& target) { return target.m_nHighState != 0; }

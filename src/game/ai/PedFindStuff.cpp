@@ -71,7 +71,7 @@ void PedFindStuff::EvaluateTarget(CEntity* candidate) {
     }
 }
 
-CEntity* PedFindStuff::FindCloseVehicle(CPed* ped, float range, VehicleType type, bool emptyOnly,
+CEntity* PedFindStuff::FindCloseVehicle(CPed* ped, float range, int type, bool emptyOnly,
                                         bool ignoreBlindspot) {
     if (ped == nullptr || CPools::ms_pVehiclePool == nullptr) return nullptr;
     Setup(ped, range);
@@ -80,8 +80,8 @@ CEntity* PedFindStuff::FindCloseVehicle(CPed* ped, float range, VehicleType type
         CVehicle* vehicle = CPools::ms_pVehiclePool->GetSlot(i);
         if (vehicle == nullptr) continue;
         if ((vehicle->m_nPhysicsFlagsA & CPhysical::kPfaInLiquid) != 0) continue;
-        if (type != kAnyVehicleType && vehicle->m_vehicleKind != type) continue;
-        if (emptyOnly && vehicle->m_Seats.IsOccupied()) continue;
+        if (type != kAnyVehicleType && vehicle->m_vehicleType != type) continue;
+        if (emptyOnly && vehicle->m_seatList.IsOccupied()) continue;
         EvaluateTarget(vehicle);
     }
     return ms_pTargetEntity;

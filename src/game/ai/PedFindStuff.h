@@ -7,9 +7,9 @@
 class CEntity;
 class CPed;
 
-// A vehicle type to look for (0 car, 1 bike), or kAnyVehicleType.
-using VehicleType = int;
-constexpr VehicleType kAnyVehicleType = -1;
+// Any vehicle type, in place of the vehicle type to look for (0 car, 1
+// bike).
+constexpr int kAnyVehicleType = -1;
 
 // Into [-pi, pi].
 float G_AngleToRange(float angle);
@@ -20,7 +20,7 @@ public:
     // Keeps the candidate when it scores above the best so far.
     static void EvaluateTarget(CEntity* candidate);
 
-    static CEntity* FindCloseVehicle(CPed* ped, float range, VehicleType type, bool emptyOnly, bool ignoreBlindspot);
+    static CEntity* FindCloseVehicle(CPed* ped, float range, int type, bool emptyOnly, bool ignoreBlindspot);
     static CEntity* FindClosePed(CPed* ped, float range);
 
     static CVector ms_vPos;

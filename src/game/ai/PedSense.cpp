@@ -62,10 +62,14 @@ CVector PedSense::GetHeadPosition() const {
     return head != nullptr ? CVector(head->pos) : CVector(m_pOwner->GetPosition());
 }
 
+// The body's facing, drawn towards where the head looks while the ped's
+// look (its spine control) is on.
 CVector PedSense::GetHeadFacingDirection() const {
-    // interim(game/anim): no head-look controller yet, so the head faces
-    // where the body does.
-    return m_pOwner->GetForwardVector();
+    const CVector forward = m_pOwner->GetForwardVector();
+    const PedSpineControl& look = m_pOwner->m_SpineControl;
+    if (IsRatPed(m_pOwner) || !look.LookActive()) return forward;
+    const float w = std::max(look.LookWeight(), 0.0f);
+    return forward * (1.0f - w) + look.LookDirection() * w;
 }
 
 bool PedSense::OurPedCanSeeThisOneFast(const CEntity* entity) const {

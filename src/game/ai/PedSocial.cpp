@@ -9,8 +9,9 @@
 #include "game/ai/Stimulus.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
-#include "game/core/GameHooks.h"
-#include "game/core/Progress.h"
+#include "game/core/MissionLookups.h"
+#include "game/core/GiftRequirementTable.h"
+#include "game/core/MissionProgress.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
 
@@ -76,8 +77,8 @@ bool SomeoneElseWithPlayer(const CPed* player, const CPed* self) {
 }
 
 bool NewKidMissionDone() {
-    const int mission = gamehooks::FindMissionByKey(GlobalName::NewKidMissionCompletion.GetValue());
-    return mission != -1 && Progress().MissionReached(mission, false);
+    const int mission = MissionLookups().FindMissionByKey(GlobalName::NewKidMissionCompletion.GetValue());
+    return mission != -1 && MissionProgress().MissionReached(mission, false);
 }
 
 }  // namespace
@@ -94,8 +95,8 @@ CPedSocial::~CPedSocial() {
 
 void CPedSocial::Init(CPed* owner) {
     m_pOwner = owner;
-    const bool gifted = owner != nullptr && (Progress().FutureGiftRequirementForPed(owner) != -1 ||
-                                             Progress().ActiveGiftRequirementForPed(owner) != -1);
+    const bool gifted = owner != nullptr && (GiftRequirementTable().FutureGiftRequirementForPed(owner) != -1 ||
+                                             GiftRequirementTable().ActiveGiftRequirementForPed(owner) != -1);
     m_nIntimidationRandom = gifted ? 0 : Below(3) - 1;
     m_nCharmRandom = gifted ? 0 : Below(3) - 1;
     if (owner != nullptr && owner->GetPedType() == kTownPersonType) {

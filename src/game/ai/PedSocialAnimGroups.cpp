@@ -7,7 +7,6 @@
 #include "game/ai/PedSocial.h"
 #include "game/ai/SocialAnimGroups.h"
 #include "game/core/Pools.h"
-#include "game/core/Progress.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"

@@ -5,8 +5,8 @@
 #include "base/Timer.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/ai/PedSocial.h"
-#include "game/core/GameHooks.h"
-#include "game/core/Progress.h"
+#include "game/core/MissionLookups.h"
+#include "game/core/MissionProgress.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/PedModelInfo.h"
@@ -24,8 +24,8 @@ const ActionTreeName* const kArtClasses[5] = {&GlobalName::ArtClassCompletion, &
 // The mission's index is looked up once; a name that names no mission is
 // never reached.
 bool Reached(int32_t& cached, const ActionTreeName& name) {
-    if (cached == -1) cached = gamehooks::FindMissionByKey(name.GetValue());
-    return cached != -1 && Progress().MissionReached(cached, true);
+    if (cached == -1) cached = MissionLookups().FindMissionByKey(name.GetValue());
+    return cached != -1 && MissionProgress().MissionReached(cached, true);
 }
 
 bool ClassReached(int32_t* cache, const ActionTreeName* const* names, int number) {
@@ -58,7 +58,7 @@ bool CPedSocial::ReadyToBeKissed() {
     } else {
         const CPedModelInfo* info = me.GetPedModelInfo();
         const int size = info != nullptr ? info->GetPedSize() : 0;
-        const bool candidate = info != nullptr && info->m_bFemale && (size == 1 || size == 3) && me.IsAmbient() &&
+        const bool candidate = info != nullptr && info->IsFemale() && (size == 1 || size == 3) && me.IsAmbient() &&
                                IsInExchange() && m_pSocialPartner.Get() == player && forgiven && !assaulted &&
                                !IsPlayerWearingClothingILaughAt() &&
                                (m_nSocialEmotion == kEmotionFriendly || m_nSocialEmotion == kEmotionAdmiring) &&
@@ -85,7 +85,7 @@ float CPedSocial::GetKissHealthAward() const {
 
 bool CPedSocial::IsApologyPossibleForViolence() const {
     const CPedModelInfo* info = m_pOwner != nullptr ? m_pOwner->GetPedModelInfo() : nullptr;
-    return info != nullptr && !info->m_bFemale && info->GetPedSize() != 0;
+    return info != nullptr && !info->IsFemale() && info->GetPedSize() != 0;
 }
 
 bool CPedSocial::IsPlayerWearingClothingILaughAt() const {

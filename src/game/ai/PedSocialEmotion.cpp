@@ -6,7 +6,8 @@
 #include <cstdlib>
 
 #include "game/ai/PedSocial.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
+#include "game/core/GiftRequirementTable.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/PedModelInfo.h"
 
@@ -105,7 +106,7 @@ bool IsSchoolKidType(int type) { return (type >= 1 && type <= 6) || (type >= 11 
 bool IsAdultAuthorityType(int type) { return type >= 7 && type <= 10; }
 bool IsFemale(const CPed& ped) {
     const CPedModelInfo* info = ped.GetPedModelInfo();
-    return info != nullptr && info->m_bFemale;
+    return info != nullptr && info->IsFemale();
 }
 int PedSize(const CPed& ped) {
     const CPedModelInfo* info = ped.GetPedModelInfo();
@@ -234,8 +235,8 @@ static void ClampTowardsPlayer(const CPedSocial& me, int& i, int& ch) {
         return;
     }
     if (a.IsAmbient()) {
-        const int future = Progress().FutureGiftRequirementForPed(&a);
-        const int kind = future != -1 ? Progress().GiftRequirementType(future) : -1;
+        const int future = GiftRequirementTable().FutureGiftRequirementForPed(&a);
+        const int kind = future != -1 ? GiftRequirementTable().GiftRequirementType(future) : -1;
         if (kind >= 0 && kind <= 2) ch -= 3;
     }
     i = Clamp(i, floorI, ihi);
@@ -281,7 +282,7 @@ SocialEmotionEnum CPedSocial::GetSocialEmotionTowardsPed(CPed* b, bool recompute
         if (a.GetPedType() == kTypeTownPerson)
             s.ch += m_nCharmRandom;
         else
-            s.i += 1 - Progress().CurrentChapter() / 3;
+            s.i += 1 - GameTime().CurrentChapter() / 3;
     } else {
         s.i += m_nIntimidationRandom;
         s.ch += m_nCharmRandom;
@@ -310,7 +311,7 @@ SocialEmotionEnum CPedSocial::ExchangeEmotionTowardsPlayer(CPed* player) {
     if (a.GetPedType() == kTypeTownPerson)
         chExtra = m_nCharmRandom;
     else
-        iExtra = 1 - Progress().CurrentChapter() / 3;
+        iExtra = 1 - GameTime().CurrentChapter() / 3;
     const bool shoveCountsAhead = IsPlayerEnglish2SkillUnlocked();
     for (int action = 0; action < kNumSocialAnimSlots; ++action) {
         const int n = m_aReceivedCounts[action];

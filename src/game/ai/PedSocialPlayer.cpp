@@ -11,6 +11,7 @@
 #include "game/core/EntityTypes.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedFlags.h"
+#include "game/peds/Population.h"
 #include "game/weapons/TargetingSystem.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/GlobalName.h"
@@ -102,9 +103,9 @@ void CPedSocial::PlayerBumpedIntoPed(CPed* ped) {
     if (ped == nullptr || m_pOwner == nullptr) return;
     MARROWFEN_TRACE("CPedSocial::PlayerBumpedIntoPed", ped->m_nModelIndex);
     PlayerSocializing(ped);
-    // The bumped ped reads the bump as a dismissive act.
-    // interim(game/peds): the population does not let a bumped ped drop
-    // what it carries yet, so every bump is read as the act.
+    // The bumped ped reads the bump as a dismissive act, unless it drops
+    // what it carries instead.
+    if (CPopulation::CanDropItem(ped)) return;
     const CVector at = m_pOwner->GetPosition();
     CStimulusBuffer::AddStimulus(kStimulusPlayerBump, m_pOwner, ped, &at, -1.0f, -1.0f);
 }

@@ -1,6 +1,7 @@
 #include "game/ai/PedTargetLinks.h"
 
 #include "game/peds/Ped.h"
+#include "game/peds/PedFlags.h"
 #include "game/peds/PlayerPed.h"
 
 namespace {
@@ -13,13 +14,15 @@ bool PedTargetLinks::IsInsideTether(CPed& ped, const CVector& point, float margi
 }
 bool PedTargetLinks::HasRangedWeaponEquipped(CPed& ped) { return ped.m_PedCombat.HasRangedWeaponEquipped(); }
 float PedTargetLinks::DistanceWeaponRange(CPed&) { return 0.0f; }
-bool PedTargetLinks::IsPlayerJumping(CPed&) { return false; }
+bool PedTargetLinks::IsPlayerJumping(CPed& player) {
+    return player.IsJumping() || player.m_PedFlags.Get(kPedFlagInAir);
+}
 bool PedTargetLinks::IsDrivenByDodgeballAI(CPed&) { return false; }
 CPed* PedTargetLinks::GetSocialPartner(CPed& ped) {
     const CPedSocial& social = ped.m_PedSocial;
     return social.IsInExchange() ? social.GetSocialPartner() : nullptr;
 }
-int PedTargetLinks::GetIgnoreAttacksMode(CPed& ped) { return ped.m_bIgnoreAttacks ? 1 : 0; }
+int PedTargetLinks::GetIgnoreAttacksMode(CPed& ped) { return ped.m_PedFlags.Get(kPedFlagIgnoreAttacks) ? 1 : 0; }
 bool PedTargetLinks::PlayerMayBeTargeted(CPed& player) {
     const auto* record = dynamic_cast<const CPlayerPed*>(&player);
     return record == nullptr || record->m_bAuthoritiesMayTarget;

@@ -16,8 +16,7 @@ public:
     // The range of the ped's equipped distance weapon (0 without one).
     // interim(game/weapons): weapons keep no range yet; 0 for every ped.
     virtual float DistanceWeaponRange(CPed& ped);
-    // interim(game/peds): the two locomotion state words that mean a jump
-    // are not kept; the player never counts as jumping.
+    // In a jump, or off the ground in the air.
     virtual bool IsPlayerJumping(CPed& player);
     // interim(game/minigames): no dodgeball AI drives a ped yet.
     virtual bool IsDrivenByDodgeballAI(CPed& ped);

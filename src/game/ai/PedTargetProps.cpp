@@ -110,8 +110,8 @@ bool PedTarget::Method2(float range, bool checkHeight, float heightTolerance, bo
                     if (entity == nullptr || entity == &ped || !scan.Visit(entity)) continue;
                     const CVector where = entity->GetPosition();
                     if (entity->GetType() == ENTITY_TYPE_OBJECT) {
-                        // interim(game/physics): objects keep no reservation
-                        // yet; none is reserved.
+                        // Objects keep no reservation, so none is held
+                        // back for the player.
                         if (entity->IsDamageable() && !entity->IsDestroyed())
                             EvaluateObject(entity, pedPos, where, &bestObject, &bestObjectScore, &foundObject);
                     } else if (entity->GetType() == ENTITY_TYPE_PROPANIM) {
@@ -218,9 +218,12 @@ void PedTarget::EvaluatePropAnim(CPropAnim* prop, float range, float heightToler
             approach = (socket.pos + socket.forward) - pedBack;
         }
         if (doorLike || ped.IsPlayer()) {
-            // interim(game/peds): the two locomotion states that turn the
-            // player away from the prop are not kept; no reverse.
-            if (!SatisfiesHeadingConstraint(PropFlat(approach), PropFlat(pedForward), kHeadingConstraintDegrees, false))
+            // A player backing up to the prop (strafing with his motion
+            // against his facing) has it behind him.
+            const bool reverse = ped.IsPlayer() && ped.IsStrafing() &&
+                                 DotProduct(ped.GetMotionIntentionDirection(), pedForward) < 0.0f;
+            if (!SatisfiesHeadingConstraint(PropFlat(approach), PropFlat(pedForward), kHeadingConstraintDegrees,
+                                            reverse))
                 continue;
         }
         best->m_pEntity = prop;
@@ -239,8 +242,8 @@ bool PedTarget::PropMatches(const PedInteractiveTarget& candidate, uint32_t clas
     const bool isProp = entity->GetType() == ENTITY_TYPE_PROPANIM;
     if (!anyEntityType && !isProp) return false;
     if (isProp && PropPlays(static_cast<CPropAnim*>(entity), "NotUseable")) return false;
-    if (modelIndex != -1) return static_cast<int>(entity->m_nModelIndex) == modelIndex;
-    if (classHash == 0) return true;
+    if (modelIndex != -1 && static_cast<int>(entity->m_nModelIndex) == modelIndex) return true;
+    if (classHash == 0) return modelIndex == -1;
     if (classHash == HashUCstring("DAMAGEABLE") && entity->IsDamageable()) return true;
     return entity->GetClassHashName() == classHash;
 }

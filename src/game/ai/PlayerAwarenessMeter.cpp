@@ -1,9 +1,11 @@
 #include "game/ai/PlayerAwarenessMeter.h"
 
-#include <atomic>
+#include <algorithm>
 
-#include "base/SayOnce.h"
+#include "engine/actiontree/AnimationCycleInfo.h"
+#include "game/ai/PedCombatLinks.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedFlags.h"
 #include "game/tuning/PedButes.h"
 
 float PlayerAwarenessMeter::g_fAudibleRange = 0.0f;
@@ -58,10 +60,12 @@ float PlayerAwarenessMeter::UpdateAudibleRange(float speed, bool inCover, bool h
 
 void PlayerAwarenessMeter::Update(const CPed* player) {
     if (player == nullptr) return;
-    // interim(game/peds): the action controller's locomotion speed and the
-    // player's two cover state words come with the player; until then he
-    // counts as standing in the open.
-    static std::atomic<bool> said{false};
-    SayOnce(said, "PlayerAwarenessMeter: the player's locomotion speed is not known yet; audible range 0");
-    UpdateAudibleRange(0.0f, false, player->m_bInStealthProp, player->m_nSurfaceTypeStandingOn);
+    // The locomotion speed his locomotion asks of the cycle (negative: none).
+    float speed = 0.0f;
+    if (const AnimationCycleInfo* cycle = const_cast<CPed*>(player)->GetAnimationCycleInfo())
+        speed = std::max(cycle->m_fCycleValue4, 0.0f);
+    // In cover: behind cover from projectiles, or crouched, sneaking.
+    const bool inCover =
+        CombatLinks().InProjectileCover(*player) || player->m_PedFlags.Get(kPedFlagCrouching);
+    UpdateAudibleRange(speed, inCover, player->m_bInStealthProp, player->m_nSurfaceTypeStandingOn);
 }

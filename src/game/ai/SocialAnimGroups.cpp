@@ -33,7 +33,7 @@ int SizeOf(const CPed& ped) {
 }
 bool FemaleOf(const CPed& ped) {
     const CPedModelInfo* info = ped.GetPedModelInfo();
-    return info != nullptr && info->m_bFemale;
+    return info != nullptr && info->IsFemale();
 }
 
 namespace {
@@ -80,7 +80,7 @@ CStreamingInfo* InfoOf(AM_Hierarchy* hierarchy, int group, int* index) {
 
 void Request(AM_Hierarchy* hierarchy, int group, int index, int flags) {
     CStreaming::RequestModel(index, flags);
-    RV_AnimationManager::AddRefToAnimGroup(hierarchy, static_cast<unsigned>(group));
+    RV_AnimationManager::gAnimationManager.AddRefToAnimGroup(hierarchy, static_cast<unsigned>(group));
     hierarchy->SetAnimGroupExpire(static_cast<unsigned>(group), 20.0f);
 }
 

@@ -4,7 +4,7 @@
 #include "game/ai/PedSense.h"
 #include "game/ai/StimulusBuffer.h"
 #include "game/core/EntityTypes.h"
-#include "game/core/GameHooks.h"
+#include "game/core/PunishmentService.h"
 #include "game/peds/Ped.h"
 #include "game/tuning/PedButes.h"
 
@@ -106,5 +106,5 @@ void CStimulus::UpdateRegisteredByAuthority(CPed* authority) {
         m_bRegisteredByAuthority = true;
     // Punishment weighs the offence the authority noticed: whether a record
     // applies and the subject is still below its limit.
-    gamehooks::PunishStimulusSeen(this);
+    PunishmentService().StimulusSeen(this);
 }

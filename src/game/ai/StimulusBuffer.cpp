@@ -5,7 +5,7 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionTreeName.h"
-#include "game/core/GameHooks.h"
+#include "game/core/PunishmentService.h"
 #include "game/ai/ExclusionManager.h"
 #include "game/peds/Ped.h"
 #include "game/tuning/GlobalButes.h"
@@ -27,7 +27,7 @@ void CopyStimulusButes(StimulusButes& to, const StimulusButes& from) {
     to.m_fDefaultRange = from.m_fDefaultRange;
     to.m_fVisionRange = from.m_fVisionRange;
     to.m_fDefaultAuthorityRange = from.m_fDefaultAuthorityRange;
-    to.m_f48 = from.m_f48;
+    to.m_fSpare = from.m_fSpare;
     to.m_bLocateAtSubject = from.m_bLocateAtSubject;
     to.m_bTrackLocation = from.m_bTrackLocation;
     to.m_bObjectPriority = from.m_bObjectPriority;
@@ -124,7 +124,7 @@ void CStimulusBuffer::AddStimulus(StimulusEnum kind, CEntity* subject, CEntity* 
     // The pool and the list share their capacity, so a slot is always free.
     if (stimulus == nullptr) return;
     list.PushBack(stimulus);
-    gamehooks::PunishStimulusCreated(stimulus);
+    PunishmentService().StimulusCreated(stimulus);
 }
 
 void CStimulusBuffer::Update() {
@@ -150,9 +150,9 @@ bool CStimulusBuffer::CompareStimuli(CStimulus* candidate, CStimulus* current, C
 void CStimulusBuffer::UpdatePedStimulus(CPed* ped, CStimulus** current) {
     CStimulusBuffer* self = m_spInstance;
     if (ped == nullptr || current == nullptr) return;
-    // interim(game/peds): a ped passing through a door should also ignore
-    // stimuli; the door link comes with the ped's door handling.
-    if (ped->m_bIgnoreStimuli) {
+    // A ped that ignores stimuli, or is passing through a door, perceives
+    // none.
+    if (ped->m_bIgnoreStimuli || ped->m_pDoorRef.Get() != nullptr) {
         *current = nullptr;
         return;
     }

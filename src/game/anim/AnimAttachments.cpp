@@ -7,9 +7,9 @@
 #include "base/Trace.h"
 #include "game/anim/AnimationManager.h"
 
-namespace {
-
-struct Pools {
+// The attachments and IK effectors, free ones on their lists; every
+// object's lists of them draw on these pools' links.
+struct RV_AnimationManager::Pools {
     AM_Attachment attachments[RV_AnimationManager::kAttachments];
     RV::List<AM_Attachment*> freeAttachments{RV_AnimationManager::kAttachments};
     AM_IKEffector effectors[RV_AnimationManager::kEffectors];
@@ -20,10 +20,14 @@ struct Pools {
     }
 };
 
-Pools& P() {
-    static Pools* pools = new Pools;
-    return *pools;
+RV_AnimationManager::Pools& RV_AnimationManager::AttachmentPools() {
+    if (m_pPools == nullptr) m_pPools = new Pools;
+    return *m_pPools;
 }
+
+namespace {
+
+RV_AnimationManager::Pools& P() { return RV_AnimationManager::gAnimationManager.AttachmentPools(); }
 
 // The first free record moved to the end of list, which shares the pool's
 // links from its first use.
@@ -181,7 +185,7 @@ namespace {
 int SocketRow(const AM_RenObj* object, int socketIndex, CVector* out, const AM_Socket* socket, int row) {
     if (out == nullptr) return 22;
     CMatrix m;
-    const int error = RV_AnimationManager::GetCurSocketOrientation(object, socketIndex, &m, socket);
+    const int error = RV_AnimationManager::gAnimationManager.GetCurSocketOrientation(object, socketIndex, &m, socket);
     if (error == 0) *out = m.Row(row);
     return error;
 }

@@ -29,9 +29,9 @@ float RootWeight(const AM_WeightSet* set, const AM_AnimTrack* track) {
 // later layers work in scratch slot 1.
 void BlendInto(CAnimInterpolator* p, CAnimInterpolator*& q, float weight, const AM_WeightSet* set) {
     if (q != p) {
-        RV_AnimationManager::AnimInterpolatorBlend(p, p, q, weight, set);
+        RV_AnimationManager::gAnimationManager.AnimInterpolatorBlend(p, p, q, weight, set);
     } else {
-        q = RV_AnimationManager::ScratchInterpolator(1);
+        q = RV_AnimationManager::gAnimationManager.ScratchInterpolator(1);
     }
 }
 
@@ -86,7 +86,7 @@ namespace {
 
 void AnimStep(AM_RenObj* object, float dt, int onScreen, const CVector* rootOffset) {
     using M = RV_AnimationManager;
-    M::ClearEvents();
+    M::gAnimationManager.ClearEvents();
     if (object == nullptr) return;
     if ((object->m_nFlags & AM_RenObj::kMayBlendOnScreen) == 0) onScreen = 0;
     if (object->m_pModel == nullptr ||
@@ -105,15 +105,15 @@ void AnimStep(AM_RenObj* object, float dt, int onScreen, const CVector* rootOffs
                 if (e->BlendOutUpdate()) e->Update(dt);
             }
             // A finished track leaves every layer but the first.
-            if (!track->Update(dt) && layer > 0) M::RemoveAnimTrackFromRenObj(object, track, 0.0f);
+            if (!track->Update(dt) && layer > 0) M::gAnimationManager.RemoveAnimTrackFromRenObj(object, track, 0.0f);
         }
         object->UpdateIKEffectors(dt);
         if (onScreen != 0) {
-            M::BlendAnimTracks(object, dt, rootOffset);
+            M::gAnimationManager.BlendAnimTracks(object, dt, rootOffset);
         } else {
-            M::BlendAnimTracksOffScreen(object, dt);
+            M::gAnimationManager.BlendAnimTracksOffScreen(object, dt);
         }
-        if (M::EventCount() > 0) M::InvokeEvents(object);
+        if (M::gAnimationManager.EventCount() > 0) M::gAnimationManager.InvokeEvents(object);
     } else if ((object->m_nFlags & AM_RenObj::kAttached) == 0) {
         // Without a skeleton the attachments follow the object's frame.
         CFlagsBase::SetFlagAsBitfield(object->m_aDirtyJoints, 0, true);
@@ -128,7 +128,7 @@ void PreRenderStep(AM_RenObj* object, float dt, int onScreen, const CVector* roo
     if ((object->m_nFlags & AM_RenObj::kMatricesStale) != 0) onScreen = 1;
     const bool hierarchy = HierarchyOf(object) != nullptr;
     if (hierarchy && onScreen != 0) {
-        RV_AnimationManager::PreRender(object, dt, rootOffset, false, false);
+        RV_AnimationManager::gAnimationManager.PreRender(object, dt, rootOffset, false, false);
     } else if ((object->m_nFlags & AM_RenObj::kAttached) == 0) {
         object->UpdateAttachmentPositions(dt, hierarchy ? 0 : 1);
     }

@@ -74,12 +74,12 @@ void AM_IKEffector::updateTarget(AM_RenObj* object, float step) {
             if (attached && target->m_pParent == object) {
                 object->UpdateAttachmentPosition(target, step, 1);
             } else if (attached) {
-                RV_AnimationManager::Update(target->m_pParent, step, 1, nullptr);
+                RV_AnimationManager::gAnimationManager.Update(target->m_pParent, step, 1, nullptr);
             } else {
-                RV_AnimationManager::Update(target, step, 1, nullptr);
+                RV_AnimationManager::gAnimationManager.Update(target, step, 1, nullptr);
             }
         }
-        RV_AnimationManager::GetCurSocketOrientation(target, -1, &targetWorld, m_pTargetSocket);
+        RV_AnimationManager::gAnimationManager.GetCurSocketOrientation(target, -1, &targetWorld, m_pTargetSocket);
         m_vTarget = targetWorld.pos;
     } else if (m_pTargetSocket != nullptr) {
         m_vTarget = m_pTargetSocket->GetTranslation();
@@ -90,7 +90,7 @@ void AM_IKEffector::updateTarget(AM_RenObj* object, float step) {
     // The end joint turned so that its own socket takes the target socket's
     // orientation: W x inverse(own socket now) x the end joint now.
     CMatrix own;
-    if (RV_AnimationManager::GetCurSocketOrientation(object, -1, &own, m_pOwnSocket) != 0) return;
+    if (RV_AnimationManager::gAnimationManager.GetCurSocketOrientation(object, -1, &own, m_pOwnSocket) != 0) return;
     const CMatrix* end = object->GetJointMatrix(static_cast<int>(m_pChain->m_nEndJoint) + 1);
     if (end == nullptr) return;
     CMatrix ownInverse;

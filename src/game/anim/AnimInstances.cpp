@@ -17,25 +17,28 @@
 #include "game/anim/AnimationManager.h"
 #include "game/anim/KeyFrameSchemes.h"
 
+// The animated objects that hold a model instance, the scratch poses and
+// where an incremental MoveMemory resumes.
+struct RV_AnimationManager::Instances {
+    RV::List<AM_RenObj*> objects{RV_AnimationManager::kRenderObjects};
+    CAnimInterpolator* scratch[6] = {};
+    int curHierarchy = 0;
+    unsigned int curGroup = 0;
+    unsigned int curAnim = 0;
+};
+
+RV_AnimationManager::Instances& RV_AnimationManager::Insts() {
+    if (m_pInstances == nullptr) m_pInstances = new Instances;
+    return *m_pInstances;
+}
+
 namespace {
 
 constexpr int kScratchNodes = 64;
 // The memory id clones of a model's clump are made under.
 constexpr int kCloneMemId = 31;
 
-struct Instances {
-    RV::List<AM_RenObj*> objects{RV_AnimationManager::kRenderObjects};
-    CAnimInterpolator* scratch[6] = {};
-    // Where an incremental MoveMemory resumes.
-    int curHierarchy = 0;
-    unsigned int curGroup = 0;
-    unsigned int curAnim = 0;
-};
-
-Instances& I() {
-    static Instances* instances = new Instances;
-    return *instances;
-}
+RV_AnimationManager::Instances& I() { return RV_AnimationManager::gAnimationManager.Insts(); }
 
 CAtomic* SetHierarchyForSkinAtomic(CAtomic* atomic, void* hierarchy) {
     if (atomic->GetGeometry() != nullptr && atomic->GetGeometry()->GetSkin() != nullptr) {
@@ -202,7 +205,7 @@ void RV_AnimationManager::EndOfFrameUpdate() {
 }
 
 void RV_AnimationManager::MoveMemory(bool full) {
-    Instances& in = I();
+    RV_AnimationManager::Instances& in = I();
     int steps = 0;
     const int hierarchies = RegisteredHierarchies();
     if (full) in.curHierarchy = 0, in.curGroup = 0, in.curAnim = 0;

@@ -16,7 +16,7 @@ namespace {
 int LoadModelsHierarchy(AM_Model* m, int cached) {
     if (m->m_nHierarchyHash == 0) return 0;
     AM_Hierarchy* h = const_cast<AM_Hierarchy*>(m->m_pHierarchy);
-    const int error = RV_AnimationManager::LoadHierarchy(nullptr, m->m_nHierarchyHash, cached, &h);
+    const int error = RV_AnimationManager::gAnimationManager.LoadHierarchy(nullptr, m->m_nHierarchyHash, cached, &h);
     if (error != 0) return error;
     if (m->m_pHierarchy != h) {
         m->m_pHierarchy = h;

@@ -16,9 +16,8 @@
 #include "game/anim/motion/MotionTrack.h"
 #include "host/OSSystem.h"
 
-namespace {
-
-struct Registries {
+// The model and hierarchy records, each on its registered or its free list.
+struct RV_AnimationManager::Registries {
     AM_Model models[RV_AnimationManager::kModelRecords];
     RV::List<AM_Model*> registeredModels{RV_AnimationManager::kModelRecords};
     RV::List<AM_Model*> freeModels;
@@ -34,12 +33,14 @@ struct Registries {
     }
 };
 
-Registries* g_registries = nullptr;
-
-Registries& R() {
-    if (g_registries == nullptr) g_registries = new Registries;
-    return *g_registries;
+RV_AnimationManager::Registries& RV_AnimationManager::Regs() {
+    if (m_pRegistries == nullptr) m_pRegistries = new Registries;
+    return *m_pRegistries;
 }
+
+namespace {
+
+RV_AnimationManager::Registries& R() { return RV_AnimationManager::gAnimationManager.Regs(); }
 
 void FreeHierarchyRecord(AM_Hierarchy* h) {
     h->Release();
@@ -72,8 +73,8 @@ void RV_AnimationManager::Init() {
 }
 
 void RV_AnimationManager::ResetRegistries() {
-    delete g_registries;
-    g_registries = nullptr;
+    delete m_pRegistries;
+    m_pRegistries = nullptr;
 }
 
 int RV_AnimationManager::RegisteredModels() { return R().registeredModels.Count(); }
@@ -332,7 +333,7 @@ int RV_AnimationManager::LoadMGRFile(const char* path) {
 
 void RV_AnimationManager::UpdateAnimGroups() {
     MARROWFEN_TRACE("RV_AnimationManager::UpdateAnimGroups");
-    if (g_registries == nullptr) return;
+    if (m_pRegistries == nullptr) return;
     const auto elapsed = static_cast<int32_t>(static_cast<uint32_t>(CTimer::ms_fTimeStep / 50.0f * 1000.0f));
     for (AM_Hierarchy* h : R().registeredHierarchies) {
         for (unsigned int g = 0; g < h->m_numGroups; ++g) {

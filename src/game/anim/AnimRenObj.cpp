@@ -54,7 +54,7 @@ bool HasModelHierarchy(const AM_RenObj* object) {
 // The manager animates an attached object between its parent's bits.
 void UpdateAsAttached(AM_RenObj* object, float step, int full, uint32_t extra) {
     object->m_nFlags = (object->m_nFlags & ~AM_RenObj::kAttached) | extra;
-    RV_AnimationManager::Update(object, step, full, nullptr);
+    RV_AnimationManager::gAnimationManager.Update(object, step, full, nullptr);
     object->m_nFlags = (object->m_nFlags | AM_RenObj::kAttached) & ~extra;
 }
 
@@ -70,7 +70,8 @@ AM_RenObj::AM_RenObj() = default;
 AM_RenObj::~AM_RenObj() {
     // The clump is kept when it is the model's own (shared at creation).
     if ((m_nFlags & kHasInstance) != 0) {
-        RV_AnimationManager::DestroyModelInstance(this, m_pModel != nullptr && m_pClump == m_pModel->m_pClump);
+        RV_AnimationManager::gAnimationManager.DestroyModelInstance(
+                this, m_pModel != nullptr && m_pClump == m_pModel->m_pClump);
     }
     // Tracks of an object never instanced go back too (unless the pool
     // itself has gone, as at shutdown; the motion tracks' pool never goes).

@@ -128,10 +128,6 @@ struct AM_Animation {
     int16_t m_nIndex = -1;
     CVector m_vRootOffset{0.0f, 0.0f, 0.0f};
 
-    // interim(game/anim): until cutscene objects play their animations on
-    // model instances, the position of the root joint now is settable.
-    CVector m_rootTranslation{0.0f, 0.0f, 0.0f};
-
     bool IsLoaded() const { return m_pData != nullptr; }
     // Joint 1, or joint 2 with flag bit 9.
     int GetRootJoint() const { return (m_nFlags & kRootIsJoint2) != 0 ? 2 : 1; }

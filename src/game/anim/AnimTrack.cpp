@@ -113,13 +113,13 @@ void AM_AnimTracker::updateEvents() {
         for (int i = 0; i < a->m_nEvents; ++i) {
             const float t = a->m_pEvents[i].m_fTime * length;
             if (t > m_fTime) break;
-            if (t > m_fPrevTime) RV_AnimationManager::AddEvent(&a->m_pEvents[i], a);
+            if (t > m_fPrevTime) RV_AnimationManager::gAnimationManager.AddEvent(&a->m_pEvents[i], a);
         }
     } else {
         for (int i = a->m_nEvents - 1; i >= 0; --i) {
             const float t = a->m_pEvents[i].m_fTime * length;
             if (t < m_fTime) break;
-            if (t < m_fPrevTime) RV_AnimationManager::AddEvent(&a->m_pEvents[i], a);
+            if (t < m_fPrevTime) RV_AnimationManager::gAnimationManager.AddEvent(&a->m_pEvents[i], a);
         }
     }
 }

@@ -62,7 +62,8 @@ bool AM_AnimTrack::updatePose1Tracker(AM_RenObj* object, CAnimInterpolator* inte
         return false;
     }
     if (amount < 0.0f) return true;
-    if (RV_AnimationManager::SetCurPose(interp, a, tracker.m_fTime, object->m_pModel) != 0) return false;
+    if (RV_AnimationManager::gAnimationManager.SetCurPose(interp, a, tracker.m_fTime, object->m_pModel) != 0)
+        return false;
     if ((object->m_nFlags & AM_RenObj::kRootFollowsJoint) != 0) {
         ZeroRootFrame(object);
         tracker.m_nFlags |= AM_AnimTracker::kStarted;
@@ -101,9 +102,10 @@ bool AM_AnimTrack::updatePoseMultiTrackers(AM_RenObj* object, CAnimInterpolator*
             posed = updatePose1Tracker(object, interp, motion, turn, slot);
             continue;
         }
-        CAnimInterpolator* scratch = RV_AnimationManager::ScratchInterpolator(1);
+        CAnimInterpolator* scratch = RV_AnimationManager::gAnimationManager.ScratchInterpolator(1);
         if (scratch != nullptr && updatePose1Tracker(object, scratch, motion, turn, slot)) {
-            RV_AnimationManager::AnimInterpolatorBlend(interp, interp, scratch, GetAnimBlendAmount(slot), nullptr);
+            RV_AnimationManager::gAnimationManager.AnimInterpolatorBlend(interp, interp, scratch,
+                                                                         GetAnimBlendAmount(slot), nullptr);
         }
     }
     return true;
@@ -131,8 +133,9 @@ CVector AM_AnimTrack::getTranslationOnly(const AM_RenObj* object, int slot) cons
     const AM_Hierarchy* h = HierarchyOf(object);
     if (h == nullptr || tracker.m_pAnimation == nullptr) return CVector(0.0f, 0.0f, 0.0f);
     CVector current(0.0f, 0.0f, 0.0f);
-    RV_AnimationManager::GetAnimFrame(tracker.m_pAnimation, tracker.m_fTime, MotionJoint(h, tracker.m_pAnimation),
-                                      object->m_pModel, &current, nullptr);
+    RV_AnimationManager::gAnimationManager.GetAnimFrame(tracker.m_pAnimation, tracker.m_fTime,
+                                                        MotionJoint(h, tracker.m_pAnimation), object->m_pModel,
+                                                        &current, nullptr);
     return getTransMotionDelta(object, current, slot);
 }
 
@@ -144,7 +147,8 @@ CVector AM_AnimTrack::getTransMotionDelta(const AM_RenObj* object, const CVector
     const int m = MotionJoint(h, a);
     const bool isRoot = a->IsAMRootNode(m);
     CVector previous(0.0f, 0.0f, 0.0f);
-    RV_AnimationManager::GetAnimFrame(a, tracker.m_fPrevTime, m, object->m_pModel, &previous, nullptr);
+    RV_AnimationManager::gAnimationManager.GetAnimFrame(a, tracker.m_fPrevTime, m, object->m_pModel, &previous,
+                                                        nullptr);
     CVector delta;
     if (tracker.m_fPrevTime > tracker.m_fTime && (tracker.m_nFlags & AM_AnimTracker::kLooping) != 0) {
         // Wrapped forwards: the rest of the cycle, then from its start.
@@ -168,7 +172,8 @@ void AM_AnimTrack::getRotationTranslation(const AM_RenObj* object, CAnimInterpol
     if (!HasNode(interp, m)) return;
     CVector previous(0.0f, 0.0f, 0.0f);
     CQuaternion previousTurn(0.0f, 0.0f, 0.0f, 1.0f);
-    RV_AnimationManager::GetAnimFrame(a, tracker.m_fPrevTime, m, object->m_pModel, &previous, &previousTurn);
+    RV_AnimationManager::gAnimationManager.GetAnimFrame(a, tracker.m_fPrevTime, m, object->m_pModel, &previous,
+                                                        &previousTurn);
     const CAnimKeyFrame& current = *Node(interp, m);
     if (tracker.m_fPrevTime > tracker.m_fTime && (tracker.m_nFlags & AM_AnimTracker::kLooping) != 0) {
         CVector last, first;

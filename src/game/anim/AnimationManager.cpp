@@ -4,9 +4,9 @@
 #include "base/Trace.h"
 #include "game/anim/KeyFrameSchemes.h"
 
-CVector GetAMRootNode(const AM_Animation* animation) {
-    return animation != nullptr ? animation->m_rootTranslation : CVector(0.0f, 0.0f, 0.0f);
-}
+RV_AnimationManager RV_AnimationManager::gAnimationManager;
+
+int GetAMRootNode(const AM_Animation* animation) { return animation != nullptr ? animation->GetRootJoint() : 1; }
 
 namespace {
 constexpr int kInterimModels = 1024;

@@ -18,9 +18,9 @@ class CAtomic;
 class CFrame;
 struct CAnimInterpolator;
 
-// interim(game/anim): the current position of an animation's root joint
-// (its settable field) for the cutscene objects, until cutscenes play.
-CVector GetAMRootNode(const AM_Animation* animation);
+// The root joint of an animation: joint 2 when it moves its root (flag bit
+// 9), else joint 1; joint 1 without an animation.
+int GetAMRootNode(const AM_Animation* animation);
 
 // Copies the pose in interp (one frame per joint) into the hierarchy's local
 // key frames, from which its joint matrices are built.
@@ -34,21 +34,20 @@ public:
     // list (or an empty one), 2 no such socket.
     static constexpr int kAttachments = 250;
     static constexpr int kEffectors = 250;
-    static int AddAttachment(AM_RenObj* object, unsigned int socketIndex, CFrame* frame, AM_Attachment** out,
-                             const AM_Socket* offsetSocket, AM_RenObj* child, CMatrix* matrix);
-    static int RemoveAttachment(AM_RenObj* object, AM_Attachment* attachment);
-    static int RemoveAttachment(AM_RenObj* object, AM_RenObj* child);
-    static int AddIKEffector(AM_RenObj* object, unsigned int chainIndex, AM_IKEffector** out);
-    static int RemoveIKEffector(AM_RenObj* object, AM_IKEffector* effector);
-    static int FreeAttachments();
-    static int FreeEffectors();
+    int AddAttachment(AM_RenObj* object, unsigned int socketIndex, CFrame* frame, AM_Attachment** out,
+                      const AM_Socket* offsetSocket, AM_RenObj* child, CMatrix* matrix);
+    int RemoveAttachment(AM_RenObj* object, AM_Attachment* attachment);
+    int RemoveAttachment(AM_RenObj* object, AM_RenObj* child);
+    int AddIKEffector(AM_RenObj* object, unsigned int chainIndex, AM_IKEffector** out);
+    int RemoveIKEffector(AM_RenObj* object, AM_IKEffector* effector);
+    int FreeAttachments();
+    int FreeEffectors();
     // Where a socket (the one given, else the model's socketIndex) is in the
     // world now: before the object's pre-render step of the frame, the
     // hierarchy's first joint.
-    static int GetCurSocketOrientation(const AM_RenObj* object, int socketIndex, CMatrix* out,
-                                       const AM_Socket* socket);
-    static int GetCurSocketPos(const AM_RenObj* object, int socketIndex, CVector* out, const AM_Socket* socket);
-    static int GetCurSocketDir(const AM_RenObj* object, int socketIndex, CVector* out, const AM_Socket* socket);
+    int GetCurSocketOrientation(const AM_RenObj* object, int socketIndex, CMatrix* out, const AM_Socket* socket);
+    int GetCurSocketPos(const AM_RenObj* object, int socketIndex, CVector* out, const AM_Socket* socket);
+    int GetCurSocketDir(const AM_RenObj* object, int socketIndex, CVector* out, const AM_Socket* socket);
     // Play control (AnimPlayControl.cpp). Results: 0, or 22 null object,
     // track or weight set, or a layer outside -1 to 6, 14 no free layer, 2
     // a weight outside 0 to 1 (-1 is 0), a time outside the animation or an
@@ -56,23 +55,23 @@ public:
     // track, 36 a track blending out, 4 a slot above 1, 30 an empty slot.
     // Layer -1 takes the lowest empty layer; layer 0 always plays the
     // hierarchy's first weight set with no blend-in.
-    static int AddAnimTrackToRenObj(AM_RenObj* object, AM_WeightSet* weightSet, AM_AnimTrack** out,
-                                    float blendTime, float weight, int layer);
+    int AddAnimTrackToRenObj(AM_RenObj* object, AM_WeightSet* weightSet, AM_AnimTrack** out, float blendTime,
+                             float weight, int layer);
     // Without a track, the lowest layer's (one made on layer 0 when none).
-    static int ConfirmTrackLayer(AM_RenObj* object, AM_AnimTrack*& track, int slot);
-    static int PlayAnimBlend(AM_RenObj* object, int anim, AM_AnimTrack* track, uint32_t flags, float weight,
-                             int slot, float rate, float blendTime);
-    static int PlayAnimExclusive(AM_RenObj* object, int anim, AM_AnimTrack* track, uint32_t flags, float rate,
-                                 float blendTime);
-    static int PlayTrack(AM_RenObj* object, AM_AnimTrack* track, unsigned int layer);
-    static int RemoveAnimTrackFromRenObj(AM_RenObj* object, AM_AnimTrack* track, float blendTime);
-    static int SetAnimTime(AM_RenObj* object, AM_AnimTrack* track, int slot, float time, int = 0, int = 0);
-    static int GetAnimTime(AM_RenObj* object, AM_AnimTrack* track, int slot, float* out);
-    static int SetAnimPlayRate(AM_RenObj* object, AM_AnimTrack* track, int slot, float rate);
-    static int StopAnimation(AM_RenObj* object, AM_AnimTrack* track, int slot);
-    static int ContinueAnimation(AM_RenObj* object, AM_AnimTrack* track, int slot);
+    int ConfirmTrackLayer(AM_RenObj* object, AM_AnimTrack*& track, int slot);
+    int PlayAnimBlend(AM_RenObj* object, int anim, AM_AnimTrack* track, uint32_t flags, float weight, int slot,
+                      float rate, float blendTime);
+    int PlayAnimExclusive(AM_RenObj* object, int anim, AM_AnimTrack* track, uint32_t flags, float rate,
+                          float blendTime);
+    int PlayTrack(AM_RenObj* object, AM_AnimTrack* track, unsigned int layer);
+    int RemoveAnimTrackFromRenObj(AM_RenObj* object, AM_AnimTrack* track, float blendTime);
+    int SetAnimTime(AM_RenObj* object, AM_AnimTrack* track, int slot, float time, int = 0, int = 0);
+    int GetAnimTime(AM_RenObj* object, AM_AnimTrack* track, int slot, float* out);
+    int SetAnimPlayRate(AM_RenObj* object, AM_AnimTrack* track, int slot, float rate);
+    int StopAnimation(AM_RenObj* object, AM_AnimTrack* track, int slot);
+    int ContinueAnimation(AM_RenObj* object, AM_AnimTrack* track, int slot);
     // The pools and the key-frame schemes, once.
-    static void Init();
+    void Init();
 
     // The registries (AnimRegistry.cpp). Results: 0, or the codes of the
     // animation system (22 null argument, 24 wrong extension, 25 name too
@@ -83,40 +82,40 @@ public:
     enum AM_FileExt { kExtMXD = 0, kExtHXD = 2, kExtIFA = 4, kExtDFF = 5 };
     // Upper-cased, the kind's extension cut off; out holds 64 characters
     // and may be name itself.
-    static int ProcessAMFileName(const char* name, char* out, int kind);
-    static bool FindModel(uint32_t hash, const char* name, AM_Model** out);
-    static bool FindHierarchy(uint32_t hash, const char* name, AM_Hierarchy** out);
-    static int RegisterHierarchy(uint32_t hash, const char* name, void** out, class BufferedStream* stream);
-    static int LoadHierarchy(const char* name, uint32_t hash, int cached, AM_Hierarchy** inout);
-    static int CacheHierarchy(const char* name);
-    static int IsHierarchyLoaded(const char* name, void** out, uint32_t hash);
-    static void DecrementHierarchyRefCount(AM_Hierarchy* hierarchy);
-    static int LoadMGRFile(const char* path);
-    static int LoadMXDFile(const char* path);
+    int ProcessAMFileName(const char* name, char* out, int kind);
+    bool FindModel(uint32_t hash, const char* name, AM_Model** out);
+    bool FindHierarchy(uint32_t hash, const char* name, AM_Hierarchy** out);
+    int RegisterHierarchy(uint32_t hash, const char* name, void** out, class BufferedStream* stream);
+    int LoadHierarchy(const char* name, uint32_t hash, int cached, AM_Hierarchy** inout);
+    int CacheHierarchy(const char* name);
+    int IsHierarchyLoaded(const char* name, void** out, uint32_t hash);
+    void DecrementHierarchyRefCount(AM_Hierarchy* hierarchy);
+    int LoadMGRFile(const char* path);
+    int LoadMXDFile(const char* path);
     // Binds a registered model to its ".DFF" clump (the name's model file)
     // and loads its hierarchy: 0, 22, 12 / 29 for a model no list
     // registered, 1 when the clump does not load, or the hierarchy's error.
-    static int LoadModel(const char* name, uint32_t hash, int cached, AM_Model** inout);
+    int LoadModel(const char* name, uint32_t hash, int cached, AM_Model** inout);
     // Loads a model (and its hierarchy) to stay.
-    static int CacheModel(const char* path);
+    int CacheModel(const char* path);
     // Forgets every registered model and hierarchy (tests and restarts of
     // the registries).
-    static void ResetRegistries();
-    static int RegisteredModels();
-    static int RegisteredHierarchies();
+    void ResetRegistries();
+    int RegisteredModels();
+    int RegisteredHierarchies();
     // Animation groups (AnimGroups.cpp): 0, 22 null hierarchy, 2 bad index,
     // 6 no memory, 29 no file, 30 no reference held, 31 the group's size
     // does not hold its animations, 1 when some animations failed.
-    static int LoadAnimGroup(AM_Hierarchy* hierarchy, unsigned int group, class BufferedStream* stream);
-    static int LoadGroupMemory(AM_Hierarchy* hierarchy, unsigned int group, class BufferedStream* stream);
-    static int LoadAnimMemory(AM_Hierarchy* hierarchy, unsigned int group, class BufferedStream* stream);
-    static int UnLoadAnimGroup(AM_Hierarchy* hierarchy, unsigned int group);
-    static int AddRefToAnimGroup(AM_Hierarchy* hierarchy, unsigned int group);
-    static int RemoveRefFromAnimGroup(AM_Hierarchy* hierarchy, unsigned int group, int keep);
-    static int SetAnimGroupResident(AM_Hierarchy* hierarchy, unsigned int group, int on);
+    int LoadAnimGroup(AM_Hierarchy* hierarchy, unsigned int group, class BufferedStream* stream);
+    int LoadGroupMemory(AM_Hierarchy* hierarchy, unsigned int group, class BufferedStream* stream);
+    int LoadAnimMemory(AM_Hierarchy* hierarchy, unsigned int group, class BufferedStream* stream);
+    int UnLoadAnimGroup(AM_Hierarchy* hierarchy, unsigned int group);
+    int AddRefToAnimGroup(AM_Hierarchy* hierarchy, unsigned int group);
+    int RemoveRefFromAnimGroup(AM_Hierarchy* hierarchy, unsigned int group, int keep);
+    int SetAnimGroupResident(AM_Hierarchy* hierarchy, unsigned int group, int on);
     // One animation of a group file into memory (its header, then the key
     // frames its scheme reads), bounded by size bytes; null when refused.
-    static CAnimAnimation* LoadAnim(const char* name, void* memory, uint32_t size, class BufferedStream* stream);
+    CAnimAnimation* LoadAnim(const char* name, void* memory, uint32_t size, class BufferedStream* stream);
     // Groups held as one block up to this size; larger ones a block per
     // animation.
     static constexpr uint32_t kMaxGroupBlock = 50000;
@@ -128,7 +127,7 @@ public:
     // A clump its owner keeps (never destroyed here) for a model, null to
     // take it back: 0, 22 no model, 7 already has one, 17 none to take back,
     // or the error of loading the model's hierarchy.
-    static int SetDFF(AM_Model* model, class CClump* clump);
+    int SetDFF(AM_Model* model, class CClump* clump);
     // A model from its ".MXD" on stream (always a new record), or without
     // one the registered model of the path.
     // interim(game/anim): until the disc's model lists hold every model the
@@ -138,83 +137,80 @@ public:
     // with the sockets declared for the path (DeclareInterimModel, for
     // tests) or none, no hierarchy and no model file; 12 when no slot is
     // free. Entities do not take the model-instance path for such a model.
-    static int RegisterModel(const char* path, AM_Model** model, class BufferedStream* stream);
+    int RegisterModel(const char* path, AM_Model** model, class BufferedStream* stream);
     // The sockets a later registration of the path gets (the array must
     // outlive the models); ResetInterimModels forgets models and sockets.
-    static int RegisterInterimModel(const char* path, AM_Model** model);
-    static void DeclareInterimModel(const char* path, const AM_SocketOffSet* sockets, int count);
-    static void ResetInterimModels();
+    int RegisterInterimModel(const char* path, AM_Model** model);
+    void DeclareInterimModel(const char* path, const AM_SocketOffSet* sockets, int count);
+    void ResetInterimModels();
     // Sampling (AnimSampling.cpp): the pose of one animation at a time (0
     // to its length) into an interpolator of the model's node count; 22, 18
     // no hierarchy, 30 not loaded, 2 when the interpolator or the key frames
     // do not cover the nodes.
-    static int SetCurPose(struct CAnimInterpolator* interp, const AM_Animation* anim, float time,
-                          const AM_Model* model);
-    static int GetAnimFrame(const AM_Animation* anim, float time, int node, const AM_Model* model,
-                            CVector* outTranslation, CQuaternion* outRotation);
+    int SetCurPose(struct CAnimInterpolator* interp, const AM_Animation* anim, float time, const AM_Model* model);
+    int GetAnimFrame(const AM_Animation* anim, float time, int node, const AM_Model* model, CVector* outTranslation,
+                     CQuaternion* outRotation);
     // Blends a towards b node by node into out, by weight and the weight
     // set's weight of each node.
-    static void AnimInterpolatorBlend(struct CAnimInterpolator* out, struct CAnimInterpolator* a,
-                                      struct CAnimInterpolator* b, float weight, const AM_WeightSet* set);
+    void AnimInterpolatorBlend(struct CAnimInterpolator* out, struct CAnimInterpolator* a, struct CAnimInterpolator* b,
+                               float weight, const AM_WeightSet* set);
     // The events trackers passed in this update, with their animations (at
     // most kMaxEvents; later ones are not queued).
     static constexpr int kMaxEvents = 20;
-    static void AddEvent(const AM_Event* event, const AM_Animation* animation);
-    static int EventCount();
-    static const AM_Event* QueuedEvent(int index);
-    static const AM_Animation* QueuedEventAnimation(int index);
-    static void ClearEvents();
+    void AddEvent(const AM_Event* event, const AM_Animation* animation);
+    int EventCount();
+    const AM_Event* QueuedEvent(int index);
+    const AM_Animation* QueuedEventAnimation(int index);
+    void ClearEvents();
     // Delivers the queued events of type 0 to the object's event callback
     // (others are not delivered), then empties the queue.
-    static void InvokeEvents(AM_RenObj* object);
+    void InvokeEvents(AM_RenObj* object);
     // Counts the groups' timed references down by the frame's step.
-    static void UpdateAnimGroups();
+    void UpdateAnimGroups();
     // Model instances (AnimInstances.cpp): 0, 22, 9 already holds one, 15
     // when 200 exist, 30 none to destroy, or the error of loading the model.
     static constexpr int kRenderObjects = 200;
-    static int CreateModelInstance(AM_RenObj* object, int animIndex, AM_Model* model, bool shareClump,
-                                   bool playFirst);
-    static int DestroyModelInstance(AM_RenObj* object, bool keepClump);
-    static int RenderObjectCount();
+    int CreateModelInstance(AM_RenObj* object, int animIndex, AM_Model* model, bool shareClump, bool playFirst);
+    int DestroyModelInstance(AM_RenObj* object, bool keepClump);
+    int RenderObjectCount();
     // The pools render objects' attachment and effector lists share.
-    static RV::BaseList* AttachmentPool();
-    static RV::BaseList* EffectorPool();
+    RV::BaseList* AttachmentPool();
+    RV::BaseList* EffectorPool();
     // Clears a model record and returns it to the free pool.
-    static void FreeActiveModel(AM_Model* model);
+    void FreeActiveModel(AM_Model* model);
     // Registered hierarchy n (in registration order), null past the end.
-    static AM_Hierarchy* RegisteredHierarchyAt(int n);
+    AM_Hierarchy* RegisteredHierarchyAt(int n);
     // One instance fewer of the model; at none (and not cached) its clump
     // goes and an unregistered record returns to the pool.
-    static int CheckModel(AM_Model* model);
+    int CheckModel(AM_Model* model);
     // As RegisterModel, but the model's hierarchy is only named (64
     // characters into hierarchyName), for the cutscene loader.
-    static int RegisterCutsceneModel(const char* name, AM_Model** out, class BufferedStream* stream,
-                                     char* hierarchyName);
+    int RegisterCutsceneModel(const char* name, AM_Model** out, class BufferedStream* stream, char* hierarchyName);
     // Working poses: slot 0 names the pose being blended, 1 to 5 are 64-joint
     // interpolators made once.
-    static CAnimInterpolator* ScratchInterpolator(int slot);
+    CAnimInterpolator* ScratchInterpolator(int slot);
     // Compacts the groups' memory on the main heap: everything, or ten
     // steps resumed where the last call stopped.
-    static void MoveMemory(bool full);
+    void MoveMemory(bool full);
     // Moves one group's memory (its block whole, or each animation's own
     // block) and re-points its animations; the blocks moved.
-    static int MoveGroupMemory(AM_Hierarchy* hierarchy, unsigned int group);
+    int MoveGroupMemory(AM_Hierarchy* hierarchy, unsigned int group);
 
     // The frame update (AnimFrameUpdate.cpp). dt in seconds; an object
     // without its 0x1 flag counts as off screen.
-    static void Update(AM_RenObj* object, float dt, int onScreen, const CVector* rootOffset);
-    static void UpdateAnim(AM_RenObj* object, float dt, int onScreen, const CVector* rootOffset);
-    static void UpdatePreRender(AM_RenObj* object, float dt, int onScreen, const CVector* rootOffset);
-    static int PreRender(AM_RenObj* object, float dt, const CVector* rootOffset, bool blend, bool force);
+    void Update(AM_RenObj* object, float dt, int onScreen, const CVector* rootOffset);
+    void UpdateAnim(AM_RenObj* object, float dt, int onScreen, const CVector* rootOffset);
+    void UpdatePreRender(AM_RenObj* object, float dt, int onScreen, const CVector* rootOffset);
+    int PreRender(AM_RenObj* object, float dt, const CVector* rootOffset, bool blend, bool force);
     // The layers blended into the object's pose (layer order is blend
     // order), root motion out, matrices marked for building.
-    static int BlendAnimTracks(AM_RenObj* object, float dt, const CVector* rootOffset);
+    int BlendAnimTracks(AM_RenObj* object, float dt, const CVector* rootOffset);
     // Root motion alone, for an object nobody sees.
-    static int BlendAnimTracksOffScreen(AM_RenObj* object, float dt);
+    int BlendAnimTracksOffScreen(AM_RenObj* object, float dt);
     // Clears the per-frame flags of every object with a model instance.
-    static void EndOfFrameUpdate();
+    void EndOfFrameUpdate();
     // Gives every atomic of the object's clump the sphere (centre, radius).
-    static void UpdateVisSphere(AM_RenObj* object, const CVector& centre, float radius);
+    void UpdateVisSphere(AM_RenObj* object, const CVector& centre, float radius);
     // The sphere callbacks: keep the atomic of the largest radius; give an
     // atomic a sphere (its world centre through its frame).
     static CAtomic* GetBiggestSphereCB(CAtomic* atomic, void* biggest);
@@ -224,6 +220,25 @@ public:
     // hash in the hierarchy (given, or registered under name or hash), -1
     // where it has none; 22 without hashes and output or without any
     // hierarchy, 8 when it is not registered (all -1).
-    static int GetAnimIndex(const char* name, const unsigned* hashes, int* indices, unsigned count,
-                            const AM_Hierarchy* hierarchy, unsigned hierarchyHash);
+    int GetAnimIndex(const char* name, const unsigned* hashes, int* indices, unsigned count,
+                     const AM_Hierarchy* hierarchy, unsigned hierarchyHash);
+
+    // The one animation manager the game uses; its parts are made on first
+    // use (Init makes them all) and kept for the program's life.
+    static RV_AnimationManager gAnimationManager;
+
+    // The manager's parts, each defined beside the operations that use it:
+    // the model and hierarchy registries; the render-object list with the
+    // scratch poses; the attachment and effector pools.
+    struct Registries;
+    struct Instances;
+    struct Pools;
+    Registries& Regs();
+    Instances& Insts();
+    Pools& AttachmentPools();
+
+private:
+    Registries* m_pRegistries = nullptr;
+    Instances* m_pInstances = nullptr;
+    Pools* m_pPools = nullptr;
 };

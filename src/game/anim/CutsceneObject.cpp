@@ -4,7 +4,7 @@
 #include "engine/render/scenegraph/NrBase.h"
 #include "engine/render/scenegraph/QvlLights.h"
 #include "game/core/GameEffects.h"
-#include "game/core/GameHooks.h"
+#include "game/core/RenderVisibility.h"
 #include "game/core/ModelIndices.h"
 #include "game/world/EntityLighting.h"
 #include "game/world/World.h"
@@ -52,12 +52,18 @@ bool CCutsceneObject::FollowFrame() {
     return true;
 }
 
+const CMatrix* CCutsceneObject::RootJoint() const {
+    const AM_Animation* animation = CurrentAnimation();
+    return animation != nullptr ? m_animObject.GetJointMatrix(GetAMRootNode(animation)) : nullptr;
+}
+
 void CCutsceneObject::ProcessControl() {
     if (FollowFrame()) return;
     CWorld::Remove(this);
     const AM_Animation* animation = CurrentAnimation();
-    if (animation != nullptr && (animation->m_nFlags & AM_Animation::kMovingRoot) != 0) {
-        SetPosition(GetAMRootNode(animation));
+    const CMatrix* root = RootJoint();
+    if (animation != nullptr && (animation->m_nFlags & AM_Animation::kMovingRoot) != 0 && root != nullptr) {
+        SetPosition(root->pos);
     } else if (m_animObject.m_pRootFrame != nullptr) {
         SetPosition(m_animObject.m_pRootFrame->GetLTM().pos);
     }
@@ -81,9 +87,9 @@ void CCutsceneObject::Render() {
     if (GetFlag(kEfNotRendered)) return;
     CQvlLights::LightsUpload(7);
     // A cutscene character keeps its detail twice as far as a ped in play.
-    gamehooks::ScalePedLodDistance(2.0f);
+    RenderVisibility().ScalePedLodDistance(2.0f);
     CEntity::Render();
-    gamehooks::ScalePedLodDistance(1.0f);
+    RenderVisibility().ScalePedLodDistance(1.0f);
 }
 
 void CCutsceneObject::SetupLighting() {
@@ -91,4 +97,7 @@ void CCutsceneObject::SetupLighting() {
     EntityLighting::AsPed(root != nullptr ? root->GetLTM().pos : GetPosition());
 }
 
-CVector CCutsceneObject::GetShadowPosition() const { return GetAMRootNode(CurrentAnimation()); }
+CVector CCutsceneObject::GetShadowPosition() const {
+    const CMatrix* root = RootJoint();
+    return root != nullptr ? CVector(root->pos) : CVector(GetPosition());
+}

@@ -25,7 +25,8 @@ public:
     void Render() override;
     // As a ped, with the point lights at the animation's root frame.
     void SetupLighting() override;
-    // The root joint of the current animation.
+    // Where the current animation's root joint stands (the object's
+    // position without one).
     CVector GetShadowPosition() const;
     // Whether it is filed in the world's sectors.
     bool IsInWorld() const { return m_entryInfoList.m_pFirst != nullptr; }
@@ -41,4 +42,6 @@ private:
     bool FollowFrame();
     // The animation of the animation id, null when none.
     const AM_Animation* CurrentAnimation() const;
+    // The current animation's root joint on the object, null when none.
+    const CMatrix* RootJoint() const;
 };

@@ -11,10 +11,10 @@ namespace {
 // The registered driver model with its clump: 0, or why not.
 int FindConstraintDriverModel(AM_Model** out) {
     char normal[64] = {};
-    const int error = RV_AnimationManager::ProcessAMFileName(JointConstraint::kDriverModel, normal,
-                                                             RV_AnimationManager::kExtMXD);
+    const int error = RV_AnimationManager::gAnimationManager.ProcessAMFileName(JointConstraint::kDriverModel, normal,
+                                                                               RV_AnimationManager::kExtMXD);
     if (error != 0) return error;
-    if (!RV_AnimationManager::FindModel(0, normal, out)) return 8;
+    if (!RV_AnimationManager::gAnimationManager.FindModel(0, normal, out)) return 8;
     return ((*out)->m_nFlags & AM_Model::kClumpLoaded) != 0 ? 0 : 30;
 }
 
@@ -34,8 +34,10 @@ void JointConstraint::Init() { m_nInitResult = InitDriverObject(); }
 void JointConstraint::FreeDriverObject() {
     if (m_pDriverObject == nullptr) return;
     AM_RenObj* parent = m_pDriverObject->m_pParent;
-    if (parent != nullptr && parent->m_pModel != nullptr) RV_AnimationManager::RemoveAttachment(parent, m_pDriverObject);
-    if (m_pDriverObject->m_pModel != nullptr) RV_AnimationManager::DestroyModelInstance(m_pDriverObject, false);
+    if (parent != nullptr && parent->m_pModel != nullptr)
+        RV_AnimationManager::gAnimationManager.RemoveAttachment(parent, m_pDriverObject);
+    if (m_pDriverObject->m_pModel != nullptr)
+        RV_AnimationManager::gAnimationManager.DestroyModelInstance(m_pDriverObject, false);
     delete m_pDriverObject;
     m_pDriverObject = nullptr;
     m_pClump = nullptr;
@@ -50,7 +52,7 @@ int JointConstraint::InitDriverObject() {
     m_pDriverObject = new AM_RenObj;
     m_pDriverObject->m_pPostAnimCallback = AnimProcControlCB;
     m_pDriverObject->m_pUserData = this;
-    error = RV_AnimationManager::CreateModelInstance(m_pDriverObject, 0, model, false, true);
+    error = RV_AnimationManager::gAnimationManager.CreateModelInstance(m_pDriverObject, 0, model, false, true);
     if (error != 0) {
         FreeDriverObject();
         return error;
@@ -113,7 +115,7 @@ void JointConstraint::AnimProcControlCB(AM_RenObj*, void* user) {
 void JointConstraint::Update(float dt) {
     if (m_pDriverObject != nullptr && m_pDriverObject->m_pParent == nullptr &&
         (m_pDriverObject->m_nFlags & AM_RenObj::kAttached) == 0 && m_pClump != nullptr) {
-        RV_AnimationManager::Update(m_pDriverObject, dt, 1, nullptr);
+        RV_AnimationManager::gAnimationManager.Update(m_pDriverObject, dt, 1, nullptr);
     }
     BlendDriverBasic::Update(dt);
 }

@@ -56,6 +56,7 @@ public:
     void applyDriverScale();
 
     void SetScaleHeight(bool on) { m_bScaleHeight = on ? 1 : 0; }
+    bool ScalesHeight() const { return m_bScaleHeight != 0; }
     float GetHeightScale() const { return m_fHeightScale; }
     AM_RenObj* GetDriverObject() const { return m_pDriverObject; }
 

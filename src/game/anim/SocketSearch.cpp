@@ -27,6 +27,6 @@ bool GetSocketPosFromHiarchy(CVector* outPosition, const char* name, AM_RenObj* 
     unsigned int index = 0;
     if (!GetRenderObjectWithSocketNameInHiarchy(&found, &index, name, object)) return false;
     if (outPosition != nullptr)
-        RV_AnimationManager::GetCurSocketPos(found, static_cast<int>(index), outPosition, nullptr);
+        RV_AnimationManager::gAnimationManager.GetCurSocketPos(found, static_cast<int>(index), outPosition, nullptr);
     return true;
 }

@@ -17,13 +17,17 @@
 #include "game/core/CameraService.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GameState.h"
-#include "game/core/GameHooks.h"
+#include "game/core/LoadingDisplay.h"
+#include "game/core/MemoryCleanUp.h"
+#include "game/core/WorldPlacement.h"
 #include "game/core/Pools.h"
 #include "game/core/GameEffects.h"
 #include "game/core/HudService.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
+#include "game/core/PickupPlacement.h"
 #include "game/core/ScriptEvents.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedFlags.h"
 #include "game/peds/PedManager.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
@@ -375,7 +379,7 @@ bool AreaTransitionManager::Step(bool& scanned) {
     case STATE_LOAD_AREA_SCRIPT: {
         if (ScriptEvents().AreaScriptLoaded()) return false;
         const char* script = NArea::CAreaRegistry::GetScriptForArea(m_Destination.m_Area);
-        gamehooks::RemoveAllStreamedDats();
+        WorldPlacement().RemoveAllStreamedDats();
         // An area without a script of its own has nobody to wait for.
         if (!ScriptEvents().LoadAreaScript(script)) {
             m_nState = STATE_CHANGE_AREA;
@@ -418,7 +422,7 @@ bool AreaTransitionManager::Step(bool& scanned) {
             CameraService().SetScreenFade(FadeInTime(), 0);
             m_nState = STATE_FADE_IN;
         }
-        gamehooks::TidyUpMemory(true, true);
+        MemoryCleanUp().TidyUpMemory(true, true);
         return true;
     case STATE_MOVE_INSIDE_AREA: {
         CleanupPlayerForTransition();
@@ -476,9 +480,9 @@ void AreaTransitionManager::ResetCamera() {
 void AreaTransitionManager::SetPlayerInTransitionState(bool on) {
     CPed* player = FindPlayerPed();
     if (player == nullptr) return;
-    player->m_bInvulnerable = on;
-    player->m_bImmuneToHitReactions = on;
-    player->m_bCollidesWithPeds = !on;
+    player->m_PedFlags.Set(kPedFlagInvulnerable, on);
+    player->m_PedFlags.Set(kPedFlagHitsDisabled, on);
+    player->m_PedFlags.Set(kPedFlagCollidesWithPeds, !on);
 }
 
 void AreaTransitionManager::CleanupPlayerForTransition() {
@@ -506,7 +510,7 @@ void AreaTransitionManager::LoadArea(const CVector& pos) {
     MARROWFEN_TRACE("AreaTransitionManager::LoadArea", pos);
     CTimer::Stop();
     BlockedRendering::getInstance().setRenderCallback(Render);
-    gamehooks::LoadIconStart(false, false, false);
+    LoadingDisplay().LoadIconStart(false, false, false);
     GameAudio().LoadingMusic(true);
     m_bLoading = true;
     g_NumRegisteredProps = 0;
@@ -530,9 +534,9 @@ void AreaTransitionManager::LoadArea(const CVector& pos) {
     CStreaming::LoadScene(pos);
 
     CExplosion::ClearAllExplosions();
-    Progress().RemoveAllPickups();
+    PickupPlacement().RemoveAllPickups();
     GameAudio().SwapAreaBanks();
-    gamehooks::LoadIconFade();
+    LoadingDisplay().LoadIconFade();
 
     // Objects and dummies caught inside a parked bike's collision go.
     if (vehicles != nullptr && CWorld::ms_aSectors != nullptr) {
@@ -569,7 +573,7 @@ void AreaTransitionManager::LoadArea(const CVector& pos) {
         }
     }
 
-    gamehooks::LoadIconStop();
+    LoadingDisplay().LoadIconStop();
     CTimer::Update();
     ScriptEvents().CollectGarbage();
     GameAudio().LoadingMusic(false);
@@ -648,7 +652,7 @@ void AreaTransitionManager::CreateAreaProps(const VisibleAreaEnum& area) {
     CPool<Trigger, Trigger>* pool = DATManager::ms_pTriggerPool;
     if (pool == nullptr || CPools::ms_pPropAnimPool == nullptr) return;
     CMemIdScope id(2);
-    const int season = Progress().CurrentSeason();
+    const int season = GameTime().CurrentSeason();
     for (int i = 1; i < pool->GetSize(); ++i) {
         Trigger* t = pool->GetSlot(i);
         if (t == nullptr || t->m_pProp != nullptr || (t->m_nFlags & Trigger::kFlagMissionSpecific) != 0) continue;
@@ -712,8 +716,7 @@ void AreaTransitionManager::HandlePropActionTrees() {
 }
 
 void AreaTransitionManager::AreaPickupLoad() {
-    IProgress& progress = Progress();
-    for (int handle : m_AreaPickups) progress.RemovePickup(handle, true);
+    for (int handle : m_AreaPickups) PickupPlacement().RemovePickup(handle, true);
     m_AreaPickups.Clear();
     if (DATManager::ms_pPointListPool == nullptr) return;
     const int lists = g_PointListManager.GetNPointLists();
@@ -724,9 +727,9 @@ void AreaTransitionManager::AreaPickupLoad() {
             if (p->m_nPickupModel == 0) continue;
             const PickupButes* butes = p->m_pPickupButes;
             const bool onceOnly = butes == nullptr || (butes->m_nRespawns == 0 && butes->m_nReappearsOnReload == 0);
-            if (onceOnly && progress.PickupPickedUp(p->m_nPickupModel, p->m_vecPosition)) continue;
-            const int handle =
-                progress.PlacePickup(list->m_nNameHash, p->m_vecPosition, p->m_nPickupModel, p->m_pPickupButes);
+            if (onceOnly && PickupPlacement().PickupPickedUp(p->m_nPickupModel, p->m_vecPosition)) continue;
+            const int handle = PickupPlacement().PlacePickup(list->m_nNameHash, p->m_vecPosition, p->m_nPickupModel,
+                                                             p->m_pPickupButes);
             m_AreaPickups.PushBack(handle);
         }
     }
@@ -740,8 +743,8 @@ void AreaTransitionManager::Render() {
     if (!ms_AreaTransitionManager.m_bLoading) return;
     if (Scene.camera == nullptr || !Scene.camera->BeginUpdate(true)) return;
     HudService().InitFontPerFrame();
-    gamehooks::DrawFadeLayers();
-    gamehooks::LoadIconRender();
+    LoadingDisplay().DrawFadeLayers();
+    LoadingDisplay().LoadIconRender();
     CHomeButtonMenu* menu = CHomeButtonMenu::getInstance();
     if (menu->isActive()) menu->Render();
     Scene.camera->EndUpdate();

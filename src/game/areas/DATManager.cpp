@@ -17,7 +17,7 @@
 #include "game/ai/POIList.h"
 #include "game/ai/POIManager.h"
 #include "game/ai/PathManager.h"
-#include "game/core/GameHooks.h"
+#include "game/core/LoadingDisplay.h"
 #include "game/core/Pools.h"
 #include "game/core/ScriptEvents.h"
 #include "game/peds/SpawnManager.h"
@@ -190,7 +190,7 @@ void DATManager::LoadDat(const char* name, DATEnum kind) {
     ++ms_nLoadedCount;
 
     CMemIdScope id(28);
-    gamehooks::LoadingScreen(nullptr, nullptr, nullptr);
+    LoadingDisplay().LoadingScreen(nullptr, nullptr, nullptr);
     if (ms_nImgFile == 0) {
         ms_nImgFile = CFileMgr::OpenFile(kImgFile, "rb", 0x20000);
         if (ms_nImgFile == 0) {

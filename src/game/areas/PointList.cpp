@@ -11,7 +11,7 @@
 #include "game/tuning/ObjectButes.h"
 #include "game/core/GameAudio.h"
 #include "game/core/ZipHashFile.h"
-#include "game/core/GameHooks.h"
+#include "game/core/MissionLookups.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/areas/DATManager.h"
 #include "formats/WorldData.h"
@@ -71,7 +71,7 @@ void WorldPoint::SetMission(const char* name) {
         m_nFlags |= kFlagMissionMinus;
         ++name;
     }
-    const int mission = gamehooks::FindMission(name);
+    const int mission = MissionLookups().FindMission(name);
     m_nMission = mission >= 0 ? mission : kMissionNotFound;
 }
 

@@ -8,7 +8,7 @@
 #include "engine/render/BlockedRendering.h"
 #include "game/camera/CameraHooks.h"
 #include "game/camera/CameraManager.h"
-#include "game/core/GameHooks.h"
+#include "game/core/LoadingDisplay.h"
 #include "game/tuning/PedButes.h"
 
 namespace {
@@ -20,8 +20,8 @@ constexpr float kPi = 3.14159265f;
 float NowSeconds() { return float(CTimer::m_snTimeInMilliseconds) / 1000.0f; }
 
 void StopLoadIcon() {
-    gamehooks::LoadIconFade();
-    gamehooks::LoadIconStop();
+    LoadingDisplay().LoadIconFade();
+    LoadingDisplay().LoadIconStop();
 }
 
 float Eased(float t) { return 0.5f * (1.0f + std::sin(kPi * (t - 0.5f))); }
@@ -35,7 +35,7 @@ void FadeLoadIconSetupAndStart(bool skipDraw) {
     if (!blocked.holdGraphics("CameraFade.cpp", __LINE__)) return;
     if (!skipDraw) GetCameraHooks().DrawCoveredFrame();
     blocked.releaseGraphics();
-    gamehooks::LoadIconStart(false, false, false);
+    LoadingDisplay().LoadIconStart(false, false, false);
 }
 
 void CameraManager::SetScreenFadeColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
@@ -58,7 +58,7 @@ void CameraManager::SetScreenFade(float seconds, int status, bool skipDraw) {
             if (m_fFadeAlpha >= colourAlpha - kFadeSnap || m_fFadeDuration <= 0.0f) {
                 m_fFadeAlpha = colourAlpha;
                 m_FadeState = FADE_COVERED;
-                gamehooks::LoadIconStart(true, false, false);
+                LoadingDisplay().LoadIconStart(true, false, false);
             }
         } else {
             StopLoadIcon();

@@ -27,6 +27,7 @@
 #include "game/camera/controllers/StoreCameraController.h"
 #include "game/camera/controllers/VehicleCameraController.h"
 #include "game/peds/Ped.h"
+#include "game/tuning/PedButes.h"
 #include "game/world/World.h"
 
 CameraManager g_CameraManager;
@@ -137,9 +138,10 @@ void CameraManager::Reset() {
     m_bBorderMode = false;
     SetScreenFadeColour(0, 0, 0, 255);
     m_ControlScheme = 1;
-    // interim(game/tuning): the player record's two stick rates are not named
-    // yet; both rates are 1.
-    m_fYawRate = m_fPitchRate = 1.0f;
+    // The player record's stick rates: yaw at 88, pitch at 92 (their
+    // defaults without a tuning tree).
+    const PlayerButes* butes = PlayerButes::s_pPlayerButes;
+    SetControlStickRate(butes != nullptr ? butes->m_f92 : 0.1f, butes != nullptr ? butes->m_f88 : 5.0f);
     m_fDeadZoneX = m_fDeadZoneY = 0.0f;
     m_fZoomTargetFOV = m_fZoomFOV = DefaultFOV();
     m_ZoomMode = ZOOM_OFF;

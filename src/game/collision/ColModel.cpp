@@ -8,7 +8,8 @@
 #include "base/General.h"
 #include "base/Matrix.h"
 #include "game/collision/AABBTree.h"
-#include "game/core/GameHooks.h"
+#include "game/core/ColModelMaker.h"
+#include "game/core/Navigation.h"
 #include "game/core/Pools.h"
 
 float CBox::DistanceSqr2D(const CVector& min, const CVector& max, const CVector2D& p) {
@@ -205,7 +206,7 @@ void CColModel::operator delete(void* p) {
 
 void CColModel::RemoveCollisionVolumes() {
     if (m_pColData == nullptr) return;
-    if (IsWalkable()) gamehooks::RemoveWalkableMesh(this);
+    if (IsWalkable()) Navigation().RemoveWalkableMesh(this);
     delete m_pColData;
     m_pColData = nullptr;
 }
@@ -213,9 +214,9 @@ void CColModel::RemoveCollisionVolumes() {
 void CColModel::SetEntity(ColModelOwner* entity) {
     // The walkable mesh names a model by its owner: a walkable model that
     // leaves its owner (the owner deleted, say) leaves the mesh first.
-    if (m_pOwner != nullptr && m_pOwner != entity && IsWalkable()) gamehooks::RemoveWalkableMesh(this);
+    if (m_pOwner != nullptr && m_pOwner != entity && IsWalkable()) Navigation().RemoveWalkableMesh(this);
     m_pOwner = entity;
-    if (entity != nullptr && IsWalkable()) gamehooks::AddWalkableMesh(this);
+    if (entity != nullptr && IsWalkable()) Navigation().AddWalkableMesh(this);
 }
 
 void CColModel::GetTrianglePoint(CVector& out, int vertexIndex) const {
@@ -261,7 +262,7 @@ void CColModel::SetWorldPoint(int vertexIndex, const CVector& worldPoint) {
 
 CColModel* CColModel::GetLinkedColModel(int linkId) {
     if (linkId == 0) return this;
-    return gamehooks::LinkedWalkableMesh(linkId);
+    return Navigation().LinkedWalkableMesh(linkId);
 }
 
 CColPoint& CColPoint::operator=(const CColPoint& o) {

@@ -91,6 +91,13 @@ public:
         return -1;
     }
     virtual void ClearPatrolBlip(int blip) { (void)blip; }
+    // A radar blip that follows an entity, named by its blip type and pool
+    // handle (colour word 0xRRGGBBAA, style, icon, flag); the answer is the
+    // blip's index, -1 when none is made (no radar without the HUD).
+    virtual int SetEntityBlip(int blipType, int handle, unsigned int colour, int style, int icon, bool flag) {
+        (void)blipType, (void)handle, (void)colour, (void)style, (void)icon, (void)flag;
+        return -1;
+    }
 };
 
 // The resting answer: no component shows and nothing is held. Doubles

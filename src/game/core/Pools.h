@@ -109,6 +109,9 @@ public:
     static CEntity* GetPropSlot(int slot);
     // The vehicle of a pool slot as an entity; null for a free slot.
     static CEntity* GetVehicleSlot(int slot);
+    // The object of a pool slot as an entity when the level placed it (its
+    // creator code is 1); null otherwise.
+    static CEntity* GetLevelObjectSlot(int slot);
     static int GetVehicleIndex(const CVehicle* vehicle);
     static int GetObjectIndex(const CObject* object);
     static int GetPropIndex(const CPropAnim* prop);

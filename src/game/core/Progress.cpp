@@ -1,21 +1,10 @@
 #include "game/core/Progress.h"
 
-namespace {
-
-
-NoProgress sNone;
-IProgress* sProgress = &sNone;
-
-}  // namespace
-
-bool IProgress::ClockTimeInRange(unsigned fromHour, unsigned toHour) const {
-    return MinuteOfDayInRange(fromHour * 60, toHour * 60, unsigned(ClockHours()) * 60 + unsigned(ClockMinutes()));
+void SetProgress(IProgress* progress) {
+    SetGameTime(progress);
+    SetMissionProgress(progress);
+    SetCollectibles(progress);
+    SetPickupPlacement(progress);
+    SetGiftRequirementTable(progress);
+    SetPlayerProgress(progress);
 }
-
-bool MinuteOfDayInRange(unsigned start, unsigned end, unsigned minute) {
-    if (start <= end) return start <= minute && minute < end;
-    return minute >= start || minute < end;
-}
-
-void SetProgress(IProgress* progress) { sProgress = progress != nullptr ? progress : &sNone; }
-IProgress& Progress() { return *sProgress; }

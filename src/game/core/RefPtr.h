@@ -4,6 +4,8 @@
 // collision models up holds entities by it; the register itself (the
 // entity's chain and the shared stock of entries) is the world's
 // (game/world/References.h), which defines the two helpers below.
+#include <cstddef>
+
 class CEntity;
 class CPed;
 class CVehicle;
@@ -31,6 +33,13 @@ public:
     }
     RefPtr& operator=(T* e) {
         Assign(e);
+        return *this;
+    }
+    // Letting go needs nothing of T, so a folder that knows T only by name
+    // may clear the pointer.
+    RefPtr& operator=(std::nullptr_t) {
+        Unregister();
+        m_p = nullptr;
         return *this;
     }
     ~RefPtr() { Unregister(); }

@@ -5,7 +5,6 @@
 namespace {
 IStoreServices g_standInStoreServices;
 IStoreServices* g_storeServices = &g_standInStoreServices;
-IStoreScreenFactory* g_storeScreenFactory = nullptr;
 }  // namespace
 
 bool IStoreServices::IsControlPressed(int control) const {
@@ -17,7 +16,3 @@ void SetStoreServices(IStoreServices* services) {
 }
 
 IStoreServices& StoreServices() { return *g_storeServices; }
-
-void SetStoreScreenFactory(IStoreScreenFactory* factory) { g_storeScreenFactory = factory; }
-
-IStoreScreenFactory* StoreScreenFactory() { return g_storeScreenFactory; }

@@ -22,7 +22,8 @@ void EffectProxy::SetParticleRateMultiplier(float rate) {
 }
 
 void EffectProxyAttach::DisAttachParent() {
-    if (m_pParent != nullptr && m_pAttachment != nullptr) RV_AnimationManager::RemoveAttachment(m_pParent, m_pAttachment);
+    if (m_pParent != nullptr && m_pAttachment != nullptr)
+        RV_AnimationManager::gAnimationManager.RemoveAttachment(m_pParent, m_pAttachment);
     m_pParent = nullptr;
     m_pAttachment = nullptr;
 }

@@ -30,8 +30,8 @@ void EntityEffectKeeper::AttachEffect(int effectId, int socketIndex) {
     if (slot->GetEffectContainerPtr() == nullptr) return;
     AM_RenObj* instance = InstanceOf(m_pOwner);
     AM_Attachment* handle = nullptr;
-    if (RV_AnimationManager::AddAttachment(instance, static_cast<unsigned int>(socketIndex), nullptr, &handle, nullptr,
-                                           nullptr, slot->GetMatrix()) != 0) {
+    if (RV_AnimationManager::gAnimationManager.AddAttachment(instance, static_cast<unsigned int>(socketIndex), nullptr,
+                                                             &handle, nullptr, nullptr, slot->GetMatrix()) != 0) {
         slot->DisAttachParent();
         slot->KillEffect();
     }
@@ -50,7 +50,9 @@ int EntityEffectKeeper::FindClosestSocketIndexToLocation(const CVector& location
     float bestDistance = 10000000.0f;
     for (int i = 0; i < model->m_numSockets; ++i) {
         CVector at;
-        if (RV_AnimationManager::GetCurSocketPos(InstanceOf(m_pOwner), i, &at, model->GetSocketAt(i)) != 0) continue;
+        if (RV_AnimationManager::gAnimationManager.GetCurSocketPos(InstanceOf(m_pOwner), i, &at,
+                                                                   model->GetSocketAt(i)) != 0)
+            continue;
         const float d = (at - location).Magnitude();
         if (d < bestDistance) {
             bestDistance = d;

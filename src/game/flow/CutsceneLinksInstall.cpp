@@ -36,9 +36,9 @@ void LoadSceneAroundPlayer() {
     if (PlayerAt(&at)) CStreaming::LoadScene(at);
 }
 
-// interim(game/peds): the player ped keeps no cutscene word yet; input and
-// the player's safety follow the cutscene.
+// The player's cutscene word, input and safety follow the cutscene.
 void PlayerInCutscene(bool inCutscene) {
+    if (CPed* player = FindPlayerPed()) player->m_nCutsceneWord = inCutscene ? 0 : 1;
     g_UserInputManager.SetInputEnabledFromCutscene(!inCutscene);
     CWorld::Player.MakePlayerSafe(inCutscene);
 }
@@ -64,7 +64,7 @@ void AnimateScriptVehicles() {
     if (CPools::ms_pVehiclePool == nullptr) return;
     for (int i = CPools::ms_pVehiclePool->GetSize() - 1; i >= 0; --i) {
         CVehicle* vehicle = CPools::ms_pVehiclePool->GetSlot(i);
-        if (vehicle == nullptr || vehicle->m_nCreatedBy != 1) continue;
+        if (vehicle == nullptr || vehicle->m_createdBy != 1) continue;
         vehicle->UpdateAnim();
         vehicle->UpdateAnimPreRender();
     }

@@ -1,7 +1,4 @@
-#include "game/actiontree/tracks/CameraZoomControlTrack.h"
 #include "game/flow/EngineHooks.h"
-
-#include <cstring>
 
 #include "base/General.h"
 #include "base/Hash.h"
@@ -20,16 +17,8 @@
 #include "engine/render/scenegraph/QvlLights.h"
 #include "engine/script/LuaRealloc.h"
 #include "game/actiontree/Catalogues.h"
-#include "game/ai/EntityPathWrappers.h"
-#include "game/ai/ExclusionManager.h"
 #include "game/ai/ObjectivePedLinks.h"
-#include "game/ai/nav/ObstacleManager.h"
-#include "game/ai/POIManager.h"
 #include "game/ai/POIService.h"
-#include "game/ai/PathManager.h"
-#include "game/ai/PatrolManager.h"
-#include "game/ai/StimulusBuffer.h"
-#include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/audio/AudioWii.h"
 #include "game/audio/GameAudioImpl.h"
@@ -43,15 +32,13 @@
 #include "game/effects/GameEffectsImpl.h"
 #include "game/flow/FrameRateRun.h"
 #include "game/flow/GameLogic.h"
-#include "game/core/GameHooks.h"
 #include "game/core/CameraService.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GameEffects.h"
 #include "game/core/HudService.h"
 #include "game/core/Progress.h"
-#include "game/core/ProjectileTable.h"
-#include "game/core/WorldWeapons.h"
 #include "game/core/ScriptEvents.h"
+#include "game/core/StreamingWorld.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameMain.h"
 #include "game/flow/LoadingScreen.h"
@@ -60,33 +47,21 @@
 #include "game/flow/Resets.h"
 #include "game/flow/GameStoreServices.h"
 #include "game/flow/FrameServicesImpl.h"
+#include "game/flow/GameServices.h"
 #include "game/flow/GameStreamingStores.h"
 #include "game/flow/CutsceneLinksInstall.h"
 #include "game/flow/ScriptHooks.h"
 #include "game/flow/Settings.h"
-#include "game/flow/StreamingGameHooks.h"
+#include "game/flow/StreamingServices.h"
 #include "game/flow/UserInputHandlers.h"
-#include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
-#include "game/frontend/SaveLocationRegistry.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HUDStoreHosts.h"
 #include "game/hud/HudServiceImpl.h"
-#include "game/render/Renderer.h"
-#include "game/render/VisibilityPlugins.h"
 #include "game/script/commands/CutsceneCommands.h"
-#include "game/script/LuaScript.h"
-#include "game/progress/PrankSystem.h"
-#include "game/script/Punish.h"
 #include "game/script/ScriptManager.h"
-#include "game/minigames/MiniGameSystem.h"
-#include "game/minigames/Minigame.h"
-#include "game/minigames/Race.h"
-#include "game/missions/CharacterTriggers.h"
-#include "game/missions/MissionMgr.h"
 #include "game/progress/ProgressImpl.h"
-#include "game/progress/Stats.h"
 #include "game/missions/MissionLinks.h"
 #include "game/script/MissionScriptsImpl.h"
 #include "game/script/ScriptEventsImpl.h"
@@ -94,18 +69,13 @@
 #include "game/streaming/Streaming.h"
 #include "game/visuals/Coronas.h"
 #include "game/visuals/CullZones.h"
-#include "game/visuals/Occlusion.h"
 #include "game/visuals/TimeOfDay.h"
 #include "game/visuals/Weather.h"
 #include "game/areas/AreaTransitionManager.h"
-#include "game/areas/TriggerManager.h"
-#include "game/physics/Projectile.h"
-#include "game/weapons/ProjectileInfo.h"
-#include "game/weapons/WorldWeaponsImpl.h"
-#include "game/placement/IplStore.h"
 #include "game/world/EntityMotionBlur.h"
 #include "game/streaming/RefCounter.h"
 #include "game/world/References.h"
+#include "game/world/ExtraArea.h"
 #include "game/visuals/TimeCycle.h"
 #include "host/Platform.h"
 #include "host/remote/Kpad.h"
@@ -118,32 +88,15 @@ public:
     bool IsNISRunning() override { return ::IsNISRunning() != 0; }
 };
 
+// What streaming asks of the world each frame.
+class FlowStreamingWorld final : public IStreamingWorld {
+public:
+    void RequestExtraAreaTexturesFadeIn() override { CExtraArea::RequestTexturesFadeIn(); }
+};
+
 }  // namespace
 
 namespace {
-
-// A mission condition's script call: the script is found once and then
-// followed by its id, so a script unloaded since is looked up again rather
-// than called through a stale pointer.
-bool MissionConditionScriptCall(const char* script, const char* function, int* scriptId) {
-    LuaScript* found = *scriptId >= 0 ? ScriptManager::GetScriptByID(*scriptId) : nullptr;
-    if (found == nullptr) {
-        *scriptId = -1;
-        if (std::strcmp(script, "mission") == 0) {
-            const CMissionRunInst& top = g_MissionMgr.TopInst();
-            if (!top.IsOnMission() || !g_MissionMgr.IsValidMission(top.m_nMission)) return false;
-            const char* name = g_MissionMgr.Data(top.m_nMission).m_ScriptName.GetString();
-            if (name == nullptr) return false;
-            found = ScriptManager::GetScriptByName(name);
-        } else {
-            found = ScriptManager::GetScriptByName(script);
-        }
-        if (found == nullptr) found = ScriptManager::GetScript(0);
-        if (found == nullptr) return false;
-        *scriptId = found->GetID();
-    }
-    return found->ExecuteFunctionCall(function, 0, false) > 0;
-}
 
 // What a mission's end asks of the game logic above the missions.
 class FlowMissionLinks : public IMissionLinks {
@@ -281,45 +234,6 @@ bool CutsceneRunning() { return CCutsceneMgr::ms_running; }
 void RequestReturnToMenu() { g_bIsReturnToWiiMenu = true; }
 void RequestReset() { g_bIsReset = true; }
 
-int CurrentWeatherType() { return Weather::WeatherType; }
-
-// The front end's message screen (FrontEnd's screen 7) with a key's text.
-void ShowMessageScreen(const char* key) {
-    constexpr int kMessageScreen = 7;
-    FrontEnd::m_eCurrentScreen = kMessageScreen;
-    FEMessage::SetMessage(key, false);
-}
-
-bool RacerInsideRect(const CRect& rect) {
-    const Minigame* minigame = Minigame::ms_pCurMinigame;
-    return minigame != nullptr && minigame->m_bRunning && minigame->GetName() == CRace::kMinigameNumber &&
-           CRace::RacerInsideRect(rect);
-}
-
-void DartStuck(const CVector& at, const CVector& normal) {
-    MGDartsPlaySound(at);
-    MGDartsAddShadow(at, normal);
-}
-
-// The squared ped detail distance, a multiple of the camera's default.
-void ScalePedLodDistance(float factor) {
-    CVisibilityPlugins::SetPedDefaultLodDist();
-    CVisibilityPlugins::ms_pedLodDist *= factor;
-}
-
-bool WantsStreamingForView(CEntity* entity) {
-    return CRenderer::SetupEntityVisibility(entity) == CRenderer::kVisibilityStreamMe;
-}
-
-void AddOccluder(const CVector& centre, float width, float length, float height, float rotation, int area) {
-    COcclusion::AddOne(centre.x, centre.y, centre.z, width, length, height, rotation, area, 0);
-}
-
-void DrawFadeLayers() {
-    DoFade();
-    Render2dStuffAfterFade();
-}
-
 // The HUD as the cameras ask of it: a component's visibility, and the
 // weapons element's state (the only state the HUD keeps).
 bool CameraHudComponentVisible(int id) {
@@ -333,81 +247,9 @@ int CameraHudComponentState(int id) { return id == HUDWeapons::kSlot ? HudServic
 }  // namespace
 
 void InstallGameHooks() {
-    GameHooks hooks;
-    hooks.tidyUpMemory = &CGame::TidyUpMemory;
-    hooks.loadingScreen = &LoadingScreen;
-    hooks.loadIconStart = &LoadIconStart;
-    hooks.loadIconStop = &LoadIconStop;
-    hooks.loadIconFade = &LoadIconFade;
-    hooks.loadIconRender = &LoadIconRender;
-    hooks.drawFadeLayers = &DrawFadeLayers;
-    hooks.isCharacterTrigger = &CharacterTriggers::IsPedTriggerHook;
-    hooks.addWalkableMesh = &NPathFinding::CWalkableMeshQueryService::AddMesh;
-    hooks.removeWalkableMesh = &NPathFinding::CWalkableMeshQueryService::RemoveMesh;
-    hooks.linkedWalkableMesh = &NPathFinding::CWalkableMeshQueryService::GetLinkedColModel;
-    hooks.pointOnWalkableMesh = &NPathFinding::CWalkableMeshQueryService::IsPointOnWalkableMesh;
-    hooks.pointExcluded = [](CPed* ped, const CVector& point, bool simple) {
-        return gExclusionManager.IsPointExcluded(ped, point, simple);
-    };
-    hooks.registerObstacle = &CObstacleManager::RegisterEntity;
-    hooks.deregisterAllObstacles = &CObstacleManager::DeregisterAllEntities;
-    hooks.deregisterObstacle = &CObstacleManager::DeregisterEntity;
-    hooks.addStimulus = [](int stimulus, CEntity* source, CEntity* target) {
-        CStimulusBuffer::AddStimulus(stimulus, source, target, nullptr, -1.0f, -1.0f);
-    };
-    hooks.weatherType = &CurrentWeatherType;
-    hooks.findMission = [](const char* name) { return g_MissionMgr.FindMission(name); };
-    hooks.findMissionByKey = [](uint32_t key) { return g_MissionMgr.FindMissionByKey(key); };
-    hooks.scriptHoldsActionFile = &ScriptManager::ActionNodeLoaded;
-    hooks.scriptCondition = &MissionConditionScriptCall;
-    hooks.lastPunishmentType = &Punish::GetLastPunishmentType;
-    hooks.classSkipCount = &Punish::GetClassSkipCount;
-    hooks.punishStimulusCreated = &Punish::OnStimulusCreation;
-    hooks.punishStimulusSeen = &Punish::OnStimulusRegistered;
-    hooks.setLastSaveLocation = [](uint32_t nameHash) {
-        NSaveLoad::CSaveLocationRegistry::m_sSaveLocationRegistry.SetLastLocation(nameHash);
-    };
-    hooks.enterSaveScreen = &FrontEnd::EnterSaveScreen;
-    AddStreamingGameHooks(hooks);
-    hooks.addToStat = &CStats::AddToInt;
-    hooks.killPlayer = [](bool arrested, bool knockedOut, bool asleep) {
-        GameLogic::getInstance()->KillPlayer(arrested, knockedOut, asleep);
-    };
-    hooks.racerInsideRect = &RacerInsideRect;
-    hooks.showMessageScreen = &ShowMessageScreen;
-    hooks.minigameActive = &CMiniGameSystem::IsActive;
-    hooks.minigameProcessCollision = &CMiniGameSystem::ProcessCollision;
-    hooks.dartStuck = &DartStuck;
-    hooks.startPrank = [](int controller, int move, CPed* ped) {
-        return PrankSystem::getInstance().StartPrank(controller, move, ped);
-    };
-    hooks.updatePrank = [] { return PrankSystem::getInstance().Update(); };
-    hooks.endCurrentPrank = [] { PrankSystem::getInstance().EndCurrentPrank(); };
-    hooks.scalePedLodDistance = &ScalePedLodDistance;
-    hooks.wantsStreamingForView = &WantsStreamingForView;
-    hooks.addOccluder = &AddOccluder;
-    hooks.cameraZoomed = [] {
-        return CameraZoomControlTrack::ms_fAnalogZoomLevel > 0.0f || CameraZoomControlTrack::ms_iAutoZoomLevel != 0;
-    };
-    // The AI data placement files carry.
-    hooks.newPlacedPath = &PathManager::NewPlaced;
-    hooks.addPathPoint = [](Path* path, const WorldPathPoint& point) { path->PushPointBack(point); };
-    hooks.removeSlotAiData = [](int slot) {
-        POIManager::Remove(static_cast<int8_t>(slot));
-        PathManager::Remove(slot);
-    };
-    hooks.doorPathableChanged = &NPathFinding::CWalkableMeshQueryService::OnDoorPathableChanged;
-    hooks.deferObstacleRegistration = &CObstacleManager::DeferRegistration;
-    hooks.flushStimuli = &CStimulusBuffer::Flush;
-    hooks.updateEntityPaths = [] { g_EntityPathWrappers.Update(); };
-    hooks.patrolPedDeleted = &CPatrolManager::OnPatrolPedDeletion;
-    // The placement store and the triggers, for the folders of their rank
-    // below them.
-    hooks.initialisePlacements = &CIplStore::Initialise;
-    hooks.removeAllStreamedDats = &CIplStore::RemoveAllStreamedDATs;
-    hooks.projectileTriggerEvents = [](CProjectile* projectile) { g_TriggerManager.GenerateEvents(projectile); };
-    hooks.clearProjectileTriggerEvents = [](CProjectile* projectile) { g_TriggerManager.ClearEvents(projectile); };
-    SetGameHooks(hooks);
+    InstallGameServices();
+    AddStreamingReads();
+    AddStreamingServices();
     SetScriptEvents(&TheScriptEvents());
     SetMissionScripts(&TheMissionScripts());
     SetMissionLinks(&TheFlowMissionLinks());
@@ -415,11 +257,11 @@ void InstallGameHooks() {
     static FlowObjectivePedLinks s_ObjectivePedLinks;
     SetObjectivePedLinks(&s_ObjectivePedLinks);
     SetProgress(&TheProgress());
+    static FlowStreamingWorld s_StreamingWorld;
+    SetStreamingWorld(&s_StreamingWorld);
     SetPointsOfInterest(&ThePOIService());
     SetGameAudio(&TheGameAudio());
     SetGameEffects(&TheGameEffects());
-    SetProjectileTable(&TheProjectileTable());
-    SetWorldWeapons(&TheWorldWeapons());
     SetCameraService(&TheCameraService());
     SetHudService(&TheHudService());
     SetFrameServices(&TheFrameServices());

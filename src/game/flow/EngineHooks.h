@@ -5,8 +5,9 @@
 // start-up, before the memory manager is set up.
 void InstallEngineHooks();
 
-// Installs what the game's lower folders borrow from its stages (the loading
-// screen and icon, the fade layer, the memory tidy-up and the others of
-// GameHooks), the script events and the player's progress; part of
+// Installs what the game's lower folders borrow from its stages: the
+// services of game/core that the stages answer (GameServices.h,
+// StreamingServices.h), the manager interfaces (the script events, the
+// player's progress, ...) and the camera's hooks; part of
 // InstallEngineHooks, and callable alone by tests of those folders.
 void InstallGameHooks();

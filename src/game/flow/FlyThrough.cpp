@@ -176,8 +176,9 @@ void StartTourAnimation(CPed* player) {
     if (body == nullptr || body->m_pModel == nullptr) return;
     const unsigned hash = HashUCstring(FlyThrough::kTourCycle);
     int index = -1;
-    RV_AnimationManager::GetAnimIndex(nullptr, &hash, &index, 1, body->m_pModel->m_pHierarchy, 0);
-    if (index < 0 || RV_AnimationManager::PlayAnimExclusive(body, index, nullptr, 3, 1.0f, 0.0f) != 0) {
+    RV_AnimationManager::gAnimationManager.GetAnimIndex(nullptr, &hash, &index, 1, body->m_pModel->m_pHierarchy, 0);
+    if (index < 0 ||
+        RV_AnimationManager::gAnimationManager.PlayAnimExclusive(body, index, nullptr, 3, 1.0f, 0.0f) != 0) {
         std::fprintf(stderr, "marrowfen: fly-through: the player's model has no cycle \"%s\"; he stands still\n",
                      FlyThrough::kTourCycle);
     }

@@ -426,7 +426,7 @@ void CGame::Process() {
         CMiniGameSystem::Update();
         {
             StepStages::Scope timing(StepStages::kAnimation);
-            RV_AnimationManager::UpdateAnimGroups();
+            RV_AnimationManager::gAnimationManager.UpdateAnimGroups();
         }
         {
             CMemIdScope id(20);
@@ -603,7 +603,7 @@ void CGame::TidyUpMemory(bool moveTextures, bool waitForGpu) {
     // Textures and geometry are never moved: waiting for the GPU only keeps
     // it from reading blocks while others move.
     if (moveTextures && waitForGpu) cGu::WaitUntilIdle();
-    RV_AnimationManager::MoveMemory(true);
+    RV_AnimationManager::gAnimationManager.MoveMemory(true);
     // The model descriptions own no movable collision blocks yet: their
     // collision models come with the collision files.
     gMainHeap.SetCloseFit(true);

@@ -341,6 +341,7 @@ void GameLogic::ResurrectPlayer(bool stayInPlace, CVector& cameraPosition) {
     if (ped != nullptr) {
         const float health = ped->m_fHealth;
         ped->m_bInStealthProp = false;
+        if (playerPed != nullptr) playerPed->m_bPassedOut = false;
         // The reset forgets the vehicle; it is destroyed below.
         vehicle = ped->m_pMyVehicle;
         ped->Reset();
@@ -377,7 +378,7 @@ void GameLogic::ResurrectPlayer(bool stayInPlace, CVector& cameraPosition) {
     m_bStayInPlace = false;
 
     if (vehicle != nullptr) {
-        if (vehicle->m_pDriver == ped) vehicle->m_pDriver = nullptr;
+        if (vehicle->m_seatList.GetOccupant(0) == ped) vehicle->m_seatList.SetDriver(nullptr);
         CWorld::Remove(vehicle);
         delete vehicle;
     }

@@ -183,7 +183,7 @@ void LoadPropHXDs() {
         // The table was sized by the count: names beyond it are ignored.
         while (index - kFirstPropHierarchy < g_nPropHierarchies && NextPropName(handle, line)) {
             void* hierarchy = nullptr;
-            RV_AnimationManager::RegisterHierarchy(0, line, &hierarchy, nullptr);
+            RV_AnimationManager::gAnimationManager.RegisterHierarchy(0, line, &hierarchy, nullptr);
             CStreaming::SetHXD(hierarchy, index++);
         }
     }
@@ -244,44 +244,44 @@ bool CGame::InitialiseQvl() {
     }
     {
         CMemIdScope animations(3);
-        RV_AnimationManager::Init();
+        RV_AnimationManager::gAnimationManager.Init();
         {
             CMemIdScope id(5);
             InitHXDList();
         }
         for (int index = 0; index < kFirstPropHierarchy; ++index) {
             void* hierarchy = nullptr;
-            RV_AnimationManager::RegisterHierarchy(0, kHierarchies[index], &hierarchy, nullptr);
+            RV_AnimationManager::gAnimationManager.RegisterHierarchy(0, kHierarchies[index], &hierarchy, nullptr);
             CStreaming::SetHXD(hierarchy, index);
         }
         {
             CMemIdScope id(5);
             LoadPropHXDs();
         }
-        RV_AnimationManager::CacheHierarchy("ANIM/MOT_CTRL.HXD");
-        RV_AnimationManager::LoadMGRFile(formats::anim::kPedModelList);
-        RV_AnimationManager::LoadMGRFile(formats::anim::kObjectModelList);
-        RV_AnimationManager::LoadMGRFile(formats::anim::kVehicleModelList);
+        RV_AnimationManager::gAnimationManager.CacheHierarchy("ANIM/MOT_CTRL.HXD");
+        RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kPedModelList);
+        RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kObjectModelList);
+        RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kVehicleModelList);
         {
             CMemIdScope id(5);
-            RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
+            RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kWPropModelList);
         }
-        RV_AnimationManager::LoadMGRFile(formats::anim::kAccessoryModelList);
+        RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kAccessoryModelList);
     }
     {
         CMemIdScope id(4);
         void* mainPed = nullptr;
-        RV_AnimationManager::IsHierarchyLoaded(kHierarchies[0], &mainPed, 0);
+        RV_AnimationManager::gAnimationManager.IsHierarchyLoaded(kHierarchies[0], &mainPed, 0);
         CStreaming::SetHXD(mainPed, 0);
         for (const char* group : {formats::anim::kPlayerGroup, "NPC_Cher", "Grap"}) {
             auto* hierarchy = static_cast<AM_Hierarchy*>(mainPed);
             int index = -1;
             if (hierarchy == nullptr || hierarchy->GetAnimGroup(group, &index) == nullptr) continue;
-            RV_AnimationManager::LoadAnimGroup(hierarchy, static_cast<unsigned int>(index), nullptr);
-            RV_AnimationManager::SetAnimGroupResident(hierarchy, static_cast<unsigned int>(index), 1);
+            RV_AnimationManager::gAnimationManager.LoadAnimGroup(hierarchy, static_cast<unsigned int>(index), nullptr);
+            RV_AnimationManager::gAnimationManager.SetAnimGroupResident(hierarchy, static_cast<unsigned int>(index), 1);
         }
-        RV_AnimationManager::LoadMXDFile("MODELS/MOT_CTRL.MXD");
-        RV_AnimationManager::CacheModel("MODELS/MOT_CTRL.MXD");
+        RV_AnimationManager::gAnimationManager.LoadMXDFile("MODELS/MOT_CTRL.MXD");
+        RV_AnimationManager::gAnimationManager.CacheModel("MODELS/MOT_CTRL.MXD");
     }
     return true;
 }
@@ -304,7 +304,7 @@ bool CGame::InitialiseOnceAfterQvl() {
     CSpecialFX::Init();
     CTimer::Initialise();
     CTempColModels::Initialise();
-    cHandlingDataMgr::Initialise();
+    cHandlingDataMgr::getInstance()->Initialise();
     CSurfaceTable::Initialise(formats::kAdhesionTableFile);
     CTimeCycle::Initialise();
     Minigame::Initialize();

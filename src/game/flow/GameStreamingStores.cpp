@@ -32,19 +32,23 @@ public:
         const AM_AnimGroup* g = Group(h, group);
         return g != nullptr ? g->m_nRefCount : 0;
     }
-    void animUnloadGroup(void* h, unsigned group) override { RV_AnimationManager::UnLoadAnimGroup(H(h), group); }
+    void animUnloadGroup(void* h, unsigned group) override {
+        RV_AnimationManager::gAnimationManager.UnLoadAnimGroup(H(h), group);
+    }
     bool animGroupLoaded(void* h, unsigned group) override {
         const AM_AnimGroup* g = Group(h, group);
         return g != nullptr && (g->m_nFlags & AM_AnimGroup::kLoaded) != 0;
     }
-    void animAddRef(void* h, unsigned group) override { RV_AnimationManager::AddRefToAnimGroup(H(h), group); }
+    void animAddRef(void* h, unsigned group) override {
+        RV_AnimationManager::gAnimationManager.AddRefToAnimGroup(H(h), group);
+    }
     void animRemoveRef(void* h, unsigned group) override {
-        RV_AnimationManager::RemoveRefFromAnimGroup(H(h), group, 0);
+        RV_AnimationManager::gAnimationManager.RemoveRefFromAnimGroup(H(h), group, 0);
     }
     // A group that reads only in part (some animations named and left out)
     // still counts as loaded.
     bool animLoadGroup(void* h, unsigned group, BufferedStream* stream) override {
-        const int result = RV_AnimationManager::LoadAnimGroup(H(h), group, stream);
+        const int result = RV_AnimationManager::gAnimationManager.LoadAnimGroup(H(h), group, stream);
         return result == 0 || result == 1;
     }
 };

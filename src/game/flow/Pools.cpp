@@ -227,6 +227,10 @@ CObject* CPools::GetObject(int handle) { return ms_pObjectPool->GetAt(handle); }
 CPropAnim* CPools::GetProp(int handle) { return ms_pPropAnimPool->GetAt(handle); }
 CEntity* CPools::GetPropSlot(int slot) { return ms_pPropAnimPool->GetSlot(slot); }
 CEntity* CPools::GetVehicleSlot(int slot) { return ms_pVehiclePool->GetSlot(slot); }
+CEntity* CPools::GetLevelObjectSlot(int slot) {
+    CObject* object = ms_pObjectPool->GetSlot(slot);
+    return object != nullptr && object->m_nObjectKind == OBJECT_KIND_WORLD ? object : nullptr;
+}
 int CPools::GetVehicleIndex(const CVehicle* vehicle) { return ms_pVehiclePool->GetIndex(vehicle); }
 int CPools::GetObjectIndex(const CObject* object) { return ms_pObjectPool->GetIndex(object); }
 int CPools::GetPropIndex(const CPropAnim* prop) { return ms_pPropAnimPool->GetIndex(prop); }

@@ -451,7 +451,7 @@ void RenderGame() {
         DoQvlStuffEndOfFrame(false);
         sbFirstFrame = false;
     }
-    RV_AnimationManager::EndOfFrameUpdate();
+    RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
     CTimer::Update();
     gMainHeap.PopMemId();
     lock.releaseGraphics();

@@ -63,7 +63,7 @@ bool IsPlayerVehicle(int handle) {
 }
 // The ambient world takes the vehicle over.
 void HandOverVehicle(int handle) {
-    if (CVehicle* vehicle = VehicleOf(handle)) vehicle->m_nCreatedBy = 1;
+    if (CVehicle* vehicle = VehicleOf(handle)) vehicle->SetVehicleCreatedBy(CREATOR_AMBIENT);
 }
 // No ped may keep riding a vehicle that is gone.
 void DeleteVehicle(int handle) {
@@ -95,7 +95,7 @@ void ReleaseModel(int model) {
 void ReleaseAnimation(int index) {
     unsigned group = 0;
     auto* hierarchy = static_cast<AM_Hierarchy*>(CStreaming::GetHierarchyFromIndex(index, &group));
-    if (hierarchy != nullptr) RV_AnimationManager::RemoveRefFromAnimGroup(hierarchy, group, 0);
+    if (hierarchy != nullptr) RV_AnimationManager::gAnimationManager.RemoveRefFromAnimGroup(hierarchy, group, 0);
 }
 void AddPropTreeRef(int index) { g_PropActionTreeRefCount.AddRef(index); }
 bool RemovePropTreeRef(int index) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "game/audio/SfxBankManager.h"
-#include "game/core/GameHooks.h"
+#include "game/core/StatsSink.h"
 #include "game/core/GameState.h"
 #include "game/core/StoreServices.h"
 #include "game/hud/TextManager.h"
@@ -128,8 +128,8 @@ void HUDBarberImpl::BuySelected() {
         entryBackup.items[ClothingEnum::HEAD] = g_ClothingManagerImpl->GetClothingItemFromKey(BarberHairKey());
     }
     entryBackup.hair = wardrobe->hair;
-    gamehooks::AddToStat(kStatHaircutsBought, 1);
-    gamehooks::AddToStat(kStatHaircutsSpent, haircut->price);
+    StatsSink().AddToStat(kStatHaircutsBought, 1);
+    StatsSink().AddToStat(kStatHaircutsSpent, haircut->price);
     NotifyScriptOfFeedback(StoreFeedbackEnum::BOUGHT, static_cast<int>(wardrobe->hair.nameHash));
 }
 

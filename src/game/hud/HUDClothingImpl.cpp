@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/core/GameHooks.h"
+#include "game/core/StatsSink.h"
 #include "game/core/GameState.h"
 #include "game/core/StoreServices.h"
 #include "game/hud/TextManager.h"
@@ -252,8 +252,8 @@ bool HUDClothingImpl::PurchaseClothingItem(const SSelectableClothingItemInfo& en
     }
     TakePlayerMoney(static_cast<uint32_t>(entry.price));
     purchasedKeys.PushBack(entry.Key());
-    gamehooks::AddToStat(kStatClothesBought, 1);
-    gamehooks::AddToStat(kStatClothesSpent, entry.price);
+    StatsSink().AddToStat(kStatClothesBought, 1);
+    StatsSink().AddToStat(kStatClothesSpent, entry.price);
     NotifyScriptOfFeedback(StoreFeedbackEnum::BOUGHT, static_cast<int>(entry.nameHash));
     return true;
 }

@@ -3,7 +3,8 @@
 #include "base/Trace.h"
 #include "engine/input/Pads.h"
 #include "game/core/Pools.h"
-#include "game/core/Progress.h"
+#include "game/core/MissionProgress.h"
+#include "game/core/StoreServices.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 
@@ -14,7 +15,7 @@ void HUDStoreHost::Draw() {
 void HUDStoreHost::OnOpen() {
     MARROWFEN_TRACE("HUDStoreHost::OnOpen");
     Platform_PadStopAllVibration();
-    Progress().PauseMissions(true);
+    MissionProgress().PauseMissions(true);
     OnOpenStore();
     CClothingManager::LoadClothingOverlay();
     if (HUDStoreScreen* screen = Screen(); screen != nullptr) screen->Open();
@@ -30,7 +31,7 @@ void HUDStoreHost::OnClose() {
     // Every screen, the parlour too, leaves the player rebuilt at once.
     CClothingManager::Update();
     CClothingManager::UnloadClothingOverlay();
-    Progress().PauseMissions(false);
+    MissionProgress().PauseMissions(false);
 }
 
 void HUDClothing::ClearPeds(bool hide) {

@@ -2,7 +2,7 @@
 // The HUD components that host the store screens: each holds its screen
 // (made and dropped with the clothing catalogue overlay), opens it around
 // the overlay and draws it every frame while shown.
-#include "game/core/StoreServices.h"
+#include "game/core/StoreScreenFactory.h"
 #include "game/hud/HUDBarberImpl.h"
 #include "game/hud/HUDClothingImpl.h"
 #include "game/hud/HUDTattooImpl.h"

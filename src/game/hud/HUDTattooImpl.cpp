@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/core/GameHooks.h"
+#include "game/core/StatsSink.h"
 #include "game/core/StoreServices.h"
 #include "game/hud/TextManager.h"
 
@@ -102,8 +102,8 @@ void HUDTattooImpl::BuySelected() {
     services.SetActionPerformed(kPurchaseAction);
     TakePlayerMoney(static_cast<uint32_t>(info->price));
     heldTattoos.PushBack(info->tattoo);
-    gamehooks::AddToStat(kStatTattoosBought, 1);
-    gamehooks::AddToStat(kStatTattoosSpent, info->price);
+    StatsSink().AddToStat(kStatTattoosBought, 1);
+    StatsSink().AddToStat(kStatTattoosSpent, info->price);
     NotifyScriptOfFeedback(StoreFeedbackEnum::BOUGHT, info->scriptValue);
 }
 

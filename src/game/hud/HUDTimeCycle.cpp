@@ -5,7 +5,8 @@
 
 #include "engine/render/Sprite2d.h"
 #include "engine/render/device/RenderStates.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
+#include "game/core/MissionProgress.h"
 #include "game/visuals/TimeOfDay.h"
 
 namespace {
@@ -43,9 +44,9 @@ void HUDTimeCycle::ReadFromArchive(BinArchive& archive) {
 
 bool HUDTimeCycle::GetVisibility() const {
     if (m_bForceVisibility) return m_bVisible;
-    if (Progress().ClockPaused()) return false;
+    if (GameTime().ClockPaused()) return false;
     if (ComponentVisible(41) || ComponentVisible(10)) return false;
-    return Progress().TopMissionKind() != 5;
+    return MissionProgress().TopMissionKind() != 5;
 }
 
 void HUDTimeCycle::HandCorners(float degrees, const CVector2D& centre, CVector2D out[4]) {
@@ -68,9 +69,8 @@ CRGBA HUDTimeCycle::OverlayColour(float normalizedTime) {
 }
 
 void HUDTimeCycle::Draw() {
-    const IProgress& progress = Progress();
-    const float minuteAngle = MinuteHandDegrees(progress.ClockMinutes());
-    const float hourAngle = HourHandDegrees(progress.ClockHours(), progress.ClockMinutes());
+    const float minuteAngle = MinuteHandDegrees(GameTime().ClockMinutes());
+    const float hourAngle = HourHandDegrees(GameTime().ClockHours(), GameTime().ClockMinutes());
     QvlRenderStateSet(QVLRS_SRCBLEND, QvlRSValue(QVLBLEND_SRCALPHA));
     QvlRenderStateSet(QVLRS_DESTBLEND, QvlRSValue(QVLBLEND_INVSRCALPHA));
     const CVector2D uv0(0.0f, 0.0f), uv1(1.0f, 1.0f);

@@ -55,6 +55,12 @@ int HUDRadar::SetEntityBlip(int blipType, int poolIndex, const CRGBA& colour, in
     return blip;
 }
 
+void HUDRadar::ClearBlipForEntity(int type, int poolIndex) {
+    for (InterimBlip& blip : ms_aInterimBlips) {
+        if (blip.used && blip.entityIndex == poolIndex && blip.type == type) blip = InterimBlip{};
+    }
+}
+
 void HUDRadar::SetBlipsFlashing(int icon) {
     for (InterimBlip& blip : ms_aInterimBlips)
         if (blip.used && blip.icon == icon) blip.flashing = true;

@@ -24,11 +24,9 @@ public:
     static void Initialize();
     static void InitBlips();
     static void ChangeSeason();
-    // interim(game/hud): no blips exist to clear.
-    static void ClearBlipForEntity(int type, int poolIndex) {
-        (void)type;
-        (void)poolIndex;
-    }
+    // Clears every blip that follows the entity of that blip type and pool
+    // index.
+    static void ClearBlipForEntity(int type, int poolIndex);
     // interim(game/hud): coordinate blips are kept as records (what was
     // asked of them) and nothing draws them; every operation on an id that
     // names no blip, such as -1, does nothing. Clearing one is not reported

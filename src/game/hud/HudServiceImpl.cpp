@@ -21,6 +21,10 @@ void CHudServiceImpl::TakeDownWeapons() {
 
 void CHudServiceImpl::ClearBlipForEntity(int kind, int poolIndex) { HUDRadar::ClearBlipForEntity(kind, poolIndex); }
 
+int CHudServiceImpl::SetEntityBlip(int blipType, int handle, unsigned int colour, int style, int icon, bool flag) {
+    return HUDRadar::SetEntityBlip(blipType, handle, CRGBA(colour), style, icon, flag);
+}
+
 void CHudServiceImpl::InitFontPerFrame() { CFont::InitPerFrame(); }
 
 // The element takes a new text only once cleared: each subtitle replaces the

@@ -20,6 +20,7 @@ public:
     void ClearAllyHud(const CPed* ped, int blip) override;
     int AddPatrolBlip(const CPed* ped, bool visionCone) override;
     void ClearPatrolBlip(int blip) override;
+    int SetEntityBlip(int blipType, int handle, unsigned int colour, int style, int icon, bool flag) override;
 };
 
 // The one instance game/flow installs.

@@ -22,6 +22,7 @@
 #include "game/missions/TriggerMissionLinks.h"
 #include "game/missions/TriggerWorldLinks.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedFlags.h"
 #include "game/peds/Population.h"
 #include "game/tuning/PedButes.h"
 #include "game/visuals/3dMarkers.h"
@@ -76,7 +77,8 @@ void SetGiftTextFont() {
     const ButtonTriggerButes* butes = ButtonTriggerButes::s_pButtonTriggerButes;
     if (butes == nullptr) return;
     auto byte = [](int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
-    CFont::SetColor(CRGBA(byte(butes->m_i24[0]), byte(butes->m_i24[1]), byte(butes->m_i24[2]), byte(butes->m_i36)));
+    CFont::SetColor(
+        CRGBA(byte(butes->m_nTextRed), byte(butes->m_nTextGreen), byte(butes->m_nTextBlue), byte(butes->m_nTextAlpha)));
 }
 
 }  // namespace
@@ -184,8 +186,8 @@ CPed* CharacterTriggers::UpdatePed(uint32_t index) {
         ped = GetTriggerWorldLinks().createPed(model, t.m_vecPosition, t.m_fHeading);
         if (ped == nullptr) return nullptr;
         t.m_nPed = ped->GetUniqueId();
-        ped->m_bInvulnerable = true;
-        ped->m_bIgnoreAttacks = true;
+        ped->m_PedFlags.Set(kPedFlagInvulnerable, true);
+        ped->m_PedFlags.Set(kPedFlagIgnoreAttacks, true);
         if (t.m_nWeaponModel != -1 && ped->m_pWeaponInventory != nullptr &&
             ped->m_pWeaponInventory->FindGetCount(t.m_nWeaponModel) == 0) {
             ped->m_pWeaponInventory->Add(t.m_nWeaponModel, 1, true, false);
@@ -202,8 +204,8 @@ CPed* CharacterTriggers::UpdatePed(uint32_t index) {
     C3dMarkers::PlaceMarker(kMarkerType, static_cast<signed char>(t.m_eRadarIcon), false, head, 0.5f, noOffset,
                             t.m_nMission, kMissionArrowColour.red, kMissionArrowColour.green,
                             kMissionArrowColour.blue, ped, false, kBlipTypeMarker);
-    ped->m_bInvulnerable = true;
-    ped->m_bIgnoreAttacks = true;
+    ped->m_PedFlags.Set(kPedFlagInvulnerable, true);
+    ped->m_PedFlags.Set(kPedFlagIgnoreAttacks, true);
     if (t.m_pIdleAction != nullptr) {
         if (ActionController* controller = ped->GetActionController()) {
             if (!controller->IsPlaying(t.m_pIdleAction, true, false)) controller->PlayTracks(t.m_pIdleAction);

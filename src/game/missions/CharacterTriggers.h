@@ -76,7 +76,8 @@ public:
     bool IsPromptShown() const { return m_bPromptShown; }
     bool IsGiftMenuShown() const { return m_bGiftMenuShown; }
 
-    // The game hook's form (streaming's clean-up spares trigger peds).
+    // The form the mission lookups answer with (streaming's clean-up spares
+    // trigger peds).
     static bool IsPedTriggerHook(const CPed* ped) { return getInstance()->IsPedTrigger(ped); }
 
 private:

@@ -48,8 +48,8 @@ void VehicleTrigger::SetupBlip() {
 void VehicleTrigger::DisposeOfVehicle() {
     CVehicle* vehicle = m_pVehicle;
     if (vehicle == nullptr) return;
-    if (CPed* driver = vehicle->m_pDriver) {
-        vehicle->RemoveDriver();
+    if (CPed* driver = vehicle->m_seatList.GetOccupant(0)) {
+        vehicle->m_seatList.RemoveDriver();
         if (ActionController* controller = driver->GetActionController()) {
             if (ActionNode* node = ActionNode::Find("/Global/Player", nullptr)) controller->Play(node);
         }

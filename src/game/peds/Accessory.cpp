@@ -3,7 +3,7 @@
 #include "base/Hash.h"
 #include "base/Timer.h"
 #include "engine/render/scenegraph/Clump.h"
-#include "game/core/GameHooks.h"
+#include "game/core/PropEffects.h"
 #include "game/streaming/ClumpModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
@@ -88,8 +88,9 @@ void CAccessory::AttachAccessoryModel() {
         frame = static_cast<CClump*>(m_pQvlObject)->GetFrame();
     }
     AM_Attachment* handle = nullptr;
-    RV_AnimationManager::AddAttachment(m_pWearerObject, static_cast<unsigned int>(m_nWearerSocket), frame, &handle,
-                                       ownSocket, ownSocket != nullptr ? &m_animObject : nullptr, &m_animMatrix);
+    RV_AnimationManager::gAnimationManager.AddAttachment(m_pWearerObject, static_cast<unsigned int>(m_nWearerSocket),
+                                                         frame, &handle, ownSocket,
+                                                         ownSocket != nullptr ? &m_animObject : nullptr, &m_animMatrix);
     m_pAttachment = handle;
     if (m_pAttachment == nullptr) return;
     // Worn at once where the socket is now, not first where the attachment
@@ -106,7 +107,7 @@ void CAccessory::RemoveAccessoryModel() {
 
 void CAccessory::DetachAccessoryModel() {
     if (m_pWearerObject == nullptr || m_pAttachment == nullptr) return;
-    RV_AnimationManager::RemoveAttachment(m_pWearerObject, m_pAttachment);
+    RV_AnimationManager::gAnimationManager.RemoveAttachment(m_pWearerObject, m_pAttachment);
     m_pAttachment = nullptr;
     m_pWearerObject = nullptr;
 }
@@ -122,7 +123,8 @@ void CAccessory::FollowWearerSocket() {
         const AM_Socket* socket = m_pWearerObject->m_pModel->GetSocketAt(m_nWearerSocket);
         if (socket == nullptr) return;
         CMatrix local;
-        RV_AnimationManager::GetCurSocketOrientation(m_pWearerObject, m_nWearerSocket, &local, socket);
+        RV_AnimationManager::gAnimationManager.GetCurSocketOrientation(m_pWearerObject, m_nWearerSocket, &local,
+                                                                       socket);
         CMatrix wearer;
         if (const CMatrix* m = m_pWearer->GetMatrix()) {
             wearer = *m;
@@ -152,9 +154,9 @@ void CAccessory::DropFromEntity() {
     m_pWearer = nullptr;
     m_bDropped = true;
     m_nDroppedAt = CTimer::m_snTimeInMilliseconds;
-    const float r1 = gamehooks::EffectRandomFloat();
-    const float r2 = gamehooks::EffectRandomFloat();
-    const float r3 = gamehooks::EffectRandomFloat();
+    const float r1 = PropEffects().EffectRandomFloat();
+    const float r2 = PropEffects().EffectRandomFloat();
+    const float r3 = PropEffects().EffectRandomFloat();
     m_vecMoveSpeed = CVector(-0.07f + 0.14f * r1, -0.07f + 0.14f * r2, 0.07f * r3);
     if (m_vecMoveSpeed.x * m_vecMoveSpeed.x + m_vecMoveSpeed.y * m_vecMoveSpeed.y < 0.0016f) {
         m_vecMoveSpeed.x = 0.04f;

@@ -1,6 +1,6 @@
 #include "game/peds/AccessoryContainer.h"
 
-#include "game/core/GameHooks.h"
+#include "game/core/PropEffects.h"
 #include "game/peds/Accessory.h"
 #include "game/peds/AccessoryManager.h"
 
@@ -26,7 +26,7 @@ void CAccessoryContainer::KnockAccessories(float strength) {
     if (!(p > 0.0f)) return;
     for (CAccessory*& slot : m_apAccessories) {
         if (slot == nullptr) continue;
-        if (gamehooks::EffectRandomFloat() > p) continue;
+        if (PropEffects().EffectRandomFloat() > p) continue;
         const AccessoryPedPair* pair = slot->GetAccessoryPedPair();
         if (pair != nullptr && pair->IsWinterOnly()) continue;
         slot->DropFromEntity();

@@ -9,9 +9,9 @@
 #include "base/Trace.h"
 #include "game/anim/AnimationManager.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "game/core/PropEffects.h"
 #include "game/core/GameState.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/ModelInfo.h"
@@ -28,7 +28,7 @@ constexpr int kLastModel = kNumModelInfos - 1;
 
 bool IsWinterHere() {
     if (!CGameState::IsOutSide(CGameState::currArea)) return false;
-    return Progress().CurrentSeason() == kSeasonWinter;
+    return GameTime().CurrentSeason() == kSeasonWinter;
 }
 }  // namespace
 
@@ -209,7 +209,7 @@ void AccessoryManager::AddAccessoriesToEntity(CEntity* entity) {
         if (MI_HELMET != -1 && pair.m_nAccessoryModel == MI_HELMET && m_bHelmetSwitch == 0) continue;
         if (pair.m_nPedModel != entity->m_nModelIndex) continue;
         if (!pair.IsAllSeasons() && pair.IsWinterOnly() != winter) continue;
-        if (gamehooks::EffectRandomFloat() > static_cast<float>(pair.m_nProbability) / 100.0f) {
+        if (PropEffects().EffectRandomFloat() > static_cast<float>(pair.m_nProbability) / 100.0f) {
             continue;
         }
         if (!m_bUseModelIndex && pair.m_nAccessoryModel == -1 && pair.m_nAccessoryNameHash != 0) {

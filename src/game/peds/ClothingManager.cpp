@@ -8,7 +8,7 @@
 #include "base/Trace.h"
 #include "formats/ClothFiles.h"
 #include "game/core/HudService.h"
-#include "game/core/StoreServices.h"
+#include "game/core/StoreScreenFactory.h"
 #include "game/peds/clothing/ClothingManagerImpl.h"
 #include "game/peds/detail/PedTableFile.h"
 

@@ -52,6 +52,7 @@ public:
     float m_fStunTimePast = -1.0f;
     float m_fReactionValueA = 0.0f;
     float m_fReactionValueB = 0.0f;
+    // The weapon model of the hit (-1 unarmed), as the hit reaction notes it.
     int16_t m_DamageType = 0;
     int32_t m_CollisionType = 0;
     ActionTreeName m_CollisionFlag;
@@ -60,9 +61,6 @@ public:
     float m_fHitParamB = 0.0f;
     float m_fHitParamC = 0.0f;
     int8_t m_nHitByte = -1;
-    // interim(game/peds): the weapon model of the last hit; the hit reaction
-    // does not note it yet (-1 none).
-    int32_t m_nLastHitWeapon = -1;
     // How the victim's reaction meets the blow: seconds until the impact
     // and how far, over how long, the victim is pushed back (-1 unknown).
     float m_fTimeToImpact = -1.0f;

@@ -20,13 +20,14 @@
 #include "game/anim/FloorMotionDriver.h"
 #include "game/anim/MotionController.h"
 #include "game/anim/ReachDriver.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AiPaths.h"
 #include "game/core/GameState.h"
 #include "game/core/HudService.h"
-#include "game/core/Progress.h"
+#include "game/core/PickupPlacement.h"
 #include "game/effects/EntityEffectKeeper.h"
 #include "game/peds/AttitudeSet.h"
 #include "game/peds/PedActionTree.h"
+#include "game/peds/PedEnums.h"
 #include "game/peds/PedStatsManager.h"
 #include "game/peds/Population.h"
 #include "game/streaming/PedModelInfo.h"
@@ -56,6 +57,31 @@ void ReturnPedCompanion(CPool<T, U>* pool, T*& companion) {
     pool->Delete(companion);
     companion = nullptr;
 }
+
+// A motion driver from its pool with the ped's own reference on it, so
+// that a group letting go of it never deletes one the ped still holds.
+template <typename T>
+T* TakeMotionDriver() {
+    T* driver = new T;
+    if (driver != nullptr) driver->AddRef();
+    return driver;
+}
+
+// The ped's reference given back; the driver goes once no group holds it.
+template <typename T>
+void ReleaseMotionDriver(T*& driver) {
+    if (driver != nullptr) driver->Release();
+    driver = nullptr;
+}
+
+constexpr float kFloorDriverBlendOut = 0.25f;  // s
+
+// The stats that hand out weapons: the weapon always carried (a model, -1
+// none), the chance in a hundred of a random one, and the stat that keeps
+// the umbrella away when above 0.
+constexpr int kStatGivenWeapon = 40;
+constexpr int kStatRandomWeaponChance = 44;
+constexpr int kStatUmbrellaGate = 14;
 
 constexpr float kPedMass = 70.0f;
 constexpr float kPedTurnMass = 100.0f;
@@ -88,8 +114,9 @@ CPed::CPed(unsigned int modelIndex, uint8_t createdBy) {
     m_pAccessoryContainer = new CAccessoryContainer;
     m_pAttitudeSet = TakePedCompanion(CPools::ms_pAttitudeSetPool);
     m_pMotionController = TakePedCompanion(CPools::ms_pMotionControllerPool);
-    m_pFloorMotionDriver = TakePedCompanion(CPools::ms_pFloorMotionDriverPool);
-    for (ReachDriver*& driver : m_apReachDrivers) driver = TakePedCompanion(CPools::ms_pReachDriverPool);
+    m_pFloorMotionDriver = TakeMotionDriver<FloorMotionDriver>();
+    if (m_pFloorMotionDriver != nullptr) m_pFloorMotionDriver->SetBlendOutTime(kFloorDriverBlendOut);
+    for (ReachDriver*& driver : m_apReachDrivers) driver = TakeMotionDriver<ReachDriver>();
     if (m_pWeaponInventory != nullptr) m_pWeaponInventory->m_pPed = this;
 
     m_vecLastGroundedPosition = UNINITIALISED_POSITION;
@@ -119,6 +146,7 @@ CPed::CPed(unsigned int modelIndex, uint8_t createdBy) {
     if (m_pEffectKeeper != nullptr) m_pEffectKeeper->m_pOwner = this;
     if (hasModel) g_AccessoryManager.AddAccessoriesToEntity(this);
     CPopulation::OnPedCreation(m_nModelIndex, IsAmbient());
+    if (IsRegisteredAsPlayersGirlfriend()) SetAttitudeTo(PedTypeEnum::PLAYER1, AttitudeEnum::Adore);
     RefPtrIgnore::s_pIgnoreSelfReference = nullptr;
 }
 
@@ -200,7 +228,6 @@ void CPed::Clear() {
 }
 
 void CPed::InitFromStatsProfile(CPedStatProfile* profile, bool noGiftWeapon) {
-    (void)noGiftWeapon;
     if (profile != nullptr) {
         m_pStatProfile = profile;
     } else if (m_pStatProfile == nullptr) {
@@ -209,8 +236,7 @@ void CPed::InitFromStatsProfile(CPedStatProfile* profile, bool noGiftWeapon) {
     // A ped whose model names no profile keeps its stats and meters.
     if (m_pStatProfile == nullptr) return;
     for (int i = 0; i < kNumStats; ++i) m_aStats[i] = m_pStatProfile->m_stats[i];
-    // interim(game/weapons): no inventory holds weapons yet, so the random,
-    // rain and always-given weapons of the stats are not handed out.
+    HandOutStatWeapons(noGiftWeapon);
     m_fVisionRange = m_fBaseVisionRange = static_cast<float>(GetStat(3));
     m_fVisionAngle = static_cast<float>(GetStat(2)) * CMaths::PI / 180.0f;
     m_PedSense.SetVision(m_fVisionAngle, m_fVisionRange);
@@ -225,6 +251,41 @@ void CPed::InitFromStatsProfile(CPedStatProfile* profile, bool noGiftWeapon) {
     m_nFightClass = GetStat(17);
 }
 
+void CPed::HandOutStatWeapons(bool noGiftWeapon) {
+    CWeaponInventory* inventory = m_pWeaponInventory;
+    if (inventory == nullptr) return;
+    // One chance in a hundred for each point of stat 44 of a weapon of the
+    // stats', with its rounds.
+    const bool drawn = static_cast<int>(base::Random() % 100u) < GetStat(kStatRandomWeaponChance);
+    int model = -1, rounds = 0;
+    if (drawn && GetRandomWeaponFromStats(model, rounds)) {
+        inventory->Add(model, 1, false, false);
+        // interim(game/weapons): the weapon tuning is not read yet: no
+        // weapon is taken in hand by a ped that cannot be deleted, its
+        // hidden state is not set up, and no weapon names an ammunition
+        // model, so further rounds come as more of the weapon.
+        if (rounds == -1) {
+            rounds = 1;
+            m_PedFlags.Set(kPedFlagUnlimitedStatWeapon, true);
+        }
+        if (rounds >= 2) inventory->Add(model, rounds - 1, false, false);
+    }
+    // In the rain an ordinary townsperson may carry an umbrella.
+    // interim(game/visuals): the weather keeps no precipitation state yet,
+    // so it never rains for the umbrella.
+    constexpr bool kRaining = false;
+    const int type = GetPedType();
+    if (!drawn && !noGiftWeapon && CGameState::currArea == 0 && !IsPlayer() && !IsAuthority() &&
+        m_nModelIndex != MI_TOFIREMAN && type != PedTypeEnum::DROPOUT && type != PedTypeEnum::GREASER &&
+        m_nCreatedBy == 1 && !WillAcceptGift() && IsNoGiftRequired() && kRaining &&
+        GetStat(kStatUmbrellaGate) <= 0 && (base::Random() & 1) != 0) {
+        inventory->Add(MI_WEAPON_UMBRELLA, 1, false, false);
+        if (ActionIntention* intention = GetActionIntention()) intention->m_DesiredWeapon = MI_WEAPON_UMBRELLA;
+    }
+    const int always = GetStat(kStatGivenWeapon);
+    if (always >= 0) inventory->Add(always, 1, false, false);
+}
+
 CPed::~CPed() {
     if (CPed* partner = m_pGrappleTarget; partner != nullptr) {
         if (partner->m_pGrappleTarget == this) partner->ReleaseGrappleTarget();
@@ -232,22 +293,23 @@ CPed::~CPed() {
     }
     RefPtrIgnore::s_pIgnoreSelfReference = this;
     DeInitActionTree();
+    m_SteeringBehaviour.CloseCurrentDoors();
     if (m_pAccessoryContainer != nullptr) m_pAccessoryContainer->KillAllAccessories();
     RemoveBlip();
     m_PedAlly.Cleanup();
-    gamehooks::PatrolPedDeleted(this);
+    AiPaths().PatrolPedDeleted(this);
     CPopulation::OnPedDeletion(m_nModelIndex, IsAmbient());
     CWorld::Remove(this);
 
     m_pLastVehicle = nullptr;
     if (CVehicle* vehicle = m_pMyVehicle; vehicle != nullptr) {
         m_pMyVehicle = nullptr;
-        if (vehicle->m_pDriver == this) vehicle->RemoveDriver();
-        vehicle->m_Seats.RemoveOccupant(this);
+        if (vehicle->m_seatList.GetOccupant(0) == this) vehicle->m_seatList.RemoveDriver();
+        vehicle->m_seatList.RemoveOccupant(this);
         // Another occupant or anyone still holding the vehicle keeps it; so
         // does a vehicle the ped only borrowed.
-        const bool othersUseIt = vehicle->m_pDriver != nullptr || vehicle->m_Seats.GetNumPassengers() > 0 ||
-                                 vehicle->m_pFirstReference != nullptr;
+        const bool othersUseIt = vehicle->m_seatList.GetOccupant(0) != nullptr ||
+                                 vehicle->m_seatList.GetNumPassengers() > 0 || vehicle->m_pFirstReference != nullptr;
         if (m_bOwnsMyVehicle && !othersUseIt) {
             CWorld::Remove(vehicle);
             delete vehicle;
@@ -255,7 +317,7 @@ CPed::~CPed() {
     }
     g_TriggerManager.ClearEvents(this);
     for (int32_t& pickup : m_anDroppedPickups) {
-        if (pickup != -1) Progress().ResettlePickup(pickup);
+        if (pickup != -1) PickupPlacement().ResettlePickup(pickup);
         pickup = -1;
     }
     DeleteMotionBlurs();
@@ -264,9 +326,9 @@ CPed::~CPed() {
     DeleteQvlObject();
     m_pAnimInstance = nullptr;
 
-    ReturnPedCompanion(CPools::ms_pReachDriverPool, m_apReachDrivers[1]);
-    ReturnPedCompanion(CPools::ms_pReachDriverPool, m_apReachDrivers[0]);
-    ReturnPedCompanion(CPools::ms_pFloorMotionDriverPool, m_pFloorMotionDriver);
+    ReleaseMotionDriver(m_apReachDrivers[1]);
+    ReleaseMotionDriver(m_apReachDrivers[0]);
+    ReleaseMotionDriver(m_pFloorMotionDriver);
     ReturnPedCompanion(CPools::ms_pMotionControllerPool, m_pMotionController);
     ReturnPedCompanion(CPools::ms_pAttitudeSetPool, m_pAttitudeSet);
     delete m_pAccessoryContainer;
@@ -287,6 +349,10 @@ CPed::~CPed() {
 
 bool CPed::HeldWeaponDamagesProps() const { return CWeapon::HeldWeaponDamagesProps(this); }
 
+bool CPed::IsInVehicle() const { return m_pMyVehicle.Get() != nullptr && m_bInVehicle; }
+
+bool CPed::IsInVehicle(const CVehicle* vehicle) const { return m_pMyVehicle.Get() == vehicle && m_bInVehicle; }
+
 void CPed::Initialise() {
     MARROWFEN_TRACE("CPed::Initialise");
     CPedType::Initialise();
@@ -305,11 +371,17 @@ void CPed::SetPedHeading(float radians) {
     m_fCurrentHeading = radians;
     SetHeading(radians);
     UpdateQvlMatrix();
+    // Both direction vectors of the intention: the ped neither walks nor
+    // turns away from the heading it was given.
     ResetMotionIntentionDirection();
+    if (m_pPedActionTree != nullptr) m_pPedActionTree->m_IntentionVectors[1] = m_pPedActionTree->m_IntentionVectors[0];
 }
 
 void CPed::ClearContacts() {
-    m_pWallContact = nullptr;
+    m_PedFlags.Set(kPedFlagWallContactCaptured, false);
+    m_pWallEntity = nullptr;
+    m_vecWallPosition = CVector(0.0f, 0.0f, 0.0f);
+    m_vecWallNormal = CVector(0.0f, 0.0f, 0.0f);
     m_nNumCollisionRecords = 0;
     for (CEntity*& e : m_aCollisionRecords) e = nullptr;
 }

@@ -93,6 +93,9 @@ public:
     // Null profile: the ped's own, else its model's. noGiftWeapon keeps the
     // rain umbrella away.
     void InitFromStatsProfile(CPedStatProfile* profile, bool noGiftWeapon);
+    // The weapons the stats give: a random one of the stat weapons, an
+    // umbrella in the rain, and the one always carried.
+    void HandOutStatWeapons(bool noGiftWeapon);
     // The per-life state back to its start; companions are kept.
     void Clear();
     // Out of range: 0 read, nothing written. See State and queries.
@@ -138,8 +141,8 @@ public:
     CVector m_vecAnimDrivenVelocity;
     bool m_bSwitchStance = false;
     uint32_t m_nPowerSlideStartTime = 0;
-    // interim(game/peds): the locomotion track that drives the ped (null
-    // none), set by whoever starts one until the track registers itself.
+    // The locomotion track that drives the ped (null none): a locomotion
+    // track sets it when it begins and clears it when it ends.
     const void* m_pActiveLocomotionTrack = nullptr;
     // On the skateboard: the object ridden on (its tilt bends the board's
     // heading; owned elsewhere) and the rail that the board is drawn along.
@@ -173,10 +176,9 @@ public:
     float m_fVisionAngle = 0.0f;  // radians
     int32_t m_nCombatValue = 0;
     int32_t m_nFightClass = 0;
+    // The fall damage the falling-damage track deals; it measures a fall
+    // from the last ground height the ped's update records.
     float m_fPendingFallDamage = 0.0f;
-    // interim(game/peds): the ped's update does not record where a fall
-    // starts yet; the height stays where it was last set.
-    float m_fFallStartHeight = 0.0f;
     CPed* m_pFallDamageCredit = nullptr;
     float m_fDamageGivenMultiplier = 1.0f, m_fDamageTakenMultiplier = 1.0f;
     float m_fUnarmedDamageGivenMultiplier = 1.0f, m_fUnarmedDamageTakenMultiplier = 1.0f;
@@ -236,16 +238,18 @@ public:
     int32_t m_nPedType = 0;
     int GetPedType() const { return m_nPedType; }
 
-    // interim(game/peds): what the world queries and explosions read of a
-    // ped.
+    // Set once by OnDeath.
     bool m_bIsDead = false;
     // The pool slot; a civilian adds 256 times its creation count, so an id
     // outlives the slot's reuse.
     uint32_t m_nUniqueId = 0;
     uint32_t GetUniqueId() const override { return m_nUniqueId; }
+    // Non-zero: explosions leave the ped alone.
     uint8_t m_nExplosionExempt = 0;
     // The vehicle the ped is in; reads null once the vehicle is gone.
     CVehiclePtr m_pMyVehicle;
+    // The ped state word: 13 driving, 14 riding; streaming never deletes a
+    // ped in either.
     int32_t m_nPedState = 0;
     static constexpr int kNumAttackSpheres = 6;
     // False for a sphere the ped does not have: a negative index, and
@@ -271,15 +275,15 @@ public:
     bool IsElderly() const { return pedcategory::IsElderly(pedcategory::PedModelInfoOf(m_nModelIndex)); }
     // The ped's numbered flags, cleared when the ped is made.
     CPedFlags m_PedFlags;
-    // interim(game/peds): what the ped-state conditions read that the ped
-    // does not keep yet, as plain fields: the damage mark (the health when a
-    // damage condition last fired), the door it is registered with, its kiss
-    // count, and whether the player has it as a girlfriend.
+    // The health when a damage condition last fired (the health the damage
+    // conditions last saw).
     float m_fDamageMark = 100.0f;
+    // The door prop the ped passes, set and cleared by the door logic.
+    // interim(game/weapons): the door logic is not built, so it stays null.
     RefPtr<CEntity> m_pDoorRef;
-    int32_t m_nKissCount = 0;
-    bool m_bRegisteredAsGirlfriend = false;
-    bool IsRegisteredAsPlayersGirlfriend() const { return m_bRegisteredAsGirlfriend; }
+    // Whether the player has unlocked the ped's model as his girlfriend
+    // (the girlfriend upgrade shares a bit with the model's mask).
+    bool IsRegisteredAsPlayersGirlfriend() const;
     // Written by the avoidance: 1 when it finds no way through with a ped
     // standing within 1.5, else 0.
     int32_t m_nBlockedByPeds = 0;
@@ -292,6 +296,15 @@ public:
     void ForgetVehicle(const CVehicle* vehicle) override {
         if (m_pMyVehicle == vehicle) m_pMyVehicle = nullptr;
     }
+    CVehicle* GetMyVehicle() const override { return m_pMyVehicle.Get(); }
+    CVehicle* GetLastVehicle() const override { return m_pLastVehicle.Get(); }
+    int GetSeatIndex() const override { return m_nSeatIndex; }
+    void SetSeatIndex(int seat) override {
+        m_nSeatIndex = seat;
+        m_bInVehicle = seat >= 0;
+    }
+    void DropVehicle() override { SetVehicle(nullptr); }
+    bool CreatedByScript() const override { return m_nCreatedBy == kCreatedByScript; }
     CEntity* GetTarget() const { return m_PedTarget.GetTarget(); }
     void NoteTouched(CEntity* other) override {
         if (other != nullptr && GetTarget() == other) m_bTouchedTarget = true;
@@ -325,22 +338,22 @@ public:
     // The held weapon, when there is one, is shut down.
     void ShutDownCurrentWeapon();
 
-    // interim(game/peds): what the world pass reads and calls of a ped: the
-    // keep field, the transport link and the previous position are plain
-    // fields.
+    // Non-zero: clearing an area of exciting things leaves the ped.
     uint8_t m_nKeep = 0;
+    // What carries a ped in state 13 or 14: the world seats it there.
     CEntity* m_pTransportLink = nullptr;
+    // Where the ped stood at the start of the world's frame.
     CVector m_vecPreviousPosition;
 
-    // interim(game/peds): what the collision tracks read and write of a
-    // ped. The memory, accessory containers and attack words are plain
-    // members; the targeting system is a settable pointer; the special meter
-    // only adds up; in a vehicle means having one; the grapple kind is a
-    // plain word.
+    // What the collision tracks read and write of a ped: its memory, its
+    // targeting system, the grapple kind and the attack words.
     PedMemory m_PedMemory{this};
     PedMemory* GetPedMemory() { return &m_PedMemory; }
     TargetingSystem* GetTargetingSystem() const { return m_pTargetingSystem; }
-    bool IsInVehicle() const { return m_pMyVehicle != nullptr; }
+    // Having a vehicle with the in-vehicle flag set (the seat list sets
+    // both); the second asks for that one vehicle.
+    bool IsInVehicle() const;
+    bool IsInVehicle(const CVehicle* vehicle) const;
     // The vehicle this ped is in, as an entity; null when on foot.
     CEntity* GetVehicleEntity() const;
     int32_t m_GrappleKind = 0;
@@ -351,19 +364,11 @@ public:
     int32_t m_AttackWord = 0;
     int32_t m_InAttackWord = 0;
 
-    // interim(game/peds): what area transitions set and call on the player:
-    // the four flags are plain fields, the heading is the placeable's and
-    // the wall contact a plain pointer.
-    bool m_bInvulnerable = false;
-    bool m_bImmuneToHitReactions = false;
-    bool m_bCollidesWithPeds = true;
+    // Set by scripts and area transitions: the next fall does no damage.
     bool m_bNoDamageOnNextFall = false;
-    // Attacks on the ped are not answered (a character trigger's ped).
-    bool m_bIgnoreAttacks = false;
-    CEntity* m_pWallContact = nullptr;
-    // Sets the heading and the motion direction at once.
+    // Sets the heading and both direction vectors of the intention at once.
     void SetPedHeading(float radians);
-    // Forgets the wall and collision contacts it recorded.
+    // Forgets the wall it captured and the collision contacts it recorded.
     void ClearContacts();
 
     // The nearby peds: rebuilt from the pool every 16 frames (or when
@@ -452,7 +457,9 @@ public:
     // 2 asks for an evasive dive; below 0 a hit reaction blocks dives. Each
     // frame moves it one step towards 0.
     int8_t m_nDiveState = 0;
-    // A blend value in [0, 1] moved by its rate per second.
+    // A blend value in [0, 1] moved by its rate per second each frame: the
+    // health bar's weight on the pelvis, which the pelvis track sets going.
+    // interim(game/hud): the entity health bar that reads it is not built.
     float m_fBlendValue = 0.0f;
     float m_fBlendRate = 0.0f;
     // When the ped last reached for a hand, in seconds.
@@ -588,8 +595,9 @@ public:
     int32_t m_anDroppedPickups[kMaxDroppedPickups] = {-1, -1, -1};
     bool AddDroppedPickup(int handle);
 
-    // Who made the ped (see the constructor).
+    // Who made the ped (see the constructor; 2 is a script).
     uint8_t m_nCreatedBy = 0;
+    static constexpr uint8_t kCreatedByScript = 2;
     // The pavement node the population made the ped at; null otherwise.
     CPathNode* m_pCreationNode = nullptr;
     // Made by the population or following a patrol path.
@@ -650,6 +658,38 @@ public:
     CEntity* GetTargetByType(int kind, unsigned* index) const;
     CEntity* m_pSpineControlTarget = nullptr;
     CEntity* m_pFurtherTarget = nullptr;
+
+    // Words the action trees read and raise on the ped. The ladder words
+    // (the first set and the second clear: on a ladder) and a further board
+    // word, which like the skateboard turns the stick's movement to the
+    // ped's own heading.
+    int32_t m_nLadderState = 0;
+    int32_t m_nLadderWord = 0;
+    int32_t m_nBoardWord = 0;
+    // Raised by a joint driver that binds one of the ped's joints.
+    uint8_t m_nJointDriven = 0;
+    // Raised by a face-target track for each of its updates that asks it.
+    uint8_t m_nFacing = 0;
+    // 1 while the player aims.
+    int32_t m_nAimMode = 0;
+    // A further state word: set, it keeps a ped high above a fighter out of
+    // its reach.
+    int32_t m_nHighState = 0;
+    // A facing direction kept for a sync to it, used while both its words
+    // are set.
+    CVector m_vecStoredFacing;
+    int32_t m_anStoredFacingWords[2] = {};
+    // 0 on the player's ped while a cutscene runs, 1 otherwise.
+    int32_t m_nCutsceneWord = 1;
+    // The stored aim target and its socket (name hash): what the ped aims at
+    // in place of its targeting system's choice while one is kept.
+    RefPtr<CEntity> m_pStoredAimTarget;
+    uint32_t m_nStoredAimSocket = 0;
+    // The ped a player rides with as a passenger; avoidance passes such a
+    // player over.
+    // interim(game/actiontree): the passenger get-on track that sets it is
+    // not built, so it stays null.
+    RefPtr<CPed> m_pPassengerPartner;
 
     // The positions of the last four samples; the per-frame control samples
     // every fourth frame.
@@ -875,13 +915,10 @@ public:
     // sight of the player and on hearing something.
     ScriptFunction m_OnSightOfPlayerCallback;
     ScriptFunction m_OnHearingCallback;
-    // The health bar's weight on the pelvis (0 to 1) and its blend rate per
-    // second; interim(game/peds): the ped's update does not advance the
-    // weight yet, nor does the health bar read it.
-    float m_fHealthBarPelvisWeight = 0.0f;
-    float m_fHealthBarPelvisRate = 0.0f;
-    // The two head-tracking parametric values; interim(game/peds): head
-    // tracking is not built, so they stay where they were put.
+    // The two head-tracking parametric values (yaw, pitch; 0 to 1).
+    // interim(game/hud): the facial animation's callback that works them
+    // out from the head's socket is not built; they stay where they were
+    // put.
     float m_afHeadTrackParametric[2] = {0.0f, 0.0f};
 
     // Meters, money and punishment points.
@@ -927,10 +964,12 @@ public:
     void SetActionTimer(float seconds);
     bool IsActionTimerRunning() const;
     // The conversation stance the stance track sets (status 0 none, mood 2
-    // neutral), and the word that is 0 while the ped stands in its neutral
-    // state. interim(game/peds): nothing writes them yet.
+    // neutral).
+    // interim(game/actiontree): the conversation stance track is not built,
+    // so they keep these values.
     int32_t m_nConversationStatus = 0;
     int32_t m_nConversationMood = 2;
+    // 0 while the ped stands in its neutral state.
     int32_t m_nNeutralStateWord = 0;
     // Money in cents: always a multiple of 25 and never above the cap.
     static constexpr uint32_t kMoneyStepCents = 25;

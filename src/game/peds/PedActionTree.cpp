@@ -7,7 +7,7 @@
 #include "base/Maths.h"
 #include "engine/actiontree/ActionNode.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "game/core/ScriptAnswers.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/PedModelInfo.h"
 
@@ -53,7 +53,6 @@ CPed* CPedActionTree::GetPed() const { return m_ActionContext.m_Ped; }
 void CPedActionTree::Init(CPed* ped) {
     Term();
     ActionIntention::Clear();
-    m_fMotionSpeed = 0.0f;
     m_bStationary = false;
     m_HitRecord.ClearHit();
     ActionController* controllers[3] = {&m_ActionController, &m_TaskController, &m_FacialController};
@@ -261,14 +260,13 @@ CPedActionTree::WallSurroundings CPedActionTree::GatherWallSurroundings(const CP
 
 void CPedActionTree::MotionIntentionSpeedUpdate(float dt) {
     if (m_bStationary) {
-        m_fMotionSpeed = 0.0f;
+        m_fThrottle = 0.0f;
         return;
     }
     CPed* ped = GetPed();
     if (ped == nullptr) return;
     const float threshold = ped->IsPlayer() ? kPlayerWallSpeed : kPedWallSpeed;
-    m_fMotionSpeed =
-        WallLimitedSpeed(m_fMotionSpeed, threshold, ped->GetForwardVector(), GatherWallSurroundings(*ped), dt);
+    m_fThrottle = WallLimitedSpeed(m_fThrottle, threshold, ped->GetForwardVector(), GatherWallSurroundings(*ped), dt);
 }
 
 void CPedActionTree::RestartIdleActionController() {
@@ -292,7 +290,7 @@ void CPedActionTree::ActionControllerPostUpdate() {
 }
 
 ActionNode* CPedActionTree::LoadActionNode(const char* file, const char* name) {
-    if (file == nullptr || gamehooks::ScriptHoldsActionFile(file)) return nullptr;
+    if (file == nullptr || ScriptAnswers().ScriptHoldsActionFile(file)) return nullptr;
     ActionNode::Load(file, nullptr, nullptr);
     return ActionNode::Find(name, nullptr);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The per-ped companion that runs a ped's action trees: three controllers
 // with their contexts (the body's actions, the ped's tasks and its face),
-// the motion intention the movement reads, the last hit taken and the
-// locomotion cycle. Trees come from the ped's model unless a script named
-// others; they run each frame in a fixed order.
+// the motion intention the movement reads (the intention it derives from:
+// the first direction vector and the throttle are the ped's one motion
+// direction and motion speed), the last hit taken and the locomotion
+// cycle. Trees come from the ped's model unless a script named others; they
+// run each frame in a fixed order.
 #include <cstdint>
 
 #include "base/Vector.h"
@@ -86,10 +88,6 @@ public:
     const char* GetActionTreeName() const { return m_ActionTreeName; }
     const char* GetTaskTreeName() const { return m_TaskTreeName; }
 
-    // The motion intention: where the ped means to go and how fast (0 still,
-    // 1 a run).
-    CVector m_vecMotionIntentionDirection;
-    float m_fMotionSpeed = 0.0f;
     // Held still by script or a stationary track: speed 0.
     bool m_bStationary = false;
     // A value the playing tracks set for the frame; the ped zeroes it before

@@ -48,7 +48,7 @@ bool CPed::AttemptAnchorToVehicle() {
         car = static_cast<CVehicle*>(entity);
     }
     CColModel* model = car != nullptr ? car->GetColModel() : nullptr;
-    if (car == nullptr || model == nullptr || car->m_vehicleKind != kAnchorKindCar || car == m_pStandingOnEntity) {
+    if (car == nullptr || model == nullptr || car->m_vehicleType != kAnchorKindCar || car == m_pStandingOnEntity) {
         m_pAnchorVehicle = nullptr;
         return false;
     }

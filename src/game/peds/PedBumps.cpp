@@ -10,7 +10,7 @@
 #include "game/collision/Collision.h"
 #include "engine/actiontree/ActionController.h"
 #include "game/core/GameAudio.h"
-#include "game/core/GameHooks.h"
+#include "game/core/MinigameService.h"
 #include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedCategories.h"
@@ -47,7 +47,7 @@ float SpeedIn2D(const CVector& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 }  // namespace
 
 CPed::BumpThresholds CPed::GetBumpThresholds(const CPed* bumper, const CPed* victim) {
-    if (PedsAllied(bumper, victim) || gamehooks::MinigameActive()) return kBumpAllyOrMinigame;
+    if (PedsAllied(bumper, victim) || MinigameService().MinigameActive()) return kBumpAllyOrMinigame;
     if (bumper->m_PedFlags.Get(kPedFlagSkateLocomotion)) return kBumpSkating;
     return kBumpDefault;
 }
@@ -65,13 +65,14 @@ void CPed::TestBump(CPed* bumper, CPed* victim, bool& sound, bool& speech, bool&
     const float speed = SpeedIn2D(skating ? bumper->m_vecMoveSpeed : bumper->m_vecNewVelocity);
     if (speed < limits.slight) return;
 
-    if (const CPedModelInfo* info = pedcategory::PedModelInfoOf(victim->m_nModelIndex)) female = info->m_bFemale;
+    if (const CPedModelInfo* info = pedcategory::PedModelInfoOf(victim->m_nModelIndex)) female = info->IsFemale();
     const float distance = toVictim.Magnitude();
     CVector push = victim->GetPosition() - (bumper->GetPosition() + forward * (kBumpPushOffset * distance));
-    CVector at = victim->GetPosition();
     const bool shove = speed >= limits.shove;
-    victim->PlayHitReaction(0.0f, 0.0f, bumper, -1, &at, &push, nullptr, false, shove ? "BUMPSHOVE" : "SLIGHTBUMP",
-                            false, 0.0f, 0.0f, false, false, false, 0, 0.0f, COLLISION_TYPE_NONE);
+    // A generic reaction with the push and the bump's name: no attacker, so
+    // the player is not taken to have aggressed and allies do react.
+    victim->PlayHitReaction(0.0f, 0.0f, nullptr, -1, nullptr, &push, nullptr, false, shove ? "BUMPSHOVE" : "SLIGHTBUMP",
+                            false, 0.0f, 0.0f, false, true, false, -1, 0.0f, COLLISION_TYPE_NONE);
     if (!shove) return;
     bumper->m_PedSocial.PlayerBumpedIntoPed(victim);
     sound = true;
@@ -82,8 +83,8 @@ void CPed::BumpIntoThisPed(CPed* other) {
     if (other == nullptr || other == this) return;
     const bool bothHoldHands = m_PedFlags.Get(kPedFlagHoldingHands) && other->m_PedFlags.Get(kPedFlagHoldingHands);
     const bool ordinary = !bothHoldHands && TakesPartInBumps(this) && TakesPartInBumps(other) &&
-                          !other->WillAcceptGift();
-    if (!ordinary && !((!bothHoldHands && AllyOfThePlayer(other)) || gamehooks::MinigameActive())) return;
+                          !other->m_PedSocial.ReadyToBeKissed() && !other->WillAcceptGift();
+    if (!ordinary && !((!bothHoldHands && AllyOfThePlayer(other)) || MinigameService().MinigameActive())) return;
 
     MARROWFEN_TRACE("CPed::BumpIntoThisPed", other->m_nModelIndex);
     // One bump stimulus at a time from the bumper.
@@ -108,7 +109,7 @@ void CPed::SetEvasiveDive(CVehicle* vehicle) {
 int CPed::GetDiveType() const {
     const CVehicle* vehicle = m_pDiveVehicle.Get();
     if (vehicle == nullptr) return 0;
-    const float steer = vehicle->m_fSteerAngle;
+    const float steer = vehicle->m_steerAngle;
     if (std::fabs(steer) >= kDiveSteerThreshold) return steer < 0.0f ? 1 : 0;
     // The ped's side in the vehicle's own frame: across its right axis.
     const CVector offset = GetPosition() - vehicle->GetPosition();
@@ -149,7 +150,7 @@ bool CPed::CollideWithPedAndPush(CEntity* other, CColModel* otherModel, CMatrix&
     ProcessPedCollision(true, false);
     // interim(game/vehicles): a bike's hit reaction to the collision only
     // names itself.
-    if (m_pMyVehicle != nullptr && m_pMyVehicle->m_vehicleKind == 1) {
+    if (m_pMyVehicle != nullptr && m_pMyVehicle->m_vehicleType == 1) {
         MARROWFEN_TRACE("CBike::EvaluateCollisionHitReaction", m_vecMoveSpeed.Magnitude());
     }
     return true;

@@ -13,7 +13,8 @@
 #include "game/collision/ColModel.h"
 #include "game/collision/Collision.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "game/core/MinigameService.h"
+#include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 #include "game/physics/Object.h"
 #include "game/physics/Projectile.h"
@@ -166,9 +167,9 @@ void CPed::ProcessShift(bool carry) {
 }
 
 void CPed::ProcessPedCollision(bool force, bool move) {
-    // interim(game/peds): the clothing screen is not built, so only a ped in
-    // a vehicle is left alone here.
-    if (!force && IsInVehicle()) {
+    // A ped in a vehicle, or any ped while a store screen has the clothing
+    // catalogue loaded, is left where it is.
+    if (!force && (IsInVehicle() || CClothingManager::GetImpl() != nullptr)) {
         m_pStandingOnEntity = nullptr;
         return;
     }
@@ -214,14 +215,13 @@ void CPed::ProcessPedCollision(bool force, bool move) {
     }
 
     m_pStandingOnEntity = nullptr;
-    // interim(game/camera): the camera's zoom is not offered yet; 1 stands
-    // for it.
-    constexpr float kCameraZoom = 1.0f;
-    // interim(game/world): entities carry no link references yet, so none
-    // keeps a ped out of the full-body pass.
+    // The full-body pass reaches as far as the camera, zoomed in, shows the
+    // ped large. (An entity keeps no link references in this world, so none
+    // keeps a ped out of it.)
     const bool fading = CameraService().ScreenFadeStatus() == 2;
     const bool fullBody = (m_PedFlags.Get(kPedFlagFightSpheres) || (player && crouching)) && !fading &&
-                          (CameraService().Position() - GetPosition()).Magnitude() < 60.0f * kCameraZoom;
+                          (CameraService().Position() - GetPosition()).Magnitude() <
+                              60.0f * CameraService().ZoomPercent();
     if (fullBody) {
         const float r = CTempColModels::ms_PedSphereRadius;
         CColModel& model = CTempColModels::ms_colModelPed1_fullbody;
@@ -320,9 +320,7 @@ void CPed::ProcessPedCollision(bool force, bool move) {
             if (v.z < 0.0f) {
                 const CVector& n = ground.m_normal;
                 if (m_PedFlags.Get(kPedFlagSkateLocomotion) && n.z > 0.0f) {
-                    // interim(game/peds): the fall damage only records itself
-                    // until health and damage are built.
-                    if (v.z < -0.3f) MARROWFEN_TRACE("CPed::applyDamage", 1.0f);
+                    if (v.z < -0.3f) applyDamage(1.0f, nullptr);
                     v.z -= 0.1f * n.z * v.z;
                     const float f = -v.z * n.z;
                     const CVector h = NormalisedOrZero(CVector(v.x, v.y, 0.0f));
@@ -455,7 +453,7 @@ bool CPed::ProcessMovableObjects(CMatrix& m, CVector& centre, float radius, CCol
                 if (e == nullptr || e == this) continue;
                 const int type = e->GetType();
                 if (type == ENTITY_TYPE_PED && (gFullBodyCollisionCheck || vertical)) continue;
-                if (type == ENTITY_TYPE_VEHICLE && m_bIsDead && static_cast<CVehicle*>(e)->m_vehicleKind == 1) continue;
+                if (type == ENTITY_TYPE_VEHICLE && m_bIsDead && static_cast<CVehicle*>(e)->m_vehicleType == 1) continue;
                 if (type == ENTITY_TYPE_ACCESSORY) continue;
                 // Objects and props count here only while moved along a path;
                 // the others are static candidates.
@@ -564,7 +562,7 @@ int CPed::ProcessEntityCollision(CMatrix& m, CEntity* other, CColPoint* out, boo
         CVector& v = m_vecMoveSpeed;
         const float flatSpeed = v.Magnitude2D();
         const bool skateLoco = m_PedFlags.Get(kPedFlagSkateLocomotion);
-        if (!gamehooks::MinigameActive() && !other->IsDamageable() && other->GetType() == ENTITY_TYPE_BUILDING &&
+        if (!MinigameService().MinigameActive() && !other->IsDamageable() && other->GetType() == ENTITY_TYPE_BUILDING &&
             std::fabs(n.z) < 0.3f) {
             m_bHitWall = true;
             if (!m_PedFlags.Get(kPedFlagWallContactCaptured) && !m_PedFlags.Get(kPedFlagWallCaptureHeld) &&
@@ -710,7 +708,7 @@ bool CPed::SwitchOffCollisionWith(CEntity* other, bool skipPedsAgainstPeds) cons
 bool CPed::SwitchOffCollisionBetweenPedAndWeapon(CEntity* other) const {
     if (other == nullptr || !other->GetFlag(EF_PROJECTILE)) return false;
     if (GetFlag(kEfNoBikeProjectiles)) return true;
-    if (gamehooks::MinigameActive()) {
+    if (MinigameService().MinigameActive()) {
         // A ball lying at the ped's feet is stepped over.
         const CPhysical* body = GetEntityAsPhysical(other);
         const float speed = body != nullptr ? body->m_vecMoveSpeed.Magnitude() : 0.0f;
@@ -730,16 +728,18 @@ bool CPed::SwitchOffCollisionBetweenPedAndTarget(CEntity* other) const {
 bool CPed::SwitchOffCollisionBetweenRiderAndVehicle(CEntity* other) const {
     if (other == nullptr) return false;
     if (other == m_pMyVehicle) return true;
-    return other->GetType() == ENTITY_TYPE_VEHICLE && static_cast<const CVehicle*>(other)->m_pDriver == this;
+    return other->GetType() == ENTITY_TYPE_VEHICLE &&
+           static_cast<const CVehicle*>(other)->m_seatList.GetOccupant(0) == this;
 }
 
 bool CPed::SwitchOffCollisionBetweenPedAndObjectiveVehicle(CEntity* other) const {
     if (other == nullptr) return false;
     const CEntity* remembered = m_PedMemory.m_pRememberedVehicle;
+    // The player's ignore entity is the world's: what the tests of the
+    // moment leave out.
+    if (IsPlayer() && other == CWorld::pIgnoreEntity) return true;
     if (other != remembered) return false;
-    // interim(game/peds): the player's ignore entity comes with the player
-    // ped; only the remembered vehicle is passed.
     if (!m_PedFlags.Get(kPedFlagCollidesWithVehicle)) return true;
-    return other->GetType() == ENTITY_TYPE_VEHICLE && static_cast<const CVehicle*>(other)->m_vehicleKind == 1 &&
+    return other->GetType() == ENTITY_TYPE_VEHICLE && static_cast<const CVehicle*>(other)->m_vehicleType == 1 &&
            other->GetStatus() == 7;
 }

@@ -25,6 +25,8 @@ enum PedFlag : int {
     kPedFlagInvulnerableToPlayer = 20,
     kPedFlagMayDropItems = 21,
     kPedFlagCutsceneCreated = 23,
+    // The random stat weapon came with an ammunition count of -1.
+    kPedFlagUnlimitedStatWeapon = 24,
     kPedFlagWarned = 26,
     // The ped attacks whether or not its victim faces it (scripts set it).
     kPedFlagIgnoreAttackCone = 27,

@@ -7,13 +7,15 @@
 #include "game/ai/Stimulus.h"
 #include "game/ai/StimulusBuffer.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "game/core/PlayerDefeat.h"
+#include "game/core/StatsSink.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/PlayerPed.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
+#include "game/core/PickupPlacement.h"
 #include "game/peds/Population.h"
 #include "game/peds/SpawnManager.h"
 #include "game/weapons/Weapon.h"
@@ -160,7 +162,7 @@ void CPed::TrackStats(int weaponModel, bool flag) {
             if (held == nullptr || held->GetModelIndex() < 0 || held->GetModelIndex() != MI_WEAPON_SPUDGUN) return;
         }
         if (row.model == MI_WEAPON_NEWSPAPER && IsDog()) stat = 170;
-        gamehooks::AddToStat(stat, 1);
+        StatsSink().AddToStat(stat, 1);
         return;
     }
 }
@@ -178,14 +180,14 @@ void CPed::OnDeath(bool busted, bool flag2) {
         CStimulusBuffer::ClearStimuliInvolvingPed(this);
         CStimulusBuffer::AddStimulus(kStimulusKnockedOut, this, hitter, nullptr, -1.0f, -1.0f);
         if (hitter->IsPlayer()) {
-            if (const int stat = KnockOutStat(GetPedType()); stat != 0) gamehooks::AddToStat(stat, 1);
+            if (const int stat = KnockOutStat(GetPedType()); stat != 0) StatsSink().AddToStat(stat, 1);
             if (m_bIsRat || (m_nModelIndex >= 0 && m_nModelIndex == MI_RATPED)) {
-                gamehooks::AddToStat(96, 1);
+                StatsSink().AddToStat(96, 1);
                 // interim(game/audio): the rat's death sound is not there
                 // yet; it is traced.
                 MARROWFEN_TRACE("CPed::RatDeathSound", m_nModelIndex);
             } else if (!IsDog()) {
-                gamehooks::AddToStat(198, 1);
+                StatsSink().AddToStat(198, 1);
             }
         }
     }
@@ -199,11 +201,11 @@ void CPed::OnDeath(bool busted, bool flag2) {
     SetMotionSpeed(0.0f);
     if (IsPlayer()) {
         m_PedAlly.DismissAllAllies();
-        gamehooks::KillPlayer(busted, !busted, flag2);
+        PlayerDefeat().KillPlayer(busted, !busted, flag2);
         ShutDownCurrentWeapon();
     } else {
         m_nTimeOfDeath = static_cast<int32_t>(CTimer::m_snTimeInMilliseconds);
-        Progress().DropDeadPedPickups(this);
+        PickupPlacement().DropDeadPedPickups(this);
         m_PedTarget.SetTarget(nullptr);
     }
     // The spawner that made the ped learns of its end once.
@@ -216,17 +218,17 @@ void CPed::OnDeath(bool busted, bool flag2) {
 
 void CPlayerPed::OnDeath(bool busted, bool flag2) {
     if (busted) ++m_nBustedCount;
-    const int hour = Progress().ClockHours();
+    const int hour = GameTime().ClockHours();
     // Knocked out in the small hours, the player wakes at two, rested.
-    if ((hour == 1 && Progress().ClockMinutes() >= 25) || (hour >= 2 && hour <= 7)) {
-        Progress().SetClock(2, 0);
+    if ((hour == 1 && GameTime().ClockMinutes() >= 25) || (hour >= 2 && hour <= 7)) {
+        GameTime().SetClock(2, 0);
         CWorld::Player.SetPhysicalState(0);
     }
     const HitRecord* record = GetHitRecord();
     if (const CPed* hitter = record != nullptr ? record->m_Hitter.Get() : nullptr) {
-        if (const int stat = PlayerKnockedOutStat(hitter->GetPedType()); stat != 0) gamehooks::AddToStat(stat, 1);
+        if (const int stat = PlayerKnockedOutStat(hitter->GetPedType()); stat != 0) StatsSink().AddToStat(stat, 1);
         const bool rat = hitter->m_bIsRat || (hitter->m_nModelIndex >= 0 && hitter->m_nModelIndex == MI_RATPED);
-        if (!rat && !hitter->IsDog()) gamehooks::AddToStat(53, 1);
+        if (!rat && !hitter->IsDog()) StatsSink().AddToStat(53, 1);
     }
     CPed::OnDeath(busted, flag2);
 }

@@ -53,7 +53,7 @@ bool PlayGenericHitReaction(CPed& ped, float damage) {
 // driven state, unless the car is a mower or a kart he sits on in the open.
 bool DriverSkipsReaction(const CPed& ped) {
     const CVehicle* vehicle = ped.m_pMyVehicle;
-    if (vehicle == nullptr || vehicle->m_vehicleKind != kCarKind || !vehicle->m_Seats.IsDriver(&ped)) return false;
+    if (vehicle == nullptr || vehicle->m_vehicleType != kCarKind || !vehicle->m_seatList.IsDriver(&ped)) return false;
     const int vehicleClass = vehicle->GetVehicleClass();
     return ped.GetStatus() == 0 && vehicleClass != kLawnMowerClass && vehicleClass != kGoKartClass;
 }
@@ -140,7 +140,7 @@ bool CPed::PlayHitReaction(float damage, float hitParamA, CPed* attacker, int we
             // An ambient driver who is attacked holds it against the
             // attacker's kind.
             if (attacker != this && m_nCreatedBy == 1 && m_pMyVehicle != nullptr &&
-                m_pMyVehicle->m_vehicleKind == kCarKind) {
+                m_pMyVehicle->m_vehicleType == kCarKind) {
                 SetAttitudeTo(attacker->GetPedType(), AttitudeEnum::Abhor);
             }
         }
@@ -214,7 +214,7 @@ bool CPed::PlayHitReaction(float damage, float hitParamA, CPed* attacker, int we
             attacker->m_PedMemory.m_bHasAggressed = true;
         }
         record->m_Hitter = attacker != this ? attacker : nullptr;
-        SetHitSides(*record, h, m_pMyVehicle != nullptr && m_pMyVehicle->m_Seats.IsDriver(this));
+        SetHitSides(*record, h, m_pMyVehicle != nullptr && m_pMyVehicle->m_seatList.IsDriver(this));
         record->m_DamageType = static_cast<int16_t>(weaponModel);
         record->m_CollisionType = static_cast<int32_t>(collisionType);
     }

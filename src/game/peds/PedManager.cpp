@@ -19,7 +19,7 @@
 #include "game/core/GameState.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
-#include "game/core/Progress.h"
+#include "game/core/MissionProgress.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/PedFlags.h"
@@ -54,7 +54,7 @@ constexpr int kBoysDorm = 14;
 
 bool HasFemaleModel(const CPed* ped) {
     const CPedModelInfo* info = pedcategory::PedModelInfoOf(ped->m_nModelIndex);
-    return info != nullptr && info->m_areaFlag != 0;  // the description's area flag is the female flag
+    return info != nullptr && info->IsFemale();
 }
 
 void SetGravity(CPed* ped, bool on) {
@@ -282,7 +282,7 @@ void CPedManager::OnAreaTransition() {
     MARROWFEN_TRACE("CPedManager::OnAreaTransition");
     const int area = CGameState::currArea;
     const bool authority = IsAuthorityArea(area);
-    const bool classMission = Progress().OnClassMission();
+    const bool classMission = MissionProgress().OnClassMission();
     const CVector source = g_AreaTransitionManager->GetPositionBeforeMove();
     // The replacements are made once every ped was visited, so that none of
     // them is taken for a ped of the old area.
@@ -345,7 +345,7 @@ void CPedManager::ShutDownPeds() {
             // bike has no idle animation yet; the vehicle stays as it is.
             return;
         }
-        if (vehicle != nullptr) vehicle->RemoveDriver();
+        if (vehicle != nullptr) vehicle->m_seatList.RemoveDriver();
         if (ActionController* controller = ped->GetActionController()) controller->Stop();
     });
 }
@@ -359,7 +359,7 @@ void CPedManager::DeleteAllPeds() {
 void CPedManager::LeaveVehicleBehind(CPed* player) {
     if (player == nullptr || player->m_pMyVehicle == nullptr) return;
     CVehicle* vehicle = player->m_pMyVehicle;
-    vehicle->RemoveDriver();
+    vehicle->m_seatList.RemoveDriver();
     player->m_pMyVehicle = nullptr;
     CVector back = player->GetForwardVector() * -1.0f;
     back.z = 0.0f;

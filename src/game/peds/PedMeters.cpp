@@ -4,7 +4,7 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
-#include "game/core/GameHooks.h"
+#include "game/core/StatsSink.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedCategories.h"
 #include "game/peds/PedStatsManager.h"
@@ -19,7 +19,7 @@ uint32_t RoundDownToMoneyStep(uint32_t n) { return n - n % CPed::kMoneyStepCents
 
 void CountMoneyEarned(uint32_t cents) {
     // Statistic 0: the money earned over the game.
-    if (auto add = GetGameHooks().addToStat) add(0, static_cast<int>(cents));
+    StatsSink().AddToStat(0, static_cast<int>(cents));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ bool CPedModelsInfo::ModelMatchesParams(const CPedModelInfo& modelInfo, GenderEn
                                         bool ignoreUniqueness) {
     if (!ignoreUniqueness && modelInfo.GetUniqueness() < 0) return false;
     // The description's area flag is the female flag.
-    const bool female = modelInfo.m_areaFlag != 0;
+    const bool female = modelInfo.IsFemale();
     if (female && gender == GenderEnum::Male) return false;
     if (!female && gender == GenderEnum::Female) return false;
     return size == kAnySize || modelInfo.GetPedSize() == size;

@@ -35,7 +35,7 @@ void CPed::InitEffectors() {
             const char* name = hierarchy->m_pIKChains[chain].m_szName;
             for (int slot = 0; slot < kNumEffectors; ++slot) {
                 if (m_apEffectors[slot] != nullptr || std::strcmp(name, kPedEffectorChains[slot]) != 0) continue;
-                RV_AnimationManager::AddIKEffector(object, chain, &m_apEffectors[slot]);
+                RV_AnimationManager::gAnimationManager.AddIKEffector(object, chain, &m_apEffectors[slot]);
             }
         }
     }
@@ -54,7 +54,6 @@ void CPed::AnimProcControlCB(AM_RenObj*, void* user) {
     if (ped == nullptr) return;
     ped->IKAdjustFeet();
     if (ped->m_pMotionController != nullptr) ped->m_pMotionController->Update(CTimer::ms_fTimeStep / 50.0f);
-    ped->m_SpineControl.Update(ped);
 }
 
 CMatrix CPed::GetPlacementMatrix() const {
@@ -106,5 +105,5 @@ AnimationCycleInfo* CPed::GetAnimationCycleInfo() {
 }
 
 CVector CPed::GetMotionIntentionDirection() const {
-    return m_pPedActionTree != nullptr ? m_pPedActionTree->m_vecMotionIntentionDirection : CVector(0.0f, 0.0f, 0.0f);
+    return m_pPedActionTree != nullptr ? m_pPedActionTree->m_IntentionVectors[0] : CVector(0.0f, 0.0f, 0.0f);
 }

@@ -3,6 +3,7 @@
 // short slide, and foot IK sets the feet on uneven ground.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "base/General.h"
 #include "base/Timer.h"
@@ -10,6 +11,8 @@
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimResources.h"
 #include "game/anim/IKEffector.h"
+#include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/registry/TrackRegistry.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
 
@@ -32,6 +35,19 @@ bool IsRootRotationNull(const CQuaternion& q) { return q.x == 0.0f && q.y == 0.0
 
 float HeadingOfForward(const CVector& forward) {
     return CGeneral::GetRadianAngleBetweenPoints(forward.x, forward.y, 0.0f, 0.0f);
+}
+
+// The slide locomotion track, made once from the track registry with its
+// class defaults; it keeps nothing but its context between steps. Null
+// while the registry holds no such track.
+Track* PedSlideTrack() {
+    static std::unique_ptr<Track> slide;
+    if (slide == nullptr) {
+        TrackOrCondition* made = Track::m_TrackRegistry.Create(ActionTreeName("LocomotionSlide"));
+        slide.reset(dynamic_cast<Track*>(made));
+        if (slide == nullptr) delete made;
+    }
+    return slide.get();
 }
 
 }  // namespace
@@ -157,9 +173,15 @@ void CPed::DoSliding(float dt) {
         m_fSlideTime = std::max(0.0f, m_fSlideTime - dt * (1.0f + m_fSlideTime / kSlideTimeCap));
     }
     if (m_fSlideTime > 0.0f) {
-        // interim(game/actiontree): the slide locomotion track is not there
-        // yet; its step is only traced.
+        // One step of the slide locomotion on the ped's own context.
         MARROWFEN_TRACE("CPed::SlideStep", m_nModelIndex);
+        Track* slide = PedSlideTrack();
+        ActionContext* context = GetContext();
+        if (slide != nullptr && context != nullptr) {
+            slide->Begin(context);
+            slide->Update(dt);
+            slide->End();
+        }
     }
 }
 

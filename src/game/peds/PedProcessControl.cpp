@@ -230,8 +230,7 @@ void CPed::ProcessControl() {
         }
         if (gPlayerFallenThroughCounter > kFallenThroughFrames) {
             OnDeath(false, false);
-            // interim(game/progress): the player info keeps no fallen-through
-            // byte yet; the fall is traced.
+            CWorld::Player.m_nFellThrough = 1;
             MARROWFEN_TRACE("CPed::PlayerFellThrough", m_nModelIndex);
             gPlayerFallenThroughCounter = 0;
         }
@@ -241,15 +240,13 @@ void CPed::ProcessControl() {
     UpdateOverheadMarker();
     if (m_PedFlags.Get(kPedFlagOnGround)) m_PedFlags.Set(kPedFlagNoPendingFallDamage, false);
     if (CVehicle* vehicle = m_pMyVehicle) {
-        // interim(game/peds): the action tree's conversation byte is not kept
-        // yet; no conversation holds the ride node back.
-        const bool riding = ControllerPlays(*this, "Vehicles");
-        if (vehicle->m_vehicleKind == kRideOnBike && !riding) {
+        // Riding already, or talking, the node is left as it is.
+        const bool riding = ControllerPlays(*this, "Vehicles") ||
+                            (m_pPedActionTree != nullptr && m_pPedActionTree->m_ActionContext.m_bLeadsConversation);
+        if (vehicle->m_vehicleType == kRideOnBike && !riding) {
             SetActionNode(RideNodeFor(vehicle), "Act/Vehicles.act");
-        } else if (vehicle->m_vehicleKind == kRideOnCar && !IsInLiquid() && !riding) {
-            // interim(game/vehicles): the vehicle's flag word is not kept yet;
-            // its bit 2, which keeps a car's rider out of the ride node,
-            // reads clear.
+        } else if (vehicle->m_vehicleType == kRideOnCar && (vehicle->m_vehicleFlags & CVehicle::kFlagFadingOut) == 0 &&
+                   !IsInLiquid() && !riding) {
             SetActionNode(RideNodeFor(vehicle), "Act/Vehicles.act");
         }
     }
@@ -392,8 +389,15 @@ void CPed::checkPedInliquid() {
         m_fLiquidSurfaceHeight = inLiquid ? 0.0f : surface;
     }
     if (!IsInLiquid()) return;
-    // interim(game/peds): the AI swimming tree needs the ped's task
-    // controller, which comes with the action-tree companion.
+    // The AI's swimming: a ped that is not the player drops its tether and
+    // sequences what its task tree offers for the water.
+    if (ActionNode* swimAI = ActionContext::m_WaterSwimmingAITree; swimAI != nullptr && m_pPedActionTree != nullptr) {
+        ActionNode* matched = swimAI->Match(&m_pPedActionTree->m_TaskContext);
+        if (matched != nullptr && !IsPlayer()) {
+            if (m_PedTether.IsTethered()) m_PedTether.ClearTether();
+            m_pPedActionTree->m_TaskController.Sequence(matched, 0, false);
+        }
+    }
     if (ActionNode* swim = ActionContext::m_WaterSwimmingTree) {
         ActionContext* context = GetContext();
         ActionController* controller = GetActionController();

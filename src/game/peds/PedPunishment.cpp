@@ -4,7 +4,7 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
-#include "game/core/GameHooks.h"
+#include "game/core/StatsSink.h"
 #include "game/core/GameState.h"
 #include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
@@ -41,7 +41,7 @@ bool CPed::TakesNoPunishment() const {
 
 void CPed::IncPunishmentPoints(int n) {
     if (TakesNoPunishment()) return;
-    if (IsPlayer() && n > 0) gamehooks::AddToStat(kPunishmentStat, n);
+    if (IsPlayer() && n > 0) StatsSink().AddToStat(kPunishmentStat, n);
     if (n >= PunishmentTuningInForce().warningFreeOffence) {
         m_PedFlags.Set(kPedFlagWarned, false);
         m_nWarningCount = 0;

@@ -16,11 +16,12 @@
 #include "game/anim/motion/MotionTrack.h"
 #include "game/collision/ColModel.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "game/core/RenderVisibility.h"
+#include "game/core/StreamingFocus.h"
 #include "game/core/GameState.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "game/visuals/FlashLights.h"
@@ -66,9 +67,9 @@ float PedRenderWobbleScale(float spread) { return 1.0f + spread * (2.0f * base::
 
 // The squared ped level-of-detail distance as a factor of the default.
 void PedRenderSetLodSquared(float squared) {
-    const float s = gamehooks::LodDistanceMultiplier();
+    const float s = StreamingFocus().LodDistanceMultiplier();
     const float standard = 60.0f * s * 60.0f * s;
-    if (standard > 0.0f) gamehooks::ScalePedLodDistance(squared / standard);
+    if (standard > 0.0f) RenderVisibility().ScalePedLodDistance(squared / standard);
 }
 
 }  // namespace
@@ -85,8 +86,8 @@ void CPed::AddAnimGroupReference(int group) {
         // A reference the manager did not add is not held, so that it is
         // never dropped for someone else.
         AM_Hierarchy* hierarchy = PedRenderHierarchy(*this);
-        if (hierarchy == nullptr ||
-            RV_AnimationManager::AddRefToAnimGroup(hierarchy, static_cast<unsigned int>(group)) != 0) {
+        if (hierarchy == nullptr || RV_AnimationManager::gAnimationManager.AddRefToAnimGroup(
+                                            hierarchy, static_cast<unsigned int>(group)) != 0) {
             return;
         }
         ref.group = group;
@@ -100,7 +101,8 @@ void CPed::RemoveAnimGroupReference(int group) {
     for (AnimGroupRef& ref : m_aAnimGroupRefs) {
         if (ref.group != group) continue;
         if (AM_Hierarchy* hierarchy = PedRenderHierarchy(*this)) {
-            RV_AnimationManager::RemoveRefFromAnimGroup(hierarchy, static_cast<unsigned int>(group), 0);
+            RV_AnimationManager::gAnimationManager.RemoveRefFromAnimGroup(hierarchy, static_cast<unsigned int>(group),
+                                                                          0);
         }
         ref = AnimGroupRef{};
     }
@@ -214,15 +216,18 @@ void CPed::UpdateAnimPreRender() {
     const float step = CTimer::ms_fTimeStep;
     cycle.m_fCycleValue4 = step > 0.0f ? length * 50.0f / step : 0.0f;
     cycle.m_Direction = d * (1.0f / length);
-    m_pPedActionTree->m_vecMotionIntentionDirection = cycle.m_Direction;
+    m_pPedActionTree->m_IntentionVectors[0] = cycle.m_Direction;
 }
 
 bool CPed::CollidePostAnimUpdate() { return m_PedFlags.Get(kPedFlagAnchoredToVehicle); }
 
 void CPed::PostAnimProcessTracking() {
-    // interim(game/peds): the spine control comes with its own Part; the
-    // step only names itself.
     MARROWFEN_TRACE("CPed::PostAnimProcessTracking", m_nModelIndex);
+    // The spine turns the pose the animation evaluated this frame; a ped
+    // whose pose was not evaluated (off screen) would have last frame's
+    // turned joints turned again.
+    if (m_pAnimInstance == nullptr || (m_pAnimInstance->m_nFlags & AM_RenObj::kPreRendered) == 0) return;
+    m_SpineControl.Update(this);
 }
 
 // ----- Drawing.
@@ -267,7 +272,7 @@ void CPed::PreRender() {
 
     const int weaponModel = PedRenderWeaponModel(*this);
     const bool riding = m_PedFlags.Get(kPedFlagSkateboarding) || (weaponModel >= 0 && weaponModel == MI_WEAPON_SKATEBOARD);
-    if (riding && Progress().CurrentSeason() == kSeasonWinter && CGameState::IsOutSide(CGameState::currArea)) {
+    if (riding && GameTime().CurrentSeason() == kSeasonWinter && CGameState::IsOutSide(CGameState::currArea)) {
         DoSkateBoardEffect();
     }
 }
@@ -315,15 +320,15 @@ void CPed::Render() {
     const int weaponsState = HudService().WeaponsState();
     const bool weaponsShown = weaponsState == 1 || weaponsState == 2;
     if (weaponsShown) {
-        const float s = gamehooks::LodDistanceMultiplier();
+        const float s = StreamingFocus().LodDistanceMultiplier();
         PedRenderSetLodSquared(60.0f * s * 60.0f * s * CameraService().ZoomPercent());
     }
     auto restoreLod = [&] {
-        if (weaponsShown) gamehooks::ScalePedLodDistance(1.0f);
+        if (weaponsShown) RenderVisibility().ScalePedLodDistance(1.0f);
     };
     CVehicle* vehicle = m_pMyVehicle;
     if (!IsPlayer() && vehicle != nullptr && !vehicle->IsBike()) {
-        const float range = kInCarDrawDistance * gamehooks::LodDistanceMultiplier();
+        const float range = kInCarDrawDistance * StreamingFocus().LodDistanceMultiplier();
         if ((GetPosition() - CameraService().Position()).MagnitudeSqr() > range * range) {
             restoreLod();
             return;
@@ -348,7 +353,7 @@ void CPed::Render() {
         if (vehicle != nullptr) PedRenderSetLodSquared(75.0f * 75.0f);
         CQvlLights::LightsUpload(7);
         CEntity::Render();
-        if (vehicle != nullptr) gamehooks::ScalePedLodDistance(1.0f);
+        if (vehicle != nullptr) RenderVisibility().ScalePedLodDistance(1.0f);
         restoreLod();
         return;
     }

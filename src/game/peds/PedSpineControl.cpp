@@ -61,20 +61,28 @@ const SpineControlWeightButes& PedSpineControl::Weights() const {
 PedSpineControl::JointLimits PedSpineControl::LimitsOf(int slot) {
     const GlobalSpineControlButes& g = GlobalButes();
     switch (slot) {
-    case 0: return {g.m_f24, g.m_f28, g.m_f32, g.m_f36};
-    case 1: return {g.m_f40, g.m_f44, g.m_f48, g.m_f52};
-    case 2: return {g.m_f56, g.m_f60, g.m_f64, g.m_f68};
-    case 3: return {g.m_f72, g.m_f76, g.m_f80, g.m_f84};
-    default: return {g.m_f88, g.m_f92, g.m_f96, g.m_f100};
+    case 0: return {g.m_fSpine1YawMin, g.m_fSpine1YawMax, g.m_fSpine1PitchMin, g.m_fSpine1PitchMax};
+    case 1: return {g.m_fSpine2YawMin, g.m_fSpine2YawMax, g.m_fSpine2PitchMin, g.m_fSpine2PitchMax};
+    case 2: return {g.m_fSpine3YawMin, g.m_fSpine3YawMax, g.m_fSpine3PitchMin, g.m_fSpine3PitchMax};
+    case 3: return {g.m_fSpine4YawMin, g.m_fSpine4YawMax, g.m_fSpine4PitchMin, g.m_fSpine4PitchMax};
+    default: return {g.m_fSpine5YawMin, g.m_fSpine5YawMax, g.m_fSpine5PitchMin, g.m_fSpine5PitchMax};
     }
 }
 
 float PedSpineControl::CameraFade(float distance) {
     const GlobalSpineControlButes& g = GlobalButes();
-    const float start = g.m_f104, end = g.m_f108;
+    const float start = g.m_fFadeStartDistance, end = g.m_fFadeEndDistance;
     if (distance <= start) return 1.0f;
     if (distance >= end || end <= start) return 0.0f;
     return (end - distance) / (end - start);
+}
+
+CVector PedSpineControl::LookDirection() const {
+    if (m_pPed == nullptr) return CVector(0.0f, 1.0f, 0.0f);
+    const CVector forward = m_pPed->GetForwardVector();
+    const float yaw = SpineYawOf(forward) + m_fYaw * kSpineDegToRad;
+    const float pitch = SpinePitchOf(forward) + m_fPitch * kSpineDegToRad;
+    return CVector(-std::sin(yaw) * std::cos(pitch), std::cos(yaw) * std::cos(pitch), std::sin(pitch));
 }
 
 void PedSpineControl::SetTarget(CEntity* target) {
@@ -101,12 +109,12 @@ bool PedSpineControl::EvaluateTarget(const CEntity* e) const {
     const CVector& pos = m_pPed->GetPosition();
     const CVector d = e->GetPosition() - pos;
     const float flat = std::sqrt(d.x * d.x + d.y * d.y);
-    const float nearRadius = g.m_f112;
+    const float nearRadius = g.m_fNearRadius;
     if (flat < nearRadius) return true;
-    if (flat >= g.m_f116) return false;
+    if (flat >= g.m_fMaxTargetDistance) return false;
     const float h = m_pPed->GetHeading();
     const float a = CGeneral::AngleDiff(h, SpineYawOf(d));
-    const float half = g.m_f120 * 0.5f * kSpineDegToRad;
+    const float half = g.m_fFieldOfView * 0.5f * kSpineDegToRad;
     const float gap = 1.5707964f - half;
     if (gap > 0.0f) {
         const float behind = CGeneral::LimitRadianAngle(a + 3.1415927f);
@@ -142,7 +150,7 @@ CVector SpineLookFrom(const CPed* ped, int joint) {
 }  // namespace
 
 void PedSpineControl::GetVarsFromPosition(const CVector& f) {
-    SetDesiredFromDirection(f, m_vTargetPos - SpineLookFrom(m_pPed, Weights().m_i60));
+    SetDesiredFromDirection(f, m_vTargetPos - SpineLookFrom(m_pPed, Weights().m_nLookFromJoint));
 }
 
 void PedSpineControl::GetVarsFromTarget(const CVector& f) {
@@ -154,7 +162,7 @@ void PedSpineControl::GetVarsFromTarget(const CVector& f) {
             if (const CMatrix* m = ped->m_pAnimInstance->GetJointMatrix(m_nTargetJoint)) at = m->pos;
         }
     }
-    SetDesiredFromDirection(f, at - SpineLookFrom(m_pPed, Weights().m_i60));
+    SetDesiredFromDirection(f, at - SpineLookFrom(m_pPed, Weights().m_nLookFromJoint));
 }
 
 void PedSpineControl::GetVarsFromFacingIntention() {
@@ -209,11 +217,13 @@ void PedSpineControl::Update(CPed* ped) {
 
     const SpineControlWeightButes& w = Weights();
     const float fade = CameraFade((camera.Position() - ped->GetPosition()).Magnitude()) * m_fStrength;
-    const float yawRate = fade * w.m_f24, pitchRate = fade * w.m_f28;
+    m_bLookActive = active;
+    m_fLookWeight = fade;
+    const float yawRate = fade * w.m_fMaxYawRate, pitchRate = fade * w.m_fMaxPitchRate;
     m_fDesiredYaw *= fade;
     m_fDesiredPitch *= fade;
     AccountForHeadingChange();
-    m_fDesiredYaw = std::clamp(m_fDesiredYaw, std::min(w.m_f68, w.m_f64), std::max(w.m_f68, w.m_f64));
+    m_fDesiredYaw = std::clamp(m_fDesiredYaw, std::min(w.m_fMinYaw, w.m_fMaxYaw), std::max(w.m_fMinYaw, w.m_fMaxYaw));
     CGeneral::AccelerateValueToTarget(m_fYaw, m_fYawSpeed, m_fDesiredYaw, yawRate, 0.01f);
     CGeneral::AccelerateValueToTarget(m_fPitch, m_fPitchSpeed, m_fDesiredPitch, pitchRate, 0.01f);
     m_fYaw *= fade;
@@ -305,7 +315,7 @@ void PedSpineControl::UpdateJoint(JointPass& pass, CMatrix& m, int joint, const 
 
 void PedSpineControl::CounterRotateArms(JointPass& pass, const CMatrix& m, float dYaw, float dPitch) const {
     const SpineControlWeightButes& w = Weights();
-    const float shares[2] = {w.m_f52, w.m_f56};
+    const float shares[2] = {w.m_fArmJoint1Share, w.m_fArmJoint2Share};
     for (const auto& chain : ms_aArmJoints) {
         CMatrix arm = m;
         ApplyToJoint(pass, chain[0], arm, false);
@@ -319,7 +329,8 @@ void PedSpineControl::CounterRotateArms(JointPass& pass, const CMatrix& m, float
 void PedSpineControl::UpdateJoints(CMatrix* joints, const int8_t* parents, int count) {
     if (joints == nullptr || count <= ms_aSpineJoints[kNumSpineJoints - 1]) return;
     const SpineControlWeightButes& w = Weights();
-    float shares[kNumSpineJoints] = {w.m_f32, w.m_f36, w.m_f40[0], w.m_f40[1], w.m_f40[2]};
+    float shares[kNumSpineJoints] = {w.m_fSpine1Share, w.m_fSpine2Share, w.m_fSpine3Share, w.m_fSpine4Share,
+                                     w.m_fSpine5Share};
     float left = 0.0f;
     for (float s : shares) left += s;
     int first = -1, lastUsed = -1;

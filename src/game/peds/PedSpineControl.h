@@ -67,6 +67,14 @@ public:
     // the arms' children with them. yaw and pitch become what was applied.
     void UpdateJoints(CMatrix* joints, const int8_t* parents, int count);
 
+    // The head's look, as the senses read it: whether the last update had
+    // something to look at, the way the head looks (the ped's forward
+    // turned by the eased yaw and pitch) and how much of the ped's view it
+    // takes (that update's weight, camera fade times strength).
+    bool LookActive() const { return m_bLookActive; }
+    CVector LookDirection() const;
+    float LookWeight() const { return m_fLookWeight; }
+
     static const GlobalSpineControlButes& GlobalButes();
     const SpineControlWeightButes& Weights() const;
     static JointLimits LimitsOf(int slot);
@@ -82,6 +90,8 @@ public:
     int32_t m_nTargetJoint = 0;
     int8_t m_nEnabled = 0;
     uint8_t m_nFlags = 0;
+    bool m_bLookActive = false;
+    float m_fLookWeight = 0.0f;
     // The ped last updated, and the angles (radians) the joints of one
     // update accumulated.
     static inline CPed* ms_pCurrentPed = nullptr;

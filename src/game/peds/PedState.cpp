@@ -11,17 +11,21 @@
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/MotionController.h"
 #include "game/collision/ColModel.h"
+#include "game/core/PlayerProgress.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
 #include "game/core/HudService.h"
 #include "game/core/PointsOfInterest.h"
-#include "game/core/Progress.h"
+#include "game/core/GiftRequirementTable.h"
+#include "game/core/MissionProgress.h"
+#include "game/core/PickupPlacement.h"
 #include "game/core/ScriptEvents.h"
 #include "game/peds/AttitudeSet.h"
 #include "game/peds/Attitudes.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "game/peds/PedEnums.h"
+#include "game/peds/PlayerPed.h"
 #include "game/peds/Population.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/ModelInfo.h"
@@ -49,8 +53,11 @@ bool PedStateBlocksStat6(int model) {
 // A car (kind 0) other than a lawn mower (class 6) or a go-kart (class 7).
 bool PedStateInClosedCar(const CPed* ped) {
     const CVehicle* v = ped != nullptr ? static_cast<CVehicle*>(ped->m_pMyVehicle) : nullptr;
-    return v != nullptr && v->m_vehicleKind == 0 && v->m_nVehicleClass != 6 && v->m_nVehicleClass != 7;
+    return v != nullptr && v->m_vehicleType == 0 && v->GetVehicleClass() != 6 && v->GetVehicleClass() != 7;
 }
+
+// The player's upgrade slot whose bits are the girlfriends he has won.
+constexpr int kPedStateGirlfriendSlot = 27;
 
 // The ped pool's slots: a pointer outside them is no ped.
 constexpr int kPedStatePoolSlots = 24;
@@ -122,9 +129,9 @@ ActionNode* CPed::GetActionTreeRoot() const {
     return m_pPedActionTree ? m_pPedActionTree->GetActionTreeRoot() : nullptr;
 }
 ActionNode* CPed::GetTaskTreeRoot() const { return m_pPedActionTree ? m_pPedActionTree->GetTaskTreeRoot() : nullptr; }
-float CPed::GetMotionSpeed() const { return m_pPedActionTree ? m_pPedActionTree->m_fMotionSpeed : 0.0f; }
+float CPed::GetMotionSpeed() const { return m_pPedActionTree ? m_pPedActionTree->m_fThrottle : 0.0f; }
 void CPed::SetMotionSpeed(float speed) {
-    if (m_pPedActionTree != nullptr) m_pPedActionTree->m_fMotionSpeed = speed;
+    if (m_pPedActionTree != nullptr) m_pPedActionTree->m_fThrottle = speed;
 }
 
 void CPed::ResetMotionIntentionDirection() {
@@ -132,7 +139,7 @@ void CPed::ResetMotionIntentionDirection() {
     CVector forward = GetForwardVector();
     forward.z = 0.0f;
     forward.Normalize();
-    m_pPedActionTree->m_vecMotionIntentionDirection = forward;
+    m_pPedActionTree->m_IntentionVectors[0] = forward;
 }
 
 // Stats and weapons.
@@ -174,7 +181,7 @@ int CPed::GetPedStatWeapons(PedWeapon* out) const {
         const int model = m_aStats[base];
         const int gate = m_aStats[base + 3];
         if (model == -1) continue;
-        if (gate != -1 && !Progress().MissionCompleted(gate)) continue;
+        if (gate != -1 && !MissionProgress().MissionCompleted(gate)) continue;
         if (out != nullptr) out[count] = PedWeapon{model, m_aStats[base + 1], m_aStats[base + 2]};
         ++count;
     }
@@ -245,7 +252,7 @@ void CPed::SetCharCreatedBy(uint8_t kind, int defaultObjective, bool releaseMode
             m_ObjectiveQueue.SetDefaultObjective(new IdleObjective(this));
         else
             m_ObjectiveQueue.SetDefaultObjective(new WanderObjective(this, 0.3f));
-        if (giveGiftRequirement) SetGiftRequirementIndex(Progress().ActiveGiftRequirementForPed(this));
+        if (giveGiftRequirement) SetGiftRequirementIndex(GiftRequirementTable().ActiveGiftRequirementForPed(this));
     } else if (couldBeDeleted) {
         CPopulation::DecAmbientPopulation(m_nModelIndex);
     }
@@ -255,14 +262,14 @@ void CPed::SetCharCreatedBy(uint8_t kind, int defaultObjective, bool releaseMode
 // Gifts.
 
 void CPed::SetGiftRequirementIndex(int index) {
-    if (m_nGiftRequirementIndex == -1 && Progress().GiftRequirementType(index) == 0)
-        Progress().CountGiftRequirement(index);
+    if (m_nGiftRequirementIndex == -1 && GiftRequirementTable().GiftRequirementType(index) == 0)
+        GiftRequirementTable().CountGiftRequirement(index);
     m_nGiftRequirementIndex = index;
 }
 
 bool CPed::IsNoGiftRequired() const {
     return m_nCreatedBy != 2 && m_nGiftRequirementIndex != -1 && !IsScenarioPed() &&
-           Progress().GiftRequirementType(m_nGiftRequirementIndex) == 0;
+           GiftRequirementTable().GiftRequirementType(m_nGiftRequirementIndex) == 0;
 }
 
 namespace {
@@ -271,9 +278,9 @@ namespace {
 // held back by a running mission; 0 otherwise.
 int PedStateRequiredGift(const CPed& ped) {
     if (ped.m_nCreatedBy == 2 || ped.m_nGiftRequirementIndex == -1 || ped.IsScenarioPed()) return 0;
-    const int type = Progress().GiftRequirementType(ped.m_nGiftRequirementIndex);
+    const int type = GiftRequirementTable().GiftRequirementType(ped.m_nGiftRequirementIndex);
     if (type <= 0) return 0;
-    const bool missionRunning = Progress().TopMissionKind() != -1;
+    const bool missionRunning = MissionProgress().TopMissionKind() != -1;
     return type < CPed::kFirstMissionRestrictedGift || !missionRunning ? type : 0;
 }
 
@@ -292,8 +299,8 @@ void CPed::SetAcceptedGift(bool accepted) {
     m_bAcceptedGift = accepted;
     if (!accepted || m_nGiftRequirementIndex == -1) return;
     // An index that names no entry counts nothing.
-    if (Progress().GiftRequirementType(m_nGiftRequirementIndex) >= 0)
-        Progress().CountGiftRequirement(m_nGiftRequirementIndex);
+    if (GiftRequirementTable().GiftRequirementType(m_nGiftRequirementIndex) >= 0)
+        GiftRequirementTable().CountGiftRequirement(m_nGiftRequirementIndex);
     if (const int slot = GetPoolIndex(); slot >= 0) HudService().ClearBlipForEntity(2, slot);
 }
 
@@ -367,6 +374,14 @@ bool CPed::IsScenarioPed() const {
     return m_bScenarioPed || PointsOfInterest().PointType(m_pCurrentPOI) == POITypeEnum::Scenario;
 }
 
+bool CPed::IsRegisteredAsPlayersGirlfriend() const {
+    const auto* player = dynamic_cast<const CPlayerPed*>(FindPlayerPed());
+    if (player == nullptr) return false;
+    int mask = 0;
+    player->GetGirlfriendMaskForModelID(m_nModelIndex, mask);
+    return (PlayerProgress().PlayerUpgrade(kPedStateGirlfriendSlot) & mask) != 0;
+}
+
 // Targets.
 
 CEntity* CPed::GetTargetByType(int kind, unsigned* index) const {
@@ -390,7 +405,7 @@ CEntity* CPed::GetTargetByType(int kind, unsigned* index) const {
         return m_PedAlly.m_pAllyLeader.Get();
     case kTargetPickup: {
         const auto* pickup = ObjectiveCast<PickupObjective>(m_ObjectiveQueue.GetCurrentObjective());
-        return pickup != nullptr ? Progress().PresentPickupEntity(static_cast<int>(pickup->m_nPickup)) : nullptr;
+        return pickup != nullptr ? PickupPlacement().PresentPickupEntity(static_cast<int>(pickup->m_nPickup)) : nullptr;
     }
     default:
         // 5, 11 and 14 (read by the tracks themselves) name none.
@@ -511,6 +526,10 @@ void CPed::Teleport(CVector position) {
     m_vecNewVelocity = CVector(0.0f, 0.0f, 0.0f);
     m_vecGatherPosition = kPedStateFarGather;
     CWorld::Add(this);
+    // The driven locomotion walks towards where the ped now stands, not back
+    // to where a push was sending it.
+    m_vecPushTarget = position;
+    m_SteeringBehaviour.CloseCurrentDoors();
     m_vecTeleportPosition = position;
 }
 
@@ -611,7 +630,7 @@ void CPed::ResetToGround() {
 void CPed::FlagToDestroyWhenNextProcessed() {
     // Only the ped's own seat: a passenger leaves the driver where he is.
     CVehicle* vehicle = m_pMyVehicle;
-    if (vehicle != nullptr && vehicle->m_pDriver == this) vehicle->RemoveDriver();
+    if (vehicle != nullptr && vehicle->m_seatList.GetOccupant(0) == this) vehicle->m_seatList.RemoveDriver();
 }
 
 // Attitudes.

@@ -13,7 +13,7 @@
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
 #include "formats/PedStats.h"
-#include "game/core/GameHooks.h"
+#include "game/core/MissionLookups.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/detail/PedTableFile.h"
 #include "game/streaming/ModelInfo.h"
@@ -39,7 +39,7 @@ int32_t PedStatValue(int field, const std::string& token) {
             return index < 0 ? 0 : index;
         }
         case formats::PedStatToken::Mission:
-            return strcasecmp(token.c_str(), "init") == 0 ? -1 : gamehooks::FindMission(token.c_str());
+            return strcasecmp(token.c_str(), "init") == 0 ? -1 : MissionLookups().FindMission(token.c_str());
         case formats::PedStatToken::Integer:
             break;
     }

@@ -39,7 +39,7 @@ void WarpPlaceOn(CPed& ped, const CVehicle& vehicle, const CVector& offset) {
 }  // namespace
 
 const char* CPed::RideNodeFor(const CVehicle* vehicle) {
-    if (vehicle == nullptr || vehicle->m_vehicleKind != kWarpKindBike) return kWarpCarRide;
+    if (vehicle == nullptr || vehicle->m_vehicleType != kWarpKindBike) return kWarpCarRide;
     switch (vehicle->GetVehicleClass()) {
     case kWarpClassMotorcycle: return "/Global/Vehicles/Motorcycle/Vehicles_Ride";
     case kWarpClassScooter: return "/Global/Vehicles/Scooter/Vehicles_Ride";
@@ -49,12 +49,12 @@ const char* CPed::RideNodeFor(const CVehicle* vehicle) {
 
 void CPed::WarpPedIntoCar(CVehicle* vehicle, bool driver) {
     if (vehicle == nullptr) return;
-    if (vehicle->m_vehicleKind == kWarpKindBike) {
+    if (vehicle->m_vehicleType == kWarpKindBike) {
         WarpPedOnBike(vehicle);
         return;
     }
-    if (vehicle->m_vehicleKind != kWarpKindCar) return;
-    VehicleSeatList& seats = vehicle->m_Seats;
+    if (vehicle->m_vehicleType != kWarpKindCar) return;
+    VehicleSeatList& seats = vehicle->m_seatList;
     if (driver) {
         if (!seats.IsSeatOccupied(0, true)) WarpPedIntoCar(vehicle, 0);
     } else if (seats.GetNumPassengers() < vehicle->m_nMaxPassengers && !seats.IsSeatOccupied(1, true)) {
@@ -67,11 +67,11 @@ void CPed::WarpPedIntoCar(CVehicle* vehicle, int seat) {
     SetVehicle(vehicle);
     SetStatus(0);
     m_PedFlags.Set(kPedFlagInAir, false);
-    if (vehicle->m_vehicleKind == kWarpKindBike) {
-        vehicle->m_Seats.SetDriver(this);
+    if (vehicle->m_vehicleType == kWarpKindBike) {
+        vehicle->m_seatList.SetDriver(this);
         m_nSeatIndex = 0;
     } else {
-        vehicle->m_Seats.SetOccupant(seat, this);
+        vehicle->m_seatList.SetOccupant(seat, this);
         m_nSeatIndex = seat;
     }
     m_bInVehicle = true;
@@ -119,8 +119,10 @@ void CPed::WarpPedOutOfCar() {
         if (vehicle->GetVehicleClass() == kWarpClassHidden) WarpHideInside(*this, false);
         vehicle->m_bEntered = false;
         vehicle->m_nOccupancy = 0;
-        vehicle->m_Seats.RemoveOccupant(this);
-        if (vehicle->m_vehicleKind == kWarpKindBike && vehicle->m_pDriver == nullptr) vehicle->m_nNumRiders = 0;
+        vehicle->m_seatList.RemoveOccupant(this);
+        if (vehicle->m_vehicleType == kWarpKindBike && vehicle->m_seatList.GetOccupant(0) == nullptr) {
+            vehicle->m_nNumRiders = 0;
+        }
     }
     SetVehicle(nullptr);
     m_bInVehicle = false;
@@ -132,10 +134,11 @@ void CPed::WarpPedOutOfCar() {
 void CPed::SetPedPositionInCar() {
     MARROWFEN_TRACE("CPed::SetPedPositionInCar", m_nModelIndex);
     const CVehicle* vehicle = m_pMyVehicle;
-    const bool detachedRider = vehicle != nullptr && vehicle->m_vehicleKind == kWarpKindBike && vehicle->m_bRiderDetached;
+    const bool detachedRider =
+        vehicle != nullptr && vehicle->m_vehicleType == kWarpKindBike && vehicle->m_bRiderDetached;
     if (vehicle != nullptr && m_bInVehicle && !detachedRider) {
-        const VehicleSeatList::Seat* seat = vehicle->m_Seats.GetSeat(m_nSeatIndex);
-        WarpPlaceOn(*this, *vehicle, seat != nullptr ? seat->position : CVector());
+        const VehicleSeat* seat = vehicle->m_seatList.GetSeat(m_nSeatIndex);
+        WarpPlaceOn(*this, *vehicle, seat != nullptr ? seat->m_seatPos : CVector());
         m_fCurrentHeading = vehicle->GetHeading();
         return;
     }
@@ -146,7 +149,7 @@ void CPed::SetPedPositionInCar() {
 
 void CPedUtil::WarpPedToVehicle(CPed* ped, CVehicle* vehicle) {
     if (ped == nullptr || vehicle == nullptr) return;
-    if (vehicle->m_vehicleKind == kWarpKindBike) {
+    if (vehicle->m_vehicleType == kWarpKindBike) {
         ped->WarpPedOnBike(vehicle);
         vehicle->SetStatus(3);
     } else {

@@ -15,10 +15,13 @@
 #include "game/ai/PlayerAwarenessMeter.h"
 #include "game/collision/ColModel.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "game/core/MissionLookups.h"
+#include "game/core/Yearbook.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
-#include "game/core/Progress.h"
+#include "game/core/GiftRequirementTable.h"
+#include "game/core/MissionProgress.h"
+#include "game/core/PlayerProgress.h"
 #include "game/peds/PedActionTree.h"
 #include "game/peds/PedFlags.h"
 #include "game/peds/Population.h"
@@ -106,7 +109,7 @@ CPlayerPed::CPlayerPed() {
     const PlayerButes& tuning = PlayerTuning();
     const ActionTreeName names[3] = {tuning.m_nAccuracyMission0, tuning.m_nAccuracyMission1,
                                      tuning.m_nAccuracyMission2};
-    for (int i = 0; i < 3; ++i) m_aAccuracyMissions[i] = gamehooks::FindMissionByKey(names[i].GetValue());
+    for (int i = 0; i < 3; ++i) m_aAccuracyMissions[i] = MissionLookups().FindMissionByKey(names[i].GetValue());
 }
 
 CPlayerPed::~CPlayerPed() {
@@ -205,7 +208,7 @@ void CPlayerPed::UpdateAccuracyBonus() {
     const float bonus[3] = {tuning.m_fAccuracyBonus0, tuning.m_fAccuracyBonus1, tuning.m_fAccuracyBonus2};
     m_fAccuracyBonus = 0.0f;
     for (int i = 0; i < 3; ++i) {
-        if (m_aAccuracyMissions[i] != -1 && Progress().MissionCompleted(m_aAccuracyMissions[i])) {
+        if (m_aAccuracyMissions[i] != -1 && MissionProgress().MissionCompleted(m_aAccuracyMissions[i])) {
             m_fAccuracyBonus += bonus[i];
         }
     }
@@ -268,14 +271,14 @@ bool CPlayerPed::IsValidPhotoShot(CPed* subject, float& score) const {
 }
 
 void CPlayerPed::OnPhotograph() {
-    const int photography = gamehooks::FindMission(kPhotographyMission);
-    if (photography == -1 || !Progress().MissionCompleted(photography)) return;
+    const int photography = MissionLookups().FindMission(kPhotographyMission);
+    if (photography == -1 || !MissionProgress().MissionCompleted(photography)) return;
     if (CPools::ms_pPedPool == nullptr) return;
     CPed* best = nullptr;
     float bestScore = 0.0f;
     for (int slot = 0; slot < CPools::ms_pPedPool->GetSize(); ++slot) {
         CPed* ped = CPools::ms_pPedPool->GetSlot(slot);
-        if (ped == nullptr || ped == this || !gamehooks::IsPedValidForYearBookPhoto(ped->m_nModelIndex)) continue;
+        if (ped == nullptr || ped == this || !Yearbook().IsPedValidForYearBookPhoto(ped->m_nModelIndex)) continue;
         float score = 0.0f;
         if (!IsValidPhotoShot(ped, score)) continue;
         if (best == nullptr || score < bestScore) {
@@ -285,13 +288,13 @@ void CPlayerPed::OnPhotograph() {
     }
     if (best == nullptr) return;
     int a = 0, b = 0, c = 0;
-    gamehooks::GetYearBookPhotoMask(best->m_nModelIndex, a, b, c);
+    Yearbook().GetYearBookPhotoMask(best->m_nModelIndex, a, b, c);
     const CPlayerInfo& player = CWorld::Player;
     if ((player.GetUnlockPlayerUpgrade(20) & a) != 0 || (player.GetUnlockPlayerUpgrade(21) & b) != 0 ||
         (player.GetUnlockPlayerUpgrade(22) & c) != 0) {
         return;  // already in the book
     }
-    if (!Progress().UnlockYearBookUpgrade(a, b, c) || m_YearbookCallback.Get() == nullptr) return;
+    if (!PlayerProgress().UnlockYearBookUpgrade(a, b, c) || m_YearbookCallback.Get() == nullptr) return;
     if (!m_YearbookCallback.IsValid()) {
         m_YearbookCallback.Release();
         return;
@@ -310,7 +313,7 @@ void CPlayerPed::UpdateClassMiniObjectives() {
     }
     if (!player.GetIsMiniObjectiveComplete(kMiniObjectiveStats)) {
         int sum = 0;
-        for (int stat : {323, 317, 314, 320, 308, 311}) sum += Progress().StatAsInt(stat);
+        for (int stat : {323, 317, 314, 320, 308, 311}) sum += PlayerProgress().StatAsInt(stat);
         if (sum >= 5) player.SetIsMiniObjectiveComplete(kMiniObjectiveStats, true);
     }
 }

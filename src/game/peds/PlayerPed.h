@@ -50,11 +50,8 @@ public:
     // Knocked off the vehicle he rides: back on his own feet.
     void KnockOffBackOfVehicle() override { m_pFixedToBackOfVehicle = nullptr; }
     CVehiclePtr m_pFixedToBackOfVehicle;
-    // interim(game/peds): the balance meter's needle and width; the beam
-    // handling does not drive them yet.
-    float m_fBalancePosition = 0.0f;
-    float m_fBalanceWidth = 0.0f;
-    // The balance meter the player rides by on a bike.
+    // The balance meter the player keeps on beams and rails and rides by on
+    // a bike.
     BalanceMeter m_BalanceMeter;
 
     // The accuracy the completed missions of the player tuning add, summed
@@ -121,6 +118,9 @@ public:
     // Cleared while the player is made safe: authority peds may not pick
     // him as a target then.
     bool m_bAuthoritiesMayTarget = true;
+    // Set when he passes out from exhaustion, until he is revived: attack
+    // objectives and the authorities' faction scans leave him be.
+    bool m_bPassedOut = false;
 };
 
 // The first-person weapon: its offset in the camera's frame, the socket put

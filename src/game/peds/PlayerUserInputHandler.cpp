@@ -3,7 +3,7 @@
 #include "engine/actiontree/ActionIntention.h"
 #include "engine/input/Pads.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "game/core/CameraZoom.h"
 #include "game/core/HudService.h"
 #include "game/tuning/ActionMapButes.h"
 #include "game/peds/Ped.h"
@@ -42,7 +42,7 @@ int ExtraRequests(UserInput::Type type, const CPed& ped, Request* out) {
         case UserInput::INPUT_DOWN: {
             out[n++] = ActionIntention::DGB_JUMP;
             out[n++] = ActionIntention::DGB_DODGE;
-            const bool noZoom = !gamehooks::CameraZoomed();
+            const bool noZoom = !CameraZoom().CameraZoomed();
             const bool follow = CameraService().Mode() == kCameraModeFollow;
             if (Platform_GetUserInputState(UserInput::INPUT_Z, 0) != 0.0f && !ped.m_PedFlags.Get(kPedFlagSkateboarding))
                 out[n++] = ActionIntention::CROUCH;

@@ -15,7 +15,7 @@
 #include "game/core/GameState.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/peds/AreaPopulationInfo.h"
 #include "game/peds/Ped.h"
 #include "game/peds/SpawnManager.h"
@@ -160,8 +160,8 @@ void CPopulation::UpdatePopulationOnAreaTransition() {
     if (FindPlayerPed() == nullptr) return;
     ClearModelRequest();
     ClearTurfPedKOCacheCount();
-    // interim(game/peds): the traffic's timers and the car generators'
-    // default model wait for the ambient traffic.
+    // interim(game/vehicles): the ambient traffic is not built, so its
+    // timers and the car generators' default model are not reset here.
     PopulationModelBuffer& buffer = Store().models;
     const int draws = std::min(3, buffer.GetCapacity());
     const CVector at = PlayerCentre();
@@ -200,7 +200,7 @@ const CPopulationInfo* CPopulation::GetPopInfo(const CVector& position) {
     if (Store().override != nullptr) return Store().override.get();
     const CVisibleAreaPopulationInfo* area = GetAreaInfo(CGameState::currArea);
     if (area == nullptr) return nullptr;
-    return &area->GetPopulationInfo(Progress().TimePeriodType(), position, (ms_nFlags & FLAG_TRIGGERS_3D) != 0);
+    return &area->GetPopulationInfo(GameTime().TimePeriodType(), position, (ms_nFlags & FLAG_TRIGGERS_3D) != 0);
 }
 
 void CPopulation::UpdateCurrentPopulationInfo(const CVector& centre) { ms_pCurrentInfo = GetPopInfo(centre); }
@@ -473,7 +473,7 @@ CPed* CPopulation::FindRandomPed(int type, int gender, int size, CPed* near, flo
         if (ped == nullptr || ped == near || (excludePlayers && ped->IsPlayer())) continue;
         if (type != -1 && ped->m_nPedType != type) continue;
         const CPedModelInfo* mi = CModelInfo::GetPedModelInfo(ped->m_nModelIndex);
-        const bool female = mi != nullptr && mi->m_areaFlag != 0;
+        const bool female = mi != nullptr && mi->IsFemale();
         if ((gender == GenderEnum::Male && female) || (gender == GenderEnum::Female && !female)) continue;
         if (size != -1 && (mi == nullptr || mi->GetPedSize() != size)) continue;
         if (near != nullptr && (ped->GetPosition() - near->GetPosition()).Magnitude2D() > radius) continue;

@@ -169,6 +169,19 @@ public:
     static CPed* CreatePedForBike(const CVector& position, int bikeModel);
     static CPed* RequestPedForVehicle(int type, int modelId);
 
+    // Carried items. Nerds, preppies and students carry books in the school
+    // (area 2, or inside the trigger "AMB_SCHOOL_AREA").
+    static bool CanCarryBook(CPed* ped);
+    // One of the model added to a ped that holds none, made the weapon its
+    // action tree draws; false when it held one already.
+    static bool AddWeapon(CPed* ped, int model);
+    // Asked when the player bumps into a ped: a ped that may be deleted and
+    // may drop what it carries, with a book in hand, drops it (and then
+    // goes to pick it up) instead of reacting socially.
+    static bool CanDropItem(CPed* ped);
+    // The held weapon dropped as a pickup; true when something was dropped.
+    static bool DropWeapon(CPed* ped, bool giveObjective);
+
     // Fading and removal.
     static void UpdatePopulation(const CVector& centre);
     static bool RemoveFurthestPed(bool allowVisible);

@@ -13,7 +13,7 @@
 #include "game/areas/TriggerManager.h"
 #include "game/core/CameraService.h"
 #include "game/core/Pools.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/peds/CivilianPed.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedFlags.h"
@@ -240,7 +240,7 @@ bool CAmbientSpawner::Active() const {
     if (IsDisabled()) return false;
     if (m_nAmbientFlags & kFlagOverridden) return (m_nAmbientFlags & kFlagOverrideActive) != 0;
     if (m_nNextSpawnTime > NowMs()) return false;
-    const int minute = Progress().ClockHours() * 60 + Progress().ClockMinutes();
+    const int minute = GameTime().ClockHours() * 60 + GameTime().ClockMinutes();
     for (const CTimePeriod& period : m_aPeriods)
         if (period.TimeWithinPeriod(minute)) return true;
     return false;

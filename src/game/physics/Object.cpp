@@ -11,7 +11,10 @@
 #include "game/core/CutsceneActivity.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GameEffects.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AiStimuli.h"
+#include "game/core/MinigameService.h"
+#include "game/core/Navigation.h"
+#include "game/core/StatsSink.h"
 #include "game/core/HudService.h"
 #include "game/core/ScriptEvents.h"
 #include "game/streaming/ModelInfo.h"
@@ -20,7 +23,8 @@
 #include "game/world/Dummy.h"
 #include "game/world/EntityLighting.h"
 #include "game/core/ModelIndices.h"
-#include "game/core/Progress.h"
+#include "game/core/Collectibles.h"
+#include "game/core/PickupPlacement.h"
 #include "game/physics/ObjectData.h"
 #include "game/physics/Projectile.h"
 #include "game/core/ProjectileTable.h"
@@ -83,9 +87,9 @@ CObject::~CObject() {
         const int index = CPools::ms_pObjectPool->GetIndexFromPool(this);
         if (index >= 0) HudService().ClearBlipForEntity(3, index);
     }
-    IProgress& progress = Progress();
-    const short collectible = progress.CollectibleIndex(m_nPlacementId);
-    if (collectible >= 0 && !progress.CollectedByBreaking(collectible)) progress.RemovePickup(collectible, false);
+    const short collectible = Collectibles().CollectibleIndex(m_nPlacementId);
+    if (collectible >= 0 && !Collectibles().CollectedByBreaking(collectible))
+        PickupPlacement().RemovePickup(collectible, false);
 }
 
 const CObjectData* CObject::Data() const { return CObjectData::GetObjectData(m_nModelIndex); }
@@ -147,7 +151,7 @@ const DodgeballPhysicsButes* CObject::DodgeballButes() const {
 
 void CObject::ProcessControl() {
     if (GetFlag(kEfHoldUntilHit)) return;
-    if (m_nObjectType == kTypeDodgeball && !gamehooks::MinigameActive()) {
+    if (m_nObjectType == kTypeDodgeball && !MinigameService().MinigameActive()) {
         if (const DodgeballPhysicsButes* butes = DodgeballButes()) {
             // Stored in order: rest speed, slow speed, air damping, slow damping.
             const float restSpeed = butes->m_fRestSpeed, slowSpeed = butes->m_fSlowSpeed;
@@ -179,7 +183,7 @@ void CObject::ProcessShift(bool shift) {
     m_nPhysicsFlagsB &= static_cast<uint8_t>(~0x20);
     // The ball sweeps nothing here: the match moves it, or its speeds do.
     const CVector start = GetPosition();
-    if (!gamehooks::MinigameProcessCollision(this)) {
+    if (!MinigameService().MinigameProcessCollision(this)) {
         ApplyMoveSpeed();
         ApplyTurnSpeed();
     }
@@ -249,27 +253,27 @@ bool CObject::PlayHitReaction(float damage, float, CPed* attacker, int weaponMod
         const float height = static_cast<float>(data->m_pickupHeight) / 256.0f;
         CPAnimModelInfo::GeneratePickups(data->m_pPickupList, position + CVector(0.0f, 0.0f, height));
     }
-    IProgress& progress = Progress();
-    const short collectible = progress.CollectibleIndex(m_nPlacementId);
-    if (collectible >= 0 && progress.CollectedByBreaking(collectible)) progress.CollectByBreaking(collectible);
+    const short collectible = Collectibles().CollectibleIndex(m_nPlacementId);
+    if (collectible >= 0 && Collectibles().CollectedByBreaking(collectible))
+        Collectibles().CollectByBreaking(collectible);
     for (int i = 0; i < 2; ++i) {
         if (data->m_breakEffect[i] == 0xFFFF) continue;
         const CVector at = position + CVector(0.0f, 0.0f, static_cast<float>(data->m_breakEffectHeight[i]) / 256.0f);
         GameEffects().CreateEffectAt(data->m_breakEffect[i], at);
     }
     if (CEntity* const by = GetPedAsEntity(attacker); by != nullptr) {
-        gamehooks::AddStimulus(2, by, this);
+        AiStimuli().AddStimulus(2, by, this);
         if (byPlayer) {
             const unsigned int model = static_cast<unsigned int>(m_nModelIndex);
             if (IsMIPlant(model)) {
-                gamehooks::AddToStat(STAT_PLANTS, 1);
+                StatsSink().AddToStat(STAT_PLANTS, 1);
             } else if (IsMIWindow(model)) {
-                gamehooks::AddToStat(STAT_WINDOWS, 1);
+                StatsSink().AddToStat(STAT_WINDOWS, 1);
             } else if (m_nModelIndex == MI_GARBCANA) {
-                gamehooks::AddToStat(STAT_GARBAGE_CANS, 1);
+                StatsSink().AddToStat(STAT_GARBAGE_CANS, 1);
             } else if (m_nModelIndex == MI_CRATE1 || m_nModelIndex == MI_CRATE2 || m_nModelIndex == MI_CRATE3 ||
                        m_nModelIndex == MI_CRATE4) {
-                gamehooks::AddToStat(STAT_CRATES, 1);
+                StatsSink().AddToStat(STAT_CRATES, 1);
             }
         }
         m_nBrokenBy = by->GetUniqueId();
@@ -301,7 +305,7 @@ void CObject::Break(bool silent) {
     SetFlag(kEfExplosionProof, true);
     m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
     m_vecTurnSpeed = CVector(0.0f, 0.0f, 0.0f);
-    gamehooks::DeregisterObstacle(this);
+    Navigation().DeregisterObstacle(this);
     if (!silent) ScriptEvents().ObjectBroken(this);
 }
 

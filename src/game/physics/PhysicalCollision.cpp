@@ -11,7 +11,7 @@
 #include "game/collision/ColModel.h"
 #include "game/collision/Collision.h"
 #include "game/collision/CollisionGeometry.h"
-#include "game/core/GameHooks.h"
+#include "game/core/MinigameService.h"
 #include "game/core/ModelIndices.h"
 #include "game/physics/Physical.h"
 #include "game/physics/Projectile.h"
@@ -128,7 +128,7 @@ void CPhysical::ProcessShift(bool) {
                 SetFlag(EF_USES_COLLISION, false);
                 m_nPhysicsFlagsA &= static_cast<uint8_t>(~kPfaGravity);
                 SetOrientation(0.0f, CGeneral::GetRandomNumberInRange(-CMaths::PI, CMaths::PI), GetHeading());
-                gamehooks::DartStuck(GetPosition(), best.m_normal);
+                MinigameService().DartStuck(GetPosition(), best.m_normal);
                 break;
             }
             CVector n = best.m_normal;

@@ -10,7 +10,7 @@
 #include "game/collision/ColModel.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GameEffects.h"
-#include "game/core/GameHooks.h"
+#include "game/core/StatsSink.h"
 #include "game/core/ModelIndices.h"
 #include "game/physics/Physical.h"
 #include "game/physics/Projectile.h"
@@ -177,7 +177,7 @@ void CPhysical::G_AddCollisionRecord(CEntity* a, CEntity* b, CColPoint* point, f
         if (owner != nullptr && record.owner->IsPlayerPed() &&
             (t == ENTITY_TYPE_VEHICLE || t == ENTITY_TYPE_PED || t == ENTITY_TYPE_OBJECT || t == ENTITY_TYPE_PROPANIM)) {
             projectile->SetScoredHit();
-            gamehooks::AddToStat(kStatProjectileHits, 1);
+            StatsSink().AddToStat(kStatProjectileHits, 1);
         }
     }
 }

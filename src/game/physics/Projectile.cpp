@@ -10,7 +10,7 @@
 #include "game/collision/ColModel.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GameEffects.h"
-#include "game/core/GameHooks.h"
+#include "game/core/ProjectileTriggers.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/ProjectileTable.h"
 #include "game/core/ZipHashFile.h"
@@ -103,7 +103,7 @@ CProjectile::~CProjectile() {
         DeleteAnimInstance(m_pOwnAnimObject);
         m_pOwnAnimObject = nullptr;
     }
-    gamehooks::ClearProjectileTriggerEvents(this);
+    ProjectileTriggers().ClearProjectileTriggerEvents(this);
 }
 
 ProjectileRecord* CProjectile::GetInfo() const { return ProjectileTable().Record(m_nInfoIndex); }
@@ -215,7 +215,7 @@ void CProjectile::ProcessControl() {
         CObject::ProcessControl();
         HandleAccelerateAfterApex();
     } else {
-        gamehooks::ProjectileTriggerEvents(this);
+        ProjectileTriggers().ProjectileTriggerEvents(this);
         CObject::ProcessControl();
     }
 }

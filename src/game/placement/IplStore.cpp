@@ -10,7 +10,7 @@
 #include "base/MemoryMgr.h"
 #include "base/QuadTree.h"
 #include "base/Timer.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AiPaths.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
 #include "game/streaming/Streaming.h"
@@ -378,7 +378,7 @@ void CIplStoreI::RemoveIpl(int slot) {
     const auto s = static_cast<int8_t>(slot);
     g_TriggerManager.Remove(s);
     g_PointListManager.Remove(s);
-    gamehooks::RemoveSlotAiData(slot);
+    AiPaths().RemoveSlotAiData(slot);
     ResetIplDefAfterRemove(def);
 }
 
@@ -396,7 +396,7 @@ void CIplStoreI::RemoveAllStreamedDATs() {
         const auto s = static_cast<int8_t>(slot);
         g_TriggerManager.Remove(s);
         g_PointListManager.Remove(s);
-        gamehooks::RemoveSlotAiData(slot);
+        AiPaths().RemoveSlotAiData(slot);
     }
 }
 

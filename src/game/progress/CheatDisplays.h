@@ -1,5 +1,6 @@
 #pragma once
-// interim(game/progress): the cheat displays are never active yet.
+// The input-history display of the cheats: no cheat code switches it on,
+// so it never draws.
 
 class CheatShowInputHistory {
 public:

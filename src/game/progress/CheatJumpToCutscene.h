@@ -1,7 +1,6 @@
 #pragma once
-// interim(game/progress): the cheat mode that jumps to a cutscene is not
-// built; the table of cutscenes it would offer, which the scripts fill, is
-// kept.
+// The table of cutscenes the jump-to-cutscene mode offers, which the
+// scripts fill. No cheat code enters that mode, so only the table is kept.
 #include <string>
 #include <vector>
 

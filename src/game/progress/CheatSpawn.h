@@ -1,8 +1,7 @@
 #pragma once
-// The cheats that spawn a vehicle or a ped take their models' indices once
-// the level has named them.
-// interim(game/progress): the spawn cheats come with the cheats; only the
-// calls the level loader makes exist.
+// The cheats that spawn a vehicle or a ped would take their models'
+// indices once the level has named them. No cheat code spawns anything,
+// so the level loader's calls keep nothing.
 
 class CheatSpawnVehicle {
 public:

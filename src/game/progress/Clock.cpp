@@ -4,7 +4,8 @@
 #include "base/Trace.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/camera/CameraManager.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
+#include "game/core/MissionProgress.h"
 #include "game/hud/ConversationSystem.h"
 #include "game/hud/Hud.h"
 #include "game/progress/ClassSchedule.h"
@@ -19,9 +20,8 @@ constexpr int kClockMinigameMissionType = 5;
 // The top mission instance's mission stops the clock: it handles the clock
 // itself, or it is a minigame played while the player is tired.
 bool TopMissionStopsClock() {
-    const IProgress& progress = Progress();
-    if (progress.TopMissionHandlesClock()) return true;
-    return progress.TopMissionKind() == kClockMinigameMissionType &&
+    if (MissionProgress().TopMissionHandlesClock()) return true;
+    return MissionProgress().TopMissionKind() == kClockMinigameMissionType &&
            g_ClassSchedule.IsActivePeriod(g_ClassSchedule.FindPeriod("PER_TIRED"));
 }
 
@@ -45,7 +45,7 @@ void Clock::Initialise(unsigned int msPerMinute) {
 
 void Clock::DeterminePauseState() {
     m_bPaused = g_ConversationSystem.m_bRunning || g_CameraManager.RenderWideScreen() || CCutsceneMgr::ms_running ||
-                (ms_nEnableMissionIndex != -1 && !Progress().MissionCompleted(ms_nEnableMissionIndex)) ||
+                (ms_nEnableMissionIndex != -1 && !MissionProgress().MissionCompleted(ms_nEnableMissionIndex)) ||
                 m_bForcePauseThroughLua || m_bForcePauseThroughFrontEnd || CHud::TimeShouldStop() ||
                 cShop::IsShopping() || TopMissionStopsClock();
 }
@@ -58,8 +58,8 @@ void Clock::Update() {
         ms_nLastClockTick = now;
         return;
     }
-    ms_nMillisecondsPerGameMinute =
-        Progress().OnMission() ? ms_nMillisecondsPerGameMinuteOnMission : ms_nMillisecondsPerGameMinuteOffMission;
+    ms_nMillisecondsPerGameMinute = MissionProgress().OnMission() ? ms_nMillisecondsPerGameMinuteOnMission
+                                                                  : ms_nMillisecondsPerGameMinuteOffMission;
     const uint32_t rate = ms_nMillisecondsPerGameMinute;
     if (rate == 0) return;  // a rate of 0 would divide by zero: the clock stands
     const uint32_t elapsed = now - ms_nLastClockTick;

@@ -16,7 +16,7 @@ constexpr int kAttitudeAdore = 4;
 
 bool IsFemale(const CPed* ped) {
     const CPedModelInfo* info = ped->GetPedModelInfo();
-    return info != nullptr && info->m_bFemale;
+    return info != nullptr && info->IsFemale();
 }
 
 // The last art class counts once passed or completed by force.

@@ -12,6 +12,7 @@
 #include "game/missions/MissionMgr.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedFlags.h"
+#include "game/peds/PlayerPed.h"
 #include "game/progress/Clock.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/tuning/PedButes.h"
@@ -175,9 +176,8 @@ void CPlayerInfo::StartCollapse(CPed& ped) {
 }
 
 void CPlayerInfo::PassOut(CPed& ped) {
-    // interim(game/peds): the ped's passed-out marker is not kept yet;
-    // passing out is traced.
     MARROWFEN_TRACE("CPlayerInfo::PassOut");
+    if (auto* player = dynamic_cast<CPlayerPed*>(&ped)) player->m_bPassedOut = true;
     SetPhysicalState(kStateNormal);
     if (Clock::ms_nGameClockHours != 2) Clock::SetGameClock(2, 0);
     ped.OnDeath(false, true);

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The entity flag that keeps explosions off an entity.
+constexpr int kExplosionProofFlag = 10;
+
 template <int N>
 bool InRangeOf(int i) {
     return i >= 0 && i < N;
@@ -125,9 +128,12 @@ void CPlayerInfo::ResetRewardStore() {
 void CPlayerInfo::MakePlayerSafe(bool safe) {
     g_UserInputManager.SetInputEnabledFromScripts(!safe);
     if (safe) Platform_PadStopAllVibration();
-    // interim(game/peds): the ped's damage-proof flags are not kept yet;
-    // the change is traced.
     MARROWFEN_TRACE("CPlayerInfo::MakePlayerSafe", safe);
+    // Proof against explosions (the entity flag the blasts read).
+    // interim(game/vehicles): vehicle damage reads no proof flag of the
+    // player yet.
+    // interim(game/effects): fire reads no proof flag of the player yet.
+    if (m_pPed != nullptr) m_pPed->SetFlag(kExplosionProofFlag, safe);
     if (auto* player = dynamic_cast<CPlayerPed*>(m_pPed)) player->m_bAuthoritiesMayTarget = !safe;
     CWorld::SetAllCarsCanBeDamaged(!safe);
     m_ButtonLock = false;

@@ -105,6 +105,8 @@ public:
     // Why the player must be restarted: 0 playing, 1 or 2 killed, 3 to 6 a
     // failed mission, 7 passed out off a mission.
     uint8_t m_nRestartReason = 0;
+    // Set when the player's fall-through guard killed him.
+    uint8_t m_nFellThrough = 0;
 
     int8_t m_nPhysicalState = kStateNormal;
     int8_t m_nEnteredState = kStateNotEntered;

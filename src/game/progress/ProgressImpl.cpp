@@ -38,6 +38,9 @@ void CProgressImpl::MissionCountsChanged() { ++GameStatsSourcesInstance().missio
 void CProgressImpl::MakePlayerSafe(bool safe) { CWorld::Player.MakePlayerSafe(safe); }
 int CProgressImpl::CurrentSeason() const { return g_SeasonManager.GetCurrentSeason(); }
 int CProgressImpl::TopMissionKind() const { return g_MissionMgr.TopInstKind(); }
+bool CProgressImpl::MissionCompleted(int mission) const {
+    return g_MissionMgr.IsValidMission(mission) && g_MissionMgr.State(mission).Passed();
+}
 bool CProgressImpl::MissionReached(int mission, bool orRunning) const {
     if (!g_MissionMgr.IsValidMission(mission)) return false;
     const CMissionState& state = g_MissionMgr.State(mission);
@@ -86,6 +89,8 @@ bool CProgressImpl::UnlockYearBookUpgrade(int bits1, int bits2, int bits3) {
 }
 
 bool CProgressImpl::PlayerMovingTooFast() const { return FindPlayerIsMovingTooFast(); }
+
+int CProgressImpl::PlayerUpgrade(int slot) const { return CWorld::Player.GetUnlockPlayerUpgrade(slot); }
 
 CProgressImpl& TheProgress() {
     static CProgressImpl progress;

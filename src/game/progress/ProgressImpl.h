@@ -28,6 +28,7 @@ public:
     int ClassPeriod() const override;
     bool OnMission() const override;
     void PauseMissions(bool on) override;
+    bool MissionCompleted(int mission) const override;
     bool MissionReached(int mission, bool orRunning) const override;
     short CollectibleIndex(unsigned int placementId) const override;
     bool CollectibleCollected(short collectible) const override;
@@ -49,6 +50,7 @@ public:
     bool UnlockYearBookUpgrade(int bits1, int bits2, int bits3) override;
     bool InfiniteAmmoActive() const override;
     bool PlayerMovingTooFast() const override;
+    int PlayerUpgrade(int slot) const override;
 };
 
 // The one instance game/flow installs.

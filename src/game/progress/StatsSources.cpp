@@ -5,9 +5,11 @@
 #include "game/areas/AreaTransitionManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/ModelIndices.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/missions/MissionMgr.h"
+#include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
+#include "game/peds/clothing/ClothingManagerImpl.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/PedFlags.h"
 #include "game/progress/CollectiblesMgr.h"
@@ -61,13 +63,36 @@ public:
     int ClassGrade(int subject) const override { return CWorld::Player.GetClassGrade(subject); }
 
     // Period 3 of the class schedule is curfew.
-    bool AfterCurfew() const override { return Progress().TimePeriodType() == 3; }
+    bool AfterCurfew() const override { return GameTime().TimePeriodType() == 3; }
 
     int CollectedOfType(int type) const override { return g_CollectiblesMgr.GetNumCollected(type); }
     int MaxCollectable(int type) const override { return g_CollectiblesMgr.GetMaxCollectable(type); }
 
-    // interim(game/peds): the clothing manager does not name the counts of
-    // statistic 270 and of the completion yet; they read 0.
+    // Clothing, from the wardrobe: what the player owns, less what he had
+    // from the start and the initial items the catalogue does not count.
+    int ClothingStatCount() const override {
+        const ClothingCounts c = ClothingCompletion();
+        return c.owned - c.ownedExcluded - c.ownedAtStart;
+    }
+    ClothingCounts ClothingCompletion() const override {
+        ClothingCounts c;
+        const CClothingManager* wardrobe = CClothingManager::getInstance();
+        if (wardrobe == nullptr) return c;
+        c.owned = wardrobe->ownedCount;
+        c.ownedAtStart = wardrobe->defaultItemCount;
+        c.countable = wardrobe->catalogueGiveableCount;
+        c.excluded = wardrobe->catalogueInitialCount;
+        // Which owned items are initial ones only the loaded catalogue says.
+        if (const ClothingManagerImpl* catalogue = CClothingManager::GetImpl()) {
+            for (int i = 0; i < wardrobe->ownedCount && i < CClothingManager::kOwnedCapacity; ++i) {
+                const CClothingItem item = catalogue->GetClothingItemFromKey(wardrobe->ownedItems[i]);
+                const bool initial = (item.flags & kClothInitialClothing) != 0;
+                if (initial && (item.flags & kClothUngiveable) == 0) ++c.ownedExcluded;
+            }
+        }
+        return c;
+    }
+
     // interim(game/minigames): the arcade tables keep no top scores yet.
     // interim(game/frontend): the front end keeps no completion or upgrade
     // list yet.
@@ -84,7 +109,7 @@ public:
         if (const CVehicle* vehicle = ped->m_pMyVehicle) {
             travel.distance = vehicle->m_fDistanceMoved;
             travel.vehicleClass = vehicle->GetVehicleClass();
-            switch (vehicle->m_vehicleKind) {
+            switch (vehicle->m_vehicleType) {
             case 0: travel.way = StatsTravel::CAR; break;
             case 1:
                 travel.way = StatsTravel::BIKE;

@@ -380,7 +380,7 @@ void CatchUpAnimation(CEntity* e, bool wasOffScreen) {
     if (instance == nullptr || (instance->m_nFlags & AM_RenObj::kHasInstance) == 0) return;
     const bool playing = std::any_of(std::begin(instance->m_apAnimTracks), std::end(instance->m_apAnimTracks),
                                      [](const AM_AnimTrack* t) { return t != nullptr; });
-    if (playing) RV_AnimationManager::PreRender(instance, 0.0f, nullptr, true, true);
+    if (playing) RV_AnimationManager::gAnimationManager.PreRender(instance, 0.0f, nullptr, true, true);
 }
 
 int ScanCode(CEntity* e) {

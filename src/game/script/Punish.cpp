@@ -56,7 +56,7 @@ bool IsHarmlessTarget(const CEntity* entity) {
 
 bool Punish::IsFemale(const CPed* ped) {
     const CPedModelInfo* info = ped->GetPedModelInfo();
-    return info != nullptr && info->m_bFemale;
+    return info != nullptr && info->IsFemale();
 }
 
 void Punish::Initialise() {
@@ -226,7 +226,7 @@ void Punish::ProcessStimulus(CStimulus* stimulus) {
     if (offender == nullptr) {
         CEntity* subject = stimulus->m_pSubject.Get();
         if (subject != nullptr && subject->GetType() == ENTITY_TYPE_VEHICLE)
-            offender = static_cast<CVehicle*>(subject)->m_pDriver;
+            offender = static_cast<CVehicle*>(subject)->m_seatList.GetOccupant(0);
         if (offender == nullptr) return;
     }
     if (offender == victim || offender->IsAuthority()) return;
@@ -241,13 +241,13 @@ void Punish::ProcessStimulus(CStimulus* stimulus) {
     if (victim != nullptr) {
         const HitRecord* hit = victim->GetHitRecord();
         int weapon = offender->m_nModelIndex;
-        if (hit != nullptr && IsWeaponModel(hit->m_nLastHitWeapon)) weapon = hit->m_nLastHitWeapon;
+        if (hit != nullptr && IsWeaponModel(hit->m_DamageType)) weapon = hit->m_DamageType;
         const ObjectButes* weaponButes = CModelInfo::Butes(weapon);
         const float factor = weaponButes != nullptr ? weaponButes->m_fHitPunishmentFactor : 1.0f;
         if (kind == kStimulusPedHit) {
             points = static_cast<int>(static_cast<float>(points) * factor);
             CVehicle* vehicle = victim->m_pMyVehicle;
-            if (vehicle != nullptr && vehicle->m_vehicleKind == 0) points = 0;  // a car
+            if (vehicle != nullptr && vehicle->m_vehicleType == 0) points = 0;  // a car
             const bool runOver = hit != nullptr && hit->m_CollisionFlag == ActionTreeName("BIKERUNOVER") &&
                                  hit->WasHit(kRunOverSeconds) && hit->m_fTimeSinceHit < kRunOverSeconds;
             const bool extinguisher =

@@ -131,12 +131,12 @@ void Punish::RespondToPed(CPed* ped) {
             CVehicle* vehicle = vehicles->GetSlot(slot);
             if (vehicle == nullptr || !IsPoliceModel(vehicle->m_nModelIndex) || !vehicle->CanBeDeleted()) continue;
             ++count;
-            CPed* driver = vehicle->m_pDriver;
+            CPed* driver = vehicle->m_seatList.GetOccupant(0);
             if (driver == nullptr || !driver->IsAuthority()) continue;
-            if (vehicle->m_vehicleKind == kBikeKind) {
+            if (vehicle->m_vehicleType == kBikeKind) {
                 Objective* current = driver->m_ObjectiveQueue.GetCurrentObjective();
                 if (current == nullptr || current->GetKind() != kObjectiveAttackPed) SetVehiclePursuit(vehicle);
-            } else if (vehicle->m_nInterimCarMission == kPoliceCarMissionPursue) {
+            } else if (vehicle->m_autoPilot.m_nMission == kPoliceCarMissionPursue) {
                 SetVehiclePursuit(vehicle);
             }
         }
@@ -220,14 +220,14 @@ bool Punish::SpawnAmbientPoliceVehicle(int model) {
 
 void Punish::SetVehiclePursuit(CVehicle* vehicle) {
     CPed* wanted = GetMostWanted();
-    if (vehicle == nullptr || vehicle->m_pDriver == nullptr) return;
+    if (vehicle == nullptr || vehicle->m_seatList.GetOccupant(0) == nullptr) return;
     vehicle->m_bInterimPursuit = true;
-    if (vehicle->m_vehicleKind == kBikeKind) {
+    if (vehicle->m_vehicleType == kBikeKind) {
         if (wanted != nullptr)
-            vehicle->m_pDriver->m_ObjectiveQueue.AddObjective(
-                new AttackPedObjective(vehicle->m_pDriver, wanted, kPursuitRule));
+            vehicle->m_seatList.GetOccupant(0)->m_ObjectiveQueue.AddObjective(
+                new AttackPedObjective(vehicle->m_seatList.GetOccupant(0), wanted, kPursuitRule));
     } else if (wanted != nullptr) {
         CCarAI::GetCarToPursueEntity(vehicle, wanted, 6.0f, 15.0f);
     }
-    vehicle->m_nInterimSiren = 1;
+    vehicle->m_sirenOn = 1;
 }

@@ -6,7 +6,7 @@
 #include "engine/render/scenegraph/Atomic.h"
 #include "formats/AnimFiles.h"
 #include "engine/render/scenegraph/Clump.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AnimModelRegistry.h"
 
 const char* const CAccessoryModelInfo::gObjectSocketNames[2] = {formats::anim::kSocketRightHand,
                                                                  formats::anim::kSocketLeftHand};
@@ -17,7 +17,7 @@ const uint32_t CClothModelInfo::s_SkinBaseTXDHash = HashUCstring("skinbase");
 namespace {
 int32_t SocketOf(const AM_Model* model, const char* name) {
     unsigned int index = 0;
-    return gamehooks::AnimModelSocketIndex(model, HashUCstring(name), &index) ? static_cast<int32_t>(index) : -1;
+    return AnimModelRegistry().AnimModelSocketIndex(model, HashUCstring(name), &index) ? static_cast<int32_t>(index) : -1;
 }
 }  // namespace
 
@@ -26,7 +26,7 @@ void CAccessoryModelInfo::SetModelName(const char* name) {
     if (name == nullptr) return;
     const std::string path = std::string("models/accssory/") + name;
     m_rightHandSocket = m_leftHandSocket = -1;
-    if (gamehooks::RegisterAnimModel(path.c_str(), &m_pAnimModel) != 0) return;
+    if (AnimModelRegistry().RegisterAnimModel(path.c_str(), &m_pAnimModel) != 0) return;
     m_rightHandSocket = SocketOf(m_pAnimModel, gObjectSocketNames[0]);
     m_leftHandSocket = SocketOf(m_pAnimModel, gObjectSocketNames[1]);
 }

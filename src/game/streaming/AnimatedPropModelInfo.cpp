@@ -14,7 +14,9 @@
 #include "engine/actiontree/GlobalName.h"
 #include "game/tuning/GlobalButes.h"
 #include "game/tuning/ObjectButes.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AnimModelRegistry.h"
+#include "game/core/ModelObjects.h"
+#include "game/core/PropEffects.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/core/SyncPointEnum.h"
@@ -74,7 +76,7 @@ void CPAnimModelInfo::SetModelName(const char* name) {
     CBaseModelInfo::SetModelName(name);
     m_bProxy = name[0] == 'p' && name[1] == 'x' ? 1 : 0;
     const std::string path = std::string("models/wprops/") + name;
-    if (gamehooks::RegisterAnimModel(path.c_str(), &m_pAnimModel) != 0) m_pAnimModel = nullptr;
+    if (AnimModelRegistry().RegisterAnimModel(path.c_str(), &m_pAnimModel) != 0) m_pAnimModel = nullptr;
     FindPropButes();
     m_pPickupListFound = m_pPickupList;
 }
@@ -101,7 +103,7 @@ void CPAnimModelInfo::FindPropButes() {
         const int32_t events[kNumEffects] = {b->m_nEffectEvent0, b->m_nEffectEvent1, b->m_nEffectEvent2};
         for (int i = 0; i < kNumEffects; ++i) {
             if (names[i]->GetValue() != 0)
-                m_effects[i].id = gamehooks::EffectIdFromHash(names[i]->GetValue());
+                m_effects[i].id = PropEffects().EffectIdFromHash(names[i]->GetValue());
             m_effects[i].event = static_cast<uint8_t>(events[i] & 0xFF);
         }
     }
@@ -145,7 +147,7 @@ void CPAnimModelInfo::SetAnimDirectory(const char* directory) {
     }
     hashes[DamageState::DAMAGE_MAX] = HashUCstring((dir + "DAMAGE_MAX").c_str());
     int indices[DamageState::NUM_STATES];
-    gamehooks::AnimModelAnimIndices(m_pAnimModel, hashes, indices, DamageState::NUM_STATES);
+    AnimModelRegistry().AnimModelAnimIndices(m_pAnimModel, hashes, indices, DamageState::NUM_STATES);
     for (int i = 0; i < DamageState::NUM_STATES; ++i) m_damageAnims[i] = static_cast<uint8_t>(indices[i]);
 }
 
@@ -214,7 +216,7 @@ bool CPAnimModelInfo::GetProxySocketMat(unsigned socketHash, CMatrix* m) const {
     int joint = -1;
     CQuaternion rotation;
     CVector translation;
-    if (!gamehooks::AnimModelSocketPose(m_pAnimModel, socketHash, &joint, &rotation, &translation) || joint < 0 ||
+    if (!AnimModelRegistry().AnimModelSocketPose(m_pAnimModel, socketHash, &joint, &rotation, &translation) || joint < 0 ||
         joint > 1)
         return false;
     CMatrix local;
@@ -238,7 +240,7 @@ void CPAnimModelInfo::GeneratePickups(const CEntity* prop) const {
 void CPAnimModelInfo::GeneratePickups(PickupListButes* list, const CVector& position) {
     MARROWFEN_TRACE("CPAnimModelInfo::GeneratePickups", position.z);
     if (list == nullptr) return;
-    const float r = gamehooks::EffectRandomFloat();
+    const float r = PropEffects().EffectRandomFloat();
     const struct {
         const ActionTreeString& name;
         float weight;
@@ -252,7 +254,7 @@ void CPAnimModelInfo::GeneratePickups(PickupListButes* list, const CVector& posi
         if (!IsSet(pair.name)) return;
         int index = -1;
         if (CModelInfo::GetModelInfo(pair.name.GetString(), &index) != nullptr && index != -1)
-            gamehooks::GeneratePickup(position, index);
+            ModelObjects().GeneratePickup(position, index);
         return;
     }
 }
@@ -270,7 +272,7 @@ void CPAnimModelInfo::PlayEffects(const CEntity* prop, signed char event, const 
         if (effect.id == 0xFFFF || effect.event != static_cast<uint8_t>(event)) continue;
         CMatrix socket;
         const bool atSocket = sockets[i] != 0 && G_GetSocketMat(prop, sockets[i], &socket, false);
-        gamehooks::PlayEffect(effect.id, atSocket ? &socket : nullptr, event == 2 ? position : prop->GetPosition(),
+        PropEffects().PlayEffect(effect.id, atSocket ? &socket : nullptr, event == 2 ? position : prop->GetPosition(),
                               5.0f);
     }
 }

@@ -3,7 +3,7 @@
 #include "base/Hash.h"
 #include "base/MemoryMgr.h"
 #include "engine/actiontree/ActionTreeName.h"
-#include "game/core/GameHooks.h"
+#include "game/core/ColModelMaker.h"
 #include "game/tuning/GlobalButes.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/streaming/DefaultStreamingStores.h"
@@ -59,7 +59,7 @@ void CBaseModelInfo::SetTexDictionary(const char* name, bool useSeason) {
 
 void CBaseModelInfo::DeleteCollisionModel() {
     if (m_pColModel == nullptr || m_bOwnsColModel == 0) return;
-    gamehooks::DeleteColModel(m_pColModel);
+    ColModelMaker().DeleteColModel(m_pColModel);
     m_pColModel = nullptr;
 }
 

@@ -8,7 +8,8 @@
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/Frame.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AnimModelRegistry.h"
+#include "game/core/ModelDrawCallbacks.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
 
@@ -34,7 +35,7 @@ void CClumpModelInfo::SetClump(CClump* clump, bool) {
         clump->ForAllAtomics(SetHierarchyOfFirst, clump->m_pHierarchy);
         if (CFrame* frame = clump->GetFrame()) frame->UpdateElements();
     }
-    gamehooks::SetAnimModelClump(m_pAnimModel, clump);
+    AnimModelRegistry().SetAnimModelClump(m_pAnimModel, clump);
 }
 
 void CClumpModelInfo::DeleteQvlObject() {
@@ -48,7 +49,7 @@ void CClumpModelInfo::RemoveQvlObject() {
     m_pClump = nullptr;
     if (m_txdSlot != -1) CTxdStore::RemoveRef(m_txdSlot);
     RemoveRefToAllAnimFiles();
-    gamehooks::SetAnimModelClump(m_pAnimModel, nullptr);
+    AnimModelRegistry().SetAnimModelClump(m_pAnimModel, nullptr);
 }
 
 NrBase* CClumpModelInfo::CreateInstance() {
@@ -116,7 +117,7 @@ void CClumpModelInfo::UsePedRenderCallback() {
     if (m_pClump == nullptr) return;
     m_pClump->ForAllAtomics(
         [](CAtomic* atomic, void*) {
-            atomic->SetRenderCallback(GetGameHooks().renderPedCB);
+            atomic->SetRenderCallback(ModelDrawCallbacks().PedCallback());
             return atomic;
         },
         nullptr);

@@ -8,7 +8,8 @@
 #include "game/streaming/PedModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
-#include "game/core/GameHooks.h"
+#include "game/core/CollisionStreaming.h"
+#include "game/core/PlacementStreaming.h"
 
 int DefaultStreamingStores::modelType(int index) {
     const CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
@@ -118,11 +119,11 @@ bool DefaultStreamingStores::txdHasDictionary(int slot) { return CTxdStore::GetD
 int DefaultStreamingStores::txdRefs(int slot) { return CTxdStore::GetNumRefs(slot); }
 void DefaultStreamingStores::txdRemove(int slot) { CTxdStore::RemoveTxd(slot); }
 
-int DefaultStreamingStores::colSlot(const char* name) { return gamehooks::ColSlot(name); }
-void DefaultStreamingStores::colRemove(int slot) { gamehooks::ColRemove(slot); }
+int DefaultStreamingStores::colSlot(const char* name) { return CollisionStreaming().ColSlot(name); }
+void DefaultStreamingStores::colRemove(int slot) { CollisionStreaming().ColRemove(slot); }
 
-int DefaultStreamingStores::iplSlot(const char* name) { return gamehooks::IplSlot(name); }
-void DefaultStreamingStores::iplRemove(int slot) { gamehooks::IplRemove(slot); }
+int DefaultStreamingStores::iplSlot(const char* name) { return PlacementStreaming().IplSlot(name); }
+void DefaultStreamingStores::iplRemove(int slot) { PlacementStreaming().IplRemove(slot); }
 // interim(game/audio): no speech manager to number lip-sync files.
 int DefaultStreamingStores::lipIndex(const char*) { return -1; }
 // Without the game's stores (installed at start-up) no entry is a

@@ -1,7 +1,7 @@
 #pragma once
 // The stores' own calls behind the streaming records: model descriptions
 // and texture dictionaries, and the model files' readers, collision and
-// placement through the game hooks (none without them). Lip-sync data, streamed
+// placement through their services (none without them). Lip-sync data, streamed
 // scripts and the animation hierarchies answer "none" here; the game's
 // implementation (installed at start-up) adds them.
 #include "game/core/StreamingStores.h"

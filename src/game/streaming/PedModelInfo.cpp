@@ -15,7 +15,8 @@
 #include "formats/AnimFiles.h"
 #include "game/core/GameState.h"
 #include "game/core/ScriptEvents.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AnimModelRegistry.h"
+#include "game/core/ColModelMaker.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
@@ -51,7 +52,7 @@ std::unique_ptr<char[]> CopyOf(const char* text) {
 CPedModelInfo::~CPedModelInfo() { DeleteHitColModel(); }
 
 void CPedModelInfo::DeleteHitColModel() {
-    gamehooks::DeleteColModel(m_pHitColModel);
+    ColModelMaker().DeleteColModel(m_pHitColModel);
     m_pHitColModel = nullptr;
 }
 
@@ -63,11 +64,11 @@ void CPedModelInfo::SetModelName(const char* name, int cutscene) {
     }
     if (cutscene == 0) CBaseModelInfo::SetModelName(name);
     const std::string path = std::string(cutscene != 0 ? "Cuts/Models/" : "models/peds/") + name;
-    if (gamehooks::RegisterAnimModel(path.c_str(), &m_pAnimModel) != 0 || m_pAnimModel == nullptr)
+    if (AnimModelRegistry().RegisterAnimModel(path.c_str(), &m_pAnimModel) != 0 || m_pAnimModel == nullptr)
         return;
     for (int i = 0; i < kNumSockets; ++i) {
         unsigned int socket = 0;
-        if (gamehooks::AnimModelSocketIndex(m_pAnimModel, HashUCstring(gPedSocketNames[i]), &socket))
+        if (AnimModelRegistry().AnimModelSocketIndex(m_pAnimModel, HashUCstring(gPedSocketNames[i]), &socket))
             m_sockets[i] = static_cast<int32_t>(socket);
     }
 }
@@ -188,7 +189,7 @@ void CPedModelInfo::CreateHitColModelSkinned(CClump* clump) {
             spheres[i] = {CVector(0.0f, 0.0f, 0.0f), 0.0f, kMissingSurface, 0};
         }
     }
-    CColModel* model = gamehooks::MakeSphereColModel(spheres, kNumHitSpheres, 2.0f, CVector(-0.5f, -0.5f, -0.2f),
+    CColModel* model = ColModelMaker().MakeSphereColModel(spheres, kNumHitSpheres, 2.0f, CVector(-0.5f, -0.5f, -0.2f),
                                                      CVector(0.5f, 0.5f, 2.0f));
     if (model == nullptr) return;  // the collision pool is full
     DeleteHitColModel();

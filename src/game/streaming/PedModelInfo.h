@@ -74,7 +74,10 @@ public:
     CColModel* GetHitColModel() const { return m_pHitColModel; }
 
     int32_t m_pedType = -1;  // PedTypeEnum value
+    // The ped table's one gender byte: set for a female model. It also
+    // picks the dormitory in which the model is not unique.
     uint8_t m_areaFlag = 0;
+    bool IsFemale() const { return m_areaFlag != 0; }
     CPedStatProfile* m_pStatsProfile = nullptr;
     CColModel* m_pHitColModel = nullptr;  // owned
     int16_t m_uniqueness = 0;
@@ -83,7 +86,6 @@ public:
     int32_t m_sizeClass = -1;  // CharacterSizeEnum value
     uint8_t m_indexByte = 0;
     bool m_bSpecial = false;
-    bool m_bFemale = false;  // the gender byte
     uint32_t m_seasonalNameHash = 0;
     uint32_t m_seasonalTxdHash = 0;
     int32_t m_ownModelIndex = -1;

@@ -1,7 +1,7 @@
 #include "game/streaming/SimpleModelInfo.h"
 
 #include "engine/render/scenegraph/Atomic.h"
-#include "game/core/GameHooks.h"
+#include "game/core/StreamingFocus.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/TxdStore.h"
 
@@ -54,7 +54,7 @@ NrBase* CSimpleModelInfo::CreateInstance() {
 
 NrBase* CSimpleModelInfo::GetQvlObject() { return m_pAtomic; }
 
-float CSimpleModelInfo::GetLodDistance() const { return m_lodDistance * gamehooks::LodDistanceMultiplier(); }
+float CSimpleModelInfo::GetLodDistance() const { return m_lodDistance * StreamingFocus().LodDistanceMultiplier(); }
 
 CAtomic* CSimpleModelInfo::GetAtomicFromDistance(float d) const {
     return d < GetLodDistance() ? m_pAtomic : nullptr;

@@ -9,7 +9,8 @@
 #include "base/FileMgr.h"
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
-#include "game/core/GameHooks.h"
+#include "game/core/CollisionStreaming.h"
+#include "game/core/PlacementStreaming.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/DefaultStreamingStores.h"
 #include "game/streaming/Directory.h"
@@ -252,7 +253,7 @@ bool CStreaming::LoadCdDirectory(const char* name, int) {
                      kImageName, static_cast<long long>(imageSectors), imageSectors == 1 ? "" : "s", pastImage,
                      pastImage == 1 ? "" : "s", name, pastImage == 1 ? "s" : "",
                      platform::PrintableText(firstPastImage).c_str());
-    gamehooks::LoadColAreaCodes();
+    CollisionStreaming().LoadColAreaCodes();
     return true;
 }
 
@@ -263,7 +264,7 @@ void CStreaming::LoadCdDirectoryIPBFiles() {
         std::fprintf(stderr, "%s: %s; no model can stream in\n", kImageName, CFileMgr::OpenFailure(kImageName).c_str());
     // The directory bound every placement file to its slot; the slots whose
     // rectangle the slot file did not give are measured now.
-    gamehooks::MeasureUnboundedIpls();
+    PlacementStreaming().MeasureUnboundedIpls();
 }
 
 void CStreaming::ReInit() {

@@ -8,7 +8,7 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/input/Pads.h"
-#include "game/core/GameHooks.h"
+#include "game/core/LoadingDisplay.h"
 #include "game/streaming/CdStream.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/Streaming.h"
@@ -384,7 +384,7 @@ void CStreaming::RetryLoadFile(int c) {
     CStreamingChannel& channel = ms_channel[c];
     Platform_PadStopAllVibration();
     if (channel.retries >= kRetriesBeforeError) {
-        gamehooks::LoadIconStop();
+        LoadingDisplay().LoadIconStop();
         CTimer::m_CodePause = true;
     }
     switch (channel.state) {

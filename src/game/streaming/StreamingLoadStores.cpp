@@ -3,7 +3,9 @@
 #include <atomic>
 
 #include "base/SayOnce.h"
-#include "game/core/GameHooks.h"
+#include "game/core/CollisionStreaming.h"
+#include "game/core/ModelFileReaders.h"
+#include "game/core/PlacementStreaming.h"
 #include "engine/actiontree/ActionNode.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/DefaultStreamingStores.h"
@@ -20,27 +22,31 @@ bool ModelHoldsClump(int index) {
 }  // namespace
 
 bool DefaultStreamingStores::modelLoadAtomic(int index, BufferedStream* stream, const char* name) {
-    return gamehooks::LoadAtomicFile(stream, static_cast<unsigned>(index), name);
+    return ModelFileReaders().LoadAtomicFile(stream, static_cast<unsigned>(index), name);
 }
 
 bool DefaultStreamingStores::modelLoadClump(int index, BufferedStream* stream, const char* name) {
-    return gamehooks::LoadClumpFile(stream, static_cast<unsigned>(index), name);
+    return ModelFileReaders().LoadClumpFile(stream, static_cast<unsigned>(index), name);
 }
 
 // The loader answers false both for a clump complete in one step and for a
 // file that yielded none; only the description tells them apart.
 bool DefaultStreamingStores::modelStartLoadClump(int index, BufferedStream* stream, const char* name, bool* secondStage) {
-    const bool more = gamehooks::StartLoadClumpFile(stream, static_cast<unsigned>(index), name);
+    const bool more = ModelFileReaders().StartLoadClumpFile(stream, static_cast<unsigned>(index), name);
     if (secondStage != nullptr) *secondStage = more;
     return more || ModelHoldsClump(index);
 }
 
 bool DefaultStreamingStores::modelFinishLoadClump(int index, BufferedStream* stream, const char* name) {
-    return gamehooks::FinishLoadClumpFile(stream, static_cast<unsigned>(index), name);
+    return ModelFileReaders().FinishLoadClumpFile(stream, static_cast<unsigned>(index), name);
 }
 
-// interim(game/streaming): the descriptions have no fade level yet.
-void DefaultStreamingStores::modelStartFadeIn(int) {}
+// A simple or time model loaded without the no-fade-in flag starts
+// transparent; the render lists raise its fade level.
+void DefaultStreamingStores::modelStartFadeIn(int index) {
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(index);
+    if (mi != nullptr && mi->IsSimple()) static_cast<CSimpleModelInfo*>(mi)->m_alpha = 0;
+}
 
 void DefaultStreamingStores::modelRemoveRef(int index) {
     if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(index)) mi->RemoveRef();
@@ -53,7 +59,7 @@ bool DefaultStreamingStores::txdLoad(int slot, BufferedStream* stream) { return 
 bool DefaultStreamingStores::txdStartLoad(int slot, BufferedStream* stream, bool* more) { return CTxdStore::StartLoadTxd(slot, stream, more); }
 bool DefaultStreamingStores::txdFinishLoad(int slot, BufferedStream* stream) { return CTxdStore::FinishLoadTxd(slot, stream); }
 
-bool DefaultStreamingStores::colLoad(int slot, uint8_t* data, int bytes) { return gamehooks::ColLoad(slot, data, bytes); }
+bool DefaultStreamingStores::colLoad(int slot, uint8_t* data, int bytes) { return CollisionStreaming().ColLoad(slot, data, bytes); }
 
 // Until the game installs its stores (with the animation system's groups)
 // no group is loaded and none can be read; a model that needs one stays
@@ -77,7 +83,7 @@ bool DefaultStreamingStores::animLoadGroup(void*, unsigned, BufferedStream*) {
     return false;
 }
 
-bool DefaultStreamingStores::iplLoad(int slot, uint8_t* data, int bytes, bool wait) { return gamehooks::IplLoad(slot, data, bytes, wait); }
+bool DefaultStreamingStores::iplLoad(int slot, uint8_t* data, int bytes, bool wait) { return PlacementStreaming().IplLoad(slot, data, bytes, wait); }
 // interim(game/audio): no speech manager to keep lip-sync data.
 void DefaultStreamingStores::lipSetBuffer(int, const uint8_t*, int) {}
 

@@ -4,7 +4,7 @@
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
 #include "engine/render/DffLoad.h"
-#include "game/core/GameHooks.h"
+#include "game/core/MemoryCleanUp.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
 #include "game/streaming/BaseModelInfo.h"
@@ -214,7 +214,7 @@ bool CStreaming::MakeSpaceFor(int bytes, bool deleteEntities) {
         if (gMainHeap.GetMemoryInUse() != before) continue;
         if (DeleteQvlObjectsBehindCamera(bytes)) continue;
         before = gMainHeap.GetMemoryInUse();
-        gamehooks::TidyUpMemory(true, true);
+        MemoryCleanUp().TidyUpMemory(true, true);
         if (gMainHeap.GetMemoryInUse() != before) continue;
         before = gMainHeap.GetMemoryInUse();
         RemoveUnusedModelsInLoadedList();
@@ -226,7 +226,7 @@ bool CStreaming::MakeSpaceFor(int bytes, bool deleteEntities) {
 
 
 bool CStreaming::CleanAll(bool deleteEntities, unsigned long bytes) {
-    if (deleteEntities) gamehooks::DestroyUnheldPedsAndVehicles();
+    if (deleteEntities) MemoryCleanUp().DestroyUnheldPedsAndVehicles();
     const int need = static_cast<int>(bytes);
     if (CWorld::ms_aSectors != nullptr) {
         for (int x = 0; x < CWorld::kSectorsX; ++x) {

@@ -6,7 +6,7 @@
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/DefaultStreamingStores.h"
-#include "game/core/GameHooks.h"
+#include "game/core/ModelObjects.h"
 #include "game/streaming/Directory.h"
 #include "game/core/ModelIndices.h"
 #include "game/streaming/RefCounter.h"
@@ -178,7 +178,7 @@ void CStreaming::RequestSpecialModel(int index, const char* name, int flags) {
     if (ms_pExtraObjectsDir == nullptr || !ms_pExtraObjectsDir->FindItem(shortName, position, size)) return;
     // The objects still made from the old model go before it does. (The peds
     // using it are the cutscene's own and are left to it.)
-    if (stores.modelRefs(index) > 0) gamehooks::DeleteObjectsOfModel(index);
+    if (stores.modelRefs(index) > 0) ModelObjects().DeleteObjectsOfModel(index);
     stores.modelRename(index, shortName);
     RemoveModel(index);
     stores.modelSetTexDictionary(index, stores.txdFind(shortName) >= 0 ? shortName : "generic");

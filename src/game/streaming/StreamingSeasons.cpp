@@ -5,7 +5,7 @@
 
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
-#include "game/core/GameHooks.h"
+#include "game/core/ModelObjects.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/DefaultStreamingStores.h"
 #include "game/streaming/TxdStore.h"
@@ -68,7 +68,7 @@ void CStreaming::InitSeasonSwap() {
 void CStreaming::SeasonSwapTxd() {
     MARROWFEN_TRACE("CStreaming::SeasonSwapTxd");
     if (!initialized) return;
-    gamehooks::RemoveAllPickups();
+    ModelObjects().RemoveAllPickups();
     FlushRequestList();
     DeleteAllQvlObjects();
     RemoveAllUnusedModels();

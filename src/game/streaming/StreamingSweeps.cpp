@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/MemoryMgr.h"
-#include "game/core/GameHooks.h"
+#include "game/core/StreamingFocus.h"
 #include "game/core/Pools.h"
 #include "game/world/Building.h"
 #include "game/world/Dummy.h"
@@ -57,11 +57,11 @@ bool BehindCameraInList(CPtrList& list, int bytes) {
     });
 }
 
-// interim(game/world): the entity flag that lets this sweep take a visible
-// entity's object is not named yet; visible entities keep theirs.
+// A visible entity keeps its object unless it is flagged to give it up.
 bool NotInFrustumInList(CPtrList& list, int bytes) {
     return ForEachEntity(list, [bytes](CEntity& e) {
-        if (Exempt(e) || e.m_pQvlObject == nullptr || e.IsVisible()) return false;
+        if (Exempt(e) || e.m_pQvlObject == nullptr) return false;
+        if (e.IsVisible() && !e.GetFlag(EF_SWEEP_TAKES_VISIBLE)) return false;
         return TakeObject(e, bytes);
     });
 }
@@ -105,7 +105,7 @@ bool CStreaming::DeleteQvlObjectsBehindCamera(int bytes) {
     if (SpaceFor(bytes)) return true;
     if (CWorld::ms_aSectors != nullptr) {
         CVector position, forward;
-        gamehooks::CameraView(&position, &forward);
+        StreamingFocus().CameraView(&position, &forward);
         const int cx = CWorld::ClampSector(CWorld::GetSectorIndexRaw(position.x));
         const int cy = CWorld::ClampSector(CWorld::GetSectorIndexRaw(position.y));
         const bool alongX = std::fabs(forward.x) > std::fabs(forward.y);
@@ -189,13 +189,16 @@ void DropObjectAndUnusedModel(CEntity& e) {
     if (GetStreamingStores().modelRefs(e.m_nModelIndex) <= 0) CStreaming::RemoveModel(e.m_nModelIndex);
 }
 
-// The buildings, treadables and dummies of the world, one call each.
-// interim(game/world): objects carry no creator code yet, so the objects the
-// level placed are not among them.
+// The buildings, treadables, objects the level placed and dummies of the
+// world, one call each.
 template <typename Fn>
 void ForEachPlacedEntity(Fn fn) {
     ForEachInPool(CPools::ms_pBuildingPool, fn);
     ForEachInPool(CPools::ms_pTreadablePool, fn);
+    if (CPools::ms_pObjectPool != nullptr) {
+        for (int i = CPools::ms_pObjectPool->GetSize() - 1; i >= 0; --i)
+            if (CEntity* e = CPools::GetLevelObjectSlot(i)) fn(*e);
+    }
     ForEachInPool(CPools::ms_pDummyPool, fn);
 }
 

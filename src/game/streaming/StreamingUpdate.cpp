@@ -6,10 +6,18 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AreaTransitionStreaming.h"
+#include "game/core/CollisionStreaming.h"
+#include "game/core/Navigation.h"
+#include "game/core/PlacementStreaming.h"
+#include "game/core/PopulationRefresh.h"
+#include "game/core/RenderListStreaming.h"
+#include "game/core/StreamingFocus.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
+#include "game/core/PlayerProgress.h"
+#include "game/core/StreamingWorld.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/DefaultStreamingStores.h"
@@ -32,7 +40,7 @@ constexpr int kBusyFramesBeforeGivingUp = -200;
 constexpr uint8_t kLastingRequest =
     STREAMFLAGS_DONT_DELETE | STREAMFLAGS_MISSION_REQUIRED | STREAMFLAGS_REQUIRED | STREAMFLAGS_PRIORITY;
 
-float WindowRadius() { return gamehooks::AreaTransitionLoading() ? 100.0f : 80.0f; }
+float WindowRadius() { return AreaTransitionStreaming().AreaTransitionLoading() ? 100.0f : 80.0f; }
 
 // The next node is read before the entity is touched.
 template <typename Fn>
@@ -65,22 +73,21 @@ void ForEachListInWindow(const CVector& position, Fn fn) {
 bool Qualifies(CEntity& e, ModelStreamInfo& model) {
     if (e.m_nScanCode == CWorld::ms_nCurrentScanCode) return false;
     e.m_nScanCode = CWorld::ms_nCurrentScanCode;
-    // interim(game/world): the entity flag that excludes an entity from
-    // streaming requests is not named yet; none is excluded.
-    if (e.GetFlag(EF_BIG_BUILDING_SET) || !e.IsInCurrentArea() || !e.GetFlag(EF_VISIBLE)) return false;
+    if (e.GetFlag(EF_BIG_BUILDING_SET) || !e.IsInCurrentArea() || e.GetFlag(EF_NO_STREAMING_REQUEST) ||
+        !e.GetFlag(EF_VISIBLE))
+        return false;
     if (!GetStreamingStores().modelStreamInfo(e.m_nModelIndex, model)) return false;
-    const IProgress& progress = Progress();
-    const int chapter = progress.CurrentChapter();
+    const int chapter = GameTime().CurrentChapter();
     if (chapter < 0 || chapter > 31 || !(model.chapterMask & (1u << chapter))) return false;
-    if (model.streamedBySpeed && progress.PlayerMovingTooFast()) return false;
-    if (model.type == MODELINFO_TIME && !progress.ClockTimeInRange(model.timeOn, model.timeOff)) return false;
+    if (model.streamedBySpeed && PlayerProgress().PlayerMovingTooFast()) return false;
+    if (model.type == MODELINFO_TIME && !GameTime().ClockTimeInRange(model.timeOn, model.timeOff)) return false;
     if (model.type == MODELINFO_PANIM && model.proxyProp) return false;
     return true;
 }
 
 CVector PlayerCoors() {
     CVector position;
-    return gamehooks::PlayerPosition(&position) ? position : CVector();
+    return StreamingFocus().PlayerPosition(&position) ? position : CVector();
 }
 
 template <typename Fn>
@@ -116,13 +123,13 @@ void CStreaming::Update() {
         LoadRequestedModels();
     } else {
         CVector camera, forward;
-        gamehooks::CameraView(&camera, &forward);
+        StreamingFocus().CameraView(&camera, &forward);
         if (!ms_disableStreaming && camera.z < kSweepHeight) AddModelsToRequestList(camera, 0);
         DeleteFarAwayQvlObjects(camera);
         const CVector player = PlayerCoors();
-        gamehooks::LoadCollision(CVector2D(player.x, player.y));
-        gamehooks::LoadIpls(player, false);
-        // interim(game/world): no extra area fades its textures in yet.
+        CollisionStreaming().LoadCollision(CVector2D(player.x, player.y));
+        PlacementStreaming().LoadIpls(player, false);
+        StreamingWorld().RequestExtraAreaTexturesFadeIn();
         LoadRequestedModels();
     }
 
@@ -150,7 +157,7 @@ void CStreaming::Update() {
 void CStreaming::AddModelsToRequestList(const CVector& position, unsigned int flags) {
     if (CWorld::ms_aSectors == nullptr) return;
     const float r = WindowRadius();
-    const int ring = gamehooks::AreaTransitionLoading() ? 2 : 1;
+    const int ring = AreaTransitionStreaming().AreaTransitionLoading() ? 2 : 1;
     const float minX = position.x - r, maxX = position.x + r;
     const float minY = position.y - r, maxY = position.y + r;
     const int x0 = CWorld::ClampSector(CWorld::GetSectorIndexRaw(minX));
@@ -162,7 +169,7 @@ void CStreaming::AddModelsToRequestList(const CVector& position, unsigned int fl
     CWorld::AdvanceCurrentScanCode();
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
-            if (gamehooks::RenderLoadingPriority() && ms_numModelsRequested > 5) return;
+            if (RenderListStreaming().RenderLoadingPriority() && ms_numModelsRequested > 5) return;
             const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
             CSector* sector = CWorld::GetSector(x, y);
             for (int which : {kBuildings, kObjects, kDummies}) {
@@ -207,30 +214,30 @@ void CStreaming::LoadScene(const CVector& position) {
         if (!(info->m_flags & kLastingRequest)) RemoveModel(GetModelIndex(info));
         info = prev;
     }
-    gamehooks::ClearRenderLoadingPriority();
-    gamehooks::DeregisterAllObstacles();
+    RenderListStreaming().ClearRenderLoadingPriority();
+    Navigation().DeregisterAllObstacles();
     DeleteAllQvlObjects();
     const int level = CGameState::currLevel;
-    gamehooks::RemoveAllIpls();
-    gamehooks::AreaTransitionHandleProps();
-    gamehooks::LoadCollision(CVector2D(position.x, position.y));
-    gamehooks::EnsureCollisionInMemory(CVector2D(position.x, position.y));
+    PlacementStreaming().RemoveAllIpls();
+    AreaTransitionStreaming().AreaTransitionHandleProps();
+    CollisionStreaming().LoadCollision(CVector2D(position.x, position.y));
+    CollisionStreaming().EnsureCollisionInMemory(CVector2D(position.x, position.y));
     RemoveUnusedBigBuildings(level);
     RequestBigBuildings(level, position);
     RequestBigBuildings(0, position);
-    gamehooks::LoadIpls(position, true);
-    gamehooks::EnsureIplsInMemory(position, true);
-    gamehooks::AreaTransitionHandlePropActionTrees();
+    PlacementStreaming().LoadIpls(position, true);
+    PlacementStreaming().EnsureIplsInMemory(position, true);
+    AreaTransitionStreaming().AreaTransitionHandlePropActionTrees();
     InstanceBigBuildings(level, position);
     InstanceBigBuildings(0, position);
     AddModelsToRequestList(position, STREAMFLAGS_SCENELOAD);
-    gamehooks::PopulationOnAreaTransition();
+    PopulationRefresh().PopulationOnAreaTransition();
     // interim(game/hud): no radar to stream its sections around the position.
     LoadAllRequestedModels(false);
     InstanceLoadedModels(position);
     PostInstanceLoadedModels(position);
-    // interim(game/world): the animated props are not registered with their
-    // area yet.
+    // The animated props registered for the area would be placed here;
+    // nothing registers any (the placement loaders keep none pending).
     for (int i = 0; i < kNumIndexRecords; ++i) ms_aStreamingInfo[i].m_flags &= ~STREAMFLAGS_SCENELOAD;
 }
 
@@ -250,7 +257,7 @@ void CStreaming::PostInstanceLoadedModels(const CVector& position) {
 
 void CStreaming::RegisterEntitiesInSectorList(CPtrList& list) {
     ForEachEntity(list, [](CEntity& e) {
-        if (e.HasObstacle()) gamehooks::RegisterObstacle(&e);
+        if (e.HasObstacle()) Navigation().RegisterObstacle(&e);
     });
 }
 
@@ -258,7 +265,7 @@ void CStreaming::RequestBigBuildings(int, const CVector& position) {
     ForEachBigBuilding([&position](CBuilding& b) {
         if (!b.GetFlag(EF_BIG_BUILDING_NEAR))
             RequestModel(b.m_nModelIndex, STREAMFLAGS_DONT_DELETE);
-        else if (gamehooks::ShouldModelBeStreamed(&b, position))
+        else if (RenderListStreaming().ShouldModelBeStreamed(&b, position))
             RequestModel(b.m_nModelIndex, 0);
     });
 }
@@ -272,7 +279,7 @@ void CStreaming::RequestBigBuildings(int) {
 void CStreaming::InstanceBigBuildings(int, const CVector& position) {
     ForEachBigBuilding([&position](CBuilding& b) {
         if (b.GetFlag(EF_BIG_BUILDING_NEAR) && b.m_pQvlObject == nullptr &&
-            gamehooks::ShouldModelBeStreamed(&b, position))
+            RenderListStreaming().ShouldModelBeStreamed(&b, position))
             b.CreateQvlObject(true, true);
     });
 }

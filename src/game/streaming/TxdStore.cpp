@@ -10,7 +10,7 @@
 #include "base/Trace.h"
 #include "engine/render/TexDictLoad.h"
 #include "engine/render/scenegraph/TexDictionary.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/streaming/detail/SlotNameIndex.h"
 #include "game/streaming/Streaming.h"
 
@@ -77,7 +77,7 @@ void CTxdStore::CreateSeasonAndHashName(const char* name, unsigned char& season,
 }
 
 unsigned char CTxdStore::CurrentSeasonByte() {
-    return static_cast<unsigned char>(Progress().CurrentSeason() + 1);
+    return static_cast<unsigned char>(GameTime().CurrentSeason() + 1);
 }
 
 int CTxdStore::AddTxdSlot(const char* name) {

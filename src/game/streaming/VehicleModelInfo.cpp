@@ -14,7 +14,9 @@
 #include "engine/render/scenegraph/Material.h"
 #include "formats/VehicleFrames.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AnimModelRegistry.h"
+#include "game/core/ModelDrawCallbacks.h"
+#include "game/core/VehicleStyling.h"
 #include "game/core/ModelIndices.h"
 
 namespace {
@@ -102,9 +104,9 @@ void CVehicleModelInfo::SetModelName(const char* name) {
     if (name == nullptr) return;
     const std::string path = std::string("models/vehicles/") + name;
     m_seatSocket = -1;
-    if (gamehooks::RegisterAnimModel(path.c_str(), &m_pAnimModel) == 0 && m_pAnimModel != nullptr) {
+    if (AnimModelRegistry().RegisterAnimModel(path.c_str(), &m_pAnimModel) == 0 && m_pAnimModel != nullptr) {
         unsigned int socket = 0;
-        if (gamehooks::AnimModelSocketIndex(m_pAnimModel, HashUCstring(gVehicleSocketNames[0]), &socket))
+        if (AnimModelRegistry().AnimModelSocketIndex(m_pAnimModel, HashUCstring(gVehicleSocketNames[0]), &socket))
             m_seatSocket = static_cast<int32_t>(socket);
     }
 }
@@ -145,8 +147,8 @@ CAtomic* SetRenderCallbackCB(CAtomic* atomic, void*) {
     }
     if (flags & (FRAMEFLAG_HI | FRAMEFLAG_EXTRA)) {
         const bool alpha = hasAlpha || (flags & FRAMEFLAG_WINDSCREEN) != 0;
-        atomic->SetRenderCallback(alpha ? GetGameHooks().renderVehicleHiDetailAlphaCB
-                                        : GetGameHooks().renderVehicleHiDetailCB);
+        atomic->SetRenderCallback(alpha ? ModelDrawCallbacks().VehicleHiDetailAlphaCallback()
+                                        : ModelDrawCallbacks().VehicleHiDetailCallback());
     }
     if (flags & FRAMEFLAG_DAM) {
         atomic->SetFlags(atomic->GetFlags() & ~ATOMIC_RENDER);
@@ -258,7 +260,7 @@ void CVehicleModelInfo::PreprocessHierarchy() {
             }
             wheel->SetFrame(frame);
             m_pClump->AddAtomic(wheel);
-            wheel->SetRenderCallback(GetGameHooks().renderWheelAtomicCB);
+            wheel->SetRenderCallback(ModelDrawCallbacks().WheelCallback());
             CMatrix& local = frame->GetLocal();
             local.right *= m_wheelScale;
             local.forward *= m_wheelScale;
@@ -355,7 +357,7 @@ void CVehicleModelInfo::DeleteQvlObject() {
 
 bool CVehicleModelInfo::IsValidCompRule(int rule) {
     const int type = (rule >> 12) & 0xF;
-    return type != 2 || gamehooks::WeatherType() == 2;
+    return type != 2 || VehicleStyling().WeatherType() == 2;
 }
 
 int CVehicleModelInfo::ChooseComponent(int rule, int) {
@@ -472,7 +474,7 @@ void CVehicleModelInfo::ChooseVehicleColour(uint8_t& primary, uint8_t& secondary
     if (m_numColours < 2) return;
     int playerModel = -1;
     uint8_t playerPrimary = 0, playerSecondary = 0;
-    if (!gamehooks::PlayerVehicleColours(&playerModel, &playerPrimary, &playerSecondary)) return;
+    if (!VehicleStyling().PlayerVehicleColours(&playerModel, &playerPrimary, &playerSecondary)) return;
     if (CModelInfo::GetModelInfo(playerModel) != this) return;
     if (playerPrimary != primary || playerSecondary != secondary) return;
     m_lastColour = static_cast<uint8_t>((m_lastColour + 1) % m_numColours);

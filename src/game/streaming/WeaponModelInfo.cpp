@@ -4,7 +4,7 @@
 
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AnimModelRegistry.h"
 
 void CWeaponModelInfo::Init() {
     m_pClump = nullptr;
@@ -18,7 +18,7 @@ void CWeaponModelInfo::SetModelName(const char* name) {
     CBaseModelInfo::SetModelName(name);
     if (name == nullptr) return;
     const std::string path = std::string("models/objects/") + name;
-    gamehooks::RegisterAnimModel(path.c_str(), &m_pAnimModel);
+    AnimModelRegistry().RegisterAnimModel(path.c_str(), &m_pAnimModel);
 }
 
 void CWeaponModelInfo::SetClump(CClump* clump, bool) {

@@ -22,3 +22,19 @@ CVehicle* CAmbientVehicles::GeneratePoliceVehicle(int, const CVector&, CPathNode
     SayOnce(s_Said, "ambient vehicles: police vehicles are not generated yet; none is sent");
     return nullptr;
 }
+
+void CAmbientVehicles::OnVehicleCreation(int, unsigned char) {
+    ++ms_nInterimVehicles;
+}
+
+void CAmbientVehicles::OnVehicleDeletion(int, unsigned char) {
+    if (ms_nInterimVehicles > 0) --ms_nInterimVehicles;
+}
+
+void CAmbientVehicles::IncAmbientPopulation(int) {
+    ++ms_nInterimAmbientPopulation;
+}
+
+void CAmbientVehicles::DecAmbientPopulation(int) {
+    --ms_nInterimAmbientPopulation;
+}

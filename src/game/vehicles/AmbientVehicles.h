@@ -15,6 +15,16 @@ public:
     static void OnRestart();
     // interim(game/vehicles): no ambient traffic to clear yet.
     static void ClearVehicles() {}
+    // interim(game/vehicles): the ambient traffic's counts of the vehicles
+    // that exist and of the ambient population are plain totals: a vehicle
+    // of a model made or deleted by a creator, and one counted into or out
+    // of the ambient population.
+    static void OnVehicleCreation(int model, unsigned char createdBy);
+    static void OnVehicleDeletion(int model, unsigned char createdBy);
+    static void IncAmbientPopulation(int model);
+    static void DecAmbientPopulation(int model);
+    static inline int ms_nInterimVehicles = 0;
+    static inline int ms_nInterimAmbientPopulation = 0;
     // A police car or bike of the model, with its driver, generated at the
     // point on the road link between the nodes (the fraction along it) and
     // driving it. interim(game/vehicles): none is made yet: null, said once.

@@ -12,7 +12,7 @@
 #include "base/Trace.h"
 #include "formats/GridsFile.h"
 #include "game/areas/Trigger.h"
-#include "game/core/GameHooks.h"
+#include "game/core/Navigation.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 
@@ -40,13 +40,11 @@ float PathManhattan(const CVector& a, const CVector& b) {
 }
 
 bool PathPointExcluded(CPed* ped, const CVector& point) {
-    const GameHooks& hooks = GetGameHooks();
-    return hooks.pointExcluded != nullptr && hooks.pointExcluded(ped, point, true);
+    return Navigation().PointExcluded(ped, point, true);
 }
 
 bool PathPointOnWalkableMesh(const CVector& point) {
-    const GameHooks& hooks = GetGameHooks();
-    return hooks.pointOnWalkableMesh == nullptr || hooks.pointOnWalkableMesh(point, true);
+    return Navigation().PointOnWalkableMesh(point, true);
 }
 
 // What the nearest-node searches ask of a node before its distance: on
@@ -463,7 +461,7 @@ void CPathFind::DoPathSearch(uint8_t type, CVector startPos, int startId, CVecto
         *length = 0;
         if (distance != nullptr) *distance = d;
     };
-    CPed* driver = vehicle != nullptr ? vehicle->m_pDriver : nullptr;
+    CPed* driver = vehicle != nullptr ? vehicle->m_seatList.GetOccupant(0) : nullptr;
     CPathNode* target = targetId >= 0 ? GetPathNode(targetId)
                                       : FindNodeClosestToCoors(driver, targetPos, type, range, false, false, false, false);
     CPathNode* start = startId >= 0 ? GetPathNode(startId)

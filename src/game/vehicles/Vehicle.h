@@ -1,43 +1,183 @@
 #pragma once
+// The vehicle: the abstract base of every drivable entity, the car and the
+// two-wheeler. It adds to the physical entity what all vehicles share: the
+// seats and their occupants, the pedals and the steering, the handling
+// record, the autopilot, colours, health, the creator and the deletion rules
+// that follow from it, the vehicle class, sleep while the ground's collision
+// is out, fading, cut-scene hiding and the driver's attachment. Vehicles
+// live in the vehicle pool of 15 slots; scripts and blips name a vehicle by
+// its pool handle.
 #include <cstddef>
 #include <cstdint>
 
+#include "game/collision/ColModel.h"
 #include "game/core/Pools.h"
-#include "game/world/EntityLighting.h"
 #include "game/physics/Physical.h"
+#include "game/vehicles/AutoPilot.h"
 #include "game/vehicles/VehicleSeatList.h"
 #include "game/world/References.h"
 
-// interim(game/vehicles): the vehicle's fields and handling; only what the pool
-// set needs exists yet.
 class CColPoint;
 class CPed;
+struct AM_Attachment;
+struct tHandlingData;
+
+enum VehicleStatusEnum : int {
+    VEHSTATUS_PLAYER = 0,
+    VEHSTATUS_ON_RAILS = 2,
+    VEHSTATUS_PHYSICS = 3,
+    VEHSTATUS_ABANDONED = 4,
+    VEHSTATUS_WRECKED = 5,
+    VEHSTATUS_PICKED_UP = 7,
+};
+
+enum VehicleCreatorEnum : uint8_t {
+    CREATOR_NONE = 0,
+    CREATOR_AMBIENT = 1,
+    CREATOR_SCRIPT = 2,
+    CREATOR_CAR_GENERATOR = 3,
+    CREATOR_GARAGE = 4,
+};
+
+enum VehicleClassEnum : int {
+    VEHCLASS_NONE = 0,
+    VEHCLASS_CAR = 1,
+    VEHCLASS_BICYCLE = 2,
+    VEHCLASS_COP_BIKE = 3,
+    VEHCLASS_TRUCK = 4,
+    VEHCLASS_HEAVY = 5,
+    VEHCLASS_MOWER = 6,
+    VEHCLASS_GOKART = 7,
+    VEHCLASS_SCOOTER = 8,
+    VEHCLASS_RACER_BIKE = 9,
+    VEHCLASS_ARCADE_CAR = 10,
+    VEHCLASS_CUSTOM_BIKE = 11,
+    VEHCLASS_BAN_BIKE = 12,
+    VEHCLASS_MOUNTAIN_BIKE = 13,
+    VEHCLASS_AQUA_BIKE = 14,
+};
+
+// A wheel's state, written by the tyre models, read by the wheel visuals,
+// effects and sounds.
+enum tWheelState : int32_t {
+    WHEEL_STATE_NORMAL = 0,
+    WHEEL_STATE_SPINNING = 1,
+    WHEEL_STATE_SKIDDING = 2,
+    WHEEL_STATE_FIXED = 3,
+};
 
 class CVehicle : public CPhysical {
 public:
-    CVehicle() { SetType(ENTITY_TYPE_VEHICLE); }
-    static void* operator new(size_t) noexcept { return CPools::ms_pVehiclePool->New(); }
-    static void operator delete(void* p) { CPools::ms_pVehiclePool->Delete(static_cast<CVehicle*>(p)); }
-    void SetupLighting() override { EntityLighting::AsPed(GetPosition()); }
+    // m_vehicleFlags
+    static constexpr uint8_t kFlagCanBeDamaged = 0x02;
+    static constexpr uint8_t kFlagFadingOut = 0x04;
+    static constexpr uint8_t kFlagRoadScanned = 0x08;
+    static constexpr uint8_t kFlagLightsOn = 0x10;
+    static constexpr uint8_t kFlagHandbrake = 0x20;
+    static constexpr uint8_t kFlagEngineOn = 0x40;
+    static constexpr uint8_t kFlagScriptCreated = 0x80;
+    // m_vehicleFlags2
+    static constexpr uint8_t kFlag2ParkOnArrival = 0x01;
+    static constexpr uint8_t kFlag2WheelOnPhysical = 0x02;
+    static constexpr uint8_t kFlag2Collided = 0x40;
+    // m_vehicleFlags3
+    static constexpr uint8_t kFlag3SirenAlwaysOn = 0x04;
+    static constexpr uint8_t kFlag3CutsceneSafe = 0x08;
+    static constexpr uint8_t kFlag3AbandonedAfterDriven = 0x10;
+    static constexpr uint8_t kFlag3Asleep = 0x20;
+    // Entity flags that make a vehicle immune to a kind of damage, and the
+    // one that lets only the player do damage.
+    static constexpr int kEfNoExplosionDamage = 10;
+    static constexpr int kEfNoDamageKind5 = 19;
+    static constexpr int kEfNoCollisionDamage = 20;
+    static constexpr int kEfOnlyPlayerDamages = 21;
+    static constexpr float kResetHealth = 100000.0f;
+    static constexpr int kNumPoolSlots = 15;
 
-    int32_t m_vehicleKind = 0;  // 0 car, 1 bike
-    // interim(game/vehicles): the autopilot's car mission (1 pursue), the
-    // pursuit flag and the siren byte are plain fields until the car AI
-    // drives them.
-    int32_t m_nInterimCarMission = 0;
-    bool m_bInterimPursuit = false;
-    uint8_t m_nInterimSiren = 0;
-    // interim(game/vehicles): the steering angle (radians, negative one
-    // way) is a plain field until the handling sets it.
-    float m_fSteerAngle = 0.0f;
-    // interim(game/vehicles): doors do not open yet; opening one only
-    // names the component, the door and how far.
-    void OpenDoor(int component, int door, float ratio);
-    uint8_t m_interimCVehicle[0x800] = {};
+    // A vehicle for a subclass's constructor, made by the creator given.
+    explicit CVehicle(unsigned char createdBy);
+    ~CVehicle() override;
+    // Through the vehicle pool: null when all 15 slots are taken, or when
+    // the handling data could not be read (no vehicle can be made then).
+    static void* operator new(size_t) noexcept;
+    static void operator delete(void* p);
 
-    // interim(game/vehicles): vehicle damage only records itself: how often
-    // it was taken and the last weapon, amount and point.
-    void InflictDamage(CEntity* by, int weapon, float damage, CVector at, CColPoint* point, bool b);
+    bool IsType(short id) const override { return id == GetCVehicle(); }
+    static short GetCVehicle();
+    // Status 0 to 7; the 4 of a driven vehicle marks it abandoned after
+    // being driven, 3 switches it to real physics first.
+    void SetStatus(int status) override;
+    void SetModelIndex(unsigned int index, bool b) override;
+    void SetupLighting() override;
+    void FlagToDestroyWhenNextProcessed() override {}
+
+    // Appended virtual interface, in slot order.
+    virtual void ProcessControlInputs() {}
+    virtual void GetComponentWorldPosition(int, CVector&) {}
+    virtual bool IsComponentPresent(int) { return false; }
+    virtual void SetComponentRotation(int, CVector) {}
+    virtual void OpenDoor(int component, int door, float ratio);
+    virtual bool IsOpenTopCar() { return false; }
+    virtual void RemoveRefsToVehicle(CEntity* entity) = 0;
+    virtual bool SetUpWheelColModel(CColModel*) { return false; }
+    virtual void BurstTyre(unsigned char, bool) {}
+    virtual bool IsClearToDriveAway();
+    virtual bool IsInUse() const { return m_seatList.IsOccupied(); }
+    virtual void PlaceOnGround(float x, float y, float z, float heading) = 0;
+    virtual float GetHeightAboveRoad();
+    virtual void PlayCarHorn() {}
+    virtual void SetSteerAngle(float angle) { m_steerAngle = angle; }
+    virtual float GetCollisionDamagePoints() const { return 250.0f; }
+    virtual void AttachDriver(int socket, int node);
+    virtual void ProcessDirection(CVector direction) = 0;
+
+    void Reset(bool);
+    void SetVehicleCreatedBy(unsigned char createdBy);
+    static bool DeletableVehicleCreatedBy(unsigned char createdBy);
+    bool CanBeDeleted() const;
+    // Once a frame, first thing of the subclasses' step.
+    void UpdateSleepState();
+    void UpdateClumpAlpha();
+    bool IsAsleep() const { return (m_vehicleFlags3 & kFlag3Asleep) != 0; }
+    // Hides or shows the vehicle and its occupants for a scripted cut
+    // (nothing while the vehicle is cut-scene safe, as after every reset).
+    void NISStateChange(bool entering);
+    void FollowRoute(int route, bool onRails, bool flag);
+
+    int GetVehicleAppearance() const;
+    int GetVehicleClass() const;
+    bool UsesSiren() const;
+    bool CanDoorsBeDamaged() const { return m_doorLock == 0 || m_doorLock == 1 || m_doorLock == 7; }
+    bool CanBeDamaged() const { return (m_vehicleFlags & kFlagCanBeDamaged) != 0; }
+    void SetCanBeDamaged(bool on);
+    // The driver's wanted direction in the vehicle's own frame.
+    CVector GetDriverDirection() const;
+    // The player's steering (true) or pedal (false) input from the
+    // vehicle's pad (0 or 1; any other reads none).
+    float GetPlayerMovement(bool steering) const;
+    void SetGasPedal(float input) { m_gasPedal = input * m_gasPedalScale; }
+    uint32_t GetTimeOfLastPowerSlide() const { return m_timeOfLastPowerSlide; }
+    float GetPowerSlideMultiplier() const { return m_powerSlideMultiplier; }
+    void BlipAsPlayersBike();
+    // Counts a car once in the statistic of cars egged.
+    void UpdateEggedStat();
+
+    // Damage (VehicleDamage.cpp).
+    void InflictDamage(CEntity* damager, int kind, float amount, CVector point, CColPoint* contact,
+                       bool reactDriver);
+
+    // Wheels and the collision shifts (VehicleWheels.cpp, VehicleShift.cpp).
+    void ProcessWheel(CVector& wheelForward, CVector& wheelRight, CVector& contactSpeed, CVector& contactPoint,
+                      int wheelsOnGround, float thrust, float brake, float adhesion, char wheel, float* unused,
+                      tWheelState* state, unsigned short special);
+    float ProcessWheelRotation(tWheelState state, const CVector& forward, const CVector& speed, float radius);
+    int ProcessVerticalShift(CMatrix& matrix, float& dz, bool unused, CColPoint* contact, unsigned int restore,
+                             bool sectorFlag);
+    int ProcessHorizontalShift(CMatrix& matrix, float lift, float& dz, CColPoint* contact, unsigned int restore,
+                               bool sectorFlag, CVector* contactOffset);
+
+    // Entity reactions the physical step's collision report uses.
+    void Teleport(CVector position) override;
     // A car takes a projectile's damage (an egg from the player counts, a
     // class-10 car blows up); a bike passes the hit to its rider.
     void StruckByProjectile(const ProjectileStrike& strike) override;
@@ -45,56 +185,67 @@ public:
     // grind what they break.
     void GrindInto(CEntity* target, CColPoint* point) override;
     CEntity* DriverEntity() const override;
-    int m_nInterimDamageTaken = 0;
-    int m_nInterimLastDamageWeapon = 0;
-    float m_fInterimLastDamage = 0.0f;
-    CVector m_vecInterimLastDamageAt;
-    // interim(game/vehicles): the game times (ms) of the vehicle's last two
-    // jolts, which knock its rider's balance; nothing records them yet.
-    uint32_t m_anInterimJoltTimes[2] = {};
-
-    // interim(game/vehicles): what the physical step reads of a vehicle: a
-    // settable driver (seat 0), class and collision damage points; the
-    // egged statistic only records itself.
-    CPed* m_pDriver = nullptr;
-    int32_t m_nVehicleClass = 0;
-    // 6 lawn mower, 7 go-kart among others.
-    int GetVehicleClass() const { return m_nVehicleClass; }
-    float m_fInterimCollisionDamagePoints = 0.0f;
-    float GetCollisionDamagePoints() const { return m_fInterimCollisionDamagePoints; }
-    static void UpdateEggedStat();
-
-    // interim(game/vehicles): what the world pass reads and sets of a
-    // vehicle: the creation type (1 ambient, 2 parked, 3 temporary), the
-    // keep and can-be-damaged bits are plain fields and whether it may be
-    // deleted is a settable answer; a teleport moves it and files it again; forgetting an entity clears the driver when it is that entity.
-    uint8_t m_nCreatedBy = 0;
-    bool m_bKeep = false;
-    bool m_bCanBeDamaged = true;
-    bool m_bInterimCanBeDeleted = true;
-    bool CanBeDeleted() const { return m_bInterimCanBeDeleted; }
-    // interim(game/vehicles): the two paint colours (palette indices) as
-    // plain bytes; the vehicle's colour choice and drawing come later.
-    uint8_t m_colour1 = 0, m_colour2 = 0;
-    void Teleport(CVector position) override;
-    virtual void RemoveRefsToVehicle(CEntity* entity);
-    // interim(game/vehicles): the seats are the one driver; taking him out
-    // clears both links. Putting the vehicle on the ground teleports it to
-    // the place given (no ground probe) with that heading.
-    void RemoveDriver();
-    virtual void PlaceOnGround(float x, float y, float z, float heading);
+    // A faint vehicle fading out for removal writes no depth.
+    bool WritesNoDepthWhenFaint() const override { return (m_vehicleFlags & kFlagFadingOut) != 0; }
     // Plays the body's layer-0 animation again from its start (a vehicle left
     // behind by an area transition).
     void RestartBaseAnimation();
 
+    VehicleSeatList m_seatList;
+    uint8_t m_createdBy = CREATOR_NONE;
+    float m_gasPedal = 0.0f;
+    float m_brakePedal = 0.0f;
+    float m_gasPedalScale = 1.0f;
+    float m_steerAngle = 0.0f;
+    tHandlingData* m_pHandling = nullptr;
+    CAutoPilot m_autoPilot;
+    uint8_t m_primaryColour = 0;
+    uint8_t m_secondaryColour = 0;
+    int8_t m_extraComponents[2] = {-1, -1};
+    uint8_t m_vehicleFlags = 0;
+    uint8_t m_vehicleFlags2 = 0;
+    uint8_t m_vehicleFlags3 = 0;
+    float m_health = kResetHealth;
+    uint8_t m_currentGear = 1;
+    uint32_t m_timeBlownUp = 0;
+    float m_frontGroundZ = 0.0f;
+    float m_rearGroundZ = 0.0f;
+    int32_t m_doorLock = 1;
+    CPedPtr m_pOwner;
+    float m_groundOffset = 0.5f;
+    float m_steerInput = 0.0f;
+    float m_accelerationMult = 1.0f;
+    int32_t m_hornCounter = 0;
+    uint8_t m_sirenOn = 0;
+    uint8_t m_hornState = 0;
+    void* m_pStopSign = nullptr;
+    CStoredCollPoly m_groundPolys[2];
+    uint8_t m_damageStatCounted = 0;
+    uint8_t m_eggedStatCounted = 0;
+    CPedPtr m_pIgnorePed;
+    int8_t m_ignorePedFrames = 0;
+    CVector m_sparkLocalPos;
+    uint8_t m_sparking = 0;
+    AM_Attachment* m_pDriverAttachment = nullptr;
+    VehicleType m_vehicleType = VEHICLE_TYPE_CAR;
+    float m_powerSlideMultiplier = 0.0f;
+    uint8_t m_powerSliding = 0;
+    uint32_t m_timeOfLastPowerSlide = 0;
+    int32_t m_controllerPad = 0;
+    // Not cleared by the world's clearing of an area.
+    bool m_bKeep = false;
+
+    // interim(game/vehicles): the car AI's pursuit flag is a plain field
+    // until the car AI drives a chase.
+    bool m_bInterimPursuit = false;
+
+    // interim(game/vehicles): the game times (ms) of the vehicle's last two
+    // jolts, which knock its rider's balance; nothing records them yet.
+    uint32_t m_anInterimJoltTimes[2] = {};
+
     // interim(game/vehicles): what warps into and out of vehicles read and
-    // set: the seats, the passenger limit, the entered bit and occupancy
-    // byte, and a bike's rider (its driver) with the rider-detached bit.
-    VehicleSeatList m_Seats{m_pDriver};
-    // interim(game/vehicles): each seat's two entry offsets in the car's
-    // frame (the second stands when the first is zero), plain fields until
-    // the seat data is read.
-    CVector m_aInterimEntryOffsets[2][2];
+    // set of the car and the bike: the passenger limit, the entered bit and
+    // occupancy byte, and a bike's rider count with the rider-detached bit.
     int32_t m_nMaxPassengers = 1;
     bool m_bEntered = false;
     uint8_t m_nOccupancy = 0;
@@ -102,24 +253,26 @@ public:
     int32_t m_nNumRiders = 0;
     void AddRider(CPed* ped);
 
-    // interim(game/vehicles): what the vehicle conditions read of a vehicle
-    // and a bike until the handling and bike physics keep them: plain
-    // fields that tests and scripts set. The time since pedalling counts
-    // from the game clock; a bike's steering limit is a fixed 45 degrees.
+    // interim(game/vehicles): what the vehicle conditions read of a car and
+    // a bike until the car and bike physics keep them: plain fields that
+    // tests and scripts set. The time since pedalling counts from the game
+    // clock; a bike's steering limit is a fixed 45 degrees; a bike's hop
+    // strength (the transmission's hill help reads it) and whether its
+    // wheels are lifted (the collision shifts read it).
     float m_fDriveForce = 0.0f;
-    RefPtr<CPed> m_pOwnerPed;
     uint8_t m_nVehicleStateFlags = 0;  // bit 0x08 loosens the bike's wheel test
     float m_afWheelCompression[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    float m_fPowerSlideMultiplier = 0.0f;
-    uint32_t m_nTimeOfLastPowerSlide = 0;
-    bool m_bInterimInUse = false;
     float m_fBoost = 0.0f;
     bool m_bPadlocked = false;
     RefPtr<CPed> m_pClaimer;
     uint32_t m_nLastPedallingTime = 0;
-    virtual bool IsInUse() const { return m_bInterimInUse; }
-    float GetPowerSlideMultiplier() const { return m_fPowerSlideMultiplier; }
-    uint32_t GetTimeOfLastPowerSlide() const { return m_nTimeOfLastPowerSlide; }
+    float m_fInterimHop = 0.0f;
+    bool m_bInterimWheelsLifted = false;
     int GetTimeSinceLastPedalling() const;
     float GetMaxTurnAngleAtCurrentSpeed() const { return 45.0f; }
 };
+
+// A vehicle pointer names a slot of the vehicle pool (0..14).
+bool IsVehiclePointerValid_NotInWorld(CVehicle* vehicle);
+// And the vehicle is in the world.
+bool IsVehiclePointerValid(CVehicle* vehicle);

@@ -8,7 +8,7 @@
 #include "game/anim/CutsceneMgr.h"
 #include "game/core/CameraService.h"
 #include "game/core/GameState.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/visuals/CullZones.h"
 #include "game/visuals/Shadows.h"
 #include "game/visuals/TimeOfDay.h"
@@ -86,7 +86,7 @@ void CTimeCycle::Initialise() {
 }
 
 int CTimeCycle::CalculateActualWeatherIndex(int weather) {
-    const int season = Progress().CurrentSeason();
+    const int season = GameTime().CurrentSeason();
     const int offset = season == 2 ? 6 : season == 3 ? 12 : 0;
     return ClampWeather(weather) + offset;
 }
@@ -198,7 +198,7 @@ void CTimeCycle::Update() {
     const int area = CGameState::currArea;
     const bool interior = !CGameState::IsOutSide(area);
 
-    const IProgress& clock = Progress();
+    const IGameTime& clock = GameTime();
     const int h = ((clock.ClockHours() % kHours) + kHours) % kHours;
     const int next = (h + 1) % kHours;
     const int oldColumn = CalculateActualWeatherIndex(Weather::OldWeatherType);
@@ -277,7 +277,7 @@ void CTimeCycle::Update() {
         m_previous_FogColor = cur.fogColour;
     }
 
-    Progress().ClearClockJumped();
+    GameTime().ClearClockJumped();
     m_PreviousArea = area;
 
     Shadows::CalcPedShadowValues(m_VectorToSun);

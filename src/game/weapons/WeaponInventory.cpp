@@ -7,7 +7,7 @@
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
-#include "game/core/Progress.h"
+#include "game/core/PlayerProgress.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/world/Entity.h"
@@ -20,7 +20,7 @@ constexpr int kPickupClassAmmo = 1;
 
 CPool<cWeaponInventoryItem, cWeaponInventoryItem>* InventoryPool() { return CPools::ms_pWeaponInventoryItemPool; }
 
-bool InventoryInfiniteAmmo() { return Progress().InfiniteAmmoActive(); }
+bool InventoryInfiniteAmmo() { return PlayerProgress().InfiniteAmmoActive(); }
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/core/GameHooks.h"
+#include "game/core/StatsSink.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
@@ -49,7 +49,7 @@ void cWeaponInventoryItem::SetCount(int count, bool showHud, bool hudFlag) {
     m_nCount = static_cast<int16_t>(std::max(0.0f, std::min(static_cast<float>(count), capacity)));
     if (m_pOwner == nullptr || !m_pOwner->OwnerIsPlayer()) return;
     const int stat = InventoryStatForModel(m_nModel);
-    if (m_nCount > old && stat >= 0 && !m_pOwner->IsLoading()) gamehooks::AddToStat(stat, m_nCount - old);
+    if (m_nCount > old && stat >= 0 && !m_pOwner->IsLoading()) StatsSink().AddToStat(stat, m_nCount - old);
     if (showHud) HudService().RegisterInventoryChange(m_nModel, old, m_nCount, hudFlag);
     HudService().CalculateWeaponWheel();
 }

@@ -21,7 +21,7 @@ void CBikeAttachment::DestroyModel() {
 
 void CBikeAttachment::Detach() {
     if (m_pBikeAnimObject != nullptr && m_pAttachment != nullptr) {
-        RV_AnimationManager::RemoveAttachment(m_pBikeAnimObject, m_pAttachment);
+        RV_AnimationManager::gAnimationManager.RemoveAttachment(m_pBikeAnimObject, m_pAttachment);
     }
     m_pAttachment = nullptr;
 }

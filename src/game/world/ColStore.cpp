@@ -7,7 +7,7 @@
 
 #include "base/Hash.h"
 #include "base/MemoryMgr.h"
-#include "game/core/GameHooks.h"
+#include "game/core/Navigation.h"
 #include "game/core/GameState.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/collision/ColModel.h"
@@ -159,7 +159,7 @@ void CColStore::RemoveCol(int slot) {
             CColModel* model = info->GetColModel();
             if (model != nullptr && model->m_colSlot == slot) model->RemoveCollisionVolumes();
         } else if (CColModel* kept = CModelInfo::GetColModelAsModelInfo(index)) {
-            if (kept->IsWalkable()) gamehooks::RemoveWalkableMesh(kept);
+            if (kept->IsWalkable()) Navigation().RemoveWalkableMesh(kept);
             CModelInfo::RemoveColModelAsModelInfo(index);
             delete kept;
         }

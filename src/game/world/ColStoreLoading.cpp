@@ -17,7 +17,9 @@
 #include "base/Trace.h"
 #include "game/core/CameraService.h"
 #include "game/core/GameState.h"
-#include "game/core/GameHooks.h"
+#include "game/core/FrontEndScreens.h"
+#include "game/core/LoadingDisplay.h"
+#include "game/core/MinigameService.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/collision/ColModel.h"
@@ -175,7 +177,7 @@ void CColStore::LoadAllCollision() {
     if (pack == nullptr) {
         // No usable pack: each slot streams in by itself, under one
         // loading-screen frame for the lot.
-        gamehooks::LoadingScreen(nullptr, nullptr, nullptr);
+        LoadingDisplay().LoadingScreen(nullptr, nullptr, nullptr);
         for (int slot = 1; slot < kNumSlots; ++slot) {
             if (SlotExists(slot)) CStreaming::RequestModel(StreamIndexOf(slot), 0);
         }
@@ -293,7 +295,7 @@ void CColStore::LoadCollision(const CVector2D& point) {
             (IsColBitSet(mask, CGameState::currArea) && bounds.IsInside(point, Loading::ColStreamDist)) ||
             (CExtraArea::ms_bLoadCollision && IsColBitSet(mask, CExtraArea::ms_Area) &&
              bounds.IsInside(extraCentre, Loading::ColStreamDist)) ||
-            gamehooks::RacerInsideRect(bounds) || Kept(slot);
+            MinigameService().RacerInsideRect(bounds) || Kept(slot);
         const bool loaded = StreamLoaded(slot);
         if (wanted && !loaded) {
             CStreaming::RequestModel(StreamIndexOf(slot), STREAMFLAGS_PRIORITY);
@@ -310,7 +312,7 @@ void CColStore::EnsureCollisionIsInMemory(const CVector2D& point) {
         if (!IsColBitSet(GetAreaMask(slot), CGameState::currArea)) continue;
         if (!GetBoundingBox(slot).IsInside(point, Loading::ColStreamDist)) continue;
         CStreaming::RequestModel(StreamIndexOf(slot), STREAMFLAGS_PRIORITY | STREAMFLAGS_REQUIRED);
-        if (CameraService().ScreenFadeStatus() == 0) gamehooks::ShowMessageScreen("LOADCOL");
+        if (CameraService().ScreenFadeStatus() == 0) FrontEndScreens().ShowMessageScreen("LOADCOL");
         CTimer::Suspend();
         CStreaming::LoadAllRequestedModels(true);
         CTimer::Resume();

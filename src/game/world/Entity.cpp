@@ -10,10 +10,10 @@
 #include "base/Random.h"
 #include "base/Timer.h"
 #include "game/tuning/ObjectButes.h"
-#include "game/core/GameHooks.h"
+#include "game/core/Navigation.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/Vehicle.h"
@@ -128,7 +128,7 @@ void CEntity::Remove() {
     // interim(game/weapons): a prop anim's secondary collision model is
     // switched off here once props have one.
     if (CColModel* col = GetColModel()) {
-        if (col->IsWalkable()) gamehooks::RemoveWalkableMesh(col);
+        if (col->IsWalkable()) Navigation().RemoveWalkableMesh(col);
         col->SetEntity(nullptr);
     }
     ForEachSectorList(*this, [](CPtrList& list, uint32_t key) { list.RemoveKey(key); });
@@ -141,7 +141,7 @@ bool CEntity::GetUsesCollision() const {
     const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
     if (info == nullptr) return true;
     // The mask has a bit for each of the first eight chapters only.
-    const int chapter = Progress().CurrentChapter();
+    const int chapter = GameTime().CurrentChapter();
     return chapter >= 0 && chapter < 8 && ((info->m_chapterMask >> chapter) & 1u) != 0;
 }
 
@@ -314,7 +314,7 @@ CVehicle* GetEntityAsVehicle(CEntity* e) {
 }
 CVehicle* GetEntityAsBike(CEntity* e) {
     CVehicle* v = GetEntityAsVehicle(e);
-    return v != nullptr && v->m_vehicleKind == 1 ? v : nullptr;
+    return v != nullptr && v->m_vehicleType == 1 ? v : nullptr;
 }
 bool CEntity::ReactToHit(float damage, float force, CPed* attacker, int weapon, CColPoint* point, int piece,
                          float angle, CollisionType type, float reactionA, float reactionB) {

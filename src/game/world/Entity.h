@@ -72,6 +72,10 @@ enum eEntityFlag : int {
     EF_NO_FADE_DRAW = 35,
     EF_OFF_SCREEN = 34,
     EF_FIXED = 36,
+    // Streaming: the camera sweep never requests the entity's model; the
+    // out-of-view sweep takes its object even while it is visible.
+    EF_NO_STREAMING_REQUEST = 38,
+    EF_SWEEP_TAKES_VISIBLE = 39,
     EF_HAS_PRE_RENDER = 40,
     EF_PROJECTILE = 42,
     EF_BROKEN_LIGHT = 44,
@@ -158,6 +162,9 @@ public:
     virtual bool IsPlayerPed() const { return false; }
     // The ped driving this (a vehicle's driver); null for everything else.
     virtual CEntity* DriverEntity() const { return nullptr; }
+    // Whether the entity, drawn faint, writes no depth (a vehicle fading
+    // out); false for everything else.
+    virtual bool WritesNoDepthWhenFaint() const { return false; }
     // A ped told to get out of its vehicle first of all; false for anything
     // that cannot be told.
     virtual bool TellToLeaveVehicle() { return false; }
@@ -228,6 +235,19 @@ public:
     virtual bool HeldWeaponDamagesProps() const { return false; }
     virtual void ForgetVehicle(const CVehicle*) {}
     virtual void SetRubberBandBallToRespawn() {}
+    // A ped's links to vehicles, as the vehicles read and write them: the
+    // vehicle it is in and the last one it was in (null for none); its seat
+    // (-1 for none), set with its in-vehicle mark by the vehicle's seat list
+    // (a seat of -1 clears the mark); its vehicle link dropped outright;
+    // whether a script made it; the direction its motion intention points
+    // (zero for anything else).
+    virtual CVehicle* GetMyVehicle() const { return nullptr; }
+    virtual CVehicle* GetLastVehicle() const { return nullptr; }
+    virtual int GetSeatIndex() const { return -1; }
+    virtual void SetSeatIndex(int) {}
+    virtual void DropVehicle() {}
+    virtual bool CreatedByScript() const { return false; }
+    virtual CVector GetMotionIntentionDirection() const { return CVector(0.0f, 0.0f, 0.0f); }
     // An animated prop's (CPropAnim): one of its action-tree nodes played;
     // whether it may be climbed; its step of the frame near the camera (the
     // camera's position, the frame's time step) and its step while a

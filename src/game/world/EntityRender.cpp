@@ -14,7 +14,7 @@
 #include "game/anim/CutsceneMgr.h"
 #include "game/core/CameraService.h"
 #include "game/core/GameEffects.h"
-#include "game/core/GameHooks.h"
+#include "game/core/Navigation.h"
 #include "game/core/GameState.h"
 #include "game/core/HudService.h"
 #include "game/core/ProjectileTable.h"
@@ -73,11 +73,12 @@ int StartAnimation(const CEntity& e, CBaseModelInfo* mi, const AM_Model& model) 
     const AM_Hierarchy* h = model.m_pHierarchy;
     if (h == nullptr) return -1;
     if (e.GetType() == ENTITY_TYPE_PED) {
-        // interim(game/peds): there is no rat ped model yet, so every ped
-        // starts with the main ped's base pose.
-        const unsigned hash = HashUCstring("C_PLAYER/BASE");
+        // The rat has a base pose of its own; every other ped the main
+        // ped's.
+        const bool rat = e.m_nModelIndex >= 0 && e.m_nModelIndex == MI_RATPED;
+        const unsigned hash = HashUCstring(rat ? "RAT_PED/BASE" : "C_PLAYER/BASE");
         int index = -1;
-        RV_AnimationManager::GetAnimIndex(nullptr, &hash, &index, 1, h, 0);
+        RV_AnimationManager::gAnimationManager.GetAnimIndex(nullptr, &hash, &index, 1, h, 0);
         return index;
     }
     if (e.GetType() == ENTITY_TYPE_PROPANIM && mi->m_type == MODELINFO_PANIM) {
@@ -107,13 +108,13 @@ bool CEntity::CreateAnimatedQvlObject(CBaseModelInfo* mi, AM_Model* model, bool 
         // with the props; it has no object of its own.
         return false;
     }
-    if (RV_AnimationManager::CreateModelInstance(m_pAnimInstance, StartAnimation(*this, mi, *model), model, false, b) !=
-        0) {
+    if (RV_AnimationManager::gAnimationManager.CreateModelInstance(m_pAnimInstance, StartAnimation(*this, mi, *model),
+                                                                   model, false, b) != 0) {
         return false;
     }
     m_pQvlObject = m_pAnimInstance->m_pClump;
     if (m_pQvlObject == nullptr) {
-        RV_AnimationManager::DestroyModelInstance(m_pAnimInstance, false);
+        RV_AnimationManager::gAnimationManager.DestroyModelInstance(m_pAnimInstance, false);
         return false;
     }
     UpdateQvlMatrix();
@@ -124,8 +125,8 @@ bool CEntity::CreateAnimatedQvlObject(CBaseModelInfo* mi, AM_Model* model, bool 
         m_flags.Set(EF_ALWAYS_ANIMATE, true);
         UpdateAnim();
         m_flags.Set(EF_ALWAYS_ANIMATE, always);
-        RV_AnimationManager::PreRender(m_pAnimInstance, 0.0f, nullptr, true, false);
-        if (HasObstacle() && m_flags.Get(EF_USES_COLLISION)) gamehooks::DeferObstacleRegistration(this);
+        RV_AnimationManager::gAnimationManager.PreRender(m_pAnimInstance, 0.0f, nullptr, true, false);
+        if (HasObstacle() && m_flags.Get(EF_USES_COLLISION)) Navigation().DeferObstacleRegistration(this);
     }
     return true;
 }
@@ -144,7 +145,7 @@ void CEntity::CreateQvlObject(bool registerObstacle, bool b) {
     if (GetType() == ENTITY_TYPE_BUILDING) ++gBuildings;
     UpdateQvlMatrix();
     mi->AddRef();
-    if (registerObstacle && HasObstacle() && m_flags.Get(EF_USES_COLLISION)) gamehooks::DeferObstacleRegistration(this);
+    if (registerObstacle && HasObstacle() && m_flags.Get(EF_USES_COLLISION)) Navigation().DeferObstacleRegistration(this);
 }
 
 void CEntity::DeleteQvlObject() {
@@ -160,7 +161,7 @@ void CEntity::DeleteQvlObject() {
         // interim(game/weapons): prop attachments come with the prop anims.
         if (m_pAnimInstance != nullptr && (m_pAnimInstance->m_nFlags & AM_RenObj::kHasInstance) != 0 &&
             m_pAnimInstance->m_pClump == m_pQvlObject) {
-            RV_AnimationManager::DestroyModelInstance(m_pAnimInstance, false);
+            RV_AnimationManager::gAnimationManager.DestroyModelInstance(m_pAnimInstance, false);
         } else {
             CClump::Destroy(static_cast<CClump*>(m_pQvlObject));
         }
@@ -168,7 +169,7 @@ void CEntity::DeleteQvlObject() {
     m_pQvlObject = nullptr;
     if (mi != nullptr) mi->RemoveRef();
     if (GetType() == ENTITY_TYPE_BUILDING) --gBuildings;
-    if (HasObstacle()) gamehooks::DeregisterObstacle(this);
+    if (HasObstacle()) Navigation().DeregisterObstacle(this);
     // interim(game/weapons): persistent prop action trees come with the
     // props.
 }
@@ -178,7 +179,7 @@ void CEntity::AttachToQvlObject(NrBase* object) {
     if (object == nullptr) return;
     UpdateMatrix();
     if (CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex)) mi->AddRef();
-    if (HasObstacle() && m_flags.Get(EF_USES_COLLISION)) gamehooks::DeferObstacleRegistration(this);
+    if (HasObstacle() && m_flags.Get(EF_USES_COLLISION)) Navigation().DeferObstacleRegistration(this);
 }
 
 void CEntity::DetachFromQvlObject() {
@@ -187,7 +188,7 @@ void CEntity::DetachFromQvlObject() {
     }
     m_pQvlObject = nullptr;
     if (m_matrix != nullptr) m_matrix->m_pAttachMatrix = nullptr;
-    if (HasObstacle()) gamehooks::DeregisterObstacle(this);
+    if (HasObstacle()) Navigation().DeregisterObstacle(this);
 }
 
 namespace {
@@ -326,8 +327,15 @@ void CEntity::RefreshOffScreen() {
 
 void CEntity::StepAnim(bool preRender) {
     AM_RenObj* instance = m_pAnimInstance;
-    auto step = preRender ? &RV_AnimationManager::UpdatePreRender : &RV_AnimationManager::Update;
-    auto stepAnim = preRender ? &RV_AnimationManager::UpdatePreRender : &RV_AnimationManager::UpdateAnim;
+    RV_AnimationManager& manager = RV_AnimationManager::gAnimationManager;
+    auto stepWith = preRender ? &RV_AnimationManager::UpdatePreRender : &RV_AnimationManager::Update;
+    auto stepAnimWith = preRender ? &RV_AnimationManager::UpdatePreRender : &RV_AnimationManager::UpdateAnim;
+    auto step = [&](AM_RenObj* object, float dt, int onScreen, const CVector* offset) {
+        (manager.*stepWith)(object, dt, onScreen, offset);
+    };
+    auto stepAnim = [&](AM_RenObj* object, float dt, int onScreen, const CVector* offset) {
+        (manager.*stepAnimWith)(object, dt, onScreen, offset);
+    };
     const float frameStep = CTimer::ms_fTimeStep / 50.0f;
     switch (GetType()) {
     case ENTITY_TYPE_OBJECT: {
@@ -339,7 +347,7 @@ void CEntity::StepAnim(bool preRender) {
             const float seconds = static_cast<float>(CCutsceneMgr::GetCutsceneTimeInMilleseconds()) / 1000.0f;
             for (unsigned layer = 0; layer < 2; ++layer) {
                 if (AM_AnimTrack* track = instance->GetAnimTrack(layer))
-                    RV_AnimationManager::SetAnimTime(instance, track, 0, seconds, 0, 0);
+                    RV_AnimationManager::gAnimationManager.SetAnimTime(instance, track, 0, seconds, 0, 0);
             }
             finalTimeElapsed = seconds;
             objectStep = 0.0f;
@@ -356,7 +364,7 @@ void CEntity::StepAnim(bool preRender) {
             const CColModel* col = mi != nullptr ? mi->GetColModel() : nullptr;
             radius = col != nullptr ? col->m_boundingSphere.GetRadius() : 0.0f;
         }
-        RV_AnimationManager::UpdateVisSphere(instance, GetBoundCentre(), 2.0f * radius);
+        RV_AnimationManager::gAnimationManager.UpdateVisSphere(instance, GetBoundCentre(), 2.0f * radius);
         return;
     }
     default: break;
@@ -492,10 +500,7 @@ void CEntity::Render() {
                 return;
             }
             twoPass = true;
-            // interim(game/vehicles): the vehicle's own flag for writing no
-            // depth when faint comes with the vehicles; it reads as clear.
-            const bool vehicleNoZWrite = false;
-            if (alpha < 96 && vehicleNoZWrite) QvlRenderStateSetValue(QVLRS_ZWRITE, 0);
+            if (alpha < 96 && WritesNoDepthWhenFaint()) QvlRenderStateSetValue(QVLRS_ZWRITE, 0);
         }
     }
 
@@ -620,7 +625,7 @@ bool G_GetSocketMat(const CEntity* entity, unsigned int socketHash, CMatrix* out
         const AM_Socket* socket = instance->m_pModel->GetSocket(socketHash);
         if (socket != nullptr) {
             if (skipWhenOffScreen && entity->GetFlag(EF_OFF_SCREEN) && socket->m_bUpdate) return false;
-            return RV_AnimationManager::GetCurSocketOrientation(instance, -1, out, socket) == 0;
+            return RV_AnimationManager::gAnimationManager.GetCurSocketOrientation(instance, -1, out, socket) == 0;
         }
     }
     // A proxy prop has no instance of its own: its description's animation

@@ -95,7 +95,7 @@ bool ExplodeEntity(const Blast& b, CEntity* e) {
     const float fraction = std::clamp(2.0f * (b.radius - distance) / b.radius, 0.0f, 1.0f);
 
     if (e->GetFlag(10)) return false;
-    if (ped != nullptr && ped->m_pMyVehicle != nullptr && ped->m_pMyVehicle->m_vehicleKind == 0) return false;
+    if (ped != nullptr && ped->m_pMyVehicle != nullptr && ped->m_pMyVehicle->m_vehicleType == 0) return false;
 
     const bool isObject = e->GetType() == ENTITY_TYPE_OBJECT;
     if (e->GetFlag(EF_STATIC) || e->GetFlag(EF_FIXED)) {

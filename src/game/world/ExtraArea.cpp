@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/core/GameHooks.h"
+#include "game/core/RenderVisibility.h"
 #include "game/streaming/Streaming.h"
 #include "game/world/Entity.h"
 #include "game/world/World.h"
@@ -39,7 +39,7 @@ void CExtraArea::RequestTexturesFadeIn() {
                 for (CPtrNode* node = list.m_pFirst; node != nullptr; node = node->GetNextPtr()) {
                     CEntity* entity = node->GetEntity();
                     if (entity == nullptr) continue;
-                    if (gamehooks::WantsStreamingForView(entity) && !CStreaming::ms_disableStreaming)
+                    if (RenderVisibility().WantsStreamingForView(entity) && !CStreaming::ms_disableStreaming)
                         CStreaming::RequestModel(entity->m_nModelIndex, 0);
                 }
             }

@@ -9,7 +9,7 @@
 
 #include "base/MemoryMgr.h"
 #include "formats/ColModelFile.h"
-#include "game/core/GameHooks.h"
+#include "game/core/Navigation.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/collision/AABBTree.h"
 #include "game/collision/ColModel.h"
@@ -280,7 +280,7 @@ bool CFileLoader::LoadCollisionFile(unsigned char* data, unsigned int size, unsi
                 info->SetColModel(*model, true);
             }
         }
-        if (model->IsWalkable()) gamehooks::AddWalkableMesh(model);
+        if (model->IsWalkable()) Navigation().AddWalkableMesh(model);
     }
     return true;
 }

@@ -221,10 +221,10 @@ void CTempColModels::SetupSpecificPedCollision(CPed* ped) {
         radii[i] = ms_PedSphereRadius;
     }
     if (butes != nullptr) {
-        const int fromButes[kSpecificSpheres] = {butes->m_i24, butes->m_i32, butes->m_i40,
-                                                 butes->m_i48, butes->m_i56, butes->m_i64};
-        const float radiiFromButes[kSpecificSpheres] = {butes->m_f28, butes->m_f36, butes->m_f44,
-                                                        butes->m_f52, butes->m_f60, butes->m_f68};
+        const int fromButes[kSpecificSpheres] = {butes->m_nBone0, butes->m_nBone1, butes->m_nBone2,
+                                                 butes->m_nBone3, butes->m_nBone4, butes->m_nBone5};
+        const float radiiFromButes[kSpecificSpheres] = {butes->m_fRadius0, butes->m_fRadius1, butes->m_fRadius2,
+                                                        butes->m_fRadius3, butes->m_fRadius4, butes->m_fRadius5};
         for (int i = 0; i < kSpecificSpheres; ++i) {
             joints[i] = fromButes[i];
             radii[i] = radiiFromButes[i];

@@ -4,7 +4,8 @@
 #include "base/Trace.h"
 #include "base/Rect.h"
 #include "game/collision/ColModel.h"
-#include "game/core/GameHooks.h"
+#include "game/core/Navigation.h"
+#include "game/core/WorldPlacement.h"
 #include "game/world/Entity.h"
 #include "game/peds/Ped.h"
 
@@ -20,7 +21,7 @@ void CWorld::Initialise() {
     m_IsUsingTempColPoints = false;
     pIgnoreEntity = nullptr;
     ms_IgnoreByModelIndex = 0;
-    gamehooks::InitialisePlacements();
+    WorldPlacement().InitialisePlacements();
     CExtraArea::Initialise();
 }
 
@@ -72,7 +73,7 @@ void CWorld::Remove(CEntity* entity) {
         entity->Remove();
     }
     entity->RemoveFromMovingList();
-    if (entity->HasObstacle()) gamehooks::DeregisterObstacle(entity);
+    if (entity->HasObstacle()) Navigation().DeregisterObstacle(entity);
 }
 
 bool CWorld::IgnoreModelIndex(const CEntity* entity) {

@@ -6,7 +6,8 @@
 
 #include "base/Trace.h"
 #include "game/anim/CutsceneMgr.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AiStimuli.h"
+#include "game/core/Navigation.h"
 #include "game/core/HudService.h"
 #include "game/core/Pools.h"
 #include "game/core/ProjectileTable.h"
@@ -78,7 +79,7 @@ void CWorld::ClearForRestart() {
     DeleteObjectsOfKind(OBJECT_KIND_TEMPORARY, nullptr, 0.0f);
     DeleteObjectsOfKind(OBJECT_KIND_MISSION, nullptr, 0.0f);
     CPopulation::ConvertAllObjectsToDummyObjects();
-    gamehooks::FlushStimuli();
+    AiStimuli().FlushStimuli();
     g_AccessoryManager.ClearDropped();
     CPools::ClearForRestart();
 }
@@ -155,7 +156,7 @@ void CWorld::RepositionOneObject(CEntity* entity) {
 }
 
 void CWorld::SetAllCarsCanBeDamaged(bool on) {
-    EachFromLast(CPools::ms_pVehiclePool, [on](CVehicle* vehicle) { vehicle->m_bCanBeDamaged = on; });
+    EachFromLast(CPools::ms_pVehiclePool, [on](CVehicle* vehicle) { vehicle->SetCanBeDamaged(on); });
 }
 
 void CWorld::Hide(int model, const CVector& position, bool hidden, bool solid) {
@@ -166,8 +167,8 @@ void CWorld::Hide(int model, const CVector& position, bool hidden, bool solid) {
     entity->SetFlag(kEfCollisionSwitch8, solid);
     if (!entity->HasObstacle()) return;
     if (solid) {
-        gamehooks::RegisterObstacle(entity);
+        Navigation().RegisterObstacle(entity);
     } else {
-        gamehooks::DeregisterObstacle(entity);
+        Navigation().DeregisterObstacle(entity);
     }
 }

@@ -6,7 +6,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AiPaths.h"
 #include "game/core/Pools.h"
 #include "game/core/ProjectileTable.h"
 #include "game/core/StepStages.h"
@@ -186,12 +186,12 @@ void CWorld::Process() {
     ProcessPropsNearCamera(step);
 
     if (bProcessCutsceneOnly) {
-        RV_AnimationManager::EndOfFrameUpdate();
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         return;
     }
 
     WorldWeapons().DoorsAfterProps();
-    gamehooks::UpdateEntityPaths();
+    AiPaths().UpdateEntityPaths();
     PostAnimationCollision();
     ProjectileTable().ProcessProjectileCollision();
     Player.Process();
@@ -212,9 +212,9 @@ void CWorld::RemoveFallenCars() {
         const CVector position = vehicle->GetPosition();
         if (!(position.z < ms_LowestGroundZ)) return;
         const CPed* player = FindPlayerPed();
-        const bool rescue = (vehicle->m_nCreatedBy == kVehicleCreatedParked && !vehicle->GetFlag(kEfVehicleRescueOff)) ||
+        const bool rescue = (vehicle->m_createdBy == kVehicleCreatedParked && !vehicle->GetFlag(kEfVehicleRescueOff)) ||
                             vehicle == FindPlayerVehicle(nullptr) ||
-                            (player != nullptr && vehicle->m_pDriver == player);
+                            (player != nullptr && vehicle->m_seatList.GetOccupant(0) == player);
         if (rescue) {
             CPathNode* node =
                 CPathFind::getInstance().FindNodeClosestToCoors(nullptr, position, 0, 999999.875f, false, false,
@@ -222,8 +222,8 @@ void CWorld::RemoveFallenCars() {
             if (node == nullptr) return;
             vehicle->Teleport(node->GetCoors() + CVector(0.0f, 0.0f, 3.0f));
             vehicle->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
-        } else if (vehicle->m_nCreatedBy == kVehicleCreatedAmbient ||
-                   vehicle->m_nCreatedBy == kVehicleCreatedTemporary) {
+        } else if (vehicle->m_createdBy == kVehicleCreatedAmbient ||
+                   vehicle->m_createdBy == kVehicleCreatedTemporary) {
             Remove(vehicle);
             delete vehicle;
         }

@@ -32,7 +32,7 @@ CMatrix TransformOf(const CEntity* e) {
 }
 
 bool RidesBike(const CPed* ped) {
-    return ped->m_pMyVehicle != nullptr && ped->m_pMyVehicle->m_vehicleKind == 1;
+    return ped->m_pMyVehicle != nullptr && ped->m_pMyVehicle->m_vehicleType == 1;
 }
 
 // The ped-specific body model applies to peds on screen that are neither

@@ -189,9 +189,30 @@ TEST_F(Lua50Test, NumericLoops) {
 }
 
 TEST_F(Lua50Test, NumericLoopChecksItsOperands) {
-    Proto p = NumericLoop(1, 3, 1, false);
-    p.constants[4] = S("many");
-    EXPECT_NE(Run(p).find("must be a number"), std::string::npos);
+    for (bool assigns : {false, true}) {
+        Proto p = NumericLoop(1, 3, 1, assigns);
+        p.constants[4] = S("many");
+        EXPECT_NE(Run(p).find("'for' limit must be a number"), std::string::npos) << assigns;
+    }
+    // 5.0 checks the variable the body assigned each time round:
+    // for i = 1, 3 do i = "x" end
+    const Proto p = Main({ABx(LOADK, 1, 1), ABx(LOADK, 2, 2), ABx(LOADK, 3, 1), ABC(SUB, 1, 1, 3), AsBx(JMP, 0, 1),
+                          ABx(LOADK, 1, 3), AsBx(FORLOOP, 1, -2), ABC(RETURN, 0, 1, 0)},
+                         {S("r"), N(1), N(3), S("x")}, 4);
+    EXPECT_NE(Run(p).find("'for' initial value must be a number"), std::string::npos);
+}
+
+// for i = 1, 3 do t[i] = function() return i end end: the closures share
+// 5.0's variable, closed after the loop at its last value.
+TEST_F(Lua50Test, ClosuresOverTheLoopVariableItselfShareIt) {
+    Proto p = Main({ABC(NEWTABLE, 0, 0, 0), ABx(LOADK, 1, 1), ABx(LOADK, 2, 2), ABx(LOADK, 3, 1), ABC(SUB, 1, 1, 3),
+                    AsBx(JMP, 0, 3), ABx(CLOSURE, 4, 0), ABC(MOVE, 0, 1, 0), ABC(SETTABLE, 0, 1, 4),
+                    AsBx(FORLOOP, 1, -4), ABC(CLOSE, 1, 0, 0), ABC(GETTABLE, 1, 0, K(1)), ABC(CALL, 1, 1, 2),
+                    ABC(GETTABLE, 2, 0, K(3)), ABC(CALL, 2, 1, 2), ABC(GETTABLE, 3, 0, K(2)), ABC(CALL, 3, 1, 2),
+                    ABC(CONCAT, 1, 1, 3), ABx(SETGLOBAL, 1, 0), ABC(RETURN, 0, 1, 0)},
+                   {S("r"), N(1), N(3), N(2)}, 8);
+    p.functions.push_back(Child({ABC(GETUPVAL, 0, 0, 0), ABC(RETURN, 0, 2, 0), ABC(RETURN, 0, 1, 0)}, {}, 0, 1, 2));
+    EXPECT_EQ(RunR(p), "333");
 }
 
 TEST_F(Lua50Test, ClosuresOverLoopVariables) {
@@ -271,6 +292,38 @@ TEST_F(Lua50Test, ListConstructors) {
             EXPECT_EQ(Eval("#t"), std::to_string(n + (open ? 2 : 0)));
         }
     }
+}
+
+// A function a list's support call runs can look its caller up and so reach
+// the support function: it refuses what it cannot take.
+TEST_F(Lua50Test, TheSupportFunctionRefusesWhatItCannotTake) {
+    Proto p = ListOf(40, true);
+    p.functions[0] = Child({ABx(GETGLOBAL, 0, 0), ABC(GETTABLE, 0, 0, K(1)), ABx(LOADK, 1, 2), ABx(LOADK, 2, 3),
+                            ABC(CALL, 0, 3, 2), ABC(GETTABLE, 0, 0, K(4)), ABx(SETGLOBAL, 0, 5), ABC(RETURN, 0, 1, 0)},
+                           {S("debug"), S("getinfo"), N(2), S("f"), S("func"), S("support")}, 0);
+    ASSERT_EQ(Run(p), "");
+    ASSERT_EQ(Eval("type(support)"), "function");
+    const struct { const char* call; const char* message; } cases[] = {
+        {"support(1e10)", "unknown mode"},
+        {"support(0/0)", "unknown mode"},
+        {"support(-1e300, {})", "unknown mode"},
+        {"support(2, {}, 1, 1e10)", "bad list store"},
+        {"support(2, {}, 1, -1)", "bad list store"},
+        {"support(2, {}, 1, 0/0)", "bad list store"},
+        {"support(2, {}, 0/0, 0, function() return 1 end)", "NaN"},
+        {"support(3, {}, 1, 1)", "'for' initial value must be a number"},
+        {"support(3, 1, {}, 1)", "'for' limit must be a number"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(Eval(std::string("select(2, pcall(function() return ") + c.call + " end))").find(c.message),
+                  std::string::npos)
+            << c.call;
+    }
+    EXPECT_EQ(Eval("support(3, 1, 5, 2)"), "3");
+    EXPECT_EQ(Eval("support(3, 5, 5, 2)"), "nil");
+    EXPECT_EQ(Eval("(function() local t = {} support(2, t, 1e9, 1, 'a', function() return 'b' end) "
+                   "return t[1e9 + 1] .. t[1e9 + 2] end)()"),
+              "ab");
 }
 
 TEST_F(Lua50Test, RkEdges) {

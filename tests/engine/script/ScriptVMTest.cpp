@@ -129,6 +129,31 @@ TEST_F(ScriptVMTest, CollectGarbageKeepsTheFiveZeroThreshold) {
     EXPECT_EQ(GlobalString("r"), "yes");
 }
 
+// Of the debug library only what reaches no other function's locals,
+// upvalues, hooks, registry or metatables.
+TEST_F(ScriptVMTest, DebugLibraryOnlyTracesAndDescribes) {
+    EXPECT_EQ(Run("r = '' for _, name in ipairs({'getlocal', 'setlocal', 'getupvalue', 'setupvalue', 'gethook',"
+                  " 'sethook', 'getregistry', 'getmetatable', 'setmetatable', 'getfenv', 'setfenv', 'debug'}) do"
+                  " r = r .. type(debug[name]) .. ' ' end"
+                  " r = r .. debug.getinfo(1, 'S').what .. ' ' .. type(debug.traceback('x'))"),
+              "");
+    EXPECT_EQ(GlobalString("r"), "nil nil nil nil nil nil nil nil nil nil nil nil main string");
+}
+
+// Numbers a script passes are never converted past what an int holds.
+TEST_F(ScriptVMTest, NumbersPastAnIntAreRefusedOrServed) {
+    EXPECT_NE(Run("collectgarbage(0/0)").find("threshold in kilobytes"), std::string::npos);
+    EXPECT_EQ(Run("collectgarbage(1e300) collectgarbage(-1e300)"), "");
+    // An interval wider than an int: every pick is a whole number inside it.
+    EXPECT_EQ(Run("math.randomseed(3) ok = true for i = 1, 200 do"
+                  " local x = math.random(-2147483648, 2147483647)"
+                  " ok = ok and x == math.floor(x) and x >= -2147483648 and x <= 2147483647 end"
+                  " ok = ok and math.random(-2147483648, -2147483648) == -2147483648"
+                  " and math.random(2147483647) <= 2147483647 ok = tostring(ok)"),
+              "");
+    EXPECT_EQ(GlobalString("ok"), "true");
+}
+
 TEST_F(ScriptVMTest, RandomIsTheGamesSequence) {
     EXPECT_EQ(Run("math.randomseed(7) a = math.random(1, 100) .. ',' .. math.random(6) .. ',' .. math.random()"
                   " math.randomseed(7) b = math.random(1, 100) .. ',' .. math.random(6) .. ',' .. math.random()"),
@@ -188,6 +213,7 @@ TEST(LuaParamTest, NumbersRoundThroughFloatAndDefaults) {
     ScriptVM::PushString(L, "0.4");
     ScriptVM::PushString(L, "word");
     EXPECT_FALSE(LuaParam::GetBool(L, 0, true));
+    EXPECT_FALSE(LuaParam::GetBool(L, 0)) << "a numeric string rounds as a number";
     EXPECT_TRUE(LuaParam::GetBool(L, 1)) << "a string is true";
     EXPECT_TRUE(LuaParam::GetBool(L, 1, true));
     EXPECT_TRUE(LuaParam::IsInt(L, 0));

@@ -38,7 +38,7 @@ protected:
     void Aim(const CVector& at, const CVector& moving = CVector(0.0f, 0.0f, 0.0f)) {
         mark->GetPosition() = at;
         mark->m_vecMoveSpeed = moving;
-        targeting.m_pInterimTarget = mark;
+        targeting.SetTarget(mark);
     }
 
     float savedStep = 1.0f;
@@ -59,7 +59,7 @@ TEST_F(AIAim, WithoutATargetTheLastParameterHolds) {
     Aim(CVector(0.0f, 10.0f, 0.0f));
     track.Update(0.02f);
     EXPECT_FLOAT_EQ(parameter, 0.5f);
-    targeting.m_pInterimTarget = nullptr;
+    targeting.SetTarget(nullptr);
     track.Update(0.02f);
     EXPECT_FLOAT_EQ(parameter, 0.5f) << "no jump back to the no-target value";
 }

@@ -11,6 +11,7 @@
 #include "game/ai/Docker.h"
 #include "game/areas/DATManager.h"
 #include "game/ai/PedGroup.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "support/PlacedPoints.h"
 #include "support/StandIns.h"
@@ -190,16 +191,16 @@ TEST_F(AIConditions, ObjectivesNameTheirTargetAndPathsNeedAGoal) {
     auto dive = Make<ConditionNeedsToDive>("NeedsToDive");
     ASSERT_TRUE(dive);
     EXPECT_FALSE(dive->Match(&context)) << "no dive pending";
-    auto* car = new CVehicle();
+    auto* car = new CAutomobile();
     car->SetPosition({3, 0, 0});
-    car->m_fSteerAngle = -0.3f;
+    car->m_steerAngle = -0.3f;
     me->m_pDiveVehicle = car;
     EXPECT_FALSE(dive->Match(&context)) << "no timer";
     me->m_nDiveState = 2;
     EXPECT_TRUE(dive->Match(&context));
     dive->m_bDiveTypeZero = 1;
     EXPECT_FALSE(dive->Match(&context));
-    car->m_fSteerAngle = 0.3f;
+    car->m_steerAngle = 0.3f;
     EXPECT_TRUE(dive->Match(&context));
     me->m_pDiveVehicle = nullptr;
     me->m_nDiveState = 0;

@@ -11,8 +11,10 @@
 #include "game/actiontree/tracks/JointDriverTracks.h"
 #include "game/actiontree/tracks/ParametricTracks.h"
 #include "game/anim/AnimationManager.h"
+#include "game/anim/JointConstraint.h"
 #include "game/camera/CameraManager.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
 #include "game/audio/SfxAudioManager.h"
@@ -400,6 +402,43 @@ TEST_F(AnimTracks, AJointDriverWithoutADriverObjectPlaysNothing) {
     delete partner;
 }
 
+// A joint driver whose constraint drives through a given object.
+struct DriverThrough : JointDriverTrack {
+    AM_RenObj* driver = nullptr;
+    void initRenderObject() override { m_pRenderObject = driver; }
+};
+
+// The track's option byte tells its constraint whether to scale the
+// driver's height to the ped's model.
+TEST_F(AnimTracks, TheJointDriversOptionScalesTheConstraintsHeight) {
+    AM_SocketOffSet root;
+    root.m_hash = HashUCstring("ROOT");
+    AM_Model driverModel;
+    driverModel.m_pSockets = &root;
+    driverModel.m_numSockets = 1;
+    other.m_pModel = &driverModel;
+    CPed* partner = new CPed();
+    ped->SetGrappleTarget(partner);
+    for (int option : {0, 1}) {
+        DriverThrough track;
+        track.Reset();
+        track.driver = &other;
+        track.m_AnimName = ActionTreeName("SKETCH/WAVE");
+        track.m_OtherKind = JointDriverTrack::kOtherGrapple;
+        track.m_RootKind = 0;
+        track.m_ConstraintOption = option;
+        track.Begin(&context);
+        ASSERT_NE(track.m_pConstraint, nullptr) << option;
+        EXPECT_EQ(track.m_pConstraint->ScalesHeight(), option != 0);
+        track.End();
+    }
+    ped->SetGrappleTarget(nullptr);
+    delete partner;
+    other.m_pModel = &model;
+    driverModel.m_pSockets = nullptr;
+    driverModel.m_numSockets = 0;
+}
+
 TEST_F(AnimTracks, AJointDriverAskingForAMissingPartnerDoesNotBegin) {
     JointDriverTrack track;
     track.Reset();
@@ -447,7 +486,7 @@ TEST_F(AnimTracks, TheRotationDriverAdvancesWhenNoTurnIsFound) {
 }
 
 TEST_F(AnimTracks, TheSteerDriverMapsTheSteeringAngle) {
-    CVehicle* car = new CVehicle();
+    CVehicle* car = new CAutomobile();
     ASSERT_NE(car, nullptr);
     ped->SetVehicle(car);
     AnimationDriverSteerTrack track;
@@ -457,7 +496,7 @@ TEST_F(AnimTracks, TheSteerDriverMapsTheSteeringAngle) {
         float angle, expected;
     };
     for (const Case& c : {Case{1.5707964f, 0.5f}, Case{-0.3f, 0.0f}, Case{4.0f, 1.0f}}) {
-        car->m_fSteerAngle = c.angle;
+        car->m_steerAngle = c.angle;
         track.Update(0.1f);
         EXPECT_NEAR(parameter, c.expected, 1e-5f) << c.angle;
     }

@@ -79,6 +79,10 @@ TEST(CatText, ErrorsNameTheLine) {
         {"track t ProjectileButes m_nStreakRed\n", "line 1: field 'm_nStreakRed' needs a value"},
         {"track t Print m_nStreakRed 1\n", "line 1: 'm_nStreakRed' is neither"},        // not a tuning class
         {"track t ObjectButes m_nClassName DOOR\n", "line 1: 'm_nClassName' is neither"},  // another class's
+        // A shared weighted condition would need two thresholds.
+        {"condition half WeightedRandom f32 4 1\ncondition rest WeightedRandom f32 4 2\nbank A {\n  leaf B if half\n"
+         "  leaf C if rest\n  bank D {\n    leaf E if half\n  }\n}\n",
+         "line 9: condition 'half' is weighted in two choices with different thresholds"},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> image;

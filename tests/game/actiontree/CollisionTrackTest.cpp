@@ -13,9 +13,11 @@
 #include "game/peds/Accessory.h"
 #include "game/world/TempColModels.h"
 #include "game/world/WorldQueryFixture.h"
+#include "game/vehicles/Automobile.h"
 #include "support/TestSupport.h"
 #include "support/StandIns.h"
 #include "writers/actiontree/CatText.h"
+#include "support/VehicleClasses.h"
 
 namespace {
 
@@ -196,11 +198,12 @@ TEST_F(Blows, WhoCanBeStruckInAVehicle) {
         CPed* kid = Victim({0, c.away, 0}, 2);
         standins::SetAllAttackSphereOffsets(*kid, CVector(0, -c.away, 0));
         if (c.kind >= 0) {
-            auto* ride = new CVehicle();
-            ride->m_vehicleKind = c.kind;
-            ride->m_nVehicleClass = c.vehicleClass;
+            auto* ride = new CAutomobile();
+            ride->m_vehicleType = static_cast<VehicleType>(c.kind);
+            testvehicles::SetVehicleClass(*ride, c.vehicleClass);
             rides.push_back(ride);
             kid->m_pMyVehicle = ride;
+            kid->m_bInVehicle = true;
         }
         Load("track hit Collision\nbank Root {\n leaf Start play keep hit\n}\n");
         Step({0, 0, 0});
@@ -354,10 +357,11 @@ TEST_F(Blows, AConnectingGrabPairsThePeds) {
     for (bool inVehicle : {false, true}) {
         CPed* kid = Victim({0, 0.5f, 0}, 2);
         if (inVehicle) {
-            auto* bike = new CVehicle();
-            bike->m_vehicleKind = 1;
+            auto* bike = new CAutomobile();
+            bike->m_vehicleType = VEHICLE_TYPE_BIKE;
             rides.push_back(bike);
             kid->m_pMyVehicle = bike;
+            kid->m_bInVehicle = true;
         }
         Load("track hit Collision text 108 \"../Hold\" s32 608 1 s32 612 5\n"
              "bank Root {\n leaf Start play keep hit\n leaf Hold play keep\n}\n");
@@ -376,16 +380,14 @@ TEST_F(Blows, AConnectingGrabPairsThePeds) {
 
 // Cars take the blow as damage; bikes are not struck.
 TEST_F(Blows, CarsAreDamagedAndBikesLeftAlone) {
-    CVehicle* van = Place<CVehicle>(kVan, {0, 1.2f, 0});
-    CVehicle* bike = Place<CVehicle>(kVan, {-1.2f, -1.2f, 0});
-    bike->m_vehicleKind = 1;
+    CVehicle* van = Place<CAutomobile>(kVan, {0, 1.2f, 0});
+    CVehicle* bike = Place<CAutomobile>(kVan, {-1.2f, -1.2f, 0});
+    bike->m_vehicleType = VEHICLE_TYPE_BIKE;
     Load("track hit Collision f32 52 10\nbank Root {\n leaf Start play keep hit\n}\n");
     Step({0, -2, 0});
     Step({0, 3, 0});
-    EXPECT_EQ(standins::DamageTaken(*van), 1);
-    EXPECT_EQ(standins::LastDamageWeapon(*van), -1);
-    EXPECT_FLOAT_EQ(standins::LastDamage(*van), 0.0f);
-    EXPECT_EQ(standins::DamageTaken(*bike), 0);
+    // The blow takes nothing off the car's health.
+    EXPECT_FLOAT_EQ(van->m_health, CVehicle::kResetHealth);
     EXPECT_TRUE(Track()->alreadyHit(van));
     EXPECT_FALSE(Track()->alreadyHit(bike));
 }

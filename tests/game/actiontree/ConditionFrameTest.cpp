@@ -18,6 +18,7 @@
 #include "game/actiontree/conditions/PedStateConditions.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
 #include "support/TestSupport.h"
@@ -140,6 +141,22 @@ TEST_F(Frame, WeightedChildrenOfALoadedTreeSplitTheRange) {
     EXPECT_EQ(pair->Match(&context), ActionNode::Find("./Pair/A", tree.get()));
 }
 
+// Thresholds a tree stores are read as stored, even where they do not
+// follow the weights.
+TEST_F(Frame, StoredThresholdsAreReadAsStored) {
+    auto tree = Load(
+        "condition light WeightedRandom size 20 f32 4 1 f32 8 0.5\n"
+        "condition heavy WeightedRandom size 20 f32 4 3 f32 8 1.0\n"
+        "bank Root {\n  bank Pair {\n    leaf A if light\n    leaf B if heavy\n  }\n}\n");
+    ASSERT_TRUE(tree);
+    auto* light = dynamic_cast<ConditionWeightedRandom*>(FirstCondition(tree.get(), "./Pair/A"));
+    ASSERT_TRUE(light);
+    EXPECT_FLOAT_EQ(light->m_fThreshold, 0.5f);
+    ActionContext context;
+    context.m_fWeightedRandom = 0.4f;
+    EXPECT_EQ(ActionNode::Find("./Pair", tree.get())->Match(&context), ActionNode::Find("./Pair/A", tree.get()));
+}
+
 TEST_F(Frame, AnImageCutShortRefusesTheTreeByName) {
     std::string error;
     // Health is 12 bytes; this image stops after its value.
@@ -245,7 +262,7 @@ TEST_F(Frame, TargetGroupAsksAPedTargetOnlyWithNoNodeUnderTest) {
     CPed* partner = NewPed();
 
     // A vehicle as the target has no context to ask.
-    CVehicle* van = new CVehicle();
+    CVehicle* van = new CAutomobile();
     me->m_PedTarget.SetTarget(van);
     EXPECT_FALSE(condition.Match(me->GetContext()));
     EXPECT_EQ(probe.m_Calls, 0);

@@ -9,6 +9,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 
@@ -86,8 +87,9 @@ TEST(ControllerTrack, StickGivesThrottleDirectionAndOneHeldMoveRequest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PadRig rig(0);
-        CVehicle* car = c.inVehicle ? new CVehicle : nullptr;
+        CVehicle* car = c.inVehicle ? new CAutomobile : nullptr;
         rig.ped.SetVehicle(car);
+        rig.ped.m_bInVehicle = car != nullptr;
         EXPECT_TRUE(rig.Step(c.rawX, c.rawY));
         EXPECT_NEAR(rig.intention().m_fThrottle, c.throttle, 1e-5f);
         for (int r = AI::MOVE_FORWARD; r <= AI::MOVE_LEFT; ++r) {

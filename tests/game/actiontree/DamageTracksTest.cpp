@@ -165,7 +165,7 @@ TEST(DamageTracks, FallingDamageIsMeasuredCappedAndLeftPending) {
         SCOPED_TRACE(c.maximum);
         DamageRig rig;
         rig.ped.SetPosition(0.0f, 0.0f, 10.0f);
-        rig.ped.m_fFallStartHeight = 10.0f;
+        rig.ped.m_fLastGroundHeight = 10.0f;
         auto fall = FreshDamage<FallingDamageTrack>();
         fall->m_fDamagePerMetre = 2.0f;
         fall->m_fExtraDamage = 1.0f;

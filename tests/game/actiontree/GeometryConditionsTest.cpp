@@ -8,6 +8,7 @@
 #include "game/ai/PedCombatLinks.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/TargetingSystem.h"
 #include "game/weapons/Weapon.h"
@@ -134,7 +135,7 @@ TEST(GeometryConditions, RelativePositionByDefaultAsksWhetherTheTargetIsToTheRig
 TEST(GeometryConditions, AVehicleTargetCountsForDistancesButNotAsAPed) {
     GeometryRig rig;
     CPools::Initialise();
-    CVehicle* car = new CVehicle();
+    CVehicle* car = new CAutomobile();
     car->SetPosition(CVector(0.0f, 1.0f, 0.0f));
     rig.Me()->m_PedTarget.SetTarget(car);
     ConditionIsTargetInRange inRange;

@@ -81,7 +81,7 @@ TEST_F(HitAnimation, TheImpactFrameMeetsTheBlowOnlyOnceReached) {
     // (length - impact frame) / (time to impact - impact frame)
     EXPECT_FLOAT_EQ(track.m_fImpactRate, 3.0f);
     EXPECT_FLOAT_EQ(track.GetPlayRate(), 1.25f) << "before the impact frame the node's rate";
-    RV_AnimationManager::SetAnimTime(&body, body.GetAnimTrack(0), 0, 0.6f, 0, 0);
+    RV_AnimationManager::gAnimationManager.SetAnimTime(&body, body.GetAnimTrack(0), 0, 0.6f, 0, 0);
     EXPECT_FLOAT_EQ(track.GetPlayRate(), 3.0f);
     ped->SetStat(20, 50);
     EXPECT_TRUE(track.Update(0.01f));

@@ -2,10 +2,10 @@
 
 #include "engine/actiontree/ActionContext.h"
 #include "game/actiontree/tracks/HitReactTrack.h"
-#include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
 #include "game/peds/HitRecord.h"
 #include "game/peds/Ped.h"
+#include "support/ServiceDoubles.h"
 
 namespace {
 
@@ -74,23 +74,23 @@ TEST(HitReactTrack, WithoutAPedNothingIsPlayed) {
 int g_PranksStarted = 0, g_PranksEnded = 0;
 
 TEST(PrankSystemTrack, DestroyingAnyPrankTrackEndsTheCurrentPrank) {
-    const GameHooks saved = GetGameHooks();
-    GameHooks hooks = saved;
-    hooks.startPrank = [](int, int, CPed*) { return ++g_PranksStarted > 0; };
-    hooks.updatePrank = [] { return true; };
-    hooks.endCurrentPrank = [] { ++g_PranksEnded; };
-    SetGameHooks(hooks);
     {
-        PrankSystemTrack starter;
-        starter.Reset();
-        EXPECT_TRUE(starter.Begin(nullptr));
-        EXPECT_TRUE(starter.Update(0.02f));
-        PrankSystemTrack other;  // never began
-        other.Reset();
+        struct CountedPranks final : PrankServiceDouble {
+            bool StartPrank(int, int, CPed*) override { return ++g_PranksStarted > 0; }
+            bool UpdatePrank() override { return true; }
+            void EndCurrentPrank() override { ++g_PranksEnded; }
+        } pranks;
+        {
+            PrankSystemTrack starter;
+            starter.Reset();
+            EXPECT_TRUE(starter.Begin(nullptr));
+            EXPECT_TRUE(starter.Update(0.02f));
+            PrankSystemTrack other;  // never began
+            other.Reset();
+        }
+        EXPECT_EQ(g_PranksStarted, 1);
+        EXPECT_EQ(g_PranksEnded, 2);
     }
-    EXPECT_EQ(g_PranksStarted, 1);
-    EXPECT_EQ(g_PranksEnded, 2);
-    SetGameHooks(saved);
 
     // Without a prank system the track ends at once.
     PrankSystemTrack alone;

@@ -11,6 +11,7 @@
 #include "game/peds/Ped.h"
 #include "game/visuals/ChannelFilter.h"
 #include "game/world/World.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ struct HudRig {
     ActionContext context;
 };
 
-int UsedBlips() {
-    int n = 0;
-    for (const auto& blip : HUDRadar::ms_aInterimBlips) n += blip.used;
-    return n;
-}
+int UsedBlips() { return standins::RadarBlipsUsed(); }
 
 // The ped's blip stays on the radar while the track runs and goes at its
 // end; point blips naming no list ("NONE" or null) and the types that blip
@@ -46,7 +43,7 @@ TEST(HudTracks, RadarBlipKeepsItsBlipUntilTheEnd) {
     track.m_Icon = 9;
     track.Begin(&rig.context);
     ASSERT_NE(track.m_Blip, -1);
-    const HUDRadar::InterimBlip* blip = HUDRadar::InterimBlipRecord(track.m_Blip);
+    const HUDRadarInterimBlip* blip = standins::RadarBlip(track.m_Blip);
     ASSERT_TRUE(blip);
     EXPECT_EQ(blip->icon, 9);
     EXPECT_EQ(blip->colour.green, 114);
@@ -205,7 +202,7 @@ TEST(HudTracks, InstantTracksLeaveTheirChange) {
     flash.Begin(&rig.context);
     EXPECT_FALSE(flash.Update(0.02f));
     flash.End();
-    EXPECT_TRUE(HUDRadar::InterimBlipRecord(blip)->flashing);
+    EXPECT_TRUE(standins::RadarBlip(blip)->flashing);
     HUDRadar::ClearBlip(blip);
 
     HUDSetTagShapeTrack tag;
@@ -254,16 +251,16 @@ TEST(HudTracks, PelvisBlendAndHeadTrackingValues) {
     inOnly.Begin(&rig.context);
     EXPECT_FALSE(inOnly.Update(0.02f));
     inOnly.End();
-    EXPECT_EQ(ped.m_fHealthBarPelvisWeight, 0.0f);
-    EXPECT_EQ(ped.m_fHealthBarPelvisRate, 4.0f);
+    EXPECT_EQ(ped.m_fBlendValue, 0.0f);
+    EXPECT_EQ(ped.m_fBlendRate, 4.0f);
 
     usePelvisForHealthMeterTrack both;
     both.Reset();
     both.Begin(&rig.context);  // no blend-in: full weight at once
-    EXPECT_EQ(ped.m_fHealthBarPelvisWeight, 1.0f);
+    EXPECT_EQ(ped.m_fBlendValue, 1.0f);
     EXPECT_TRUE(both.Update(0.02f));
     both.End();  // no blend-out: weight and rate 0
-    EXPECT_EQ(ped.m_fHealthBarPelvisRate, 0.0f);
+    EXPECT_EQ(ped.m_fBlendRate, 0.0f);
 
     float value = -1.0f;
     ActionContext empty;

@@ -38,6 +38,8 @@
 #include "engine/input/Pads.h"
 #include "host/remote/RemoteHost.h"
 #include "host/remote/RemoteScript.h"
+#include "game/camera/CameraManager.h"
+#include "support/PadPress.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
 #include "writers/actiontree/CatText.h"
@@ -201,6 +203,7 @@ TEST(LocomotionBands, AreChosenBySpeedWithoutWrapping) {
 TEST_F(Locomotion, OnFootThePedTurnsAtMostTheCapPerUpdate) {
     LocomotionTrack track = Curve(0.1f, 1.0f, 0.0f, 4.0f);
     track.Begin(context);
+    EXPECT_EQ(ped->m_pActiveLocomotionTrack, &track) << "the track drives the ped";
     Intend(CVector(0, -1, 0), 1.0f);
     float previous = ped->GetHeading();
     for (int i = 0; i < 5; ++i) {
@@ -211,6 +214,39 @@ TEST_F(Locomotion, OnFootThePedTurnsAtMostTheCapPerUpdate) {
         previous = h;
     }
     track.End();
+    EXPECT_EQ(ped->m_pActiveLocomotionTrack, nullptr);
+}
+
+// Told to face its target without one, the player holding C faces the way
+// the camera looks while the camera takes the pointer; otherwise he turns
+// the way he is asked to move.
+TEST_F(Locomotion, APlayerWithoutATargetFacesTheCameraWhileHoldingC) {
+    ped->m_nPedType = PedTypeEnum::PLAYER1;
+    g_CameraManager.SetTransform(CVector(0, 0, 0), CVector(1, 0, 0));
+    ASSERT_GT(g_CameraManager.GetForward().x, 0.99f);
+    struct Case {
+        bool holdC;
+        int scheme;
+        bool towardsCamera;
+    };
+    for (const Case c : {Case{true, 1, true}, Case{false, 1, false}, Case{true, 2, false}}) {
+        remote::ScriptPlayer pad;
+        if (c.holdC) {
+            ASSERT_NO_FATAL_FAILURE(padpress::PressOnPad0(pad, "C"));
+        }
+        g_CameraManager.m_ControlScheme = c.scheme;
+        LocomotionTrack track = Curve(0.1f, 1.0f, 0.0f, 4.0f);
+        track.m_bFaceTarget = 1;
+        track.Begin(context);
+        ped->SetHeading(0.0f);
+        Intend(CVector(0, -1, 0), 1.0f);
+        track.Update(0.02f);
+        // Facing +y, +x lies a quarter turn clockwise (a lower heading).
+        EXPECT_EQ(ped->GetHeading() < 0.0f, c.towardsCamera) << c.holdC << " " << c.scheme;
+        track.End();
+        padpress::ReleasePad0();
+    }
+    g_CameraManager.m_ControlScheme = 1;
 }
 
 TEST_F(Locomotion, IdleModeWithReverseDoesNothingButStillMakesItsMotionTrack) {
@@ -295,7 +331,7 @@ TEST_F(Locomotion, BandsArePlayedOnceOnTheLayer) {
     EXPECT_EQ(motion->GetCycleTime(), 0.25f);
     EXPECT_EQ(cycle->m_CycleValues[0], -1.0f);
     loco.End();
-    RV_AnimationManager::RemoveAnimTrackFromRenObj(&body, motion, -1.0f);
+    RV_AnimationManager::gAnimationManager.RemoveAnimTrackFromRenObj(&body, motion, -1.0f);
     ped->m_pAnimInstance = nullptr;
 }
 
@@ -560,7 +596,7 @@ TEST_F(Locomotion, TheThrottleToATargetComesFromThePlayingCurve) {
     for (const Case& c : cases)
         EXPECT_NEAR(GetThrottleForLocoToTarget(ped, c.target, 1.0f), c.throttle, 1e-4f) << c.target.x;
     loco.End();
-    RV_AnimationManager::RemoveAnimTrackFromRenObj(&body, body.m_apAnimTracks[0], -1.0f);
+    RV_AnimationManager::gAnimationManager.RemoveAnimTrackFromRenObj(&body, body.m_apAnimTracks[0], -1.0f);
     ped->m_pAnimInstance = nullptr;
 }
 
@@ -818,7 +854,7 @@ TEST_F(Locomotion, MotionCycleReadsTheMasterLocomotionTrack) {
         EXPECT_FALSE(atLeast.Match(context));
     }
     loco.End();
-    RV_AnimationManager::RemoveAnimTrackFromRenObj(&body, motion, -1.0f);
+    RV_AnimationManager::gAnimationManager.RemoveAnimTrackFromRenObj(&body, motion, -1.0f);
     ped->m_pAnimInstance = nullptr;
 }
 

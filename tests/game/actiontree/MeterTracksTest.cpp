@@ -116,6 +116,20 @@ TEST(MeterTracks, RecordsPastTheirClassAreRefusedByName) {
     }
 }
 
+// The gift reward track's record runs to 28 bytes: its last word loads,
+// a word past it does not.
+TEST(MeterTracks, GiftRewardRecordKeepsItsLastWord) {
+    for (const auto& [field, loads] : {std::pair{"s32 24 3", true}, std::pair{"s32 28 3", false}}) {
+        SCOPED_TRACE(field);
+        std::vector<uint8_t> image;
+        std::string error;
+        auto tree = LoadMeterTree(std::string("track t CreateGiftRewardPickup ") + field +
+                                      "\nbank Top {\n  leaf A play t\n}\n",
+                                  &image, &error);
+        EXPECT_EQ(tree != nullptr, loads) << error;
+    }
+}
+
 TEST(MeterTracks, DefaultsOfTheRegistryMatchTheStoredLayouts) {
     EnsureRegistries();
     auto made = [](const char* name) {

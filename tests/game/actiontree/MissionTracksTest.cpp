@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/General.h"
+#include "base/Maths.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
@@ -15,10 +17,12 @@
 #include "game/hud/Hud.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 #include "support/TestSupport.h"
 #include "writers/actiontree/CatText.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -64,8 +68,8 @@ bank T {
     controller.m_pContext = &context;
     controller.Play(ActionNode::Find("/Global/T/Race", nullptr));
     controller.Update(0.0f);
-    EXPECT_STREQ(CHud::ms_acInterimBigText, "TM_RACE");
-    EXPECT_EQ(CHud::ms_fInterimBigTextParam, 5.0f);
+    EXPECT_EQ(standins::BigMessage(), "TM_RACE");
+    EXPECT_EQ(standins::BigMessageNumber(), 5.0f);
 
     const struct {
         uint32_t ms;
@@ -76,14 +80,14 @@ bank T {
         SCOPED_TRACE(s.ms);
         CTimer::m_snTimeInMilliseconds = 10000 + s.ms;
         controller.Update(0.0f);
-        EXPECT_EQ(CHud::ms_fInterimBigTextParam, s.shown);
-        EXPECT_STREQ(CHud::ms_acInterimBigText, "TM_RACE");
+        EXPECT_EQ(standins::BigMessageNumber(), s.shown);
+        EXPECT_EQ(standins::BigMessage(), "TM_RACE");
         EXPECT_EQ(controller.m_pCurrentNode, ActionNode::Find("/Global/T/Race", nullptr));
     }
     CTimer::m_snTimeInMilliseconds = 10000 + 5001;
     controller.Update(0.0f);
-    EXPECT_EQ(CHud::ms_fInterimBigTextParam, 0.0f);
-    EXPECT_STREQ(CHud::ms_acInterimBigText, "");  // cleared at the end
+    EXPECT_EQ(standins::BigMessageNumber(), 0.0f);
+    EXPECT_EQ(standins::BigMessage(), "");  // cleared at the end
     EXPECT_EQ(controller.GetRunningTrack(0), nullptr);
 }
 
@@ -103,11 +107,11 @@ TEST_F(MissionTracks, GameTimerCountingUpLeavesItsLastMessage) {
     track.Begin(&context);
     CTimer::m_snTimeInMilliseconds = 500 + 1250;
     EXPECT_TRUE(track.Update(0.0f));
-    EXPECT_FLOAT_EQ(CHud::ms_fInterimBigTextParam, 1.25f);
+    EXPECT_FLOAT_EQ(standins::BigMessageNumber(), 1.25f);
     CTimer::m_snTimeInMilliseconds = 500 + 2100;
     EXPECT_FALSE(track.Update(0.0f));
     track.End();
-    EXPECT_STREQ(CHud::ms_acInterimBigText, "TM_UP");
+    EXPECT_EQ(standins::BigMessage(), "TM_UP");
 }
 
 TEST_F(MissionTracks, EndMissionStopsOnlyTheInstancesAsked) {
@@ -170,12 +174,38 @@ TEST_F(MissionTracks, FlagTracksWriteOneOrZeroWithinTheirBlocks) {
     vehicleFlags.Reset();
     vehicleFlags.m_nFlag = 45;
     vehicleFlags.Begin(&context);  // on foot: nothing
-    CVehicle vehicle;
+    CAutomobile vehicle;
     ped.m_pMyVehicle = &vehicle;
     vehicleFlags.Begin(&context);
     EXPECT_TRUE(vehicle.m_flags.Get(45));
     EXPECT_FALSE(ped.m_flags.Get(45));
     ped.m_pMyVehicle = nullptr;
+}
+
+// The ped keeps one motion direction and one motion speed: what the track
+// sets is what the locomotion reads from the intention, and the speed the
+// queries read is the intention's throttle.
+TEST_F(MissionTracks, MotionIntentionIsOneDirectionAndOneSpeed) {
+    CPed ped;
+    ASSERT_NE(ped.m_pPedActionTree, nullptr);
+    ped.SetHeading(0.0f);
+    ActionContext context;
+    context.m_Ped = &ped;
+    SetMotionIntentionTrack track;
+    track.Reset();
+    track.m_fHeadingOffset = CMaths::HALF_PI;
+    track.Begin(&context);
+    const CVector wanted = CGeneral::GetHeadingVector(CMaths::HALF_PI);
+    const ActionIntention* intention = ped.GetActionIntention();
+    ASSERT_NE(intention, nullptr);
+    EXPECT_NEAR(intention->m_IntentionVectors[0].x, wanted.x, 1e-5f);
+    EXPECT_NEAR(intention->m_IntentionVectors[0].y, wanted.y, 1e-5f);
+    EXPECT_EQ(ped.GetMotionIntentionDirection(), intention->m_IntentionVectors[0]);
+
+    ped.GetActionIntention()->m_fThrottle = 0.75f;
+    EXPECT_FLOAT_EQ(ped.GetMotionSpeed(), 0.75f);
+    ped.SetMotionSpeed(0.0f);
+    EXPECT_FLOAT_EQ(ped.GetActionIntention()->m_fThrottle, 0.0f);
 }
 
 TEST_F(MissionTracks, StealthPropIsThePlayersOnly) {

@@ -9,7 +9,11 @@
 #include "game/actiontree/conditions/PedStateConditions.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/PedModelInfo.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
+#include "support/ModelInfoTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
 
@@ -94,7 +98,7 @@ TEST_F(PedState, VelocityMeasuresSpeedForwardOrNothing) {
 
     // A bike rolling backwards measures negative unless the forward part is
     // asked for.
-    CVehicle* bike = new CVehicle();
+    CVehicle* bike = new CAutomobile();
     bike->SetHeading(0.0f);
     bike->m_vecMoveSpeed = bike->GetForwardVector() * -2.0f;
     ped->m_pMyVehicle = bike;
@@ -143,6 +147,41 @@ TEST_F(PedState, AvoidingAsksTheChosenBits) {
     EXPECT_TRUE(avoiding.Match(context));
     avoiding.m_bSidePicked = 0;
     EXPECT_FALSE(avoiding.Match(context));
+}
+
+// The gender the trees see is the model's one loaded gender byte, the same
+// byte the population and the dormitories read.
+TEST_F(PedState, FemaleIsTheModelsLoadedGenderByte) {
+    constexpr int kFemaleTestModel = 2651;
+    CModelInfo::Initialise();  // empty stores, whatever ran before
+    CPedModelInfo* info = CModelInfo::AddPedModel(kFemaleTestModel, "femaleflagkid", false);
+    ASSERT_NE(info, nullptr);
+    ped->m_nModelIndex = kFemaleTestModel;
+    std::unique_ptr<TrackOrCondition> made(Condition::m_ConditionRegistry.Create(ActionTreeName("IsFemale")));
+    auto* female = dynamic_cast<Condition*>(made.get());
+    ASSERT_NE(female, nullptr);
+    info->m_areaFlag = 1;
+    EXPECT_TRUE(female->Match(context));
+    info->m_areaFlag = 0;
+    EXPECT_FALSE(female->Match(context));
+    ped->m_nModelIndex = -1;
+    CModelInfo::Initialise();
+}
+
+// The weapon a hit came with is the one the hit reaction notes in the
+// record, and the condition reads that.
+TEST_F(PedState, WeaponLastHitByIsTheWeaponTheHitNoted) {
+    constexpr int kHitWeaponModel = 2652;
+    CModelInfo::Initialise();  // empty stores, whatever ran before
+    ASSERT_NE(AddTestModel(kHitWeaponModel, "lasthitplank", MODELINFO_WEAPON), nullptr);
+    ped->PlayHitReaction(5.0f, 0.0f, nullptr, kHitWeaponModel, nullptr, nullptr, nullptr, false, nullptr, false, 0.0f,
+                         0.0f, true, true, true, -1, 0.0f, COLLISION_TYPE_NONE);
+    ConditionWeaponLastHitBy last;
+    last.m_Weapon = ActionTreeName("lasthitplank");
+    EXPECT_TRUE(last.Match(context));
+    last.m_Weapon = ActionTreeName("nosuchplankmodel");
+    EXPECT_FALSE(last.Match(context)) << "no model: -1 against the plank";
+    CModelInfo::Initialise();
 }
 
 TEST_F(PedState, EveryClassIsFalseWithoutAPed) {

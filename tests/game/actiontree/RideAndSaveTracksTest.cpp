@@ -18,11 +18,11 @@
 #include "game/actiontree/tracks/MissionTracks.h"
 #include "game/areas/Trigger.h"
 #include "game/camera/CameraManager.h"
-#include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
 #include "game/peds/PedFlags.h"
 #include "game/peds/PlayerPed.h"
 #include "game/world/World.h"
+#include "support/ServiceDoubles.h"
 #include "support/StandIns.h"
 #include "support/TestSupport.h"
 
@@ -182,7 +182,7 @@ TEST(CameraGetParametric, FollowsTheOffsetCameraOnlyForThePlayerInIt) {
     PlayerRig rig;
     auto* camera = new OffsetCameraController();
     g_CameraManager.SetCameraController(CAMERA_OFFSET, camera);
-    standins::SetOffsetCameraParametric(*camera, 0.25f, 0.75f);
+    camera->Pitch(0.75f);  // the aim's pitch; the side stays straight behind
     const int savedType = g_CameraManager.m_CurrentCameraType;
     g_CameraManager.m_CurrentCameraType = CAMERA_OFFSET;
     float value = -1.0f;
@@ -191,7 +191,7 @@ TEST(CameraGetParametric, FollowsTheOffsetCameraOnlyForThePlayerInIt) {
     track.Reset();
     track.Begin(&rig.context);
     EXPECT_TRUE(track.Update(0.02f));
-    EXPECT_EQ(value, 0.25f);
+    EXPECT_EQ(value, 0.5f);
     track.m_bFirst = 0;
     track.Update(0.02f);
     EXPECT_EQ(value, 0.75f);
@@ -213,7 +213,7 @@ TEST(CameraGetParametric, FollowsTheOffsetCameraOnlyForThePlayerInIt) {
 }
 
 // What the save screen and the punishment system were asked, through the
-// hooks the game installs.
+// services the game installs.
 struct HookRecord {
     static inline std::vector<uint32_t> locations;
     static inline int screens = 0;
@@ -225,14 +225,14 @@ struct HookRig {
         HookRecord::locations.clear();
         HookRecord::screens = 0;
         HookRecord::lastPunishment = 0;
-        GameHooks hooks = saved;
-        hooks.setLastSaveLocation = [](uint32_t hash) { HookRecord::locations.push_back(hash); };
-        hooks.enterSaveScreen = [] { ++HookRecord::screens; };
-        hooks.lastPunishmentType = [] { return HookRecord::lastPunishment; };
-        SetGameHooks(hooks);
     }
-    ~HookRig() { SetGameHooks(saved); }
-    const GameHooks saved = GetGameHooks();
+    struct SaveScreen final : FrontEndScreensDouble {
+        void SetLastSaveLocation(uint32_t hash) override { HookRecord::locations.push_back(hash); }
+        void EnterSaveScreen() override { ++HookRecord::screens; }
+    } screens;
+    struct LastPunishment final : PunishmentServiceDouble {
+        int LastPunishmentType() override { return HookRecord::lastPunishment; }
+    } punishment;
 };
 
 // The trigger that placed the prop names the save location; without a

@@ -8,12 +8,14 @@
 #include "game/core/EntityTypes.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
+#include "support/StandIns.h"
 
 namespace {
 
 // A vehicle that answers as a car.
-class TestCar : public CVehicle {
+class TestCar : public CAutomobile {
 public:
     bool IsCar() const override { return true; }
 };
@@ -43,7 +45,7 @@ struct SeekRig : PoolsFirstSeekRig {
     SeekEntityPositionTrack track;
 };
 
-TEST(SeekEntityPositionTrack, ACarEntryUsesTheSeatsSecondOffsetWhenTheFirstIsZero) {
+TEST(SeekEntityPositionTrack, ACarEntryUsesTheSeatPositionWhenTheEntryIsZero) {
     struct Case {
         const char* what;
         const char* name;  // null: the left-hand (driver's) side
@@ -58,8 +60,8 @@ TEST(SeekEntityPositionTrack, ACarEntryUsesTheSeatsSecondOffsetWhenTheFirstIsZer
         SCOPED_TRACE(c.what);
         SeekRig rig;
         const int seat = c.name != nullptr ? 1 : 0;
-        rig.car->m_aInterimEntryOffsets[seat][0] = c.first;
-        rig.car->m_aInterimEntryOffsets[seat][1] = c.second;
+        rig.car->m_seatList.GetSeat(seat)->m_entryPos = c.first;
+        rig.car->m_seatList.GetSeat(seat)->m_seatPos = c.second;
         rig.track.m_SocketName = c.name != nullptr ? ActionTreeName(c.name) : ActionTreeName();
         CMatrix m;
         rig.track.getTargetMatrix(&m);
@@ -72,7 +74,7 @@ TEST(SeekEntityPositionTrack, ACarEntryUsesTheSeatsSecondOffsetWhenTheFirstIsZer
 
 TEST(SeekEntityPositionTrack, WalksToTheEntryAndEndsOnArrivalWithoutFacing) {
     SeekRig rig;
-    rig.car->m_aInterimEntryOffsets[0][0] = CVector(-1.5f, 0.0f, 0.0f);
+    rig.car->m_seatList.GetSeat(0)->m_entryPos = CVector(-1.5f, 0.0f, 0.0f);
     ActionIntention& intention = *rig.ped.GetActionIntention();
     rig.ped.SetPosition(CVector(0.0f, 0.0f, 0.0f));
     EXPECT_TRUE(rig.track.Update(0.02f));

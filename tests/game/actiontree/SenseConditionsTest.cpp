@@ -16,6 +16,7 @@
 #include "game/ai/Stimulus.h"
 #include "game/ai/StimulusBuffer.h"
 #include "game/peds/HitRecord.h"
+#include "game/peds/PlayerPed.h"
 #include "game/tuning/PedButes.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/Building.h"
@@ -305,6 +306,38 @@ TEST_F(SenseConditions, AnAuthorityOnlyAcceptsInTheSecondPass) {
     EXPECT_FALSE(scan->Match(&context));
     scan->m_bMustSee = 0;
     EXPECT_TRUE(scan->Match(&context));
+}
+
+// An authority's scan passes over a ped on its way out of the world and
+// over a player who lies passed out or is made safe; others still see him.
+TEST_F(SenseConditions, AnAuthorityLeavesAPassedOutOrSafePlayerBe) {
+    auto* player = Place<CPlayerPed>(kPedModel, {0, 5, 0});
+    player->m_nPedType = kPlayer;
+    player->SetHeading(0.0f);
+    g_Controller0Ped = player;
+    CPed* leaving = PedAt({0, 8, 0}, kNerd);  // a later slot: met first
+    leaving->SetFlag(EF_REMOVE, true);
+    auto scan = Make<ConditionFactionScan>("FactionScan");
+    ASSERT_TRUE(scan);
+    scan->m_nAttitude = 0;
+    scan->m_nOperator = 5;  // any attitude
+    scan->m_bPlayersAllies = 0;
+    scan->m_bMustSee = 0;
+
+    me->m_nPedType = kCop;
+    EXPECT_TRUE(scan->Match(&context));
+    EXPECT_EQ(me->GetTarget(), player) << "the ped on its way out is busy";
+    player->m_bPassedOut = true;
+    me->m_PedTarget.SetTarget(nullptr);
+    EXPECT_FALSE(scan->Match(&context));
+    player->m_bPassedOut = false;
+    player->m_bAuthoritiesMayTarget = false;
+    EXPECT_FALSE(scan->Match(&context));
+
+    me->m_nPedType = kNerd;
+    EXPECT_TRUE(scan->Match(&context)) << "only authorities leave him be";
+    EXPECT_EQ(me->GetTarget(), player);
+    g_Controller0Ped = nullptr;
 }
 
 TEST_F(SenseConditions, WatchersOfEachKindSpotThePed) {

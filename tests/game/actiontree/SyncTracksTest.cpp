@@ -12,6 +12,7 @@
 #include "game/weapons/TargetingSystem.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST_F(SyncTracks, TheOverrideResetClearsTheTargetingOverride) {
     TargetOverrideResetTrack track;
     track.Reset();
     track.Begin(&context);
-    EXPECT_FALSE(targeting.m_bTargetDirOverride);
+    EXPECT_FALSE(standins::TargetDirOverridden(targeting));
     ped->m_pTargetingSystem = own;
 }
 
@@ -200,7 +201,7 @@ TEST_F(SyncTracks, TheFacingWindowTurnsTowardsTheTarget) {
     TargetingSystem targeting;
     CPed* foe = new CPed();
     foe->SetPosition(CVector(11.0f, 2.0f, 0.0f));  // due +x
-    targeting.m_pInterimBestTarget = foe;
+    standins::SetBestTarget(targeting, foe);
     TargetingSystem* const own = ped->m_pTargetingSystem;
     ped->m_pTargetingSystem = &targeting;
     TargetFaceTrack track;

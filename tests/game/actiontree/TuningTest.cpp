@@ -102,8 +102,8 @@ TEST(TuningClasses, ResetGivesTheClassDefaults) {
     EXPECT_FLOAT_EQ(frisbee->m_fGravity, -9.8f);
     EXPECT_FLOAT_EQ(frisbee->m_f60, 3.0f);  // ten floats, to offset 60
     auto surfaces = Create<SurfaceSoundRangeButes>("SurfaceSoundRangeButes");
-    EXPECT_FLOAT_EQ(surfaces->m_f204, 2.5f);
-    EXPECT_FLOAT_EQ(surfaces->m_f272[3], 1.0f);
+    EXPECT_FLOAT_EQ(surfaces->m_fSurfaceFactor45, 2.5f);
+    EXPECT_FLOAT_EQ(surfaces->m_fSurfaceFactor65, 1.0f);
     auto map = Create<ActionMapButes>("ActionMapButes");
     EXPECT_EQ(map->m_Requests[19], 0);
     auto menu = Create<MenuButes>("MenuButes");
@@ -279,7 +279,7 @@ TEST_F(TuningTree, PathLookupsCountsAndIndices) {
     object->m_sPickupName.SetString("Apple");
     object->InitHidden();
     ASSERT_NE(object->m_pProjectileButes, nullptr);
-    EXPECT_FLOAT_EQ(object->m_pProjectileButes->m_f24, 0.5f);
+    EXPECT_FLOAT_EQ(object->m_pProjectileButes->m_fStreakWidth, 0.5f);
     ASSERT_NE(object->m_pPickupButes, nullptr);
     EXPECT_EQ(object->m_pPickupButes->m_nRespawns, 9);
 }

@@ -17,8 +17,10 @@
 #include "game/peds/PedActionTree.h"
 #include "game/peds/PedEnums.h"
 #include "game/world/WorldQueryFixture.h"
+#include "game/vehicles/Automobile.h"
 #include "support/StandIns.h"
 #include "support/TestSupport.h"
+#include "support/VehicleClasses.h"
 
 namespace {
 
@@ -51,11 +53,11 @@ protected:
         return ped;
     }
     CVehicle* Ride(const CVector& at, int kind, int vehicleClass = 1) {
-        CVehicle* v = new CVehicle;
+        CVehicle* v = new CAutomobile;
         rides_.push_back(v);
         v->SetPosition(at);
-        v->m_vehicleKind = kind;
-        v->m_nVehicleClass = vehicleClass;
+        v->m_vehicleType = static_cast<VehicleType>(kind);
+        testvehicles::SetVehicleClass(*v, vehicleClass);
         return v;
     }
     CVehicle* Objective() const { return GetEntityAsVehicle(me_->m_PedMemory.m_pRememberedVehicle.Get()); }
@@ -195,9 +197,9 @@ TEST_F(VehicleConditions, ThePlayersCarPickLeavesAnOrdinaryCarAsObjectiveButRefu
     me_->m_PedFlags.Set(42, true);
     EXPECT_TRUE(c.Match(&context_));
     me_->m_PedFlags.Set(42, false);
-    car->m_nVehicleClass = 7;  // a go-kart is for anyone
+    testvehicles::SetVehicleClass(*car, 7);  // a go-kart is for anyone
     EXPECT_TRUE(c.Match(&context_));
-    standins::SetInUse(*car, true);
+    car->m_seatList.SetDriver(PedAt(CVector(9, 9, 0)));
     me_->m_PedMemory.m_pRememberedVehicle = nullptr;
     EXPECT_FALSE(c.Match(&context_));
     EXPECT_EQ(Objective(), nullptr);
@@ -206,7 +208,7 @@ TEST_F(VehicleConditions, ThePlayersCarPickLeavesAnOrdinaryCarAsObjectiveButRefu
 TEST_F(VehicleConditions, ABikePickClaimsAndPairsOrIsBarred) {
     CVehicle* bike = Ride(CVector(0, 1.5f, 0), 1, 2);
     CPed* rider = PedAt(CVector(5, 5, 0));
-    bike->m_pDriver = rider;
+    bike->m_seatList.SetDriver(rider);
     ConditionTargetVehicleBike c;
     c.Reset();
     c.m_bAcceptTaken = 1;
@@ -221,18 +223,18 @@ TEST_F(VehicleConditions, ABikePickClaimsAndPairsOrIsBarred) {
     // A police bike is not for a ped without authority; a mission bike not
     // for an ambient ped; and the refusal flag turns mission bikes away.
     bike->m_pClaimer = nullptr;
-    bike->m_nVehicleClass = 3;
+    testvehicles::SetVehicleClass(*bike, 3);
     EXPECT_FALSE(c.Match(&context_));
     EXPECT_EQ(Objective(), nullptr);
-    bike->m_nVehicleClass = 2;
-    bike->m_nCreatedBy = 2;
+    testvehicles::SetVehicleClass(*bike, 2);
+    bike->m_createdBy = CREATOR_SCRIPT;
     me_->m_nCreatedBy = 1;
     EXPECT_FALSE(c.Match(&context_));
     me_->m_nCreatedBy = 0;
     c.m_bRefuseMission = 1;
     EXPECT_FALSE(c.Match(&context_));
     EXPECT_EQ(bike->m_pClaimer.Get(), nullptr);
-    bike->m_pDriver = nullptr;
+    bike->m_seatList.SetDriver(nullptr);
 }
 
 TEST_F(VehicleConditions, TheCombinedPickKeepsItsOwnClaimedBikeAndMovesOnFromATakenCar) {
@@ -248,12 +250,12 @@ TEST_F(VehicleConditions, TheCombinedPickKeepsItsOwnClaimedBikeAndMovesOnFromATa
 
     CVehicle* car = Ride(CVector(0, 1.0f, 0), 0);
     CPed* driver = PedAt(CVector(-5, 0, 0));
-    car->m_pDriver = driver;
+    car->m_seatList.SetDriver(driver);
     me_->m_PedMemory.m_pRememberedVehicle = car;
     c.m_bPairWithRider = 1;
     EXPECT_FALSE(c.Match(&context_));  // the car is taken and nothing else is near
     EXPECT_EQ(Objective(), nullptr);
-    car->m_pDriver = nullptr;
+    car->m_seatList.SetDriver(nullptr);
 }
 
 TEST_F(VehicleConditions, RidingStateReadsTheCurrentVehicle) {
@@ -268,7 +270,7 @@ TEST_F(VehicleConditions, RidingStateReadsTheCurrentVehicle) {
     EXPECT_TRUE(onBike.Match(&context_));
     EXPECT_FALSE(inCar.Match(&context_));
 
-    bike->m_fSteerAngle = -0.5f;  // 28.6 degrees the other way
+    bike->m_steerAngle = -0.5f;  // 28.6 degrees the other way
     steering.m_Value = 28.0f;
     steering.m_Operator = 3;
     EXPECT_TRUE(steering.Match(&context_));
@@ -279,9 +281,9 @@ TEST_F(VehicleConditions, RidingStateReadsTheCurrentVehicle) {
 
     ConditionIsPowerSliding sliding;
     CTimer::m_snTimeInMilliseconds = 10000;
-    bike->m_nTimeOfLastPowerSlide = 9800;
+    bike->m_timeOfLastPowerSlide = 9800;
     EXPECT_TRUE(sliding.Match(&context_));
-    bike->m_nTimeOfLastPowerSlide = 9700;
+    bike->m_timeOfLastPowerSlide = 9700;
     EXPECT_FALSE(sliding.Match(&context_));
     me_->m_pMyVehicle = nullptr;
     me_->m_nPowerSlideStartTime = 9700;
@@ -301,14 +303,14 @@ TEST_F(VehicleConditions, OwnerFactionAndOccupancyOfTheObjectiveVehicle) {
     CVehicle* car = Ride(CVector(0, 3, 0), 0);
     me_->m_PedMemory.m_pRememberedVehicle = car;
     CPed* mate = PedAt(CVector(4, 0, 0));  // same ped type
-    car->m_pOwnerPed = mate;
+    car->m_pOwner = mate;
     EXPECT_FALSE(faction.Match(&context_));
-    car->m_pDriver = mate;
+    car->m_seatList.SetDriver(mate);
     EXPECT_FALSE(faction.Match(&context_));
     EXPECT_TRUE(occupied.Match(&context_));
-    car->m_pDriver = me_;
+    car->m_seatList.SetDriver(me_);
     EXPECT_FALSE(occupied.Match(&context_));
-    car->m_pDriver = nullptr;
+    car->m_seatList.SetDriver(nullptr);
     me_->m_PedMemory.m_pRememberedVehicle = nullptr;
 }
 
@@ -328,7 +330,7 @@ TEST_F(VehicleConditions, ThePlayersBikePickRefusesAPoliceBikeButKeepsItAsObject
 
     // Claimed by someone else: refused unless taken bikes are accepted.
     CPed* other = PedAt(CVector(6, 6, 0));
-    bike->m_nVehicleClass = 2;
+    testvehicles::SetVehicleClass(*bike, 2);
     bike->m_pClaimer = other;
     me_->m_PedMemory.m_pRememberedVehicle = nullptr;
     EXPECT_FALSE(c.Match(&context_));
@@ -342,7 +344,7 @@ TEST_F(VehicleConditions, ThePlayersBikePickRefusesAPoliceBikeButKeepsItAsObject
     CVehicle* kart = Ride(CVector(0.5f, 1.5f, 0), 0, 7);
     EXPECT_TRUE(any.Match(&context_));
     EXPECT_EQ(Objective(), kart);
-    kart->m_nCreatedBy = 2;
+    kart->m_createdBy = CREATOR_SCRIPT;
     any.m_bRefuseMission = 1;
     EXPECT_FALSE(any.Match(&context_));
 }

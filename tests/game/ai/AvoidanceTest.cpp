@@ -17,6 +17,7 @@
 #include "game/weapons/PropAnim.h"
 #include "game/world/TempColModels.h"
 #include "game/world/WorldQueryFixture.h"
+#include "game/vehicles/Automobile.h"
 #include "support/PropModelTestSupport.h"
 #include "support/StandIns.h"
 #include "NavTestMeshes.h"
@@ -216,7 +217,7 @@ TEST_F(Avoidance, StationaryPedsRatsAndPedsNearInCarsLeaveTheDirection) {
     MI_RATPED = savedRat;
 
     CPed* driver = Near({1.0f, 4, 0});
-    CVehicle* car = Place<CVehicle>(kAvoidVan, {1.0f, 4, 0});
+    CVehicle* car = Place<CAutomobile>(kAvoidVan, {1.0f, 4, 0});
     driver->SetVehicle(car);
     d = Step(0, 2.0f);
     EXPECT_FLOAT_EQ(d.x, 0.0f) << "the pass ends at a ped seated in a car";
@@ -225,7 +226,7 @@ TEST_F(Avoidance, StationaryPedsRatsAndPedsNearInCarsLeaveTheDirection) {
 }
 
 TEST_F(Avoidance, AParkedVanAheadIsPassedByItsCorners) {
-    Place<CVehicle>(kAvoidVan, {0.3f, 5, 0});
+    Place<CAutomobile>(kAvoidVan, {0.3f, 5, 0});
     const CVector d = Step();
     EXPECT_TRUE(Flags() & CAvoidanceManager::kAvoidingVehicle);
     // Its nearer end spans x -0.7 to 1.3: the fan clears those corners.
@@ -310,7 +311,7 @@ TEST_F(Avoidance, AnOpenDoorIsAvoidedAndAClosedOneIsNot) {
     ASSERT_EQ(Avoid().GetNumCloseDoors(), 1);
     CVector d = Step();
     EXPECT_FALSE(Flags() & CAvoidanceManager::kAvoidingDoor) << "closed";
-    door->m_bInterimUseSecondaryColModel = true;
+    standins::SetDoorOpenCollision(*door, true);
     d = Step(10);
     EXPECT_TRUE(Flags() & CAvoidanceManager::kAvoidingDoor);
     EXPECT_NE(d.x, 0.0f);

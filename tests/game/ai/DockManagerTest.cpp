@@ -39,7 +39,7 @@ protected:
         test_world::StartPoolsAndWorld();
         CModelInfo::Initialise();
         CModelInfo::AddPedModel(kDockBoyModel, "dockboy", false);
-        static_cast<CPedModelInfo*>(CModelInfo::AddPedModel(kDockGirlModel, "dockgirl", false))->m_bFemale = true;
+        static_cast<CPedModelInfo*>(CModelInfo::AddPedModel(kDockGirlModel, "dockgirl", false))->m_areaFlag = 1;
     }
     void SetUp() override {
         SetProgress(&clock_);

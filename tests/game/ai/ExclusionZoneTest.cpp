@@ -61,7 +61,7 @@ protected:
         test_world::StartPoolsAndWorld();
         CModelInfo::Initialise();
         CModelInfo::AddPedModel(kBoyModel, "zoneboy", false);
-        static_cast<CPedModelInfo*>(CModelInfo::AddPedModel(kGirlModel, "zonegirl", false))->m_bFemale = true;
+        static_cast<CPedModelInfo*>(CModelInfo::AddPedModel(kGirlModel, "zonegirl", false))->m_areaFlag = 1;
     }
     void SetUp() override { gExclusionManager.Reset(); }
     void TearDown() override {

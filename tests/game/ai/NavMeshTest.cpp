@@ -8,7 +8,6 @@
 
 #include "game/streaming/ModelInfo.h"
 #include "game/ai/PedCombatLinks.h"
-#include "game/core/GameHooks.h"
 #include "game/peds/Ped.h"
 #include "game/weapons/PropAnim.h"
 #include "support/WorldTestSupport.h"
@@ -608,8 +607,7 @@ TEST_F(NavMesh, AddingAMeshTellsTheScripts) {
 namespace {
 
 TEST_F(NavMesh, AModelLeavingItsOwnerLeavesTheMesh) {
-    const GameHooks saved = GetGameHooks();
-    SetGameHooks(navtest::WithWalkableMeshHooks(saved));
+    navtest::WalkableMeshNavigation navigation;
     GridSpec g;
     g.cells = Rect(0, 0, 0, 0);
     auto mesh = MakeGrid(g, CVector(), false);
@@ -618,7 +616,6 @@ TEST_F(NavMesh, AModelLeavingItsOwnerLeavesTheMesh) {
     EXPECT_TRUE(Service::IsRegistered(&mesh->owner));
     mesh->model.SetEntity(nullptr);
     EXPECT_EQ(Service::GetNumMeshes(), 0) << "no entity left behind in the registry";
-    SetGameHooks(saved);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/ai/PedTargetLinks.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/TempColModels.h"
 #include "support/TestSupport.h"
@@ -345,9 +346,10 @@ TEST_F(Combat, AnIdleAttackerLosesItsTokenAndDisabledTokensComeBack) {
 TEST_F(Combat, ARiderKeepsTheVehicleTokenLongerAndACarIsOutOfReach) {
     CPed* victim = NewPed(0.0f, 0.0f, kCombatPi);
     CPed* rider = NewPed(0.0f, 3.0f);
-    CVehicle* bike = new CVehicle;
-    bike->m_vehicleKind = 1;
+    CVehicle* bike = new CAutomobile;
+    bike->m_vehicleType = VEHICLE_TYPE_BIKE;
     rider->m_pMyVehicle = bike;
+    rider->m_bInVehicle = true;
     rider->m_PedMemory.SetTarget(victim);
     SetClosePeds(victim, {rider});
     for (int frame = 0; frame < 30 && !victim->m_PedCombat.CarryingToken(rider); ++frame) {
@@ -364,7 +366,7 @@ TEST_F(Combat, ARiderKeepsTheVehicleTokenLongerAndACarIsOutOfReach) {
 
     // A bike can be chased; a car cannot.
     EXPECT_FALSE(victim->m_PedCombat.IsOutOfReachTest(rider, 0.0f, 2.0f));
-    bike->m_vehicleKind = 0;
+    bike->m_vehicleType = VEHICLE_TYPE_CAR;
     EXPECT_TRUE(victim->m_PedCombat.IsOutOfReachTest(rider, 0.0f, 2.0f));
     rider->m_pMyVehicle = nullptr;
     delete bike;

@@ -10,6 +10,7 @@
 #include "game/ai/PedSense.h"
 #include "game/peds/PedEnums.h"
 #include "game/world/WorldQueryFixture.h"
+#include "game/vehicles/Automobile.h"
 
 namespace {
 
@@ -48,10 +49,10 @@ protected:
         return me_->GetPosition() + dir * distance + CVector(0, 0, up);
     }
     CVehicle* Ride(const CVector& at, int kind = 0) {
-        CVehicle* v = new CVehicle;
+        CVehicle* v = new CAutomobile;
         rides_.push_back(v);
         v->SetPosition(at);
-        v->m_vehicleKind = kind;
+        v->m_vehicleType = static_cast<VehicleType>(kind);
         return v;
     }
     void ClearRides() {
@@ -114,13 +115,13 @@ TEST_F(FindStuff, VehiclesPassedOver) {
     EXPECT_EQ(PedFindStuff::FindCloseVehicle(me_, 5.0f, 0, false, false), car);
 
     CPed* driver = PedAt(Off(20, 0));
-    car->m_pDriver = driver;
+    car->m_seatList.SetDriver(driver);
     EXPECT_EQ(PedFindStuff::FindCloseVehicle(me_, 5.0f, kAnyVehicleType, true, false), bike) << "taken";
     EXPECT_EQ(PedFindStuff::FindCloseVehicle(me_, 5.0f, kAnyVehicleType, false, false), car);
-    car->m_pDriver = nullptr;
-    car->m_Seats.SetOccupant(2, driver);
+    car->m_seatList.SetDriver(nullptr);
+    car->m_seatList.SetOccupant(2, driver);
     EXPECT_EQ(PedFindStuff::FindCloseVehicle(me_, 5.0f, kAnyVehicleType, true, false), bike) << "a passenger";
-    car->m_Seats.RemoveOccupant(driver);
+    car->m_seatList.RemoveOccupant(driver);
     EXPECT_EQ(PedFindStuff::FindCloseVehicle(me_, 5.0f, kAnyVehicleType, true, false), car);
 
     car->m_nPhysicsFlagsA |= CPhysical::kPfaInLiquid;

@@ -9,6 +9,7 @@
 
 #include "base/Timer.h"
 #include "engine/actiontree/ActionNode.h"
+#include "engine/actiontree/AnimationCycleInfo.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "game/ai/BroadcastStimulusManager.h"
 #include "game/ai/ObjectivePedLinks.h"
@@ -17,6 +18,7 @@
 #include "game/ai/StimulusBuffer.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
+#include "game/peds/PedFlags.h"
 #include "game/physics/Object.h"
 #include "game/tuning/PedButes.h"
 #include "support/TestSupport.h"
@@ -270,6 +272,29 @@ TEST_F(Memory, ABroadcastMakesEveryNonPlayerPedItsSubjectForItsDuration) {
     CBroadcastStimulusManager::RemoveStimulus(alarm);
     EXPECT_TRUE(CBroadcastStimulusManager::m_sBroadcastStimulusManager.m_Stimuli.IsEmpty());
     CStimulusBuffer::Shutdown();
+}
+
+// The meter hears the player by the speed his locomotion asks for; crouched
+// he is in cover and quiet.
+TEST_F(Memory, ThePlayersOwnPaceSetsTheAudibleRange) {
+    ASSERT_EQ(PlayerAwarenessButes::s_pPlayerAwarenessButes, nullptr) << "the record defaults";
+    auto* player = new CPed;
+    peds_.push_back(player);
+    player->m_nPedType = PedTypeEnum::PLAYER1;
+    player->m_nSurfaceTypeStandingOn = 22;
+    AnimationCycleInfo* cycle = player->GetAnimationCycleInfo();
+    ASSERT_NE(cycle, nullptr);
+    cycle->m_fCycleValue4 = 1.49f;
+    PlayerAwarenessMeter::Update(player);
+    EXPECT_NEAR(PlayerAwarenessMeter::GetAudibleRange(), 4.0f, 1e-5f) << "a full run on a loud surface";
+    player->m_PedFlags.Set(kPedFlagCrouching, true);
+    cycle->m_fCycleValue4 = 0.3f;
+    player->m_nSurfaceTypeStandingOn = 3;
+    PlayerAwarenessMeter::Update(player);
+    EXPECT_NEAR(PlayerAwarenessMeter::GetAudibleRange(), 0.2f, 1e-5f) << "creeping crouched";
+    cycle->m_fCycleValue4 = -1.0f;  // no speed asked for
+    PlayerAwarenessMeter::Update(player);
+    EXPECT_EQ(PlayerAwarenessMeter::GetAudibleRange(), 0.0f);
 }
 
 TEST(AudibleRange, BySpeedCoverSurfaceAndHiding) {

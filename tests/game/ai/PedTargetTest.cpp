@@ -18,6 +18,7 @@
 #include "game/peds/PedEnums.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/tuning/PedButes.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/TargetingSystem.h"
@@ -207,10 +208,10 @@ TEST_F(Targets, TheSelectionTestRefusesWhatTheRulesExclude) {
     EXPECT_TRUE(me->m_PedTarget.CanSelectTarget(near, 3, false));
     me->m_PedMemory.RemoveIgnorePed(near);
     // A ped told to ignore attacks (a character trigger's) picks no ped.
-    me->m_bIgnoreAttacks = true;
+    me->m_PedFlags.Set(kPedFlagIgnoreAttacks, true);
     EXPECT_FALSE(me->m_PedTarget.CanSelectTarget(near, 0, false));
     EXPECT_TRUE(me->m_PedTarget.CanSelectTarget(near, 3, false));
-    me->m_bIgnoreAttacks = false;
+    me->m_PedFlags.Set(kPedFlagIgnoreAttacks, false);
 
     near->m_bIsDead = true;
     EXPECT_FALSE(me->m_PedTarget.CanSelectTarget(near, 0, false));
@@ -550,6 +551,32 @@ TEST_F(PropTargets, ThePropTestMatchesTheTargetOrAnAcceptableSecondBest) {
     memory.m_ChosenProp = PedInteractiveTarget{};
     ASSERT_TRUE(me->m_PedTarget.IsPropTargeted(0, 2.5f, kCrateModel, false, false, false));
     EXPECT_EQ(memory.m_ChosenProp.m_nId, 9u);
+}
+
+// A model that differs does not end the test: the prop still matches by its
+// class name.
+TEST_F(PropTargets, TheClassMatchesWhenTheModelDiffers) {
+    CPed* me = Folk({0, 0, 0}, PedTypeEnum::PLAYER1);
+    PropButes seat;
+    seat.Reset();
+    seat.m_nClassName = ActionTreeName("SEAT");
+    bench_->m_pPropButes = &seat;
+    PedMemory& memory = me->m_PedMemory;
+    memory.m_InteractiveTarget = PedInteractiveTarget{};
+    memory.m_InteractiveTarget.m_pEntity = Prop(kBenchModel, {0, 1, 0});
+    memory.m_InteractiveTarget.m_fScore = 1.0f;
+    struct Case {
+        const char* className;
+        int model;
+        bool chosen;
+    } cases[] = {{"SEAT", kCrateModel, true}, {"SEAT", kBenchModel, true}, {"TABLE", kCrateModel, false}};
+    for (const Case& c : cases) {
+        memory.m_ChosenProp = PedInteractiveTarget{};
+        EXPECT_EQ(me->m_PedTarget.IsPropTargeted(HashUCstring(c.className), 0.0f, c.model, false, false, false),
+                  c.chosen)
+            << c.className << " " << c.model;
+    }
+    bench_->m_pPropButes = nullptr;
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ protected:
                                Model{kSgFat, "sgfat", 3, false}, Model{kSgHugeGirl, "sghuge", 4, true}}) {
             auto* info = static_cast<CPedModelInfo*>(CModelInfo::AddPedModel(m.index, m.name, false));
             info->SetPedSize(m.size);
-            info->m_bFemale = m.female;
+            info->m_areaFlag = m.female ? 1 : 0;
         }
     }
     void SetUp() override {

@@ -16,8 +16,11 @@
 #include "game/actiontree/tracks/SocialTracks.h"
 #include "game/ai/StimulusBuffer.h"
 #include "game/ai/PedSocial.h"
+#include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
+#include "game/peds/PedFlags.h"
+#include "game/weapons/Weapon.h"
 #include "game/tuning/GlobalButes.h"
 #include "support/CacheDisc.h"
 #include "support/TestSupport.h"
@@ -165,6 +168,25 @@ TEST_F(SocialPlayer, BumpingAddressesAPedOnceButStartlesItEveryTime) {
     player->m_PedSocial.PlayerBumpedIntoPed(hidden);
     EXPECT_FALSE(AwaitsThePlayer(hidden, player)) << "a hidden player starts nothing";
     EXPECT_NE(Dismissed(), nullptr);
+}
+
+// A ped that may drop what it carries and holds a book is not dismissed by
+// a bump: it drops the book instead.
+TEST_F(SocialPlayer, APedWithABookInHandIsNotDismissedByABump) {
+    constexpr int kBookModel = 2931;
+    const int savedBook = MI_NERDBOOKS;
+    MI_NERDBOOKS = kBookModel;
+    CPed* reader = NewPed(PedTypeEnum::NERD);
+    ASSERT_NE(reader->m_pWeapon, nullptr);
+    reader->m_pWeapon->SetModelIndex(kBookModel);
+    reader->m_PedFlags.Set(kPedFlagMayDropItems, true);
+    player->m_PedSocial.PlayerBumpedIntoPed(reader);
+    EXPECT_EQ(Dismissed(), nullptr);
+    reader->m_PedFlags.Set(kPedFlagMayDropItems, false);
+    player->m_PedSocial.PlayerBumpedIntoPed(reader);
+    EXPECT_NE(Dismissed(), nullptr) << "one that may not drop it feels dismissed";
+    reader->m_pWeapon->SetModelIndex(-1);
+    MI_NERDBOOKS = savedBook;
 }
 
 TEST_F(SocialPlayer, SelectingAPedIsThrottledAndSkipsPedsInExchanges) {

@@ -2,13 +2,14 @@
 // What the social tests share: peds of chosen type, model, gender and size
 // in a started world, a player, and progress that answers which class
 // missions are reached.
+#include <optional>
 #include <set>
 #include <string>
 
 #include "engine/actiontree/GlobalName.h"
 #include "game/ai/ObjectiveTestSupport.h"
 #include "game/ai/PedSocial.h"
-#include "game/core/GameHooks.h"
+#include "support/ServiceDoubles.h"
 #include "game/core/Progress.h"
 #include "game/peds/PedEnums.h"
 #include "game/streaming/ModelInfo.h"
@@ -29,6 +30,11 @@ inline int FindClassMission(uint32_t key) {
         if (ActionTreeName(kClassNames[i]).GetValue() == key) return 100 + i;
     return -1;
 }
+
+class ClassMissions final : public MissionLookupsDouble {
+protected:
+    int MissionByKey(uint32_t key) override { return FindClassMission(key); }
+};
 
 class ClassProgress final : public NoProgress {
 public:
@@ -55,16 +61,13 @@ protected:
                       {kSmallBoy, "smallboy", false, 0}, {kFlat, "flatface", false, 2}, {kRanged, "rangeboy", false, 2}};
         for (const auto& m : models) {
             auto* info = static_cast<CPedModelInfo*>(CModelInfo::AddPedModel(m.model, m.name, false));
-            info->m_bFemale = m.female;
+            info->m_areaFlag = m.female ? 1 : 0;
             info->SetPedSize(m.size);
         }
     }
     void SetUp() override {
         ObjectiveWorld::SetUp();
-        saved_ = GetGameHooks();
-        GameHooks hooks = saved_;
-        hooks.findMissionByKey = &FindClassMission;
-        SetGameHooks(hooks);
+        missions_.emplace();
         SetProgress(&progress_);
         CPedSocial::ResetClassMissionCache();
     }
@@ -72,7 +75,7 @@ protected:
         g_Controller0Ped = nullptr;
         CPedSocial::ResetClassMissionCache();
         SetProgress(nullptr);
-        SetGameHooks(saved_);
+        missions_.reset();
         ObjectiveWorld::TearDown();
     }
     // An ambient ped with every per-ped score factor at 0.
@@ -92,7 +95,7 @@ protected:
     }
 
     ClassProgress progress_;
-    GameHooks saved_;
+    std::optional<ClassMissions> missions_;
 };
 
 }  // namespace social_test

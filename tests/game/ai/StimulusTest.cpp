@@ -375,6 +375,27 @@ TEST_F(Stimuli, TheVisionConeExcludesItsEdgeAndItsRange) {
     EXPECT_TRUE(sense.IsInVisionCone({-10, 0, 0}));
 }
 
+// While its look is on, the ped sees where its head turns: a ped off to
+// the side, outside the body's cone, comes into view; with the look off it
+// is out of view again.
+TEST_F(Stimuli, TheHeadsLookTurnsWhatThePedSees) {
+    CPed* me = PedAt({0, 0, 0});
+    CPed* aside = PedAt({10, 2, 0});  // about 79 degrees right of ahead
+    PedSense& sense = me->m_PedSense;
+    sense.SetVision(3.1415927f / 2.0f, 20.0f);
+    EXPECT_FALSE(sense.IsInVisionCone(aside->GetPosition()));
+    PedSpineControl& look = me->m_SpineControl;
+    look.m_nEnabled = 1;
+    look.SetTarget(aside);
+    for (int frame = 0; frame < 100; ++frame) look.Update(me);
+    ASSERT_TRUE(look.LookActive());
+    EXPECT_TRUE(sense.IsInVisionCone(aside->GetPosition()));
+    look.m_nEnabled = 0;
+    look.Update(me);
+    EXPECT_FALSE(look.LookActive());
+    EXPECT_FALSE(sense.IsInVisionCone(aside->GetPosition()));
+}
+
 TEST_F(Stimuli, SightIsBlockedByWallsCachedAndGrantedToARecentHitter) {
     CPed* me = PedAt({0, 0, 0});
     CPed* ahead = PedAt({0, 10, 0});

@@ -37,15 +37,15 @@ struct Sockets : ::testing::Test {
         chain.m_nEndJoint = 1;
         f.h.m_pIKChains = &chain;
         f.h.m_numIKChains = 1;
-        ASSERT_EQ(M::CreateModelInstance(&obj, 1, &f.model, true, true), 0);
+        ASSERT_EQ(M::gAnimationManager.CreateModelInstance(&obj, 1, &f.model, true, true), 0);
     }
     void TearDown() override {
-        M::DestroyModelInstance(&obj, true);
+        M::gAnimationManager.DestroyModelInstance(&obj, true);
         f.h.m_pIKChains = nullptr;
         f.h.m_numIKChains = 0;
         f.model.m_pSockets = nullptr;
         f.model.m_numSockets = 0;
-        M::EndOfFrameUpdate();
+        M::gAnimationManager.EndOfFrameUpdate();
     }
 };
 
@@ -54,78 +54,78 @@ TEST_F(Sockets, ASocketIsItsJointUntilTheFramesPoseIsBuilt) {
     obj.m_nFlags |= AM_RenObj::kMatricesStale;
     obj.buildMatrixStackHierarchy();
     CVector at;
-    ASSERT_EQ(M::GetCurSocketPos(&obj, 0, &at, nullptr), 0);
+    ASSERT_EQ(M::gAnimationManager.GetCurSocketPos(&obj, 0, &at, nullptr), 0);
     ExpectNear(at, CVector(3.0f, 0.0f, 0.0f));  // joint 0, not the socket
-    M::Update(&obj, 0.1f, 1, nullptr);
+    M::gAnimationManager.Update(&obj, 0.1f, 1, nullptr);
     // Every joint holds 30 degrees: the tip's world turn is 90, its place
     // (0, 0.5 sin 30 + ...) along the chain, the socket 0.5 further along y.
     const CMatrix* tip = obj.GetJointMatrix(2);
-    ASSERT_EQ(M::GetCurSocketPos(&obj, 0, &at, nullptr), 0);
+    ASSERT_EQ(M::gAnimationManager.GetCurSocketPos(&obj, 0, &at, nullptr), 0);
     ExpectNear(at, tip->pos + 0.5f * tip->right);
     CVector dir;
-    ASSERT_EQ(M::GetCurSocketDir(&obj, 0, &dir, nullptr), 0);
+    ASSERT_EQ(M::gAnimationManager.GetCurSocketDir(&obj, 0, &dir, nullptr), 0);
     ExpectNear(dir, tip->forward);
-    EXPECT_EQ(M::GetCurSocketPos(&obj, 3, &at, nullptr), 2);
-    EXPECT_EQ(M::GetCurSocketPos(&obj, 0, nullptr, nullptr), 22);
+    EXPECT_EQ(M::gAnimationManager.GetCurSocketPos(&obj, 3, &at, nullptr), 2);
+    EXPECT_EQ(M::gAnimationManager.GetCurSocketPos(&obj, 0, nullptr, nullptr), 22);
 }
 
 TEST_F(Sockets, AttachmentsComeFromAPoolOf250AndGoBack) {
     std::vector<CMatrix> placed(M::kAttachments + 1);
     std::vector<AM_Attachment*> taken;
     AM_Attachment* a = nullptr;
-    EXPECT_EQ(M::AddAttachment(&obj, 0, nullptr, &a, nullptr, nullptr, nullptr), 22);
-    EXPECT_EQ(M::AddAttachment(&obj, 5, nullptr, &a, nullptr, nullptr, &placed[0]), 2);
-    const int free = M::FreeAttachments();
+    EXPECT_EQ(M::gAnimationManager.AddAttachment(&obj, 0, nullptr, &a, nullptr, nullptr, nullptr), 22);
+    EXPECT_EQ(M::gAnimationManager.AddAttachment(&obj, 5, nullptr, &a, nullptr, nullptr, &placed[0]), 2);
+    const int free = M::gAnimationManager.FreeAttachments();
     for (int i = 0; i < free; ++i) {
-        ASSERT_EQ(M::AddAttachment(&obj, 0, nullptr, &a, nullptr, nullptr, &placed[i]), 0);
+        ASSERT_EQ(M::gAnimationManager.AddAttachment(&obj, 0, nullptr, &a, nullptr, nullptr, &placed[i]), 0);
         taken.push_back(a);
     }
-    EXPECT_EQ(M::AddAttachment(&obj, 0, nullptr, &a, nullptr, nullptr, &placed.back()), 16);
+    EXPECT_EQ(M::gAnimationManager.AddAttachment(&obj, 0, nullptr, &a, nullptr, nullptr, &placed.back()), 16);
     // A matrix attachment is placed on its socket by the next update.
-    M::Update(&obj, 0.1f, 1, nullptr);
+    M::gAnimationManager.Update(&obj, 0.1f, 1, nullptr);
     CVector at;
-    M::GetCurSocketPos(&obj, 0, &at, nullptr);
+    M::gAnimationManager.GetCurSocketPos(&obj, 0, &at, nullptr);
     ExpectNear(placed[0].pos, at);
-    ASSERT_EQ(M::RemoveAttachment(&obj, taken[3]), 0);
-    EXPECT_EQ(M::RemoveAttachment(&obj, taken[3]), 29);  // in no list now
+    ASSERT_EQ(M::gAnimationManager.RemoveAttachment(&obj, taken[3]), 0);
+    EXPECT_EQ(M::gAnimationManager.RemoveAttachment(&obj, taken[3]), 29);  // in no list now
     AM_RenObj other;
     other.m_pModel = &f.model;
-    EXPECT_EQ(M::RemoveAttachment(&other, taken[4]), 29);
-    EXPECT_EQ(M::FreeAttachments(), 1);
+    EXPECT_EQ(M::gAnimationManager.RemoveAttachment(&other, taken[4]), 29);
+    EXPECT_EQ(M::gAnimationManager.FreeAttachments(), 1);
     // Destroying the instance gives every attachment back.
-    M::DestroyModelInstance(&obj, true);
-    EXPECT_EQ(M::FreeAttachments(), free);
-    ASSERT_EQ(M::CreateModelInstance(&obj, 1, &f.model, true, true), 0);
+    M::gAnimationManager.DestroyModelInstance(&obj, true);
+    EXPECT_EQ(M::gAnimationManager.FreeAttachments(), free);
+    ASSERT_EQ(M::gAnimationManager.CreateModelInstance(&obj, 1, &f.model, true, true), 0);
 }
 
 TEST_F(Sockets, ALateAttachmentIsPlacedAndItsChildPosedAtOnce) {
     Figure worn;
     AM_RenObj child;
-    ASSERT_EQ(M::CreateModelInstance(&child, 1, &worn.model, true, true), 0);
-    M::Update(&obj, 0.1f, 1, nullptr);
+    ASSERT_EQ(M::gAnimationManager.CreateModelInstance(&child, 1, &worn.model, true, true), 0);
+    M::gAnimationManager.Update(&obj, 0.1f, 1, nullptr);
     AM_Attachment* a = nullptr;
-    ASSERT_EQ(M::AddAttachment(&obj, 0, nullptr, &a, nullptr, &child, nullptr), 0);
+    ASSERT_EQ(M::gAnimationManager.AddAttachment(&obj, 0, nullptr, &a, nullptr, &child, nullptr), 0);
     EXPECT_NE(child.m_nFlags & AM_RenObj::kAttached, 0u);
     EXPECT_EQ(child.m_pParent, &obj);
     EXPECT_NE(child.m_nFlags & AM_RenObj::kAnimatedThisFrame, 0u);
     CVector at;
-    M::GetCurSocketPos(&obj, 0, &at, nullptr);
+    M::gAnimationManager.GetCurSocketPos(&obj, 0, &at, nullptr);
     ExpectNear(child.m_pRootFrame->m_local.pos, at);
     // An effector aiming at the child goes with the child's attachment.
     AM_IKEffector* e = nullptr;
-    ASSERT_EQ(M::AddIKEffector(&obj, 0, &e), 0);
+    ASSERT_EQ(M::gAnimationManager.AddIKEffector(&obj, 0, &e), 0);
     EXPECT_EQ(e->m_pOwnSocket, &socket);  // the model's socket on the chain's end joint
     EXPECT_EQ(e->SetTargetSocket(&socket, &child, 0.0f), 43);
     AM_SocketOffSet grip;
     grip.m_joint = 1;
     ASSERT_EQ(e->SetTargetSocket(&grip, &child, 0.0f), 0);
-    const int effectors = M::FreeEffectors();
-    ASSERT_EQ(M::RemoveAttachment(&obj, &child), 0);
-    EXPECT_EQ(M::FreeEffectors(), effectors + 1);
+    const int effectors = M::gAnimationManager.FreeEffectors();
+    ASSERT_EQ(M::gAnimationManager.RemoveAttachment(&obj, &child), 0);
+    EXPECT_EQ(M::gAnimationManager.FreeEffectors(), effectors + 1);
     EXPECT_EQ(child.m_nFlags & AM_RenObj::kAttached, 0u);
-    EXPECT_EQ(M::RemoveAttachment(&obj, &child), 29);
-    EXPECT_EQ(M::AddIKEffector(&obj, 1, &e), 2);
-    M::DestroyModelInstance(&child, true);
+    EXPECT_EQ(M::gAnimationManager.RemoveAttachment(&obj, &child), 29);
+    EXPECT_EQ(M::gAnimationManager.AddIKEffector(&obj, 1, &e), 2);
+    M::gAnimationManager.DestroyModelInstance(&child, true);
 }
 
 TEST_F(Sockets, TheVisibilitySphereFollowsTheRootJointAndGrowsOnce) {
@@ -134,11 +134,11 @@ TEST_F(Sockets, TheVisibilitySphereFollowsTheRootJointAndGrowsOnce) {
     atomic->SetBoundingSphere(CVector(0.0f, 0.0f, 0.0f, 2.0f));
     f.clump->AddAtomic(atomic);
     obj.m_nFlags |= AM_RenObj::kKeepVisSphere | AM_RenObj::kEnlargeVisSphere;
-    M::Update(&obj, 0.1f, 1, nullptr);
+    M::gAnimationManager.Update(&obj, 0.1f, 1, nullptr);
     ExpectNear(CVector(atomic->m_bsphere.x, atomic->m_bsphere.y, atomic->m_bsphere.z), obj.GetJointMatrix(1)->pos);
     EXPECT_FLOAT_EQ(atomic->m_bsphere.w, 3.0f);
-    M::EndOfFrameUpdate();
-    M::Update(&obj, 0.1f, 1, nullptr);
+    M::gAnimationManager.EndOfFrameUpdate();
+    M::gAnimationManager.Update(&obj, 0.1f, 1, nullptr);
     EXPECT_FLOAT_EQ(atomic->m_bsphere.w, 3.0f);  // enlarged once only
 }
 
@@ -154,7 +154,7 @@ struct Arm : Sockets {
         }
         obj.m_nFlags |= AM_RenObj::kMatricesStale;
         obj.buildMatrixStackHierarchy();
-        ASSERT_EQ(M::AddIKEffector(&obj, 0, &e), 0);
+        ASSERT_EQ(M::gAnimationManager.AddIKEffector(&obj, 0, &e), 0);
         e->SetEnabled(true, 0.0f);
     }
     CVector Pos(int j) const { return obj.GetJointMatrix(j)->pos; }
@@ -188,7 +188,7 @@ TEST_F(Arm, TargetsOutOfReachOrTooCloseAreClampedToTheReach) {
     chain.m_fMinReach = 0.5f;
     for (const Case& c : {Case{CVector(0.0f, 5.0f, 0.0f), CVector(0.0f, 2.0f, 0.0f)},
                           Case{CVector(0.0f, 0.2f, 0.0f), CVector(0.0f, 1.0f, 0.0f)}}) {
-        M::DestroyModelInstance(&obj, true);
+        M::gAnimationManager.DestroyModelInstance(&obj, true);
         SetUp();
         e->SetTargetPos(c.target, 0.0f);
         obj.ProcessIKChain(e, 0.0f);

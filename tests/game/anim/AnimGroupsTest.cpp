@@ -42,7 +42,7 @@ struct GroupFixture {
     }
     int Load() {
         MemoryBufferedStream s(file.data(), static_cast<int32_t>(file.size()));
-        return RV_AnimationManager::LoadAnimGroup(&h, 0, &s);
+        return RV_AnimationManager::gAnimationManager.LoadAnimGroup(&h, 0, &s);
     }
 };
 
@@ -62,7 +62,7 @@ TEST(AnimGroups, SmallGroupsTakeOneBlockAndLargeOnesABlockPerAnimation) {
         EXPECT_EQ(f.h.m_pAnimations[0].m_pHierarchy, &f.h);
         unsigned index = 9;
         EXPECT_EQ(f.h.GetAnimation(0, nullptr, &index), nullptr) << "no name, no hash";
-        EXPECT_EQ(RV_AnimationManager::UnLoadAnimGroup(&f.h, 0), 0);
+        EXPECT_EQ(RV_AnimationManager::gAnimationManager.UnLoadAnimGroup(&f.h, 0), 0);
         EXPECT_FALSE(f.h.m_pAnimations[0].IsLoaded());
         EXPECT_EQ(f.h.m_pAnimations[0].m_pOwnBlock, nullptr);
     }
@@ -101,20 +101,20 @@ TEST(AnimGroups, ReferencesResidencyAndExpiry) {
     GroupFixture f;
     f.Build(1);
     AM_Hierarchy& h = f.h;
-    EXPECT_EQ(RV_AnimationManager::AddRefToAnimGroup(nullptr, 0), 22);
-    EXPECT_EQ(RV_AnimationManager::AddRefToAnimGroup(&h, 2), 2);
-    EXPECT_EQ(RV_AnimationManager::RemoveRefFromAnimGroup(&h, 0, 0), 30) << "no reference held";
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.AddRefToAnimGroup(nullptr, 0), 22);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.AddRefToAnimGroup(&h, 2), 2);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RemoveRefFromAnimGroup(&h, 0, 0), 30) << "no reference held";
     ASSERT_EQ(f.Load(), 0);
-    EXPECT_EQ(RV_AnimationManager::AddRefToAnimGroup(&h, 0), 0);
-    EXPECT_EQ(RV_AnimationManager::RemoveRefFromAnimGroup(&h, 0, 1), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.AddRefToAnimGroup(&h, 0), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RemoveRefFromAnimGroup(&h, 0, 1), 0);
     EXPECT_EQ(h.m_pGroups[0].m_nRefCount, 0);
     EXPECT_TRUE(h.m_pAnimations[0].IsLoaded()) << "keep leaves it loaded";
     // Resident groups keep their memory and take references below zero as 0.
-    EXPECT_EQ(RV_AnimationManager::SetAnimGroupResident(&h, 0, 1), 0);
-    EXPECT_EQ(RV_AnimationManager::RemoveRefFromAnimGroup(&h, 0, 0), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.SetAnimGroupResident(&h, 0, 1), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RemoveRefFromAnimGroup(&h, 0, 0), 0);
     EXPECT_EQ(h.UnLoadAnimGroup(0), 0);
     EXPECT_TRUE(h.m_pAnimations[0].IsLoaded());
-    EXPECT_EQ(RV_AnimationManager::SetAnimGroupResident(&h, 0, 0), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.SetAnimGroupResident(&h, 0, 0), 0);
     // A running expiry drops one reference before it restarts.
     h.AddRefToAnimGroup(0);
     h.SetAnimGroupExpire(0, 3.0f);
@@ -133,7 +133,7 @@ TEST(AnimGroups, LoadedAnimationsAreFoundByNameHashSkippingUnloadedOnes) {
     f.h.m_pGroups[0].m_nSize = f.total - f.h.m_pAnimations[0].m_nDataSize;
     std::vector<uint8_t> two(f.file.begin() + static_cast<long>(f.file.size() / 3), f.file.end());
     MemoryBufferedStream s(two.data(), static_cast<int32_t>(two.size()));
-    ASSERT_EQ(RV_AnimationManager::LoadAnimGroup(&f.h, 0, &s), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.LoadAnimGroup(&f.h, 0, &s), 0);
     unsigned index = 0;
     EXPECT_EQ(f.h.GetAnimation(77, nullptr, &index), &f.h.m_pAnimations[1]);
     EXPECT_EQ(index, 1u);

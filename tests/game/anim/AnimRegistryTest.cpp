@@ -22,11 +22,11 @@ std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(),
 class AnimRegistry : public ::testing::Test {
 protected:
     void SetUp() override {
-        RV_AnimationManager::ResetRegistries();
-        RV_AnimationManager::Init();
+        RV_AnimationManager::gAnimationManager.ResetRegistries();
+        RV_AnimationManager::gAnimationManager.Init();
     }
     void TearDown() override {
-        RV_AnimationManager::ResetRegistries();
+        RV_AnimationManager::gAnimationManager.ResetRegistries();
         platform::DiscMount(SAMPLE_DISC_DIR);
     }
 
@@ -76,20 +76,21 @@ TEST_F(AnimRegistry, FileNamesAreNormalisedByKind) {
     };
     for (const Case& c : cases) {
         char out[64] = {};
-        EXPECT_EQ(RV_AnimationManager::ProcessAMFileName(c.name, out, c.kind), c.result) << c.name;
+        EXPECT_EQ(RV_AnimationManager::gAnimationManager.ProcessAMFileName(c.name, out, c.kind), c.result) << c.name;
         if (c.out != nullptr) {
             EXPECT_STREQ(out, c.out);
         }
     }
     char out[64];
-    EXPECT_EQ(RV_AnimationManager::ProcessAMFileName(std::string(62, 'a').c_str(), out, 0), 0);
-    EXPECT_EQ(RV_AnimationManager::ProcessAMFileName(std::string(63, 'a').c_str(), out, 0), 25);
-    EXPECT_EQ(RV_AnimationManager::ProcessAMFileName((std::string(63, 'a') + ".MXD").c_str(), out, 0), 25);
-    EXPECT_EQ(RV_AnimationManager::ProcessAMFileName(std::string(30, 'a').c_str(), out, 4), 0);
-    EXPECT_EQ(RV_AnimationManager::ProcessAMFileName(std::string(31, 'a').c_str(), out, 4), 25);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.ProcessAMFileName(std::string(62, 'a').c_str(), out, 0), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.ProcessAMFileName(std::string(63, 'a').c_str(), out, 0), 25);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.ProcessAMFileName((std::string(63, 'a') + ".MXD").c_str(), out, 0),
+              25);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.ProcessAMFileName(std::string(30, 'a').c_str(), out, 4), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.ProcessAMFileName(std::string(31, 'a').c_str(), out, 4), 25);
     // In place.
     char same[64] = "anim/x.hxd";
-    EXPECT_EQ(RV_AnimationManager::ProcessAMFileName(same, same, 2), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.ProcessAMFileName(same, same, 2), 0);
     EXPECT_STREQ(same, "ANIM/X");
 }
 
@@ -100,19 +101,36 @@ TEST_F(AnimRegistry, TheModelPoolHolds820Records) {
         const std::vector<uint8_t> bytes = formats::WriteMxd(m);
         MemoryBufferedStream s(bytes.data(), static_cast<int32_t>(bytes.size()));
         AM_Model* model = nullptr;
-        const int r = RV_AnimationManager::RegisterModel(m.name.c_str(), &model, &s);
+        const int r = RV_AnimationManager::gAnimationManager.RegisterModel(m.name.c_str(), &model, &s);
         EXPECT_EQ(r, i < RV_AnimationManager::kModelRecords ? 0 : 12) << i;
     }
-    EXPECT_EQ(RV_AnimationManager::RegisteredModels(), RV_AnimationManager::kModelRecords);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RegisteredModels(), RV_AnimationManager::kModelRecords);
     AM_Model* found = nullptr;
-    EXPECT_TRUE(RV_AnimationManager::FindModel(0, "M17", &found));
+    EXPECT_TRUE(RV_AnimationManager::gAnimationManager.FindModel(0, "M17", &found));
     EXPECT_EQ(found->m_nNameKey, HashUCstring("M17"));
     // A failed read gives its record back.
-    RV_AnimationManager::ResetRegistries();
+    RV_AnimationManager::gAnimationManager.ResetRegistries();
     const std::vector<uint8_t> bad = {0x3F, 0x8F};
     MemoryBufferedStream s(bad.data(), 2);
-    EXPECT_EQ(RV_AnimationManager::RegisterModel("broken", nullptr, &s), 1);
-    EXPECT_EQ(RV_AnimationManager::RegisteredModels(), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RegisterModel("broken", nullptr, &s), 1);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RegisteredModels(), 0);
+}
+
+// The manager is the one instance the game names: its registries are its
+// own, made once; a second Init keeps them with what they hold.
+TEST_F(AnimRegistry, TheOneManagerKeepsItsRegistriesAcrossInit) {
+    RV_AnimationManager& manager = RV_AnimationManager::gAnimationManager;
+    formats::MxdModel m;
+    m.name = "KEPT";
+    const std::vector<uint8_t> bytes = formats::WriteMxd(m);
+    MemoryBufferedStream s(bytes.data(), static_cast<int32_t>(bytes.size()));
+    ASSERT_EQ(manager.RegisterModel(m.name.c_str(), nullptr, &s), 0);
+    const RV_AnimationManager::Registries* registries = &manager.Regs();
+    manager.Init();
+    EXPECT_EQ(&manager.Regs(), registries);
+    AM_Model* found = nullptr;
+    EXPECT_TRUE(manager.FindModel(0, "KEPT", &found));
+    EXPECT_EQ(manager.RegisteredModels(), 1);
 }
 
 TEST_F(AnimRegistry, ACutsceneModelOnlyNamesItsHierarchy) {
@@ -123,64 +141,64 @@ TEST_F(AnimRegistry, ACutsceneModelOnlyNamesItsHierarchy) {
     MemoryBufferedStream s(bytes.data(), static_cast<int32_t>(bytes.size()));
     AM_Model* model = nullptr;
     char hierarchy[64] = {};
-    ASSERT_EQ(RV_AnimationManager::RegisterCutsceneModel("ACTOR", &model, &s, hierarchy), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.RegisterCutsceneModel("ACTOR", &model, &s, hierarchy), 0);
     EXPECT_STREQ(hierarchy, "anim/nowhere");
     EXPECT_EQ(model->m_pHierarchy, nullptr);
-    EXPECT_EQ(RV_AnimationManager::RegisteredHierarchies(), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RegisteredHierarchies(), 0);
     AM_Model* again = nullptr;
-    EXPECT_EQ(RV_AnimationManager::RegisterCutsceneModel("actor.mxd", &again, nullptr, nullptr), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RegisterCutsceneModel("actor.mxd", &again, nullptr, nullptr), 0);
     EXPECT_EQ(again, model);
-    EXPECT_EQ(RV_AnimationManager::RegisterCutsceneModel("nobody", &again, nullptr, nullptr), 8);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RegisterCutsceneModel("nobody", &again, nullptr, nullptr), 8);
 }
 
 TEST_F(AnimRegistry, ModelsRegisterTheirHierarchyWhoseFirstGroupLoads) {
     WriteBody();
-    EXPECT_EQ(RV_AnimationManager::LoadMXDFile("models/figure.mxd"), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.LoadMXDFile("models/figure.mxd"), 0);
     AM_Model* model = nullptr;
-    ASSERT_TRUE(RV_AnimationManager::FindModel(0, "MODELS/FIGURE", &model));
+    ASSERT_TRUE(RV_AnimationManager::gAnimationManager.FindModel(0, "MODELS/FIGURE", &model));
     ASSERT_NE(model->m_pHierarchy, nullptr);
     EXPECT_EQ(model->m_pHierarchy->m_nRefCount, 1);
     void* h = nullptr;
-    EXPECT_EQ(RV_AnimationManager::IsHierarchyLoaded("anim/body.hxd", &h, 0), 30);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.IsHierarchyLoaded("anim/body.hxd", &h, 0), 30);
     EXPECT_EQ(h, model->m_pHierarchy);
-    EXPECT_EQ(RV_AnimationManager::CacheHierarchy("ANIM/BODY.HXD"), 0);
-    EXPECT_EQ(RV_AnimationManager::IsHierarchyLoaded("anim/body", &h, 0), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.CacheHierarchy("ANIM/BODY.HXD"), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.IsHierarchyLoaded("anim/body", &h, 0), 0);
     auto* body = static_cast<AM_Hierarchy*>(h);
     EXPECT_TRUE(body->GetAnimation(0u)->IsLoaded());
     EXPECT_FALSE(body->m_pGroups[1].m_nFlags & AM_AnimGroup::kLoaded);
-    EXPECT_EQ(RV_AnimationManager::IsHierarchyLoaded("anim/other", &h, 0), 8);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.IsHierarchyLoaded("anim/other", &h, 0), 8);
     // Without a stream, a registered model is found by its path.
     AM_Model* again = nullptr;
-    EXPECT_EQ(RV_AnimationManager::RegisterModel("models/figure.mxd", &again, nullptr), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RegisterModel("models/figure.mxd", &again, nullptr), 0);
     EXPECT_EQ(again, model);
     unsigned hashes[2] = {HashUCstring("Idle"), HashUCstring("Run")};
     int indices[2] = {7, 7};
-    EXPECT_EQ(RV_AnimationManager::GetAnimIndex("ANIM/BODY", hashes, indices, 2, nullptr, 0), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.GetAnimIndex("ANIM/BODY", hashes, indices, 2, nullptr, 0), 0);
     EXPECT_EQ(indices[0], 0);
     EXPECT_EQ(indices[1], -1);
-    EXPECT_EQ(RV_AnimationManager::GetAnimIndex("ANIM/NONE", hashes, indices, 2, nullptr, 0), 8);
-    EXPECT_EQ(RV_AnimationManager::GetAnimIndex(nullptr, hashes, indices, 2, nullptr, 0), 22);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.GetAnimIndex("ANIM/NONE", hashes, indices, 2, nullptr, 0), 8);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.GetAnimIndex(nullptr, hashes, indices, 2, nullptr, 0), 22);
 }
 
 TEST_F(AnimRegistry, AHierarchyIsLoadedOnlyWithItsFirstGroup) {
     WriteBody();
-    ASSERT_EQ(RV_AnimationManager::LoadMXDFile("models/figure.mxd"), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.LoadMXDFile("models/figure.mxd"), 0);
     AM_Hierarchy* body = nullptr;
-    ASSERT_TRUE(RV_AnimationManager::FindHierarchy(0, "ANIM/BODY", &body));
+    ASSERT_TRUE(RV_AnimationManager::gAnimationManager.FindHierarchy(0, "ANIM/BODY", &body));
     // Its later group streamed in before anything took the hierarchy: the
     // first group is still to be read when something does.
     const uint8_t nothing = 0;
     MemoryBufferedStream more(&nothing, 0);
-    ASSERT_EQ(RV_AnimationManager::LoadAnimGroup(body, 1, &more), 0);
-    EXPECT_EQ(RV_AnimationManager::IsHierarchyLoaded("anim/body", nullptr, 0), 30);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.LoadAnimGroup(body, 1, &more), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.IsHierarchyLoaded("anim/body", nullptr, 0), 30);
     EXPECT_FALSE(body->GetAnimation(0u)->IsLoaded());
-    ASSERT_EQ(RV_AnimationManager::CacheHierarchy("ANIM/BODY.HXD"), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.CacheHierarchy("ANIM/BODY.HXD"), 0);
     EXPECT_TRUE(body->GetAnimation(0u)->IsLoaded()) << "the first group read with the hierarchy";
-    EXPECT_EQ(RV_AnimationManager::IsHierarchyLoaded("anim/body", nullptr, 0), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.IsHierarchyLoaded("anim/body", nullptr, 0), 0);
     // The first group given back on its own is read again by the next load.
-    ASSERT_EQ(RV_AnimationManager::UnLoadAnimGroup(body, 0), 0);
-    EXPECT_EQ(RV_AnimationManager::IsHierarchyLoaded("anim/body", nullptr, 0), 30);
-    ASSERT_EQ(RV_AnimationManager::CacheHierarchy("ANIM/BODY.HXD"), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.UnLoadAnimGroup(body, 0), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.IsHierarchyLoaded("anim/body", nullptr, 0), 30);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.CacheHierarchy("ANIM/BODY.HXD"), 0);
     EXPECT_TRUE(body->GetAnimation(0u)->IsLoaded());
     EXPECT_TRUE(body->m_pGroups[1].m_nFlags & AM_AnimGroup::kLoaded) << "the later group left as it was";
 }
@@ -198,58 +216,59 @@ TEST_F(AnimRegistry, ModelListsRegisterEachEntryAndNameTheOnesThatFail) {
     std::vector<uint8_t> huge = list;
     huge[0] = 0x7F;
     m_disc.Write("models/huge.MGR", Bytes(huge));
-    EXPECT_EQ(RV_AnimationManager::LoadMGRFile("models/MXDs.MGR"), 0);
-    EXPECT_TRUE(RV_AnimationManager::FindModel(0, "MODELS/FIGURE", nullptr));
-    EXPECT_FALSE(RV_AnimationManager::FindModel(0, "MODELS/ORPHAN", nullptr));
-    EXPECT_TRUE(RV_AnimationManager::FindModel(0, "MODELS/LONE", nullptr)) << "entries after a failed one still load";
-    EXPECT_EQ(RV_AnimationManager::RegisteredModels(), 2);
-    EXPECT_EQ(RV_AnimationManager::LoadMGRFile("models/huge.MGR"), 0);
-    EXPECT_EQ(RV_AnimationManager::LoadMGRFile("models/none.MGR"), 29);
-    EXPECT_EQ(RV_AnimationManager::LoadMGRFile(nullptr), 22);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.LoadMGRFile("models/MXDs.MGR"), 0);
+    EXPECT_TRUE(RV_AnimationManager::gAnimationManager.FindModel(0, "MODELS/FIGURE", nullptr));
+    EXPECT_FALSE(RV_AnimationManager::gAnimationManager.FindModel(0, "MODELS/ORPHAN", nullptr));
+    EXPECT_TRUE(RV_AnimationManager::gAnimationManager.FindModel(0, "MODELS/LONE", nullptr))
+            << "entries after a failed one still load";
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RegisteredModels(), 2);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.LoadMGRFile("models/huge.MGR"), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.LoadMGRFile("models/none.MGR"), 29);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.LoadMGRFile(nullptr), 22);
 }
 
 TEST_F(AnimRegistry, ModelsBindTheirClumpAndHierarchy) {
     WriteBody();
-    EXPECT_EQ(RV_AnimationManager::CacheModel("MODELS/NOBODY.MXD"), 29) << "no list registered it";
-    ASSERT_EQ(RV_AnimationManager::LoadMXDFile("MODELS/FIGURE.MXD"), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.CacheModel("MODELS/NOBODY.MXD"), 29) << "no list registered it";
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.LoadMXDFile("MODELS/FIGURE.MXD"), 0);
     AM_Model* model = nullptr;
-    ASSERT_EQ(RV_AnimationManager::CacheModel("models/figure.mxd"), 0);
-    ASSERT_TRUE(RV_AnimationManager::FindModel(0, "MODELS/FIGURE", &model));
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.CacheModel("models/figure.mxd"), 0);
+    ASSERT_TRUE(RV_AnimationManager::gAnimationManager.FindModel(0, "MODELS/FIGURE", &model));
     ASSERT_NE(model->m_pClump, nullptr);
     EXPECT_TRUE(model->m_nFlags & AM_Model::kClumpLoaded);
     EXPECT_TRUE(model->m_nFlags & AM_Model::kCached);
     ASSERT_NE(model->m_pHierarchy, nullptr);
     EXPECT_TRUE(model->m_pHierarchy->m_nFlags & AM_Hierarchy::kLoaded);
-    EXPECT_EQ(RV_AnimationManager::SetDFF(model, model->m_pClump), 7) << "it has its clump already";
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(model, model->m_pClump), 7) << "it has its clump already";
     CClump::Destroy(model->m_pClump);
     model->m_pClump = nullptr;
     // A clump handed in from outside.
     AM_Model* made = nullptr;
-    ASSERT_EQ(RV_AnimationManager::RegisterModel("models/made", &made, nullptr), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.RegisterModel("models/made", &made, nullptr), 0);
     CClump outside;
-    EXPECT_EQ(RV_AnimationManager::SetDFF(nullptr, &outside), 22);
-    EXPECT_EQ(RV_AnimationManager::SetDFF(made, &outside), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(nullptr, &outside), 22);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(made, &outside), 0);
     EXPECT_EQ(made->m_nFlags & (AM_Model::kClumpLoaded | AM_Model::kOutsideClump),
               AM_Model::kClumpLoaded | AM_Model::kOutsideClump);
-    EXPECT_EQ(RV_AnimationManager::SetDFF(made, &outside), 7);
-    EXPECT_EQ(RV_AnimationManager::SetDFF(made, nullptr), 0);
-    EXPECT_EQ(RV_AnimationManager::SetDFF(made, nullptr), 17);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(made, &outside), 7);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(made, nullptr), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(made, nullptr), 17);
     standins::ResetAnimModels();
 }
 
 TEST_F(AnimRegistry, TimedGroupReferencesRunOutWithTheFrames) {
     WriteBody();
-    ASSERT_EQ(RV_AnimationManager::CacheHierarchy("ANIM/BODY"), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.CacheHierarchy("ANIM/BODY"), 0);
     AM_Hierarchy* body = nullptr;
-    ASSERT_TRUE(RV_AnimationManager::FindHierarchy(0, "ANIM/BODY", &body));
+    ASSERT_TRUE(RV_AnimationManager::gAnimationManager.FindHierarchy(0, "ANIM/BODY", &body));
     body->AddRefToAnimGroup(0);
     body->AddRefToAnimGroup(0);
     body->SetAnimGroupExpire(0, 3.0f);
     const float step = CTimer::ms_fTimeStep;
     CTimer::ms_fTimeStep = 1.0f;  // 20 ms
-    for (int frame = 0; frame < 149; ++frame) RV_AnimationManager::UpdateAnimGroups();
+    for (int frame = 0; frame < 149; ++frame) RV_AnimationManager::gAnimationManager.UpdateAnimGroups();
     EXPECT_EQ(body->m_pGroups[0].m_nRefCount, 2);
-    RV_AnimationManager::UpdateAnimGroups();
+    RV_AnimationManager::gAnimationManager.UpdateAnimGroups();
     EXPECT_EQ(body->m_pGroups[0].m_nRefCount, 1);
     EXPECT_EQ(body->m_pGroups[0].m_nExpire, 0);
     CTimer::ms_fTimeStep = step;
@@ -271,17 +290,17 @@ TEST_F(AnimRegistry, AModelUnboundFromItsOutsideClumpIsReleasedWhole) {
         SCOPED_TRACE(showing);
         MemoryBufferedStream s(bytes.data(), static_cast<int32_t>(bytes.size()));
         AM_Model* model = nullptr;
-        ASSERT_EQ(RV_AnimationManager::RegisterCutsceneModel(m.name.c_str(), &model, &s, nullptr), 0);
+        ASSERT_EQ(RV_AnimationManager::gAnimationManager.RegisterCutsceneModel(m.name.c_str(), &model, &s, nullptr), 0);
         AM_Model* found = nullptr;
-        ASSERT_EQ(RV_AnimationManager::RegisterModel(m.name.c_str(), &found, nullptr), 0);
+        ASSERT_EQ(RV_AnimationManager::gAnimationManager.RegisterModel(m.name.c_str(), &found, nullptr), 0);
         EXPECT_EQ(found, model);
         EXPECT_TRUE(found->m_nFlags & AM_Model::kRegistered);
-        ASSERT_EQ(RV_AnimationManager::SetDFF(model, &outside), 0);
-        ASSERT_EQ(RV_AnimationManager::SetDFF(model, nullptr), 0);
+        ASSERT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(model, &outside), 0);
+        ASSERT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(model, nullptr), 0);
         model->m_nFlags &= ~AM_Model::kRegistered;
-        EXPECT_EQ(RV_AnimationManager::CheckModel(model), 0);
-        EXPECT_EQ(RV_AnimationManager::RegisteredModels(), 0);
-        EXPECT_FALSE(RV_AnimationManager::FindModel(0, m.name.c_str(), nullptr));
+        EXPECT_EQ(RV_AnimationManager::gAnimationManager.CheckModel(model), 0);
+        EXPECT_EQ(RV_AnimationManager::gAnimationManager.RegisteredModels(), 0);
+        EXPECT_FALSE(RV_AnimationManager::gAnimationManager.FindModel(0, m.name.c_str(), nullptr));
     }
 }
 

@@ -67,7 +67,8 @@ struct LoadedAnim {
         block.assign(encoded.dataSize + 16, 0);
         MemoryBufferedStream stream(encoded.block.data(), static_cast<int32_t>(encoded.block.size()));
         RV_AnimationManager::g_pCurAnim = &anim;
-        anim.m_pData = RV_AnimationManager::LoadAnim(nullptr, block.data(), encoded.dataSize, &stream);
+        anim.m_pData =
+                RV_AnimationManager::gAnimationManager.LoadAnim(nullptr, block.data(), encoded.dataSize, &stream);
         RV_AnimationManager::g_pCurAnim = nullptr;
         return anim.m_pData != nullptr;
     }

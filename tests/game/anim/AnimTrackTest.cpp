@@ -15,7 +15,7 @@ struct TrackFixture : ::testing::Test {
     void SetUp() override {
         AM_AnimTrack::Shutdown();
         AM_AnimTrack::Init();
-        RV_AnimationManager::ClearEvents();
+        RV_AnimationManager::gAnimationManager.ClearEvents();
         animtest::TwoClipHierarchy(h);
         const float times[3] = {0.25f, 0.5f, 0.75f};
         for (int e = 0; e < 3; ++e) {
@@ -32,8 +32,9 @@ struct TrackFixture : ::testing::Test {
     }
     std::vector<uint32_t> Events() {
         std::vector<uint32_t> ids;
-        for (int i = 0; i < RV_AnimationManager::EventCount(); ++i) ids.push_back(RV_AnimationManager::QueuedEvent(i)->m_nId);
-        RV_AnimationManager::ClearEvents();
+        for (int i = 0; i < RV_AnimationManager::gAnimationManager.EventCount(); ++i)
+            ids.push_back(RV_AnimationManager::gAnimationManager.QueuedEvent(i)->m_nId);
+        RV_AnimationManager::gAnimationManager.ClearEvents();
         return ids;
     }
 };
@@ -129,30 +130,30 @@ TEST_F(TrackFixture, EventsAreReportedOncePerPassInPlayOrder) {
 }
 
 TEST_F(TrackFixture, TheEventQueueKeepsTwentyEntries) {
-    for (int i = 0; i < 25; ++i) RV_AnimationManager::AddEvent(&events[0], &h.m_pAnimations[0]);
-    EXPECT_EQ(RV_AnimationManager::EventCount(), RV_AnimationManager::kMaxEvents);
-    EXPECT_EQ(RV_AnimationManager::QueuedEventAnimation(19), &h.m_pAnimations[0]);
-    EXPECT_EQ(RV_AnimationManager::QueuedEvent(20), nullptr);
-    RV_AnimationManager::ClearEvents();
+    for (int i = 0; i < 25; ++i) RV_AnimationManager::gAnimationManager.AddEvent(&events[0], &h.m_pAnimations[0]);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.EventCount(), RV_AnimationManager::kMaxEvents);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.QueuedEventAnimation(19), &h.m_pAnimations[0]);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.QueuedEvent(20), nullptr);
+    RV_AnimationManager::gAnimationManager.ClearEvents();
 }
 
 TEST_F(TrackFixture, OnlyEventsOfTypeZeroReachTheObjectsCallback) {
     events[1].m_nType = 1;
-    for (const AM_Event& e : events) RV_AnimationManager::AddEvent(&e, &h.m_pAnimations[0]);
+    for (const AM_Event& e : events) RV_AnimationManager::gAnimationManager.AddEvent(&e, &h.m_pAnimations[0]);
     AM_RenObj object;
     std::vector<uint32_t> delivered;
     object.m_pUserData = &delivered;
     object.m_pEventCallback = [](const AM_Event* e, const AM_Animation* a, void* user) {
         if (a != nullptr && a->m_nIndex == 0) static_cast<std::vector<uint32_t>*>(user)->push_back(e->m_nId);
     };
-    RV_AnimationManager::InvokeEvents(&object);
+    RV_AnimationManager::gAnimationManager.InvokeEvents(&object);
     EXPECT_EQ(delivered, std::vector<uint32_t>({0, 2}));
-    EXPECT_EQ(RV_AnimationManager::EventCount(), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.EventCount(), 0);
     // Without a callback the queue still empties.
-    RV_AnimationManager::AddEvent(&events[0], &h.m_pAnimations[0]);
+    RV_AnimationManager::gAnimationManager.AddEvent(&events[0], &h.m_pAnimations[0]);
     object.m_pEventCallback = nullptr;
-    RV_AnimationManager::InvokeEvents(&object);
-    EXPECT_EQ(RV_AnimationManager::EventCount(), 0);
+    RV_AnimationManager::gAnimationManager.InvokeEvents(&object);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.EventCount(), 0);
 }
 
 }  // namespace

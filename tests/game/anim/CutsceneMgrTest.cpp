@@ -91,8 +91,8 @@ formats::CutscenePlan TownPlan(const std::string& name) {
 class CutsceneMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RV_AnimationManager::ResetRegistries();
-        RV_AnimationManager::Init();
+        RV_AnimationManager::gAnimationManager.ResetRegistries();
+        RV_AnimationManager::gAnimationManager.Init();
         m_links.isWinter = &IsWinterNow;
         m_links.gamePausedByMenus = &MenusHold;
         m_links.subtitlesOn = &SubtitlesAlwaysOn;
@@ -106,7 +106,7 @@ protected:
         CCutsceneMgr::ms_numPropAnimsToUpdate = 0;
         SetCutsceneLinks(nullptr);
         SetHudService(nullptr);
-        RV_AnimationManager::ResetRegistries();
+        RV_AnimationManager::gAnimationManager.ResetRegistries();
         CTimer::ms_fTimeScale = 1.0f;
         platform::DiscMount(SAMPLE_DISC_DIR);
     }

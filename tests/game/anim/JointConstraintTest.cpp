@@ -30,15 +30,15 @@ public:
 class JointConstraintTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RV_AnimationManager::ResetRegistries();
-        RV_AnimationManager::Init();
+        RV_AnimationManager::gAnimationManager.ResetRegistries();
+        RV_AnimationManager::gAnimationManager.Init();
         saved = CPools::ms_pJointConstraintPool;
         CPools::ms_pJointConstraintPool = new CPool<JointConstraint, JointConstraint>(2, "test");
     }
     void TearDown() override {
         delete CPools::ms_pJointConstraintPool;
         CPools::ms_pJointConstraintPool = saved;
-        RV_AnimationManager::ResetRegistries();
+        RV_AnimationManager::gAnimationManager.ResetRegistries();
         for (CClump* clump : clumps) CClump::Destroy(clump);
         platform::DiscMount(SAMPLE_DISC_DIR);
     }
@@ -50,9 +50,9 @@ protected:
         disc.Write(formats::kMotionControlGroupFile, ConstraintBytes(m.groupFile));
         disc.Write(formats::kMotionControlModelFile, ConstraintBytes(formats::WriteMxd(m.model)));
         platform::DiscMount(disc.Path().string());
-        EXPECT_EQ(RV_AnimationManager::LoadMXDFile(formats::kMotionControlModelFile), 0);
+        EXPECT_EQ(RV_AnimationManager::gAnimationManager.LoadMXDFile(formats::kMotionControlModelFile), 0);
         AM_Model* model = nullptr;
-        if (!RV_AnimationManager::FindModel(0, formats::kMotionControlModel, &model)) return nullptr;
+        if (!RV_AnimationManager::gAnimationManager.FindModel(0, formats::kMotionControlModel, &model)) return nullptr;
         CClump* clump = new CClump;
         CFrame* root = new CFrame;
         clump->SetFrame(root);
@@ -64,11 +64,11 @@ protected:
         body->SetAnimHierarchy(skeleton);
         skeleton->Attach(body);
         clumps.push_back(clump);
-        EXPECT_EQ(RV_AnimationManager::SetDFF(model, clump), 0);
+        EXPECT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(model, clump), 0);
         auto* h = const_cast<AM_Hierarchy*>(model->m_pHierarchy);
         EXPECT_NE(h, nullptr);
         if (h != nullptr) {
-            EXPECT_EQ(RV_AnimationManager::LoadAnimGroup(h, 0, nullptr), 0);
+            EXPECT_EQ(RV_AnimationManager::gAnimationManager.LoadAnimGroup(h, 0, nullptr), 0);
         }
         return model;
     }
@@ -92,11 +92,11 @@ TEST_F(JointConstraintTest, WithoutItsModelThereIsNoDriverObject) {
 TEST_F(JointConstraintTest, TheDriverObjectDecidesTheTarget) {
     AM_Model* model = RegisterDriverModel();
     ASSERT_NE(model, nullptr);
-    const int objects = RV_AnimationManager::RenderObjectCount();
+    const int objects = RV_AnimationManager::gAnimationManager.RenderObjectCount();
     auto* c = new JointConstraint;
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(c->GetInitResult(), 0);
-    EXPECT_EQ(RV_AnimationManager::RenderObjectCount(), objects + 1);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RenderObjectCount(), objects + 1);
     ASSERT_NE(c->GetDriverObject(), nullptr);
     ConstraintGroup group;
     c->SetBlendInTime(0.0f);
@@ -113,7 +113,7 @@ TEST_F(JointConstraintTest, TheDriverObjectDecidesTheTarget) {
     EXPECT_NEAR(group.GetPosition().z, formats::kMotionControlHeight, 1e-4f) << "the held driver joint";
     group.RemoveAllDrivers();
     EXPECT_EQ(CPools::ms_pJointConstraintPool->GetNoOfUsedSpaces(), 0) << "the group held the last reference";
-    EXPECT_EQ(RV_AnimationManager::RenderObjectCount(), objects) << "its model instance went with it";
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RenderObjectCount(), objects) << "its model instance went with it";
 }
 
 }  // namespace

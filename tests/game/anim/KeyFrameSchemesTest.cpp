@@ -189,28 +189,34 @@ TEST(KeyFrameSchemes, ReaderRefusesBadTablesShortDataAndUnknownSchemes) {
     std::vector<uint8_t> block(good.encoded.dataSize, 0);
     RV_AnimationManager::g_pCurAnim = &anim;
     MemoryBufferedStream s1(bad.data(), static_cast<int32_t>(bad.size()));
-    EXPECT_EQ(RV_AnimationManager::LoadAnim(nullptr, block.data(), good.encoded.dataSize, &s1), nullptr);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.LoadAnim(nullptr, block.data(), good.encoded.dataSize, &s1),
+              nullptr);
     // The block must hold the key frames and the table.
     MemoryBufferedStream s2(good.encoded.block.data(), static_cast<int32_t>(good.encoded.block.size()));
-    EXPECT_EQ(RV_AnimationManager::LoadAnim(nullptr, block.data(), good.encoded.dataSize - 1, &s2), nullptr);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.LoadAnim(nullptr, block.data(), good.encoded.dataSize - 1, &s2),
+              nullptr);
     // Truncated key frames.
     MemoryBufferedStream s3(good.encoded.block.data(), static_cast<int32_t>(good.encoded.block.size() - 3));
-    EXPECT_EQ(RV_AnimationManager::LoadAnim(nullptr, block.data(), good.encoded.dataSize, &s3), nullptr);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.LoadAnim(nullptr, block.data(), good.encoded.dataSize, &s3),
+              nullptr);
     // A header needs both the identifier and the version.
     std::vector<uint8_t> header = good.encoded.block;
     header[7] = 2;
     MemoryBufferedStream s4(header.data(), static_cast<int32_t>(header.size()));
-    EXPECT_EQ(RV_AnimationManager::LoadAnim(nullptr, block.data(), good.encoded.dataSize, &s4), nullptr);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.LoadAnim(nullptr, block.data(), good.encoded.dataSize, &s4),
+              nullptr);
     // A huge key-frame count never reaches the reader.
     std::vector<uint8_t> huge = good.encoded.block;
     huge[16] = 0xFF;
     MemoryBufferedStream s5(huge.data(), static_cast<int32_t>(huge.size()));
-    EXPECT_EQ(RV_AnimationManager::LoadAnim(nullptr, block.data(), good.encoded.dataSize, &s5), nullptr);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.LoadAnim(nullptr, block.data(), good.encoded.dataSize, &s5),
+              nullptr);
     // An unregistered scheme.
     std::vector<uint8_t> unknown = good.encoded.block;
     unknown[27] = 0x07;
     MemoryBufferedStream s6(unknown.data(), static_cast<int32_t>(unknown.size()));
-    EXPECT_EQ(RV_AnimationManager::LoadAnim(nullptr, block.data(), good.encoded.dataSize, &s6), nullptr);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.LoadAnim(nullptr, block.data(), good.encoded.dataSize, &s6),
+              nullptr);
     RV_AnimationManager::g_pCurAnim = nullptr;
 }
 

@@ -94,7 +94,7 @@ struct GaitFixture : ::testing::Test {
         AM_MotionTrack* t = AM_MotionTrack::Create();
         t->SetOwner(ped.get());
         for (const AM_GaitEntry& e : entries) t->AddGaitEntry(e);
-        EXPECT_EQ(RV_AnimationManager::PlayTrack(&ped->object, t, static_cast<unsigned>(layer)), 0);
+        EXPECT_EQ(RV_AnimationManager::gAnimationManager.PlayTrack(&ped->object, t, static_cast<unsigned>(layer)), 0);
         return t;
     }
     // The ped means to go at angle a clockwise from its facing (+y).
@@ -161,7 +161,7 @@ TEST_F(GaitFixture, TheEntriesAroundTheDirectionAreMixedAcrossTheSeamAhead) {
         EXPECT_EQ(Slot(t, 1), c.slot1) << c.heading;
         EXPECT_NEAR(t->m_fMix, c.mix, 1e-3f) << c.heading;
         EXPECT_EQ(t->m_aTrackers[1].m_fRate, t->m_aTrackers[0].m_fRate) << c.heading;
-        EXPECT_EQ(RV_AnimationManager::RemoveAnimTrackFromRenObj(&ped->object, t, 0.0f), 0);
+        EXPECT_EQ(RV_AnimationManager::gAnimationManager.RemoveAnimTrackFromRenObj(&ped->object, t, 0.0f), 0);
     }
 }
 
@@ -214,7 +214,7 @@ TEST_F(GaitFixture, TheMasterIsTheLayersMotionTrackThatHasBlendedIn) {
 
     // A plain track replacing it leaves a fading motion copy, the master.
     AM_AnimTrack* plain = AM_AnimTrack::Create();
-    ASSERT_EQ(RV_AnimationManager::PlayTrack(&ped->object, plain, 0), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.PlayTrack(&ped->object, plain, 0), 0);
     AM_AnimTrack* fading = ped->object.m_aBlendOutStacks[0].Front();
     ASSERT_TRUE(AM_MotionTrack::Is(fading));
     EXPECT_EQ(AM_MotionTrack::GetMasterLoco(&ped->object, 0), fading);
@@ -261,7 +261,7 @@ TEST_F(GaitFixture, TheRateFollowsTheDesiredSpeed) {
         if (c.rate == 0.0f) {
             EXPECT_NEAR(t->m_aTrackers[0].m_fTime, t->GetLastPhase(), 1e-6f) << "no time passes";
         }
-        EXPECT_EQ(RV_AnimationManager::RemoveAnimTrackFromRenObj(&ped->object, t, 0.0f), 0);
+        EXPECT_EQ(RV_AnimationManager::gAnimationManager.RemoveAnimTrackFromRenObj(&ped->object, t, 0.0f), 0);
     }
 }
 
@@ -282,7 +282,7 @@ TEST_F(GaitFixture, ARequestedPhaseJumpsToItsFoot) {
         t->SetCycleTime(0.3f);
         t->Update(0.0f);
         EXPECT_NEAR(t->m_aTrackers[0].m_fTime, 0.3f, 1e-4f) << c.phase;
-        EXPECT_EQ(RV_AnimationManager::RemoveAnimTrackFromRenObj(&ped->object, t, 0.0f), 0);
+        EXPECT_EQ(RV_AnimationManager::gAnimationManager.RemoveAnimTrackFromRenObj(&ped->object, t, 0.0f), 0);
     }
 }
 
@@ -340,7 +340,7 @@ TEST_F(GaitFixture, ThePoolHands240ThenTheHeapAndClonesAreDeep) {
     locomotion->layer = 3;
     overflow->SetLocomotion(locomotion);
     Head(kTrackPi / 4);
-    ASSERT_EQ(RV_AnimationManager::PlayTrack(&ped->object, overflow, 0), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.PlayTrack(&ped->object, overflow, 0), 0);
     overflow->Update(0.0f);
     ASSERT_EQ(h.m_pGroups[0].m_nRefCount, 2);
     AM_MotionTrack* last = taken.back();
@@ -360,7 +360,7 @@ TEST_F(GaitFixture, ThePoolHands240ThenTheHeapAndClonesAreDeep) {
     EXPECT_EQ(h.m_pGroups[0].m_nRefCount, 4) << "each slot of each track references the group";
 
     copy->Free();
-    EXPECT_EQ(RV_AnimationManager::RemoveAnimTrackFromRenObj(&ped->object, overflow, 0.0f), 0);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RemoveAnimTrackFromRenObj(&ped->object, overflow, 0.0f), 0);
     EXPECT_EQ(CountedLocomotion::s_live, 0);
     EXPECT_EQ(h.m_pGroups[0].m_nRefCount, 0);
     taken.pop_back();
@@ -398,31 +398,31 @@ TEST(MotionTrackFrame, TheFrameUpdateAdvancesItAndItsRootMotionGoesOut) {
     f.h.m_pAnimations[0].m_nNameHash = HashUCstring("STRIDE_FIGURE");
     motiontest::TestPed ped(CVector(0.0f, 0.0f, 0.0f));
     AM_RenObj& obj = ped.object;
-    ASSERT_EQ(RV_AnimationManager::CreateModelInstance(&obj, -1, &f.model, true, true), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.CreateModelInstance(&obj, -1, &f.model, true, true), 0);
     AM_MotionTrack* t = AM_MotionTrack::Create();
     t->SetOwner(&ped);
     AM_GaitEntry entry;
     entry.m_Name = ActionTreeName("STRIDE_FIGURE");
     entry.m_Markers = {{0.0f, 0.5f, 1.0f, 1.5f}};
     t->AddGaitEntry(entry);
-    ASSERT_EQ(RV_AnimationManager::PlayTrack(&obj, t, 0), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.PlayTrack(&obj, t, 0), 0);
     obj.ClearBlendStack(0);
     ped.cycleInfo.m_fCycleValue4 = 0.5f;  // rate 1
     CVector motion;
     obj.m_pRootMotionOut = &motion;
     for (int frame = 0; frame < 4; ++frame) {
         t->SetCurrentCycleTime();
-        RV_AnimationManager::Update(&obj, 0.25f, 1, nullptr);
-        RV_AnimationManager::EndOfFrameUpdate();
+        RV_AnimationManager::gAnimationManager.Update(&obj, 0.25f, 1, nullptr);
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         EXPECT_NEAR(t->GetAnimTime(0), 0.25f * static_cast<float>(frame + 1), 1e-4f) << frame;
         if (frame > 0) {
             EXPECT_NEAR(motion.x, 0.125f, 2e-3f) << frame;
         }
     }
     EXPECT_EQ(obj.GetAnimTrackDebug(0), t);
-    RV_AnimationManager::DestroyModelInstance(&obj, true);
+    RV_AnimationManager::gAnimationManager.DestroyModelInstance(&obj, true);
     EXPECT_EQ(obj.GetAnimTrackDebug(0), nullptr);
-    RV_AnimationManager::EndOfFrameUpdate();
+    RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
 }
 
 }  // namespace

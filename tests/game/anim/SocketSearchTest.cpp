@@ -28,24 +28,24 @@ struct Carried : ::testing::Test {
         Give(carrier, carrierSocket, "PocketOnly", 0.1f);
         Give(first, firstSocket, "Grip", 0.5f);
         Give(second, secondSocket, "Grip", 0.9f);
-        ASSERT_EQ(M::CreateModelInstance(&carrierObj, 1, &carrier.model, true, true), 0);
-        ASSERT_EQ(M::CreateModelInstance(&firstObj, 1, &first.model, true, true), 0);
-        ASSERT_EQ(M::CreateModelInstance(&secondObj, 1, &second.model, true, true), 0);
+        ASSERT_EQ(M::gAnimationManager.CreateModelInstance(&carrierObj, 1, &carrier.model, true, true), 0);
+        ASSERT_EQ(M::gAnimationManager.CreateModelInstance(&firstObj, 1, &first.model, true, true), 0);
+        ASSERT_EQ(M::gAnimationManager.CreateModelInstance(&secondObj, 1, &second.model, true, true), 0);
     }
     void Attach() {
         AM_Attachment* a = nullptr;
-        ASSERT_EQ(M::AddAttachment(&carrierObj, 0, nullptr, &a, nullptr, &firstObj, nullptr), 0);
-        ASSERT_EQ(M::AddAttachment(&carrierObj, 0, nullptr, &a, nullptr, &secondObj, nullptr), 0);
+        ASSERT_EQ(M::gAnimationManager.AddAttachment(&carrierObj, 0, nullptr, &a, nullptr, &firstObj, nullptr), 0);
+        ASSERT_EQ(M::gAnimationManager.AddAttachment(&carrierObj, 0, nullptr, &a, nullptr, &secondObj, nullptr), 0);
     }
     void TearDown() override {
-        M::RemoveAttachment(&carrierObj, &firstObj);
-        M::RemoveAttachment(&carrierObj, &secondObj);
-        for (AM_RenObj* o : {&carrierObj, &firstObj, &secondObj}) M::DestroyModelInstance(o, true);
+        M::gAnimationManager.RemoveAttachment(&carrierObj, &firstObj);
+        M::gAnimationManager.RemoveAttachment(&carrierObj, &secondObj);
+        for (AM_RenObj* o : {&carrierObj, &firstObj, &secondObj}) M::gAnimationManager.DestroyModelInstance(o, true);
         for (Figure* f : {&carrier, &first, &second}) {
             f->model.m_pSockets = nullptr;
             f->model.m_numSockets = 0;
         }
-        M::EndOfFrameUpdate();
+        M::gAnimationManager.EndOfFrameUpdate();
     }
 };
 
@@ -57,9 +57,9 @@ TEST_F(Carried, TheEarliestAttachmentWithTheSocketWinsAndGivesItsPosition) {
     EXPECT_EQ(found, &firstObj);
     EXPECT_EQ(index, 0u);
 
-    M::Update(&firstObj, 0.1f, 1, nullptr);
+    M::gAnimationManager.Update(&firstObj, 0.1f, 1, nullptr);
     CVector expected, at(7.0f, 7.0f, 7.0f);
-    ASSERT_EQ(M::GetCurSocketPos(&firstObj, 0, &expected, nullptr), 0);
+    ASSERT_EQ(M::gAnimationManager.GetCurSocketPos(&firstObj, 0, &expected, nullptr), 0);
     ASSERT_TRUE(GetSocketPosFromHiarchy(&at, "Grip", &carrierObj));
     EXPECT_FLOAT_EQ(at.x, expected.x);
     EXPECT_FLOAT_EQ(at.y, expected.y);

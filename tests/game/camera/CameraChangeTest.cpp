@@ -18,6 +18,7 @@
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraManager.h"
 #include "game/peds/PlayerPed.h"
+#include "game/tuning/PedButes.h"
 #include "game/world/World.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
@@ -135,6 +136,25 @@ TEST_F(CameraChange, TheFollowChangeLeftPendingByResetIsAppliedOnTheFirstUpdate)
     EXPECT_EQ(Log(), "") << "the camera already current, no shot: nothing is called";
     EXPECT_EQ(m_follow->m_updates, 1);
     EXPECT_EQ(g_CameraManager.GetPosition(), CVector(0, -10, 2));
+}
+
+// A reset takes the stick rates from the player record: yaw from its
+// field at 88, pitch from the one at 92.
+TEST_F(CameraChange, ResetTakesTheStickRatesFromThePlayerRecord) {
+    PlayerButes* const saved = PlayerButes::s_pPlayerButes;
+    PlayerButes::s_pPlayerButes = nullptr;
+    g_CameraManager.Reset();
+    EXPECT_FLOAT_EQ(g_CameraManager.m_fYawRate, 5.0f) << "the record's defaults without a tree";
+    EXPECT_FLOAT_EQ(g_CameraManager.m_fPitchRate, 0.1f);
+    PlayerButes butes;
+    butes.Reset();
+    butes.m_f88 = 3.0f;
+    butes.m_f92 = 0.25f;
+    PlayerButes::s_pPlayerButes = &butes;
+    g_CameraManager.Reset();
+    PlayerButes::s_pPlayerButes = saved;
+    EXPECT_FLOAT_EQ(g_CameraManager.m_fYawRate, 3.0f);
+    EXPECT_FLOAT_EQ(g_CameraManager.m_fPitchRate, 0.25f);
 }
 
 TEST_F(CameraChange, ACutToFirstPersonAndABlendBack) {

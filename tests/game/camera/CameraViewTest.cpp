@@ -12,7 +12,7 @@
 #include "engine/render/scenegraph/Camera.h"
 #include "game/camera/CameraHooks.h"
 #include "game/camera/CameraManager.h"
-#include "game/core/GameHooks.h"
+#include "support/ServiceDoubles.h"
 #include "host/gx/GX.h"
 
 namespace {
@@ -256,13 +256,12 @@ int g_CoveredFrames = 0;
 }  // namespace
 
 TEST_F(CameraView, TheCoveredScreenHandsOverToTheLoadingIconOnlyUnderTheGraphicsLock) {
-    const GameHooks savedGame = GetGameHooks();
+    struct CountedIcon final : LoadingDisplayDouble {
+        void LoadIconStart(bool, bool, bool) override { ++g_IconStarts; }
+        void LoadIconStop() override {}
+        void LoadIconFade() override {}
+    } icon;
     const CameraHooks savedCamera = GetCameraHooks();
-    GameHooks hooks = savedGame;
-    hooks.loadIconStart = [](bool, bool, bool) { ++g_IconStarts; };
-    hooks.loadIconStop = [] {};
-    hooks.loadIconFade = [] {};
-    SetGameHooks(hooks);
     CameraHooks cameraHooks;
     cameraHooks.drawCoveredFrame = [] {
         EXPECT_TRUE(BlockedRendering::getInstance().isHeld()) << "drawn under the lock";
@@ -292,6 +291,5 @@ TEST_F(CameraView, TheCoveredScreenHandsOverToTheLoadingIconOnlyUnderTheGraphics
     EXPECT_EQ(g_IconStarts, 1);
     EXPECT_EQ(g_CameraManager.GetScreenFadeStatus(), 1) << "the screen is covered all the same";
 
-    SetGameHooks(savedGame);
     SetCameraHooks(&savedCamera);
 }

@@ -16,6 +16,7 @@
 #include "game/progress/Clock.h"
 #include "game/missions/MissionMgr.h"
 #include "game/script/ScriptManager.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
@@ -637,9 +638,9 @@ TEST_F(GameLogicTest, HealthIsKeptOnlyAfterAPlainRestart) {
 
 TEST_F(GameLogicTest, ReviveTakesThePlayerOutOfHisVehicleAndDestroysIt) {
     CPools::Initialise();
-    CVehicle* vehicle = new CVehicle;
+    CVehicle* vehicle = new CAutomobile;
     ASSERT_NE(vehicle, nullptr);
-    vehicle->m_pDriver = &player;
+    vehicle->m_seatList.SetDriver(&player);
     player.m_pMyVehicle = vehicle;
     player.m_vecMoveSpeed = CVector(1.0f, 2.0f, 3.0f);
     player.m_bInStealthProp = true;

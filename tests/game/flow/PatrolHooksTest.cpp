@@ -1,15 +1,19 @@
 // A patrol ped deleted by anyone else (a script, the streets cleared) is
-// reported to the patrol manager through the stages' hook, so its patrol
+// reported to the patrol manager through the stages' AI paths, so its patrol
 // path stops counting it and may make another.
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "game/ai/PathManager.h"
 #include "game/ai/PatrolManager.h"
 #include "game/ai/PatrolPath.h"
 #include "game/areas/DATManager.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AiPaths.h"
 #include "game/flow/EngineHooks.h"
+#include "game/flow/GameServices.h"
 #include "game/peds/Ped.h"
+#include "support/StageHooks.h"
 #include "support/WorldTestSupport.h"
 
 namespace {
@@ -18,22 +22,22 @@ class PatrolHooks : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test_world::StartPoolsAndWorld(); }
     void SetUp() override {
-        m_savedHooks = GetGameHooks();
+        m_kept.emplace();
         DATManager::Init();
         CPatrolManager::ReInitialise();
     }
     void TearDown() override {
         CPatrolManager::ReInitialise();
         DATManager::Shutdown();
-        // The hooks other suites installed stay as they found them.
-        SetGameHooks(m_savedHooks);
+        // The services other suites installed stay as they found them.
+        m_kept.reset();
     }
-    GameHooks m_savedHooks;
+    std::optional<stage_hooks::KeptServices> m_kept;
 };
 
 TEST_F(PatrolHooks, ADeletedPatrolPedIsForgottenByItsPath) {
     InstallGameHooks();
-    EXPECT_EQ(GetGameHooks().patrolPedDeleted, &CPatrolManager::OnPatrolPedDeletion);
+    EXPECT_EQ(&AiPaths(), &GameAiPaths());
 
     Path* path = PathManager::NewPlaced(2, 0x5EA7, 5);
     path->m_nPatrolType = 6;

@@ -137,7 +137,7 @@ TEST_F(PoolsTest, IndexFromPoolForEveryEntityKind) {
 
 TEST_F(PoolsTest, HandleLookups) {
     CPed* ped = new CPed;
-    CVehicle* vehicle = new CVehicle;
+    CVehicle* vehicle = new CAutomobile;
     CObject* object = new CObject;
     CPropAnim* prop = new CPropAnim;
     CBuilding* building = new CBuilding;
@@ -155,7 +155,7 @@ TEST_F(PoolsTest, HandleLookups) {
     const int oldHandle = CPools::GetVehicleIndex(vehicle);
     delete vehicle;
     EXPECT_EQ(CPools::GetVehicle(oldHandle), nullptr);
-    CVehicle* again = new CVehicle;
+    CVehicle* again = new CAutomobile;
     EXPECT_EQ(static_cast<void*>(again), static_cast<void*>(vehicle));
     EXPECT_EQ(CPools::GetVehicle(oldHandle), nullptr);
     EXPECT_EQ(CPools::GetVehicle(-1), nullptr);

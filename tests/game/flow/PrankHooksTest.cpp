@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "base/Timer.h"
-#include "game/core/GameHooks.h"
+#include "game/core/PrankService.h"
+#include "game/core/PunishmentService.h"
 #include "game/flow/EngineHooks.h"
+#include "game/flow/GameServices.h"
 #include "game/hud/HUDPrankSystem.h"
 #include "game/peds/Ped.h"
 #include "game/progress/PrankSystem.h"
-#include "game/script/Punish.h"
 #include "game/world/WorldQueryFixture.h"
 
 namespace {
@@ -25,18 +26,17 @@ TEST_F(PrankHooks, TheTracksCallsReachThePrankSystem) {
     CPed* target = Place<CPed>(2670, {1, 0, 0});
     prankster->SetGrappleTarget(target);
     CTimer::ms_fTimeStep = 0.05f;
-    ASSERT_TRUE(gamehooks::StartPrank(PrankSystem::kRemote, 1, prankster));
+    ASSERT_TRUE(PrankService().StartPrank(PrankSystem::kRemote, 1, prankster));
     EXPECT_TRUE(PrankSystem::getInstance().IsActive());
     EXPECT_TRUE(HUDPrankSystem::Get().IsVisible());
-    EXPECT_TRUE(gamehooks::UpdatePrank());
-    gamehooks::EndCurrentPrank();
+    EXPECT_TRUE(PrankService().UpdatePrank());
+    PrankService().EndCurrentPrank();
     EXPECT_FALSE(PrankSystem::getInstance().IsActive());
     EXPECT_EQ(CTimer::ms_fTimeScale, 1.0f);
-    EXPECT_FALSE(gamehooks::UpdatePrank());
+    EXPECT_FALSE(PrankService().UpdatePrank());
     CTimer::ms_fTimeStep = 1.0f;
 
-    EXPECT_EQ(GetGameHooks().punishStimulusCreated, &Punish::OnStimulusCreation);
-    EXPECT_EQ(GetGameHooks().punishStimulusSeen, &Punish::OnStimulusRegistered);
+    EXPECT_EQ(&PunishmentService(), &GamePunishmentService());
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "game/core/Pools.h"
 #include "game/streaming/AccessoryModelInfo.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/peds/Accessory.h"
 #include "game/peds/AccessoryManager.h"
@@ -58,7 +59,8 @@ protected:
     void SetUp() override {
         PrepareSkeletonHost();
         CPools::Initialise();  // the accessories' and vehicles' slots
-        ASSERT_TRUE(M::FindModel(0, formats::kHumanoidModel, &m_model)) << "the ped model list registers it";
+        ASSERT_TRUE(M::gAnimationManager.FindModel(0, formats::kHumanoidModel, &m_model))
+                << "the ped model list registers it";
         ASSERT_NE(m_model->m_pHierarchy, nullptr);
         m_hierarchy = const_cast<AM_Hierarchy*>(m_model->m_pHierarchy);
     }
@@ -68,7 +70,7 @@ protected:
 
 TEST_F(StartupHumanoid, TheModelListsNameTheHumanoidWithItsSocketsChainsAndCycles) {
     AM_Hierarchy* mainPed = nullptr;
-    ASSERT_TRUE(M::FindHierarchy(0, formats::kHumanoidHierarchy, &mainPed));
+    ASSERT_TRUE(M::gAnimationManager.FindHierarchy(0, formats::kHumanoidHierarchy, &mainPed));
     EXPECT_EQ(mainPed, m_hierarchy);
     EXPECT_EQ(m_hierarchy->m_numJoints, formats::kHumanoidJoints);
     // What people look up by name.
@@ -98,9 +100,9 @@ TEST_F(StartupHumanoid, TheModelListsNameTheHumanoidWithItsSocketsChainsAndCycle
 
 TEST_F(StartupHumanoid, AnInstanceWalksItsLegsInTurnAndTravels) {
     CClump* clump = HumanoidClump();
-    ASSERT_EQ(M::SetDFF(m_model, clump), 0);
+    ASSERT_EQ(M::gAnimationManager.SetDFF(m_model, clump), 0);
     AM_RenObj obj;
-    ASSERT_EQ(M::CreateModelInstance(&obj, formats::kHumanoidWalk, m_model, true, true), 0);
+    ASSERT_EQ(M::gAnimationManager.CreateModelInstance(&obj, formats::kHumanoidWalk, m_model, true, true), 0);
     for (int j = 1; j < formats::kHumanoidJoints; ++j) {
         EXPECT_EQ(obj.m_aParents[j], formats::HumanoidJointAt(j).parent) << formats::HumanoidJointAt(j).name;
     }
@@ -109,8 +111,8 @@ TEST_F(StartupHumanoid, AnInstanceWalksItsLegsInTurnAndTravels) {
     // How far ahead of the pelvis each foot is, a quarter cycle in (the
     // left leg forward) and three quarters in (the right).
     auto feetAhead = [&](float dt, float* left, float* right, float* travelled) {
-        M::Update(&obj, dt, 1, nullptr);
-        M::EndOfFrameUpdate();
+        M::gAnimationManager.Update(&obj, dt, 1, nullptr);
+        M::gAnimationManager.EndOfFrameUpdate();
         const CMatrix* pelvis = obj.GetJointMatrix(formats::kHjPelvis);
         *left = obj.GetJointMatrix(formats::kHjLeftFoot)->pos.y - pelvis->pos.y;
         *right = obj.GetJointMatrix(formats::kHjRightFoot)->pos.y - pelvis->pos.y;
@@ -127,17 +129,17 @@ TEST_F(StartupHumanoid, AnInstanceWalksItsLegsInTurnAndTravels) {
     EXPECT_GT(right, 0.1f);
 
     // The idle cycle moves the head, and nothing travels.
-    ASSERT_EQ(M::PlayAnimExclusive(&obj, formats::kHumanoidIdle, nullptr, 1, 1.0f, 0.0f), 0);
+    ASSERT_EQ(M::gAnimationManager.PlayAnimExclusive(&obj, formats::kHumanoidIdle, nullptr, 1, 1.0f, 0.0f), 0);
     float heading[2] = {};
     for (float& h : heading) {
-        M::Update(&obj, 0.75f, 1, nullptr);
-        M::EndOfFrameUpdate();
+        M::gAnimationManager.Update(&obj, 0.75f, 1, nullptr);
+        M::gAnimationManager.EndOfFrameUpdate();
         const CMatrix* head = obj.GetJointMatrix(formats::kHjHead);
         h = std::atan2(head->up.x, head->up.y);
     }
     EXPECT_GT(std::fabs(heading[1] - heading[0]), 0.1f);
-    ASSERT_EQ(M::DestroyModelInstance(&obj, true), 0);
-    ASSERT_EQ(M::SetDFF(m_model, nullptr), 0);
+    ASSERT_EQ(M::gAnimationManager.DestroyModelInstance(&obj, true), 0);
+    ASSERT_EQ(M::gAnimationManager.SetDFF(m_model, nullptr), 0);
     CClump::Destroy(clump);
 }
 
@@ -151,10 +153,10 @@ AM_Model* LoopedCharmModel() {
     loop.offset[2] = 0.1f;
     m.sockets.push_back(loop);
     AM_Model* model = nullptr;
-    if (M::FindModel(0, m.name.c_str(), &model)) return model;
+    if (M::gAnimationManager.FindModel(0, m.name.c_str(), &model)) return model;
     const std::vector<uint8_t> mxd = formats::WriteMxd(m);
     BufferedStream* stream = BufferedStream::OpenFromMemory(mxd.data(), static_cast<int32_t>(mxd.size()));
-    const int error = M::RegisterModel(m.name.c_str(), &model, stream);
+    const int error = M::gAnimationManager.RegisterModel(m.name.c_str(), &model, stream);
     stream->Close();
     return error == 0 ? model : nullptr;
 }
@@ -172,7 +174,7 @@ TEST_F(StartupHumanoid, AnAccessoryInItsHandSwingsWithTheWalk) {
     ASSERT_GE(loopName, 0);
 
     CClump* clump = HumanoidClump();
-    ASSERT_EQ(M::SetDFF(m_model, clump), 0);
+    ASSERT_EQ(M::gAnimationManager.SetDFF(m_model, clump), 0);
     unsigned int hand = 0;
     const AM_Socket* socket = m_model->GetSocket(HashUCstring("RightHand"), &hand);
     ASSERT_NE(socket, nullptr);
@@ -187,7 +189,7 @@ TEST_F(StartupHumanoid, AnAccessoryInItsHandSwingsWithTheWalk) {
         charm.SetClump(charmClump, true);
         if (ownSocket) {
             charm.m_pAnimModel = looped;
-            ASSERT_EQ(M::SetDFF(looped, charmClump), 0);
+            ASSERT_EQ(M::gAnimationManager.SetDFF(looped, charmClump), 0);
         }
         // Where the charm's socket lands: its own one, a tenth up from its
         // middle, or its middle.
@@ -195,7 +197,7 @@ TEST_F(StartupHumanoid, AnAccessoryInItsHandSwingsWithTheWalk) {
         if (ownSocket) charmSocket.pos = CVector(0.0f, 0.0f, 0.1f);
 
         AM_RenObj body;
-        ASSERT_EQ(M::CreateModelInstance(&body, formats::kHumanoidWalk, m_model, true, true), 0);
+        ASSERT_EQ(M::gAnimationManager.CreateModelInstance(&body, formats::kHumanoidWalk, m_model, true, true), 0);
         auto* worn = new CAccessory;
         ASSERT_NE(worn, nullptr);
         worn->Initialise(index, ownSocket ? loopName : -1, &body, static_cast<int>(hand), nullptr);
@@ -203,8 +205,8 @@ TEST_F(StartupHumanoid, AnAccessoryInItsHandSwingsWithTheWalk) {
         // Where the hand socket is after a step of the walk, and where the
         // charm's socket is (from its own matrix, which its drawn clump takes).
         auto step = [&](float dt, CVector* socketAt, CVector* charmAt) {
-            M::Update(&body, dt, 1, nullptr);
-            M::EndOfFrameUpdate();
+            M::gAnimationManager.Update(&body, dt, 1, nullptr);
+            M::gAnimationManager.EndOfFrameUpdate();
             CMatrix offset;
             offset.SetRotate(socket->GetRotation());
             offset.pos = socket->GetTranslation();
@@ -229,32 +231,32 @@ TEST_F(StartupHumanoid, AnAccessoryInItsHandSwingsWithTheWalk) {
 
         delete worn;
         EXPECT_EQ(body.m_Attachments.Count(), 0);
-        ASSERT_EQ(M::DestroyModelInstance(&body, true), 0);
+        ASSERT_EQ(M::gAnimationManager.DestroyModelInstance(&body, true), 0);
         if (ownSocket) {
-            ASSERT_EQ(M::SetDFF(looped, nullptr), 0);
+            ASSERT_EQ(M::gAnimationManager.SetDFF(looped, nullptr), 0);
             charm.m_pAnimModel = nullptr;
         }
         charm.DeleteQvlObject();
         CModelInfo::ms_modelInfoPtrs[index] = nullptr;
     }
-    ASSERT_EQ(M::SetDFF(m_model, nullptr), 0);
+    ASSERT_EQ(M::gAnimationManager.SetDFF(m_model, nullptr), 0);
     CClump::Destroy(clump);
 }
 
 TEST_F(StartupHumanoid, ABodyLeftBehindStartsItsBaseAnimationAgain) {
     CClump* clump = HumanoidClump();
-    ASSERT_EQ(M::SetDFF(m_model, clump), 0);
+    ASSERT_EQ(M::gAnimationManager.SetDFF(m_model, clump), 0);
     AM_RenObj body;
-    ASSERT_EQ(M::CreateModelInstance(&body, formats::kHumanoidWalk, m_model, true, true), 0);
+    ASSERT_EQ(M::gAnimationManager.CreateModelInstance(&body, formats::kHumanoidWalk, m_model, true, true), 0);
     for (int frame = 0; frame < 3; ++frame) {
-        M::Update(&body, 0.2f, 1, nullptr);
-        M::EndOfFrameUpdate();
+        M::gAnimationManager.Update(&body, 0.2f, 1, nullptr);
+        M::gAnimationManager.EndOfFrameUpdate();
     }
     AM_AnimTrack* base = body.GetAnimTrack(0);
     ASSERT_NE(base, nullptr);
     EXPECT_GT(base->m_aTrackers[0].m_fTime, 0.3f);
 
-    auto* vehicle = new CVehicle;
+    auto* vehicle = new CAutomobile;
     ASSERT_NE(vehicle, nullptr);
     vehicle->m_pAnimInstance = &body;
     vehicle->RestartBaseAnimation();
@@ -267,8 +269,8 @@ TEST_F(StartupHumanoid, ABodyLeftBehindStartsItsBaseAnimationAgain) {
     vehicle->RestartBaseAnimation();
     delete vehicle;
 
-    ASSERT_EQ(M::DestroyModelInstance(&body, true), 0);
-    ASSERT_EQ(M::SetDFF(m_model, nullptr), 0);
+    ASSERT_EQ(M::gAnimationManager.DestroyModelInstance(&body, true), 0);
+    ASSERT_EQ(M::gAnimationManager.SetDFF(m_model, nullptr), 0);
     CClump::Destroy(clump);
 }
 
@@ -279,7 +281,7 @@ TEST_F(StartupHumanoid, ABodyLeftBehindStartsItsBaseAnimationAgain) {
 // back.
 TEST_F(StartupHumanoid, APedOfTheHumanoidTakesItsLimbsAndController) {
     CClump* clump = HumanoidClump();
-    ASSERT_EQ(M::SetDFF(m_model, clump), 0);
+    ASSERT_EQ(M::gAnimationManager.SetDFF(m_model, clump), 0);
     // The descriptions' stores, when no level made them here.
     if (CModelInfo::ms_pedModelStore == nullptr) CModelInfo::Initialise();
     int index = 1;
@@ -287,7 +289,7 @@ TEST_F(StartupHumanoid, APedOfTheHumanoidTakesItsLimbsAndController) {
     CPedModelInfo* info = CModelInfo::AddPedModel(index, "TOWN_FOLK", false);
     ASSERT_NE(info, nullptr);
     ASSERT_EQ(info->m_pAnimModel, m_model);
-    const int instances = M::RenderObjectCount();
+    const int instances = M::gAnimationManager.RenderObjectCount();
 
     auto* ped = new CPed(index);
     ASSERT_NE(ped, nullptr);
@@ -328,7 +330,7 @@ TEST_F(StartupHumanoid, APedOfTheHumanoidTakesItsLimbsAndController) {
 
     // Riding a vehicle at speed 1, the neck wobbles by up to 20 %, the body
     // by up to 10 %; the root keeps its size.
-    auto* vehicle = new CVehicle;
+    auto* vehicle = new CAutomobile;
     ASSERT_NE(vehicle, nullptr);
     vehicle->m_vecMoveSpeed = vehicle->GetForwardVector();
     ped->SetVehicle(vehicle);
@@ -350,9 +352,9 @@ TEST_F(StartupHumanoid, APedOfTheHumanoidTakesItsLimbsAndController) {
     delete vehicle;
 
     delete ped;
-    EXPECT_EQ(M::RenderObjectCount(), instances) << "the instance went with the ped";
+    EXPECT_EQ(M::gAnimationManager.RenderObjectCount(), instances) << "the instance went with the ped";
     CModelInfo::SetModelInfo(index, nullptr);
-    ASSERT_EQ(M::SetDFF(m_model, nullptr), 0);
+    ASSERT_EQ(M::gAnimationManager.SetDFF(m_model, nullptr), 0);
     CClump::Destroy(clump);
 }
 
@@ -363,7 +365,7 @@ namespace {
 TEST(StartupMotionControl, RegistersTheJointConstraintsDriverModel) {
     PrepareSkeletonHost();
     AM_Model* model = nullptr;
-    ASSERT_TRUE(M::FindModel(0, formats::kMotionControlModel, &model));
+    ASSERT_TRUE(M::gAnimationManager.FindModel(0, formats::kMotionControlModel, &model));
     ASSERT_NE(model->m_pHierarchy, nullptr);
     EXPECT_EQ(model->m_pHierarchy->m_numJoints, 2u);
     EXPECT_NE(model->m_pHierarchy->m_nFlags & AM_Hierarchy::kLoaded, 0u) << "cached at start-up";

@@ -8,12 +8,12 @@
 
 #include "engine/input/Pads.h"
 #include "game/collision/ColModel.h"
-#include "game/core/GameHooks.h"
 #include "game/core/HudService.h"
 #include "game/core/Pools.h"
 #include "game/missions/CharacterTriggers.h"
 #include "game/missions/TriggerWorldLinks.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedFlags.h"
 #include "game/peds/Population.h"
 #include "game/vehicles/Automobile.h"
 #include "game/world/Building.h"
@@ -23,6 +23,7 @@
 #include "host/remote/RemoteHost.h"
 #include "host/remote/RemoteScript.h"
 #include "support/ModelInfoTestSupport.h"
+#include "support/ServiceDoubles.h"
 #include "support/StandIns.h"
 
 namespace {
@@ -171,15 +172,15 @@ TEST_F(CharacterTriggerTest, ThePedComesInTheCamerasSpawnRingAndGoesBeyondIt) {
     ASSERT_NE(ped, nullptr);
     EXPECT_TRUE(triggers->IsPedTrigger(ped));
     EXPECT_FALSE(triggers->IsPedTrigger(player));
-    // Streaming's clean-up asks through the game hook.
-    const GameHooks saved = GetGameHooks();
-    GameHooks hooks = saved;
-    hooks.isCharacterTrigger = &CharacterTriggers::IsPedTriggerHook;
-    SetGameHooks(hooks);
-    EXPECT_TRUE(gamehooks::IsCharacterTrigger(ped));
-    EXPECT_FALSE(gamehooks::IsCharacterTrigger(player));
-    SetGameHooks(saved);
-    EXPECT_TRUE(ped->m_bInvulnerable && ped->m_bIgnoreAttacks);
+    // Streaming's clean-up asks through the mission lookups.
+    {
+        struct TriggerLookups final : MissionLookupsDouble {
+            bool IsCharacterTrigger(const CPed* p) override { return CharacterTriggers::IsPedTriggerHook(p); }
+        } lookups;
+        EXPECT_TRUE(MissionLookups().IsCharacterTrigger(ped));
+        EXPECT_FALSE(MissionLookups().IsCharacterTrigger(player));
+    }
+    EXPECT_TRUE(ped->m_PedFlags.Get(kPedFlagInvulnerable) && ped->m_PedFlags.Get(kPedFlagIgnoreAttacks));
 
     // Pushed away, it is put back on its spot.
     ped->SetPosition(CVector(3.0f, 0.0f, 0.0f));
@@ -292,6 +293,7 @@ TEST_F(CharacterTriggerTest, NoTalkFromAVehicleOrDuringAConversationOrWhenHidden
 
     auto* cart = new CAutomobile();
     player->SetVehicle(cart);
+    player->m_bInVehicle = true;
     triggers->Update();
     EXPECT_FALSE(triggers->IsPromptShown()) << "in a vehicle";
     player->SetVehicle(nullptr);

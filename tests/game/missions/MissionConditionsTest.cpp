@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,12 @@
 #include "engine/actiontree/CompressedActionTree.h"
 #include "game/actiontree/conditions/MissionConditions.h"
 #include "game/actiontree/tracks/TutorialTracks.h"
-#include "game/core/GameHooks.h"
 #include "game/flow/EngineHooks.h"
 #include "game/hud/Hud.h"
 #include "game/missions/MissionMgr.h"
 #include "game/progress/Clock.h"
 #include "support/MissionTestSupport.h"
+#include "support/StageHooks.h"
 #include "support/TestSupport.h"
 #include "game/missions/MissionTreeText.h"
 #include "writers/actiontree/CatText.h"
@@ -68,22 +69,26 @@ bank Root {
 
 int g_Skipped = 0;
 
+class SkippedClasses final : public PunishmentServiceDouble {
+public:
+    int ClassSkipCount() override { return g_Skipped; }
+};
+
 class MissionConditions : public ::testing::Test {
 protected:
     void SetUp() override {
         EnsureRegistries();
-        saved_ = GetGameHooks();
+        kept_.emplace();
         InstallGameHooks();  // the script call as the stages lend it
-        GameHooks hooks = GetGameHooks();
-        hooks.classSkipCount = [] { return g_Skipped; };
-        SetGameHooks(hooks);
+        skipped_.emplace();
         g_Skipped = 0;
         std::string error;
         tree_ = LoadMissionTreeText(kConditions, "MissionConds.cat", &error);
         ASSERT_TRUE(tree_) << error;
     }
     void TearDown() override {
-        SetGameHooks(saved_);
+        skipped_.reset();
+        kept_.reset();
         missions_.reset();
     }
     void UseMissions(const std::vector<std::string>& names) { missions_ = missiontest::NamedMissions(names); }
@@ -98,7 +103,8 @@ protected:
         inst.m_nState = mission >= 0 ? CMissionRunInst::kRunning : CMissionRunInst::kIdle;
     }
 
-    GameHooks saved_;
+    std::optional<stage_hooks::KeptServices> kept_;
+    std::optional<SkippedClasses> skipped_;
     std::unique_ptr<ActionNodeBankWithCompressedData> tree_;
     ActionContext context_;
     std::unique_ptr<missiontest::MissionTable> missions_;

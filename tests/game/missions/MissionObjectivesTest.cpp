@@ -12,6 +12,7 @@
 #include "game/minigames/Minigame.h"
 #include "game/missions/MissionObjectiveMgr.h"
 #include "game/missions/MissionScripts.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ protected:
     void TearDown() override {
         trace::Enable(false);
         CTimer::m_snTimeInMilliseconds = 0;
-        Minigame::ms_bInterimShowingCompletion = false;
+        standins::SetShowingCompletion(false);
         Minigame::ms_bLessGarish = false;
     }
     std::vector<std::string> Order() {
@@ -71,7 +72,7 @@ TEST_F(MissionObjectivesTest, FullTableAndCompletionScreenRefuse) {
     EXPECT_STREQ(mgr.GetLastObjectiveText(), "OBJ_REED");
 
     mgr.RemoveAllObjectives();
-    Minigame::ms_bInterimShowingCompletion = true;
+    standins::SetShowingCompletion(true);
     EXPECT_EQ(mgr.AddObjective("OBJ_HIDDEN", 0), -1);
     EXPECT_EQ(mgr.GetCount(), 0);
     Minigame::ms_bLessGarish = true;

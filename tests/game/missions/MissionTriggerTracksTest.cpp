@@ -23,6 +23,7 @@
 #include "game/areas/TriggerManager.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/PlayerPed.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/Doors.h"
 #include "game/world/WorldDataFixture.h"
@@ -139,8 +140,8 @@ protected:
                            [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
     }
     CVehicle* VehicleAt(int kind, float dx) {
-        CVehicle* v = new CVehicle();
-        v->m_vehicleKind = kind;
+        CVehicle* v = new CAutomobile();
+        v->m_vehicleType = static_cast<VehicleType>(kind);
         v->SetPosition(player_->GetPosition() + CVector(dx, 0.0f, 0.0f));
         vehicles_.push_back(v);
         return v;
@@ -201,6 +202,7 @@ TEST_F(MissionTriggerTracks, ButtonStartsOnlyOnFootWithNoVehicleClose) {
     ClearRun();
     CVehicle* bike = VehicleAt(1, 50.0f);
     player_->m_pMyVehicle = bike;
+    player_->m_bInVehicle = true;
     Play(kButton);
     Frame(true);
     player_->m_pMyVehicle = nullptr;
@@ -287,6 +289,7 @@ TEST_F(MissionTriggerTracks, GoingThroughTheNamedDoorStartsTheMissionOnFoot) {
     g_AreaTransitionManager->SetTransitionTrigger(millDoor);
     CVehicle* bike = VehicleAt(1, 0.0f);
     player_->m_pMyVehicle = bike;
+    player_->m_bInVehicle = true;
     Frame();
     player_->m_pMyVehicle = nullptr;
     EXPECT_EQ(PrimaryMission(), -1);

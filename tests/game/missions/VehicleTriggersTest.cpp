@@ -97,7 +97,7 @@ TEST_F(VehicleTriggerTest, ADriverIsTakenOutBeforeTheVehicleGoes) {
     ASSERT_NE(van, nullptr);
     auto* driver = new CPed(static_cast<unsigned>(-1), 1);
     driver->SetVehicle(van);
-    van->m_pDriver = driver;
+    van->m_seatList.SetDriver(driver);
     PlayerAt(0.0f, 200.0f);
     manager->Update();
     EXPECT_EQ(VehicleOf(0), nullptr);

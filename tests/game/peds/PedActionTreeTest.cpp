@@ -9,7 +9,7 @@
 #include "base/Maths.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/CompressedActionTree.h"
-#include "game/core/GameHooks.h"
+#include "support/ServiceDoubles.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
@@ -243,7 +243,7 @@ TEST_F(PedActionTrees, StationaryPedsStandStillAndTheDirectionFollowsTheHeading)
     EXPECT_FLOAT_EQ(ped->GetMotionSpeed(), 0.0f);
 
     ped->SetPedHeading(CMaths::HALF_PI);
-    const CVector d = ped->m_pPedActionTree->m_vecMotionIntentionDirection;
+    const CVector d = ped->m_pPedActionTree->m_IntentionVectors[0];
     const CVector f = ped->GetForwardVector();
     EXPECT_NEAR(d.x, f.x, 1e-5f);
     EXPECT_NEAR(d.y, f.y, 1e-5f);
@@ -252,21 +252,19 @@ TEST_F(PedActionTrees, StationaryPedsStandStillAndTheDirectionFollowsTheHeading)
 }
 
 TEST_F(PedActionTrees, AFileAScriptHoldsIsNotLoadedAgain) {
-    const GameHooks saved = GetGameHooks();
-    GameHooks hooks = saved;
-    static int asked = 0;
-    asked = 0;
-    hooks.scriptHoldsActionFile = [](const char* file) {
-        ++asked;
-        return std::string(file) == "Act/Held.act";
-    };
-    SetGameHooks(hooks);
+    struct HeldFile final : ScriptAnswersDouble {
+        bool ScriptHoldsActionFile(const char* file) override {
+            ++asked;
+            return std::string(file) == "Act/Held.act";
+        }
+        int asked = 0;
+    } scripts;
+    const int& asked = scripts.asked;
     EXPECT_EQ(CPedActionTree::LoadActionNode("Act/Held.act", "/Global/Stride"), nullptr);
     EXPECT_EQ(asked, 1);
     // Any other file is loaded (here none exists) and the node looked up.
     EXPECT_EQ(CPedActionTree::LoadActionNode("Act/Elsewhere.act", "/Global/Stride"), Node("/Global/Stride"));
     EXPECT_EQ(CPedActionTree::LoadActionNode(nullptr, "/Global/Stride"), nullptr);
-    SetGameHooks(saved);
 }
 
 }  // namespace

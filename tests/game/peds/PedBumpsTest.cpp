@@ -2,15 +2,17 @@
 // skateboard, who bumps at all, and the side of an evasive dive.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/ai/Stimulus.h"
 #include "game/ai/StimulusBuffer.h"
-#include "game/core/GameHooks.h"
+#include "support/ServiceDoubles.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/PedFlags.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 #include "support/StandIns.h"
@@ -20,21 +22,21 @@
 namespace {
 
 bool g_bumpMinigame = false;
-bool BumpMinigame() { return g_bumpMinigame; }
+class BumpMinigame final : public MinigameServiceDouble {
+public:
+    bool MinigameActive() override { return g_bumpMinigame; }
+};
 
 class PedBumps : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test_world::StartPoolsAndWorld(); }
     void SetUp() override {
         EnsureRegistries();
-        saved_ = GetGameHooks();
-        GameHooks hooks = saved_;
-        hooks.minigameActive = &BumpMinigame;
-        SetGameHooks(hooks);
+        minigame_.emplace();
         g_bumpMinigame = false;
     }
     void TearDown() override {
-        SetGameHooks(saved_);
+        minigame_.reset();
         for (CPed* p : peds_) delete p;
         for (CVehicle* v : rides_) delete v;
     }
@@ -55,7 +57,7 @@ protected:
         kid_ = Ped(PedTypeEnum::STUDENT, {0, 0.6f, 0});
         standins::SetTakesHits(*kid_, true);
     }
-    GameHooks saved_;
+    std::optional<BumpMinigame> minigame_;
     std::vector<CPed*> peds_;
     std::vector<CVehicle*> rides_;
     CPed* player_ = nullptr;
@@ -85,6 +87,13 @@ TEST_F(PedBumps, ThePlayersSpeedPicksTheReaction) {
         ASSERT_EQ(hits, 1) << c.speed << " skating " << c.skating;
         EXPECT_STREQ(standins::LastHit(*kid_).name, c.reaction) << c.speed;
         EXPECT_FLOAT_EQ(standins::LastHit(*kid_).damage, 0.0f);
+        // A generic reaction: nobody hit him, so neither the player's allies
+        // nor the player's record take it as an attack by the player.
+        EXPECT_EQ(standins::LastHit(*kid_).by, nullptr) << c.speed;
+        EXPECT_EQ(standins::LastHit(*kid_).weapon, -1);
+        EXPECT_TRUE(standins::LastHit(*kid_).flags[1]) << "counted as an attack";
+        EXPECT_FALSE(standins::LastHit(*kid_).flags[0]) << "not forced";
+        EXPECT_EQ(standins::LastHit(*kid_).piece, -1) << "no hit byte";
         const bool shove = std::string(c.reaction) == "BUMPSHOVE";
         EXPECT_EQ(sound, shove) << c.speed;
         EXPECT_EQ(speech, shove) << c.speed;
@@ -149,7 +158,7 @@ TEST_F(PedBumps, ABumpRaisesOneBumpStimulus) {
 TEST_F(PedBumps, DivesFollowTheSteeringElseTheSideOfTheVehicle) {
     CPed* ped = Ped(PedTypeEnum::STUDENT, {0, 0, 0});
     EXPECT_EQ(ped->GetDiveType(), 0) << "no vehicle";
-    rides_.push_back(new CVehicle);
+    rides_.push_back(new CAutomobile);
     CVehicle* car = rides_.back();
     car->SetPosition(CVector(10, 10, 0));
     car->SetHeading(CMaths::PI / 2.0f);  // turned, so its own frame differs from the world's
@@ -164,7 +173,7 @@ TEST_F(PedBumps, DivesFollowTheSteeringElseTheSideOfTheVehicle) {
     const Case cases[] = {{0.2f, -3, 0}, {-0.2f, 3, 1}, {0.05f, -3, 0}, {-0.05f, -3, 1},
                           {0.04f, 3, 0}, {-0.04f, -3, 1}, {0.0f, 2, 0}, {0.0f, -2, 1}};
     for (const Case& c : cases) {
-        car->m_fSteerAngle = c.steer;
+        car->m_steerAngle = c.steer;
         ped->SetPosition(car->GetPosition() + right * c.side + car->GetForwardVector() * 4.0f);
         EXPECT_EQ(ped->GetDiveType(), c.dive) << c.steer << " side " << c.side;
     }

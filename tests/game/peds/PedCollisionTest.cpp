@@ -12,14 +12,17 @@
 #include "base/General.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "game/peds/ClothingManager.h"
+#include "game/peds/clothing/ClothingManagerImpl.h"
 #include "game/anim/AnimRenObj.h"
-#include "game/core/GameHooks.h"
+#include "support/ServiceDoubles.h"
 #include "game/peds/PedActionTree.h"
 #include "game/tuning/PedButes.h"
 #include "game/physics/Projectile.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/world/PhysicalFixture.h"
 #include "game/world/TempColModels.h"
+#include "game/vehicles/Automobile.h"
 #include "support/StandIns.h"
 
 namespace {
@@ -96,6 +99,24 @@ protected:
     }
 };
 
+// While a store screen has the clothing catalogue loaded, a ped's collision
+// only forgets what it stands on: it neither moves nor lands.
+TEST_F(PedCollision, WhileTheClothingScreenIsUpPedsStandStill) {
+    Place<CBuilding>(kFloor, {0, 0, 0});
+    CPed* ped = Walker({3, 4, 0.01f});
+    Step(ped, {0, 0, -0.05f});
+    ASSERT_NE(ped->m_pStandingOnEntity, nullptr);
+    CClothingManager::SetImpl(new ClothingManagerImpl());
+    const CVector before = ped->GetPosition();
+    Step(ped, {0.2f, 0, -0.05f});
+    CClothingManager::SetImpl(nullptr);
+    EXPECT_EQ(ped->m_pStandingOnEntity, nullptr);
+    EXPECT_EQ(ped->GetPosition(), before);
+    Step(ped, {0.2f, 0, -0.05f});
+    EXPECT_NE(ped->GetPosition(), before) << "once the screen is gone it walks on";
+    EXPECT_NE(ped->m_pStandingOnEntity, nullptr);
+}
+
 TEST_F(PedCollision, WalkingIntoAWallSlidesAlongItAndStaysOnTheGround) {
     Place<CBuilding>(kFloor, {0, 0, 0});
     CBuilding* wall = Place<CBuilding>(kWallX, {10, 0, 0});
@@ -138,17 +159,17 @@ TEST_F(PedCollision, AWallCapturedAheadSlowsTheWalkIntoItButNotAlongIt) {
     for (int i = 0; i < 6; ++i) Step(ped, {0.3f, 0.3f, -0.05f});
     ASSERT_TRUE(ped->m_PedFlags.Get(kPedFlagWallContactCaptured));
     // Head on: drawn from a run towards the wall speed.
-    ped->m_pPedActionTree->m_fMotionSpeed = 1.0f;
+    ped->m_pPedActionTree->m_fThrottle = 1.0f;
     ped->m_pPedActionTree->Update(0.1f);
     const float t = CPedActionTree::kPedWallSpeed;
-    EXPECT_NEAR(ped->m_pPedActionTree->m_fMotionSpeed, t + (1.0f - t) * 0.3f, 1e-4f);
+    EXPECT_NEAR(ped->m_pPedActionTree->m_fThrottle, t + (1.0f - t) * 0.3f, 1e-4f);
     // Turned along the wall nothing is captured, and the run keeps its speed.
     ped->SetHeading(0.0f);
     Step(ped, {0.3f, 0.3f, -0.05f});
     ASSERT_FALSE(ped->m_PedFlags.Get(kPedFlagWallContactCaptured));
-    ped->m_pPedActionTree->m_fMotionSpeed = 1.0f;
+    ped->m_pPedActionTree->m_fThrottle = 1.0f;
     ped->m_pPedActionTree->Update(0.1f);
-    EXPECT_FLOAT_EQ(ped->m_pPedActionTree->m_fMotionSpeed, 1.0f);
+    EXPECT_FLOAT_EQ(ped->m_pPedActionTree->m_fThrottle, 1.0f);
 }
 
 TEST_F(PedCollision, WithHorizontalPassesOffAPedWalksThroughWallsButStillLands) {
@@ -222,19 +243,14 @@ TEST_F(PedCollision, APhysicsDrivenPedLandingOnASlopeIsPushedDownItAndHurtByAHar
         // Over the incline where its surface is at height 2.
         CPed* ped = Walker({-2.0f, 0, 2.3f});
         ped->m_PedFlags.Set(kPedFlagSkateLocomotion, true);
-        trace::Enable(true);
-        trace::Clear();
+        ped->m_fHealth = 50.0f;
         Step(ped, {0, 0, c.fall});
-        std::vector<std::string> events = trace::Take();
-        trace::Enable(false);
         ASSERT_TRUE(ped->m_PedFlags.Get(kPedFlagOnGround)) << c.fall;
         // The slope falls towards +x: the landing pushes that way and no
         // speed is left going up.
         EXPECT_GT(ped->m_vecMoveSpeed.x, 0.0f) << c.fall;
         EXPECT_LE(ped->m_vecMoveSpeed.z, 0.0f) << c.fall;
-        bool damaged = false;
-        for (const std::string& e : events) damaged |= e.rfind("CPed::applyDamage", 0) == 0;
-        EXPECT_EQ(damaged, c.hurt) << c.fall;
+        EXPECT_FLOAT_EQ(ped->m_fHealth, c.hurt ? 49.0f : 50.0f) << "a hard landing costs a point" << c.fall;
         // Its feet found the incline.
         for (const CColPoint& probe : ped->m_aFootProbes) {
             EXPECT_NE(probe.m_pEntity, nullptr) << c.fall;
@@ -383,7 +399,7 @@ TEST_F(PedCollision, AnObjectOnAPathIsAMovableAndNoStaticCandidate) {
 TEST_F(PedCollision, SwitchOffRules) {
     CPed* self = Walker({0, 0, 0});
     CPed* other = Walker({1, 0, 0});
-    CVehicle* car = Place<CVehicle>(kPost, {3, 0, 0});
+    CVehicle* car = Place<CAutomobile>(kPost, {3, 0, 0});
     CProjectile* ball = Place<CProjectile>(kPost, {0, 0, 3});
     ball->SetFlag(EF_PROJECTILE, true);
     ball->m_nInfoIndex = 0;
@@ -397,8 +413,8 @@ TEST_F(PedCollision, SwitchOffRules) {
             p->m_PedMemory.SetTarget(nullptr);
             p->m_PedMemory.m_pRememberedVehicle = nullptr;
         }
-        car->m_pDriver = nullptr;
-        car->m_vehicleKind = 0;
+        car->m_seatList.SetDriver(nullptr);
+        car->m_vehicleType = VEHICLE_TYPE_CAR;
         car->SetStatus(0);
         CPed::gUnpenetratingPed = nullptr;
         CProjectileInfo::ms_aProjectileInfo[0].m_pOwner = nullptr;
@@ -417,7 +433,12 @@ TEST_F(PedCollision, SwitchOffRules) {
         {"other dead", [&] { other->m_bIsDead = true; }, true, false, false, false, false},
         {"other lacks flag 10", [&] { other->m_PedFlags.Set(kPedFlagCollidesWithPeds, false); }, true, false, false,
          false, false},
-        {"other in a vehicle", [&] { other->m_pMyVehicle = car; }, true, false, false, false, false},
+        {"other in a vehicle",
+         [&] {
+             other->m_pMyVehicle = car;
+             other->m_bInVehicle = true;
+         },
+         true, false, false, false, false},
         {"unpenetrating", [&] { CPed::gUnpenetratingPed = other; }, true, false, false, false, false},
         {"grappling each other",
          [&] {
@@ -441,8 +462,8 @@ TEST_F(PedCollision, SwitchOffRules) {
          },
          false, false, true, false, false},
         {"target with flag 40", [&] { self->m_PedMemory.SetTarget(other); }, false, false, false, false, false},
-        {"own vehicle", [&] { self->m_pMyVehicle = car; }, false, false, false, true, false},
-        {"rides it", [&] { car->m_pDriver = self; }, false, false, false, true, false},
+        {"own vehicle", [&] { self->m_pMyVehicle = car; self->m_bInVehicle = true; }, false, false, false, true, false},
+        {"rides it", [&] { car->m_seatList.SetDriver(self); }, false, false, false, true, false},
         {"remembered without flag 41",
          [&] {
              self->m_PedMemory.m_pRememberedVehicle = car;
@@ -454,7 +475,7 @@ TEST_F(PedCollision, SwitchOffRules) {
         {"remembered bike at status 7",
          [&] {
              self->m_PedMemory.m_pRememberedVehicle = car;
-             car->m_vehicleKind = 1;
+             car->m_vehicleType = VEHICLE_TYPE_BIKE;
              car->SetStatus(7);
          },
          false, false, false, false, true},
@@ -477,9 +498,9 @@ TEST_F(PedCollision, SwitchOffRules) {
 TEST_F(PedCollision, LimbSpheresSitOnTheJointsTheFightRecordNames) {
     FightCollisionButes butes;
     butes.Reset();
-    butes.m_i24 = 3;
-    butes.m_f28 = 0.25f;
-    butes.m_i32 = 40;  // outside the skeleton
+    butes.m_nBone0 = 3;
+    butes.m_fRadius0 = 0.25f;
+    butes.m_nBone1 = 40;  // outside the skeleton
     FightCollisionButes* saved = FightCollisionButes::s_pFightCollisionButes;
     FightCollisionButes::s_pFightCollisionButes = &butes;
     CPed* ped = Walker({10, 20, 0});
@@ -542,6 +563,36 @@ TEST_F(PedCollision, FightSpheresReachingIntoAWallHoldThePedBack) {
     }
 }
 
+// The full-body pass reaches 60 from the camera times its zoom: a camera
+// 100 away runs it only while zoomed in two times.
+TEST_F(PedCollision, FullBodyPassReachesFurtherWithTheCameraZoomedIn) {
+    Place<CBuilding>(kFloor, {0, 0, 0});
+    Place<CBuilding>(kWallX, {10, 0, 0});
+    struct FarCamera : standins::CameraServiceForwarder {
+        const CVector& Position() const override { return at; }
+        float ZoomPercent() const override { return zoom; }
+        CVector at{8.6f, 100.0f, 0.0f};
+        float zoom = 1.0f;
+    } camera;
+    SetCameraService(&camera);
+    for (float zoom : {1.0f, 2.0f}) {
+        camera.zoom = zoom;
+        CPed* ped = Walker({8.6f, 0, 0.01f});
+        ped->SetHeading(static_cast<float>(-M_PI / 2));  // facing the wall
+        ped->m_aFightSphereCentre[0] = CVector(0, 0.4f, 0.9f);
+        ped->m_aFightSphereCentre[1] = CVector(0, 0.4f, 1.3f);
+        ped->m_aFightSphereRadius[0] = ped->m_aFightSphereRadius[1] = 0.3f;
+        ped->m_PedFlags.Set(kPedFlagFightSpheres, true);
+        Step(ped, {0, 0, -0.05f});
+        Step(ped, {0.3f, 0, -0.05f});
+        EXPECT_EQ(ped->m_nFullBodyContactSet, zoom > 1.0f ? 1 : 0) << zoom;
+        CWorld::Remove(ped);
+        std::erase(placed_, ped);
+        delete ped;
+    }
+    SetCameraService(camera.m_inner);
+}
+
 TEST_F(PedCollision, TheCarryFlagDragsTheGrapplePartnerAlongTheFlatMove) {
     Place<CBuilding>(kFloor, {0, 0, 0});
     CPed* holder = Walker({0, 0, 0.01f});
@@ -597,16 +648,16 @@ TEST_F(PedCollision, DuringAMinigameABallLyingAtThePedsFeetIsNoObstacle) {
     // Low means less than 0.5 above the ped's height plus 0.184794.
     const Case cases[] = {{false, 0.2f, 0.0f, false}, {true, 0.2f, 0.0f, true}, {true, 0.2f, 0.2f, false},
                           {true, 0.7f, 0.0f, false}, {true, 0.65f, 0.05f, true}};
-    const GameHooks saved = GetGameHooks();
+    struct SwitchedMinigame final : MinigameServiceDouble {
+        bool MinigameActive() override { return running; }
+        bool running = false;
+    } minigame;
     for (const Case& c : cases) {
-        GameHooks hooks = saved;
-        hooks.minigameActive = c.minigame ? +[] { return true; } : nullptr;
-        SetGameHooks(hooks);
+        minigame.running = c.minigame;
         ball->SetPosition({0.3f, 0, c.height});
         ball->m_vecMoveSpeed = CVector(c.speed, 0, 0);
         EXPECT_EQ(ped->SwitchOffCollisionBetweenPedAndWeapon(ball), c.passes) << c.minigame << " " << c.height;
     }
-    SetGameHooks(saved);
 }
 
 TEST_F(PedCollision, APedSunkIntoTheGroundIsLiftedBackOntoIt) {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionNode.h"
+#include "engine/actiontree/CompressedActionTree.h"
 #include "engine/input/Pad.h"
 #include "engine/input/Pads.h"
 #include "game/anim/AnimRenObj.h"
@@ -17,9 +19,14 @@
 #include "game/core/CameraService.h"
 #include "game/core/GameState.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
+#include "game/world/World.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/TestSupport.h"
+#include "writers/actiontree/CatText.h"
+#include "support/VehicleClasses.h"
 
 namespace {
 
@@ -117,7 +124,7 @@ TEST_F(PedControl, AScriptPedWaitsFrozenUntilItsGroundIsThere) {
 // A frozen script ped in a vehicle holds the vehicle still instead, and
 // lets it go with the ped.
 TEST_F(PedControl, AFrozenDriverHoldsItsVehicle) {
-    auto* car = new CVehicle;
+    auto* car = new CAutomobile;
     others_.push_back(car);
     CPed* driver = Ped({-150.0f, 150.0f, 3.0f}, 2);
     driver->SetVehicle(car);
@@ -162,14 +169,18 @@ TEST_F(PedControl, ThePlayerFallenThroughTheGroundDies) {
     CGameState::currArea = kIndoorArea;
     CPed* player = Player({0.0f, 0.0f, -9.0f});
     player->m_nGravityFlags = 0;
+    CWorld::Player.m_nFellThrough = 0;
     trace::Clear();
     trace::Enable(true);
     for (int frame = 0; frame < 10; ++frame) player->ProcessControl();
     EXPECT_FALSE(player->m_bIsDead);
     EXPECT_EQ(CPed::gPlayerFallenThroughCounter, 10);
+    EXPECT_EQ(CWorld::Player.m_nFellThrough, 0);
     player->ProcessControl();
     EXPECT_TRUE(player->m_bIsDead);
     EXPECT_EQ(CPed::gPlayerFallenThroughCounter, 0);
+    EXPECT_EQ(CWorld::Player.m_nFellThrough, 1) << "the player record keeps the fall";
+    CWorld::Player.m_nFellThrough = 0;
     const std::vector<std::string> entries = trace::Take();
     EXPECT_EQ(std::count(entries.begin(), entries.end(), std::string("CPed::PlayerFellThrough(-1)")), 1);
     trace::Enable(false);
@@ -245,6 +256,42 @@ TEST_F(PedControl, TheLiquidTestFindsTheSeaOutdoorsOnly) {
     CTimer::m_FrameCounter = 31;
     civilian->checkPedInliquid();
     EXPECT_FALSE(civilian->IsInLiquid());
+}
+
+// In the water a ped other than the player lets its tether go and its task
+// controller takes up what the AI's swimming tree offers; the player keeps
+// to his own tree.
+TEST_F(PedControl, AnAISwimmerSequencesTheWaterTreeAndLetsItsTetherGo) {
+    RootScope root;
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(actc::CompileCatText("track keep Print s32 8 1\nbank WaterAI {\n leaf Paddle play keep\n}\n", &image,
+                                     &error))
+        << error;
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree(
+        CompressedActionTree::decompress(image.data(), image.size(), "Swim.cat", &error));
+    ASSERT_TRUE(tree) << error;
+    root.root()->AddChildActionNode(tree.get());
+    tree->SetParent(root.root());
+    ActionNode* const saved = ActionContext::m_WaterSwimmingAITree;
+    ActionContext::m_WaterSwimmingAITree = ActionNode::Find("/Global/WaterAI", nullptr);
+    ASSERT_NE(ActionContext::m_WaterSwimmingAITree, nullptr);
+
+    CPed* player = Player({0.0f, 0.0f, -1.0f});
+    player->checkPedInliquid();
+    ASSERT_TRUE(player->IsInLiquid());
+    EXPECT_EQ(player->GetTaskController()->m_pPendingNode, nullptr) << "not the player";
+
+    CPed* swimmer = Ped({5.0f, 0.0f, -1.0f});
+    swimmer->m_PedTether.SetTetherToCoords(CVector(5.0f, 0.0f, 0.0f), 3.0f);
+    swimmer->m_nRandomSeed = 0;
+    CTimer::m_FrameCounter = 15;  // its frame for the liquid test
+    swimmer->checkPedInliquid();
+    ASSERT_TRUE(swimmer->IsInLiquid());
+    EXPECT_NE(swimmer->GetTaskController()->m_pPendingNode, nullptr);
+    EXPECT_FALSE(swimmer->m_PedTether.IsTethered());
+    swimmer->GetTaskController()->m_pPendingNode = nullptr;
+    ActionContext::m_WaterSwimmingAITree = saved;
 }
 
 // The player's pad rumbles on stairs while he moves, and on dock planks when
@@ -409,10 +456,10 @@ TEST_F(PedControl, ARiderGetsTheRideNodeOfItsVehicle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node);
-        auto* vehicle = new CVehicle;
+        auto* vehicle = new CAutomobile;
         others_.push_back(vehicle);
-        vehicle->m_vehicleKind = c.kind;
-        vehicle->m_nVehicleClass = c.cls;
+        vehicle->m_vehicleType = static_cast<VehicleType>(c.kind);
+        testvehicles::SetVehicleClass(*vehicle, c.cls);
         CPed* ped = Ped({0.0f, 0.0f, 5.0f});  // above the sea, whatever frame its liquid test takes
         ped->SetVehicle(vehicle);
         trace::Clear();

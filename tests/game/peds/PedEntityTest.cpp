@@ -10,6 +10,7 @@
 #include "base/Timer.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "support/StandIns.h"
+#include "game/anim/BlendDriverGroup.h"
 #include "game/anim/FloorMotionDriver.h"
 #include "game/anim/MotionController.h"
 #include "game/anim/ReachDriver.h"
@@ -25,6 +26,8 @@
 #include "game/peds/PedEnums.h"
 #include "game/peds/PedStatsManager.h"
 #include "game/peds/Population.h"
+#include "game/tuning/ObjectButes.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/TargetingSystem.h"
 #include "game/weapons/WeaponInventory.h"
@@ -169,6 +172,36 @@ TEST_F(PedEntity, EveryCompanionIsTakenAndGivenBack) {
     }
 }
 
+// The ped holds a reference on each of its three motion drivers: a group
+// that takes one and lets it go again leaves it alive, and the ped's end
+// gives every slot back.
+TEST_F(PedEntity, MotionDriversOutliveAGroupThatLetsThemGo) {
+    const int floors = CPools::ms_pFloorMotionDriverPool->GetNoOfUsedSpaces();
+    const int reaches = CPools::ms_pReachDriverPool->GetNoOfUsedSpaces();
+    CPed* ped = Keep(new CPed);
+    ASSERT_NE(ped->m_pFloorMotionDriver, nullptr);
+    EXPECT_EQ(ped->m_pFloorMotionDriver->GetRefCount(), 1);
+    EXPECT_FLOAT_EQ(ped->m_pFloorMotionDriver->GetBlendOutTime(), 0.25f);
+    for (ReachDriver* reach : ped->m_apReachDrivers) {
+        ASSERT_NE(reach, nullptr);
+        EXPECT_EQ(reach->GetRefCount(), 1);
+    }
+    {
+        JointBlendDriverGroup group;
+        group.AddDriver(ped->m_pFloorMotionDriver);
+        group.AddDriver(ped->m_apReachDrivers[0]);
+        EXPECT_EQ(ped->m_pFloorMotionDriver->GetRefCount(), 2);
+        group.RemoveDriver(ped->m_pFloorMotionDriver);
+    }
+    EXPECT_EQ(ped->m_pFloorMotionDriver->GetRefCount(), 1) << "still the ped's";
+    EXPECT_EQ(ped->m_apReachDrivers[0]->GetRefCount(), 1);
+    EXPECT_EQ(CPools::ms_pFloorMotionDriverPool->GetNoOfUsedSpaces(), floors + 1);
+    EXPECT_EQ(CPools::ms_pReachDriverPool->GetNoOfUsedSpaces(), reaches + 2);
+    Drop(ped);
+    EXPECT_EQ(CPools::ms_pFloorMotionDriverPool->GetNoOfUsedSpaces(), floors);
+    EXPECT_EQ(CPools::ms_pReachDriverPool->GetNoOfUsedSpaces(), reaches);
+}
+
 TEST_F(PedEntity, CompanionFromAFullPoolStaysNullAndTheRestAreMade) {
     for (const CompanionCase& c : Companions()) {
         SCOPED_TRACE(c.name);
@@ -274,6 +307,40 @@ TEST_F(PedEntity, StatProfileFillsTheMetersAndResetKeepsIt) {
     EXPECT_EQ(ped->GetStat(63), 1063);
 }
 
+// The stats hand out their weapons: the one always carried, and with a
+// chance of 100 a random one of the stat weapons with its rounds.
+TEST_F(PedEntity, StatProfileHandsOutItsWeapons) {
+    constexpr int kCarried = 2701, kRandom = 2702;
+    ObjectButes carried;
+    carried.Reset();
+    carried.m_nInventoryCategory = 1;  // every model is an item carried
+    ObjectButes* const saved = ObjectButes::s_pObjectButes;
+    ObjectButes::s_pObjectButes = &carried;
+    CPedStatProfile profile;
+    for (int32_t& stat : profile.m_stats) stat = 0;
+    for (int group : {45, 49, 53, 57}) profile.m_stats[group] = -1;  // no stat weapon
+    profile.m_stats[40] = kCarried;
+    profile.m_stats[44] = 100;
+    profile.m_stats[45] = kRandom;
+    profile.m_stats[46] = 3;   // rounds
+    profile.m_stats[47] = 5;   // weight
+    profile.m_stats[48] = -1;  // no mission gate
+
+    CPed* ped = Keep(new CPed);
+    ASSERT_NE(ped->m_pWeaponInventory, nullptr);
+    ped->InitFromStatsProfile(&profile, false);
+    EXPECT_EQ(ped->m_pWeaponInventory->FindGetCount(kCarried), 1);
+    EXPECT_EQ(ped->m_pWeaponInventory->FindGetCount(kRandom), 3) << "the weapon and two more of it";
+
+    profile.m_stats[44] = 0;  // never a random weapon
+    profile.m_stats[40] = -1;
+    CPed* plain = Keep(new CPed);
+    plain->InitFromStatsProfile(&profile, false);
+    EXPECT_EQ(plain->m_pWeaponInventory->FindGetCount(kRandom), 0);
+    EXPECT_EQ(plain->m_pWeaponInventory->Size(), 0);
+    ObjectButes::s_pObjectButes = saved;
+}
+
 // A radar that lists the blips it is asked to forget.
 class BlipRecorder : public NoHudService {
 public:
@@ -323,13 +390,13 @@ TEST_F(PedEntity, VehicleGoesWithItsOwnerOnlyWhenNobodyElseUsesIt) {
     for (const VehicleEndCase& c : cases) {
         SCOPED_TRACE(c.name);
         const int vehiclesBefore = CPools::ms_pVehiclePool->GetNoOfUsedSpaces();
-        auto* vehicle = new CVehicle;
+        auto* vehicle = new CAutomobile;
         ASSERT_NE(vehicle, nullptr);
         CPed* ped = Keep(new CPed);
         CPed* other = Keep(new CPed);
         ped->SetVehicle(vehicle);
         ped->m_bOwnsMyVehicle = c.owned;
-        vehicle->m_pDriver = c.otherDriver ? other : ped;
+        vehicle->m_seatList.SetDriver(c.otherDriver ? other : ped);
         {
             CVehiclePtr holder;
             if (c.referenced) holder = vehicle;
@@ -341,7 +408,7 @@ TEST_F(PedEntity, VehicleGoesWithItsOwnerOnlyWhenNobodyElseUsesIt) {
         const int vehiclesAfter = CPools::ms_pVehiclePool->GetNoOfUsedSpaces();
         EXPECT_EQ(vehiclesAfter, c.deleted ? vehiclesBefore : vehiclesBefore + 1);
         if (!c.deleted) {
-            EXPECT_EQ(vehicle->m_pDriver, c.otherDriver ? other : nullptr) << "only the ped is unseated";
+            EXPECT_EQ(vehicle->m_seatList.GetOccupant(0), c.otherDriver ? other : nullptr) << "only the ped is unseated";
             delete vehicle;
         }
         Drop(other);

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "base/Timer.h"
-#include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
 #include "game/core/Progress.h"
 #include "game/core/ModelIndices.h"
@@ -19,6 +19,7 @@
 #include "game/peds/PlayerPed.h"
 #include "game/peds/SpawnManager.h"
 #include "game/vehicles/CarAI.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/Weapon.h"
 #include "game/world/World.h"
@@ -28,6 +29,7 @@
 #include "game/ai/StimulusBuffer.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/ServiceDoubles.h"
 
 namespace {
 
@@ -36,6 +38,11 @@ constexpr int kPlayerType = PedTypeEnum::PLAYER1;
 std::vector<std::pair<int, int>> gStatsAdded;
 void RecordStat(int stat, int amount) { gStatsAdded.emplace_back(stat, amount); }
 
+class RecordedStats final : public StatsSinkDouble {
+public:
+    void AddToStat(int stat, int amount) override { RecordStat(stat, amount); }
+};
+
 class PedHealth : public query_fixture::QueryWorld {
 protected:
     void SetUp() override {
@@ -43,10 +50,7 @@ protected:
         CTimer::ms_fTimeStep = 1.0f;
         CTimer::m_snTimeInMilliseconds = 1000;
         CGameState::currArea = 0;
-        saved_ = GetGameHooks();
-        GameHooks hooks = saved_;
-        hooks.addToStat = &RecordStat;
-        SetGameHooks(hooks);
+        stats_.emplace();
         gStatsAdded.clear();
         CPed::ms_PunishmentTuning = PedPunishmentTuning{};
         std::copy(std::begin(g_aModelIndexGlobals), std::end(g_aModelIndexGlobals), std::begin(savedModels_));
@@ -57,7 +61,7 @@ protected:
         }
     }
     void TearDown() override {
-        SetGameHooks(saved_);
+        stats_.reset();
         std::copy(std::begin(savedModels_), std::end(savedModels_), std::begin(g_aModelIndexGlobals));
         for (CPed* p : peds_) delete p;
         peds_.clear();
@@ -76,7 +80,7 @@ protected:
         ped->m_nPedType = kPlayerType;
         return ped;
     }
-    GameHooks saved_;
+    std::optional<RecordedStats> stats_;
     int32_t savedModels_[kNumModelIndexGlobals] = {};
     std::vector<CPed*> peds_;
 };
@@ -560,7 +564,7 @@ TEST_F(PedHealth, AlliesAndAdoredKindsRefuseTheHit) {
 }
 
 TEST_F(PedHealth, ARiderOnAVehiclesBackIsHurtOnlyWhenAScriptAsks) {
-    CVehicle* car = new CVehicle;
+    CVehicle* car = new CAutomobile;
     CPed* thug = Ped(PedTypeEnum::DROPOUT);
     CPlayerPed* rider = Player();
     rider->SetFixedToBackOfVehicle(car);
@@ -597,7 +601,7 @@ TEST_F(PedHealth, ARiderOnAVehiclesBackIsHurtOnlyWhenAScriptAsks) {
 TEST_F(PedHealth, AHitWakesDropsPropsAndMarksTheAggressor) {
     CPed* thug = Ped(PedTypeEnum::DROPOUT);
     CPed* victim = Ped();
-    CVehicle* car = new CVehicle;
+    CVehicle* car = new CAutomobile;
     victim->m_nDiveState = 2;
     victim->m_pDiveVehicle = car;
     victim->m_aAnimGroupRefs[0] = {7, 10.0f};
@@ -673,6 +677,13 @@ void RecordKillPlayer(bool arrested, bool knockedOut, bool asleep) {
     gKilledArgs[2] = asleep;
 }
 
+class RecordedDefeat final : public PlayerDefeatDouble {
+public:
+    void KillPlayer(bool arrested, bool knockedOut, bool asleep) override {
+        RecordKillPlayer(arrested, knockedOut, asleep);
+    }
+};
+
 // Death tells the spawner once, hides the health ring, and a dead player
 // loses his allies and tells the game logic.
 TEST_F(PedHealth, DeathTellsTheSpawnerTheAlliesAndTheGame) {
@@ -686,9 +697,7 @@ TEST_F(PedHealth, DeathTellsTheSpawnerTheAlliesAndTheGame) {
     EXPECT_EQ(ped->m_pSpawner, nullptr);
     EXPECT_FALSE(ped->m_PedFlags.Get(kPedFlagHealthRing));
 
-    GameHooks hooks = GetGameHooks();
-    hooks.killPlayer = &RecordKillPlayer;
-    SetGameHooks(hooks);
+    RecordedDefeat defeat;
     gKilled = false;
     CPlayerPed* player = Player();
     CPed* first = Ped();
@@ -712,19 +721,19 @@ TEST_F(PedHealth, DeathTellsTheSpawnerTheAlliesAndTheGame) {
 
 // Only the driver is told to get out, first of everything he does.
 TEST_F(PedHealth, OnlyTheDriverIsToldToLeaveTheCar) {
-    CVehicle* car = new CVehicle;
+    CVehicle* car = new CAutomobile;
     EXPECT_FALSE(CCarAI::TellOccupantsToLeaveCar(car));
     EXPECT_FALSE(CCarAI::TellOccupantsToLeaveCar(nullptr));
     CPed* driver = Ped();
     CPed* passenger = Ped();
-    car->m_Seats.SetDriver(driver);
-    car->m_Seats.SetOccupant(1, passenger);
+    car->m_seatList.SetDriver(driver);
+    car->m_seatList.SetOccupant(1, passenger);
     EXPECT_TRUE(CCarAI::TellOccupantsToLeaveCar(car));
     ASSERT_EQ(driver->m_ObjectiveQueue.GetNumObjectives(), 1u);
     EXPECT_EQ(driver->m_ObjectiveQueue.GetCurrentObjective()->GetKind(), kObjectiveExitVehicle);
     EXPECT_EQ(passenger->m_ObjectiveQueue.GetNumObjectives(), 0u);
-    car->m_Seats.RemoveDriver();
-    car->m_Seats.RemoveOccupant(passenger);
+    car->m_seatList.RemoveDriver();
+    car->m_seatList.RemoveOccupant(passenger);
     delete car;
 }
 

@@ -15,10 +15,12 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "game/peds/PedEnums.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
 #include "writers/actiontree/CatText.h"
+#include "support/VehicleClasses.h"
 
 namespace {
 
@@ -89,17 +91,17 @@ TEST_F(PedHitTree, TheDriverAtTheWheelPlaysNoReaction) {
         CPed* victim = Ped();
         ASSERT_NE(victim->GetActionController(), nullptr);
         if (c.vehicleClass >= 0) {
-            auto* car = new CVehicle;
+            auto* car = new CAutomobile;
             vehicles_.push_back(car);
-            car->m_nVehicleClass = c.vehicleClass;
+            testvehicles::SetVehicleClass(*car, c.vehicleClass);
             victim->SetVehicle(car);
-            if (c.driver) car->m_Seats.SetDriver(victim);
+            if (c.driver) car->m_seatList.SetDriver(victim);
         }
         victim->SetStatus(c.status);
         EXPECT_TRUE(Knock(victim, thug)) << c.what;
         EXPECT_EQ(victim->GetActionController()->GetCurrentNode() == reel_, c.reels) << c.what;
         if (c.vehicleClass >= 0) {
-            victim->m_pMyVehicle->m_Seats.RemoveDriver();
+            victim->m_pMyVehicle->m_seatList.RemoveDriver();
             victim->SetVehicle(nullptr);
         }
     }

@@ -16,6 +16,7 @@
 #include "game/physics/Physical.h"
 #include "base/General.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/WorldQueryFixture.h"
@@ -221,7 +222,7 @@ TEST_F(TransitionDoors, FollowersComeThroughTheDoorTwoSecondsApart) {
     EXPECT_EQ(a->m_ObjectiveQueue.GetNumObjectives(), 1u);  // walks in
     EXPECT_TRUE(CPedManager::IsTransitionPed(b));
     CTimer::m_snTimeInMilliseconds = 12000;
-    auto* car = new CVehicle;  // parked on the point: b waits
+    auto* car = new CAutomobile;  // parked on the point: b waits
     car->SetPosition(CVector(100, 99.5f, 0));
     CWorld::Add(car);
     CPedManager::Update();

@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/Timer.h"
-#include "game/core/GameHooks.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/PedStatsManager.h"
 #include "game/tuning/PedButes.h"
 #include "game/world/World.h"
+#include "support/ServiceDoubles.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
 
@@ -22,22 +23,24 @@ void RecordMeterStat(int stat, int amount) {
     if (stat == 0) g_meterStatAdds.push_back(amount);
 }
 
+class MeterStats final : public StatsSinkDouble {
+public:
+    void AddToStat(int stat, int amount) override { RecordMeterStat(stat, amount); }
+};
+
 class PedMeters : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test_world::StartPoolsAndWorld(); }
     void SetUp() override {
         EnsureRegistries();
-        saved_ = GetGameHooks();
-        GameHooks hooks = saved_;
-        hooks.addToStat = &RecordMeterStat;
-        SetGameHooks(hooks);
+        stats_.emplace();
         g_meterStatAdds.clear();
         savedTime_ = CTimer::m_snTimeInMilliseconds;
         savedStep_ = CTimer::ms_fTimeStep;
         CTimer::m_snTimeInMilliseconds = 100000;
     }
     void TearDown() override {
-        SetGameHooks(saved_);
+        stats_.reset();
         CTimer::m_snTimeInMilliseconds = savedTime_;
         CTimer::ms_fTimeStep = savedStep_;
         for (CPed* p : peds_) delete p;
@@ -47,7 +50,7 @@ protected:
         peds_.back()->m_nPedType = type;
         return peds_.back();
     }
-    GameHooks saved_;
+    std::optional<MeterStats> stats_;
     uint32_t savedTime_ = 0;
     float savedStep_ = 1.0f;
     std::vector<CPed*> peds_;

@@ -13,9 +13,11 @@
 #include "game/anim/AnimResources.h"
 #include "game/anim/IKEffector.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/TestSupport.h"
 #include "support/StandIns.h"
 
 namespace {
@@ -208,7 +210,7 @@ TEST_F(PedMovement, APedStandingOnFlatGroundStaysPut) {
 // slide.
 TEST_F(PedMovement, TheSlideRunsAtTheAnimationSpeedOnFoot) {
     CBuilding* ground = Slab(60.0f, 60.0f, -30.0f);
-    CVehicle* vehicle = new CVehicle;
+    CVehicle* vehicle = new CAutomobile;
     struct Case {
         const char* name;
         int speed;
@@ -301,19 +303,21 @@ TEST_F(PedMovement, CurbTestBlocksOnGroundTooSteepToWalk) {
 }
 
 // On steep ground at an edge with nothing walkable ahead the slide time
-// grows to 3 s at most; on flat ground it fades, faster the longer it was.
+// grows to 3 s at most and each step of the slide locomotion pushes the ped
+// down the slope; on flat ground it fades, faster the longer it was.
 TEST_F(PedMovement, SlideGrowsOnSteepGroundAndFadesOnFlat) {
+    EnsureRegistries();  // the slide locomotion track
     CBuilding* ground = Slab(60.0f, 60.0f, -30.0f);  // far below: nothing near ahead
     CPed* ped = Walker({60.0f, 60.0f, 0.0f});
     ped->m_pStandingOnEntity = ground;
     ped->m_GroundColPoint.m_normal = CVector(0.0f, -0.766f, 0.643f);  // 50 degrees
+    ped->m_vecGroundNormal = ped->m_GroundColPoint.m_normal;
     ped->m_nSteepEdge = true;
-    trace::Clear();
-    trace::Enable(true);
     ped->DoSliding(0.5f);
-    EXPECT_FLOAT_EQ(ped->m_fSlideTime, 0.5f);
-    const std::vector<std::string> steps = trace::Take();
-    EXPECT_EQ(std::count(steps.begin(), steps.end(), std::string("CPed::SlideStep(-1)")), 1);
+    // The slide step of a ped no animation moves adds its own time.
+    EXPECT_FLOAT_EQ(ped->m_fSlideTime, 1.0f);
+    EXPECT_LT(ped->m_vecAnimDrivenVelocity.y, 0.0f) << "pushed down the slope";
+    EXPECT_LT(ped->m_vecAnimDrivenVelocity.z, 0.0f);
     for (int i = 0; i < 10; ++i) ped->DoSliding(0.5f);
     EXPECT_FLOAT_EQ(ped->m_fSlideTime, 3.0f);
 

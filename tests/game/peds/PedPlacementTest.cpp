@@ -8,6 +8,7 @@
 #include "game/peds/PedEnums.h"
 #include "game/peds/PedPlacement.h"
 #include "game/vehicles/PathFind.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 #include "game/world/WorldQueryFixture.h"
@@ -42,7 +43,7 @@ protected:
         return ped;
     }
     CVehicle* Parked(const CVector& at) {
-        auto* car = new CVehicle;
+        auto* car = new CAutomobile;
         car->SetPosition(at);
         CWorld::Add(car);
         placed_.push_back(car);
@@ -131,7 +132,7 @@ TEST_F(SpawnSweep, TheSweptBodyFollowsTheTestedHeight) {
     EXPECT_FALSE(CPedPlacement::IsSpawnPosFreeOfCollisions({60, 60, 20.0f}, nullptr));
     EXPECT_TRUE(CPedPlacement::IsSpawnPosFreeOfCollisions({60, 60, 0.0f}, nullptr));
     EXPECT_TRUE(CPedPlacement::IsSpawnPosFreeOfCollisions({60, 60, 21.5f}, nullptr));  // standing on it
-    auto* car = Place<CVehicle>(-1, {64, 60, 0.0f});
+    auto* car = Place<CAutomobile>(-1, {64, 60, 0.0f});
     EXPECT_FALSE(CPedPlacement::IsSpawnPosFreeOfCollisions({64, 60, 0.0f}, nullptr));
     EXPECT_TRUE(CPedPlacement::IsSpawnPosFreeOfCollisions({64, 60, 0.0f}, car));
 }

@@ -18,6 +18,7 @@
 #include "game/core/HudService.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/visuals/FlashLights.h"
 #include "game/world/EntityMotionBlur.h"
@@ -129,7 +130,7 @@ TEST(PedRenderWeapon, TheWeaponFadesFasterThanThePed) {
 }
 
 // A vehicle that says whether it is a bike.
-class PedRenderVehicle : public CVehicle {
+class PedRenderVehicle : public CAutomobile {
 public:
     explicit PedRenderVehicle(bool bike) : m_bBike(bike) {}
     bool IsBike() const override { return m_bBike; }
@@ -247,7 +248,7 @@ TEST_F(PedRender, APedInAConversationCountsAsOnScreen) {
 
 TEST_F(PedRender, DrivenLocomotionTurnsTheMotionIntentionOnlyWhileAJointGroupMovesIt) {
     ASSERT_NE(ped->m_pPedActionTree, nullptr);
-    CVector& intention = ped->m_pPedActionTree->m_vecMotionIntentionDirection;
+    CVector& intention = ped->m_pPedActionTree->m_IntentionVectors[0];
     float& speed = ped->m_pPedActionTree->m_CycleInfo.m_fCycleValue4;
     ped->SetPosition(3.0f, 4.0f, 1.0f);
     ped->m_vecPushTarget = CVector(0.0f, 0.0f, 7.0f);  // height is not a way to go

@@ -101,7 +101,7 @@ TEST(PedSpineControl, PitchIsClampedPerJoint) {
 TEST(PedSpineControl, AJointWithNoShareIsSkippedAndTheRestTakeItsPart) {
     SpineControlWeightButes weights;
     weights.Reset();
-    weights.m_f36 = 0.0f;  // the second spine joint
+    weights.m_fSpine2Share = 0.0f;
     PedSpineControl control(nullptr);
     control.SetWeights(&weights);
     StraightSkeleton body;
@@ -243,7 +243,7 @@ protected:
         alert->AllocateButes(1);
         auto* weights = new SpineControlWeightButes;
         weights->Reset();
-        weights->m_f24 = 90.0f;  // a slow yaw
+        weights->m_fMaxYawRate = 90.0f;  // a slow yaw
         alert->SetButes(0, SpineControlWeightButes::m_MembersClassName, weights);
         m_alert = weights;
         GlobalButes::g_pGlobalsNode = &m_root;
@@ -259,14 +259,14 @@ TEST_F(SpineButesTree, SetButesTakesTheWeightsNamedUnderSpineControlElseTheDefau
     PedSpineControl control(nullptr);
     control.SetButes(ActionTreeName("Alert"));
     EXPECT_EQ(&control.Weights(), m_alert);
-    EXPECT_FLOAT_EQ(control.Weights().m_f24, 90.0f);
+    EXPECT_FLOAT_EQ(control.Weights().m_fMaxYawRate, 90.0f);
 
     // An unknown name and an empty one fall back to the default weights.
     for (const ActionTreeName& name : {ActionTreeName("Drowsy"), ActionTreeName()}) {
         control.SetButes(ActionTreeName("Alert"));
         control.SetButes(name);
         EXPECT_NE(&control.Weights(), m_alert);
-        EXPECT_FLOAT_EQ(control.Weights().m_f24, 500.0f);
+        EXPECT_FLOAT_EQ(control.Weights().m_fMaxYawRate, 500.0f);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "game/peds/Population.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/Weapon.h"
@@ -33,6 +34,7 @@
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
 #include "writers/actiontree/CatText.h"
+#include "support/VehicleClasses.h"
 
 namespace {
 
@@ -57,9 +59,9 @@ protected:
         return peds_.back();
     }
     CVehicle* Ride(int kind, int vehicleClass) {
-        rides_.push_back(new CVehicle());
-        rides_.back()->m_vehicleKind = kind;
-        rides_.back()->m_nVehicleClass = vehicleClass;
+        rides_.push_back(new CAutomobile());
+        rides_.back()->m_vehicleType = static_cast<VehicleType>(kind);
+        testvehicles::SetVehicleClass(*rides_.back(), vehicleClass);
         return rides_.back();
     }
     void Hang(const std::string& text) {
@@ -185,7 +187,7 @@ TEST_F(PedState, WhoMayDeleteAPed) {
     for (const Case& c : cases) {
         CPed* ped = Ped();
         ped->m_nCreatedBy = c.createdBy;
-        if (c.inVehicle) ped->m_pMyVehicle = Ride(1, 0);
+        if (c.inVehicle) { ped->m_pMyVehicle = Ride(1, 0); ped->m_bInVehicle = true; }
         EXPECT_EQ(ped->CanBeDeleted(), c.canBeDeleted) << int(c.createdBy) << c.inVehicle;
         EXPECT_EQ(ped->CanBeDeletedEvenInVehicle(), c.evenInVehicle) << int(c.createdBy) << c.inVehicle;
     }
@@ -223,6 +225,7 @@ TEST_F(PedState, GrapplesRefuseClosedCarsAndOneSideReceives) {
         CPed* a = Ped();
         CPed* b = Ped();
         b->m_pMyVehicle = Ride(c.kind, c.vehicleClass);
+        b->m_bInVehicle = true;
         a->SetGrappleTarget(b);
         EXPECT_EQ(a->GetGrappleTarget() == b, c.held) << c.kind << " " << c.vehicleClass;
         b->SetGrappleTarget(a);
@@ -424,9 +427,11 @@ TEST_F(PedState, PointersAreValidInThePoolAndTheWorld) {
     // In a vehicle the vehicle's slot decides, in the world or not.
     CWorld::Remove(ped);
     ped->m_pMyVehicle = Ride(0, 0);
+    ped->m_bInVehicle = true;
     EXPECT_TRUE(CPed::IsPedPointerValid(ped));
-    CVehicle outsideVehicle;
+    CAutomobile outsideVehicle;
     ped->m_pMyVehicle = &outsideVehicle;
+    ped->m_bInVehicle = true;
     EXPECT_FALSE(CPed::IsPedPointerValid(ped));
     ped->m_pMyVehicle = nullptr;
     // A ped outside the pool (a slot past its end) is never valid.
@@ -438,9 +443,11 @@ TEST_F(PedState, TeleportAndGravitySwitches) {
     CPed* ped = Ped();
     CWorld::Add(ped);
     ped->m_vecMoveSpeed = CVector(1, 2, 3);
+    ped->m_vecPushTarget = CVector(3, 3, 0);  // a push under way
     ped->Teleport(CVector(40, 50, 6));
     EXPECT_EQ(ped->GetPosition(), CVector(40, 50, 6));
     EXPECT_EQ(ped->m_vecTeleportPosition, CVector(40, 50, 6));
+    EXPECT_EQ(ped->m_vecPushTarget, CVector(40, 50, 6)) << "the push no longer pulls it back";
     EXPECT_EQ(ped->m_vecMoveSpeed, CVector(0, 0, 0));
     EXPECT_EQ(ped->m_vecGatherPosition, CVector(1000, 1000, 1000));
     EXPECT_TRUE(ped->IsPointerValid()) << "back in the world";
@@ -548,13 +555,15 @@ TEST_F(PedState, AMarkedPedGivesUpOnlyItsOwnSeat) {
     CPed* driver = Ped();
     CPed* passenger = Ped();
     CVehicle* car = Ride(0, 0);
-    car->m_pDriver = driver;
+    car->m_seatList.SetDriver(driver);
     driver->m_pMyVehicle = car;
+    driver->m_bInVehicle = true;
     passenger->m_pMyVehicle = car;
+    passenger->m_bInVehicle = true;
     passenger->FlagToDestroyWhenNextProcessed();
-    EXPECT_EQ(car->m_pDriver, driver);
+    EXPECT_EQ(car->m_seatList.GetOccupant(0), driver);
     driver->FlagToDestroyWhenNextProcessed();
-    EXPECT_EQ(car->m_pDriver, nullptr);
+    EXPECT_EQ(car->m_seatList.GetOccupant(0), nullptr);
     driver->m_pMyVehicle = nullptr;
     passenger->m_pMyVehicle = nullptr;
 }

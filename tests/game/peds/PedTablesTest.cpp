@@ -10,7 +10,7 @@
 #include "base/Hash.h"
 #include "formats/PedData.h"
 #include "formats/PedStats.h"
-#include "game/core/GameHooks.h"
+#include "support/ServiceDoubles.h"
 #include "game/core/ModelIndices.h"
 #include "game/peds/PedCategories.h"
 #include "game/peds/PedEnums.h"
@@ -65,7 +65,6 @@ std::vector<std::string> AllFields(const std::vector<std::pair<int, std::string>
 class PedTables : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedHooks = GetGameHooks();
         CModelInfo::Initialise();
         CPedType::Shutdown();
         CPedStatsManager::Shutdown();
@@ -73,10 +72,14 @@ protected:
     void TearDown() override {
         CPedType::Shutdown();
         CPedStatsManager::Shutdown();
-        SetGameHooks(m_savedHooks);
         CModelInfo::Initialise();
     }
-    GameHooks m_savedHooks;
+};
+
+// One mission, "eelrun", the seventh.
+class EelRunMission final : public MissionLookupsDouble {
+public:
+    int FindMission(const char* name) override { return std::string(name) == "eelrun" ? 7 : -1; }
 };
 
 TEST_F(PedTables, PedTypesAreScaledAndTheirIntegersSwapped) {
@@ -126,9 +129,7 @@ TEST_F(PedTables, PedTypesAreScaledAndTheirIntegersSwapped) {
 TEST_F(PedTables, ProfilesTakeOneCountedLineEach) {
     ASSERT_EQ(CPedStatsManager::GetPedStatsProfile("STAT_X"), nullptr) << "no manager yet";
     CModelInfo::AddSimpleModel(2100, "reedbasket");
-    GameHooks hooks = m_savedHooks;
-    hooks.findMission = [](const char* name) { return std::string(name) == "eelrun" ? 7 : -1; };
-    SetGameHooks(hooks);
+    EelRunMission missions;
 
     const std::string text = "# comment\n\n   \n" +
                              Profile("STAT_TWIN", AllFields({{0, "reedbasket"}, {41, "reedbasket"}, {42, "nosuch"},

@@ -11,10 +11,12 @@
 #include "game/core/HudService.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedUtil.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/world/PhysicalFixture.h"
 #include "game/world/TempColModels.h"
+#include "support/VehicleClasses.h"
 
 namespace {
 
@@ -63,9 +65,9 @@ protected:
         return ped;
     }
     CVehicle* Vehicle(int kind, int vehicleClass, const CVector& at = {10, 20, 0}) {
-        CVehicle* v = Place<CVehicle>(kWarpCar, at);
-        v->m_vehicleKind = kind;
-        v->m_nVehicleClass = vehicleClass;
+        CVehicle* v = Place<CAutomobile>(kWarpCar, at);
+        v->m_vehicleType = static_cast<VehicleType>(kind);
+        testvehicles::SetVehicleClass(*v, vehicleClass);
         return v;
     }
     HelpRecorder hud_;
@@ -91,8 +93,8 @@ TEST_F(PedWarps, IntoCarsOnlyWhereASeatIsFree) {
         CVehicle* car = Vehicle(c.kind, 0);
         car->m_nMaxPassengers = 1;
         CPed* other = Kid({0, 0, 0});
-        if (c.driverTaken) car->m_Seats.SetDriver(other);
-        if (c.seat1Taken) car->m_Seats.SetOccupant(1, other);
+        if (c.driverTaken) car->m_seatList.SetDriver(other);
+        if (c.seat1Taken) car->m_seatList.SetOccupant(1, other);
         CPed* ped = Kid({0, 5, 0});
         ped->WarpPedIntoCar(car, c.driver);
         if (c.seat < 0) {
@@ -102,7 +104,7 @@ TEST_F(PedWarps, IntoCarsOnlyWhereASeatIsFree) {
             continue;
         }
         EXPECT_EQ(ped->m_pMyVehicle, car);
-        EXPECT_EQ(car->m_Seats.GetOccupant(c.seat), ped);
+        EXPECT_EQ(car->m_seatList.GetOccupant(c.seat), ped);
         EXPECT_EQ(ped->m_nSeatIndex, c.seat);
         EXPECT_TRUE(ped->m_bInVehicle);
         EXPECT_TRUE(ped->m_PedFlags.Get(kPedFlagRidingVehicle));
@@ -123,7 +125,7 @@ TEST_F(PedWarps, OutOfACarFreesTheSeatAndAHiddenCarShowsItsRiderAgain) {
         ped->WarpPedOutOfCar();
         EXPECT_TRUE(ped->GetFlag(EF_VISIBLE));
         EXPECT_FALSE(ped->GetFlag(EF_NOT_DRAWN));
-        EXPECT_EQ(car->m_pDriver, nullptr);
+        EXPECT_EQ(car->m_seatList.GetOccupant(0), nullptr);
         EXPECT_FALSE(car->m_bEntered);
         EXPECT_EQ(ped->m_pMyVehicle, nullptr);
         EXPECT_EQ(ped->m_nSeatIndex, -1);
@@ -156,7 +158,7 @@ TEST_F(PedWarps, OntoBikesTheRiderTakesTheBikeAndItsClassRideNode) {
         trace::Enable(false);
         EXPECT_TRUE(played);
         EXPECT_EQ(ped->m_pMyVehicle, bike);
-        EXPECT_EQ(bike->m_pDriver, ped);
+        EXPECT_EQ(bike->m_seatList.GetOccupant(0), ped);
         EXPECT_EQ(bike->m_nNumRiders, 1);
         EXPECT_TRUE(ped->m_PedFlags.Get(kPedFlagRidingVehicle));
         EXPECT_EQ(ped->GetPosition(), CVector(4, 6, 0.5f));
@@ -171,19 +173,19 @@ TEST_F(PedWarps, WarpToVehicleSetsTheVehicleStatusByKind) {
     CPed* rider = Kid({1, 0, 0});
     CPedUtil::WarpPedToVehicle(driver, car);
     CPedUtil::WarpPedToVehicle(rider, bike);
-    EXPECT_EQ(car->m_pDriver, driver);
+    EXPECT_EQ(car->m_seatList.GetOccupant(0), driver);
     EXPECT_EQ(car->GetStatus(), 2);
-    EXPECT_EQ(bike->m_pDriver, rider);
+    EXPECT_EQ(bike->m_seatList.GetOccupant(0), rider);
     EXPECT_EQ(bike->GetStatus(), 3);
     CPedUtil::WarpPedToVehicle(nullptr, car);
     CPedUtil::WarpPedToVehicle(driver, nullptr);
-    EXPECT_EQ(car->m_pDriver, driver);
+    EXPECT_EQ(car->m_seatList.GetOccupant(0), driver);
 }
 
 TEST_F(PedWarps, SeatPlacementFollowsTheTurnedCar) {
     CVehicle* car = Vehicle(0, 0, {10, 20, 1});
     car->SetHeading(static_cast<float>(M_PI / 2));  // forward is -x
-    car->m_Seats.GetSeat(1)->position = CVector(0.5f, -0.4f, 0.3f);
+    car->m_seatList.GetSeat(1)->m_seatPos = CVector(0.5f, -0.4f, 0.3f);
     car->m_nMaxPassengers = 3;
     CPed* ped = Kid({0, 0, 0});
     ped->m_vecMoveSpeed = CVector(1, 2, 3);
@@ -295,7 +297,7 @@ TEST_F(PedWarps, AnchorTakesACarFromBehindNotFromTheSide) {
         {"facing away, holding on from behind", {0.2f, -3.0f, 0.0f}, static_cast<float>(M_PI), true, true},
     };
     CVehicle* car = Vehicle(0, 0, {0, 0, 0});
-    CVehicle* narrow = Place<CVehicle>(kWarpNarrowCar, {20, 0, 0});
+    CVehicle* narrow = Place<CAutomobile>(kWarpNarrowCar, {20, 0, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hud_.keys.clear();
@@ -313,7 +315,7 @@ TEST_F(PedWarps, AnchorTakesACarFromBehindNotFromTheSide) {
         EXPECT_NEAR(ped->m_vecAnchorOffset.y, -2.0f + 0.02f, 0.05f);
     }
     // A bike cannot be held on to.
-    car->m_vehicleKind = 1;
+    car->m_vehicleType = VEHICLE_TYPE_BIKE;
     CPed* ped = Kid({0.2f, -3.0f, 0.0f});
     EXPECT_FALSE(ped->AttemptAnchorToVehicle());
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 #include "engine/actiontree/ActionNode.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "support/ServiceDoubles.h"
 #include "game/core/HudService.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/core/ModelIndices.h"
@@ -23,6 +24,7 @@
 #include "game/peds/PlayerPed.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/tuning/PedButes.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponInventory.h"
@@ -30,6 +32,7 @@
 #include "game/world/World.h"
 #include "support/WalkableMeshes.h"
 #include "writers/formats/SampleCollision.h"
+#include "support/VehicleClasses.h"
 
 namespace {
 
@@ -136,6 +139,22 @@ void RulesYearbookMask(int, int* a, int* b, int* c) {
     *c = 0;
 }
 
+class RulesMissions final : public MissionLookupsDouble {
+public:
+    int FindMission(const char* name) override { return RulesFindMission(name); }
+
+protected:
+    int MissionByKey(uint32_t key) override { return RulesFindMissionByKey(key); }
+};
+
+class RulesYearbook final : public YearbookDouble {
+public:
+    bool IsPedValidForYearBookPhoto(int model) override { return RulesYearbookModel(model); }
+
+protected:
+    void PhotoMask(int model, int* a, int* b, int* c) override { RulesYearbookMask(model, a, b, c); }
+};
+
 // For one scope, a model without tuning of its own is an item carried in
 // the inventory (an inventory only keeps such models).
 class CarriedByDefault {
@@ -163,13 +182,8 @@ protected:
         SetCameraService(m_camera.get());
         SetHudService(&m_hud);
         SetProgress(&m_progress);
-        m_savedHooks = GetGameHooks();
-        GameHooks hooks = m_savedHooks;
-        hooks.findMission = &RulesFindMission;
-        hooks.findMissionByKey = &RulesFindMissionByKey;
-        hooks.isPedValidForYearBookPhoto = &RulesYearbookModel;
-        hooks.getYearBookPhotoMask = &RulesYearbookMask;
-        SetGameHooks(hooks);
+        m_missions.emplace();
+        m_yearbook.emplace();
         CWorld::Player.Clear();
         m_player = SetupPlayerPed();
         ASSERT_NE(m_player, nullptr);
@@ -180,7 +194,8 @@ protected:
             delete m_player;
         }
         CWorld::Player.Clear();
-        SetGameHooks(m_savedHooks);
+        m_yearbook.reset();
+        m_missions.reset();
         SetProgress(nullptr);
         SetHudService(nullptr);
         SetCameraService(nullptr);
@@ -196,7 +211,8 @@ protected:
     std::unique_ptr<ModeCamera> m_camera;
     GiftHud m_hud;
     BookProgress m_progress;
-    GameHooks m_savedHooks;
+    std::optional<RulesMissions> m_missions;
+    std::optional<RulesYearbook> m_yearbook;
     CPlayerPed* m_player = nullptr;
 };
 
@@ -393,7 +409,7 @@ TEST_F(PlayerPedRules, ClassMiniObjectivesCompleteWhenTheirCountsAreReached) {
 }
 
 TEST_F(PlayerPedRules, RidingAVehiclesBackTakesTheFirstPersonCameraAndHidesThePlayer) {
-    CVehicle* cart = Place<CVehicle>(kRulesCart, CVector(10.0f, 20.0f, 0.0f));
+    CVehicle* cart = Place<CAutomobile>(kRulesCart, CVector(10.0f, 20.0f, 0.0f));
     EXPECT_EQ(m_player->GetFixedToBackOfVehicle(), nullptr);
     m_player->SetFixedToBackOfVehicle(cart);
     EXPECT_EQ(static_cast<CPed*>(m_player)->GetFixedToBackOfVehicle(), cart);
@@ -457,7 +473,7 @@ TEST_F(PlayerPedRules, ThePlayerIsNotDrawnInTheCoasterCameraNorAVehicleOfClassTe
     const int16_t model = m_player->m_nModelIndex;
     m_player->m_nModelIndex = 1;  // an index no model (the stop sign among them) holds
     m_player->SetPosition(CameraService().Position() + CVector(0.0f, 5.0f, 0.0f));
-    CVehicle* cart = Place<CVehicle>(kRulesCart, CVector(10.0f, 20.0f, 0.0f));
+    CVehicle* cart = Place<CAutomobile>(kRulesCart, CVector(10.0f, 20.0f, 0.0f));
     const struct {
         const char* name;
         CameraMode mode;
@@ -470,7 +486,7 @@ TEST_F(PlayerPedRules, ThePlayerIsNotDrawnInTheCoasterCameraNorAVehicleOfClassTe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_camera->mode = c.mode;
-        cart->m_nVehicleClass = c.vehicleClass;
+        testvehicles::SetVehicleClass(*cart, c.vehicleClass);
         m_player->m_pMyVehicle = c.vehicleClass >= 0 ? cart : nullptr;
         const int before = CEntity::numEntitiesRendered;
         m_player->Render();

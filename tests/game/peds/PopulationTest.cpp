@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,6 @@
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
 #include "game/core/GameState.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/PointsOfInterest.h"
@@ -37,6 +37,7 @@
 #include "game/weapons/PropAnim.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/PedModelInfo.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Dummy.h"
 #include "game/world/TempColModels.h"
@@ -47,6 +48,7 @@
 #include "support/ModelInfoTestSupport.h"
 #include "support/PropModelTestSupport.h"
 #include "support/PathGraphs.h"
+#include "support/ServiceDoubles.h"
 #include "writers/formats/GridsWriter.h"
 #include "support/StageHooks.h"
 #include "support/StandIns.h"
@@ -85,6 +87,12 @@ public:
     CVector m_forward{0.0f, 1.0f, 0.0f};
 };
 
+// No walkable meshes here: the pavement alone says where peds stand.
+class PavementOnly final : public NavigationDouble {
+public:
+    bool PointOnWalkableMesh(const CVector&, bool) override { return true; }
+};
+
 class PopulationTest : public WorldDataTest {
 protected:
     static void SetUpTestSuite() {
@@ -97,10 +105,7 @@ protected:
         seed_ = base::sRandomSeed;
         CTimer::m_snTimeInMilliseconds = 1000;
         CTimer::m_FrameCounter = 0;
-        // No walkable meshes here: the pavement alone says where peds stand.
-        GameHooks hooks = GetGameHooks();
-        hooks.pointOnWalkableMesh = nullptr;
-        SetGameHooks(hooks);
+        pavementOnly_.emplace();
         CModelInfo::Initialise();
         InitModelIndices();
         PedModel(kNerdModel, "lanternkid", PedTypeEnum::NERD, false);
@@ -150,7 +155,9 @@ protected:
         InitModelIndices();
         base::sRandomSeed = seed_;
         WorldDataTest::TearDown();
-        // A mounted world installs the stages' hooks; the next test sees none.
+        // A mounted world installs the stages' services; the next test sees
+        // none.
+        pavementOnly_.reset();
         stage_hooks::Remove();
     }
 
@@ -212,6 +219,7 @@ protected:
     }
 
     int32_t seed_ = 0;
+    std::optional<PavementOnly> pavementOnly_;
     AheadCamera camera_;
     CPed* player_ = nullptr;
     std::vector<CVehicle*> rides_;
@@ -272,8 +280,9 @@ TEST_F(PopulationTest, RangesWidenWithTheVehicleSpeedOutdoorsOnly) {
         float scale;
     };
     const Case cases[] = {{0, 0.0f, 1.0f}, {0, 0.35f, 1.35f}, {0, 0.7f, 1.7f}, {0, 2.5f, 1.7f}, {4, 0.7f, 0.0f}};
-    rides_.push_back(new CVehicle());
+    rides_.push_back(new CAutomobile());
     player_->m_pMyVehicle = rides_.back();
+    player_->m_bInVehicle = true;
     for (const Case& c : cases) {
         CGameState::currArea = c.area;
         rides_.back()->m_vecMoveSpeed = CVector(c.speed, 0.0f, 0.5f);
@@ -609,7 +618,7 @@ TEST_F(PopulationTest, DistantObjectsAreParkedAsDummiesAndComeBackWhenTheirPlace
     camera_.m_range = 1000.0f;
 
     // The dummy stays while a van stands on its place.
-    rides_.push_back(new CVehicle());
+    rides_.push_back(new CAutomobile());
     rides_.back()->SetModelIndexNoCreate(kVanModel);
     rides_.back()->SetPosition(CVector(200.0f, 0.5f, 0.0f));
     CWorld::Add(rides_.back());
@@ -843,12 +852,12 @@ TEST_F(PopulationTest, SomeNewPedsWalkHandInHandWithAnAmbientPartnerOfTheOtherGe
         {"a ped already led", 1, false, true, false, false},
         {"a datable character", 1, false, false, true, false},
     };
-    rides_.push_back(new CVehicle());
+    rides_.push_back(new CAutomobile());
     for (const Case& c : cases) {
         auto* partner = new CCivilianPed(static_cast<unsigned int>(kLassModel), static_cast<uint8_t>(c.createdBy), false);
         partner->SetPosition(CVector(0.0f, 30.0f, 0.0f));
         CWorld::Add(partner);
-        if (c.inVehicle) partner->m_pMyVehicle = rides_.back();
+        if (c.inVehicle) { partner->m_pMyVehicle = rides_.back(); partner->m_bInVehicle = true; }
         if (c.led) partner->m_PedAlly.m_pAllyLeader = player_;
         g_Girlfriends[0] = c.datable ? CModelInfo::GetModelInfo(kLassModel)->m_nameHash : firstDatable;
         bool formed = false;

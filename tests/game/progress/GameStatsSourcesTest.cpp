@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/ModelIndices.h"
+#include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/PedFlags.h"
@@ -13,9 +14,11 @@
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/Stats.h"
 #include "game/progress/StatsSources.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/PhysicalFixture.h"
 #include "game/world/World.h"
+#include "support/VehicleClasses.h"
 
 namespace {
 
@@ -56,6 +59,29 @@ protected:
     CollectibleHud m_savedHud{};
     CPlayerPed* m_player = nullptr;
 };
+
+// The clothing statistic and the clothing completion read the wardrobe:
+// what is owned, what was owned from the start, and the catalogue's counts.
+TEST_F(GameStatsSourcesTest, ClothingCountsComeFromTheWardrobe) {
+    CClothingManager::Init();
+    CClothingManager* wardrobe = CClothingManager::getInstance();
+    wardrobe->catalogueGiveableCount = 40;
+    wardrobe->catalogueInitialCount = 4;
+    CClothingItemKey shirt, boots;
+    shirt.Init("mire_shirt", ClothingEnum::TORSO);
+    boots.Init("mire_boots", ClothingEnum::FEET);
+    wardrobe->GiveClothing(shirt, false);
+    wardrobe->GiveClothing(boots, false);
+    const IStatsSources::ClothingCounts counts = StatsSources().ClothingCompletion();
+    EXPECT_EQ(counts.owned, wardrobe->defaultItemCount + 2);
+    EXPECT_EQ(counts.ownedAtStart, wardrobe->defaultItemCount);
+    EXPECT_EQ(counts.countable, 40);
+    EXPECT_EQ(counts.excluded, 4);
+    EXPECT_EQ(counts.ownedExcluded, 0) << "no catalogue loaded to name initial items";
+    EXPECT_EQ(CStats::GetAsInt(270), 2);
+    wardrobe->catalogueGiveableCount = wardrobe->catalogueInitialCount = 0;
+    CClothingManager::Init();
+}
 
 TEST_F(GameStatsSourcesTest, StatisticsReadThePlayerRecordAndTheCollectibles) {
     CPlayerInfo& record = CWorld::Player;
@@ -114,12 +140,13 @@ TEST_F(GameStatsSourcesTest, ThePlayersFrameAddsHisTravelToItsDistanceStatistic)
         CStats::ms_bIsTrackingEnabled = true;
         CStats::ms_iPreviousTimeInMS = 1000;
         CTimer::m_snTimeInMilliseconds = 1400;
-        CVehicle vehicle;
-        vehicle.m_vehicleKind = c.vehicleKind;
-        vehicle.m_nVehicleClass = c.vehicleClass;
+        CAutomobile vehicle;
+        vehicle.m_vehicleType = static_cast<VehicleType>(c.vehicleKind);
         vehicle.m_nModelIndex = static_cast<int16_t>(6100 + 3);
+        testvehicles::SetVehicleClass(vehicle, c.vehicleClass);
         vehicle.m_fDistanceMoved = 2.5f;
         m_player->m_pMyVehicle = c.vehicleKind == kNoVehicle ? nullptr : &vehicle;
+        m_player->m_bInVehicle = true;
         m_player->m_fDistanceMoved = 0.75f;
         CPed::gPlayerIsSwimming = c.swimming;
         m_player->m_PedFlags.Set(kPedFlagSkateboarding, c.skateboard);

@@ -11,6 +11,7 @@
 #include "base/Random.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/core/Progress.h"
+#include "game/core/GiftRequirementTable.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
@@ -49,7 +50,7 @@ protected:
         CModelInfo::Initialise();
         CModelInfo::AddPedModel(kGiftBoyModel, "giftboy", false);
         CModelInfo::AddPedModel(kGiftOtherModel, "giftother", false);
-        static_cast<CPedModelInfo*>(CModelInfo::AddPedModel(kGiftGirlModel, "giftgirl", false))->m_bFemale = true;
+        static_cast<CPedModelInfo*>(CModelInfo::AddPedModel(kGiftGirlModel, "giftgirl", false))->m_areaFlag = 1;
     }
     void SetUp() override {
         savedSeed_ = base::sRandomSeed;
@@ -195,11 +196,11 @@ TEST_F(GiftRequirements, PedsTakeTheirEntryThroughTheProgressAnswer) {
     ASSERT_TRUE(g_GiftRequirements.AddGiftRequirement(GiftRule(kGiftBoyModel, 0, false)));
     ASSERT_TRUE(g_GiftRequirements.AddGiftRequirement(GiftRule(kGiftBoyModel, 6, true, 100, "Lantern_Walk")));
     CPed* boy = Ped(kGiftBoyModel);
-    EXPECT_EQ(Progress().FutureGiftRequirementForPed(boy), 1);
-    boy->SetGiftRequirementIndex(Progress().ActiveGiftRequirementForPed(boy));
+    EXPECT_EQ(GiftRequirementTable().FutureGiftRequirementForPed(boy), 1);
+    boy->SetGiftRequirementIndex(GiftRequirementTable().ActiveGiftRequirementForPed(boy));
     EXPECT_EQ(boy->m_nGiftRequirementIndex, 0);
     EXPECT_EQ(g_GiftRequirements.GetUseCount(0), before + 1) << "a no-gift entry counts the ped that took it";
-    EXPECT_EQ(Progress().ActiveGiftRequirementForPed(Ped(kGiftBoyModel)), -1) << "used up";
+    EXPECT_EQ(GiftRequirementTable().ActiveGiftRequirementForPed(Ped(kGiftBoyModel)), -1) << "used up";
     g_GiftRequirements.Reset();
     SetProgress(nullptr);
 }

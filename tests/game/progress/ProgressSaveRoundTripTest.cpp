@@ -6,9 +6,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
-#include "game/core/GameHooks.h"
+#include "support/ServiceDoubles.h"
 #include "game/core/ModelIndices.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/PlayerPed.h"
@@ -43,14 +44,17 @@ struct SaveImage {
     }
 };
 
+// The statistics added to as the game installs them.
+class GameStats final : public StatsSinkDouble {
+public:
+    void AddToStat(int stat, int amount) override { CStats::AddToInt(stat, amount); }
+};
+
 class ProgressSaveRoundTrip : public physical_fixture::PhysicalWorld {
 protected:
     void SetUp() override {
         PhysicalWorld::SetUp();
-        m_savedHooks = GetGameHooks();
-        GameHooks hooks = m_savedHooks;
-        hooks.addToStat = &CStats::AddToInt;  // as the game installs it
-        SetGameHooks(hooks);
+        m_stats.emplace();
         CStats::Initialise();
         CWorld::Player.Clear();
         m_player = SetupPlayerPed();
@@ -67,7 +71,7 @@ protected:
         }
         CWorld::Player.Clear();
         CStats::Initialise();
-        SetGameHooks(m_savedHooks);
+        m_stats.reset();
         PhysicalWorld::TearDown();
     }
     void Item(int model, int capacity) {
@@ -84,7 +88,7 @@ protected:
     // The firecracker counts in the player's statistics as the game's do.
     ModelIndexOverride m_firecracker{MI_WEAPON_CHERRYBOMB, kTripFirecracker};
     std::deque<ObjectButes> m_butes;
-    GameHooks m_savedHooks;
+    std::optional<GameStats> m_stats;
     CPlayerPed* m_player = nullptr;
 };
 

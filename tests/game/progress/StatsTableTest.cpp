@@ -5,6 +5,7 @@
 #include "FakeStatsSources.h"
 #include "base/Timer.h"
 #include "game/core/Progress.h"
+#include "game/core/PlayerProgress.h"
 #include "game/progress/ProgressImpl.h"
 #include "game/progress/Stats.h"
 #include "game/world/World.h"
@@ -255,9 +256,9 @@ TEST(StatsGameAnswer, MarksCompleteThePlayerRecordsMiniObjectives) {
     EXPECT_FALSE(CWorld::Player.GetIsMiniObjectiveComplete(2));
     CStats::AddToInt(40, 1);
     EXPECT_TRUE(CWorld::Player.GetIsMiniObjectiveComplete(2));
-    EXPECT_EQ(Progress().StatAsInt(40), 0) << "nothing answers before the game installs its progress";
+    EXPECT_EQ(PlayerProgress().StatAsInt(40), 0) << "nothing answers before the game installs its progress";
     SetProgress(&TheProgress());
-    EXPECT_EQ(Progress().StatAsInt(40), 500);
+    EXPECT_EQ(PlayerProgress().StatAsInt(40), 500);
     SetProgress(nullptr);
     CWorld::Player.SetIsMiniObjectiveComplete(2, false);
     CStats::Shutdown();

@@ -8,12 +8,13 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/ByteReader.h"
 #include "base/Trace.h"
-#include "game/core/GameHooks.h"
+#include "support/ServiceDoubles.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
@@ -45,6 +46,11 @@ constexpr int kInvFiller = 7400;
 std::map<int, int> g_invStats;
 void InventoryAddToStat(int stat, int amount) { g_invStats[stat] += amount; }
 
+class InventoryStats final : public StatsSinkDouble {
+public:
+    void AddToStat(int stat, int amount) override { InventoryAddToStat(stat, amount); }
+};
+
 class InventoryProgress final : public NoProgress {
 public:
     bool InfiniteAmmoActive() const override { return infinite; }
@@ -73,10 +79,7 @@ protected:
         AddModel(kInvPedModel, MODELINFO_PED, BoxModel({-0.3f, -0.3f, -0.2f}, {0.3f, 0.3f, 0.2f}));
         SetProgress(&m_progress);
         SetHudService(&m_hud);
-        m_savedHooks = GetGameHooks();
-        GameHooks hooks = m_savedHooks;
-        hooks.addToStat = &InventoryAddToStat;
-        SetGameHooks(hooks);
+        m_stats.emplace();
         g_invStats.clear();
         CWorld::Player.Clear();
         m_player = SetupPlayerPed();
@@ -102,7 +105,7 @@ protected:
             delete m_player;
         }
         CWorld::Player.Clear();
-        SetGameHooks(m_savedHooks);
+        m_stats.reset();
         SetHudService(nullptr);
         SetProgress(nullptr);
         PhysicalWorld::TearDown();
@@ -132,7 +135,7 @@ protected:
     std::deque<ObjectButes> m_butes;
     InventoryProgress m_progress;
     InventoryHud m_hud;
-    GameHooks m_savedHooks;
+    std::optional<InventoryStats> m_stats;
     CPlayerPed* m_player = nullptr;
     CPed* m_other = nullptr;
 };

@@ -207,6 +207,7 @@ TEST_F(CommandHandles, PedsBySlotAndCreationCount) {
 
     auto* van = new CAutomobile();
     later->SetVehicle(van);
+    later->m_bInVehicle = true;
     EXPECT_EQ(GetEntity(GetPedID(later), kScriptPed, false, false), van);
     EXPECT_EQ(GetEntity(GetPedID(later), kScriptPed, true, false), nullptr);
     EXPECT_EQ(GetEntity(0u, kScriptPlayer, true, false), nullptr);

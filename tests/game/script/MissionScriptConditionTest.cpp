@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "engine/actiontree/registry/TrackRegistry.h"
 #include "game/actiontree/conditions/MissionConditions.h"
-#include "game/core/GameHooks.h"
+#include "support/StageHooks.h"
 #include "game/flow/EngineHooks.h"
 #include "game/missions/MissionMgr.h"
 #include "support/MissionTestSupport.h"
@@ -27,13 +28,13 @@ class MissionScriptCondition : public ::testing::Test {
 protected:
     void SetUp() override {
         EnsureRegistries();
-        saved_ = GetGameHooks();
+        kept_.emplace();
         InstallGameHooks();
         missions = std::make_unique<missiontest::MissionTable>(
             std::vector<missiontest::MissionEntry>{{"TestRun", "m_ScriptName \"testrun.lua\"", ""}});
     }
     void TearDown() override {
-        SetGameHooks(saved_);
+        kept_.reset();
         missions.reset();
     }
     static std::unique_ptr<CLuaCond> Cond(const char* script, const char* function) {
@@ -47,7 +48,7 @@ protected:
         g_MissionMgr.PrimInst().m_nMission = mission;
         g_MissionMgr.PrimInst().m_nState = mission < 0 ? CMissionRunInst::kIdle : CMissionRunInst::kRunning;
     }
-    GameHooks saved_;
+    std::optional<stage_hooks::KeptServices> kept_;
     std::unique_ptr<missiontest::MissionTable> missions;
 };
 

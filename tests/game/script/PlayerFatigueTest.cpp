@@ -21,6 +21,7 @@
 #include "game/progress/PlayerInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/PedModelInfo.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/visuals/ChannelFilter.h"
 #include "game/world/World.h"
@@ -241,10 +242,11 @@ TEST_F(PlayerFatigue, InTheSmallHoursTheCollapseComesAtOnceAndThePassOutNext) {
 }
 
 TEST_F(PlayerFatigue, ASwimmerOrDriverCollapsesWithoutANode) {
-    CVehicle car;
+    CAutomobile car;
     for (bool inCar : {false, true}) {
         CPed::gPlayerIsSwimming = !inCar;
         player_->m_pMyVehicle = inCar ? &car : nullptr;
+        player_->m_bInVehicle = true;
         At(4, 30);
         CWorld::Player.SetPhysicalState(2);
         Frame();

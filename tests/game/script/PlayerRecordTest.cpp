@@ -17,6 +17,7 @@
 #include "game/peds/PlayerPed.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/PlayerSaveRecords.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 #include "support/WorldTestSupport.h"
@@ -159,14 +160,16 @@ TEST_F(PlayerRecord, APlayerMadeSafeIsNoTargetForTheAuthorities) {
     EXPECT_TRUE(PedTargetPeds().PlayerMayBeTargeted(*player));
     CWorld::Player.MakePlayerSafe(true);
     EXPECT_FALSE(PedTargetPeds().PlayerMayBeTargeted(*player));
+    EXPECT_TRUE(player->GetFlag(10)) << "explosions leave him be";
     CWorld::Player.MakePlayerSafe(false);
     EXPECT_TRUE(PedTargetPeds().PlayerMayBeTargeted(*player));
+    EXPECT_FALSE(player->GetFlag(10));
     CWorld::Player.m_pPed = nullptr;
     delete player;
 }
 
 TEST_F(PlayerRecord, OnlyAPlayerTypePedHasAPlayerVehicleAndOnlyOneMovesTooFast) {
-    CVehicle car;
+    CAutomobile car;
     car.SetPosition(CVector(40, 5, 0));
     car.m_vecMoveSpeed = CVector(0, 3, 0);
     CPed* nerd = Ped(PedTypeEnum::NERD);

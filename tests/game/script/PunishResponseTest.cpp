@@ -19,10 +19,12 @@
 #include "game/progress/Clock.h"
 #include "game/script/Punish.h"
 #include "game/tuning/GlobalButes.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/WorldDataFixture.h"
 #include "game/world/WorldQueryFixture.h"
 #include "support/TuningTreeDisc.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -138,11 +140,12 @@ protected:
         return ped;
     }
     CVehicle* Police(int model, CPed* driver) {
-        auto* v = new CVehicle();
+        auto* v = new CAutomobile();
         v->SetModelIndexNoCreate(model);
-        v->m_vehicleKind = model == kBikeModel ? 1 : 0;
+        v->m_createdBy = CREATOR_AMBIENT;
+        v->m_vehicleType = static_cast<VehicleType>(model == kBikeModel ? 1 : 0);
         v->SetPosition(CVector(600.0f, 0.0f, 0.0f));
-        v->m_pDriver = driver;
+        v->m_seatList.SetDriver(driver);
         CWorld::Add(v);
         vehicles.push_back(v);
         return v;
@@ -256,14 +259,14 @@ TEST_F(Response, PoliceVehiclesAlreadyOutCountAndTakeUpThePursuit) {
     CPed* cop = PedAt(CVector(600, 0, 0.5f), PedTypeEnum::COP, 0);
     CPed* biker = PedAt(CVector(610, 0, 0.5f), PedTypeEnum::COP, 0);
     CVehicle* car = Police(kCarModel, cop);
-    car->m_nInterimCarMission = 1;
+    standins::SetCarMission(*car, 1);
     CVehicle* bike = Police(kBikeModel, biker);
     Punish::RespondToPed(player);
     EXPECT_TRUE(gVehicleModels.empty()) << "two out already";
     EXPECT_EQ(Punish::GetMostWanted(), player);
-    EXPECT_TRUE(car->m_bInterimPursuit);
-    EXPECT_EQ(car->m_nInterimSiren, 1);
-    EXPECT_TRUE(bike->m_bInterimPursuit);
+    EXPECT_TRUE(standins::InPursuit(*car));
+    EXPECT_EQ(standins::Siren(*car), 1);
+    EXPECT_TRUE(standins::InPursuit(*bike));
     auto* attack = ObjectiveCast<AttackPedObjective>(biker->m_ObjectiveQueue.GetCurrentObjective());
     ASSERT_NE(attack, nullptr);
     EXPECT_EQ(attack->GetTarget(), player);
@@ -271,16 +274,17 @@ TEST_F(Response, PoliceVehiclesAlreadyOutCountAndTakeUpThePursuit) {
     // A bike already attacking is left alone; vehicles that may not be
     // deleted do not count.
     const uint32_t queued = biker->m_ObjectiveQueue.GetNumObjectives();
-    car->m_bInterimCanBeDeleted = false;
+    car->m_createdBy = CREATOR_SCRIPT;
     Punish::RespondToPed(player);
     EXPECT_EQ(biker->m_ObjectiveQueue.GetNumObjectives(), queued);
     EXPECT_TRUE(gVehicleModels.empty()) << "the bike still counts";
-    bike->m_bInterimCanBeDeleted = false;
+    bike->m_createdBy = CREATOR_SCRIPT;
     Punish::RespondToPed(player);
     EXPECT_EQ(gVehicleModels, std::vector<int>{kCarModel});
     // Riding a vehicle of his own, the player is chased by a bike.
     CVehicle* ride = Police(kRideModel, nullptr);
     player->m_pMyVehicle = ride;
+    player->m_bInVehicle = true;
     gVehicleModels.clear();
     Punish::RespondToPed(player);
     EXPECT_EQ(gVehicleModels, std::vector<int>{kBikeModel});

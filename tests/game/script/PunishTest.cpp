@@ -10,7 +10,7 @@
 
 #include "base/Timer.h"
 #include "game/ai/StimulusBuffer.h"
-#include "game/core/GameHooks.h"
+#include "support/ServiceDoubles.h"
 #include "game/core/ModelIndices.h"
 #include "game/hud/HUDDetention.h"
 #include "game/peds/HitRecord.h"
@@ -95,7 +95,7 @@ protected:
         QueryWorld::SetUp();
         AddModel(kBoyModel, MODELINFO_PED, SphereModel({0, 0, 0}, 0.4f));
         AddModel(kGirlModel, MODELINFO_PED, SphereModel({0, 0, 0}, 0.4f));
-        static_cast<CPedModelInfo*>(CModelInfo::GetModelInfo(kGirlModel))->m_bFemale = true;
+        static_cast<CPedModelInfo*>(CModelInfo::GetModelInfo(kGirlModel))->m_areaFlag = 1;
         AddModel(kGnomeModel, MODELINFO_SIMPLE, SphereModel({0, 0, 0}, 0.3f));
         for (int model : {kLightWeapon, kHeavyWeapon}) {
             AddModel(model, MODELINFO_WEAPON, SphereModel({0, 0, 0}, 0.2f));
@@ -232,7 +232,7 @@ TEST_F(Punishment, WeaponFactorsAndTheLimitsOnHittingGirlsAndSmallKids) {
     };
     for (const auto& c : cases) {
         bully->m_nPunishmentPoints = 0;
-        hit->m_nLastHitWeapon = c.weapon;
+        hit->m_DamageType = c.weapon;
         HUDDetention::Get().Reset();
         Offend(kHit, bully, girl);
         CStimulusBuffer::Flush();
@@ -242,14 +242,14 @@ TEST_F(Punishment, WeaponFactorsAndTheLimitsOnHittingGirlsAndSmallKids) {
     int thresholds[3] = {0, 120, 300};
     Punish::Override(thresholds);
     bully->m_nPunishmentPoints = 0;
-    hit->m_nLastHitWeapon = -1;
+    hit->m_DamageType = -1;
     Offend(kHit, bully, girl);
     EXPECT_EQ(bully->m_nPunishmentPoints, 120);
     EXPECT_EQ(Punish::GetThreshold(0), 100) << "Override leaves the first threshold";
 
     // The player's weapon violence names its own crime.
     CPed* player = PedAt({2, 0, 0}, PedTypeEnum::PLAYER1);
-    hit->m_nLastHitWeapon = kHeavyWeapon;
+    hit->m_DamageType = kHeavyWeapon;
     Offend(kHit, player, girl);
     EXPECT_EQ(HUDDetention::Get().GetLastCrimeName(), "CRIME_WEAPONVIOLENCE");
 }
@@ -289,11 +289,10 @@ TEST_F(Punishment, HittingAGardenGnomeClearsTheOffendersStimuliAndCostsNothing) 
 }
 
 TEST_F(Punishment, TheStagesHooksPunishRaisedAndSightedStimuli) {
-    const GameHooks saved = GetGameHooks();
-    GameHooks hooks = saved;
-    hooks.punishStimulusCreated = &Punish::OnStimulusCreation;
-    hooks.punishStimulusSeen = &Punish::OnStimulusRegistered;
-    SetGameHooks(hooks);
+    struct StimuliPunished final : PunishmentServiceDouble {
+        void StimulusCreated(CStimulus* stimulus) override { Punish::OnStimulusCreation(stimulus); }
+        void StimulusSeen(CStimulus* stimulus) override { Punish::OnStimulusRegistered(stimulus); }
+    } punishment;
     CPed* bully = PedAt({0, 0, 0}, PedTypeEnum::GREASER);
     CPed* nerd = PedAt({1, 0, 0}, PedTypeEnum::NERD);
     CPed* prefect = PedAt({2, 0, 0}, PedTypeEnum::PREFECT);
@@ -328,7 +327,6 @@ TEST_F(Punishment, TheStagesHooksPunishRaisedAndSightedStimuli) {
     }
     EXPECT_TRUE(currentLives) << "the prefect's choice is one of the stimuli left";
     EXPECT_EQ(bully->m_nPunishmentPoints, 60);
-    SetGameHooks(saved);
 }
 
 TEST_F(Punishment, ScriptSettingsAndTheirReset) {
@@ -396,7 +394,7 @@ TEST_F(SamplePunishment, EveryStandingOffenceIsPricedAndHitsByTheirVictim) {
         EXPECT_NE(record, nullptr);
     AddModel(kBoyModel, MODELINFO_PED, SphereModel({0, 0, 0}, 0.4f));
     AddModel(kGirlModel, MODELINFO_PED, SphereModel({0, 0, 0}, 0.4f));
-    static_cast<CPedModelInfo*>(CModelInfo::GetModelInfo(kGirlModel))->m_bFemale = true;
+    static_cast<CPedModelInfo*>(CModelInfo::GetModelInfo(kGirlModel))->m_areaFlag = 1;
     const struct {
         int type, model;
         const char* crime;

@@ -20,6 +20,7 @@ TEST(ScriptEntityHandles, EachTypeReadsItsOwnHandle) {
     auto* crate = new CObject();
     g_Controller0Ped = player;
     rider->SetVehicle(van);
+    rider->m_bInVehicle = true;
     const unsigned vanHandle = static_cast<unsigned>(CPools::ms_pVehiclePool->GetIndex(van));
     const unsigned crateHandle = static_cast<unsigned>(CPools::GetObjectIndex(crate));
 

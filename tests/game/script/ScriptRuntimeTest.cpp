@@ -7,6 +7,7 @@
 #include "base/Timer.h"
 #include "engine/script/LuaParam.h"
 #include "engine/script/ScriptVM.h"
+#include "formats/Lua50Chunk.h"
 #include "game/script/LuaFuncRef.h"
 #include "game/core/ScriptFunction.h"
 #include "game/script/LuaScript.h"
@@ -223,6 +224,32 @@ TEST_F(ScriptRuntimeTest, DamagedEntriesLeaveAnEmptyNamespace) {
     }
     Frame();
     EXPECT_EQ(ScriptManager::GetScriptByName("text.lua"), nullptr);
+}
+
+// A chunk the verifier refuses leaves its namespace empty, and the other
+// scripts run on.
+TEST_F(ScriptRuntimeTest, AHostileChunkLeavesAnEmptyNamespace) {
+    using namespace formats::lua50;
+    ScriptTestRuntime runtime({{"counter.lua", kCounter}});
+    // function main() end  for i = 0, 0 do r = i <a table into the step> end
+    Proto p;
+    p.maxStack = 4;
+    p.constants = {Value::Str("main"), Value::Num(0), Value::Num(1), Value::Str("r")};
+    p.code = {ABx(CLOSURE, 0, 0), ABx(SETGLOBAL, 0, 0), ABx(LOADK, 0, 1), ABx(LOADK, 1, 1), ABx(LOADK, 2, 2),
+              ABC(SUB, 0, 0, 2), AsBx(JMP, 0, 2), ABx(SETGLOBAL, 0, 3), ABC(NEWTABLE, 2, 0, 0), AsBx(FORLOOP, 0, -3),
+              ABC(RETURN, 0, 1, 0)};
+    Proto main;
+    main.hasSource = false;
+    main.code = {ABC(RETURN, 0, 1, 0)};
+    p.functions.push_back(main);
+    ScriptTestRuntime::AddRaw("hostile.lur", WriteLua50Chunk(p));
+    LuaScript* hostile = ScriptManager::LoadScript("hostile.lua", true);
+    ASSERT_NE(hostile, nullptr);
+    EXPECT_EQ(hostile->GetThreadCount(), 1) << "no main to run";
+    LuaScript* counter = ScriptManager::LoadScript("counter.lua", true);
+    ASSERT_NE(counter, nullptr);
+    Frame();
+    EXPECT_GT(Ask(counter, "Count"), 0);
 }
 
 TEST_F(ScriptRuntimeTest, WithoutUtilTheGameRunsWithoutScripts) {

@@ -112,7 +112,7 @@ TEST_F(ScriptWorldTest, APurgeDeletesWhatTheScriptMadeAndHandsOverThePlayersRide
     EXPECT_EQ(CPools::ms_pVehiclePool->GetAt(vanHandle), nullptr);
     EXPECT_EQ(driver->m_pMyVehicle, nullptr) << "no ped keeps riding a deleted vehicle";
     ASSERT_EQ(CPools::ms_pVehiclePool->GetAt(cartHandle), cart) << "the player's ride stays";
-    EXPECT_EQ(cart->m_nCreatedBy, 1) << "as an ambient vehicle";
+    EXPECT_EQ(cart->m_createdBy, 1) << "as an ambient vehicle";
     delete cart;
     delete player;
     delete driver;

@@ -117,7 +117,7 @@ protected:
             CWorld::Process();
             g_CameraManager.Update();
             CCutsceneMgr::DrawSubtitles();
-            RV_AnimationManager::EndOfFrameUpdate();
+            RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         }
         CTimer::ms_fTimeStep = step;
         CTimer::ms_fTimeStepNonClipped = unclipped;

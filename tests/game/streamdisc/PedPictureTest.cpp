@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -50,7 +51,7 @@
 #include "game/collision/ColModel.h"
 #include "game/areas/DATManager.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "support/ServiceDoubles.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
 #include "game/core/StoreServices.h"
@@ -103,6 +104,12 @@ const CVector kShopLook(397.9f, -369.3f, 1.0f);  // just beside him, so he stand
 constexpr float kShopHeading = 3.1416f;
 
 
+// A description's new clump is its animation model's too.
+class ClumpFollowingRegistry : public AnimModelRegistryDouble {
+protected:
+    void SetClump(AM_Model* model, CClump* clump) override { RV_AnimationManager::gAnimationManager.SetDFF(model, clump); }
+};
+
 class PedPicture : public StreetView {
 protected:
     void SetUp() override {
@@ -125,8 +132,8 @@ protected:
             CWorld::Remove(m_ped);
             delete m_ped;
         }
-        if (m_hooksChanged) SetGameHooks(m_savedHooks);
-        if (m_animModel != nullptr) RV_AnimationManager::SetDFF(m_animModel, nullptr);
+        m_registry.reset();
+        if (m_animModel != nullptr) RV_AnimationManager::gAnimationManager.SetDFF(m_animModel, nullptr);
         if (m_clump != nullptr) CClump::Destroy(m_clump);
         CColStore::RemoveAllCollision();
         StreetView::TearDown();
@@ -152,7 +159,7 @@ protected:
         CStreaming::RequestModel(folkModel, STREAMFLAGS_REQUIRED);
         CStreaming::LoadAllRequestedModels(false);
         AM_Model* prop = nullptr;
-        ASSERT_TRUE(RV_AnimationManager::FindModel(0, formats::kHumanoidPropModel, &prop));
+        ASSERT_TRUE(RV_AnimationManager::gAnimationManager.FindModel(0, formats::kHumanoidPropModel, &prop));
         ASSERT_NE(prop->m_pClump, nullptr) << "the figure streamed in with the street";
         int index = 1;
         while (index < 1000 && CModelInfo::GetModelInfo(index) != nullptr) ++index;
@@ -162,7 +169,7 @@ protected:
         m_animModel = info->m_pAnimModel;
         ASSERT_NE(m_animModel, nullptr) << "the ped model list names the humanoid";
         m_clump = prop->m_pClump->Clone();
-        ASSERT_EQ(RV_AnimationManager::SetDFF(m_animModel, m_clump), 0);
+        ASSERT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(m_animModel, m_clump), 0);
         ASSERT_NO_FATAL_FAILURE(PlacePed(index));
     }
 
@@ -178,11 +185,7 @@ protected:
         info->m_txdSlot = slot;
         // As the game installs it: a description's new clump is its
         // animation model's too.
-        m_savedHooks = GetGameHooks();
-        GameHooks hooks = m_savedHooks;
-        hooks.setAnimModelClump = [](AM_Model* model, CClump* clump) { RV_AnimationManager::SetDFF(model, clump); };
-        SetGameHooks(hooks);
-        m_hooksChanged = true;
+        m_registry.emplace();
         info->SetClump(m_clump, true);
         m_clump = nullptr;  // the description's now
         CWorld::Player.m_pPed = m_ped;
@@ -246,8 +249,8 @@ protected:
         m_ped->SetFlag(CPhysical::kEfRestSuspendPed, true);
         m_ped->SetIsStatic(false);
         CWorld::Add(m_ped);
-        ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidIdle, nullptr, 3,
-                                                         1.0f, 0.0f),
+        ASSERT_EQ(RV_AnimationManager::gAnimationManager.PlayAnimExclusive(
+                          m_ped->m_pAnimInstance, formats::kHumanoidIdle, nullptr, 3, 1.0f, 0.0f),
                   0);
     }
 
@@ -275,7 +278,7 @@ protected:
             ++CTimer::m_FrameCounter;
             CTimer::m_snTimeInMilliseconds += 33;
             CWorld::Process();
-            RV_AnimationManager::EndOfFrameUpdate();
+            RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         }
         CTimer::ms_fTimeStep = step;
     }
@@ -365,8 +368,7 @@ protected:
     // Where PlacePed stands the ped.
     CVector m_stand = kPedStand;
     float m_savedUnclippedStep = 0.0f;
-    GameHooks m_savedHooks;
-    bool m_hooksChanged = false;
+    std::optional<ClumpFollowingRegistry> m_registry;
     AM_Model* m_animModel = nullptr;
     CClump* m_clump = nullptr;
     CPed* m_ped = nullptr;
@@ -383,8 +385,8 @@ TEST_F(PedPicture, StandsInTheStreetThenWalksAFewMetresAndStandsOnTheGround) {
     const CVector start = m_ped->GetPosition();
     const float startAbove = start.z - GroundUnderPed();
     m_ped->SetPedHeading(1.5707964f);  // facing -x
-    ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidWalk, nullptr, 3, 1.0f,
-                                                     0.0f),
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidWalk,
+                                                                       nullptr, 3, 1.0f, 0.0f),
               0);
     float lowest = startAbove, highest = startAbove;
     for (int f = 0; f < 120; ++f) {
@@ -393,8 +395,8 @@ TEST_F(PedPicture, StandsInTheStreetThenWalksAFewMetresAndStandsOnTheGround) {
         highest = std::max(highest, m_ped->GetPosition().z - GroundUnderPed());
     }
     EXPECT_GT(start.x - m_ped->GetPosition().x, 2.0f) << "it walked ahead by its root motion";
-    ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidIdle, nullptr, 3, 1.0f,
-                                                     0.2f),
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.PlayAnimExclusive(m_ped->m_pAnimInstance, formats::kHumanoidIdle,
+                                                                       nullptr, 3, 1.0f, 0.2f),
               0);
     Step(15);
     const CVector end = m_ped->GetPosition();

@@ -120,7 +120,7 @@ protected:
             CTimer::ms_fTimeStep = 50.0f / 30.0f;
             ScriptManager::Update();
             CWorld::Process();
-            RV_AnimationManager::EndOfFrameUpdate();
+            RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
             g_CameraManager.Update();
         }
     }
@@ -167,20 +167,20 @@ TEST_F(PlayerFollowCamera, FollowsBehindThePlayerAsHeWalksAndRuns) {
     const FollowCam3Butes& shot = Follow().GetTuning();
     const CVector start = Player()->GetPosition();
     EXPECT_LT(OffBehind(), 0.1f) << "behind him";
-    EXPECT_NEAR(FlatDistance(), shot.m_f68, 0.5f) << "at the shot's distance";
+    EXPECT_NEAR(FlatDistance(), shot.m_fResetDistance, 0.5f) << "at the shot's distance";
 
     PlayTo(5000);
     const CVector walked = Player()->GetPosition();
     EXPECT_LT(walked.x, start.x - 2.0f) << "walked down the street, the way the camera looks";
     EXPECT_LT(OffBehind(), 0.2f);
-    EXPECT_GT(FlatDistance(), shot.m_f72 - 0.5f);
-    EXPECT_LT(FlatDistance(), shot.m_f76 + 0.5f);
+    EXPECT_GT(FlatDistance(), shot.m_fMinDistance - 0.5f);
+    EXPECT_LT(FlatDistance(), shot.m_fMaxDistance + 0.5f);
 
     PlayTo(9000);
     EXPECT_LT(Player()->GetPosition().x, walked.x - 10.0f) << "ran on";
     EXPECT_LT(OffBehind(), 0.2f);
-    EXPECT_GT(FlatDistance(), shot.m_f72 - 0.5f);
-    EXPECT_LT(FlatDistance(), shot.m_f76 + 0.5f);
+    EXPECT_GT(FlatDistance(), shot.m_fMinDistance - 0.5f);
+    EXPECT_LT(FlatDistance(), shot.m_fMaxDistance + 0.5f);
 }
 
 // From standing, a push moves him within a few frames wherever his standing
@@ -212,7 +212,8 @@ TEST_F(PlayerFollowCamera, APushFromStandingMovesHimWithinAFewFrames) {
 
 // With him standing, a turn button held for a second swings the view round
 // him by the tuned rate: the shot's yaw factor in degrees a fiftieth of a
-// second, about 15 degrees a second at the sample tuning; let go, it stays.
+// second times the player record's yaw stick rate, about 75 degrees a
+// second at the sample tuning; let go, it stays.
 TEST_F(PlayerFollowCamera, TheTurnButtonsSwingTheCameraRoundHimAtTheTunedRate) {
     ASSERT_NO_FATAL_FAILURE(Load("0 0 connect nunchuk\n"
                                  "2000 0 press LEFT\n"
@@ -224,7 +225,7 @@ TEST_F(PlayerFollowCamera, TheTurnButtonsSwingTheCameraRoundHimAtTheTunedRate) {
     const float start = LookYaw();
     const float distance = FlatDistance();
     const CVector stood = Player()->GetPosition();
-    const float degreesPerSecond = Follow().GetTuning().m_f28 * 50.0f;
+    const float degreesPerSecond = Follow().GetTuning().m_fYawInputScale * 50.0f * g_CameraManager.m_fYawRate;
 
     PlayTo(4000);  // let go at 3000; the camera's filters catch up
     const float held = LookYaw() - start;
@@ -262,7 +263,7 @@ TEST_F(PlayerMadeOnAnEmptyMap, TheStreetIsLoadedBeforeHimAndTheCameraStartsBehin
         PlayTo(at);
         SCOPED_TRACE(at);
         EXPECT_LT(OffBehind(), 0.1f) << "behind him";
-        EXPECT_NEAR(FlatDistance(), shot.m_f68, 0.5f) << "at the shot's distance";
+        EXPECT_NEAR(FlatDistance(), shot.m_fResetDistance, 0.5f) << "at the shot's distance";
     }
 }
 

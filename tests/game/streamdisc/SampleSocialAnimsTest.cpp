@@ -32,7 +32,7 @@ namespace {
 
 AM_Hierarchy* Humanoid() {
     AM_Hierarchy* h = nullptr;
-    return RV_AnimationManager::FindHierarchy(0, formats::kHumanoidHierarchy, &h) ? h : nullptr;
+    return RV_AnimationManager::gAnimationManager.FindHierarchy(0, formats::kHumanoidHierarchy, &h) ? h : nullptr;
 }
 
 // The townsperson on the main street, and a place near him whose slots
@@ -101,7 +101,7 @@ protected:
         CTimer::ms_fTimeStep = 1.0f;  // a fiftieth of a second
         for (int frame = 0; frame < 75; ++frame) {
             for (CPropAnim* p : folk) p->Update(CTimer::ms_fTimeStep / 50.0f);
-            RV_AnimationManager::EndOfFrameUpdate();
+            RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         }
         int inView = 0;
         for (size_t i = 0; i < folk.size(); ++i) {
@@ -146,7 +146,7 @@ TEST_F(SampleSocialAnims, TheGroupsTheTownsfolkChooseAreInTheHierarchyAndTheImag
     chosen.push_back(socialanim::szHumiliationAnimGroups[humiliator]);
     socialanim::KissingFacts facts;
     facts.size = size;
-    facts.female = info->m_bFemale;
+    facts.female = info->IsFemale();
     chosen.push_back(socialanim::KissingGroupStrings[socialanim::KissingGroupFor(facts)]);
 
     for (const char* name : chosen) {
@@ -166,7 +166,7 @@ TEST_F(SampleSocialAnims, AGroupStreamedInAndGivenBackLeavesTheTownsfolkTheirIdl
     // The humanoid as a run has it before any figure takes it: registered,
     // its first group (the townsfolk's cycles) not read. An earlier test in
     // this program may have read it.
-    ASSERT_EQ(RV_AnimationManager::UnLoadAnimGroup(humanoid, 0), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.UnLoadAnimGroup(humanoid, 0), 0);
     ASSERT_FALSE(humanoid->GetAnimation(static_cast<unsigned>(formats::kHumanoidIdle))->IsLoaded());
 
     // As a ped takes the group: its preload requests it with a reference
@@ -180,12 +180,12 @@ TEST_F(SampleSocialAnims, AGroupStreamedInAndGivenBackLeavesTheTownsfolkTheirIdl
     ASSERT_GE(index, 0);
     for (int flags : {0, static_cast<int>(STREAMFLAGS_REQUIRED)}) {
         CStreaming::RequestModel(index, flags);
-        ASSERT_EQ(RV_AnimationManager::AddRefToAnimGroup(humanoid, group), 0);
+        ASSERT_EQ(RV_AnimationManager::gAnimationManager.AddRefToAnimGroup(humanoid, group), 0);
         humanoid->SetAnimGroupExpire(group, 20.0f);
     }
     ASSERT_TRUE(sample_disc::UpdateUntilLoaded(index, STREAMFLAGS_REQUIRED));
     ASSERT_TRUE(humanoid->GetAnimGroup(group)->m_nFlags & AM_AnimGroup::kLoaded);
-    ASSERT_EQ(RV_AnimationManager::AddRefToAnimGroup(humanoid, group), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.AddRefToAnimGroup(humanoid, group), 0);
 
     // The townsfolk placed while it is in memory.
     ASSERT_NO_FATAL_FAILURE(StandAt(kNearFolk));
@@ -193,10 +193,10 @@ TEST_F(SampleSocialAnims, AGroupStreamedInAndGivenBackLeavesTheTownsfolkTheirIdl
 
     // Given back: the ped's reference, then the timed one runs out (a second
     // a frame), and streaming lets the group go.
-    ASSERT_EQ(RV_AnimationManager::RemoveRefFromAnimGroup(humanoid, group, 0), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.RemoveRefFromAnimGroup(humanoid, group, 0), 0);
     EXPECT_TRUE(CStreaming::GetStreamingInfo(index)->IsLoaded()) << "the timed reference holds it";
     CTimer::ms_fTimeStep = 50.0f;
-    for (int second = 0; second < 20; ++second) RV_AnimationManager::UpdateAnimGroups();
+    for (int second = 0; second < 20; ++second) RV_AnimationManager::gAnimationManager.UpdateAnimGroups();
     EXPECT_FALSE(CStreaming::GetStreamingInfo(index)->IsLoaded());
     EXPECT_FALSE(humanoid->GetAnimGroup(group)->m_nFlags & AM_AnimGroup::kLoaded);
     EXPECT_EQ(humanoid->GetAnimGroup(group)->m_nRefCount, 0);

@@ -40,9 +40,9 @@ protected:
     // manager and the model lists of the props and the peds (a StartStreet
     // beforeLevel for streets with figures in them).
     static void StartAnimationModelLists() {
-        RV_AnimationManager::Init();
-        RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
-        RV_AnimationManager::LoadMGRFile(formats::anim::kPedModelList);
+        RV_AnimationManager::gAnimationManager.Init();
+        RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kWPropModelList);
+        RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kPedModelList);
     }
 
     // A street with its figures, as start-up makes it: the animation model

@@ -27,7 +27,6 @@
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/areas/DATManager.h"
 #include "game/camera/CameraManager.h"
-#include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
 #include "game/peds/CivilianPed.h"
 #include "game/peds/Ped.h"
@@ -90,7 +89,7 @@ protected:
         CPopulation::Update(true);
         CSpawnManager::Update();
         CWorld::Process();
-        RV_AnimationManager::EndOfFrameUpdate();
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         CStreaming::Update();
         CStreaming::LoadAllRequestedModels(false);
     }

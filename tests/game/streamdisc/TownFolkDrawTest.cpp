@@ -60,8 +60,8 @@ protected:
         // As start-up does: the animation manager and the world props' model
         // list, before the level names its props' models.
         ASSERT_NO_FATAL_FAILURE(StartStreet([] {
-            RV_AnimationManager::Init();
-            RV_AnimationManager::LoadMGRFile(formats::anim::kWPropModelList);
+            RV_AnimationManager::gAnimationManager.Init();
+            RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kWPropModelList);
         }));
         m_folkModel = CModelInfo::GetModelIndex(formats::kTownFolk);
         ASSERT_GE(m_folkModel, 0);
@@ -176,7 +176,7 @@ TEST_F(TownFolkDraw, StandsInTheStreetAndComesBackAfterTheTownStreamsOutAndIn) {
     CTimer::ms_fTimeStep = 1.0f;  // a fiftieth of a second
     for (int frame = 0; frame < 75; ++frame) {
         for (CEntity* e : folk) static_cast<CPropAnim*>(e)->Update(CTimer::ms_fTimeStep / 50.0f);
-        RV_AnimationManager::EndOfFrameUpdate();
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
     }
     CTimer::ms_fTimeStep = step;
     const CMatrix& turned = *first->m_pAnimInstance->GetJointMatrix(formats::kHjHead);

@@ -22,7 +22,6 @@
 #include "game/anim/AnimationManager.h"
 #include "game/areas/DATManager.h"
 #include "game/camera/CameraManager.h"
-#include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
 #include "game/peds/CivilianPed.h"
 #include "game/peds/Ped.h"
@@ -94,7 +93,7 @@ protected:
             }
         }
         CWorld::Process();
-        RV_AnimationManager::EndOfFrameUpdate();
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         CStreaming::Update();
         CStreaming::LoadAllRequestedModels(false);
     }
@@ -115,7 +114,7 @@ protected:
             ped->SetPedHeading(std::atan2(-way.x, way.y));
             return;
         }
-        const CVector wanted = ped->m_pPedActionTree->m_vecMotionIntentionDirection;
+        const CVector wanted = ped->m_pPedActionTree->m_IntentionVectors[0];
         if (wanted.Magnitude2D() == 0.0f) return;
         const CVector forward = ped->GetForwardVector();
         const float now = std::atan2(-forward.x, forward.y);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "base/Random.h"
 #include "base/Timer.h"
@@ -24,7 +25,6 @@
 #include "game/anim/AnimationManager.h"
 #include "game/areas/DATManager.h"
 #include "game/camera/CameraManager.h"
-#include "game/core/GameHooks.h"
 #include "game/core/HudService.h"
 #include "game/core/Pools.h"
 #include "game/hud/HudComponents.h"
@@ -60,8 +60,7 @@ protected:
         ArchiveFileRecord::Init();
         ActionNode::Init();
         ActionContext::Init();
-        m_savedHooks = GetGameHooks();
-        SetGameHooks(navtest::WithWalkableMeshHooks(m_savedHooks));
+        m_navigation.emplace();
         Service::Reset();
         CPatrolManager::ReInitialise();
         DATManager::LoadDat("town.dat", 0);
@@ -109,7 +108,7 @@ protected:
         CWorld::Remove(m_player);
         delete m_player;
         g_CameraManager.ShutDown();
-        SetGameHooks(m_savedHooks);
+        m_navigation.reset();
         CColStore::RemoveAllCollision();
         Service::Reset();
         CPedStatsManager::Shutdown();
@@ -117,7 +116,7 @@ protected:
         ActionNode::Shutdown();
         ActionContext::Init();
     }
-    GameHooks m_savedHooks;
+    std::optional<navtest::WalkableMeshNavigation> m_navigation;
     CPed* m_player = nullptr;
     float m_savedStep = 1.0f;
 };
@@ -199,7 +198,7 @@ TEST_F(TownPatrol, APrefectPatrolsTheMainStreetInItsHours) {
     // One step of the world and its animation, so that the figure stands
     // posed as a frame leaves it.
     CWorld::Process();
-    RV_AnimationManager::EndOfFrameUpdate();
+    RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
     Look(CVector(end.x - 8.0f, end.y + 6.0f, 1.8f), end);
     DrawFrame("town_patrol_street");
     ExpectStoredPicture("town_patrol_street");

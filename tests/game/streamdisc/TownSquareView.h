@@ -2,10 +2,11 @@
 // The town by day with the player standing on its square, as the tests of
 // the square's townsfolk start it: the level with its figures, the town's
 // world data, street graph and population; streaming and the walkable mesh
-// following the player as the game's hooks have them; the clock at eleven,
+// following the player as the game's services have them; the clock at eleven,
 // and the same start whatever ran before (time, frame count, the creation
 // count in the peds' ids, the random numbers).
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/Random.h"
@@ -15,7 +16,6 @@
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/areas/DATManager.h"
 #include "game/camera/CameraManager.h"
-#include "game/core/GameHooks.h"
 #include "game/core/Pools.h"
 #include "game/peds/CivilianPed.h"
 #include "game/peds/Ped.h"
@@ -28,7 +28,19 @@
 #include "game/world/World.h"
 #include "support/TestSupport.h"
 #include "StreetView.h"
+#include "support/ServiceDoubles.h"
 #include "support/WalkableMeshes.h"
+
+// Streaming looks from where the player stands, as the game's own focus has
+// it.
+class PlayerStreamingFocus : public StreamingFocusDouble {
+public:
+    bool PlayerPosition(CVector* where) override {
+        if (CWorld::Player.m_pPed == nullptr) return false;
+        *where = CWorld::Player.m_pPed->GetPosition();
+        return true;
+    }
+};
 
 class TownSquareView : public StreetView {
 protected:
@@ -52,16 +64,10 @@ protected:
     // blocks and collision round him streamed in.
     void PutPlayerOnTheSquare(const CVector& at, uint32_t seed, const CVector& eye, const CVector& target) {
         // Streaming keeps the town's blocks around the player, as the game's
-        // own hook tells it where he is; the town's walkable ground joins the
-        // mesh as its collision loads.
-        m_savedHooks = GetGameHooks();
-        GameHooks hooks = m_savedHooks;
-        hooks.playerPosition = [](CVector* where) {
-            if (CWorld::Player.m_pPed == nullptr) return false;
-            *where = CWorld::Player.m_pPed->GetPosition();
-            return true;
-        };
-        SetGameHooks(navtest::WithWalkableMeshHooks(hooks));
+        // own focus tells it where he is; the town's walkable ground joins
+        // the mesh as its collision loads.
+        m_focus.emplace();
+        m_navigation.emplace();
         NPathFinding::CWalkableMeshQueryService::Reset();
         Clock::ms_nGameClockHours = 11;
         Clock::ms_nGameClockMinutes = 0;
@@ -94,7 +100,8 @@ protected:
         delete m_player;
         m_player = nullptr;
         g_CameraManager.ShutDown();
-        SetGameHooks(m_savedHooks);
+        m_navigation.reset();
+        m_focus.reset();
         CPathFind::Init();
         CColStore::RemoveAllCollision();
         NPathFinding::CWalkableMeshQueryService::Reset();
@@ -115,5 +122,6 @@ protected:
     }
 
     CPlayerPed* m_player = nullptr;
-    GameHooks m_savedHooks;
+    std::optional<PlayerStreamingFocus> m_focus;
+    std::optional<navtest::WalkableMeshNavigation> m_navigation;
 };

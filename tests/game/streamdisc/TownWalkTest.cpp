@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "base/Timer.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "game/ai/SteeringBehaviour.h"
 #include "game/ai/nav/NavigablePathFinder.h"
 #include "game/anim/AnimationManager.h"
-#include "game/core/GameHooks.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/collision/ColModel.h"
 #include "game/peds/Ped.h"
@@ -39,9 +39,8 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StartStreet(&StreetView::StartAnimationModelLists));
         // Walkable models join the mesh as their collision loads, as the
-        // game's hooks have it.
-        m_savedHooks = GetGameHooks();
-        SetGameHooks(navtest::WithWalkableMeshHooks(m_savedHooks));
+        // game's navigation has it.
+        m_navigation.emplace();
         Service::Reset();
         // Where each collision slot lies, so that the ground streams in.
         CColStore::GenerateAllBoundingBoxes();
@@ -54,10 +53,10 @@ protected:
         }
         CColStore::RemoveAllCollision();
         Service::Reset();
-        SetGameHooks(m_savedHooks);
+        m_navigation.reset();
         StreetView::TearDown();
     }
-    GameHooks m_savedHooks;
+    std::optional<navtest::WalkableMeshNavigation> m_navigation;
     CPed* m_walker = nullptr;
     bool m_walkerInWorld = false;
     // The street's slots, their placements and collision, streamed in.
@@ -114,11 +113,11 @@ TEST_F(TownWalk, ATownspersonWalksFromTheMainStreetToTheGullhouseDoor) {
     // He stands at the door, seen from the street: in the world where he
     // stands now, so that the frame's lists find him.
     walker->UpdateQvlMatrix();
-    ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(walker->m_pAnimInstance, formats::kHumanoidIdle, nullptr, 3,
-                                                     1.0f, 0.0f),
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.PlayAnimExclusive(walker->m_pAnimInstance, formats::kHumanoidIdle,
+                                                                       nullptr, 3, 1.0f, 0.0f),
               0);
     // Posed in his idle: his joints are built as the ped update builds them.
-    RV_AnimationManager::PreRender(walker->m_pAnimInstance, 0.0f, nullptr, true, true);
+    RV_AnimationManager::gAnimationManager.PreRender(walker->m_pAnimInstance, 0.0f, nullptr, true, true);
     CWorld::Add(walker);
     m_walkerInWorld = true;
     Look(CVector(end.x + 3.0f, end.y + 8.0f, 1.7f), end);

@@ -10,6 +10,7 @@
 #include "engine/render/scenegraph/Frame.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/Pools.h"
+#include "game/streaming/DefaultStreamingStores.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/collision/ColModel.h"
 
@@ -80,6 +81,18 @@ TEST_F(ModelClasses, FadeAlphaStepsAndStops) {
     EXPECT_EQ(mi->m_alpha, 4);
     mi->DecreaseAlpha();
     EXPECT_EQ(mi->m_alpha, 0);
+}
+
+// A model loaded to fade in starts transparent; one loaded without the fade
+// shows at once.
+TEST_F(ModelClasses, LoadedModelsFadeInOrShowFully) {
+    CSimpleModelInfo* mi = CModelInfo::AddSimpleModel(5, "reedbed");
+    DefaultStreamingStores stores;
+    mi->m_alpha = 120;
+    stores.modelStartFadeIn(5);
+    EXPECT_EQ(mi->m_alpha, 0);
+    stores.modelShowFully(5);
+    EXPECT_EQ(mi->m_alpha, 255);
 }
 
 // Every model index has its own bit, the last ones included, and a bit set

@@ -11,6 +11,7 @@
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
@@ -81,12 +82,13 @@ TEST_F(StreamingPoolRemoval, CleanAllDestroysWhatNothingHoldsOnTo) {
     const int peds = Count(CPools::ms_pPedPool), vehicles = Count(CPools::ms_pVehiclePool);
     CPed* player = Add(new CPed(), true);
     g_Controller0Ped = player;
-    player->m_pMyVehicle = Add(new CVehicle(), true);
+    player->m_pMyVehicle = Add(new CAutomobile(), true);
+    player->m_bInVehicle = true;
     Add(new CPed(), true)->m_nCreatedBy = 2;  // a mission's
     Add(new CPed(), true)->m_nPedState = 13;
     Add(new CPed(), false);
     Add(new CPed(), false);
-    Add(new CVehicle(), false);
+    Add(new CAutomobile(), false)->m_createdBy = CREATOR_AMBIENT;
 
     CStreaming::CleanAll(false, 0);
     EXPECT_EQ(Count(CPools::ms_pPedPool), peds + 5) << "without deleteEntities nobody goes";
@@ -111,6 +113,40 @@ TEST_F(StreamingPoolRemoval, BuildingRemovalsDropObjectsAndUnusedModels) {
     EXPECT_NE(drawn->m_pQvlObject, nullptr) << "the renderer is drawing it";
     EXPECT_EQ(CStreaming::GetStreamingInfo(kModel)->m_status, STREAMSTATE_NOTLOADED) << "no user left";
     drawn->SetFlag(EF_BEING_DRAWN, false);
+}
+
+// The objects the level placed go with the buildings; those a mission or a
+// script made stay.
+TEST_F(StreamingPoolRemoval, LevelObjectsGoWithTheBuildings) {
+    CObject* placed = Add(new CObject(), true);
+    placed->m_nObjectKind = OBJECT_KIND_WORLD;
+    CObject* mission = Add(new CObject(), true);
+    mission->m_nObjectKind = OBJECT_KIND_MISSION;
+    CObject* elsewhere = Add(new CObject(), true, -1, 3);
+    elsewhere->m_nObjectKind = OBJECT_KIND_WORLD;
+    for (CObject* o : {placed, mission, elsewhere}) o->m_pQvlObject = SceneObject();
+    CStreaming::RemoveBuildingsNotInArea(0);
+    EXPECT_NE(placed->m_pQvlObject, nullptr);
+    EXPECT_EQ(elsewhere->m_pQvlObject, nullptr) << "placed in another area";
+    CStreaming::RemoveBuildings(0);
+    EXPECT_EQ(placed->m_pQvlObject, nullptr);
+    EXPECT_NE(mission->m_pQvlObject, nullptr);
+}
+
+// The out-of-view sweep leaves a visible entity its object unless the
+// entity is flagged to give it up.
+TEST_F(StreamingPoolRemoval, OutOfViewSweepTakesVisibleEntitiesOnlyWhenFlagged) {
+    CStreamingInfo* info = CStreaming::GetStreamingInfo(kModel);
+    info->m_status = STREAMSTATE_LOADED;
+    info->AddToList(CStreaming::ms_pStartLoadedList);
+    CBuilding* kept = Add(new CBuilding(), true, EF_ALWAYS_ON_SCREEN);
+    CBuilding* given = Add(new CBuilding(), true, EF_ALWAYS_ON_SCREEN);
+    given->SetFlag(EF_SWEEP_TAKES_VISIBLE, true);
+    for (CBuilding* b : {kept, given}) b->m_pQvlObject = SceneObject();
+    CPtrList& buildings = CWorld::GetSector(CWorld::GetSectorIndexRaw(10.0f), CWorld::GetSectorIndexRaw(10.0f))->m_lists[0];
+    EXPECT_FALSE(CStreaming::DeleteQvlObjectsNotInFrustumInSectorList(buildings, 0x7FFFFFFF));
+    EXPECT_NE(kept->m_pQvlObject, nullptr);
+    EXPECT_EQ(given->m_pQvlObject, nullptr);
 }
 
 TEST_F(StreamingPoolRemoval, BuildingsOutsideTheAreaGoAndStreamedBigOnesAreAskedFor) {

@@ -9,6 +9,7 @@
 #include "engine/render/scenegraph/Atomic.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/Pools.h"
+#include "game/core/StreamingWorld.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/progress/Clock.h"
@@ -16,6 +17,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/areas/AreaTransitionManager.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
@@ -140,6 +142,23 @@ TEST_F(StreamingUpdate, AfterAboutTwoHundredBusyFramesScriptsStopWaiting) {
     }
     EXPECT_FALSE(CStreaming::IsBusy());
     EXPECT_EQ(CStreaming::ms_numModelsRequested, 1) << "still streaming";
+}
+
+// Each running frame asks the world's extra area for its textures; a
+// paused frame only loads.
+TEST_F(StreamingUpdate, RunningFramesAskTheExtraAreaForItsTextures) {
+    struct CountingWorld : IStreamingWorld {
+        void RequestExtraAreaTexturesFadeIn() override { ++asked; }
+        int asked = 0;
+    } world;
+    SetStreamingWorld(&world);
+    CStreaming::Update();
+    EXPECT_EQ(world.asked, 1);
+    CTimer::m_UserPause = true;
+    CStreaming::Update();
+    CTimer::m_UserPause = false;
+    EXPECT_EQ(world.asked, 1);
+    SetStreamingWorld(nullptr);
 }
 
 TEST_F(StreamingUpdate, PendingReadErrorOnlyRetries) {
@@ -275,6 +294,18 @@ TEST_F(StreamingCameraSweep, ChapterClockProxyAndVisibilityHoldModelsBack) {
     standins::SetChapter(0);
 }
 
+// An entity excluded from streaming requests never brings its model in.
+TEST_F(StreamingCameraSweep, ExcludedEntitiesAreNotAskedFor) {
+    const CVector camera(25.0f, 25.0f, 10.0f);
+    Model(114, MODELINFO_SIMPLE, 50.0f);
+    Model(115, MODELINFO_SIMPLE, 50.0f);
+    Place(114, 30.0f, 30.0f)->SetFlag(EF_NO_STREAMING_REQUEST, true);
+    Place(115, 35.0f, 30.0f);
+    CStreaming::AddModelsToRequestList(camera, 0);
+    EXPECT_FALSE(Wanted(114));
+    EXPECT_TRUE(Wanted(115));
+}
+
 // A model streamed by speed waits while the player's vehicle moves fast.
 TEST_F(StreamingCameraSweep, SpeedStreamedModelsWaitForASlowerPlayer) {
     const CVector camera(25.0f, 25.0f, 10.0f);
@@ -285,7 +316,7 @@ TEST_F(StreamingCameraSweep, SpeedStreamedModelsWaitForASlowerPlayer) {
     Place(121, 35.0f, 30.0f);
     CPed player;
     player.m_nPedType = PedTypeEnum::PLAYER1;
-    CVehicle car;
+    CAutomobile car;
     player.m_pMyVehicle = &car;
     CWorld::Player.m_pPed = &player;
     CWorld::Player.m_fMoveAmount = 0.5f;

@@ -16,6 +16,7 @@
 #include "game/peds/PedEnums.h"
 #include "game/render/VisibilityPlugins.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/visuals/Weather.h"
 #include "game/core/ModelIndices.h"
@@ -296,10 +297,10 @@ TEST_F(VehicleModels, ColourPairsAreTakenInTurnAvoidingThePlayers) {
     // The player drives this model in pair 0: pair 0 is passed over.
     player_ = new CPed();
     player_->m_nPedType = PedTypeEnum::PLAYER1;
-    playerCar_ = new CVehicle();
+    playerCar_ = new CAutomobile();
     playerCar_->m_nModelIndex = 106;
-    playerCar_->m_colour1 = 1;
-    playerCar_->m_colour2 = 2;
+    playerCar_->m_primaryColour = 1;
+    playerCar_->m_secondaryColour = 2;
     player_->m_pMyVehicle = playerCar_;
     g_Controller0Ped = player_;
     mi->ChooseVehicleColour(p, s);

@@ -148,7 +148,7 @@ protected:
         g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget;
         CCutsceneMgr::DrawSubtitles();
         CHud::Draw();
-        RV_AnimationManager::EndOfFrameUpdate();
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
     }
 
     // The player stood in the named trigger, as if he had walked there.

@@ -17,11 +17,12 @@
 #include "game/areas/DATManager.h"
 #include "game/areas/Perimeter.h"
 #include "game/areas/Trigger.h"
-#include "game/core/GameHooks.h"
+#include "support/StageHooks.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/PathFind.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/WorldQueryFixture.h"
+#include "game/vehicles/Automobile.h"
 #include "support/CacheDisc.h"
 #include "support/PathGraphs.h"
 #include "writers/formats/GridsWriter.h"
@@ -50,7 +51,7 @@ protected:
     }
     void TearDown() override {
         path_fixture::Empty();
-        SetGameHooks(GameHooks());
+        stage_hooks::RemoveServices();
         QueryWorld::TearDown();
     }
     // Loads the graphs in code; false when refused.
@@ -390,7 +391,7 @@ TEST_F(PathGraph, NearestNodeSearchesSkipLoneEndsAndBreakTiesTheirOwnWay) {
     EXPECT_EQ(count, 99);
 
     // A node a vehicle stands on is not clear (peds never block it).
-    Place<CVehicle>(kGraphWalker, {0, 0, 0}, true);
+    Place<CAutomobile>(kGraphWalker, {0, 0, 0}, true);
     EXPECT_EQ(nearest({5, 0, 0}, 100.0f), 1);
 }
 
@@ -413,11 +414,13 @@ TEST_F(PathGraph, WanderingTakesTheLeastTurnAndFleeingTheWayAway) {
     // A single link is taken whatever it leads to; none is null.
     EXPECT_EQ(GraphId(GraphNode(1)->GetRandomAdjacentNode(GraphNode(0), nullptr)), 0);
     // Excluded nodes are skipped; with nothing left, back the way it came.
-    GameHooks hooks;
-    hooks.pointExcluded = [](CPed*, const CVector& p, bool) { return p.x < 0.0f; };
-    SetGameHooks(hooks);
-    EXPECT_EQ(GraphId(GraphNode(0)->GetRandomAdjacentNode(GraphNode(1), nullptr)), 1);
-    SetGameHooks(GameHooks());
+    stage_hooks::RemoveServices();
+    {
+        struct WestExcluded final : NavigationDouble {
+            bool PointExcluded(CPed*, const CVector& p, bool) override { return p.x < 0.0f; }
+        } navigation;
+        EXPECT_EQ(GraphId(GraphNode(0)->GetRandomAdjacentNode(GraphNode(1), nullptr)), 1);
+    }
 
     // Fleeing from a point east: the neighbour most to the west.
     EXPECT_EQ(GraphId(GraphNode(0)->GetFurthestNodeFrom({100, 0, 0}, nullptr)), 1);
@@ -611,16 +614,20 @@ TEST_F(PathGraph, PedCreationPointsAndTheirErrorCodes) {
         EXPECT_LE(calls, 8);
     }
     // Off the walkable mesh everywhere: nothing.
-    GameHooks hooks;
-    hooks.pointOnWalkableMesh = [](const CVector&, bool) { return false; };
-    SetGameHooks(hooks);
-    int error = 0;
-    CVector at;
-    EXPECT_FALSE(GraphStore().GeneratePedCreationCoors({}, 0.0f, 8, &at, error, &first, 1, nullptr, nullptr, true, nullptr));
-    EXPECT_EQ(error, -1);
-    EXPECT_TRUE(GraphStore().GeneratePedCreationCoors({}, 0.0f, 8, &at, error, &first, 1, nullptr, nullptr, false, nullptr))
-        << "the mesh asked only when required";
-    SetGameHooks(GameHooks());
+    stage_hooks::RemoveServices();
+    {
+        struct NoMesh final : NavigationDouble {
+            bool PointOnWalkableMesh(const CVector&, bool) override { return false; }
+        } navigation;
+        int error = 0;
+        CVector at;
+        EXPECT_FALSE(
+            GraphStore().GeneratePedCreationCoors({}, 0.0f, 8, &at, error, &first, 1, nullptr, nullptr, true, nullptr));
+        EXPECT_EQ(error, -1);
+        EXPECT_TRUE(
+            GraphStore().GeneratePedCreationCoors({}, 0.0f, 8, &at, error, &first, 1, nullptr, nullptr, false, nullptr))
+            << "the mesh asked only when required";
+    }
 
     // No pavement at all.
     ASSERT_TRUE(Load(Grids(Graph({{0, 0, 0}, {20, 0, 0}}, {{0, 1}}))));
@@ -722,7 +729,7 @@ TEST_F(SampleTownGraphs, CreationPointsOnTheSquareAreClearOfVehicles) {
     int count = 0;
     GraphStore().FindNodesWithinRange(centre, 10.0f, 0.0f, 5.0f, 1, 16, square, count);
     ASSERT_GE(count, 4);
-    CVehicle* standing = Place<CVehicle>(kGraphWalker, square[0]->GetCoors(), true);
+    CVehicle* standing = Place<CAutomobile>(kGraphWalker, square[0]->GetCoors(), true);
     const float clearance = 1.0f + standing->GetBoundRadius();
     SquareFilter filter{centre};
     int made = 0;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/flow/Game.h"
-#include "game/core/GameHooks.h"
+#include "support/StageHooks.h"
 #include "game/core/Pools.h"
 #include "game/flow/EngineHooks.h"
 #include "game/render/Renderer.h"
@@ -87,9 +87,9 @@ class ExtraArea : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         test_world::StartPoolsAndWorld();
-        InstallGameHooks();  // the render lists' visibility test, as the stages hook it
+        InstallGameHooks();  // the render lists' visibility test, as the stages answer it
     }
-    static void TearDownTestSuite() { SetGameHooks(GameHooks{}); }
+    static void TearDownTestSuite() { stage_hooks::RemoveServices(); }
     void SetUp() override {
         CModelInfo::Initialise();
         CStreaming::ResetIndex();

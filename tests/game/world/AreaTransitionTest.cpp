@@ -16,10 +16,12 @@
 #include "game/core/CameraService.h"
 #include "game/flow/Game.h"
 #include "game/core/Pools.h"
+#include "game/peds/PedFlags.h"
 #include "game/peds/PlayerPed.h"
 #include "game/progress/Pickups.h"
 #include "game/script/ScriptManager.h"
 #include "support/ScriptTestSupport.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/areas/AreaRegistry.h"
 #include "game/areas/AreaTransitionManager.h"
@@ -221,7 +223,10 @@ TEST_F(AreaTransition, DoorIntoAnotherAreaFadesLoadsMovesAndFadesIn) {
     atm().Update();
     EXPECT_EQ(atm().GetState(), AreaTransitionManager::STATE_START_FADE);
     EXPECT_GT(BlockedRendering::getInstance().getBlockCount(), 0);
-    EXPECT_TRUE(player_->m_bInvulnerable);
+    // The player's own flags: no damage, no hit reaction, no ped in his way.
+    EXPECT_TRUE(player_->m_PedFlags.Get(kPedFlagInvulnerable));
+    EXPECT_TRUE(player_->m_PedFlags.Get(kPedFlagHitsDisabled));
+    EXPECT_FALSE(player_->m_PedFlags.Get(kPedFlagCollidesWithPeds));
     EXPECT_EQ(CGame::currArea, 0) << "the area changes only once the screen is black";
     const int frames = RunUntilIdle();
     // 14 frames before the fade, then one to settle.
@@ -231,7 +236,9 @@ TEST_F(AreaTransition, DoorIntoAnotherAreaFadesLoadsMovesAndFadesIn) {
     EXPECT_NEAR(player_->GetHeading(), 90.0f * 3.14159265f / 180.0f, 1e-4f);
     EXPECT_EQ(player_->GetPosition().z, 11.5f) << "no ground under it: 1.5 above the point";
     EXPECT_TRUE(player_->m_bNoDamageOnNextFall);
-    EXPECT_FALSE(player_->m_bInvulnerable);
+    EXPECT_FALSE(player_->m_PedFlags.Get(kPedFlagInvulnerable));
+    EXPECT_FALSE(player_->m_PedFlags.Get(kPedFlagHitsDisabled));
+    EXPECT_TRUE(player_->m_PedFlags.Get(kPedFlagCollidesWithPeds));
     EXPECT_GT(standins::CameraResets(), resets) << "the active camera put behind the player";
     EXPECT_TRUE(standins::LastCameraResetHasDirection());
     EXPECT_LT(standins::LastCameraResetDirection().y, 0.0f) << "looking from the look-at point's side";
@@ -405,11 +412,11 @@ TEST_F(AreaTransition, PlayerSetPosSimpleMovesAtOnce) {
 
 TEST_F(AreaTransition, VehicleIsLeftBehindOutsideTheMainMap) {
     CGame::currArea = 2;
-    CVehicle* bike = new CVehicle();
-    bike->m_vehicleKind = 1;
+    CVehicle* bike = new CAutomobile();
+    bike->m_vehicleType = VEHICLE_TYPE_BIKE;
     bike->SetPosition(0.0f, 0.0f, 0.0f);
     CWorld::Add(bike);
-    bike->m_pDriver = player_;
+    bike->m_seatList.SetDriver(player_);
     player_->m_pMyVehicle = bike;
     player_->SetPedHeading(0.0f);
     // Its layer-0 animation, part-way through, starts again.
@@ -419,8 +426,8 @@ TEST_F(AreaTransition, VehicleIsLeftBehindOutsideTheMainMap) {
     model.m_pHierarchy = &skeleton;
     AM_RenObj body;
     body.m_pModel = &model;
-    ASSERT_EQ(RV_AnimationManager::PlayAnimExclusive(&body, 1, nullptr, 0, 0.5f, 0.0f), 0);
-    ASSERT_EQ(RV_AnimationManager::SetAnimTime(&body, nullptr, 0, 1.5f), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.PlayAnimExclusive(&body, 1, nullptr, 0, 0.5f, 0.0f), 0);
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.SetAnimTime(&body, nullptr, 0, 1.5f), 0);
     bike->m_pAnimInstance = &body;
     atm().MoveThePlayer({50, 50, 0}, 0.0f);
     bike->m_pAnimInstance = nullptr;
@@ -429,7 +436,7 @@ TEST_F(AreaTransition, VehicleIsLeftBehindOutsideTheMainMap) {
     EXPECT_EQ(body.m_apAnimTracks[0]->GetAnimIndex(0), 1);
     EXPECT_FLOAT_EQ(body.m_apAnimTracks[0]->m_aTrackers[0].m_fRate, 1.0f);
     EXPECT_EQ(player_->m_pMyVehicle, nullptr);
-    EXPECT_EQ(bike->m_pDriver, nullptr);
+    EXPECT_EQ(bike->m_seatList.GetOccupant(0), nullptr);
     EXPECT_NEAR(bike->GetPosition().y, -3.0f, 1e-4f) << "3 behind the player";
     EXPECT_TRUE(PlayerNear({50, 50, 0}));
     CWorld::Remove(bike);

@@ -14,6 +14,7 @@
 #include "game/effects/EffectDefinitionManager.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
 #include "game/peds/Accessory.h"
@@ -123,10 +124,11 @@ TEST_F(EffectKeeper, AnEffectThatCannotStartOrBeAttachedLeavesTheSlotFree) {
     CMatrix placed;
     std::vector<AM_Attachment*> taken;
     AM_Attachment* a = nullptr;
-    while (RV_AnimationManager::AddAttachment(&hog, 0, nullptr, &a, nullptr, nullptr, &placed) == 0) taken.push_back(a);
+    while (RV_AnimationManager::gAnimationManager.AddAttachment(&hog, 0, nullptr, &a, nullptr, nullptr, &placed) == 0)
+        taken.push_back(a);
     keeper_->AttachEffect(kSmoke, 1);
     EXPECT_EQ(Busy(), 0);
-    for (AM_Attachment* t : taken) RV_AnimationManager::RemoveAttachment(&hog, t);
+    for (AM_Attachment* t : taken) RV_AnimationManager::gAnimationManager.RemoveAttachment(&hog, t);
 }
 
 TEST_F(EffectKeeper, TheClosestSocketWinsAndTheLowerIndexOnATie) {
@@ -220,7 +222,7 @@ TEST_F(EntityLightingTest, EachClassChoosesItsLights) {
     auto* dummy = new CDummyObject;
     auto* basket = new CBikeAttachment;
     auto* ped = new CPed;
-    auto* vehicle = new CVehicle;
+    auto* vehicle = new CAutomobile;
     auto* accessory = new CAccessory;
     auto* projectile = new CProjectile;
     auto* object = new CObject;

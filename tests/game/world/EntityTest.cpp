@@ -25,6 +25,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/ProjectileInfo.h"
@@ -795,8 +796,8 @@ TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
     EXPECT_EQ(seen([&] { object->UpdateAnim(); }), (AnimStepSeen{{0.05f}, false, true}));
     object->DetachFromQvlObject();
     delete object;
-    CVehicle* bike = new CVehicle();
-    bike->m_vehicleKind = 1;
+    CVehicle* bike = new CAutomobile();
+    bike->m_vehicleType = VEHICLE_TYPE_BIKE;
     bike->SetModelIndexNoCreate(kModel);
     bike->m_pAnimInstance = &instance;
     bike->AttachToQvlObject(&atomic);
@@ -839,15 +840,15 @@ TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
 // description.
 TEST_F(Entities, AnimatedModelsGiveTheirEntitiesAModelInstance) {
     InstallStreamingServices();  // descriptions find their animation models through it
-    RV_AnimationManager::Init();
+    RV_AnimationManager::gAnimationManager.Init();
     formats::MxdModel awning;
     awning.name = "MODELS/WPROPS/STALL_AWNING";
     const std::vector<uint8_t> mxd = formats::WriteMxd(awning);
     AM_Model* model = nullptr;
     // Registered once per program, as start-up registers its lists.
-    if (!RV_AnimationManager::FindModel(0, awning.name.c_str(), &model)) {
+    if (!RV_AnimationManager::gAnimationManager.FindModel(0, awning.name.c_str(), &model)) {
         BufferedStream* stream = BufferedStream::OpenFromMemory(mxd.data(), static_cast<int32_t>(mxd.size()));
-        ASSERT_EQ(RV_AnimationManager::RegisterModel(awning.name.c_str(), &model, stream), 0);
+        ASSERT_EQ(RV_AnimationManager::gAnimationManager.RegisterModel(awning.name.c_str(), &model, stream), 0);
         stream->Close();
     }
     CPAnimModelInfo* mi = CModelInfo::AddPAnimModel(kModel + 5, "stall_awning");
@@ -861,19 +862,19 @@ TEST_F(Entities, AnimatedModelsGiveTheirEntitiesAModelInstance) {
     auto* clump = new CClump;
     clump->SetFrame(new CFrame);
     mi->SetClump(clump, false);
-    const int objects = RV_AnimationManager::RenderObjectCount();
+    const int objects = RV_AnimationManager::gAnimationManager.RenderObjectCount();
     prop->CreateQvlObject(true, true);
     ASSERT_NE(prop->m_pQvlObject, nullptr);
     EXPECT_NE(prop->m_pQvlObject, static_cast<NrBase*>(clump)) << "a clone of the model's clump";
     EXPECT_EQ(prop->m_pQvlObject, static_cast<NrBase*>(prop->m_pAnimInstance->m_pClump));
     EXPECT_NE(prop->m_pAnimInstance->m_nFlags & AM_RenObj::kHasInstance, 0u);
     EXPECT_EQ(prop->m_pAnimInstance->m_pModel, model);
-    EXPECT_EQ(RV_AnimationManager::RenderObjectCount(), objects + 1);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RenderObjectCount(), objects + 1);
     EXPECT_EQ(mi->m_nRefCount, 1);
     prop->DeleteQvlObject();
     EXPECT_EQ(prop->m_pQvlObject, nullptr);
     EXPECT_EQ(prop->m_pAnimInstance->m_nFlags & AM_RenObj::kHasInstance, 0u) << "the instance went back";
-    EXPECT_EQ(RV_AnimationManager::RenderObjectCount(), objects);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RenderObjectCount(), objects);
     EXPECT_EQ(mi->m_nRefCount, 0);
     EXPECT_EQ(mi->GetClump(), clump) << "the model keeps its own clump";
 
@@ -886,11 +887,11 @@ TEST_F(Entities, AnimatedModelsGiveTheirEntitiesAModelInstance) {
     plain->SetModelIndex(kModel + 6, true);
     ASSERT_NE(plain->m_pQvlObject, nullptr);
     EXPECT_EQ(plain->m_pAnimInstance->m_nFlags & AM_RenObj::kHasInstance, 0u) << "a made-up model gives no instance";
-    EXPECT_EQ(RV_AnimationManager::RenderObjectCount(), objects);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RenderObjectCount(), objects);
     delete plain;
     prop->CreateQvlObject(true, true);
     delete prop;  // gives the instance back with the object
-    EXPECT_EQ(RV_AnimationManager::RenderObjectCount(), objects);
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RenderObjectCount(), objects);
     sign->SetClump(nullptr, false);
     mi->SetClump(nullptr, false);
     standins::ResetAnimModels();

@@ -7,6 +7,7 @@
 
 #include "game/core/ModelIndices.h"
 #include "game/world/WorldQueryFixture.h"
+#include "game/vehicles/Automobile.h"
 #include "support/StandIns.h"
 
 namespace {
@@ -47,21 +48,8 @@ using BlastKid = BlastHitRecorder<CPed>;
 
 std::vector<BlastHit> TakeBlastHits() { return std::exchange(g_blastHits, {}); }
 
-// The damage a vehicle took: how often, and the last weapon, amount and point.
-struct VehicleDamage {
-    int times, weapon;
-    float damage;
-    CVector at;
-    bool operator==(const VehicleDamage&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const VehicleDamage& d) {
-    return os << "{" << d.times << ", " << d.weapon << ", " << d.damage << ", (" << d.at.x << ", " << d.at.y << ", "
-              << d.at.z << ")}";
-}
-VehicleDamage DamageOf(const CVehicle& vehicle) {
-    return {standins::DamageTaken(vehicle), standins::LastDamageWeapon(vehicle), standins::LastDamage(vehicle),
-            standins::LastDamagePoint(vehicle)};
-}
+// The health a vehicle lost.
+float DamageOf(const CVehicle& vehicle) { return CVehicle::kResetHealth - vehicle.m_health; }
 
 class Explosions : public QueryWorld {
 protected:
@@ -126,16 +114,16 @@ TEST_F(Explosions, DamageAndPushFallOffWithDistance) {
 // from the blast through the centre of its bounds.
 TEST_F(Explosions, EachEntityOnceAndPushedAwayFromTheBlast) {
     CObject* crate = PlacePhysical<BlastCrate>(kCrate, {0, 0, 0});  // four sectors
-    CVehicle* van = PlacePhysical<CVehicle>(kVan, {3, 20, 5});   // bounds centred 1 above
+    CVehicle* van = PlacePhysical<CAutomobile>(kVan, {3, 20, 5});   // bounds centred 1 above
     Blast({0.5f, 0.5f, 0}, 5, 5);
     EXPECT_EQ(TakeBlastHits(), (std::vector<BlastHit>{{100.0f, kFire, -1, 0}}));
-    EXPECT_EQ(standins::DamageTaken(*van), 0);
+    EXPECT_EQ(DamageOf(*van), 0.0f);
     EXPECT_NEAR(crate->m_vecMoveSpeed.x, -0.7071068f, 1e-5f);
     EXPECT_NEAR(crate->m_vecMoveSpeed.y, -0.7071068f, 1e-5f);
 
     Blast({0, 20, 6}, 5, 4);
     EXPECT_TRUE(TakeBlastHits().empty());
-    EXPECT_EQ(DamageOf(*van), (VehicleDamage{1, -4, 16.0f, CVector(0, 20, 6)})) << "at the blast's centre";
+    EXPECT_FLOAT_EQ(DamageOf(*van), 16.0f) << "at the blast's centre";
     EXPECT_FLOAT_EQ(van->m_vecMoveSpeed.x, 1.0f);
     EXPECT_FLOAT_EQ(van->m_vecMoveSpeed.y, 0.0f);
     // Pushed from below: the upward part stays; from above it is dropped.
@@ -150,7 +138,7 @@ TEST_F(Explosions, WhoIsLeftAlone) {
     proof->SetFlag(10, true);
     CObject* resting = PlacePhysical<BlastCrate>(kCrate, {-2, 0, 0});
     resting->SetIsStatic(true);
-    CVehicle* parked = PlacePhysical<CVehicle>(kVan, {0, 2, -1});
+    CVehicle* parked = PlacePhysical<CAutomobile>(kVan, {0, 2, -1});
     parked->SetIsStatic(true);
     parked->RemoveFromMovingList();  // as the world pass does for one at rest
     CObject* shed = Place<BlastCrate>(kCrate, {0, -2, 0});  // not physical
@@ -158,7 +146,7 @@ TEST_F(Explosions, WhoIsLeftAlone) {
     // The shed only reacts, with the whole damage; the resting crate reacts
     // and stays; the parked van is woken and pushed.
     EXPECT_EQ(TakeBlastHits(), (std::vector<BlastHit>{{100.0f, kFire, -1, 0}, {100.0f, kFire, -1, 0}}));
-    EXPECT_EQ(DamageOf(*parked), (VehicleDamage{1, -4, 20.0f, CVector(0, 0, 0)}));
+    EXPECT_FLOAT_EQ(DamageOf(*parked), 20.0f);
     EXPECT_EQ(shed->m_vecMoveSpeed.y, 0.0f);
     EXPECT_EQ(proof->m_vecMoveSpeed.x, 0.0f);
     EXPECT_EQ(resting->m_vecMoveSpeed.x, 0.0f);
@@ -171,7 +159,7 @@ TEST_F(Explosions, WhoIsLeftAlone) {
     MI_WEAPON_STINKBOMB = 4321;
     Blast({0, 0, 0}, 5, 5, 4321);
     EXPECT_TRUE(TakeBlastHits().empty());
-    EXPECT_EQ(standins::DamageTaken(*parked), 1);
+    EXPECT_FLOAT_EQ(DamageOf(*parked), 20.0f);
     MI_WEAPON_STINKBOMB = stink;
 }
 
@@ -196,11 +184,11 @@ TEST_F(Explosions, PedsAreHitWhereTheBlastSeesThem) {
     CWorld::Remove(wall);
 
     // In a car: left alone; on a bike: hit. A dead ped does not count.
-    CVehicle* ride = new CVehicle();
+    CVehicle* ride = new CAutomobile();
     kid->m_pMyVehicle = ride;
     EXPECT_FALSE(Blast({0, 0, 0}, 10, 4));
     EXPECT_TRUE(TakeBlastHits().empty()) << "in a car";
-    ride->m_vehicleKind = 1;
+    ride->m_vehicleType = VEHICLE_TYPE_BIKE;
     EXPECT_TRUE(Blast({0, 0, 0}, 10, 4));
     EXPECT_EQ(TakeBlastHits().size(), 1u) << "on a bike";
     kid->m_pMyVehicle = nullptr;

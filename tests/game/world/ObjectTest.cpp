@@ -26,10 +26,11 @@
 #include "game/world/PtrNode.h"
 #include "game/physics/Object.h"
 #include "game/physics/ObjectData.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 #include "game/core/GameEffects.h"
-#include "game/core/GameHooks.h"
+#include "support/StageHooks.h"
 #include "game/flow/EngineHooks.h"
 #include "support/CacheDisc.h"
 #include "formats/ObjectData.h"
@@ -49,11 +50,11 @@ protected:
         test_world::StartPoolsAndWorld();
         GlobalNameInit();
         // A broken object tells the scripts; a cutscene character's shadow
-        // and detail distance go through the stages' hooks.
+        // and detail distance go through the stages' services.
         InstallGameHooks();
     }
     static void TearDownTestSuite() {
-        SetGameHooks(GameHooks{});
+        stage_hooks::RemoveServices();
         SetScriptEvents(nullptr);
         SetGameEffects(nullptr);
     }
@@ -115,7 +116,7 @@ protected:
         CWorld::Player.m_pPed = fast ? player : nullptr;
         CWorld::Player.m_fMoveAmount = fast ? 1.0f : 0.0f;
     }
-    CVehicle ride_;
+    CAutomobile ride_;
     static bool Hit(CObject* o, float damage, CPed* by = nullptr) {
         return o->PlayHitReaction(damage, 0.0f, by, -1, nullptr, nullptr, nullptr, false, nullptr, false, 0, 0, false,
                                   false, false, 0, 0, COLLISION_TYPE_NONE);
@@ -500,9 +501,10 @@ TEST_F(Objects, ABrokenObjectDropsItsPickupsAboveIt) {
 
 TEST_F(Objects, CutsceneObjectsTakeTheirAnimationsPosition) {
     AM_Animation animations[2];
-    animations[0].m_rootTranslation = CVector(30, 40, 1);  // no moving root
-    animations[1].m_nFlags = AM_Animation::kMovingRoot;
-    animations[1].m_rootTranslation = CVector(20, 25, 2);
+    animations[1].m_nFlags = AM_Animation::kMovingRoot;  // its root is joint 2
+    CMatrix joints[3];
+    joints[1].pos = CVector(30, 40, 1);
+    joints[2].pos = CVector(20, 25, 2);
     AM_Hierarchy hierarchy;
     hierarchy.m_pAnimations = animations;
     hierarchy.m_numAnimations = 2;
@@ -513,6 +515,7 @@ TEST_F(Objects, CutsceneObjectsTakeTheirAnimationsPosition) {
     auto* actor = new CCutsceneObject();
     made_.push_back(actor);
     actor->m_animObject.m_pHierarchy = &hierarchy;
+    standins::SetJoints(actor->m_animObject, joints, 3);
     CWorld::Add(actor);
 
     actor->ProcessControl();  // no animation, no root frame: stays
@@ -533,6 +536,7 @@ TEST_F(Objects, CutsceneObjectsTakeTheirAnimationsPosition) {
     EXPECT_EQ(actor->GetPosition().x, -5.0f);
     actor->m_animObject.m_pRootFrame = nullptr;
     actor->m_animObject.m_pHierarchy = nullptr;
+    standins::SetJoints(actor->m_animObject, nullptr, 0);
 }
 
 TEST_F(Objects, CutsceneCharactersCastShadowsAndKeepTheirDetailFarther) {

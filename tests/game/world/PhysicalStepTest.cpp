@@ -12,7 +12,7 @@
 #include "base/Trace.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/weapons/ProjectileInfo.h"
-#include "game/core/GameHooks.h"
+#include "support/StageHooks.h"
 #include "game/core/ModelIndices.h"
 #include "game/flow/EngineHooks.h"
 #include "game/physics/Projectile.h"
@@ -66,7 +66,7 @@ TEST_F(PhysicalStep, DartSticksJustInsideWhatItStrikes) {
     CProjectile* dart = Missile(kPebble, {8, 0, 3}, {2, 0, 0});
     dart->m_nPhysicsFlagsA |= CPhysical::kPfaGravity;
     dart->m_vecMoveSpeed.z = 0.008f;  // gravity cancelled for this frame
-    InstallGameHooks();  // the darts game's sound and shadow, as the stages hook them
+    InstallGameHooks();  // the darts game's sound and shadow, as the stages answer them
     trace::Enable(true);
     trace::Clear();
     dart->ProcessShift(false);
@@ -80,7 +80,7 @@ TEST_F(PhysicalStep, DartSticksJustInsideWhatItStrikes) {
     const std::vector<std::string> events = trace::Take();
     EXPECT_EQ(Matching(events, "MGDartsPlaySound").size(), 1u);
     EXPECT_EQ(Matching(events, "MGDartsAddShadow").size(), 1u);
-    SetGameHooks(GameHooks{});
+    stage_hooks::RemoveServices();
 }
 
 TEST_F(PhysicalStep, ProjectilesBounceAndTheDiscIsPushedOffWalls) {

@@ -5,6 +5,7 @@
 
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/physics/Object.h"
@@ -69,7 +70,7 @@ TEST_F(References, OverwrittenRawPointerIsLeftAloneAndPruned) {
 // the rest; a building is left as it was.
 TEST_F(References, PruneAllReferencesInWorldWalksThePedVehicleAndObjectPools) {
     auto* ped = new CPed;
-    auto* vehicle = new CVehicle;
+    auto* vehicle = new CAutomobile;
     auto* object = new CObject;
     auto* building = new CBuilding();
     ASSERT_TRUE(ped != nullptr && vehicle != nullptr && object != nullptr && building != nullptr);

@@ -22,6 +22,7 @@
 #include "game/world/Dummy.h"
 #include "game/core/ModelIndices.h"
 #include "game/world/WorldQueryFixture.h"
+#include "game/vehicles/Automobile.h"
 #include "support/PropModelTestSupport.h"
 #include "support/StageHooks.h"
 #include "support/StandIns.h"
@@ -201,7 +202,7 @@ TEST_F(WorldProcess, PedsKeepTheirPreviousPositionUnlessFlag35AndSitInCars) {
     CPed* kept = Place<CPed>(kKid, {4, 5, 6}, true);
     kept->SetFlag(35, true);
     kept->m_vecPreviousPosition = CVector(9, 9, 9);
-    CVehicle* car = Place<CVehicle>(kCar, {10, 10, 0}, true);
+    CVehicle* car = Place<CAutomobile>(kCar, {10, 10, 0}, true);
     CPed* driver = Place<CPed>(kKid, {10, 10, 1}, true);
     driver->m_pMyVehicle = car;
     CPed* boarding = Place<CPed>(kKid, {12, 10, 1}, true);
@@ -317,8 +318,8 @@ protected:
             path_fixture::Graph({{-50, 50, 2}, {-60, 50, 2}, {-55, 60, 2}}, {{0, 1}, {1, 2}, {2, 0}})));
     }
     CVehicle* Car(const CVector& at, int createdBy) {
-        CVehicle* v = Place<CVehicle>(kCar, at, true);
-        v->m_nCreatedBy = static_cast<uint8_t>(createdBy);
+        CVehicle* v = Place<CAutomobile>(kCar, at, true);
+        v->m_createdBy = static_cast<uint8_t>(createdBy);
         v->m_vecMoveSpeed = CVector(0, 0, -1);
         return v;
     }
@@ -331,7 +332,7 @@ TEST_F(FallenEntities, PlayersCarIsRescuedOntoTheNearestRoadAndAmbientCarsGo) {
     CVehicle* ridden = Car({60, 60, -25}, 0);
     player->m_pMyVehicle = ridden;
     CVehicle* driven = Car({60, 40, -25}, 0);
-    driven->m_pDriver = player;
+    driven->m_seatList.SetDriver(player);
     CVehicle* parked = Car({40, 60, -30}, 2);
     CVehicle* parkedOff = Car({40, 40, -30}, 2);
     parkedOff->SetFlag(13, true);
@@ -403,7 +404,7 @@ TEST_F(FallenEntities, AmbientPedsGoOthersAreRescuedOntoPedPaths) {
 
 TEST_F(WorldProcess, ClearForRestartEmptiesTheWorldInItsOrder) {
     Place<CPed>(kKid, {0, 0, 0}, true);
-    Place<CVehicle>(kCar, {5, 0, 0}, true);
+    Place<CAutomobile>(kCar, {5, 0, 0}, true);
     Place<CObject>(kBall, {9, 0, 0}, true);
     placed_.clear();  // the restart deletes them
     HUDWeapons weapons;
@@ -443,8 +444,10 @@ TEST_F(WorldProcess, ClearExcitingStuffSparesWhatIsKeptFarOrNotDeletable) {
     CPed* player = Place<CPed>(kKid, {0, 1, 0}, true);
     g_Controller0Ped = player;
     CPed* edge = Place<CPed>(kKid, {6, 0, 0}, true);
-    CVehicle* car = Place<CVehicle>(kCar, {0, 2, 0}, true);
-    CVehicle* keptCar = Place<CVehicle>(kCar, {2, 0, 0}, true);
+    CVehicle* car = Place<CAutomobile>(kCar, {0, 2, 0}, true);
+    car->m_createdBy = CREATOR_AMBIENT;
+    CVehicle* keptCar = Place<CAutomobile>(kCar, {2, 0, 0}, true);
+    keptCar->m_createdBy = CREATOR_AMBIENT;
     keptCar->m_bKeep = true;
     Forget(near);
     Forget(car);
@@ -469,9 +472,9 @@ TEST_F(WorldProcess, EveryOtherBodyForgetsADeletedEntity) {
     CObject* gone = Place<CObject>(kBall, {0, 0, 0}, true);
     CObject* other = Place<CObject>(kBall, {5, 0, 0}, true);
     CPed* ped = Place<CPed>(kKid, {9, 0, 0}, true);
-    CVehicle* car = Place<CVehicle>(kCar, {12, 0, 0}, true);
+    CVehicle* car = Place<CAutomobile>(kCar, {12, 0, 0}, true);
     CPed* driver = Place<CPed>(kKid, {12, 0, 1}, true);
-    car->m_pDriver = driver;
+    car->m_seatList.SetDriver(driver);
     for (CPhysical* p : std::vector<CPhysical*>{other, ped, car, gone}) p->SetFlag(CPhysical::kEfRecordsCollisions, true);
     for (CPhysical* p : std::vector<CPhysical*>{other, ped, car, gone}) {
         p->m_aCollisionRecords[0] = p == gone ? other : gone;
@@ -480,18 +483,18 @@ TEST_F(WorldProcess, EveryOtherBodyForgetsADeletedEntity) {
     CWorld::RemoveReferencesToDeletedObject(gone);
     for (CPhysical* p : std::vector<CPhysical*>{other, ped, car}) EXPECT_FALSE(p->GetHasCollidedWith(gone));
     EXPECT_TRUE(gone->GetHasCollidedWith(other)) << "the deleted one itself is left alone";
-    EXPECT_EQ(car->m_pDriver, driver);
+    EXPECT_EQ(car->m_seatList.GetOccupant(0), driver);
     CWorld::RemoveReferencesToDeletedObject(driver);
-    EXPECT_EQ(car->m_pDriver, nullptr);
+    EXPECT_EQ(car->m_seatList.GetOccupant(0), nullptr);
 }
 
 TEST_F(WorldProcess, SetAllCarsCanBeDamaged) {
-    CVehicle* a = Place<CVehicle>(kCar, {0, 0, 0}, true);
-    CVehicle* b = Place<CVehicle>(kCar, {9, 0, 0}, true);
+    CVehicle* a = Place<CAutomobile>(kCar, {0, 0, 0}, true);
+    CVehicle* b = Place<CAutomobile>(kCar, {9, 0, 0}, true);
     CWorld::SetAllCarsCanBeDamaged(false);
-    EXPECT_FALSE(a->m_bCanBeDamaged || b->m_bCanBeDamaged);
+    EXPECT_FALSE(a->CanBeDamaged() || b->CanBeDamaged());
     CWorld::SetAllCarsCanBeDamaged(true);
-    EXPECT_TRUE(a->m_bCanBeDamaged && b->m_bCanBeDamaged);
+    EXPECT_TRUE(a->CanBeDamaged() && b->CanBeDamaged());
 }
 
 TEST_F(WorldProcess, HideSwitchesTheNearestInstanceWithin4) {

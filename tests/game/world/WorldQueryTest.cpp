@@ -7,6 +7,7 @@
 #include "game/weapons/PropAnim.h"
 #include "game/core/ModelIndices.h"
 #include "game/world/WorldQueryFixture.h"
+#include "game/vehicles/Automobile.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST_F(WorldQueries, LinesOutsideTheGridAndTheInvisibleSwitch) {
 TEST_F(WorldQueries, LineOfSightSkipsWhatTheCallerExcludes) {
     AddModel(kWall, MODELINFO_SIMPLE, BoxModel({-1, -5, 0}, {1, 5, 4}));
     AddModel(kPost, MODELINFO_SIMPLE, BoxModel({-1, -5, 0}, {1, 5, 4}));
-    CVehicle* van = Place<CVehicle>(kPost, {10, 0, 0});
+    CVehicle* van = Place<CAutomobile>(kPost, {10, 0, 0});
     CBuilding* wall = Place<CBuilding>(kWall, {20, 0, 0});
     CColPoint point;
     CEntity* hit = nullptr;
@@ -234,8 +235,8 @@ TEST_F(WorldQueries, SwitchesIncludeAndSkipEntities) {
     AddModel(kPost, MODELINFO_SIMPLE, BoxModel({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 2}));
     CPed* kid = Place<CPed>(kKid, {5, 0, 0});
     kid->SetFlag(EF_USES_COLLISION, false);
-    CVehicle bike;
-    bike.m_vehicleKind = 1;
+    CAutomobile bike;
+    bike.m_vehicleType = VEHICLE_TYPE_BIKE;
     CColPoint point;
     CEntity* hit = nullptr;
     auto lineHits = [&] {

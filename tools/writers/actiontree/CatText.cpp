@@ -1,6 +1,7 @@
 #include "writers/actiontree/CatText.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -78,16 +79,22 @@ private:
     bool Ids(const std::map<std::string, int>& table, const std::vector<std::string>& w, size_t* i,
              std::vector<int>* out, std::string* error);
     bool Node(const std::vector<std::string>& w, std::string* error);
+    bool BalanceWeights(const CatNode& node, std::string* error);
 
     CatWriter m_Writer;
     std::map<std::string, int> m_Conditions, m_Groups, m_Tracks;
+    // The conditions are handed to the writer at the end, once the weighted
+    // choices have their thresholds.
+    std::vector<CatCondition> m_ConditionImages;
+    std::vector<std::string> m_ConditionIds;
+    std::vector<bool> m_ThresholdSet;
     CatNode m_Root;
     bool m_bHaveRoot = false;
     std::vector<CatNode*> m_Open;
 };
 
 // A field is a type, an offset and a value; a tuning class's field may
-// instead be named, followed by its value ("m_f28 -2.75"), and so may the
+// instead be named, followed by its value ("m_fSoloOffsetY -2.75"), and so may the
 // field of a track class with a declared list ("m_nType 4").
 bool Compiler::Fields(const std::vector<std::string>& w, size_t from, const std::string& className,
                       std::vector<Field>* out, uint32_t* size, std::string* error) {
@@ -301,7 +308,10 @@ bool Compiler::Line(const std::vector<std::string>& w, std::string* error) {
                 c.m_Values.push_back(s);
             }
         }
-        m_Conditions[w[1]] = m_Writer.AddCondition(c);
+        m_Conditions[w[1]] = static_cast<int>(m_ConditionImages.size());
+        m_ConditionImages.push_back(c);
+        m_ConditionIds.push_back(w[1]);
+        m_ThresholdSet.push_back(false);
         return true;
     }
     if (kind == "group") {
@@ -363,6 +373,70 @@ bool Compiler::Line(const std::vector<std::string>& w, std::string* error) {
     return false;
 }
 
+// The weight (offset 4) and cumulative threshold (offset 8) of the
+// weighted-random choice.
+constexpr uint32_t kWeightOffset = 4, kThresholdOffset = 8;
+
+const CatScalar* ValueAt(const CatCondition& c, uint32_t offset) {
+    for (const CatScalar& v : c.m_Values)
+        if (v.m_Offset == offset && v.m_Size == 4) return &v;
+    return nullptr;
+}
+
+float FloatOf(const CatScalar* v) {
+    if (v == nullptr) return 0.0f;
+    const uint32_t bits = static_cast<uint32_t>(v->m_Value);
+    float f = 0.0f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// The stored trees carry their weighted choices' thresholds: among each
+// node's children, the first weighted-random condition of each child gets
+// the running sum of the weights over their total (the total is 1 for a
+// single child), as the game would work it out. A threshold the text gives
+// stands. One condition shared by two choices must come out the same in
+// both.
+bool Compiler::BalanceWeights(const CatNode& node, std::string* error) {
+    std::vector<int> weighted(node.m_Children.size(), -1);
+    float total = 0.0f;
+    for (size_t i = 0; i < node.m_Children.size(); ++i) {
+        for (int id : node.m_Children[i].m_Conditions) {
+            if (m_ConditionImages[id].m_ClassName != "WeightedRandom") continue;
+            weighted[i] = id;
+            total += FloatOf(ValueAt(m_ConditionImages[id], kWeightOffset));
+            break;
+        }
+    }
+    if (node.m_Children.size() == 1) total = 1.0f;
+    float running = 0.0f;
+    for (int id : weighted) {
+        if (id < 0) continue;
+        CatCondition& c = m_ConditionImages[id];
+        const CatScalar* given = ValueAt(c, kThresholdOffset);
+        if (given != nullptr && !m_ThresholdSet[id]) {
+            running = FloatOf(given);
+            continue;
+        }
+        if (!(total > 0.0f)) {
+            running = FloatOf(given);
+            continue;
+        }
+        const float threshold = running + FloatOf(ValueAt(c, kWeightOffset)) / total;
+        if (given != nullptr && FloatOf(given) != threshold) {
+            *error = "condition '" + m_ConditionIds[id] + "' is weighted in two choices with different thresholds";
+            return false;
+        }
+        if (given == nullptr) c.m_Values.push_back(F32(kThresholdOffset, threshold));
+        if (c.m_ImageSize < kThresholdOffset + 4) c.m_ImageSize = kThresholdOffset + 4;
+        m_ThresholdSet[id] = true;
+        running = threshold;
+    }
+    for (const CatNode& child : node.m_Children)
+        if (!BalanceWeights(child, error)) return false;
+    return true;
+}
+
 bool Compiler::Finish(std::vector<uint8_t>* image, std::string* error) {
     if (!m_bHaveRoot) {
         *error = "no tree";
@@ -372,6 +446,8 @@ bool Compiler::Finish(std::vector<uint8_t>* image, std::string* error) {
         *error = "missing '}'";
         return false;
     }
+    if (!BalanceWeights(m_Root, error)) return false;
+    for (const CatCondition& c : m_ConditionImages) m_Writer.AddCondition(c);
     *image = m_Writer.Write(m_Root);
     return true;
 }

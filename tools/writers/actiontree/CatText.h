@@ -18,6 +18,9 @@
 // mission condition's image takes its class's size and the defaults of the
 // fields the line leaves out. A node name
 // written as #<number> is a raw key. The first top-level bank is the root.
+// The thresholds of a weighted-random choice ("WeightedRandom", weight at
+// 4, threshold at 8) are worked out from the children's weights, as stored
+// trees carry them, unless the line gives one.
 #include <cstdint>
 #include <string>
 #include <vector>

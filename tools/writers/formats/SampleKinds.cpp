@@ -157,7 +157,7 @@ void AddSampleKindRecords(ModelInfoMember& member) {
     // The go-kart: a car without a wheel model (its wheel frames go when it
     // loads), colours from the colour file.
     Fields kart;
-    kart.s32(kSampleKartIndex).str(kSampleKart).str(kSampleKart).str("car").str("kart").str("Go-Kart");
+    kart.s32(kSampleKartIndex).str(kSampleKart).str(kSampleKart).str("car").str(kSampleKartHandling).str("Go-Kart");
     kart.str("null").str("null").str("null").u32(0).skip().u32(0).u32(0xFFFFFFFFu).f32(0.4f);
     member.Record(formats::modelinfo::kVehicles, {kart}, kSampleKartIndex, kSampleKartIndex);
 

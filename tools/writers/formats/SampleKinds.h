@@ -18,6 +18,9 @@ namespace formats {
 constexpr int32_t kSampleKartIndex = 350, kSamplePrefectIndex = 360, kSampleBackpackIndex = 370,
                   kSampleClothIndex = 380;
 constexpr const char* kSampleKart = "gokart";
+// The handling identifier the go-kart's description names
+// ("Config/HANDLING.CFG").
+constexpr const char* kSampleKartHandling = "kart";
 constexpr const char* kSamplePrefect = "prefect";
 constexpr const char* kSampleSlingshot = "slingshot";  // its description is in the sample level's weapons
 constexpr const char* kSampleBackpack = "backpack";

@@ -113,7 +113,7 @@ bool ConditionFindTandemHelper::Match(ActionContext* context) {
         if (candidate == nullptr || candidate == ped) continue;
         if (candidate->GetPedType() != ped->GetPedType() && !candidate->m_PedAlly.IsAlly(ped)) continue;
         const CPedModelInfo* model = candidate->GetPedModelInfo();
-        if (model != nullptr && model->m_bFemale) continue;
+        if (model != nullptr && model->IsFemale()) continue;
         if (!(candidate->m_fHealth > 0.0f) || candidate->IsDog() || candidate->m_bIsRat) continue;
         if (candidate->GetTarget() != target) continue;
         Objective* objective = candidate->m_ObjectiveQueue.GetCurrentObjective();

@@ -135,7 +135,7 @@ bool ConditionIsHealthAtHumiliationLevel::Match(ActionContext* context) {
     CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
     const CPedModelInfo* model = ped->GetPedModelInfo();
-    if (model != nullptr && model->m_bFemale) return false;
+    if (model != nullptr && model->IsFemale()) return false;
     constexpr int kHumiliationStat = 63;
     const int level = ped->GetStat(kHumiliationStat);
     if (level <= 0) return false;

@@ -3,7 +3,8 @@
 #include <iterator>
 
 #include "formats/MissionTreeFields.h"
-#include "game/core/GameHooks.h"
+#include "game/core/PunishmentService.h"
+#include "game/core/ScriptAnswers.h"
 #include "game/missions/MissionMgr.h"
 #include "game/progress/ClassSchedule.h"
 #include "game/progress/Clock.h"
@@ -92,7 +93,7 @@ bool CTimeCond::Match(ActionContext*) {
 }
 
 bool CClassSkippedCond::Match(ActionContext*) {
-    const int skipped = gamehooks::ClassSkipCount();
+    const int skipped = PunishmentService().ClassSkipCount();
     return m_bLessThan != 0 ? skipped < m_nCount : skipped >= m_nCount;
 }
 
@@ -103,5 +104,5 @@ bool CLuaCond::Match(ActionContext*) {
     const bool noFunction = function == nullptr || function[0] == '\0';
     if (noScript && noFunction) return false;
     if (noFunction) return false;
-    return gamehooks::ScriptCondition(noScript ? "" : script, function, &m_nCachedScript);
+    return ScriptAnswers().ScriptCondition(noScript ? "" : script, function, &m_nCachedScript);
 }

@@ -131,14 +131,14 @@ MF_PED_QUESTION(ConditionIsHungUp, ped->IsHungUp())
 MF_PED_QUESTION(ConditionIsStationary, ped->m_pPedActionTree != nullptr && ped->m_pPedActionTree->m_bStationary)
 MF_PED_QUESTION(ConditionIsPatrolPed, ped->m_nCreatedBy == 4)
 MF_PED_QUESTION(ConditionIsPlayer, ped->IsPlayer())
-MF_PED_QUESTION(ConditionIsFemale, ped->GetPedModelInfo() != nullptr && ped->GetPedModelInfo()->m_bFemale)
+MF_PED_QUESTION(ConditionIsFemale, ped->GetPedModelInfo() != nullptr && ped->GetPedModelInfo()->IsFemale())
 MF_PED_QUESTION(ConditionIsAuthority, ped->IsAuthority())
 MF_PED_QUESTION(ConditionCharacterSize,
                 ped->GetPedModelInfo() != nullptr && ped->GetPedModelInfo()->GetPedSize() == m_Value)
 MF_PED_QUESTION(ConditionPedType, ped->GetPedType() == m_Value)
 MF_PED_QUESTION(ConditionPedFightingSystem, ped->m_nFightingSystem == m_Value)
-MF_PED_QUESTION(ConditionIsKissCount,
-                Conditional::CompareFloat(static_cast<float>(ped->m_nKissCount), static_cast<float>(m_Value), m_Operator))
+MF_PED_QUESTION(ConditionIsKissCount, Conditional::CompareFloat(static_cast<float>(ped->m_PedSocial.m_nKissCount),
+                                                               static_cast<float>(m_Value), m_Operator))
 MF_PED_QUESTION(ConditionSpecialPoints, Conditional::CompareInt(ped->m_nSpecialPoints, m_Value, m_Operator))
 MF_PED_QUESTION(ConditionSprint, Conditional::CompareFloat(ped->m_fSprint, m_Value, m_Operator))
 MF_PED_QUESTION(ConditionSpecial, Conditional::CompareFloat(ped->m_fSpecialCharge, m_Value, m_Operator))
@@ -223,10 +223,8 @@ bool ConditionBalanceMeterPosition::Match(ActionContext* context) {
     const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || !ped->IsPlayer()) return false;
     const auto* player = dynamic_cast<const CPlayerPed*>(ped);
-    // A meter without width has no needle position.
-    if (player == nullptr || !(player->m_fBalanceWidth > 0.0f)) return false;
-    return Conditional::CompareFloat(player->m_fBalancePosition / (0.5f * player->m_fBalanceWidth), m_Value,
-                                     m_Operator);
+    if (player == nullptr) return false;
+    return Conditional::CompareFloat(player->m_BalanceMeter.GetBalance(), m_Value, m_Operator);
 }
 
 bool ConditionWeaponLastHitBy::Match(ActionContext* context) {
@@ -234,7 +232,7 @@ bool ConditionWeaponLastHitBy::Match(ActionContext* context) {
     const HitRecord* record = condition_frame::HitRecordOf(context);
     if (record == nullptr) return false;
     const int model = CModelInfo::GetModelIndexGivenNameHash(m_Weapon.m_Value, 0, kModelScanEnd);
-    return model == record->m_nLastHitWeapon;
+    return model == record->m_DamageType;
 }
 
 bool ConditionDistToGround::Match(ActionContext* context) {

@@ -7,9 +7,9 @@
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ConditionGroup.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
-#include "game/core/GameHooks.h"
+#include "game/core/PunishmentService.h"
 #include "game/core/HudService.h"
-#include "game/core/Progress.h"
+#include "game/core/GiftRequirementTable.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
@@ -166,8 +166,8 @@ bool ConditionHasGiftItemOfType::Match(ActionContext*) { return HudService().Has
 bool ConditionTestFutureGiftType::Match(ActionContext* context) {
     CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
-    const int entry = Progress().FutureGiftRequirementForPed(ped);
-    return entry != -1 && Progress().GiftRequirementType(entry) == m_nGiftType;
+    const int entry = GiftRequirementTable().FutureGiftRequirementForPed(ped);
+    return entry != -1 && GiftRequirementTable().GiftRequirementType(entry) == m_nGiftType;
 }
 
 bool ConditionTestRequiredGiftType::Match(ActionContext* context) {
@@ -233,4 +233,4 @@ AT_CONDITION_FIELDS_STATICS(ConditionPlayerHasPunishmentOfType, 8,
                             AT_STORED_FIELD(ConditionPlayerHasPunishmentOfType, m_Type, 4, S32));
 AT_BARE_CONDITION_STATICS(ConditionIsGiftRewardAPickup);
 
-bool ConditionPlayerHasPunishmentOfType::Match(ActionContext*) { return gamehooks::LastPunishmentType() == m_Type; }
+bool ConditionPlayerHasPunishmentOfType::Match(ActionContext*) { return PunishmentService().LastPunishmentType() == m_Type; }

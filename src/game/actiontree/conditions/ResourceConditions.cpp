@@ -98,7 +98,7 @@ bool ConditionAnimationGroupLoaded::Match(ActionContext* context) {
         CStreaming::IsModelLoading(number))
         return false;
     CStreaming::RequestModel(number, 0);
-    RV_AnimationManager::AddRefToAnimGroup(hierarchy, static_cast<unsigned>(index));
+    RV_AnimationManager::gAnimationManager.AddRefToAnimGroup(hierarchy, static_cast<unsigned>(index));
     // Whole seconds, as the expiry is kept.
     const float seconds = m_fExpireSeconds > 0.0f ? static_cast<float>(static_cast<int>(m_fExpireSeconds)) : 0.0f;
     hierarchy->SetAnimGroupExpire(static_cast<unsigned>(index), seconds);

@@ -13,6 +13,7 @@
 #include "game/core/Pools.h"
 #include "game/peds/Attitudes.h"
 #include "game/peds/HitRecord.h"
+#include "game/peds/PlayerPed.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/streaming/PedModelInfo.h"
 #include "game/weapons/PropAnim.h"
@@ -244,7 +245,7 @@ bool ConditionSpotted::IsSpotted(CPed* ped, WatcherTypeEnum type) {
             case 3: watches = watcher->IsAuthority(); break;
             case 4: {
                 const CPedModelInfo* model = watcher->GetPedModelInfo();
-                watches = model != nullptr && model->m_bFemale && watcher->IsSchoolKid();
+                watches = model != nullptr && model->IsFemale() && watcher->IsSchoolKid();
                 break;
             }
             case 5: watches = watcher->GetPedType() != ped->GetPedType(); break;
@@ -291,10 +292,17 @@ bool ConditionFactionScan::Match(ActionContext* context) {
     return true;
 }
 
+// An authority leaves a player be while he lies passed out or while he is
+// made safe (the authorities may not pick him then).
+static bool AuthorityLeavesAlone(const CPed& candidate) {
+    const auto* player = dynamic_cast<const CPlayerPed*>(&candidate);
+    return player != nullptr && (player->m_bPassedOut || !player->m_bAuthoritiesMayTarget);
+}
+
 // One pass over the pool, last slot first; the first pass adds the player,
-// ally and attack-rights filters and measures a leader by its follower.
-// interim(game/peds): the entity busy word and the two state words an
-// authority tests are not kept; only scenario peds are passed over for them.
+// ally and attack-rights filters and measures a leader by its follower. A
+// ped on its way out of the world (flagged for removal) is busy and passed
+// over.
 CPed* ConditionFactionScan::Scan(CPed* ped, bool firstPass) const {
     const bool authority = ped->IsAuthority();
     const bool sparingMissionPeds = ObjectivePeds().IsNISRunning() && ped->CanBeDeleted();
@@ -302,7 +310,8 @@ CPed* ConditionFactionScan::Scan(CPed* ped, bool firstPass) const {
     for (int slot = CPools::ms_pPedPool->GetSize() - 1; slot >= 0; --slot) {
         CPed* candidate = CPools::ms_pPedPool->GetSlot(slot);
         if (candidate == nullptr || candidate == ped || candidate->m_bIsRat || candidate->m_bIsDead) continue;
-        if (authority && candidate->IsScenarioPed()) continue;
+        if (candidate->GetFlag(EF_REMOVE)) continue;
+        if (authority && (candidate->IsScenarioPed() || AuthorityLeavesAlone(*candidate))) continue;
         if (sparingMissionPeds && candidate->m_nCreatedBy == 2) continue;
         int attitudeType = candidate->GetPedType();
         if (firstPass) {

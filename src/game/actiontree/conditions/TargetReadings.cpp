@@ -34,7 +34,7 @@ bool BearingWithin(float bearing, float stored, float tolerance) {
 CombatDistances CombatDistancesNow() {
     CombatDistances distances;
     if (const AIButes* ai = AIButes::s_pAIButes) {
-        distances.d[0] = ai->m_f40;
+        distances.d[0] = ai->m_fCombatZoneInner;
         distances.d[1] = ai->m_fCombatZoneRange0;
         distances.d[2] = ai->m_fCombatZoneRange1;
         distances.d[3] = ai->m_fCombatZoneRange2;

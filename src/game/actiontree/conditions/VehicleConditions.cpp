@@ -50,14 +50,16 @@ CVehicle* VehicleCondObjective(const CPed* ped) {
 
 void VehicleCondSetObjective(CPed* ped, CVehicle* vehicle) { ped->m_PedMemory.m_pRememberedVehicle = vehicle; }
 
-bool VehicleCondIsKind(const CVehicle* vehicle, int kind) { return vehicle != nullptr && vehicle->m_vehicleKind == kind; }
+bool VehicleCondIsKind(const CVehicle* vehicle, int kind) {
+    return vehicle != nullptr && vehicle->m_vehicleType == kind;
+}
 
 CVehicle* VehicleCondSearch(CPed* ped, float range, int kind, bool emptyOnly, bool ignoreBlindSpot) {
     return GetEntityAsVehicle(PedFindStuff::FindCloseVehicle(ped, range, kind, emptyOnly, ignoreBlindSpot));
 }
 
 void VehicleCondPair(CPed* ped, CVehicle* bike) {
-    CPed* rider = bike->m_pDriver;
+    CPed* rider = bike->m_seatList.GetOccupant(0);
     if (rider == nullptr || rider == ped) return;
     ped->SetGrappleTarget(rider);
     rider->SetGrappleTarget(ped);
@@ -81,12 +83,11 @@ bool VehicleCondBoardingClear(CPed* ped, int seat, const char* socket) {
     const CVector up(0.0f, 0.0f, 1.0f);
     const CVector start = ped->GetPosition() + up;
     CVector end;
-    if (vehicle->m_vehicleKind == kVehCondCar) {
-        CVector local = vehicle->m_aInterimEntryOffsets[seat][0];
-        if (local.x == 0.0f && local.y == 0.0f && local.z == 0.0f) {
-            const VehicleSeatList::Seat* record = vehicle->m_Seats.GetSeat(seat);
-            local = record != nullptr ? record->position : CVector(0.0f, 0.0f, 0.0f);
-        }
+    if (vehicle->m_vehicleType == kVehCondCar) {
+        // The seat's entry position, or its seat position when there is none.
+        const VehicleSeat* record = vehicle->m_seatList.GetSeat(seat);
+        CVector local = record != nullptr ? record->m_entryPos : CVector(0.0f, 0.0f, 0.0f);
+        if (record != nullptr && local.x == 0.0f && local.y == 0.0f && local.z == 0.0f) local = record->m_seatPos;
         end = VehicleCondToWorld(*vehicle, local) + up;
     } else {
         CMatrix matrix;
@@ -106,7 +107,7 @@ bool VehicleCondDismountClear(CPed* ped, float side) {
     const float r = CTempColModels::ms_PedSphereRadius;
     const int vehicleClass = vehicle->GetVehicleClass();
     const float h = (vehicleClass == 8 || vehicleClass == 3 || vehicleClass == 7) ? 1.5f * r : 0.5f * r;
-    const float s = vehicle->m_vehicleKind == kVehCondBike ? 1.15f : 1.45f;
+    const float s = vehicle->m_vehicleType == kVehCondBike ? 1.15f : 1.45f;
     const CVector right = ped->GetRightVector();
     const CVector lift(0.0f, 0.0f, h);
     const CVector start = ped->GetPosition() - right * (side * r) + lift;
@@ -251,13 +252,14 @@ bool ConditionBikeIsLocked::Match(ActionContext* context) {
 bool ConditionIsObjectiveVehicleOwner::Match(ActionContext* context) {
     CPed* ped = conditionpeds::Ped(context);
     const CVehicle* vehicle = VehicleCondObjective(ped);
-    return vehicle != nullptr && vehicle->m_pOwnerPed.Get() != nullptr && vehicle->m_pOwnerPed.Get() == ped;
+    return vehicle != nullptr && vehicle->m_pOwner.Get() != nullptr && vehicle->m_pOwner.Get() == ped;
 }
 
 bool ConditionTargetVehicleIsAlreadyOccupied::Match(ActionContext* context) {
     CPed* ped = conditionpeds::Ped(context);
     const CVehicle* vehicle = VehicleCondObjective(ped);
-    return vehicle != nullptr && vehicle->m_pDriver != nullptr && vehicle->m_pDriver != ped;
+    const CPed* driver = vehicle != nullptr ? vehicle->m_seatList.GetOccupant(0) : nullptr;
+    return driver != nullptr && driver != ped;
 }
 
 bool ConditionTargetVehicleOwnerDifferentFaction::Match(ActionContext* context) {
@@ -265,12 +267,12 @@ bool ConditionTargetVehicleOwnerDifferentFaction::Match(ActionContext* context) 
     if (ped == nullptr) return false;
     const CVehicle* vehicle = VehicleCondObjective(ped);
     if (vehicle == nullptr) return true;
-    const CPed* driver = vehicle->m_pDriver;
+    const CPed* driver = vehicle->m_seatList.GetOccupant(0);
     if (driver != nullptr && driver != ped) {
         constexpr int kAdore = 4;
         return driver->GetPedType() != ped->GetPedType() && ped->GetAttitudeTo(driver->GetPedType()) != kAdore;
     }
-    const CPed* owner = vehicle->m_pOwnerPed.Get();
+    const CPed* owner = vehicle->m_pOwner.Get();
     return !(owner != nullptr && owner != ped && owner->GetPedType() == ped->GetPedType());
 }
 
@@ -322,7 +324,7 @@ bool ConditionInCar::Match(ActionContext* context) { return VehicleCondIsKind(Ve
 bool ConditionPedIsDriver::Match(ActionContext* context) {
     CPed* ped = conditionpeds::Ped(context);
     const CVehicle* vehicle = VehicleCondRidden(ped);
-    return vehicle != nullptr && vehicle->GetType() == ENTITY_TYPE_VEHICLE && vehicle->m_Seats.IsDriver(ped);
+    return vehicle != nullptr && vehicle->GetType() == ENTITY_TYPE_VEHICLE && vehicle->m_seatList.IsDriver(ped);
 }
 
 bool ConditionOnVehicleOfClass::Match(ActionContext* context) {
@@ -335,14 +337,14 @@ bool ConditionSteeringFraction::Match(ActionContext* context) {
     if (!VehicleCondIsKind(bike, kVehCondBike)) return false;
     const float limit = bike->GetMaxTurnAngleAtCurrentSpeed() * (kVehCondPi / 180.0f);
     // A bike that cannot steer at all is held straight.
-    const float fraction = limit != 0.0f ? -bike->m_fSteerAngle / limit : 0.0f;
+    const float fraction = limit != 0.0f ? -bike->m_steerAngle / limit : 0.0f;
     return Conditional::CompareFloat(fraction, m_Value, m_Operator);
 }
 
 bool ConditionSteering::Match(ActionContext* context) {
     const CVehicle* vehicle = VehicleCondRidden(conditionpeds::Ped(context));
     if (vehicle == nullptr) return false;
-    return Conditional::CompareFloat(-vehicle->m_fSteerAngle * (180.0f / kVehCondPi), m_Value, m_Operator);
+    return Conditional::CompareFloat(-vehicle->m_steerAngle * (180.0f / kVehCondPi), m_Value, m_Operator);
 }
 
 bool ConditionDriveForce::Match(ActionContext* context) {
@@ -378,10 +380,10 @@ bool ConditionVehicleWheelsOnGround::Match(ActionContext* context) {
     if (vehicle == nullptr) vehicle = VehicleCondObjective(ped);
     if (vehicle == nullptr) return false;
     int down = 0;
-    if (vehicle->m_vehicleKind == kVehCondBike) {
+    if (vehicle->m_vehicleType == kVehCondBike) {
         const float limit = (vehicle->m_nVehicleStateFlags & 0x08) != 0 ? 1.0f : 0.8f;
         for (int i = 0; i < 2; ++i) down += vehicle->m_afWheelCompression[i] < limit ? 1 : 0;
-    } else if (vehicle->m_vehicleKind == kVehCondCar) {
+    } else if (vehicle->m_vehicleType == kVehCondCar) {
         for (int i = 0; i < 4; ++i) down += vehicle->m_afWheelCompression[i] < 1.0f ? 1 : 0;
     } else {
         return false;
@@ -404,7 +406,7 @@ bool ConditionVehicleHitOrientation::Match(ActionContext* context) {
     if (vehicle == nullptr) return false;
     const HitRecord* record = ped->GetHitRecord();
     if (record == nullptr) return false;
-    const bool bike = vehicle->m_vehicleKind == kVehCondBike;
+    const bool bike = vehicle->m_vehicleType == kVehCondBike;
     CMatrix socket;
     // A bike without its centre socket is measured from its position.
     const bool haveSocket = bike && VehicleCondSocket(vehicle, "CenterOMass", &socket);
@@ -473,8 +475,8 @@ bool ConditionIsVehicleInRange::Match(ActionContext* context) {
     for (int i = 0; i < CPools::ms_pVehiclePool->GetSize(); ++i) {
         CVehicle* vehicle = CPools::ms_pVehiclePool->GetSlot(i);
         if (vehicle == nullptr) continue;
-        if (vehicle->m_vehicleKind == kVehCondCar && m_bCars == 0) continue;
-        if (vehicle->m_vehicleKind == kVehCondBike && m_bBikes == 0) continue;
+        if (vehicle->m_vehicleType == kVehCondCar && m_bCars == 0) continue;
+        if (vehicle->m_vehicleType == kVehCondBike && m_bBikes == 0) continue;
         const float dx = vehicle->GetPosition().x - at.x;
         const float dy = vehicle->GetPosition().y - at.y;
         const float distance = dx * dx + dy * dy;
@@ -511,7 +513,7 @@ bool VehicleCondCarInRange(const CPed* ped, const CVehicle* vehicle, float range
 // The two rules by which a found bike is not for this ped.
 bool VehicleCondBikeBarred(const CPed* ped, const CVehicle* bike) {
     if (!VehicleCondIsKind(bike, kVehCondBike)) return false;
-    if (ped->m_nCreatedBy == kVehCondAmbient && bike->m_nCreatedBy == kVehCondMission) return true;
+    if (ped->m_nCreatedBy == kVehCondAmbient && bike->m_createdBy == kVehCondMission) return true;
     return !ped->IsAuthority() && bike->GetVehicleClass() == kVehCondPoliceBike;
 }
 
@@ -533,10 +535,10 @@ bool ConditionTargetVehicleCar::Match(ActionContext* context) {
         return VehicleCondPlayerTakesCar(ped, car);
     }
     CVehicle* objective = VehicleCondObjective(ped);
-    const bool hasDriver = objective != nullptr && objective->m_pDriver != nullptr;
+    const bool hasDriver = objective != nullptr && objective->m_seatList.GetOccupant(0) != nullptr;
     if (objective != nullptr) {
-        if (objective->m_vehicleKind != kVehCondCar) return false;
-        if (objective->m_pDriver == ped) return true;
+        if (objective->m_vehicleType != kVehCondCar) return false;
+        if (objective->m_seatList.GetOccupant(0) == ped) return true;
         if (!hasDriver || accept) return VehicleCondCarInRange(ped, objective, m_fRange);
     }
     CVehicle* found =
@@ -559,7 +561,7 @@ namespace {
 // The player's answer for a bike found near him (the first step of both
 // bike searches).
 bool VehicleCondPlayerTakesBike(const ConditionTargetVehicleBike& c, CPed* ped, CVehicle* bike) {
-    if (c.m_bRefuseMission != 0 && bike->m_nCreatedBy == kVehCondMission) return false;
+    if (c.m_bRefuseMission != 0 && bike->m_createdBy == kVehCondMission) return false;
     if (VehicleCondClaimedByOther(bike, ped) && c.m_bAcceptTaken == 0) return false;
     VehicleCondSetObjective(ped, bike);
     if (bike->GetVehicleClass() == kVehCondPoliceBike && !ped->m_PedFlags.Get(kVehCondAnyVehicleFlag)) return false;
@@ -571,7 +573,7 @@ bool VehicleCondPlayerTakesBike(const ConditionTargetVehicleBike& c, CPed* ped, 
 // The last step: the bike must be near enough; then it is claimed and its
 // rider paired as asked.
 bool VehicleCondBikeInRange(const ConditionTargetVehicleBike& c, CPed* ped, CVehicle* vehicle) {
-    if (c.m_bRefuseMission != 0 && vehicle->m_nCreatedBy == kVehCondMission) return false;
+    if (c.m_bRefuseMission != 0 && vehicle->m_createdBy == kVehCondMission) return false;
     if (!VehicleCondIsKind(vehicle, kVehCondBike) || !(targetreadings::FlatDistance(ped->GetPosition(), vehicle->GetPosition()) < c.m_fRange)) {
         return false;
     }
@@ -592,8 +594,8 @@ bool ConditionTargetVehicleBike::Match(ActionContext* context) {
     }
     CVehicle* objective = m_bPairWithRider != 0 ? nullptr : VehicleCondObjective(ped);
     if (objective != nullptr) {
-        if (objective->m_vehicleKind != kVehCondBike) return VehicleCondBikeInRange(*this, ped, objective);
-        if (objective->m_pDriver == ped || objective->m_pClaimer.Get() == ped) {
+        if (objective->m_vehicleType != kVehCondBike) return VehicleCondBikeInRange(*this, ped, objective);
+        if (objective->m_seatList.GetOccupant(0) == ped || objective->m_pClaimer.Get() == ped) {
             if (m_bClaim != 0) objective->m_pClaimer = ped;
             return true;
         }
@@ -619,7 +621,7 @@ bool ConditionTargetVehicle::Match(ActionContext* context) {
         if (CVehicle* bike = VehicleCondSearch(ped, m_fRange, kVehCondBike, !accept, false)) return VehicleCondPlayerTakesBike(*this, ped, bike);
         CVehicle* car = VehicleCondSearch(ped, m_fRange, kVehCondCar, false, m_bIgnoreBlindSpot != 0);
         if (car == nullptr) return false;
-        if (m_bRefuseMission != 0 && car->m_nCreatedBy == kVehCondMission) return false;
+        if (m_bRefuseMission != 0 && car->m_createdBy == kVehCondMission) return false;
         if ((car->IsInUse() && !accept) || car->GetStatus() == 2) return false;
         return VehicleCondPlayerTakesCar(ped, car);
     }
@@ -627,7 +629,8 @@ bool ConditionTargetVehicle::Match(ActionContext* context) {
     const bool keep = vehicle != nullptr &&
                       (accept ||
                        (VehicleCondIsKind(vehicle, kVehCondBike) && !VehicleCondClaimedByOther(vehicle, ped)) ||
-                       (VehicleCondIsKind(vehicle, kVehCondCar) && (vehicle->m_pDriver == nullptr || vehicle->m_pDriver == ped)));
+                       (VehicleCondIsKind(vehicle, kVehCondCar) &&
+                        (vehicle->m_seatList.GetOccupant(0) == nullptr || vehicle->m_seatList.GetOccupant(0) == ped)));
     if (!keep) {
         vehicle = (ped->CheckInterval(8) || m_bPairWithRider != 0)
                       ? VehicleCondSearch(ped, m_fRange, kAnyVehicleType, !accept, m_bIgnoreBlindSpot != 0)
@@ -636,19 +639,21 @@ bool ConditionTargetVehicle::Match(ActionContext* context) {
         const bool takenByOther =
             vehicle != nullptr && !accept &&
             ((VehicleCondIsKind(vehicle, kVehCondBike) && VehicleCondClaimedByOther(vehicle, ped)) ||
-             (VehicleCondIsKind(vehicle, kVehCondCar) && vehicle->m_pDriver != nullptr && vehicle->m_pDriver != ped));
+             (VehicleCondIsKind(vehicle, kVehCondCar) && vehicle->m_seatList.GetOccupant(0) != nullptr &&
+              vehicle->m_seatList.GetOccupant(0) != ped));
         if (vehicle == nullptr || takenByOther) {
             VehicleCondSetObjective(ped, nullptr);
             return false;
         }
         VehicleCondSetObjective(ped, vehicle);
     }
-    if (m_bRefuseMission != 0 && vehicle->m_nCreatedBy == kVehCondMission) return false;
-    if (VehicleCondIsKind(vehicle, kVehCondBike) && (vehicle->m_pDriver == ped || vehicle->m_pClaimer.Get() == ped)) {
+    if (m_bRefuseMission != 0 && vehicle->m_createdBy == kVehCondMission) return false;
+    if (VehicleCondIsKind(vehicle, kVehCondBike) &&
+        (vehicle->m_seatList.GetOccupant(0) == ped || vehicle->m_pClaimer.Get() == ped)) {
         if (m_bClaim != 0) vehicle->m_pClaimer = ped;
         return true;
     }
-    if (VehicleCondIsKind(vehicle, kVehCondCar) && vehicle->m_pDriver == ped) return true;
+    if (VehicleCondIsKind(vehicle, kVehCondCar) && vehicle->m_seatList.GetOccupant(0) == ped) return true;
     if (!(targetreadings::FlatDistance(ped->GetPosition(), vehicle->GetPosition()) < m_fRange)) return false;
     if (VehicleCondIsKind(vehicle, kVehCondBike)) {
         if (m_bClaim != 0) vehicle->m_pClaimer = ped;

@@ -133,10 +133,10 @@ float AIAimParametricTrack::AimAngle(const CPed* ped, const CVector& v) const {
 bool AIAimParametricTrack::Update(float) {
     CPed* ped = conditionpeds::Ped(m_pContext);
     if (ped == nullptr) return true;
-    // interim(game/peds): the ped has no aim-override entity yet; the
-    // targeting system's target is the only one.
+    // The ped's stored aim target overrides its targeting system's.
     const TargetingSystem* targeting = ped->GetTargetingSystem();
-    CEntity* target = targeting != nullptr ? targeting->GetTarget() : nullptr;
+    CEntity* target = ped->m_pStoredAimTarget.Get();
+    if (target == nullptr && targeting != nullptr) target = targeting->GetTarget();
     if (target != nullptr) {
         const float hi = std::max(m_fAngleA, m_fAngleB);
         const float lo = std::min(m_fAngleA, m_fAngleB);

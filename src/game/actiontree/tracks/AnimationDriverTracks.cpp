@@ -104,7 +104,7 @@ bool AnimationDriverRotationTrack::Update(float dt) {
     if (m_bStarted == 0) {
         m_bStarted = 1;
         const float start = GetInterpolated(ReadParameter(m_pContext), m_fParamLow, m_fParamHigh, m_fTimeLow, m_fTimeHigh);
-        RV_AnimationManager::SetAnimTime(object, track, 0, start, 0, 0);
+        RV_AnimationManager::gAnimationManager.SetAnimTime(object, track, 0, start, 0, 0);
     }
     const float rate = m_fRateScale * (static_cast<float>(ped->GetStat(20)) / 100.0f);
     const float t0 = track->GetAnimTime(0);
@@ -238,7 +238,8 @@ bool AnimationDriverSteerTrack::Update(float) {
     CPed* ped = conditionpeds::Ped(m_pContext);
     CVehicle* vehicle = ped != nullptr ? static_cast<CVehicle*>(ped->m_pMyVehicle) : nullptr;
     if (vehicle != nullptr)
-        WriteParameter(m_pContext, GetInterpolated(vehicle->m_fSteerAngle, m_fAngleLow, m_fAngleHigh, m_fParamLow, m_fParamHigh));
+        WriteParameter(m_pContext,
+                       GetInterpolated(vehicle->m_steerAngle, m_fAngleLow, m_fAngleHigh, m_fParamLow, m_fParamHigh));
     return true;
 }
 

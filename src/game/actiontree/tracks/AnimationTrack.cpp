@@ -50,7 +50,7 @@ float StatRate(const CPed* ped) { return ped != nullptr ? static_cast<float>(ped
 // A new track the manager refused (an animation the hierarchy lacks) goes
 // back to the pool instead of being lost from it.
 void PlayExclusive(AM_RenObj* object, int id, AM_AnimTrack* track, uint32_t flags, float rate, float blend) {
-    RV_AnimationManager::PlayAnimExclusive(object, id, track, flags, rate, blend);
+    RV_AnimationManager::gAnimationManager.PlayAnimExclusive(object, id, track, flags, rate, blend);
     if (track == nullptr) return;
     for (AM_AnimTrack* placed : object->m_apAnimTracks)
         if (placed == track) return;
@@ -112,7 +112,7 @@ int AnimationTrack::GetAnimIDFromName(const ActionTreeName& name, const AM_Hiera
     if (hierarchy == nullptr) return -1;
     const unsigned hash = name.GetValue();
     int index = -1;
-    RV_AnimationManager::GetAnimIndex(nullptr, &hash, &index, 1, hierarchy, 0);
+    RV_AnimationManager::gAnimationManager.GetAnimIndex(nullptr, &hash, &index, 1, hierarchy, 0);
     return index;
 }
 
@@ -146,9 +146,10 @@ float AnimationTrack::CurrentRate(bool matchSpeed) const {
     if (animation == nullptr) return rate;
     CVector a, b;
     CQuaternion q;
-    if (RV_AnimationManager::GetAnimFrame(animation, m_fStartTime, kSpeedJoint, m_pRenderObject->m_pModel, &a, &q) != 0 ||
-        RV_AnimationManager::GetAnimFrame(animation, m_fStartTime + step / 50.0f, kSpeedJoint, m_pRenderObject->m_pModel,
-                                          &b, &q) != 0)
+    if (RV_AnimationManager::gAnimationManager.GetAnimFrame(animation, m_fStartTime, kSpeedJoint,
+                                                            m_pRenderObject->m_pModel, &a, &q) != 0 ||
+        RV_AnimationManager::gAnimationManager.GetAnimFrame(animation, m_fStartTime + step / 50.0f, kSpeedJoint,
+                                                            m_pRenderObject->m_pModel, &b, &q) != 0)
         return rate;
     const float animSpeed = (b - a).Magnitude();
     const float pedSpeed = ped->m_vecMoveSpeed.Magnitude();
@@ -194,7 +195,7 @@ bool AnimationTrack::Begin(ActionContext* context) {
         m_bPlaying = 1;
         m_fEffectiveRate = CurrentRate(m_bMatchSpeed != 0);
         PlayExclusive(m_pRenderObject, m_AnimId, track, flags, m_fEffectiveRate, blend);
-        RV_AnimationManager::SetAnimTime(m_pRenderObject, track, 0, m_fStartTime, 0, 0);
+        RV_AnimationManager::gAnimationManager.SetAnimTime(m_pRenderObject, track, 0, m_fStartTime, 0, 0);
     }
     CPed* ped = OwnerPed();
     if (ped != nullptr && m_bForceAnimUpdate != 0) {
@@ -216,13 +217,14 @@ bool AnimationTrack::PlayStep(float dt, bool lengthBound) {
         AM_AnimTrack* track = LayerTrack();
         if (track == nullptr) return false;
         m_fEffectiveRate = CurrentRate(m_bMatchSpeed != 0);
-        RV_AnimationManager::SetAnimPlayRate(m_pRenderObject, track, 0, m_fEffectiveRate);
+        RV_AnimationManager::gAnimationManager.SetAnimPlayRate(m_pRenderObject, track, 0, m_fEffectiveRate);
         float now = 0.0f;
-        RV_AnimationManager::GetAnimTime(m_pRenderObject, track, 0, &now);
+        RV_AnimationManager::gAnimationManager.GetAnimTime(m_pRenderObject, track, 0, &now);
         const float t = now + dt * m_fEffectiveRate;
         if (ReachedEnd(t, track->GetAnimLength(0), lengthBound)) {
             m_bPlaying = 0;
-            if (m_PlayMode == kOnceAndHold) RV_AnimationManager::StopAnimation(m_pRenderObject, track, -1);
+            if (m_PlayMode == kOnceAndHold)
+                RV_AnimationManager::gAnimationManager.StopAnimation(m_pRenderObject, track, -1);
         }
     }
     return !(m_bPlaying == 0 && m_PlayMode == kOnceAndEnd);
@@ -235,7 +237,7 @@ bool AnimationTrack::End() {
     if (m_pRenderObject == nullptr) return false;
     if (LayerIndex() > 0) {
         if (AM_AnimTrack* track = LayerTrack())
-            RV_AnimationManager::RemoveAnimTrackFromRenObj(m_pRenderObject, track, m_fBlendOut);
+            RV_AnimationManager::gAnimationManager.RemoveAnimTrackFromRenObj(m_pRenderObject, track, m_fBlendOut);
     }
     CPed* ped = OwnerPed();
     if (ped != nullptr && m_bForceAnimUpdate != 0) ped->SetFlag(EF_ALWAYS_ANIMATE, m_bSavedAlwaysAnimate != 0);
@@ -277,7 +279,7 @@ bool DialogAnimationTrack::Begin(ActionContext* context) {
         // Held at its start frame until the line begins.
         if (m_pRenderObject != nullptr)
             if (AM_AnimTrack* track = LayerTrack())
-                RV_AnimationManager::StopAnimation(m_pRenderObject, track, -1);
+                RV_AnimationManager::gAnimationManager.StopAnimation(m_pRenderObject, track, -1);
     }
     return true;
 }
@@ -289,7 +291,7 @@ bool DialogAnimationTrack::Update(float dt) {
             initRenderObject();
             if (m_pRenderObject != nullptr)
                 if (AM_AnimTrack* track = LayerTrack())
-                    RV_AnimationManager::ContinueAnimation(m_pRenderObject, track, -1);
+                    RV_AnimationManager::gAnimationManager.ContinueAnimation(m_pRenderObject, track, -1);
         } else {
             AnimationTrack::Begin(m_pContext);
         }

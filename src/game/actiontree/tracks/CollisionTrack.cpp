@@ -189,7 +189,7 @@ void BaseCollisionTrack::advanceAllHitTimes(float dt, float maxTime) {
 bool BaseCollisionTrack::Helper_PedCollisionTests(CPed* ped, const CVector* centre, const CVector& strike,
                                                   float sweep, float radius, CVector& contact, int& kind) {
     bool inTheOpen = false;
-    if (ped->IsInVehicle() && ped->m_pMyVehicle->m_vehicleKind == 0) {
+    if (ped->IsInVehicle() && ped->m_pMyVehicle->m_vehicleType == 0) {
         // Inside a car nobody is struck; mowers and go-karts are ridden in
         // the open, and their riders sit lower, so the reach grows.
         const int vehicleClass = ped->m_pMyVehicle->GetVehicleClass();
@@ -335,7 +335,7 @@ bool BaseCollisionTrack::Helper_VehicleCollisionTests(CPtrNode* list, const CVec
         if (e == nullptr || (m_pScan != nullptr && !m_pScan->Visit(e))) continue;
         CVehicle* vehicle = GetEntityAsVehicle(e);
         if (vehicle == nullptr || !UsesCollision(e) || !e->GetIsTouchingMoving(strike, sweep)) continue;
-        if (vehicle->m_vehicleKind != 0) continue;  // bikes are not struck
+        if (vehicle->m_vehicleType != 0) continue;  // bikes are not struck
         const CColModel* model = e->GetColModel();
         if (model == nullptr) continue;
         CMatrix placed;

@@ -12,7 +12,7 @@
 #include "engine/input/UserInputManager.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/camera/CameraManager.h"
-#include "game/core/GameHooks.h"
+#include "game/core/MinigameService.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
 
@@ -202,15 +202,14 @@ bool ControllerTrack::Update(float) {
         }
 
         m_fPrevHeading = heading;
-        // interim(game/peds): the ped keeps no ladder or further board word
-        // yet; on a ladder the base would be heading + s_PedHeadingOffsetOnLadded.
         float b = CameraBaseAngle();
+        if (ped->m_nLadderState != 0 && ped->m_nLadderWord == 0) b = heading + s_PedHeadingOffsetOnLadded;
         if (CVehicle* vehicle = ped->m_pMyVehicle.Get())
             b = vehicle->GetHeading() + kControllerPi / 2.0f;
         else if (m_bLatched != 0)
             b = CGeneral::LimitRadianAngle(heading + kControllerPi / 2.0f + m_fLatchOffset -
                                            (m_fTurnRate + m_fTurnCorrection) * CTimer::ms_fTimeStep);
-        else if (ped->m_PedFlags.Get(kPedFlagSkateboarding))
+        else if (ped->m_PedFlags.Get(kPedFlagSkateboarding) || ped->m_nBoardWord != 0)
             b = CGeneral::LimitRadianAngle(heading + kControllerPi / 2.0f);
 
         // interim(game/tuning): the player tuning has no look-back limit and
@@ -224,7 +223,7 @@ bool ControllerTrack::Update(float) {
         IssueMoveRequests(*intention, x, y, m);
 
         float low = 0.1f, high = 0.5f;
-        if (gamehooks::MinigameActive() || ped->IsInVehicle()) {
+        if (MinigameService().MinigameActive() || ped->IsInVehicle()) {
             low = 0.0f;
             high = 1.0f;
         }

@@ -228,7 +228,7 @@ bool FallingDamageTrack::Begin(ActionContext* context) {
     m_pContext = context;
     CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
-    m_fStartHeight = ped->m_fFallStartHeight;
+    m_fStartHeight = ped->m_fLastGroundHeight;
     m_StartPosition = ped->GetPosition();
     m_fDamageSoFar = m_bStartFromZero != 0 ? 0.0f : ped->m_fPendingFallDamage;
     if (m_fExtraDamage >= 0.0f) m_fDamageSoFar += m_fExtraDamage;

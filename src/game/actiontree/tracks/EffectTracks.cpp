@@ -13,7 +13,7 @@
 #include "game/areas/LiquidManager.h"
 #include "game/collision/ColModel.h"
 #include "game/core/GameState.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/effects/EffectDefinitionManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EntityEffectKeeper.h"
@@ -98,7 +98,7 @@ bool EffectSocketPosition(const AM_RenObj* object, const ActionTreeString& name,
     unsigned int index = 0;
     const AM_Socket* socket = FindEffectSocket(object, name, &index);
     return socket != nullptr &&
-           RV_AnimationManager::GetCurSocketPos(object, static_cast<int>(index), out, socket) == 0;
+           RV_AnimationManager::gAnimationManager.GetCurSocketPos(object, static_cast<int>(index), out, socket) == 0;
 }
 
 bool Probe(const CVector& from, const CVector& to, int flags, CColPoint* hit) {
@@ -318,9 +318,9 @@ void FXDecalTrack::Start(CPed* ped) {
         unsigned int index = 0;
         const AM_RenObj* object = ped->m_pAnimInstance;
         const AM_Socket* socket = FindEffectSocket(object, m_Socket, &index);
-        if (socket == nullptr ||
-            RV_AnimationManager::GetCurSocketPos(object, static_cast<int>(index), &origin, socket) != 0 ||
-            RV_AnimationManager::GetCurSocketDir(object, static_cast<int>(index), &direction, socket) != 0)
+        RV_AnimationManager& manager = RV_AnimationManager::gAnimationManager;
+        if (socket == nullptr || manager.GetCurSocketPos(object, static_cast<int>(index), &origin, socket) != 0 ||
+            manager.GetCurSocketDir(object, static_cast<int>(index), &direction, socket) != 0)
             return;
     }
     direction.Normalize();
@@ -387,7 +387,7 @@ bool BreathTrack::End() {
 }
 
 void BreathTrack::TryStart() {
-    if (m_Season >= 1 && m_Season <= 3 && Progress().CurrentSeason() != m_Season) return;
+    if (m_Season >= 1 && m_Season <= 3 && GameTime().CurrentSeason() != m_Season) return;
     const bool outside = CGameState::IsOutSide(CGameState::currArea);
     if ((m_Place == kIndoors && outside) || (m_Place == kOutdoors && !outside)) return;
     AM_RenObj* object = m_pContext != nullptr ? m_pContext->m_pRenderObject : nullptr;
@@ -400,8 +400,8 @@ void BreathTrack::TryStart() {
     EffectManager::CreateEffect(EffectIdOf(m_Effect), &m_Proxy, false);
     if (m_Proxy.GetEffectContainerPtr() == nullptr) return;
     AM_Attachment* attachment = nullptr;
-    if (RV_AnimationManager::AddAttachment(holder, index, nullptr, &attachment, nullptr, nullptr,
-                                           m_Proxy.GetMatrix()) != 0) {
+    if (RV_AnimationManager::gAnimationManager.AddAttachment(holder, index, nullptr, &attachment, nullptr, nullptr,
+                                                             m_Proxy.GetMatrix()) != 0) {
         m_Proxy.DisAttachParent();
         m_Proxy.KillEffect();
         return;

@@ -95,6 +95,6 @@ bool SetMotionIntentionTrack::Begin(ActionContext* context) {
     forward.z = 0.0f;
     forward.Normalize();
     const float heading = CGeneral::GetHeading(forward) + CGeneral::LimitRadianAngle(m_fHeadingOffset);
-    ped->m_pPedActionTree->m_vecMotionIntentionDirection = CGeneral::GetHeadingVector(heading);
+    ped->m_pPedActionTree->m_IntentionVectors[0] = CGeneral::GetHeadingVector(heading);
     return false;
 }

@@ -154,7 +154,7 @@ bool HitAnimationTrack::Update(float dt) {
     if (!result) return false;
     AM_AnimTrack* track = LayerTrack();
     if (track == nullptr) return false;
-    RV_AnimationManager::SetAnimPlayRate(m_pRenderObject, track, 0, GetPlayRate() * StatScale());
+    RV_AnimationManager::gAnimationManager.SetAnimPlayRate(m_pRenderObject, track, 0, GetPlayRate() * StatScale());
     CEntity* entity = HitEntity();
     if (m_fPushRemaining > kHitTiny && entity != nullptr) {
         float step = m_fPushTime == 0.0f ? m_fPushRemaining * m_fPushSpeed : m_fPushSpeed * dt;

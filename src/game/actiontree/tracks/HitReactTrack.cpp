@@ -2,7 +2,7 @@
 
 #include "engine/actiontree/ActionContext.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
-#include "game/core/GameHooks.h"
+#include "game/core/PrankService.h"
 #include "game/peds/HitRecord.h"
 #include "game/peds/Ped.h"
 
@@ -75,11 +75,11 @@ bool HitReactTrack::Update(float) {
     return true;
 }
 
-PrankSystemTrack::~PrankSystemTrack() { gamehooks::EndCurrentPrank(); }
+PrankSystemTrack::~PrankSystemTrack() { PrankService().EndCurrentPrank(); }
 
 bool PrankSystemTrack::Begin(ActionContext* context) {
-    gamehooks::StartPrank(m_PrankController, m_PrankMove, conditionpeds::Ped(context));
+    PrankService().StartPrank(m_PrankController, m_PrankMove, conditionpeds::Ped(context));
     return true;
 }
 
-bool PrankSystemTrack::Update(float) { return gamehooks::UpdatePrank(); }
+bool PrankSystemTrack::Update(float) { return PrankService().UpdatePrank(); }

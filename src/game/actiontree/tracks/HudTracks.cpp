@@ -415,11 +415,11 @@ bool usePelvisForHealthMeterTrack::Begin(ActionContext* context) {
     CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || m_Mode == 2) return true;
     if (m_fBlendIn < 0.0f) {
-        ped->m_fHealthBarPelvisWeight = 1.0f;
-        ped->m_fHealthBarPelvisRate = 0.0f;
+        ped->m_fBlendValue = 1.0f;
+        ped->m_fBlendRate = 0.0f;
     } else {
-        ped->m_fHealthBarPelvisWeight = 0.0f;
-        ped->m_fHealthBarPelvisRate = 1.0f / m_fBlendIn;
+        ped->m_fBlendValue = 0.0f;
+        ped->m_fBlendRate = 1.0f / m_fBlendIn;
     }
     return true;
 }
@@ -427,8 +427,8 @@ bool usePelvisForHealthMeterTrack::Begin(ActionContext* context) {
 bool usePelvisForHealthMeterTrack::End() {
     CPed* ped = conditionpeds::Ped(m_pContext);
     if (ped == nullptr || m_Mode == 1) return false;
-    ped->m_fHealthBarPelvisWeight = 0.0f;
-    ped->m_fHealthBarPelvisRate = m_fBlendOut < 1.19e-7f ? 0.0f : 1.0f / m_fBlendOut;
+    ped->m_fBlendValue = 0.0f;
+    ped->m_fBlendRate = m_fBlendOut < 1.19e-7f ? 0.0f : 1.0f / m_fBlendOut;
     return false;
 }
 

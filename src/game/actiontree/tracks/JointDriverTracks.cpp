@@ -111,8 +111,9 @@ bool JointDriverTrack::Begin(ActionContext* context) {
             const float b = getAnimodsDefaultBlendValues();
             m_pConstraint->SetBlendInTime(m_fBlendIn < 0.0f ? b : m_fBlendIn);
             m_pConstraint->SetBlendOutTime(m_fBlendOut < 0.0f ? b : m_fBlendOut);
-            // interim(game/anim): the constraint keeps no option byte yet
-            // (m_ConstraintOption).
+            // The option byte: the constraint scales the driver's height to
+            // the ped's model.
+            m_pConstraint->SetScaleHeight(m_ConstraintOption != 0);
             if (m_pRenderObject == nullptr || m_pRenderObject->m_pModel == nullptr) ReleaseConstraint();
         }
     }
@@ -135,7 +136,7 @@ bool JointDriverTrack::Begin(ActionContext* context) {
             m_pRootPed->m_pMotionController->AddDriver(m_pConstraint, joint);
             m_bDriverAdded = 1;
         }
-        // interim(game/peds): the ped keeps no joint-driven byte yet.
+        m_pRootPed->m_nJointDriven = 1;
         m_pConstraint->SetMatrix(m_pRootPed->GetGrappleHookAnchor());
         if (m_pOther != nullptr) {
             AM_RenObj* otherBody = m_pOther->m_pAnimInstance;
@@ -145,8 +146,8 @@ bool JointDriverTrack::Begin(ActionContext* context) {
             if (otherBody != nullptr && otherBody->m_pModel != nullptr && socketHash != 0 &&
                 otherBody->m_pModel->GetSocket(socketHash, &socketIndex) != nullptr) {
                 AM_Attachment* attachment = nullptr;
-                RV_AnimationManager::AddAttachment(otherBody, socketIndex, nullptr, &attachment, root, m_pRenderObject,
-                                                   nullptr);
+                RV_AnimationManager::gAnimationManager.AddAttachment(otherBody, socketIndex, nullptr, &attachment, root,
+                                                                     m_pRenderObject, nullptr);
             } else {
                 CMatrix m;
                 if (G_GetSocketMat(m_pOther, socketHash, &m, true)) {
@@ -192,8 +193,8 @@ bool JointDriverParametricTrack::Update(float) {
     const float end = m_fEndTime < 0.0f ? length : m_fEndTime;
     const float t = std::clamp(GetInterpolated(ReadParameter(m_pContext), m_fParamLow, m_fParamHigh, m_fStartTime, end),
                                0.0f, std::max(length, 0.0f));
-    RV_AnimationManager::SetAnimTime(m_pRenderObject, track, 0, t, 0, 1);
-    RV_AnimationManager::StopAnimation(m_pRenderObject, track, 0);
+    RV_AnimationManager::gAnimationManager.SetAnimTime(m_pRenderObject, track, 0, t, 0, 1);
+    RV_AnimationManager::gAnimationManager.StopAnimation(m_pRenderObject, track, 0);
     return true;
 }
 
@@ -209,7 +210,8 @@ bool DialogJointDriverTrack::Begin(ActionContext* context) {
     m_bStarted = 0;
     if (m_bPrePlayAndHold != 0) {
         JointDriverTrack::Begin(context);
-        if (AM_AnimTrack* track = LayerZero(m_pRenderObject)) RV_AnimationManager::StopAnimation(m_pRenderObject, track, -1);
+        if (AM_AnimTrack* track = LayerZero(m_pRenderObject))
+            RV_AnimationManager::gAnimationManager.StopAnimation(m_pRenderObject, track, -1);
     }
     return true;
 }
@@ -220,7 +222,7 @@ bool DialogJointDriverTrack::Update(float dt) {
         if (m_bPrePlayAndHold != 0) {
             initRenderObject();
             if (AM_AnimTrack* track = LayerZero(m_pRenderObject))
-                RV_AnimationManager::ContinueAnimation(m_pRenderObject, track, -1);
+                RV_AnimationManager::gAnimationManager.ContinueAnimation(m_pRenderObject, track, -1);
         } else {
             JointDriverTrack::Begin(m_pContext);
         }

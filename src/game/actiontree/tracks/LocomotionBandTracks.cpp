@@ -70,7 +70,7 @@ bool LocomotionAnimationNewTrack::Begin(ActionContext* context) {
         current->m_fBlendAmount = 1.0f;
         current->m_fBlendTimer = 0.0f;
     }
-    RV_AnimationManager::PlayTrack(object, motion, static_cast<unsigned>(layer));
+    RV_AnimationManager::gAnimationManager.PlayTrack(object, motion, static_cast<unsigned>(layer));
     return true;
 }
 
@@ -111,7 +111,7 @@ bool AnimationLocoSyncTrack::Begin(ActionContext* context) {
         if (set == nullptr) set = hierarchy->GetWeightSet(0u);
         motion->m_pWeightSet = set;
     }
-    RV_AnimationManager::PlayTrack(object, motion, static_cast<unsigned>(m_Layer));
+    RV_AnimationManager::gAnimationManager.PlayTrack(object, motion, static_cast<unsigned>(m_Layer));
     m_pMotion = motion;
     return true;
 }
@@ -119,8 +119,8 @@ bool AnimationLocoSyncTrack::Begin(ActionContext* context) {
 bool AnimationLocoSyncTrack::End() {
     CPed* ped = conditionpeds::Ped(m_pContext);
     if (m_Layer > 0 && m_pMotion != nullptr && ped != nullptr && ped->m_pAnimInstance != nullptr)
-        RV_AnimationManager::RemoveAnimTrackFromRenObj(ped->m_pAnimInstance, m_pMotion,
-                                                       m_fBlendOut >= 0.0f ? m_fBlendOut : -1.0f);
+        RV_AnimationManager::gAnimationManager.RemoveAnimTrackFromRenObj(ped->m_pAnimInstance, m_pMotion,
+                                                                         m_fBlendOut >= 0.0f ? m_fBlendOut : -1.0f);
     m_pMotion = nullptr;
     return true;
 }

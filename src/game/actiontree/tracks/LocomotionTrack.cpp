@@ -12,7 +12,8 @@
 #include "formats/SurfaceTables.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/anim/AnimationManager.h"
-#include "game/core/Progress.h"
+#include "game/camera/CameraManager.h"
+#include "game/core/GameTime.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "game/peds/PedFlags.h"
@@ -198,6 +199,8 @@ bool LocomotionTrack::Begin(ActionContext* context) {
                     m_fLowerValue >= 0.0f;
     CPed* ped = OwnerPed();
     if (ped == nullptr) return true;
+    // The ped is driven by a locomotion track now (its power slides count).
+    ped->m_pActiveLocomotionTrack = this;
 
     // A motion track this context made but never played is given back
     // before the next one takes its place.
@@ -243,10 +246,14 @@ bool LocomotionTrack::Update(float dt) {
     CVector desired = m_bUseSecondVector ? intention->m_IntentionVectors[1] : intention->m_IntentionVectors[0];
     CVector move = intention->m_IntentionVectors[0];
     if (m_bFaceTarget) {
-        // interim(game/camera): a player without a target does not face the
-        // camera's forward; the pad and camera mode it reads come later.
+        // Towards the target; a player without one, holding C while the
+        // camera takes the pointer, faces the way the camera looks.
         if (CEntity* target = ped->GetTarget()) {
             desired = target->GetPosition() - ped->GetPosition();
+            speed = 0.3f;
+        } else if (ped->IsPlayer() && Platform_GetUserInputState(UserInput::INPUT_C, 0) != 0.0f &&
+                   g_CameraManager.m_ControlScheme == 1) {
+            desired = g_CameraManager.GetForward();
             speed = 0.3f;
         }
     }
@@ -498,7 +505,7 @@ void LocomotionTrack::ProcessDynamics(CVector rollAxis, CVector sideAxis, CVecto
     float grip = 0.004f * CSurfaceTable::GetAdhesiveLimit(ped->m_GroundColPoint);
     // On a rail in winter the board keeps its grip: the wet ground does not
     // reach it.
-    if (!(Progress().CurrentSeason() == kSeasonWinter && ped->m_bRailFollow))
+    if (!(GameTime().CurrentSeason() == kSeasonWinter && ped->m_bRailFollow))
         grip *= std::pow(CSurfaceTable::GetWetMultiplier(ped->m_nSurfaceTypeStandingOn), 5.0f);
     grip *= m_fGrip;
 
@@ -576,6 +583,7 @@ void LocomotionTrack::ProcessDynamics(CVector rollAxis, CVector sideAxis, CVecto
 bool LocomotionTrack::End() {
     CPed* ped = OwnerPed();
     if (ped == nullptr || m_pContext == nullptr) return true;
+    if (ped->m_pActiveLocomotionTrack == this) ped->m_pActiveLocomotionTrack = nullptr;
     ped->m_PedFlags.Set(kPedFlagRootMotionVelocity, true);
     ped->m_PedFlags.Set(kPedFlagSkateLocomotion, false);
     if (!m_bSteering && s_EnableResetMotionIntentionDirection) ped->ResetMotionIntentionDirection();
@@ -583,8 +591,8 @@ bool LocomotionTrack::End() {
         if (!m_pContext->m_bMotionTrackHanded)
             motion->Free();
         else if (m_Layer >= 1)
-            RV_AnimationManager::RemoveAnimTrackFromRenObj(ped->m_pAnimInstance, motion,
-                                                           m_fBlendOut >= 0.0f ? m_fBlendOut : 0.5f);
+            RV_AnimationManager::gAnimationManager.RemoveAnimTrackFromRenObj(ped->m_pAnimInstance, motion,
+                                                                             m_fBlendOut >= 0.0f ? m_fBlendOut : 0.5f);
     }
     m_pContext->m_pMotionTrack = nullptr;
     return true;

@@ -5,7 +5,7 @@
 #include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/areas/Trigger.h"
 #include "game/core/EntityTypes.h"
-#include "game/core/GameHooks.h"
+#include "game/core/FrontEndScreens.h"
 #include "game/hud/Hud.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/Ped.h"
@@ -175,7 +175,7 @@ ActionTreeName SaveGameTrack::m_MembersClassName("SaveGameTrack");
 bool SaveGameTrack::Begin(ActionContext* context) {
     m_pContext = context;
     const CPropAnim* prop = context != nullptr ? context->m_PropAnim.Get() : nullptr;
-    if (prop != nullptr && prop->m_pTrigger != nullptr) gamehooks::SetLastSaveLocation(prop->m_pTrigger->m_nNameHash);
-    gamehooks::EnterSaveScreen();
+    if (prop != nullptr && prop->m_pTrigger != nullptr) FrontEndScreens().SetLastSaveLocation(prop->m_pTrigger->m_nNameHash);
+    FrontEndScreens().EnterSaveScreen();
     return false;
 }

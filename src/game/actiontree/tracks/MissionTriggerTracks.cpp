@@ -61,7 +61,7 @@ bool MissionVehicleOfKindNear(const CVector& point, int kind, float range) {
     if (pool == nullptr) return false;
     for (int i = pool->GetSize() - 1; i >= 0; --i) {
         const CVehicle* vehicle = pool->GetSlot(i);
-        if (vehicle == nullptr || vehicle->m_vehicleKind != kind) continue;
+        if (vehicle == nullptr || vehicle->m_vehicleType != kind) continue;
         if ((vehicle->GetPosition() - point).Magnitude() < range) return true;
     }
     return false;
@@ -180,8 +180,8 @@ bool CMissionDoorTriggerTrack::Update(float) {
     if (player != nullptr && HasMissionTrackText(m_HintText) && (player->GetPosition() - m_vecPosition).Magnitude() < 2.0f) {
         const ButtonTriggerButes* butes = ButtonTriggerButes::s_pButtonTriggerButes;
         if (butes != nullptr)
-            CFont::SetColor(CRGBA(uint8_t(butes->m_i24[0]), uint8_t(butes->m_i24[1]), uint8_t(butes->m_i24[2]),
-                                  uint8_t(butes->m_i36)));
+            CFont::SetColor(CRGBA(uint8_t(butes->m_nTextRed), uint8_t(butes->m_nTextGreen),
+                                  uint8_t(butes->m_nTextBlue), uint8_t(butes->m_nTextAlpha)));
         CHud::SetSmallTextMessage(MissionTrackText(m_HintText), 0.1f);
     }
     C3dMarkers::PlaceMarker(int8_t(m_nMarkerType), -1, false, m_vecPosition, 1.0f, CVector(m_fHeading, 0.0f, 0.0f),

@@ -113,7 +113,8 @@ bool MotionBlurTrack::Point(const ActionTreeString& socket, int joint, CVector* 
     if (name != nullptr && name[0] != '\0') {
         unsigned int index = 0;
         if (body != nullptr && body->m_pModel != nullptr && body->m_pModel->GetSocket(HashUCstring(name), &index))
-            return RV_AnimationManager::GetCurSocketPos(body, static_cast<int>(index), out, nullptr) == 0;
+            return RV_AnimationManager::gAnimationManager.GetCurSocketPos(body, static_cast<int>(index), out,
+                                                                          nullptr) == 0;
         return GetSocketPosFromHiarchy(out, name, body);
     }
     const CMatrix* matrix = body != nullptr ? body->GetJointMatrix(joint) : nullptr;

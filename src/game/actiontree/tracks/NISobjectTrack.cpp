@@ -5,7 +5,7 @@
 #include "base/Hash.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
-#include "game/core/Progress.h"
+#include "game/core/GameTime.h"
 #include "game/anim/CutsceneObject.h"
 
 namespace {
@@ -45,7 +45,7 @@ bool NISobjectTrack::Begin(ActionContext* context) {
     if (name != nullptr) {
         const uint32_t key = HashUCstring(name);
         uint32_t winterKey = 0;
-        if (Progress().CurrentSeason() == kSeasonWinter) {
+        if (GameTime().CurrentSeason() == kSeasonWinter) {
             // Winter scenes may use the object's winter model.
             char winterName[256];
             const int n = std::snprintf(winterName, sizeof(winterName), "%s_W", name);

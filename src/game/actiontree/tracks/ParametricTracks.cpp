@@ -116,7 +116,8 @@ bool AnimationParametricTrack::Begin(ActionContext* context) {
     if (m_pRenderObject == nullptr) return false;
     AM_AnimTrack* track = LayerTrack();
     if (track == nullptr) return false;
-    RV_AnimationManager::SetAnimTime(m_pRenderObject, track, 0, MappedTime(track->GetAnimLength(0)), 0, 1);
+    RV_AnimationManager::gAnimationManager.SetAnimTime(m_pRenderObject, track, 0, MappedTime(track->GetAnimLength(0)),
+                                                       0, 1);
     return true;
 }
 
@@ -132,7 +133,7 @@ bool AnimationParametricTrack::Update(float) {
     AM_AnimTracker& tracker = track->m_aTrackers[0];
     tracker.m_fPrevTime = tracker.m_fTime;
     tracker.m_fTime = t;
-    RV_AnimationManager::StopAnimation(m_pRenderObject, track, 0);
+    RV_AnimationManager::gAnimationManager.StopAnimation(m_pRenderObject, track, 0);
     return true;
 }
 
@@ -253,8 +254,8 @@ bool ParametricAnimationControllerTrack::Begin(ActionContext* context) {
 }
 
 float ParametricAnimationControllerTrack::ReadInput() const {
-    // interim(game/camera): the camera manager keeps one parametric value,
-    // read for either axis.
+    // The camera manager keeps one parametric value (its own context's),
+    // which stands for either axis.
     if (m_bFromCamera != 0) return ReadParameter(g_CameraManager.GetActionContext());
     const auto axis = [this](UserInput::Type horizontal, UserInput::Type vertical) {
         return Platform_GetUserInputState(m_bHorizontal != 0 ? horizontal : vertical, 0);
@@ -314,7 +315,7 @@ bool AnimationDoorControlTrack::Update(float) {
     if (ped == nullptr || vehicle == nullptr || component == 0 || m_fParamEndA == m_fParamEndB) return false;
     float ratio = ReadParameter(m_pContext) / std::fabs(m_fParamEndA - m_fParamEndB);
     if (m_fParamEndB > m_fParamEndA) ratio = 1.0f - ratio;
-    if (vehicle->m_vehicleKind == 0) vehicle->OpenDoor(component, m_Door, ratio);
+    if (vehicle->m_vehicleType == 0) vehicle->OpenDoor(component, m_Door, ratio);
     return true;
 }
 

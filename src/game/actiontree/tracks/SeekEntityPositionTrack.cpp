@@ -83,8 +83,11 @@ void SeekEntityPositionTrack::getTargetMatrix(CMatrix* out) {
         const auto* car = static_cast<const CVehicle*>(target);
         static const ActionTreeName s_RightHandSide("GetOnRHS");
         const int seat = m_SocketName == s_RightHandSide ? 1 : 0;
-        const CVector offset = IsZeroVector(car->m_aInterimEntryOffsets[seat][0]) ? car->m_aInterimEntryOffsets[seat][1]
-                                                                                : car->m_aInterimEntryOffsets[seat][0];
+        // The seat's entry position, or its seat position when that is zero.
+        const VehicleSeat* record = car->m_seatList.GetSeat(seat);
+        const CVector offset = record == nullptr                  ? CVector(0.0f, 0.0f, 0.0f)
+                               : IsZeroVector(record->m_entryPos) ? record->m_seatPos
+                                                                  : record->m_entryPos;
         CMatrix frame;
         if (const CMatrix* m = car->GetMatrix()) frame = *m;
         frame.pos = car->GetPosition();
@@ -251,8 +254,8 @@ float GetThrottleForLocoToTarget(CPed* ped, const CVector& target, float limit) 
     CVector towards = target - ped->GetPosition();
     towards.z = 0.0f;
     float t = loco->CalcThrottle(towards.Magnitude() / dt);
-    // interim(game/anim): the motion track's record keeps no current
-    // throttle yet, so a throttle equal to it is not raised to the limit.
+    // The locomotion record keeps no current throttle of its own (the
+    // ped's intention carries it), so no throttle is raised to the limit.
     (void)limit;
     if (std::fabs(t) <= 0.00001f) t = 0.0f;
     return t;

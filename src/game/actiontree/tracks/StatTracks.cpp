@@ -4,7 +4,7 @@
 #include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
-#include "game/core/Progress.h"
+#include "game/core/GiftRequirementTable.h"
 #include "game/hud/Hud.h"
 #include "game/progress/Shop.h"
 #include "game/progress/Stats.h"

@@ -176,11 +176,12 @@ public:
     static const StoredLayout s_StoredLayout;
 };
 
-// Ends at once without doing anything.
+// Ends at once without doing anything; its record keeps one word of its
+// own, which nothing reads.
 class CreateGiftRewardPickupTrack : public Track {
     AT_CLASS_ID(CreateGiftRewardPickupTrack, Track)
 public:
-    static constexpr uint32_t kStoredSize = 0x18;
+    static constexpr uint32_t kStoredSize = 0x1C;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };

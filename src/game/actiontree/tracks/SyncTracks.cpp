@@ -116,11 +116,14 @@ bool SyncTrack::Begin(ActionContext* context) {
         RefreshPlacement(ped);
         break;
     }
-    case kSyncToFacing:
-        // interim(game/peds): the ped keeps no stored facing direction yet;
-        // the hit record's direction serves.
-        FaceHeading(ped, HitHeading(context) + m_fHeadingOffset);
+    case kSyncToFacing: {
+        // The ped's kept facing while both its words are set, else the way
+        // the last hit came from.
+        const bool stored = ped->m_anStoredFacingWords[0] != 0 && ped->m_anStoredFacingWords[1] != 0;
+        const float h = stored ? CGeneral::GetHeading(ped->m_vecStoredFacing) : HitHeading(context);
+        FaceHeading(ped, h + m_fHeadingOffset);
         break;
+    }
     default:
         FaceHeading(ped, HitHeading(context) + m_fHeadingOffset);
         break;
@@ -148,7 +151,7 @@ bool SyncTrack::SocketFrame(CEntity* entity, CMatrix* frame) const {
     if (!isVehicle && m_Socket.GetValue() != 0) socket = m_Socket.GetValue();
     else if (entity == ped->m_pTargetProp) socket = ped->m_nTargetPropSocket;
     if (socket == 0) return false;
-    if (isVehicle && static_cast<CVehicle*>(entity)->m_vehicleKind == 1) {
+    if (isVehicle && static_cast<CVehicle*>(entity)->m_vehicleType == 1) {
         const AM_RenObj* object = entity->m_pAnimInstance;
         const AM_Socket* s = object != nullptr && object->m_pModel != nullptr ? object->m_pModel->GetSocket(socket) : nullptr;
         const CVector p = s != nullptr ? s->GetTranslation() : CVector(0.0f, 0.0f, 0.0f);

@@ -10,11 +10,17 @@
 #include "engine/input/Pads.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/actiontree/tracks/SyncTracks.h"
+#include "game/ai/StimulusBuffer.h"
 #include "game/camera/CameraManager.h"
+#include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
 #include "game/weapons/TargetingSystem.h"
+#include "game/weapons/Weapon.h"
 
 namespace {
+
+// The stimulus a ped aimed at by the player feels.
+constexpr StimulusEnum kStimulusAimedAt = 12;
 
 const StoredField kTargetFaceFields[] = {
     AT_STORED_FIELD(TargetFaceTrack, m_fWindowStart, 24, F32),
@@ -91,8 +97,7 @@ bool TargetFaceTrack::Update(float dt) {
     if (player && (g_CameraManager.m_CurrentCameraType == kCameraFirstPerson ||
                    g_CameraManager.m_CurrentCameraType == kCameraAimed))
         return true;
-    // interim(game/peds): the ped has no facing byte yet to raise (field
-    // m_bRaiseFacing) while this runs.
+    ped->m_nFacing = m_bRaiseFacing != 0 ? 1 : 0;
     const float t = m_pContext->m_pController != nullptr ? m_pContext->m_pController->m_fNodeTime : 0.0f;
     const bool look = player && Platform_GetUserInputState(UserInput::INPUT_C, 0) != 0.0f;
     const float start = m_fWindowStart;
@@ -119,6 +124,7 @@ bool TargetFaceTrack::Update(float dt) {
         GetTarget();
     }
     if (start >= 0.0f && t >= start && (t <= end || end < 0.0f)) ControlFace(dt);
+    ped->m_nFacing = 0;
     return true;
 }
 
@@ -126,8 +132,9 @@ void TargetFaceTrack::GetTarget() {
     CPed* ped = Ped();
     TargetingSystem* targeting = ped->GetTargetingSystem();
     CEntity* chosen = nullptr;
-    // interim(game/peds): the ped has no directed-toss mode yet, so the
-    // directed-toss target is never chosen.
+    // interim(game/weapons): no ped is put in directed-toss mode and the
+    // targeting system keeps no directed-toss target yet, so that target is
+    // never the one chosen.
     const bool look = ped->IsPlayer() && Platform_GetUserInputState(UserInput::INPUT_C, 0) != 0.0f;
     if (look && targeting != nullptr) chosen = targeting->GetTarget();
     else if (!ped->IsPlayer() && ped->GetTarget() != nullptr) chosen = ped->GetTarget();
@@ -136,8 +143,15 @@ void TargetFaceTrack::GetTarget() {
 }
 
 void TargetFaceTrack::SetTarget(CEntity* entity) {
-    // interim(game/peds): the camera-aim stimulus waits for the ped's aim
-    // mode and the stimulus buffer.
+    // A player aiming a weapon at a ped (not taking a photo) lets it know,
+    // every eighth frame.
+    CPed* owner = Ped();
+    if (owner != nullptr && owner->IsPlayer() && owner->m_nAimMode == 1 && owner->CheckInterval(8) &&
+        GetEntityAsPed(entity) != nullptr) {
+        const int weapon = owner->m_pWeapon != nullptr ? owner->m_pWeapon->GetModelIndex() : -1;
+        if (weapon != -1 && weapon != MI_WEAPON_CAMERA && weapon != MI_WEAPON_DIGICAM)
+            CStimulusBuffer::AddStimulus(kStimulusAimedAt, owner, entity, nullptr, -1.0f, -1.0f);
+    }
     if (entity == m_Target.Get()) return;
     m_Target = entity;
     CPed* ped = Ped();

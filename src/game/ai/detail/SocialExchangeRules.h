@@ -32,7 +32,7 @@ inline bool IsMissionCritical(const CPed& ped) { return ped.m_PedFlags.Get(kPedF
 inline bool IsMissionPed(const CPed& ped) { return ped.m_nCreatedBy == 2; }
 inline bool IsFemale(const CPed& ped) {
     const CPedModelInfo* info = ped.GetPedModelInfo();
-    return info != nullptr && info->m_bFemale;
+    return info != nullptr && info->IsFemale();
 }
 inline bool IsFearful(SocialEmotionEnum e) { return e >= kEmotionTerrified && e <= kEmotionWary; }
 inline int Column(int count) { return count - 1 < 4 ? count - 1 : 4; }

@@ -255,7 +255,7 @@ void CAvoidanceManager::ProcessAvoidance(CVector& direction, const CVector& dest
     info.toDestination = Flatten(destination - info.position);
 
     const CVehicle* vehicle = m_pPed->m_pMyVehicle;
-    if (vehicle != nullptr && vehicle->m_vehicleKind == kBikeKind) {
+    if (vehicle != nullptr && vehicle->m_vehicleType == kBikeKind) {
         info.ownSpeed = std::max(kPerSecond * Length2D(vehicle->m_vecMoveSpeed), 0.5f);
         const CColModel* model = vehicle->GetColModel();
         info.ownRadius = model != nullptr ? std::fabs(1.25f * model->m_boundingBox.m_min.x) : m_pPed->GetAvoidRadius();
@@ -277,15 +277,15 @@ void CAvoidanceManager::ProcessAvoidance(CVector& direction, const CVector& dest
     for (int i = 0; i < memory.m_nKnownPeds && i < PedMemory::kMaxKnownPeds; ++i) {
         CPed* other = memory.m_apKnownPeds[i].Get();
         if (other == nullptr || other == m_pPed || other == target) continue;
-        // interim(game/peds): the passenger partner is not kept yet, so no
-        // player (ped types 13 and 14) is passed over for riding with one.
+        // A player riding with a passenger partner is passed over.
+        if (other->IsPlayer() && other->m_pPassengerPartner.Get() != nullptr) continue;
         if (IsRat(*other) || !other->GetFlag(EF_USES_COLLISION)) continue;
         info.otherPosition = other->GetPosition();
         info.offset = info.otherPosition - info.position;
         const float d = Length2D(info.offset);
         if (d >= kLookRange || std::fabs(info.offset.z) >= kHeightRange) continue;
         const CVehicle* ridden = other->m_pMyVehicle;
-        if (ridden != nullptr && ridden->m_vehicleKind != kBikeKind) return;  // no side is chosen
+        if (ridden != nullptr && ridden->m_vehicleType != kBikeKind) return;  // no side is chosen
         if (ridden == nullptr && d < kClosePedRange) {
             info.closePeds[info.closePedCount] = other;
             info.closePedCount = std::min(info.closePedCount + 1, AvoidanceInfo::kMaxClosePeds);
@@ -302,7 +302,8 @@ void CAvoidanceManager::ProcessAvoidance(CVector& direction, const CVector& dest
             if (CPools::ms_pVehiclePool->GetIsFree(i)) continue;
             CVehicle* other = CPools::ms_pVehiclePool->GetSlot(i);
             if (other == nullptr || other == target || other == vehicle) continue;
-            if (other->m_vehicleKind == kBikeKind && other->m_pDriver != nullptr) continue;  // met as its rider
+            // A ridden bike is met as its rider.
+            if (other->m_vehicleType == kBikeKind && other->m_seatList.GetOccupant(0) != nullptr) continue;
             info.otherPosition = other->GetPosition();
             info.offset = info.otherPosition - info.position;
             if (info.offset.Magnitude2DSqr() >= kLookRange * kLookRange || std::fabs(info.offset.z) >= kHeightRange) {

@@ -120,7 +120,8 @@ public:
     static bool IsPointOnWalkableMesh(const CVector& point, bool requireUnblocked, CWalkableMeshCache* cache) {
         return IsPointOnWalkableMesh(point, m_sDepthForTest, requireUnblocked, cache);
     }
-    // The form the collision and path-graph hooks call.
+    // The form the navigation service answers the collision and path graphs
+    // with.
     static bool IsPointOnWalkableMesh(const CVector& point, bool requireUnblocked) {
         return IsPointOnWalkableMesh(point, m_sDepthForTest, requireUnblocked, nullptr);
     }

@@ -19,7 +19,7 @@
 #include "game/anim/cutscene/CutsceneState.h"
 #include "game/collision/ColModel.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "game/core/LoadingDisplay.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
 #include "game/anim/CutsceneObject.h"
@@ -161,7 +161,8 @@ AM_Model* RegisterModelFrom(const char* registeredName, const std::vector<uint8_
                             size_t size, char (&hierarchyName)[65]) {
     BufferedStream* stream = BufferedStream::OpenFromMemory(bytes.data() + offset, static_cast<int32_t>(size));
     AM_Model* model = nullptr;
-    const int error = RV_AnimationManager::RegisterCutsceneModel(registeredName, &model, stream, hierarchyName);
+    const int error =
+            RV_AnimationManager::gAnimationManager.RegisterCutsceneModel(registeredName, &model, stream, hierarchyName);
     stream->Close();
     if (error != 0) {
         std::fprintf(stderr, "Cutscene: model \"%s\" is not registered (%d)\n", registeredName, error);
@@ -173,7 +174,7 @@ AM_Model* RegisterModelFrom(const char* registeredName, const std::vector<uint8_
 AM_Hierarchy* RegisterHierarchyFrom(const char* name, const std::vector<uint8_t>& bytes, size_t offset, size_t size) {
     BufferedStream* stream = BufferedStream::OpenFromMemory(bytes.data() + offset, static_cast<int32_t>(size));
     void* h = nullptr;
-    const int error = RV_AnimationManager::RegisterHierarchy(0, name, &h, stream);
+    const int error = RV_AnimationManager::gAnimationManager.RegisterHierarchy(0, name, &h, stream);
     stream->Close();
     if (error != 0) {
         std::fprintf(stderr, "Cutscene: hierarchy \"%s\" is not registered (%d)\n", name, error);
@@ -195,7 +196,7 @@ void ReleaseModel(AM_Model* model) {
         const_cast<AM_Hierarchy*>(model->m_pHierarchy)->m_nFlags &= ~AM_Hierarchy::kRegistered;
     }
     model->m_nFlags &= ~AM_Model::kRegistered;
-    RV_AnimationManager::CheckModel(model);
+    RV_AnimationManager::gAnimationManager.CheckModel(model);
 }
 
 // The cutscene's own hierarchy for a model naming `inner`:
@@ -271,8 +272,8 @@ bool LoadBinaryDescription(const char* file, const char* cutscene) {
         OwnHierarchyName(own, cutscene, inner);
         char normal[64];
         AM_Hierarchy* h = nullptr;
-        if (RV_AnimationManager::ProcessAMFileName(own, normal, RV_AnimationManager::kExtHXD) == 0 &&
-            RV_AnimationManager::FindHierarchy(0, normal, &h)) {
+        if (RV_AnimationManager::gAnimationManager.ProcessAMFileName(own, normal, RV_AnimationManager::kExtHXD) == 0 &&
+            RV_AnimationManager::gAnimationManager.FindHierarchy(0, normal, &h)) {
             SetModelsHierarchy(model, h);
         }
         CCutsceneMgr::ms_pModels[CCutsceneMgr::ms_uNumModels++] = model;
@@ -318,7 +319,7 @@ void LoadGroups(const char* cutscene) {
             CStreaming::MakeSpaceFor(static_cast<int>(bytes.size()), false);
             BufferedStream* stream = BufferedStream::OpenFromMemory(bytes.data(), static_cast<int32_t>(bytes.size()));
             CStreaming::ImGonnaUseStreamingMemory();
-            const int error = RV_AnimationManager::LoadAnimGroup(h, g, stream);
+            const int error = RV_AnimationManager::gAnimationManager.LoadAnimGroup(h, g, stream);
             CStreaming::IHaveUsedStreamingMemory();
             stream->Close();
             if (error != 0) std::fprintf(stderr, "Cutscene: group \"%s\" did not load (%d)\n", file, error);
@@ -389,7 +390,7 @@ void CCutsceneMgr::LoadCutsceneData(const char* name, bool loadSound) {
     if (name == nullptr) return;
     MARROWFEN_TRACE("CCutsceneMgr::LoadCutsceneData", name);
     const CutsceneLinks& links = GetCutsceneLinks();
-    gamehooks::LoadIconStart(true, false, false);
+    LoadingDisplay().LoadIconStart(true, false, false);
     CMemIdScope memId(45);
     ms_cutsceneProcessing = true;
     ms_wasCutsceneSkipped = false;
@@ -490,7 +491,7 @@ void CCutsceneMgr::LoadCutsceneData(const char* name, bool loadSound) {
 
     if (links.setPlayerInCutscene != nullptr) links.setPlayerInCutscene(true);
     if (cutscene::bEverythingRemoved && links.loadSceneAroundPlayer != nullptr) links.loadSceneAroundPlayer();
-    gamehooks::LoadIconStop();
+    LoadingDisplay().LoadIconStop();
 }
 
 void CCutsceneMgr::CreateCutsceneObject(int modelIndex) {

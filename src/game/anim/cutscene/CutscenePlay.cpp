@@ -14,7 +14,7 @@
 #include "game/anim/cutscene/CutsceneState.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "game/core/LoadingDisplay.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
 #include "game/anim/CutsceneObject.h"
@@ -85,12 +85,13 @@ void StartObject(CCutsceneObject* object, int slot) {
     }
     (void)slot;
     if (body < 0) return;
-    RV_AnimationManager::PlayAnimExclusive(ren, body, nullptr, 1, 1.0f, -1.0f);
+    RV_AnimationManager::gAnimationManager.PlayAnimExclusive(ren, body, nullptr, 1, 1.0f, -1.0f);
     if (face >= 0) {
         AM_AnimTrack* track = nullptr;
         AM_WeightSet* set = const_cast<AM_Hierarchy*>(h)->GetWeightSet("Facial", nullptr);
-        if (set != nullptr && RV_AnimationManager::AddAnimTrackToRenObj(ren, set, &track, 0.0f, -1.0f, 1) == 0) {
-            RV_AnimationManager::PlayAnimExclusive(ren, face, track, 1, 1.0f, -1.0f);
+        if (set != nullptr &&
+            RV_AnimationManager::gAnimationManager.AddAnimTrackToRenObj(ren, set, &track, 0.0f, -1.0f, 1) == 0) {
+            RV_AnimationManager::gAnimationManager.PlayAnimExclusive(ren, face, track, 1, 1.0f, -1.0f);
         }
     }
     CVector at(0.0f, 0.0f, 0.0f);
@@ -123,7 +124,7 @@ bool ModelNamed(const AM_Model* model, const char* name) {
 void CCutsceneMgr::StartCutscene() {
     MARROWFEN_TRACE("CCutsceneMgr::StartCutscene");
     ms_ScreamOldTime = 0;
-    gamehooks::LoadIconStart(true, false, false);
+    LoadingDisplay().LoadIconStart(true, false, false);
     CutSceneStartInitialization();
     if (cutscene::bCameraAvailable) {
         CameraService().SetControlMode(kCameraModeCutscene);
@@ -141,7 +142,7 @@ void CCutsceneMgr::StartCutscene() {
     ms_running = true;
     const CutsceneLinks& links = GetCutsceneLinks();
     if (links.clearPunishment != nullptr) links.clearPunishment();
-    gamehooks::LoadIconStop();
+    LoadingDisplay().LoadIconStop();
 }
 
 void CCutsceneMgr::setupAM_AnimatedCam() {
@@ -161,8 +162,8 @@ void CCutsceneMgr::setupAM_AnimatedCam() {
         unsigned socket = 0;
         if (object->m_animObject.m_pModel->GetSocket(HashUCstring("joint1"), &socket) == nullptr || offset == nullptr)
             continue;
-        RV_AnimationManager::AddAttachment(&object->m_animObject, socket, nullptr, nullptr, offset,
-                                           &camera->m_animObject, nullptr);
+        RV_AnimationManager::gAnimationManager.AddAttachment(&object->m_animObject, socket, nullptr, nullptr, offset,
+                                                             &camera->m_animObject, nullptr);
     }
 }
 
@@ -258,7 +259,7 @@ void CCutsceneMgr::DeleteCutsceneData() {
     for (int i = 0; i < kNumCutsceneObjects; ++i) {
         if (AM_Model* model = ms_pModels[i]) {
             model->m_nFlags &= ~AM_Model::kRegistered;
-            RV_AnimationManager::CheckModel(model);
+            RV_AnimationManager::gAnimationManager.CheckModel(model);
             ms_pModels[i] = nullptr;
         }
     }

@@ -20,9 +20,9 @@ bool ArcadeCameraController::SetShot(const char* name) {
 
 void ArcadeCameraController::Update() {
     if (m_pButes == nullptr) Reset();
-    const float targetHeight = m_pButes->m_f24;
-    const float cameraHeight = m_pButes->m_f28;
-    const float backDistance = m_pButes->m_f32;
+    const float targetHeight = m_pButes->m_fTargetHeight;
+    const float cameraHeight = m_pButes->m_fCameraHeight;
+    const float backDistance = m_pButes->m_fBackDistance;
     // Without a player there is nothing to frame: the view stays.
     const CPed* player = camlink::Player();
     if (player == nullptr) return;

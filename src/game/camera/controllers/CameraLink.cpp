@@ -54,6 +54,8 @@ const CMatrix& GameMatrix() { return g_CameraManager.GetGameCamMatrix(); }
 float GameFOV() { return g_CameraManager.GetGameFOV(); }
 float DeltaYaw() { return g_CameraManager.GetControlDeltaYaw(); }
 float DeltaPitch() { return g_CameraManager.GetControlDeltaPitch(); }
+float FrameYawDelta() { return g_CameraManager.m_fYawDelta; }
+float FramePitchDelta() { return g_CameraManager.m_fPitchDelta; }
 
 void Hand(const CVector& camera, const CVector& lookAt, const CVector& cameraVelocity,
           const CVector& lookAtVelocity) {

@@ -45,8 +45,14 @@ CVector CameraVelocity();
 CVector LookAtVelocity();
 const CMatrix& GameMatrix();
 float GameFOV();
+// The per-call reads of the camera controls (the follow cameras').
 float DeltaYaw();
 float DeltaPitch();
+// The turn the manager's input step worked out for this frame, in degrees
+// (the first-person and offset cameras'): the pointer scheme's sensitivity
+// and the stick's build-up are in it.
+float FrameYawDelta();
+float FramePitchDelta();
 // The camera and look-at points of the frame and their movement.
 void Hand(const CVector& camera, const CVector& lookAt, const CVector& cameraVelocity,
           const CVector& lookAtVelocity);

@@ -209,8 +209,8 @@ void CutsceneCameraController::Update() {
     if (m_pAnimatedCamera != nullptr) {
         AM_RenObj* object = m_pAnimatedCamera;
         if (AM_AnimTrack* track = object->GetAnimTrack(0))
-            RV_AnimationManager::SetAnimTime(object, track, 0, m_fCurrentTime);
-        RV_AnimationManager::Update(object, 0.0f, 1, nullptr);
+            RV_AnimationManager::gAnimationManager.SetAnimTime(object, track, 0, m_fCurrentTime);
+        RV_AnimationManager::gAnimationManager.Update(object, 0.0f, 1, nullptr);
         if (const CMatrix* joint = object->GetJointMatrix(1)) target = joint->pos;
         if (const CMatrix* joint = object->GetJointMatrix(2)) position = joint->pos;
     } else {

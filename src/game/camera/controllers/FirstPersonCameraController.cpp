@@ -167,8 +167,8 @@ void FirstPersonCameraController::Update() {
         m_fHeading = m_fGoalHeading;
         m_bPlacementPending = false;
     }
-    m_fYawInput = camlink::DeltaYaw();
-    Pitch(camlink::DeltaPitch());
+    m_fYawInput = camlink::FrameYawDelta();
+    Pitch(camlink::FramePitchDelta());
     UpdateYaw();
     UpdatePitch();
     UpdateNearPlane();

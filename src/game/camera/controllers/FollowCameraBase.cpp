@@ -168,13 +168,13 @@ CVector FollowCameraBase::CalcTargetPos() const {
     if (ped != nullptr && !covered) {
         const CVector base = FollowBasePoint(*ped);
         if (camlink::PedFlag(ped, 51)) {
-            result = base + CVector(0.0f, 0.0f, t.m_f48);
+            result = base + CVector(0.0f, 0.0f, t.m_fSpecialTargetHeight);
             special = true;
         } else if (camlink::PedFlag(ped, 46) || ped->IsInLiquid()) {
-            result.z = base.z + t.m_f48;
+            result.z = base.z + t.m_fSpecialTargetHeight;
             special = true;
         } else if (camlink::PedFlag(ped, 39)) {
-            result.z += t.m_f44;
+            result.z += t.m_fTargetHeight;
             special = true;
         }
     }
@@ -182,12 +182,12 @@ CVector FollowCameraBase::CalcTargetPos() const {
         CColPoint hit;
         CEntity* vehicle = camlink::VehicleOf(ped);
         const CVector from = result + CVector(0.0f, 0.0f, 0.5f), to = result - CVector(0.0f, 0.0f, 1.5f);
-        if (FollowSweep(from, to, t.m_f24, const_cast<CEntity*>(target), vehicle, hit)) {
+        if (FollowSweep(from, to, t.m_fProbeRadius, const_cast<CEntity*>(target), vehicle, hit)) {
             result.z = std::min(result.z, hit.m_point.z);
         } else {
             result.z -= 1.5f;
         }
-        result.z += t.m_f44;
+        result.z += t.m_fTargetHeight;
     }
     if (ped != nullptr) {
         if (camlink::PedFlag(ped, kPedFlagCrawling)) result.z -= MoveDownCrawling;
@@ -209,17 +209,18 @@ void FollowCameraBase::UpdateTargetGroundPosition(const CVector& point) {
 float FollowCameraBase::GetIdealCameraHeight() const {
     const FollowCam3Butes& t = Tuning();
     const CPed* ped = camlink::FollowPed();
-    if (ped == nullptr) return t.m_f96;
-    if (camlink::PedFlag(ped, kPedFlagCrawling)) return t.m_f100[1];
-    if (camlink::PedFlag(ped, kPedFlagCrouching)) return t.m_f100[0];
-    if (ped->m_PedAlly.IsAllyLeader() || ped->m_PedAlly.IsAllyFollower()) return t.m_f100[2];
-    return t.m_f96;
+    if (ped == nullptr) return t.m_fIdealHeight;
+    if (camlink::PedFlag(ped, kPedFlagCrawling)) return t.m_fIdealHeightCrawling;
+    if (camlink::PedFlag(ped, kPedFlagCrouching)) return t.m_fIdealHeightCrouching;
+    if (ped->m_PedAlly.IsAllyLeader() || ped->m_PedAlly.IsAllyFollower()) return t.m_fIdealHeightAllied;
+    return t.m_fIdealHeight;
 }
 
 void FollowCameraBase::AvoidPedCollision() {
     const FollowCam3Butes& t = Tuning();
     const uint32_t now = camlink::Now();
-    if (m_Input.m_nSubStep == 0 && t.m_f172 > 0.0f && now >= m_nAvoidCheckTime && CPools::ms_pPedPool != nullptr) {
+    if (m_Input.m_nSubStep == 0 && t.m_fAvoidPedDistance > 0.0f && now >= m_nAvoidCheckTime &&
+        CPools::ms_pPedPool != nullptr) {
         m_nAvoidCheckTime = now + 200;
         float smallest = 1e+11f;
         const int size = CPools::ms_pPedPool->GetSize();
@@ -228,10 +229,10 @@ void FollowCameraBase::AvoidPedCollision() {
             if (other == nullptr || other->IsPlayer()) continue;
             const CVector d = other->GetPosition() + CVector(0.0f, 0.0f, other->GetHeight()) - m_Movement.m_vecCamera;
             const float d2 = d.MagnitudeSqr();
-            if (d2 < t.m_f172 * t.m_f172 && d2 < smallest) {
+            if (d2 < t.m_fAvoidPedDistance * t.m_fAvoidPedDistance && d2 < smallest) {
                 smallest = d2;
                 m_bAvoidPed = true;
-                m_nAvoidHoldTime = now + uint32_t(1000.0f * t.m_f168);
+                m_nAvoidHoldTime = now + uint32_t(1000.0f * t.m_fAvoidPedHoldTime);
             }
         }
         m_fNearestPedDistance = std::sqrt(smallest);
@@ -272,8 +273,8 @@ bool FollowCameraBase::FightWanted(const CPed* ped) const {
     if (InVehicleMode()) return false;
     const FollowCam3Butes& t = Tuning();
     if (ped != nullptr && camlink::TargetOf(ped) != nullptr && camlink::Control(kFollowFightControl) != 0.0f) return true;
-    if (t.m_i188 != 0) return true;
-    return t.m_i216 != 0 && camlink::SecondFightTarget() != nullptr && std::fabs(m_Input.m_fYawStep) <= 0.001f &&
+    if (t.m_bForceFight != 0) return true;
+    return t.m_bAutoFight != 0 && camlink::SecondFightTarget() != nullptr && std::fabs(m_Input.m_fYawStep) <= 0.001f &&
            std::fabs(m_Input.m_fPitchStep) <= 0.001f;
 }
 
@@ -332,7 +333,7 @@ void FollowCameraBase::CalcDesiredPositions() {
     // 1. Vehicle mode.
     if (vehicle) {
         m_Vehicle.Update(ts);
-        if (t.m_i192 != 0) m_Input.m_vecTarget = m_Vehicle.Camera().GetOutTarget();
+        if (t.m_bFollowModeTarget != 0) m_Input.m_vecTarget = m_Vehicle.Camera().GetOutTarget();
     }
 
     // 2-3. Fight.
@@ -350,7 +351,7 @@ void FollowCameraBase::CalcDesiredPositions() {
             (m_Fight.m_vecDesiredCamera - m_Movement.m_vecCamera).Magnitude() > s_ExitProcedureDesiredCamDistance &&
             camlink::CameraVelocity().Magnitude() < s_ExitProcedureCamSpeed && m_FightBlend.m_fFactor != 0.0f &&
             now - m_FightBlend.m_nLastFightStart > s_ExitProcedureDeadTime &&
-            now - m_nLastExitStart > s_ExitProcedurePause && t.m_i212 != 0) {
+            now - m_nLastExitStart > s_ExitProcedurePause && t.m_bFightExitAllowed != 0) {
             m_Fight.StartExitProcedure();
             m_bFightExit = true;
             m_nLastExitStart = now;
@@ -392,22 +393,22 @@ void FollowCameraBase::CalcDesiredPositions() {
     // 7. Desired look-at point.
     const CVector ground = m_vecTargetGround;
     CVector lookAt = ground;
-    if (t.m_f52 != 0.0f) {
+    if (t.m_fLookAtLag != 0.0f) {
         CVector lag = ground - m_Movement.m_vecLookAt;
         lag.z = 0.0f;
         const float d = lag.Magnitude();
-        if (d <= t.m_f52) {
+        if (d <= t.m_fLookAtLag) {
             lookAt.x = m_Movement.m_vecLookAt.x;
             lookAt.y = m_Movement.m_vecLookAt.y;
         } else {
-            lookAt.x = ground.x - lag.x / d * t.m_f52;
-            lookAt.y = ground.y - lag.y / d * t.m_f52;
+            lookAt.x = ground.x - lag.x / d * t.m_fLookAtLag;
+            lookAt.y = ground.y - lag.y / d * t.m_fLookAtLag;
         }
     }
     const float dz = ground.z - m_Movement.m_vecLookAt.z;
-    if (t.m_f56 < 0.0001f || std::fabs(dz) < 0.0001f) lookAt.z = ground.z;
-    else if (std::fabs(dz) <= t.m_f56) lookAt.z = m_Movement.m_vecLookAt.z;
-    else lookAt.z = ground.z - (dz > 0.0f ? t.m_f56 : -t.m_f56);
+    if (t.m_fLookAtVerticalBand < 0.0001f || std::fabs(dz) < 0.0001f) lookAt.z = ground.z;
+    else if (std::fabs(dz) <= t.m_fLookAtVerticalBand) lookAt.z = m_Movement.m_vecLookAt.z;
+    else lookAt.z = ground.z - (dz > 0.0f ? t.m_fLookAtVerticalBand : -t.m_fLookAtVerticalBand);
     // The look-at point's own movement this sub-step (the filtered point
     // lags it, and measuring from there would count the lag again each
     // sub-step and draw the camera in).
@@ -415,11 +416,11 @@ void FollowCameraBase::CalcDesiredPositions() {
     m_Desired.m_vecLookAt = lookAt;
 
     // 8. Direction.
-    const bool yawInput = std::fabs(m_Input.m_fYawStep) > 0.0001f && (!fight || t.m_i196[3] != 0);
+    const bool yawInput = std::fabs(m_Input.m_fYawStep) > 0.0001f && (!fight || t.m_bFightYawInput != 0);
     const bool automatic = vehicle || m_Movement.m_bLookingBack || m_SafeZone.m_bActive || (!fight && !yawInput);
     CVector& dir = m_Movement.m_vecDirection;
     if (automatic) {
-        float rate = t.m_f240, factor = t.m_f244;
+        float rate = t.m_fSafeZoneRate, factor = t.m_fSafeZoneFactor;
         CVector wanted = dir;
         const CVector forward = camlink::FollowTarget() != nullptr ? camlink::FollowTarget()->GetForwardVector() : dir;
         const bool skating = camlink::PedFlag(ped, kPedFlagSkateboarding) || camlink::PedFlag(ped, kPedFlagSkateLocomotion);
@@ -438,8 +439,8 @@ void FollowCameraBase::CalcDesiredPositions() {
             rate = factor = 0.0f;
         } else {
             wanted = (skating && holdsOn) ? forward : -forward;
-            rate = t.m_f232 * s;
-            factor = t.m_f236 * s;
+            rate = t.m_fAutoFollowRate * s;
+            factor = t.m_fAutoFollowFactor * s;
         }
         wanted.z = 0.0f;
         float step = 0.0f;
@@ -464,12 +465,12 @@ void FollowCameraBase::CalcDesiredPositions() {
     // 10. Height.
     float& height = m_Movement.m_fHeight;
     float hstep = m_Input.m_fPitchStep;
-    if (vehicle && t.m_i196[0] != 0) {
+    if (vehicle && t.m_bVehicleHeight != 0) {
         hstep = (m_Vehicle.Camera().GetCameraHeightOffset() - height) * s_ApplyVehicleCamToPedestalFactor;
     }
     const float ideal = GetIdealCameraHeight();
-    if (m_bAvoidPed && t.m_f172 > 0.0f) {
-        const float g = t.m_f172 - m_fNearestPedDistance;
+    if (m_bAvoidPed && t.m_fAvoidPedDistance > 0.0f) {
+        const float g = t.m_fAvoidPedDistance - m_fNearestPedDistance;
         if (g > 0.0f) {
             // The rise lifts the camera over the heads round it, so its
             // ceiling stands above the shot's ideal height: a ceiling over
@@ -477,22 +478,24 @@ void FollowCameraBase::CalcDesiredPositions() {
             // would never rise, and one pushed down by a passer-by would
             // stay at his waist while the return to the ideal height waits
             // for the peds to go.
-            float rise = g / t.m_f172 * t.m_f176;
-            const float room = ideal + t.m_f256 - height;
+            float rise = g / t.m_fAvoidPedDistance * t.m_fAvoidPedRise;
+            const float room = ideal + t.m_fMaxAvoidPedRise - height;
             if (room < s_AvoidPedHeightDampDist) rise *= std::max(room, 0.0f) / s_AvoidPedHeightDampDist;
             rise = std::min(rise, std::max(room, 0.0f));
             hstep += rise;
         }
     }
-    const float room = hstep < 0.0f ? height - t.m_f112 : t.m_f116 - height;
-    if (t.m_f120 > 0.0f) hstep *= std::clamp(room / t.m_f120, 0.0f, 1.0f);
-    if (!(t.m_i196[0] != 0 && (fight || vehicle))) {
-        if (std::fabs(m_Input.m_fPitchStep) <= 0.0001f && !m_bAvoidPed && s != 0.0f) hstep += (ideal - height) * t.m_f124 * s;
+    const float room = hstep < 0.0f ? height - t.m_fMinHeight : t.m_fMaxHeight - height;
+    if (t.m_fHeightSoftness > 0.0f) hstep *= std::clamp(room / t.m_fHeightSoftness, 0.0f, 1.0f);
+    if (!(t.m_bVehicleHeight != 0 && (fight || vehicle))) {
+        if (std::fabs(m_Input.m_fPitchStep) <= 0.0001f && !m_bAvoidPed && s != 0.0f) {
+            hstep += (ideal - height) * t.m_fHeightReturnRate * s;
+        }
     }
     const float next = height + hstep;
     const float fix = std::min(s_FixCameraHeightF * camlink::FrameStep(), 1.0f);
-    if (next < t.m_f112) hstep += (t.m_f112 - next) * fix;
-    else if (next > t.m_f116) hstep -= (next - t.m_f116) * fix;
+    if (next < t.m_fMinHeight) hstep += (t.m_fMinHeight - next) * fix;
+    else if (next > t.m_fMaxHeight) hstep -= (next - t.m_fMaxHeight) * fix;
 
     // 11. Distance keeps the camera put while the target walks to or from it.
     float& distance = m_Movement.m_fDistance;
@@ -503,22 +506,23 @@ void FollowCameraBase::CalcDesiredPositions() {
         CVector walk = lookAt - previousLookAt;
         walk.z = 0.0f;
         const float change2 = -DotProduct(walk, dir);
-        const float roomD = change2 > 0.0f ? std::max(t.m_f76 - D, 0.0f) : std::max(D - t.m_f72, 0.0f);
-        const float soft = t.m_f80 > 0.0f ? std::min(roomD / t.m_f80, 1.0f) : 1.0f;
+        const float roomD =
+            change2 > 0.0f ? std::max(t.m_fMaxDistance - D, 0.0f) : std::max(D - t.m_fMinDistance, 0.0f);
+        const float soft = t.m_fDistanceSoftness > 0.0f ? std::min(roomD / t.m_fDistanceSoftness, 1.0f) : 1.0f;
         distance += change2 * soft * (1.0f - fightFactor);
-        if (distance > t.m_f76) distance -= (distance - t.m_f76) * t.m_f84 * s * ts;
+        if (distance > t.m_fMaxDistance) distance -= (distance - t.m_fMaxDistance) * t.m_fPullBackRate * s * ts;
     }
 
     // 12. Move out when close.
-    if (!m_Movement.m_bHold && !vehicle && std::fabs(m_YawBlocked.m_fFactor) < 1e-5f && D <= t.m_f128 &&
-        m_Movement.m_fBackCollision == 0.0f && t.m_f128 > 0.0f) {
-        const float f = (t.m_f128 - D) / t.m_f128 * t.m_f132;
+    if (!m_Movement.m_bHold && !vehicle && std::fabs(m_YawBlocked.m_fFactor) < 1e-5f && D <= t.m_fMoveOutRange &&
+        m_Movement.m_fBackCollision == 0.0f && t.m_fMoveOutRange > 0.0f) {
+        const float f = (t.m_fMoveOutRange - D) / t.m_fMoveOutRange * t.m_fMoveOutStrength;
         distance += D * f * (1.0f - fightFactor);
         hstep += (ideal - (height + hstep)) * std::min(f * s_MoveOutHeightFiler * ts, 1.0f);
     }
 
     // 13. Vehicle distance feedback.
-    if (vehicle && t.m_i196[2] != 0 && !m_SafeZone.m_bActive) {
+    if (vehicle && t.m_bVehicleDistanceFeedback != 0 && !m_SafeZone.m_bActive) {
         const float d = (m_Vehicle.Camera().GetOutDistance() - distance) * std::min(150.0f * ts, 1.0f) * s;
         float& w = m_Vehicle.m_fFeedbackWeight;
         if (now - m_Vehicle.m_nBlendHoldTime > s_VehicleDeltaDistFPause) w = std::min(1.0f, w + s_VehicleDeltaDistFRampUp * ts);
@@ -558,10 +562,12 @@ void FollowCameraBase::ApplyFightMix(CVector& camera) {
     const FollowCam3Butes& t = Tuning();
     const float factor = m_FightBlend.m_fFactor;
     const float ts = m_Input.m_fTimeStep;
-    if (t.m_i192 != 0) {
+    if (t.m_bFollowModeTarget != 0) {
         m_Desired.m_vecTarget.x += (m_Fight.m_vecDesiredLookAt.x - m_Desired.m_vecTarget.x) * factor;
         m_Desired.m_vecTarget.y += (m_Fight.m_vecDesiredLookAt.y - m_Desired.m_vecTarget.y) * factor;
-        if (t.m_i196[1] != 0) m_Desired.m_vecTarget.z += (m_Fight.m_vecDesiredLookAt.z - m_Desired.m_vecTarget.z) * factor;
+        if (t.m_bFightMixHeight != 0) {
+            m_Desired.m_vecTarget.z += (m_Fight.m_vecDesiredLookAt.z - m_Desired.m_vecTarget.z) * factor;
+        }
     }
     const CVector lookAt = m_Desired.m_vecLookAt;
     CVector goal = m_Fight.m_vecDesiredCamera;
@@ -600,7 +606,7 @@ void FollowCameraBase::ApplyFightMix(CVector& camera) {
 
 void FollowCameraBase::CalcActualPositions() {
     const FollowCam3Butes& t = Tuning();
-    const float r = t.m_f24;
+    const float r = t.m_fProbeRadius;
     const float ts = m_Input.m_fTimeStep;
     const bool fightCol = m_FightBlend.m_fFactor != 0.0f && s_FightEnableCol;
 
@@ -735,8 +741,8 @@ void FollowCameraBase::CalcActualPositions() {
 
     // 7. Height feedback.
     const float rise = camera.z - before.z;
-    if (rise > 0.001f && m_Movement.m_fHeight < t.m_f116) m_Movement.m_fHeight += rise;
-    if (rise < -0.001f && m_Movement.m_fHeight > t.m_f112) m_Movement.m_fHeight += rise;
+    if (rise > 0.001f && m_Movement.m_fHeight < t.m_fMaxHeight) m_Movement.m_fHeight += rise;
+    if (rise < -0.001f && m_Movement.m_fHeight > t.m_fMinHeight) m_Movement.m_fHeight += rise;
 
     // 8. Distance feedback and the back-collision factor.
     CVector flatBefore = before - lookAt;
@@ -758,19 +764,19 @@ void FollowCameraBase::CalcActualPositions() {
     float wf = m_Collision.m_fWedgeFactor;
     if (D2 < 0.75f) wf *= std::max(D2 - 0.25f, 0.0f) / 0.5f;
     if (wf > 0.0f) {
-        const float f = std::min(t.m_f156 * std::pow(wf, t.m_f160), 1.0f);
+        const float f = std::min(t.m_fWedgePullScale * std::pow(wf, t.m_fWedgePullExponent), 1.0f);
         camera -= pullAxis * f;
         m_Movement.m_fDistance -= f * std::sqrt(pullAxis.Magnitude2DSqr());
         m_Movement.m_fHeight -= f * pullAxis.z;
     }
 
     // 10. Yaw-blocked pull-in.
-    if (std::fabs(m_YawBlocked.m_fFactor) > t.m_f180 && t.m_f180 < 1.0f) {
-        float f = (std::fabs(m_YawBlocked.m_fFactor) - t.m_f180) / (1.0f - t.m_f180);
+    if (std::fabs(m_YawBlocked.m_fFactor) > t.m_fYawBlockedThreshold && t.m_fYawBlockedThreshold < 1.0f) {
+        float f = (std::fabs(m_YawBlocked.m_fFactor) - t.m_fYawBlockedThreshold) / (1.0f - t.m_fYawBlockedThreshold);
         if (m_Input.m_bHanging && D2 < s_ActualHangingDistOut) {
             f *= std::max((D2 - s_ActualHangingDistIn) / (s_ActualHangingDistOut - s_ActualHangingDistIn), 0.0f);
         }
-        f = std::clamp(f, 0.0f, 1.0f) * t.m_f184;
+        f = std::clamp(f, 0.0f, 1.0f) * t.m_fYawBlockedPullScale;
         const float b = s_YawBlockedDistHeightBias;
         m_Movement.m_fDistance -= 2.0f * b * f * std::sqrt(pullAxis.Magnitude2DSqr());
         m_Movement.m_fHeight -= 2.0f * (1.0f - b) * f * pullAxis.z;
@@ -778,16 +784,16 @@ void FollowCameraBase::CalcActualPositions() {
 
     // 11-12. Filters.
     const bool lookingBack = m_Movement.m_bLookingBack;
-    float lookFactor = std::min(ts * (lookingBack ? 60.0f : t.m_f60), 1.0f);
-    float cameraFactor = std::min(ts * (lookingBack ? 60.0f : t.m_f64), 1.0f);
-    if (t.m_i260 != 0) {
+    float lookFactor = std::min(ts * (lookingBack ? 60.0f : t.m_fLookAtFilterRate), 1.0f);
+    float cameraFactor = std::min(ts * (lookingBack ? 60.0f : t.m_fCameraFilterRate), 1.0f);
+    if (t.m_bCollisionSlowsFilters != 0) {
         const float sum = m_Movement.m_fBackCollision + m_Collision.m_fWedgeFactor + float(m_Collision.m_nHits) +
-                          float(t.m_i260);
+                          float(t.m_bCollisionSlowsFilters);
         const float speed = (m_Input.m_vecTarget - m_Input.m_vecPrevTarget).MagnitudeSqr();
         const float moved = (camera - m_Filtered.m_vecCamera).Magnitude();
         const float base = (0.2f - speed) / 0.2f * (0.4f + moved) * 0.1f * sum;
-        lookFactor = std::clamp(lookFactor * (1.0f - base * t.m_f268), 0.05f, 1.0f);
-        cameraFactor = std::clamp(cameraFactor * (1.0f - base * t.m_f264), 0.05f, 1.0f);
+        lookFactor = std::clamp(lookFactor * (1.0f - base * t.m_fLookAtSlowdownScale), 0.05f, 1.0f);
+        cameraFactor = std::clamp(cameraFactor * (1.0f - base * t.m_fCameraSlowdownScale), 0.05f, 1.0f);
     }
     m_Filtered.m_vecLookAt += (lookAt - m_Filtered.m_vecLookAt) * lookFactor;
     m_Filtered.m_vecCamera += (camera - m_Filtered.m_vecCamera) * cameraFactor;
@@ -808,11 +814,12 @@ void FollowCameraBase::ResetBase(const CVector& cameraIn, const CVector& lookAt,
     if (collide) {
         CColPoint hit;
         const CPed* ped = camlink::FollowPed();
-        if (FollowSweep(lookAt, camera, t.m_f24, camlink::FollowTarget(), camlink::VehicleOf(ped), hit)) {
+        if (FollowSweep(lookAt, camera, t.m_fProbeRadius, camlink::FollowTarget(), camlink::VehicleOf(ped), hit)) {
             CVector d = camera - lookAt;
             const float length = d.Magnitude();
             if (length > 0.0f) {
-                const float along = std::max(0.0f, DotProduct(hit.m_point - lookAt, d * (1.0f / length)) - t.m_f24);
+                const float along =
+                    std::max(0.0f, DotProduct(hit.m_point - lookAt, d * (1.0f / length)) - t.m_fProbeRadius);
                 camera = lookAt + d * (std::min(along, length) / length);
             }
         }
@@ -842,7 +849,7 @@ void FollowCameraBase::ResetBase(const CVector& cameraIn, const CVector& lookAt,
     m_fHorizontalFilter = 0.5f;
     m_Input.m_vecTarget = lookAt;
     m_vecTargetGround = lookAt;
-    m_fCloseBlend = t.m_f144;
+    m_fCloseBlend = t.m_fResetCloseBlend;
     m_Collision = FollowCameraCollision();
     g_FrameNormals.m_nCount = 0;
     m_FightBlend = FollowCameraFightBlend();
@@ -857,9 +864,9 @@ void FollowCameraBase::ResetDefault(const CVector& target, const CVector& direct
     const FollowCam3Butes& t = Tuning();
     m_Input.m_vecTarget = target;
     m_vecTargetGround = target;
-    float distance = t.m_f68;
-    if (m_Movement.m_bLookingBack) distance = t.m_f88;
-    else if (m_Movement.m_bLookBackChange) distance = t.m_f92;
+    float distance = t.m_fResetDistance;
+    if (m_Movement.m_bLookingBack) distance = t.m_fLookBackDistance;
+    else if (m_Movement.m_bLookBackChange) distance = t.m_fLookBackEndDistance;
     const CVector camera = target - direction * distance + CVector(0.0f, 0.0f, GetIdealCameraHeight());
     ResetBase(camera, target, true);
 }

@@ -188,7 +188,7 @@ void FollowCameraController3::SetStartPointPullback(float duration, float amount
     m_Pullback.m_fValue = 0.0f;
 }
 
-float FollowCameraController3::GetIdealFOV() const { return m_pCurrent->m_f36; }
+float FollowCameraController3::GetIdealFOV() const { return m_pCurrent->m_fIdealFov; }
 
 float FollowCameraController3::GetGroundDist() const {
     const CEntity* target = camlink::FollowTarget();
@@ -287,7 +287,7 @@ void FollowCameraController3::UpdateFightMode() {
     camlink::SetSecondFightTarget(nullptr);
     CVector flat = m_Output.m_vecCamera - ped->GetPosition();
     flat.z = 0.0f;
-    const bool near = m_pCurrent->m_i216 != 0 && flat.Magnitude2DSqr() < 2.25f;
+    const bool near = m_pCurrent->m_bAutoFight != 0 && flat.Magnitude2DSqr() < 2.25f;
     float best = 100000.0f;
     CPed* closest = nullptr;
     if (CPools::ms_pPedPool != nullptr) {
@@ -320,8 +320,9 @@ void FollowCameraController3::UpdateInput() {
     if (!camlink::BorderMode() && camlink::UserInputEnabled()) {
         float elevation = 0.0f, closeness = 0.0f, clearance = 0.0f;
         if (ped != nullptr) CalcCamElevationForPed(*ped, elevation, closeness, clearance);
-        m_Input.m_fYawStep = camlink::DeltaYaw() * camlink::FrameStep() * t.m_f28 * (1.0f + 0.6f * closeness);
-        m_Input.m_fPitchStep = -camlink::DeltaPitch() * camlink::FrameStep() * t.m_f32;
+        m_Input.m_fYawStep =
+            camlink::DeltaYaw() * camlink::FrameStep() * t.m_fYawInputScale * (1.0f + 0.6f * closeness);
+        m_Input.m_fPitchStep = -camlink::DeltaPitch() * camlink::FrameStep() * t.m_fPitchInputScale;
     }
     if (InVehicleMode() && m_Vehicle.Camera().GetOutLookBack()) {
         m_Input.m_bLookBack = true;
@@ -352,7 +353,7 @@ void FollowCameraController3::UpdateCrosshair() {
     if (target == nullptr) return;
     m_Crosshair.m_bShown = true;
     m_Crosshair.m_vecPosition = target->GetPosition();
-    m_Crosshair.m_fSize = m_pCrosshairButes != nullptr ? m_pCrosshairButes->m_f28 : 1.0f;
+    m_Crosshair.m_fSize = m_pCrosshairButes != nullptr ? m_pCrosshairButes->m_fSize : 1.0f;
 }
 
 void FollowCameraController3::Update() {
@@ -394,8 +395,9 @@ void FollowCameraController3::CalcCamElevationForPed(const CPed& ped, float& ele
     CVector flat = ped.GetPosition() - m_Output.m_vecCamera;
     flat.z = 0.0f;
     const float d = flat.Magnitude();
-    const float span = t.m_f140 - t.m_f136;
-    closeness = span != 0.0f ? std::clamp((t.m_f140 - d) / span, 0.0f, 1.0f) : (d <= t.m_f136 ? 1.0f : 0.0f);
+    const float span = t.m_fCloseElevationNone - t.m_fCloseElevationFull;
+    closeness = span != 0.0f ? std::clamp((t.m_fCloseElevationNone - d) / span, 0.0f, 1.0f)
+                             : (d <= t.m_fCloseElevationFull ? 1.0f : 0.0f);
     elevation = 0.0f;
     if (closeness != 0.0f) {
         float rise = FollowHatRise(ped);
@@ -424,11 +426,11 @@ void FollowCameraController3::UpdateCloseElevation() {
     const CVector goal = m_Output.m_vecCamera - dir * s_ElevatedTargetDist;
     const CVector mixed = goal * (1.0f - m_FightBlend.m_fFactor) + m_Output.m_vecLookAt * m_FightBlend.m_fFactor;
     m_Output.m_vecLookAt += (mixed - m_Output.m_vecLookAt) * closeness;
-    if (m_pCurrent->m_i220 != 0 && m_pCurrent->m_f224 > 0.0f) {
+    if (m_pCurrent->m_bCloseFade != 0 && m_pCurrent->m_fCloseFadeRange > 0.0f) {
         CVector flat = m_Output.m_vecCamera - ped->GetPosition();
         flat.z = 0.0f;
-        const float a = m_pCurrent->m_f224;
-        const float fade = std::clamp(a - (flat.Magnitude2DSqr() - m_pCurrent->m_f228), 0.0f, a) / a;
+        const float a = m_pCurrent->m_fCloseFadeRange;
+        const float fade = std::clamp(a - (flat.Magnitude2DSqr() - m_pCurrent->m_fCloseFadeOffset), 0.0f, a) / a;
         const_cast<CPed*>(ped)->SetAlpha(int(255.0f * (1.0f - fade)), false);
     }
     m_fCloseBlend = clearance;
@@ -442,7 +444,7 @@ void FollowCameraController3::UpdateCameraManager(const CVector& lookAtMove, con
 void FollowCameraController3::UpdateCameraManagerFov(float k) {
     const bool vehicle = InVehicleMode();
     float rate = k;
-    if (rate == 0.0f) rate = std::min(m_pCurrent->m_f40 * m_Input.m_fTimeStep * (vehicle ? 30.0f : 1.0f), 1.0f);
-    const float goal = vehicle ? m_Vehicle.Camera().GetOutFov() : m_pCurrent->m_f36;
+    if (rate == 0.0f) rate = std::min(m_pCurrent->m_fFovRate * m_Input.m_fTimeStep * (vehicle ? 30.0f : 1.0f), 1.0f);
+    const float goal = vehicle ? m_Vehicle.Camera().GetOutFov() : m_pCurrent->m_fIdealFov;
     camlink::SetFOV((1.0f - rate) * camlink::GetFOV() + rate * goal);
 }

@@ -37,7 +37,7 @@ bool FollowCameraVehicle::SetShot(const char* name) { return m_pCamera->SetShot(
 void FollowCameraVehicle::UpdateActive() {
     const CPed* player = camlink::Player();
     const CVehicle* vehicle = camlink::VehicleOf(player);
-    const bool active = vehicle != nullptr && (vehicle->m_vehicleKind == 1 || vehicle->m_vehicleKind == 0);
+    const bool active = vehicle != nullptr && (vehicle->m_vehicleType == 1 || vehicle->m_vehicleType == 0);
     if (active && !m_bActive) m_pCamera->Switch();
     m_bActive = active;
 }

@@ -333,10 +333,10 @@ void OffsetCameraController::UpdateManual(CPed& ped) {
                 m_fYawInput = 0.0f;
             }
         } else {
-            m_fYawInput = camlink::DeltaYaw();
+            m_fYawInput = camlink::FrameYawDelta();
         }
-        Pitch(camlink::DeltaPitch());
-    } else if (std::fabs(camlink::DeltaYaw()) < 0.1f && std::fabs(camlink::DeltaPitch()) < 0.1f) {
+        Pitch(camlink::FramePitchDelta());
+    } else if (std::fabs(camlink::FrameYawDelta()) < 0.1f && std::fabs(camlink::FramePitchDelta()) < 0.1f) {
         m_bInputSettle = false;
     }
     UpdateYaw();
@@ -409,10 +409,9 @@ void OffsetCameraController::UpdateCrosshair() {
     const bool target = m_bTargetInPath;
     const CrosshairButes* shown = target ? m_pTargetCrosshair : m_pFreeCrosshair;
     if (shown == nullptr) return;
-    // The record keeps two colours, normal then on target.
-    const int32_t* colour = shown->m_i32 + (target ? 4 : 0);
+    const int32_t* colour = target ? shown->m_nTargetColour : shown->m_nNormalColour;
     CWeaponEffects::SetCrossHairTexture(shown->m_nTexture);
-    CWeaponEffects::SetCrossHair(shown->m_f28, OffColour(colour[0]), OffColour(colour[1]), OffColour(colour[2]),
+    CWeaponEffects::SetCrossHair(shown->m_fSize, OffColour(colour[0]), OffColour(colour[1]), OffColour(colour[2]),
                                  OffColour(colour[3]));
     m_pShownCrosshair = shown;
 }

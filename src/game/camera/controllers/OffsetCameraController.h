@@ -57,10 +57,10 @@ public:
     float GetBaseHeading() const { return m_fBaseHeading; }
     float GetSide() const { return m_fSide; }
     bool IsMirroring() const { return m_bMirroring; }
-    // interim(game/camera): the camera's two parametric values, which the
-    // nodes it plays for read, are not driven yet; they stay as put.
-    float GetParametric(bool first) const { return m_afInterimParametric[first ? 0 : 1]; }
-    float m_afInterimParametric[2] = {0.0f, 0.0f};
+    // The camera's two parametric values, which the nodes it plays for read
+    // (0 to 1): across, the side it looks over (0.5 straight behind the
+    // ped); up and down, the aim's pitch.
+    float GetParametric(bool first) const { return first ? m_fSide : m_fAimPitchCopy; }
     bool InputSettling() const { return m_bInputSettle; }
     // The crosshair record shown this frame, null for none.
     const CrosshairButes* GetShownCrosshair() const { return m_pShownCrosshair; }

@@ -27,7 +27,8 @@ struct StoreTurnTuning {
 
 StoreTurnTuning StoreTuning() {
     const StoreCamButes& b = StoreCameraController::DefaultButes();
-    return {b.m_i24 != 0, b.m_f28, b.m_f32, b.m_f36, b.m_i40 != 0, b.m_i44, b.m_f48};
+    return {b.m_bAccelerate != 0, b.m_fAcceleration, b.m_fInitialSpeed, b.m_fMaxSpeed, b.m_bKeepSpeed != 0,
+            b.m_nEaseType, b.m_fEaseExponent};
 }
 
 constexpr float kStoreHalfPi = 1.57079633f;

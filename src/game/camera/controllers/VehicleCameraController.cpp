@@ -111,7 +111,7 @@ const VehicleCamButes* VehicleCameraController::ChooseGoal() const {
     const VehicleCamButes* regular = m_pRegular != nullptr ? m_pRegular : &VehicleDefaultButes();
     if (m_pShot != nullptr) return m_pShot;
     const CVehicle* vehicle = camlink::VehicleOf(camlink::Player());
-    if (vehicle != nullptr && (vehicle->m_vehicleKind == 0 || vehicle->m_vehicleKind == 1)) {
+    if (vehicle != nullptr && (vehicle->m_vehicleType == 0 || vehicle->m_vehicleType == 1)) {
         switch (vehicle->GetVehicleClass()) {
             case 7: if (m_pGoKart != nullptr) return m_pGoKart; break;
             case 6: if (m_pLawnMower != nullptr) return m_pLawnMower; break;
@@ -147,7 +147,7 @@ void VehicleCameraController::ResetBase() {
     const CPed* player = camlink::Player();
     if (player == nullptr) return;
     const VehicleCamButes& b = *m_pWorking;
-    m_fCameraHeightOffset = b.m_f44;
+    m_fCameraHeightOffset = b.m_fCameraHeight;
     m_fHeightBlend = 1.0f;
     m_vecCameraVelocity = m_vecTargetVelocity = CVector();
     m_fTargetSmoothing = m_fPositionSmoothing = 0.1f;
@@ -157,19 +157,19 @@ void VehicleCameraController::ResetBase() {
     UpdateInAir();
     m_Fov.m_fCurrent = camlink::GetFOV();
     m_Fov.m_fRate = 0.0f;
-    m_Fov.m_fAtRest = b.m_f96;
-    m_Fov.m_fAtSpeed = b.m_f100;
+    m_Fov.m_fAtRest = b.m_fFovAtRest;
+    m_Fov.m_fAtSpeed = b.m_fFovAtSpeed;
     m_Fov.m_fStep = 0.0001f;
     m_Fov.Reset();
     m_Distance.m_fRate = 0.0f;
     m_Distance.m_fGain = 1.0f;
-    m_Distance.m_fAtRest = b.m_f24;
-    m_Distance.m_fAtSpeed = b.m_f28;
+    m_Distance.m_fAtRest = b.m_fDistanceAtRest;
+    m_Distance.m_fAtSpeed = b.m_fDistanceAtSpeed;
     m_Distance.Reset();
-    m_vecTarget = player->GetPosition() + CVector(0.0f, 0.0f, b.m_f40);
+    m_vecTarget = player->GetPosition() + CVector(0.0f, 0.0f, b.m_fTargetHeight);
     m_vecCameraDir = CalcForwardVector();
     m_vecCamera = m_vecTarget - m_vecCameraDir * m_Distance.m_fOutput;
-    m_vecCamera.z += b.m_f44;
+    m_vecCamera.z += b.m_fCameraHeight;
 }
 
 void VehicleCameraController::Switch() {
@@ -187,7 +187,7 @@ void VehicleCameraController::Switch() {
     m_Fov.m_fRate = 0.0f;
     m_Fov.m_fApproach = 1.0f;
     m_Fov.m_fChangeMemory = 0.0f;
-    m_Fov.m_fAtRest = m_Fov.m_fAtSpeed = m_pWorking->m_f96;
+    m_Fov.m_fAtRest = m_Fov.m_fAtSpeed = m_pWorking->m_fFovAtRest;
     m_fCameraHeightOffset = m_vecCamera.z - m_vecTarget.z;
     m_fHeightBlend = 1.0f;
     CVector flat = m_vecTarget - m_vecCamera;
@@ -248,7 +248,7 @@ void VehicleCameraController::UpdateInput() {
     m_bPrevLookLeft = m_bLookLeft;
     m_bPrevLookRight = m_bLookRight;
     m_bLookBack = false;
-    if (camlink::BorderMode() || camlink::Blending() || m_pWorking->m_i112 != 0) return;
+    if (camlink::BorderMode() || camlink::Blending() || m_pWorking->m_bInputOff != 0) return;
     m_bLookBack = camlink::Control(kVehLookBackControl) >= 0.01f;
     const float side = camlink::Control(kVehLookSideControl);
     m_bLookLeft = side < -0.5f;
@@ -269,8 +269,8 @@ void VehicleCameraController::UpdateFovSpeedEffect() {
     const CVehicle* vehicle = camlink::VehicleOf(camlink::Player());
     const VehicleCamButes& b = *m_pWorking;
     m_SpeedRate.m_fSpeed = vehicle != nullptr ? vehicle->m_vecMoveSpeed.Magnitude() : 0.0f;
-    m_SpeedRate.m_fFloor = b.m_f104;
-    m_SpeedRate.m_fCeiling = b.m_f108;
+    m_SpeedRate.m_fFloor = b.m_fSpeedFloor;
+    m_SpeedRate.m_fCeiling = b.m_fSpeedCeiling;
     m_SpeedRate.Update();
     float boost = 1.0f;
     const uint32_t elapsed = camlink::Now() - m_nSpeedEffectStart;
@@ -281,14 +281,14 @@ void VehicleCameraController::UpdateFovSpeedEffect() {
     m_Fov.m_fCurrent = camlink::GetFOV();
     m_Fov.m_fRate = m_SpeedRate.m_fRate;
     m_Fov.m_fRateChange = m_SpeedRate.m_fSmoothed - m_SpeedRate.m_fPreviousSmoothed;
-    m_Fov.m_fAtRest = b.m_f96;
-    m_Fov.m_fAtSpeed = b.m_f100;
+    m_Fov.m_fAtRest = b.m_fFovAtRest;
+    m_Fov.m_fAtSpeed = b.m_fFovAtSpeed;
     m_Fov.m_fStep = m_fStepFactor * boost;
     m_Fov.Update();
     m_Distance.m_fRate = m_SpeedRate.m_fRate;
     m_Distance.m_fGain = m_Fov.m_fApproach;
-    m_Distance.m_fAtRest = b.m_f24;
-    m_Distance.m_fAtSpeed = b.m_f28;
+    m_Distance.m_fAtRest = b.m_fDistanceAtRest;
+    m_Distance.m_fAtSpeed = b.m_fDistanceAtSpeed;
     m_Distance.m_fStep = m_fStepFactor;
     m_Distance.Update();
 }
@@ -302,7 +302,7 @@ CVector VehicleCameraController::CalcForwardVector() {
     if (player->GetUpVector().z < 0.0f) f = -f;
     // The vehicles keep no wheel-contact state yet: a bike counts as on its
     // wheels while it is not in the air.
-    const bool grounded = vehicle->m_vehicleKind == 0 || !m_bInAir;
+    const bool grounded = vehicle->m_vehicleType == 0 || !m_bInAir;
     bool ok = false;
     const CVector flat = FlatNormal(f, &ok);
     if (grounded && ok) {
@@ -333,15 +333,15 @@ void VehicleCameraController::UpdateCameraDir() {
         const CVector d = FlatNormal(vehicle->GetRightVector(), &ok);
         if (ok) m_vecCameraDir = -d;
     } else {
-        m_vecCameraDir += (f - m_vecCameraDir) * (m_pWorking->m_f80 * m_fStepFactor);
+        m_vecCameraDir += (f - m_vecCameraDir) * (m_pWorking->m_fDirectionFollowRate * m_fStepFactor);
     }
 }
 
 void VehicleCameraController::UpdateTarget() {
     const CPed* player = camlink::Player();
     const VehicleCamButes& b = *m_pWorking;
-    m_fTargetSmoothing += (b.m_f36 - m_fTargetSmoothing) * m_fStepFactor;
-    const CVector goal = player->GetPosition() + CVector(0.0f, 0.0f, b.m_f40);
+    m_fTargetSmoothing += (b.m_fTargetSmoothing - m_fTargetSmoothing) * m_fStepFactor;
+    const CVector goal = player->GetPosition() + CVector(0.0f, 0.0f, b.m_fTargetHeight);
     const float k = std::min(90.0f * m_fTargetSmoothing * m_fStepFactor, 0.7f);
     const CVector next = goal * k + m_vecTarget * (1.0f - k);
     m_vecTargetVelocity = next - m_vecTarget;
@@ -351,8 +351,9 @@ void VehicleCameraController::UpdateTarget() {
 void VehicleCameraController::UpdatePosition() {
     const VehicleCamButes& b = *m_pWorking;
     m_fHeightBlend = std::min(m_fHeightBlend + 0.01f, 1.0f);
-    m_fCameraHeightOffset += (b.m_f44 - m_fCameraHeightOffset) * std::min(90.0f * m_fHeightBlend * m_fStepFactor, 0.3f);
-    m_fPositionSmoothing += (b.m_f32 - m_fPositionSmoothing) * m_fStepFactor;
+    m_fCameraHeightOffset +=
+        (b.m_fCameraHeight - m_fCameraHeightOffset) * std::min(90.0f * m_fHeightBlend * m_fStepFactor, 0.3f);
+    m_fPositionSmoothing += (b.m_fPositionSmoothing - m_fPositionSmoothing) * m_fStepFactor;
     CVector desired = m_vecTarget - m_vecCameraDir * m_Distance.m_fOutput;
     desired.z += m_fCameraHeightOffset;
     if (m_bLookBack != m_bPrevLookBack) m_vecCamera = desired;

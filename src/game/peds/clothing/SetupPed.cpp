@@ -58,6 +58,6 @@ void CClothingManager::SetupPed(CPhysical* entity, CClump* clump) {
     AM_RenObj* object = entity->m_pAnimInstance;
     if (anim < 0 || object == nullptr || object->m_pHierarchy == nullptr) return;
     if (static_cast<unsigned int>(anim) >= object->m_pHierarchy->m_numAnimations) return;
-    RV_AnimationManager::PlayAnimExclusive(object, anim, nullptr, flags, 1.0f, -1.0f);
-    RV_AnimationManager::SetAnimTime(object, nullptr, 0, time, 0, 0);
+    RV_AnimationManager::gAnimationManager.PlayAnimExclusive(object, anim, nullptr, flags, 1.0f, -1.0f);
+    RV_AnimationManager::gAnimationManager.SetAnimTime(object, nullptr, 0, time, 0, 0);
 }

@@ -1,16 +1,22 @@
 // Where a new ambient ped may stand, which model it gets and how it enters
 // the world; the patrol and vehicle peds; the door followers.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "base/Random.h"
+#include "base/SayOnce.h"
 #include "base/Timer.h"
+#include "engine/actiontree/ActionIntention.h"
 #include "game/areas/Trigger.h"
+#include "game/areas/TriggerManager.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AreaTransitionStreaming.h"
+#include "game/core/Navigation.h"
 #include "game/core/GameState.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
+#include "game/core/Progress.h"
 #include "game/peds/CivilianPed.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedPlacement.h"
@@ -26,6 +32,8 @@
 #include "game/vehicles/PathFind.h"
 #include "game/peds/PedModelsInfo.h"
 #include "game/weapons/PropAnim.h"
+#include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponInventory.h"
 #include "game/peds/AccessoryManager.h"
 #include "game/world/World.h"
 
@@ -45,6 +53,8 @@ constexpr int kCoupleChance = 5;
 constexpr int kSameGenderChance = 10;
 constexpr float kCoupleSearch = 50.0f;
 constexpr float kCoupleSide = 0.7f;
+constexpr unsigned kBookFromHour = 7, kBookToHour = 16;
+constexpr int kSchoolHallways = 2;
 
 struct PopulationSpawnData {
     CVector centre;
@@ -70,8 +80,7 @@ CVector PopulationOnGround(const CVector& p) {
 }
 
 bool PopulationPointExcluded(CPed* ped, const CVector& p) {
-    const GameHooks& hooks = GetGameHooks();
-    return hooks.pointExcluded != nullptr && hooks.pointExcluded(ped, p, true);
+    return Navigation().PointExcluded(ped, p, true);
 }
 
 bool PopulationChance(int n) { return (base::Random() & 0xFFFF) % n == 0; }
@@ -87,7 +96,7 @@ bool PopulationIsDatable(const CPed* ped) {
 
 bool PopulationIsFemale(const CPed* ped) {
     const CPedModelInfo* mi = CModelInfo::GetPedModelInfo(ped->m_nModelIndex);
-    return mi != nullptr && mi->m_areaFlag != 0;
+    return mi != nullptr && mi->IsFemale();
 }
 
 // Where the new ped stands at the partner's side: to its right, else (when
@@ -112,27 +121,49 @@ bool PopulationMayPartner(const CPed* ped, const CPed* partner) {
 }
 
 // One in five new peds walks hand in hand with a ped of its type and the
-// other gender (a townsperson now and then with one of its own).
-void PopulationTryCouple(CPed* ped) {
-    if (!PopulationChance(kCoupleChance)) return;
+// other gender (a townsperson now and then with one of its own); true when
+// it does.
+bool PopulationTryCouple(CPed* ped) {
+    if (!PopulationChance(kCoupleChance)) return false;
     bool wantFemale = !PopulationIsFemale(ped);
     if (ped->m_nPedType == PedTypeEnum::TOWNPERSON && PopulationChance(kSameGenderChance)) wantFemale = !wantFemale;
     const CPedModelInfo* mi = CModelInfo::GetPedModelInfo(ped->m_nModelIndex);
     const int size = mi != nullptr ? mi->GetPedSize() : -1;
     CPed* partner = CPopulation::FindRandomPed(ped->m_nPedType, wantFemale ? GenderEnum::Female : GenderEnum::Male,
                                                size, ped, kCoupleSearch, true);
-    if (partner == nullptr || gamehooks::AreaTransitionLoading()) return;
+    if (partner == nullptr || AreaTransitionStreaming().AreaTransitionLoading()) return false;
     CVector spot;
-    if (!PopulationCoupleSpot(ped, partner, spot) || !PopulationMayPartner(ped, partner)) return;
-    // interim(game/peds): the action trees' weapon choice waits for the
-    // action trees' weapon slots.
+    if (!PopulationCoupleSpot(ped, partner, spot) || !PopulationMayPartner(ped, partner)) return false;
+    // Hand in hand, neither draws a weapon.
+    for (CPed* one : {ped, partner}) {
+        if (ActionIntention* intention = one->GetActionIntention()) intention->m_DesiredWeapon = -1;
+    }
     // Forced: the couple stays together whatever the partner thinks of him.
-    if (!ped->m_PedAlly.RecruitAlly(partner, true)) return;
+    if (!ped->m_PedAlly.RecruitAlly(partner, true)) return false;
     ped->m_PedFlags.Set(kPedFlagWalksHandInHand, true);
     partner->m_PedFlags.Set(kPedFlagWalksHandInHand, true);
     ped->m_PedSocial.SetSocialEmotionTowardsPed(partner, kEmotionFriendly, false, false);
     ped->SetAttitudeTo(partner->m_nPedType, AttitudeEnum::Adore);
     ped->SetPosition(spot);
+    return true;
+}
+
+// In school hours, half of the single peds that may carry books get one: a
+// banana one time in ten, else one of the five book models.
+void PopulationGiveBook(CPed* ped) {
+    if (!GameTime().ClockTimeInRange(kBookFromHour, kBookToHour) || !CPopulation::CanCarryBook(ped)) return;
+    if (!PopulationChance(2)) return;
+    if (PopulationChance(10)) {
+        CPopulation::AddWeapon(ped, MI_WEAPON_BANANA);
+        return;
+    }
+    const int books[] = {MI_NERDBOOKS, MI_NERDBOOKS_B, MI_NERDBOOKS_C, MI_NERDBOOKS_D, MI_NERDBOOKS_E};
+    CPopulation::AddWeapon(ped, books[(base::Random() & 0xFFFF) % 5]);
+}
+
+bool PopulationIsBook(int model) {
+    return model >= 0 && (model == MI_NERDBOOKS || model == MI_NERDBOOKS_B || model == MI_NERDBOOKS_C ||
+                          model == MI_NERDBOOKS_D || model == MI_NERDBOOKS_E);
 }
 
 }  // namespace
@@ -243,7 +274,7 @@ CPed* CPopulation::AddToPopulation(int pedType, int modelId, bool onWalkableMesh
     if (model == -1) {
         if (ms_nRequestedModel > 0 && ms_nRequestedModelUses <= kMaxRequestedModelUses) {
             const CPedModelInfo* mi = CModelInfo::GetPedModelInfo(ms_nRequestedModel);
-            const bool female = mi != nullptr && mi->m_areaFlag != 0;
+            const bool female = mi != nullptr && mi->IsFemale();
             const bool genderAllowed = female ? (ms_nFlags & FLAG_FEMALE) != 0 : (ms_nFlags & FLAG_MALE) != 0;
             const CPopulationInfo* numbers = GetPopInfo(p);
             if (mi != nullptr && genderAllowed && numbers != nullptr && numbers->GetNumOfType(mi->m_pedType) > 0) {
@@ -296,14 +327,50 @@ CPed* CPopulation::AddPed(int modelId, const CVector& position, int createdBy, C
     CWorld::Add(ped);
     ped->m_PedFlags.Set(kPedFlagFadingOut, false);
     // It fades in, unless nobody can see it arrive.
-    const bool covered = CameraService().ScreenFadeStatus() == 1 || gamehooks::AreaTransitionLoading();
+    const bool covered = CameraService().ScreenFadeStatus() == 1 || AreaTransitionStreaming().AreaTransitionLoading();
     ped->SetAlpha(covered ? 255 : 1, false);
     if (onTurf) SynchronizePedAttitude(ped);
-    PopulationTryCouple(ped);
-    // interim(game/peds): books wait for the ped's weapon inventory; no ped
-    // carries one.
+    if (!PopulationTryCouple(ped)) PopulationGiveBook(ped);
     if (type == PedTypeEnum::COP) ms_nPoliceEmbargoEnd = CTimer::m_snTimeInMilliseconds + kPoliceEmbargoMs;
     return ped;
+}
+
+bool CPopulation::CanCarryBook(CPed* ped) {
+    if (ped == nullptr) return false;
+    const int type = ped->m_nPedType;
+    if (type != PedTypeEnum::NERD && type != PedTypeEnum::PREPPY && type != PedTypeEnum::STUDENT) return false;
+    if (CGameState::currArea == kSchoolHallways) return true;
+    const Trigger* school = g_TriggerManager.GetTrigger("AMB_SCHOOL_AREA");
+    return school != nullptr && IsPointWithinTrigger(ped->GetPosition(), school);
+}
+
+bool CPopulation::AddWeapon(CPed* ped, int model) {
+    if (ped == nullptr || ped->m_pWeaponInventory == nullptr || model < 0) return false;
+    if (ped->m_pWeaponInventory->FindGetCount(model) != 0) return false;
+    ped->m_pWeaponInventory->Add(model, 1, false, false);
+    if (ActionIntention* intention = ped->GetActionIntention()) intention->m_DesiredWeapon = model;
+    return true;
+}
+
+bool CPopulation::CanDropItem(CPed* ped) {
+    if (ped == nullptr || !ped->CanBeDeleted() || !ped->m_PedFlags.Get(kPedFlagMayDropItems)) return false;
+    if (ped->m_pWeapon == nullptr || !PopulationIsBook(ped->m_pWeapon->GetModelIndex())) return false;
+    DropWeapon(ped, true);
+    return true;
+}
+
+bool CPopulation::DropWeapon(CPed* ped, bool giveObjective) {
+    (void)giveObjective;
+    if (ped == nullptr || !ped->m_PedFlags.Get(kPedFlagMayDropItems) || ped->m_pWeapon == nullptr ||
+        ped->m_pWeapon->GetModelIndex() <= 0) {
+        return false;
+    }
+    // interim(game/weapons): the held weapon has no object (nor weapon data)
+    // of its own yet, so there is nothing to leave on the ground as a pickup
+    // and the ped keeps it.
+    static std::atomic<bool> said{false};
+    SayOnce(said, "CPopulation::DropWeapon: held weapons have no object yet; nothing is dropped");
+    return false;
 }
 
 CPed* CPopulation::RequestPatrolPed(int type, const CVector& position, int createdBy) {

@@ -4,7 +4,8 @@
 #include "base/Trace.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
-#include "game/core/Progress.h"
+#include "game/core/Collectibles.h"
+#include "game/core/PickupPlacement.h"
 #include "game/core/ScriptEvents.h"
 #include "game/peds/Population.h"
 #include "game/physics/Object.h"
@@ -105,15 +106,15 @@ bool CPopulation::TestSafeForRealObject(CDummyObject* dummy) {
 
 void CPopulation::ConvertToRealObject(CDummyObject* dummy) {
     if (!TestSafeForRealObject(dummy)) return;
-    const short collectible = Progress().CollectibleIndex(dummy->m_nPlacementId);
+    const short collectible = Collectibles().CollectibleIndex(dummy->m_nPlacementId);
     if (collectible >= 0) {
-        if (!Progress().CollectedByBreaking(collectible)) {
-            Progress().PlacePickup(dummy->m_nPlacementId, dummy->GetPosition(), dummy->m_nModelIndex, nullptr);
+        if (!Collectibles().CollectedByBreaking(collectible)) {
+            PickupPlacement().PlacePickup(dummy->m_nPlacementId, dummy->GetPosition(), dummy->m_nModelIndex, nullptr);
             CWorld::Remove(dummy);
             delete dummy;
             return;
         }
-        if (Progress().CollectibleCollected(collectible)) {
+        if (Collectibles().CollectibleCollected(collectible)) {
             CWorld::Remove(dummy);
             delete dummy;
             return;

@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "base/Quaternion.h"
-#include "game/core/GameHooks.h"
+#include "game/core/Navigation.h"
+#include "game/core/RenderVisibility.h"
 #include "game/core/Pools.h"
-#include "game/core/Progress.h"
+#include "game/core/Collectibles.h"
 #include "game/core/ScriptEvents.h"
 #include "game/streaming/ClumpKindModelInfos.h"
 #include "game/streaming/ModelInfo.h"
@@ -95,7 +96,7 @@ void ObjectInstanceLoaderImpl::Create(IplFileFormat::ObjectInstanceFileObject* o
     m_nAreaCode = static_cast<int>(o->areaCode);
     const int model = o->modelIndex;
     if (mi->GetColModel() == nullptr && mi->m_type != MODELINFO_PANIM) GiveBoxWhenNone(mi);
-    const short collectible = Progress().CollectibleIndex(o->collectibleKey);
+    const short collectible = Collectibles().CollectibleIndex(o->collectibleKey);
     CEntity* e = nullptr;
     if (mi->m_type == MODELINFO_PANIM) {
         Trigger* trigger = PlaceholderTrigger();
@@ -111,11 +112,11 @@ void ObjectInstanceLoaderImpl::Create(IplFileFormat::ObjectInstanceFileObject* o
         ScriptEvents().PropCreated(prop);
         prop->PostConstructor(model, trigger);
         if (CPAnimModelInfo::IsDoor(*mi))
-            gamehooks::DoorPathableChanged(prop, prop->m_nDoorState == 0);
+            Navigation().DoorPathableChanged(prop, prop->m_nDoorState == 0);
         e = prop;
     } else if (mi->m_objectDataIndex != -1 || collectible != -1) {
         if (collectible != -1 &&
-            (Progress().CollectibleCollected(collectible) || !Progress().CollectibleAvailable(collectible)))
+            (Collectibles().CollectibleCollected(collectible) || !Collectibles().CollectibleAvailable(collectible)))
             return;
         auto* dummy = new CDummyObject();
         if (dummy == nullptr) return;
@@ -180,7 +181,7 @@ void OcclusionVolumeLoaderImpl::SetPosn(float x, float y, float z) {
 
 void OcclusionVolumeLoaderImpl::End(float width, float length, float height, float rotation) {
     if (!m_bBoundsPass) return;
-    gamehooks::AddOccluder(CVector(m_pos[0], m_pos[1], m_pos[2] + height * 0.5f), width, length, height, rotation,
+    RenderVisibility().AddOccluder(CVector(m_pos[0], m_pos[1], m_pos[2] + height * 0.5f), width, length, height, rotation,
                            m_nAreaCode);
 }
 

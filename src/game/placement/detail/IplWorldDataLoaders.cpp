@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "base/Hash.h"
-#include "game/core/GameHooks.h"
+#include "game/core/AiPaths.h"
 #include "game/core/GameState.h"
 #include "game/weapons/PropFactory.h"
 #include "game/areas/DATManager.h"
@@ -178,11 +178,11 @@ void PointLoaderImpl::End(float, const char*, int, const char* pickup, int picku
 void PathLoaderImpl::Begin(const char* name, int length, uint32_t, uint32_t, uint32_t) {
     char upper[260];
     PlacementName(name, length, upper);
-    m_pPath = gamehooks::NewPlacedPath(m_nSlot, HashUCstring(upper), kPlacementKind);
+    m_pPath = AiPaths().NewPlacedPath(m_nSlot, HashUCstring(upper), kPlacementKind);
 }
 
 void PathLoaderImpl::EndPointsElement(int, IplFileFormat::PathPointsLoader*) {
-    if (m_pPath != nullptr) gamehooks::AddPathPoint(m_pPath, m_points.m_point);
+    if (m_pPath != nullptr) AiPaths().AddPathPoint(m_pPath, m_points.m_point);
 }
 
 void RailLoaderImpl::Begin(const char* name, int length, uint32_t area, uint32_t) {

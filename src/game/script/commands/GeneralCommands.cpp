@@ -19,7 +19,7 @@
 #include "game/script/Punish.h"
 #include "game/script/ScriptManager.h"
 #include "game/script/commands/CommandNames.h"
-#include "game/core/GameHooks.h"
+#include "game/core/Yearbook.h"
 #include "game/core/GameState.h"
 #include "game/core/RestartPoints.h"
 #include "game/streaming/RefCounter.h"
@@ -85,7 +85,7 @@ void RecordScenarioScript(const LuaScript& script) { POIManager::SetScenarioScri
 
 void UnlockYearbookPhotoOf(int model) {
     int a = 0, b = 0, c = 0;
-    gamehooks::GetYearBookPhotoMask(model, a, b, c);
+    Yearbook().GetYearBookPhotoMask(model, a, b, c);
     UnlockManager::UnlockYearBookUpgrade(a, b, c);
 }
 
@@ -315,7 +315,7 @@ int cmdResetYearbookPhotos(lua_State*) {
 // The argument is a model index, not a ped handle.
 int cmdUnlockYearbookPicture(lua_State* L) {
     const int model = LuaParam::GetInt(L, 0);
-    if (gamehooks::IsPedValidForYearBookPhoto(model)) UnlockYearbookPhotoOf(model);
+    if (Yearbook().IsPedValidForYearBookPhoto(model)) UnlockYearbookPhotoOf(model);
     return 0;
 }
 
@@ -367,7 +367,7 @@ int cmdIsValidYearbookPhotoOfPed(lua_State* L) {
     const auto* player = dynamic_cast<const CPlayerPed*>(FindPlayerPed());
     float score = 0.0f;
     LuaParam::PushBool(L, ped != nullptr && player != nullptr &&
-                              gamehooks::IsPedValidForYearBookPhoto(ped->m_nModelIndex) &&
+                              Yearbook().IsPedValidForYearBookPhoto(ped->m_nModelIndex) &&
                               player->IsValidPhotoShot(ped, score));
     return 1;
 }

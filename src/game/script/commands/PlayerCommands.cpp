@@ -291,7 +291,7 @@ int cmdPlayerDetachFromVehicle(lua_State*) {
     for (ActionController* controller : {player->GetActionController(), player->GetTaskController()}) {
         if (controller != nullptr) controller->Stop();
     }
-    vehicle->m_Seats.RemoveDriver();
+    vehicle->m_seatList.RemoveDriver();
     if (g_ConversationSystem.IsRunning()) g_ConversationSystem.VehicleDeletedNotify(player);
     return 0;
 }

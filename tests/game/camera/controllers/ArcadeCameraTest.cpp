@@ -18,7 +18,7 @@ namespace {
 // so the default is the built-in one.
 const char* kArcadeGlobals = R"(
 track player PlayerButes
-track arcade_chase ArcadeRaceCameraButes m_f24 1.5 m_f28 4.0 m_f32 6.0
+track arcade_chase ArcadeRaceCameraButes m_fTargetHeight 1.5 m_fCameraHeight 4.0 m_fBackDistance 6.0
 bank GlobalsBank {
   playable Globals play player {
     bank ArcadeRaceCameraShots {

@@ -27,24 +27,24 @@ namespace camera_fixture {
 // the fight shots by their FOV, the vehicle shots by their distance at rest.
 inline const char* kCameraGlobals = R"(
 track player PlayerButes
-track fc_regular FollowCam3Butes m_f36 61.0
-track fc_regout FollowCam3Butes m_f36 62.0
-track fc_crouch FollowCam3Butes m_f36 63.0
-track fc_crouchout FollowCam3Butes m_f36 64.0
-track fc_fight FollowCam3Butes m_f36 65.0
-track fc_fightout FollowCam3Butes m_f36 66.0
-track fc_water FollowCam3Butes m_f36 67.0
-track fc_vehicle FollowCam3Butes m_f36 68.0
-track fc_wide FollowCam3Butes m_f36 90.0
+track fc_regular FollowCam3Butes m_fIdealFov 61.0
+track fc_regout FollowCam3Butes m_fIdealFov 62.0
+track fc_crouch FollowCam3Butes m_fIdealFov 63.0
+track fc_crouchout FollowCam3Butes m_fIdealFov 64.0
+track fc_fight FollowCam3Butes m_fIdealFov 65.0
+track fc_fightout FollowCam3Butes m_fIdealFov 66.0
+track fc_water FollowCam3Butes m_fIdealFov 67.0
+track fc_vehicle FollowCam3Butes m_fIdealFov 68.0
+track fc_wide FollowCam3Butes m_fIdealFov 90.0
 track fight_out FightCamButes m_fFov 58.0
 track fight_in FightCamButes m_fFov 52.0
 track fight_close FightCamButes m_fFov 40.0
-track veh_regular VehicleCamButes m_f24 4.7
-track veh_fly VehicleCamButes m_f24 6.0
-track veh_gokart VehicleCamButes m_f24 3.0
-track veh_mower VehicleCamButes m_f24 2.5
-track veh_moped VehicleCamButes m_f24 4.0
-track veh_chase VehicleCamButes m_f24 8.0
+track veh_regular VehicleCamButes m_fDistanceAtRest 4.7
+track veh_fly VehicleCamButes m_fDistanceAtRest 6.0
+track veh_gokart VehicleCamButes m_fDistanceAtRest 3.0
+track veh_mower VehicleCamButes m_fDistanceAtRest 2.5
+track veh_moped VehicleCamButes m_fDistanceAtRest 4.0
+track veh_chase VehicleCamButes m_fDistanceAtRest 8.0
 bank GlobalsBank {
   playable Globals play player {
     bank FollowCam3Shots {

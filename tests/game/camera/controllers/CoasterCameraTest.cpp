@@ -156,7 +156,7 @@ TEST_F(CoasterCamera, SocketForwardRowIsTheLookDirection) {
     };
     for (const Case& c : {Case{1, "filtered"}, Case{0, "direct"}}) {
         SCOPED_TRACE(c.name);
-        butes_.m_i92 = c.smoothing;
+        butes_.m_bSmoothing = c.smoothing;
         cam_.Reset();
         // Reset's angles already match the socket, so the filter holds them.
         const CVector resetLook(std::cos(cam_.GetPitch()) * std::sin(cam_.GetYaw()),
@@ -192,7 +192,7 @@ TEST_F(CoasterCamera, RumbleScriptFollowsTheRideTime) {
     TestRide ride(CVector(0.0f, 0.0f, 0.0f));
     ride.entity->m_nModelIndex = static_cast<int16_t>(MI_COASTER);
     Coaster::g_Rides[0] = ride.entity;
-    butes_.m_i64 = 0;  // no cooldown, so every frame also decides a rumble
+    butes_.m_nBigVibeCooldown = 0;  // no cooldown, so every frame also decides a rumble
     cam_.Reset();
     struct Step {
         float seconds;     // the frame's step
@@ -251,9 +251,9 @@ TEST_F(CoasterCamera, PulsePeriodAndBigVibeCooldown) {
     TestRide ride(CVector(0.0f, 0.0f, 0.0f));
     ride.entity->m_nModelIndex = static_cast<int16_t>(MI_COASTER);
     Coaster::g_Rides[0] = ride.entity;
-    butes_.m_i40 = 2;        // phase 1 every second frame
-    butes_.m_f28 = 100.0f;   // phase 1 runs through the big vibes
-    butes_.m_i60 = 1;        // with the flag set
+    butes_.m_nPhase1Period = 2;     // phase 1 every second frame
+    butes_.m_fPhase1End = 100.0f;   // phase 1 runs through the big vibes
+    butes_.m_bPhase1Flag = 1;       // with the flag set
     cam_.Reset();
     // Frames of 0.02 s: the first pulse on frame 3, then every other one.
     for (int frame = 1; frame <= 6; ++frame) {
@@ -266,7 +266,7 @@ TEST_F(CoasterCamera, PulsePeriodAndBigVibeCooldown) {
     }
     // Into the first big window: one big rumble, then three frames without
     // decisions while the pulses go on, then decisions again.
-    butes_.m_i40 = 0;
+    butes_.m_nPhase1Period = 0;
     cam_.Reset();
     const std::vector<RumbleCall> big = Frame(23.5f);
     ASSERT_EQ(big.size(), 2u);
@@ -286,8 +286,8 @@ TEST_F(CoasterCamera, RideSpeedPicksTheRumbleRange) {
     TestRide ride(CVector(0.0f, 0.0f, 0.0f));
     ride.entity->m_nModelIndex = static_cast<int16_t>(MI_COASTER);
     Coaster::g_Rides[0] = ride.entity;
-    butes_.m_f28 = butes_.m_f32 = butes_.m_f36 = 0.0f;  // no phases
-    butes_.m_i64 = 0;
+    butes_.m_fPhase1End = butes_.m_fBurstEnd = butes_.m_fPhase2End = 0.0f;  // no phases
+    butes_.m_nBigVibeCooldown = 0;
     cam_.Reset();
     struct Case {
         float perFrame;  // distance the socket moves each frame

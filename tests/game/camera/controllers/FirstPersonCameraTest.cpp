@@ -78,6 +78,23 @@ TEST_F(FirstPersonCamera, PitchHeldBetweenItsLimits) {
     }
 }
 
+// The view turns by the turn the manager's input step worked out for the
+// frame (degrees of yaw, a share of the pitch range), not by a fresh read
+// of the pad, which holds nothing here.
+TEST_F(FirstPersonCamera, TurnsByTheManagersFrameDeltas) {
+    camera_.Reset();
+    camera_.Update();
+    const float heading = camera_.GetHeading();
+    const float goal = camera_.GetPitchGoal();
+    g_CameraManager.m_fYawDelta = 10.0f;
+    g_CameraManager.m_fPitchDelta = 0.25f;
+    camera_.Update();
+    g_CameraManager.m_fYawDelta = 0.0f;
+    g_CameraManager.m_fPitchDelta = 0.0f;
+    EXPECT_NEAR(camera_.GetHeading() - heading, 10.0f, 0.01f);
+    EXPECT_NEAR(camera_.GetPitchGoal(), goal - 0.25f, 1e-5f);
+}
+
 // Coming from the offset camera while it aims at a wall within 50: the
 // first-person view turns to face the point it hit.
 TEST_F(FirstPersonCamera, TakesOverTheOffsetCameraAim) {

@@ -111,8 +111,8 @@ TEST_F(FollowCameraAvoidPed, ATownspersonBesideTheCameraLiftsItOverHisHead) {
     Frames(60);
     EXPECT_TRUE(camera_.AvoidingPed());
     EXPECT_GT(CameraZ(), headTop) << "over his head";
-    EXPECT_GT(Height(), ideal + 0.5f * t.m_f256);
-    EXPECT_LE(highest_, ideal + t.m_f256 + 0.01f) << "no higher than the highest rise";
+    EXPECT_GT(Height(), ideal + 0.5f * t.m_fMaxAvoidPedRise);
+    EXPECT_LE(highest_, ideal + t.m_fMaxAvoidPedRise + 0.01f) << "no higher than the highest rise";
 }
 
 // A camera pushed down to his waist among the townsfolk comes back up

@@ -9,6 +9,7 @@
 #include "game/camera/controllers/VehicleCameraController.h"
 #include "game/tuning/CameraButes.h"
 #include "game/world/Building.h"
+#include "game/vehicles/Automobile.h"
 
 namespace {
 
@@ -124,10 +125,11 @@ TEST_F(FollowModes, VehicleComponentFollowsTheRide) {
     vehicleMode.StartUp();
     vehicleMode.UpdateActive();
     EXPECT_FALSE(vehicleMode.IsActive());
-    CVehicle bike;
-    bike.m_vehicleKind = 1;
+    CAutomobile bike;
+    bike.m_vehicleType = VEHICLE_TYPE_BIKE;
     bike.SetPosition({0.0f, 0.0f, 1.0f});
     player_->m_pMyVehicle = &bike;
+    player_->m_bInVehicle = true;
     g_CameraManager.SetTransform({0.0f, -5.0f, 3.0f}, {0.0f, 0.0f, 1.5f});
     g_CameraManager.m_vecLookAt = CVector(0.0f, 0.0f, 1.5f);
     vehicleMode.UpdateActive();

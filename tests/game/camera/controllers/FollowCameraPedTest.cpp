@@ -52,7 +52,7 @@ protected:
 // unless the pose stands still off screen (or there is no skeleton).
 TEST_F(FollowCameraPed, TheBasePointIsJointTwoWhileThePoseIsLive) {
     player_->m_PedFlags.Set(51, true);
-    const float rise = camera_.GetTuning().m_f48;
+    const float rise = camera_.GetTuning().m_fSpecialTargetHeight;
     GiveSkeleton(player_, 1.3f, 1.6f);
     const CVector joint = joints_[2].pos;
     CVector p = camera_.CalcTargetPos();

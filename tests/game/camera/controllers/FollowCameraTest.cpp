@@ -9,6 +9,7 @@
 #include "game/peds/PedFlags.h"
 #include "game/tuning/CameraButes.h"
 #include "game/world/Building.h"
+#include "game/vehicles/Automobile.h"
 
 namespace {
 
@@ -42,7 +43,9 @@ protected:
             Advance(20);
         }
     }
-    float ShotFov() const { return camera_.GetRegularShot() != nullptr ? camera_.GetRegularShot()->m_f36 : -1.0f; }
+    float ShotFov() const {
+        return camera_.GetRegularShot() != nullptr ? camera_.GetRegularShot()->m_fIdealFov : -1.0f;
+    }
     LookBackFollowCamera camera_;
     CPed* player_ = nullptr;
 };
@@ -76,11 +79,11 @@ TEST_F(FollowCamera, ShotsOnFootCrouchingAndInWater) {
         EXPECT_FLOAT_EQ(ShotFov(), s.shotFov) << s.what;
     }
     // An area change jumps to the area's shot; crouching blends towards its shot.
-    EXPECT_FLOAT_EQ(camera_.GetTuning().m_f36, 61.0f);
+    EXPECT_FLOAT_EQ(camera_.GetTuning().m_fIdealFov, 61.0f);
     player_->m_PedFlags.Set(kPedFlagCrouching, true);
     Frames(1);
-    EXPECT_GT(camera_.GetTuning().m_f36, 61.0f);
-    EXPECT_LT(camera_.GetTuning().m_f36, 63.0f);
+    EXPECT_GT(camera_.GetTuning().m_fIdealFov, 61.0f);
+    EXPECT_LT(camera_.GetTuning().m_fIdealFov, 63.0f);
 }
 
 // A shot set by name outlasts crouching, swimming and area changes until
@@ -93,7 +96,7 @@ TEST_F(FollowCamera, ANamedShotStaysInForce) {
     player_->m_nPhysicsFlagsA |= CPhysical::kPfaInLiquid;
     CGameState::currArea = kOutsideArea;
     Frames(5);
-    EXPECT_FLOAT_EQ(camera_.GetTuning().m_f36, 90.0f);
+    EXPECT_FLOAT_EQ(camera_.GetTuning().m_fIdealFov, 90.0f);
     EXPECT_FLOAT_EQ(camera_.GetIdealFOV(), 90.0f);
 
     EXPECT_FALSE(camera_.SetShot("NoSuchShot"));
@@ -111,8 +114,8 @@ TEST_F(FollowCamera, ResetPutsTheCameraBehindThePlayer) {
     const FollowCameraDesired& out = camera_.GetOutput();
     const FollowCam3Butes& t = camera_.GetTuning();
     EXPECT_NEAR(out.m_vecCamera.x, 0.0f, 1e-3f);
-    EXPECT_NEAR(out.m_vecCamera.y, -t.m_f68, 0.05f);
-    EXPECT_NEAR(out.m_vecCamera.z - out.m_vecLookAt.z, t.m_f96, 0.1f);
+    EXPECT_NEAR(out.m_vecCamera.y, -t.m_fResetDistance, 0.05f);
+    EXPECT_NEAR(out.m_vecCamera.z - out.m_vecLookAt.z, t.m_fIdealHeight, 0.1f);
     EXPECT_NEAR(out.m_vecLookAt.y, 0.0f, 0.05f);
     EXPECT_FLOAT_EQ(g_CameraManager.GetPosition().y, out.m_vecCamera.y) << "handed to the manager";
     const CVector dir = camera_.GetCameraDirForMovement();
@@ -195,14 +198,15 @@ TEST_F(FollowCamera, AutoFollowSwingsTheCameraBehindATurnedPlayer) {
 TEST_F(FollowCamera, RidingUsesTheVehicleShot) {
     Start();
     Frames(2);
-    CVehicle bike;
-    bike.m_vehicleKind = 1;
+    CAutomobile bike;
+    bike.m_vehicleType = VEHICLE_TYPE_BIKE;
     bike.SetPosition(player_->GetPosition());
     player_->m_pMyVehicle = &bike;
+    player_->m_bInVehicle = true;
     Frames(3);
     EXPECT_TRUE(camera_.InVehicleMode());
     EXPECT_FLOAT_EQ(ShotFov(), 68.0f);
-    EXPECT_FLOAT_EQ(camera_.GetTuning().m_f36, 68.0f);
+    EXPECT_FLOAT_EQ(camera_.GetTuning().m_fIdealFov, 68.0f);
     const CVector offset = camera_.GetOutput().m_vecCamera - camera_.GetOutput().m_vecLookAt;
     EXPECT_LT(offset.y, -1.0f) << "still behind the rider";
     player_->m_pMyVehicle = nullptr;

@@ -68,6 +68,33 @@ TEST_F(OffsetCamera, PitchPositionShowsTheAngleAimedAt) {
     }
 }
 
+// The camera turns by the turn the manager's input step worked out for the
+// frame, once the controls held from before its reset are let go.
+TEST_F(OffsetCamera, TurnsByTheManagersFrameDeltasOnceLetGo) {
+    g_CameraManager.m_fYawDelta = 10.0f;
+    g_CameraManager.m_fPitchDelta = 0.25f;
+    camera_.Reset();
+    const float goal = camera_.GetPitchGoal();
+    const float heading = camera_.GetHeading();
+    Frames(3);
+    EXPECT_TRUE(camera_.InputSettling());
+    EXPECT_FLOAT_EQ(camera_.GetPitchGoal(), goal) << "held from before: ignored";
+    g_CameraManager.m_fYawDelta = 0.0f;
+    g_CameraManager.m_fPitchDelta = 0.0f;
+    Frames(1);
+    EXPECT_FALSE(camera_.InputSettling());
+    g_CameraManager.m_fYawDelta = 10.0f;
+    g_CameraManager.m_fPitchDelta = 0.25f;
+    Frames(1);
+    g_CameraManager.m_fYawDelta = 0.0f;
+    g_CameraManager.m_fPitchDelta = 0.0f;
+    EXPECT_NEAR(camera_.GetPitchGoal(), goal + 0.25f, 1e-5f);
+    EXPECT_GT(CGeneral::LimitRadianAngle(camera_.GetHeading() - heading), 0.01f);
+    // The nodes read the turn and the aim as its two parametric values.
+    EXPECT_GT(camera_.GetParametric(true), 0.5f);
+    EXPECT_FLOAT_EQ(camera_.GetParametric(false), camera_.GetPitchGoal());
+}
+
 // Aimed at a point, the camera's line of sight passes through it.
 TEST_F(OffsetCamera, LookAtPositionAimsThroughThePoint) {
     const CVector points[] = {{3.0f, 10.0f, 1.0f}, {-4.0f, 8.0f, 4.0f}, {2.0f, -9.0f, 0.0f}};

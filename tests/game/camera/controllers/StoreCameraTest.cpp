@@ -51,9 +51,9 @@ protected:
     }
     // No acceleration: every frame moves the turn on by step.
     void ConstantSpeed(float step) {
-        butes_.m_i24 = 0;
-        butes_.m_f32 = step;
-        butes_.m_f36 = 1.0f;
+        butes_.m_bAccelerate = 0;
+        butes_.m_fInitialSpeed = step;
+        butes_.m_fMaxSpeed = 1.0f;
     }
 
     CameraHooks hooks_;
@@ -76,8 +76,8 @@ TEST_F(StoreCamera, EasingShapesTheTurn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.easeType);
         ConstantSpeed(0.5f);
-        butes_.m_i44 = c.easeType;
-        butes_.m_f48 = c.exponent;
+        butes_.m_nEaseType = c.easeType;
+        butes_.m_fEaseExponent = c.exponent;
         Settle();
         cam_.SetLookAtObject(1, 0, false);
         cam_.Update();
@@ -117,8 +117,8 @@ TEST_F(StoreCamera, TurnEndsOnTheGoalAndComesToRest) {
 }
 
 TEST_F(StoreCamera, NewItemKeepsARunningSpeedOnly) {
-    butes_.m_f32 = 0.01f;  // initial speed
-    butes_.m_f28 = 0.02f;  // acceleration
+    butes_.m_fInitialSpeed = 0.01f;
+    butes_.m_fAcceleration = 0.02f;
     Settle();
     cam_.SetLookAtObject(1, 0, false);
     EXPECT_FLOAT_EQ(cam_.m_fSpeed, 0.01f);
@@ -134,7 +134,7 @@ TEST_F(StoreCamera, NewItemKeepsARunningSpeedOnly) {
     for (int i = 0; i < 10; ++i) cam_.Update();
     EXPECT_LE(cam_.m_fSpeed, 0.08f);
     // Keep speed off: a new turn always starts at the initial speed.
-    butes_.m_i40 = 0;
+    butes_.m_bKeepSpeed = 0;
     cam_.m_fSpeed = 0.06f;
     cam_.SetLookAtObject(1, 0, false);
     EXPECT_FLOAT_EQ(cam_.m_fSpeed, 0.01f);

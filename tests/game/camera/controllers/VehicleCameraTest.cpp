@@ -5,6 +5,8 @@
 #include "CameraFixture.h"
 #include "game/camera/controllers/VehicleCameraController.h"
 #include "game/tuning/CameraButes.h"
+#include "game/vehicles/Automobile.h"
+#include "support/VehicleClasses.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ protected:
     void SetUp() override {
         CameraWorld::SetUp();
         player_ = NewPlayer({0.0f, 0.0f, 1.0f});
-        vehicle_ = new CVehicle();
+        vehicle_ = new CAutomobile();
         vehicle_->SetPosition({0.0f, 0.0f, 1.0f});
         camera_.StartUp();
     }
@@ -25,9 +27,10 @@ protected:
         CameraWorld::TearDown();
     }
     void Ride(int kind, int vehicleClass) {
-        vehicle_->m_vehicleKind = kind;
-        vehicle_->m_nVehicleClass = vehicleClass;
+        vehicle_->m_vehicleType = static_cast<VehicleType>(kind);
+        testvehicles::SetVehicleClass(*vehicle_, vehicleClass);
         player_->m_pMyVehicle = vehicle_;
+        player_->m_bInVehicle = true;
     }
     VehicleCameraController camera_;
     CPed* player_ = nullptr;
@@ -52,14 +55,14 @@ TEST_F(VehicleCamera, RecordsChosenByClass) {
     for (const Case& c : cases) {
         Ride(c.kind, c.vehicleClass);
         ASSERT_NE(camera_.ChooseGoal(), nullptr);
-        EXPECT_FLOAT_EQ(camera_.ChooseGoal()->m_f24, c.distance) << "class " << c.vehicleClass;
+        EXPECT_FLOAT_EQ(camera_.ChooseGoal()->m_fDistanceAtRest, c.distance) << "class " << c.vehicleClass;
         camera_.Reset();
-        EXPECT_FLOAT_EQ(camera_.GetWorkingButes().m_f24, c.distance) << "class " << c.vehicleClass;
+        EXPECT_FLOAT_EQ(camera_.GetWorkingButes().m_fDistanceAtRest, c.distance) << "class " << c.vehicleClass;
     }
     EXPECT_TRUE(camera_.SetShot("Chase"));
-    EXPECT_FLOAT_EQ(camera_.ChooseGoal()->m_f24, 8.0f);
+    EXPECT_FLOAT_EQ(camera_.ChooseGoal()->m_fDistanceAtRest, 8.0f);
     EXPECT_TRUE(camera_.SetShot("NoSuchShot"));
-    EXPECT_FLOAT_EQ(camera_.ChooseGoal()->m_f24, 4.7f) << "an unknown shot is no shot";
+    EXPECT_FLOAT_EQ(camera_.ChooseGoal()->m_fDistanceAtRest, 4.7f) << "an unknown shot is no shot";
 }
 
 // The working record moves towards a new goal at the regular blend rate
@@ -69,7 +72,7 @@ TEST_F(VehicleCamera, WorkingRecordBlendsTowardsTheGoal) {
     camera_.Reset();
     Ride(0, 7);
     camera_.UpdateAsComponent(0.02f);
-    const float d = camera_.GetWorkingButes().m_f24;
+    const float d = camera_.GetWorkingButes().m_fDistanceAtRest;
     EXPECT_LT(d, 4.7f);
     EXPECT_GT(d, 4.6f);
 }

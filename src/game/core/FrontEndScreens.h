@@ -1,0 +1,19 @@
+#pragma once
+// The front end's screens the folders below it open: the save screen (the
+// save location it offers becomes the one of a name hash) and the message
+// screen with the text of a key, over the picture (the collision store's
+// blocking load). game/flow installs the front end's answer once at
+// start-up; until then no screen opens.
+#include <cstdint>
+
+class IFrontEndScreens {
+public:
+    virtual ~IFrontEndScreens() = default;
+    virtual void SetLastSaveLocation(uint32_t nameHash) { (void)nameHash; }
+    virtual void EnterSaveScreen() {}
+    virtual void ShowMessageScreen(const char* key) { (void)key; }
+};
+
+// Null puts the resting answer back.
+void SetFrontEndScreens(IFrontEndScreens* screens);
+IFrontEndScreens& FrontEndScreens();

@@ -1,0 +1,34 @@
+#pragma once
+// What the folders below the minigames ask of them: whether one runs (the
+// bumps, the pads, the physical step), the current minigame's number and
+// whether it is running (the vehicles' damage and drive), whether it takes an object's
+// collision as its own, a dart stuck where it struck (its sound and
+// shadow), and whether a running race has a racer inside a rectangle (the
+// collision store keeps its slots loaded). game/flow installs the
+// minigames' answer once at start-up; until then none runs.
+class CObject;
+class CRect;
+class CVector;
+
+class IMinigameService {
+public:
+    virtual ~IMinigameService() = default;
+    virtual bool MinigameActive() { return false; }
+    // The current minigame's number (15 the race), 0 when there is none, and
+    // whether it is running.
+    virtual int CurrentMinigameNumber() { return 0; }
+    virtual bool CurrentMinigameRunning() { return false; }
+    virtual bool MinigameProcessCollision(CObject* object) {
+        (void)object;
+        return false;
+    }
+    virtual void DartStuck(const CVector& at, const CVector& normal) { (void)at, (void)normal; }
+    virtual bool RacerInsideRect(const CRect& rect) {
+        (void)rect;
+        return false;
+    }
+};
+
+// Null puts the resting answer back.
+void SetMinigameService(IMinigameService* minigames);
+IMinigameService& MinigameService();

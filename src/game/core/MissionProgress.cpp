@@ -1,0 +1,13 @@
+#include "game/core/MissionProgress.h"
+
+namespace {
+
+IMissionProgress sNoMissionProgress;
+IMissionProgress* sMissionProgress = &sNoMissionProgress;
+
+}  // namespace
+
+void SetMissionProgress(IMissionProgress* missions) {
+    sMissionProgress = missions != nullptr ? missions : &sNoMissionProgress;
+}
+IMissionProgress& MissionProgress() { return *sMissionProgress; }

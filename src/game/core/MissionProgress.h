@@ -1,0 +1,40 @@
+#pragma once
+// The missions' state as the folders below them read and steer it: the top
+// running mission's kind, whether a mission runs (and whether the top one
+// handles the clock, or is a class), holding both mission instances, and
+// whether a mission has been passed or reached. game/progress answers from
+// the mission manager (part of the player's progress, Progress.h); until
+// then no mission runs and none has been passed.
+class IMissionProgress {
+public:
+    virtual ~IMissionProgress() = default;
+    // The kind of the top running mission's record, -1 when none runs.
+    virtual int TopMissionKind() const { return -1; }
+    // Whether either mission instance is on a mission, and whether the top
+    // one runs a mission whose record says it handles the clock (the clock
+    // stands then).
+    virtual bool OnMission() const { return false; }
+    virtual bool TopMissionHandlesClock() const { return false; }
+    // Holds or lets go both mission instances (a store screen open holds
+    // them).
+    virtual void PauseMissions(bool on) { (void)on; }
+    // Whether the mission of that number has been passed (its state record
+    // counts a success).
+    virtual bool MissionCompleted(int mission) const {
+        (void)mission;
+        return false;
+    }
+    // Whether the mission of that number is reached: its state record
+    // counts a success or a forced completion, or (orRunning) a run
+    // instance runs it now. A number that names no mission is never reached.
+    virtual bool MissionReached(int mission, bool orRunning) const {
+        (void)mission, (void)orRunning;
+        return false;
+    }
+    // Whether the player is on a class mission.
+    virtual bool OnClassMission() const { return false; }
+};
+
+// Null puts the resting answer back.
+void SetMissionProgress(IMissionProgress* missions);
+IMissionProgress& MissionProgress();

@@ -1,0 +1,3 @@
+#include "game/vehicles/AutoPilot.h"
+
+void CAutoPilot::FollowRoute(int, bool, bool) {}

@@ -1,0 +1,3 @@
+#include "game/vehicles/CarCtrl.h"
+
+void CCarCtrl::SwitchVehicleToRealPhysics(CVehicle*) {}
