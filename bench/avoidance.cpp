@@ -17,6 +17,7 @@
 #include "game/peds/PedEnums.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/SimpleModelInfo.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/world/Placeable.h"
@@ -86,7 +87,7 @@ struct Square {
                 CObstacleManager::RegisterEntity(b);
                 things.push_back(b);
             }
-            auto* van = new CVehicle;
+            CVehicle* van = new CAutomobile;
             van->SetModelIndexNoCreate(kVan);
             van->SetPosition(CVector(4, -3, 0));
             things.push_back(van);
