@@ -18,7 +18,6 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/SimpleModelInfo.h"
 #include "game/vehicles/Automobile.h"
-#include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/world/Placeable.h"
 #include "game/world/World.h"
@@ -87,7 +86,7 @@ struct Square {
                 CObstacleManager::RegisterEntity(b);
                 things.push_back(b);
             }
-            CVehicle* van = new CAutomobile;
+            auto* van = new CAutomobile;
             van->SetModelIndexNoCreate(kVan);
             van->SetPosition(CVector(4, -3, 0));
             things.push_back(van);

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is
-# missing. Only the missing ones are installed and nothing installed is
-# upgraded; apt's output is shown only when it fails.
+# Installs the Debian packages the build and the tests need, and those
+# given as arguments, when any is missing. Only the missing ones are
+# installed and nothing installed is upgraded; apt's output is shown only
+# when it fails.
 set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
           liblua5.1-0-dev libsdl2-dev libjpeg62-turbo-dev libpng-dev xvfb
           libbullet-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
 PACKAGES+=(libosmesa6-dev)  # the GPU benchmark's peer, Mesa's llvmpipe (bench_gx_peer)
+PACKAGES+=("$@")  # a script's own extras (scripts/build-clang.sh: the compiler)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -53,19 +53,18 @@ void FileArchive::ReleaseWithoutClose(FileArchive* archive) {
     }
 }
 
-TextFileArchive::TextFileArchive(int handle, Mode::Type mode)
-    : FileArchive(FileType::Text), m_nFile(handle), m_eMode(mode) {}
+TextFileArchive::TextFileArchive(int handle) : FileArchive(FileType::Text), m_nFile(handle) {}
 
 TextFileArchive* TextFileArchive::Create(const char* path, Mode::Type mode, bool) {
     CMemIdScope id(39);
     if (mode == Mode::Read) {
         int handle = CFileMgr::OpenFile(path, "r", 0x20000);
         if (handle == 0) return nullptr;
-        return new TextFileArchive(handle, mode);
+        return new TextFileArchive(handle);
     }
     if (mode == Mode::Write) {
         // The file manager writes nothing; the archive keeps what is written.
-        return new TextFileArchive(0, mode);
+        return new TextFileArchive(0);
     }
     return nullptr;
 }
@@ -75,7 +74,7 @@ TextFileArchive* TextFileArchive::CreateWithoutOpen(int handle, int offset, int 
     if (handle == 0) return nullptr;
     if (offset < 0 || offset > 0x7FFFFFFF / 2048) return nullptr;
     CFileMgr::Seek(handle, offset * 2048, 0);
-    TextFileArchive* archive = new TextFileArchive(handle, Mode::Read);
+    TextFileArchive* archive = new TextFileArchive(handle);
     // A member's lines end with the member: reading never runs on into the
     // next one. A size of 0 or less reads to the end of the file.
     if (size > 0) {

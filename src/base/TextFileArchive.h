@@ -71,7 +71,7 @@ public:
     bool ReadAnything() const override { return m_bReadAnything; }
 
 private:
-    TextFileArchive(int handle, Mode::Type mode);
+    explicit TextFileArchive(int handle);
     // The rest of the next line after label, or null (line pushed back).
     const char* ReadLabelled(const char* label);
     // The next line of the file (or member) into m_line; false at its end.
@@ -81,7 +81,6 @@ private:
     bool NextRawChar(char& c);
 
     int m_nFile;
-    Mode::Type m_eMode;
     int m_nEnd = -1;  // the member's end in the file, -1 for none
     char m_line[kLineSize] = {};
     bool m_bPushedBack = false;

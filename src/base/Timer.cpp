@@ -1,10 +1,23 @@
 #include "base/Timer.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr float kTicksPerMs = float(OS_TICKS_PER_MILLISECOND);
 constexpr float kMinTimeStep = 0.5f;
 constexpr float kMaxTimeStep = 3.0f;
 constexpr uint32_t kMaxFrameGameMs = 60;
+
+// A frame's milliseconds cut to a whole number. The first update after a
+// long suspension, or after the time base was set back, can make a frame
+// far beyond 32 bits or below zero: converting through 64 bits keeps that
+// defined, and the 32-bit counters take it modulo 2^32.
+int64_t WholeMs(float ms) {
+    constexpr float kLimit = 0x1p62f;
+    if (std::isnan(ms)) return 0;
+    return int64_t(std::clamp(ms, -kLimit, kLimit));
+}
 }  // namespace
 
 std::atomic<bool> CTimer::m_UserPause{false};
@@ -64,16 +77,16 @@ void CTimer::Update() {
 
     const float frameMs = float(frameCycles) * ms_fTimeScale / kTicksPerMs;
     float step = frameMs / 20.0f;
-    m_snTimeInMilliseconds += uint32_t(frameMs);
+    m_snTimeInMilliseconds += uint32_t(WholeMs(frameMs));
     m_snTimeInMillisecondsNonClipped += frameMs;
 
-    int32_t ms = int32_t(float(m_GameMilliseconds) + frameMs);
-    m_GameSeconds += ms / 1000;
-    m_GameMilliseconds = ms % 1000;
-    m_GameMinutes += m_GameSeconds / 60;
-    m_GameSeconds %= 60;
-    m_GameHours += m_GameMinutes / 60;
-    m_GameMinutes %= 60;
+    const int64_t ms = WholeMs(float(m_GameMilliseconds) + frameMs);
+    const int64_t seconds = m_GameSeconds + ms / 1000;
+    m_GameMilliseconds = int32_t(ms % 1000);
+    const int64_t minutes = m_GameMinutes + seconds / 60;
+    m_GameSeconds = int32_t(seconds % 60);
+    m_GameHours = int32_t(m_GameHours + minutes / 60);
+    m_GameMinutes = int32_t(minutes % 60);
 
     if (step < kMinTimeStep && !paused && ms_fTimeScale >= 1.0f) step = kMinTimeStep;
     ms_fTimeStepNonClipped = step;

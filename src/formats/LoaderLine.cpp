@@ -32,4 +32,15 @@ char* CleanLoaderLine(char* line) {
     return p;
 }
 
+bool LoaderTextHasEntries(const char* text, size_t size) {
+    size_t pos = 0;
+    int number = 0;
+    std::string line;
+    bool cut = false;
+    while (NextLoaderLine(text, size, pos, number, line, cut)) {
+        if (!line.empty() && line[0] != '#') return true;
+    }
+    return false;
+}
+
 }  // namespace formats

@@ -20,4 +20,8 @@ bool NextLoaderLine(const char* text, size_t size, size_t& pos, int& number, std
 // character after the leading blanks.
 char* CleanLoaderLine(char* line);
 
+// Whether any line holds more than blanks or a comment ('#' first): a table
+// without one gives nothing, whatever it was meant to hold.
+bool LoaderTextHasEntries(const char* text, size_t size);
+
 }  // namespace formats

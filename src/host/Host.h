@@ -2,7 +2,7 @@
 // The host backend: the one interface between the console's libraries on
 // this host and the machine around them. It shows the pictures, brings the
 // remotes' input for each frame, keeps the clock the remote library reads
-// and says how disc reads complete (audio output joins it later). Start-up
+// says how disc reads complete and plays the sound mix. Start-up
 // (platform::Start) chooses one backend for the run and installs it; the
 // video interface, the remote library and the disc reach it through
 // CurrentBackend().
@@ -14,7 +14,8 @@
 //         shown against the script's own clock, else no controller is ever
 //         connected and the clock is the host's monotonic clock; disc reads
 //         complete on the thread that queued them, so a run does the same
-//         thing every time.
+//         thing every time. It has no sound device: the audio kit mixes on
+//         the time base instead.
 //   sdl   a window. One thread of its own does all SDL work: it shows the
 //         pictures, turns window events into the console's requests
 //         (closing the window is a power-off, F12 or Home a reset) and
@@ -34,6 +35,17 @@ class ScriptPlayer;
 }
 
 namespace platform {
+
+// What a sound device pulls: the audio kit's mix.
+class AudioSource {
+public:
+    // Mixes frames of 16-bit stereo into out. Called on the device's own
+    // thread; it must not wait long.
+    virtual void RenderAudio(int16_t* out, int frames) = 0;
+
+protected:
+    ~AudioSource() = default;
+};
 
 class HostBackend {
 public:
@@ -75,6 +87,20 @@ public:
     // semaphore or retrace call (false). Asked once, by start-up.
     // null: false. sdl: true.
     virtual bool ThreadedDiscReads() const = 0;
+
+    // Sound. Starts the device pulling frames at rate from source; false
+    // when there is none (the caller then mixes on its own clock). A second
+    // start replaces the first. StopAudio stops it and returns once no pull
+    // runs any more. Any thread.
+    // null (and any backend without a device): false. sdl: SDL's audio
+    //       device, opened by the window thread; a device that does not
+    //       open is said once, and false.
+    virtual bool StartAudio(int rate, AudioSource* source) {
+        (void)rate;
+        (void)source;
+        return false;
+    }
+    virtual void StopAudio() {}
 
     // "null" or "sdl". Any thread.
     virtual const char* Name() const = 0;

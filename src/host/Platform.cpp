@@ -17,6 +17,7 @@
 #include "host/OSSystem.h"
 #include "host/PlatformRun.h"
 #include "host/Png.h"
+#include "host/SoundCapture.h"
 #include "host/Video.h"
 
 namespace platform {
@@ -49,7 +50,7 @@ void SetEndOfRunCheck(void (*check)()) { gEndOfRunCheck = check; }
 
 void Shutdown(bool restarting) {
     if (gShutDown.exchange(true)) return;
-    if (!restarting && gEndOfRunCheck) gEndOfRunCheck();
+    if (void (*check)() = gEndOfRunCheck.load(); !restarting && check) check();
     if (!gOptions.screenshot.empty()) {
         Framebuffer picture;
         if (!VideoLastPicture(&picture)) {
@@ -63,6 +64,7 @@ void Shutdown(bool restarting) {
         }
     }
     SetBackend(nullptr);
+    if (!SoundCaptureClose()) gExitStatus = 1;
     DiscShutdown();
     std::fflush(stdout);
     std::fflush(stderr);

@@ -27,6 +27,8 @@
 //                       (counted from its first frame, 1) as PNG; may be
 //                       given several times
 //   --input FILE        play the remotes from a scripted input file
+//   --sound-capture FILE  write the main sound mix as a WAV file as it is
+//                       made (checked as --screenshot)
 //   --language L        console language: en fr de it es nl ja (default en)
 //   --aspect A          4:3 or 16:9 (default 4:3)
 //   --hz F              50 or 60 (default 60)
@@ -44,7 +46,8 @@
 // never came, a frame-rate run that ended before its report), 2 for a bad
 // option or a start-up error: a disc folder that cannot be read, an input
 // script that cannot be read or parsed, a screenshot path that is a folder,
-// a pipe or a device, or lies in a missing folder.
+// a pipe or a device, or lies in a missing folder (and so for a sound
+// capture's path).
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +66,7 @@ struct Options {
     std::string screenshot;
     std::vector<std::pair<int, std::string>> screenshotsAt;  // frame, file
     std::string inputScript;  // a scripted input file for the remotes
+    std::string soundCapture;  // the WAV file the sound mix is written to
     ConsoleSettings settings;
 };
 

@@ -19,6 +19,7 @@
 #include "host/OSSystem.h"
 #include "host/OSTime.h"
 #include "host/PlatformRun.h"
+#include "host/SoundCapture.h"
 #include "host/Video.h"
 #include "host/remote/RemoteScript.h"
 
@@ -43,6 +44,7 @@ const char kUsage[] =
     "  --screenshot-at N:FILE  write the picture of the running game's frame N\n"
     "                      as PNG (may be given several times)\n"
     "  --input FILE        play the remotes from a scripted input file\n"
+    "  --sound-capture FILE  write the main sound mix as a WAV file\n"
     "  --language L        console language: en fr de it es nl ja (default en)\n"
     "  --aspect A          4:3 or 16:9 (default 4:3)\n"
     "  --hz F              50 or 60 (default 60)\n"
@@ -53,7 +55,7 @@ const char kUsage[] =
     "stops it. Exit status: 0 after a power-off or the last of --frames, 1 when\n"
     "the run failed (a panic, a screenshot not written, a frame-rate run cut\n"
     "short), 2 for a bad option or a start-up error (disc folder or its\n"
-    "streaming archive, input script, screenshot path).\n";
+    "streaming archive, input script, screenshot or sound capture path).\n";
 
 struct Named {
     const char* name;
@@ -116,27 +118,31 @@ bool MountDisc(const std::string& dir, std::string* error) {
 // folder, something other than a regular file (a pipe would hold the game
 // up for ever), or a file in a folder that does not exist. Other failures
 // (no permission, a full disc) show when the picture is written.
-bool CheckScreenshotPath(const std::string& path, std::string* error) {
+bool CheckOutputPath(const std::string& path, const char* what, const char* example, std::string* error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (fs::is_directory(status)) {
-        *error = "screenshot '" + path + "' is a folder; give a file name such as shot.png";
+        *error = std::string(what) + " '" + path + "' is a folder; give a file name such as " + example;
         return false;
     }
     if (fs::exists(status) && !fs::is_regular_file(status)) {
-        *error = "screenshot '" + path + "' is " + (fs::is_fifo(status) ? "a pipe" : "not a regular file") +
-                 "; screenshots are written to regular files only";
+        *error = std::string(what) + " '" + path + "' is " + (fs::is_fifo(status) ? "a pipe" : "not a regular file") +
+                 "; " + what + "s are written to regular files only";
         return false;
     }
     fs::path parent = fs::path(path).parent_path();
     if (parent.empty()) parent = ".";
     if (!fs::is_directory(parent, ec)) {
-        *error = "screenshot '" + path + "': the folder '" + parent.string() +
+        *error = std::string(what) + " '" + path + "': the folder '" + parent.string() +
                  (fs::exists(parent, ec) ? "' is not a folder" : "' does not exist");
         return false;
     }
     return true;
+}
+
+bool CheckScreenshotPath(const std::string& path, std::string* error) {
+    return CheckOutputPath(path, "screenshot", "shot.png", error);
 }
 
 // Said once when the game falls back to headless by itself, so that a run
@@ -246,6 +252,10 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options, st
             if (!needValue()) return ParseResult::kError;
             if (value.empty()) return bad();
             options->screenshot = value;
+        } else if (arg == "--sound-capture") {
+            if (!needValue()) return ParseResult::kError;
+            if (value.empty()) return bad();
+            options->soundCapture = value;
         } else if (arg == "--input") {
             if (!needValue()) return ParseResult::kError;
             if (value.empty()) return bad();
@@ -310,6 +320,10 @@ bool Start(const Options& options, std::string* error) {
     for (const auto& shot : options.screenshotsAt) {
         if (!CheckScreenshotPath(shot.second, error)) return false;
     }
+    if (!options.soundCapture.empty() &&
+        (!CheckOutputPath(options.soundCapture, "sound capture", "sound.wav", error) ||
+         !SoundCaptureOpen(options.soundCapture, error)))
+        return false;
     SetConsoleSettings(options.settings);
     OSInit();
     InstallSignalHandlers();

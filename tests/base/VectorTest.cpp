@@ -190,7 +190,8 @@ TEST(Vector3Family, WordSemantics) {
     partial = a;  // Vector3_1 assignment: x, y, z only
     EXPECT_EQ(partial.w, 2.0f);
     EXPECT_EQ(partial.z, 3.0f);
-    partial = partial;
+    const Vector3_1& same = partial;  // self-assignment through another name
+    partial = same;
     EXPECT_EQ(partial.z, 3.0f);
 
     Vector3 lo(5.0f, -1.0f, 3.0f);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/ModelInfoFile.h"
+#include "support/JoinText.h"
 
 using namespace formats;
 
@@ -84,11 +85,11 @@ public:
     }
     void Effect(const ModelInfoEffect& e) override {
         std::string l = "2dfx " + std::to_string(e.index);
-        for (float v : e.pos) l += " " + Num(v);
-        for (uint32_t c : e.colour) l += " " + std::to_string(c);
+        for (float v : e.pos) l += JoinText(" ", Num(v));
+        for (uint32_t c : e.colour) l += JoinText(" ", std::to_string(c));
         l += std::string(" ") + e.texture1 + " " + e.texture2;
-        for (float v : e.values) l += " " + Num(v);
-        for (uint32_t w : e.words) l += " " + std::to_string(w);
+        for (float v : e.values) l += JoinText(" ", Num(v));
+        for (uint32_t w : e.words) l += JoinText(" ", std::to_string(w));
         Add(l);
     }
     void PAnim(const ModelInfoPAnim& e) override {

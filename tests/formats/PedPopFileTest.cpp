@@ -79,7 +79,8 @@ TEST(PedPopFile, CorruptInputIsReportedAndBounded) {
         {"short outdoor line", "60 30\n30 10 20 20 5 15\n", 1, 0, 0},
         {"words for ranges", "far near\nx\n", 2, 0, 0},
         {"block cut short", std::string(kPedPopRanges) + "Harbour\n4 1\n", 1, 1, 1},
-        {"overlong line", std::string(kPedPopRanges) + "Harbour\n" + std::string(1000, '7') + "\n1\n2\n3\n", 1, 1, 4},
+        // Cut to a 349-digit number, which no field holds.
+        {"overlong line", std::string(kPedPopRanges) + "Harbour\n" + std::string(1000, '7') + "\n1\n2\n3\n", 2, 1, 4},
         {"NUL inside", std::string(kPedPopRanges) + std::string("Harbour\n1\0junk\n2\n3\n4\n", 21), 0, 1, 4},
     };
     for (const auto& c : cases) {
@@ -91,6 +92,39 @@ TEST(PedPopFile, CorruptInputIsReportedAndBounded) {
             for (const std::string& p : t.areas.back().periods) EXPECT_LE(p.size(), formats::kPedPopLineMax) << c.what;
         }
     }
+}
+
+// Numbers too large for their fields are refused, naming file and line: a
+// range, the integers of the first line and a period line's numbers. The
+// fields from the refused one on keep their defaults.
+TEST(PedPopFile, NumbersBeyondTheirFieldsAreRefused) {
+    const std::string digits81 = "1" + std::string(80, '0');
+    const struct {
+        const char* what;
+        std::string text;
+        std::string fault;
+        int outdoorRead, interiorRead;
+    } cases[] = {
+        {"an 81-digit range", digits81 + " 30 50 40 20 35 6 0 3\n30 10 20 20 5 15\n",
+         "pop.dat: line 1: value 1 is out of range; it and the rest of the line are not used", 0, 6},
+        {"an integer beyond int", "60 30 50 40 20 35 6 0 99999999999\n30 10 20 20 5 15\n",
+         "pop.dat: line 1: value 9 is out of range; it and the rest of the line are not used", 8, 6},
+        {"an interior range", "60 30 50 40 20 35 6 0 3\n\n30 10 -" + digits81 + " 20 5 15\n",
+         "pop.dat: line 3: value 3 is out of range; it and the rest of the line are not used", 9, 2},
+        {"a period's number", std::string(kPedPopRanges) + "Harbour\n4 1\n" + digits81 + " 1\n2\n3\n",
+         "pop.dat: line 5: a number is out of range; the line is not used", 9, 6},
+    };
+    for (const auto& c : cases) {
+        const formats::PedPopTable t = ReadPedPopText(c.text);
+        ASSERT_EQ(t.faults.size(), 1u) << c.what;
+        EXPECT_EQ(t.faults[0], c.fault) << c.what;
+        EXPECT_EQ(t.outdoorFieldsRead, c.outdoorRead) << c.what;
+        EXPECT_EQ(t.interiorFieldsRead, c.interiorRead) << c.what;
+    }
+    const formats::PedPopTable t = ReadPedPopText(cases[3].text);
+    ASSERT_EQ(t.areas.size(), 1u);
+    EXPECT_EQ(t.areas[0].periods[1], "");
+    EXPECT_EQ(t.areas[0].periods[2], "2");
 }
 
 TEST(PedPopFile, SampleDiscTableReadsWithoutFaults) {

@@ -91,8 +91,12 @@ inline int ShopPurchases() { return CStats::GetAsInt(64); }
 // The model the bike garage keeps (-1 none).
 inline void SetStoredBike(int model) { CGarages::ms_nInterimStoredModel = model; }
 
-// Whether the sound banks a condition asks about read as loaded.
-inline void SetSoundBanksLoaded(bool on) { cSfxBankManager::ms_bInterimBanksLoaded = on; }
+// Whether the sound banks a condition asks about read as loaded: a bank
+// table that lists "audio/wii/never.sea" (never loaded), or none, where a
+// bank the table lacks (-1) reads as loaded.
+inline void SetSoundBanksLoaded(bool on) {
+    cSfxBankManager::InitBankArrayFromText(on ? "" : "audio/wii/never.sea\tMANUAL\n", "test bank list");
+}
 
 // A camera service that answers as the one it covers (the installed one
 // when made); doubles override what they change.

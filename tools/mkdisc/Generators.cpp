@@ -27,6 +27,7 @@
 #include "writers/formats/ExcluderWriter.h"
 #include "writers/formats/MeshLinkWriter.h"
 #include "writers/formats/PickupColoursWriter.h"
+#include "writers/formats/SoundBankWriter.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
@@ -57,6 +58,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample texts", tools::GenerateSampleTexts},
     {"walkable mesh links", tools::GenerateSampleMeshLinks},
     {"pickup colours", tools::GenerateSamplePickupColours},
+    {"sample sound banks", tools::GenerateSampleAudio},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

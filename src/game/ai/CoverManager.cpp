@@ -91,7 +91,11 @@ void CoverManager::LoadPedCoverData(const char* text, size_t size, const char* f
     CMemIdScope memId(kMemId);
     // First pass: how many; second: fill them in file order.
     const size_t count = formats::CountPedCoverProfiles(text, size);
-    if (count == 0) return;
+    if (count == 0) {
+        std::fprintf(stderr, "%s: %s; cover uses the default timings\n", file,
+                     size == 0 ? "empty" : "no cover profile in it");
+        return;
+    }
     m_pProfiles = new CoverProfile[count];
     m_nNumProfiles = static_cast<int>(count);
     const formats::PedCoverTable table = formats::ReadPedCover(text, size, file);

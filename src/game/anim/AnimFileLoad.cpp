@@ -4,13 +4,15 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "base/BufferedStream.h"
 #include "base/ByteReader.h"
+#include "base/FileMgr.h"
 #include "base/Hash.h"
 #include "game/anim/AnimResources.h"
-#include "host/OSSystem.h"
+#include "game/anim/detail/AnimFileFaults.h"
 
 namespace {
 
@@ -23,8 +25,13 @@ bool ReadRest(BufferedStream* stream, std::vector<uint8_t>& out) {
     return stream->Read(out.data(), static_cast<int32_t>(out.size())) == static_cast<int32_t>(out.size());
 }
 
+// The file a model's or hierarchy's messages name: names come normalised,
+// without their extension, which is added.
+std::string AnimFileName(const char* name, const char* ext) { return std::string(name != nullptr ? name : "") + ext; }
+
 int Corrupt(const char* kind, const char* name, const char* what) {
-    OSReport("Animation: %s \"%s\" is corrupt: %s\n", kind, name != nullptr ? name : "", what);
+    const std::string file = AnimFileName(name, std::strcmp(kind, "model") == 0 ? ".MXD" : ".HXD");
+    SayAnimFileFault(file.c_str(), "Animation: %s \"%s\" is corrupt: %s", kind, file.c_str(), what);
     return 1;
 }
 
@@ -48,21 +55,18 @@ int AM_Model::LoadMXD(const char* name, BufferedStream* stream, char* hierarchyN
     const bool whole = ReadRest(stream, bytes);
     ByteReader in(bytes.data(), bytes.size());
     struct Rewind {
-        BufferedStream*& stream;
+        BufferedStream* stream;
         const ByteReader& in;
         uint32_t start;
-        bool closed = false;
-        ~Rewind() {
-            if (!closed) stream->Seek(static_cast<int32_t>(start + in.Tell()));
-        }
+        ~Rewind() { stream->Seek(static_cast<int32_t>(start + in.Tell())); }
     } rewind{stream, in, start};
     const float version = in.F32();
     if (!in.Ok()) return Corrupt("model", name, "no version");
+    // The stream stays open: whoever opened it closes it.
     if (version > 1.06f) {
-        rewind.closed = true;
-        stream->Close();
-        OSReport("Animation: model \"%s\" has version %.2f, newer than 1.06\n", name != nullptr ? name : "",
-                 static_cast<double>(version));
+        const std::string file = AnimFileName(name, ".MXD");
+        SayAnimFileFault(file.c_str(), "Animation: model \"%s\" has version %.2f, newer than 1.06", file.c_str(),
+                         static_cast<double>(version));
         return 10;
     }
     if (!whole) return Corrupt("model", name, "short read");
@@ -176,20 +180,27 @@ int AM_Hierarchy::LoadHXD(const char* name, BufferedStream* stream) {
         char path[80];
         std::snprintf(path, sizeof path, "%s.HXD", name);
         stream = BufferedStream::OpenForRead(path, 0x20000);
-        if (stream == nullptr) return 38;
+        if (stream == nullptr) {
+            // A hierarchy the disc leaves out is for the caller to miss; one
+            // that is there and cannot be read is said here.
+            const std::string why = CFileMgr::OpenFailure(path);
+            if (why != "missing") SayAnimFileFault(path, "%s: %s; the hierarchy is not loaded", path, why.c_str());
+            return 38;
+        }
         opened = true;
     }
     std::vector<uint8_t> bytes;
     const bool whole = ReadRest(stream, bytes);
     ByteReader in(bytes.data(), bytes.size());
     const float version = in.F32();
+    // Closed only here when opened here: a caller's stream is the caller's.
+    if (opened) stream->Close();
     if (in.Ok() && version > 1.12f) {
-        stream->Close();
-        OSReport("Animation: hierarchy \"%s\" has version %.2f, newer than 1.12\n", name != nullptr ? name : "",
-                 static_cast<double>(version));
+        const std::string file = AnimFileName(name, ".HXD");
+        SayAnimFileFault(file.c_str(), "Animation: hierarchy \"%s\" has version %.2f, newer than 1.12", file.c_str(),
+                         static_cast<double>(version));
         return 10;
     }
-    if (opened) stream->Close();
     if (!in.Ok() || !whole) return Corrupt("hierarchy", name, "short read");
     m_bOwnsArrays = true;
     if (name != nullptr) {
@@ -222,8 +233,9 @@ int AM_Hierarchy::LoadHXD(const char* name, BufferedStream* stream) {
     const uint32_t joints = in.U32();
     if (!in.Ok()) return Corrupt("hierarchy", name, "truncated before the joints");
     if (joints > static_cast<uint32_t>(kMaxJoints)) {
-        OSReport("Animation: hierarchy \"%s\" has %u joints, more than %d\n", name != nullptr ? name : "", joints,
-                 kMaxJoints);
+        const std::string file = AnimFileName(name, ".HXD");
+        SayAnimFileFault(file.c_str(), "Animation: hierarchy \"%s\" has %u joints, more than %d", file.c_str(), joints,
+                         kMaxJoints);
         return 1;
     }
     if (joints > in.Remaining() / 32) return Corrupt("hierarchy", name, "joint count too large");
@@ -296,6 +308,13 @@ int AM_Hierarchy::LoadHXD(const char* name, BufferedStream* stream) {
     }
     m_nDefaultGroupSize = in.U32();
     if (!in.Ok()) return Corrupt("hierarchy", name, "truncated end");
+    // A file of its own ends with the hierarchy (an image's member may be
+    // padded to its sectors).
+    if (opened && in.Remaining() > 0) {
+        const std::string file = AnimFileName(name, ".HXD");
+        SayAnimFileFault(file.c_str(), "Animation: hierarchy \"%s\" is followed by %zu bytes that are not read",
+                         file.c_str(), in.Remaining());
+    }
 
     if (groups == 0) {
         std::strcpy(m_pGroups[0].m_szName, "default");

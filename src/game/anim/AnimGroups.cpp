@@ -7,11 +7,12 @@
 
 #include "base/BufferedStream.h"
 #include "base/ByteReader.h"
+#include "base/FileMgr.h"
 #include "engine/render/scenegraph/AnimInterpolator.h"
 #include "game/anim/AnimationManager.h"
 #include "base/Trace.h"
 #include "game/anim/KeyFrameSchemes.h"
-#include "host/OSSystem.h"
+#include "game/anim/detail/AnimFileFaults.h"
 
 namespace {
 
@@ -24,24 +25,54 @@ bool ReadU32(BufferedStream* stream, uint32_t* out) {
     return true;
 }
 
-void NameFailedAnimation(const AM_Hierarchy* h, const AM_AnimGroup* g, const AM_Animation& a) {
-    OSReport("Animation: animation %d of group \"%s\" of \"%s\" cannot be read\n", a.m_nIndex, g->m_szName,
-             h->m_szName);
-}
+// What a group's load found wrong, said once at its end: naming the group
+// file when it was read from one, else the group and its hierarchy.
+struct GroupLoadReport {
+    const AM_Hierarchy* h;
+    const AM_AnimGroup* g;
+    const char* file;  // null: a stream the caller gave
+    int animations = 0;
+    int failed = 0;
+    int first = -1;
 
-// The group file beside the hierarchy's file; null when it does not open.
-BufferedStream* OpenGroupFile(const AM_Hierarchy* h, const AM_AnimGroup* g) {
-    char path[160];
+    void Failed(const AM_Animation& a) {
+        if (failed++ == 0) first = a.m_nIndex;
+    }
+    void Say(int result, BufferedStream* stream) const {
+        char where[160];
+        if (file != nullptr) std::snprintf(where, sizeof where, "%s", file);
+        else std::snprintf(where, sizeof where, "Animation: group \"%s\" of \"%s\"", g->m_szName, h->m_szName);
+        if (result == 31) {
+            SayAnimFileFault(where, "%s: its animations do not fit the group's %u bytes; the group is not loaded", where,
+                             g->m_nSize);
+        } else if (failed > 0) {
+            SayAnimFileFault(where, "%s: %d of its %d animations cannot be read (the first: animation %d)", where, failed,
+                             animations, first);
+        } else if (file != nullptr && stream->GetPos() < stream->GetFileSize()) {
+            SayAnimFileFault(where, "%s: %u bytes follow its last animation; not read", where,
+                             stream->GetFileSize() - stream->GetPos());
+        }
+    }
+};
+
+// The group file beside the hierarchy's file, its path in path; null, said,
+// when it does not open.
+BufferedStream* OpenGroupFile(const AM_Hierarchy* h, const AM_AnimGroup* g, char (&path)[160]) {
     const char* slash = std::strrchr(h->m_szName, '/');
     const int dir = slash != nullptr ? static_cast<int>(slash - h->m_szName) + 1 : 0;
     std::snprintf(path, sizeof path, "%.*s%s.AGR", dir, h->m_szName, g->m_szName);
-    return BufferedStream::OpenForRead(path, 0x20000);
+    BufferedStream* stream = BufferedStream::OpenForRead(path, 0x20000);
+    if (stream == nullptr) {
+        SayAnimFileFault(path, "%s: %s; the animation group is not loaded", path, CFileMgr::OpenFailure(path).c_str());
+    }
+    return stream;
 }
 
 // The group file when no stream is given; false when it does not open.
-bool OpenUnlessGiven(const AM_Hierarchy* h, const AM_AnimGroup* g, BufferedStream*& stream, bool* opened) {
+bool OpenUnlessGiven(const AM_Hierarchy* h, const AM_AnimGroup* g, BufferedStream*& stream, char (&path)[160],
+                     bool* opened) {
     *opened = stream == nullptr;
-    if (*opened) stream = OpenGroupFile(h, g);
+    if (*opened) stream = OpenGroupFile(h, g, path);
     return stream != nullptr;
 }
 
@@ -109,13 +140,15 @@ int RV_AnimationManager::LoadGroupMemory(AM_Hierarchy* h, unsigned int group, Bu
     std::memcpy(g->m_pBlock + size, guard, 4);
     g->m_bHoldsMemory = 1;
     bool opened = false;
-    if (!OpenUnlessGiven(h, g, stream, &opened)) return 29;
-    bool failed = false;
+    char path[160] = {};
+    if (!OpenUnlessGiven(h, g, stream, path, &opened)) return 29;
+    GroupLoadReport report{h, g, opened ? path : nullptr};
     uint32_t offset = 0;
     int result = 0;
     for (unsigned int i = 0; i < h->m_numAnimations; ++i) {
         AM_Animation& a = h->m_pAnimations[i];
         if (a.m_nGroup != group) continue;
+        ++report.animations;
         g_pCurAnim = &a;
         // The reserved sizes must fit the group before anything is read.
         if (static_cast<uint64_t>(offset) + a.m_nDataSize > size) {
@@ -125,20 +158,20 @@ int RV_AnimationManager::LoadGroupMemory(AM_Hierarchy* h, unsigned int group, Bu
         a.m_pData = LoadAnim(nullptr, g->m_pBlock + offset, a.m_nDataSize, stream);
         a.m_pOwnBlock = nullptr;
         if (a.m_pData == nullptr) {
-            NameFailedAnimation(h, g, a);
+            report.Failed(a);
             a.m_nDataSize = 0;
-            failed = true;
         }
         a.m_pHierarchy = h;
         offset += a.m_nDataSize;
     }
     g_pCurAnim = nullptr;
+    if (result == 0 && std::memcmp(g->m_pBlock + size, guard, 4) != 0) result = 31;
+    report.Say(result, stream);
     if (opened) stream->Close();
     if (result != 0) return result;
-    if (std::memcmp(g->m_pBlock + size, guard, 4) != 0) return 31;
     g->m_nFlags |= AM_AnimGroup::kLoaded;
     h->m_nFlags |= AM_Hierarchy::kLoaded;
-    return failed ? 1 : 0;
+    return report.failed > 0 ? 1 : 0;
 }
 
 int RV_AnimationManager::LoadAnimMemory(AM_Hierarchy* h, unsigned int group, BufferedStream* stream) {
@@ -149,13 +182,15 @@ int RV_AnimationManager::LoadAnimMemory(AM_Hierarchy* h, unsigned int group, Buf
     h->UnLoadAnimGroup(group);
     g->m_bHoldsMemory = 1;
     bool opened = false;
-    if (!OpenUnlessGiven(h, g, stream, &opened)) return 29;
-    int failures = 0;
+    char path[160] = {};
+    if (!OpenUnlessGiven(h, g, stream, path, &opened)) return 29;
+    GroupLoadReport report{h, g, opened ? path : nullptr};
     uint64_t sum = 0;
     int result = 0;
     for (unsigned int i = 0; i < h->m_numAnimations; ++i) {
         AM_Animation& a = h->m_pAnimations[i];
         if (a.m_nGroup != group) continue;
+        ++report.animations;
         g_pCurAnim = &a;
         if (sum + a.m_nDataSize > g->m_nSize) {
             result = 31;
@@ -165,21 +200,21 @@ int RV_AnimationManager::LoadAnimMemory(AM_Hierarchy* h, unsigned int group, Buf
         a.m_pData = a.m_pOwnBlock != nullptr ? LoadAnim(nullptr, a.m_pOwnBlock, a.m_nDataSize, stream) : nullptr;
         a.m_pHierarchy = h;
         if (a.m_pData == nullptr) {
-            NameFailedAnimation(h, g, a);
+            report.Failed(a);
             delete[] a.m_pOwnBlock;
             a.m_pOwnBlock = nullptr;
             a.m_nDataSize = 0;
-            ++failures;
         }
         sum += a.m_nDataSize;
     }
     g_pCurAnim = nullptr;
+    if (result == 0 && report.failed == 0 && sum != g->m_nSize) result = 31;
+    report.Say(result, stream);
     if (opened) stream->Close();
-    if (result == 0 && failures == 0 && sum != g->m_nSize) result = 31;
     if (result != 0) return result;
     g->m_nFlags |= AM_AnimGroup::kLoaded;
     h->m_nFlags |= AM_Hierarchy::kLoaded;
-    return failures > 0 ? 1 : 0;
+    return report.failed > 0 ? 1 : 0;
 }
 
 int RV_AnimationManager::UnLoadAnimGroup(AM_Hierarchy* h, unsigned int group) {

@@ -4,17 +4,21 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/BufferedStream.h"
 #include "base/ByteReader.h"
+#include "base/FileMgr.h"
 #include "base/Hash.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/KeyFrameSchemes.h"
 #include "game/anim/RVList.h"
+#include "game/anim/detail/AnimFileFaults.h"
 #include "game/anim/motion/MotionTrack.h"
 #include "host/OSSystem.h"
+#include "host/PrintableText.h"
 
 // The model and hierarchy records, each on its registered or its free list.
 struct RV_AnimationManager::Registries {
@@ -75,6 +79,7 @@ void RV_AnimationManager::Init() {
 void RV_AnimationManager::ResetRegistries() {
     delete m_pRegistries;
     m_pRegistries = nullptr;
+    ForgetAnimFileFaults();
 }
 
 int RV_AnimationManager::RegisteredModels() { return R().registeredModels.Count(); }
@@ -297,11 +302,19 @@ int RV_AnimationManager::LoadMXDFile(const char* path) {
     MARROWFEN_TRACE("RV_AnimationManager::LoadMXDFile", path);
     if (path == nullptr) return 22;
     BufferedStream* stream = BufferedStream::OpenForRead(path, 0x20000);
-    if (stream == nullptr) return 29;
+    if (stream == nullptr) {
+        OSReport("%s: %s; the model is not registered\n", path, CFileMgr::OpenFailure(path).c_str());
+        return 29;
+    }
     char normal[64];
     int error = ProcessAMFileName(path, normal, kExtMXD);
     if (error == 0) error = RegisterModel(normal, nullptr, stream);
-    if (error != 10) stream->Close();  // a refused version closed it
+    if (error != 0) {
+        OSReport("%s: the model is not registered (error %d)\n", path, error);
+    } else if (stream->GetPos() < stream->GetFileSize()) {
+        OSReport("%s: %u bytes follow the model; not read\n", path, stream->GetFileSize() - stream->GetPos());
+    }
+    stream->Close();
     return error;
 }
 
@@ -309,26 +322,55 @@ int RV_AnimationManager::LoadMGRFile(const char* path) {
     MARROWFEN_TRACE("RV_AnimationManager::LoadMGRFile", path);
     if (path == nullptr) return 22;
     BufferedStream* stream = BufferedStream::OpenForRead(path, 0x20000);
-    if (stream == nullptr) return 29;
+    if (stream == nullptr) {
+        OSReport("%s: %s; none of its models is registered\n", path, CFileMgr::OpenFailure(path).c_str());
+        return 29;
+    }
     uint8_t word[4] = {};
-    uint32_t count = stream->Read(word, 4) == 4 ? ByteReader::BE32(word) : 0;
+    const int32_t got = stream->Read(word, 4);
+    if (got != 4) {
+        OSReport("%s: %s; none of its models is registered\n", path, got <= 0 ? "empty" : "cut short in its model count");
+        stream->Close();
+        return 29;
+    }
+    uint32_t count = ByteReader::BE32(word);
     // Each entry is at least its 64-byte name.
     const uint32_t room = (stream->GetFileSize() - stream->GetPos()) / 64;
     if (count > room) {
         OSReport("Animation: model list \"%s\" names %u models in room for %u\n", path, count, room);
         count = room;
     }
-    for (uint32_t i = 0; i < count; ++i) {
+    // A refused entry is told once with the count of the others; after a
+    // model that does not read, where the next entry starts is not known.
+    int refused = 0, firstError = 0;
+    std::string first;
+    int result = 0;
+    uint32_t i = 0;
+    for (; i < count; ++i) {
         char name[65] = {};
         if (stream->Read(name, 64) != 64) break;
         const int error = RegisterModel(name, nullptr, stream);
-        if (error == 10) return error;  // the stream was closed with the refused model
-        if (error != 0) {
-            OSReport("Animation: model \"%s\" of list \"%s\" is not registered (%d)\n", name, path, error);
+        if (error == 0) continue;
+        if (refused++ == 0) {
+            first = platform::PrintableName(name, 64);
+            firstError = error;
+        }
+        // A refused version leaves no way to find the next entry.
+        if (error == 10) {
+            OSReport("%s: model \"%s\" has a version newer than this game reads; the rest of the list is not read\n",
+                     path, platform::PrintableName(name, 64).c_str());
+            result = error;
+            break;
         }
     }
+    if (refused > 0 && result == 0) {
+        OSReport("%s: %d of its %u models are not registered (the first: \"%s\", error %d)\n", path, refused, count,
+                 first.c_str(), firstError);
+    } else if (i == count && stream->GetPos() < stream->GetFileSize()) {
+        OSReport("%s: %u bytes follow its last model; not read\n", path, stream->GetFileSize() - stream->GetPos());
+    }
     stream->Close();
-    return 0;
+    return result;
 }
 
 void RV_AnimationManager::UpdateAnimGroups() {

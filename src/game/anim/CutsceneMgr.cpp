@@ -1,5 +1,6 @@
 #include "game/anim/CutsceneMgr.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "base/Trace.h"
@@ -48,7 +49,9 @@ void CCutsceneMgr::Initialise() {
     ms_numPropAnimsToUpdate = 0;
     delete ms_pCutsceneDir;
     ms_pCutsceneDir = new CDirectory(formats::kCutsDirEntries);
-    ms_pCutsceneDir->ReadDirFile(formats::kCutsDirectoryName, -1);
+    if (ms_pCutsceneDir->ReadDirFile(formats::kCutsDirectoryName, -1) == 0) {
+        std::fprintf(stderr, "%s: empty; no cutscene can be played\n", formats::kCutsDirectoryName);
+    }
     std::memset(ms_pHierarchies, 0, sizeof ms_pHierarchies);
     ms_numHierarchies = 0;
     std::memset(ms_pCutsceneObjects, 0, sizeof ms_pCutsceneObjects);

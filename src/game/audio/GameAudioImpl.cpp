@@ -3,6 +3,7 @@
 #include "game/audio/ObjectEmitters.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SfxBankManager.h"
+#include "game/audio/VolumeTable.h"
 
 void CGameAudioImpl::PlaySoundAt(const char* name, const CVector& at) {
     cSfxAudioManager::PlaySound(cSfxAudioManager::ConvertFromString(name), at);
@@ -36,7 +37,7 @@ SFXItem* CGameAudioImpl::PlaySound(uint32_t sound, const CVector* at, int volume
     return gpScreamer != nullptr ? gpScreamer->PlaySound(sound, at, volumeTable, byPlayer) : nullptr;
 }
 
-float CGameAudioImpl::VolumeTableReach(int table) { return VolumeTable::TableList[table].m_fMaxDistance; }
+float CGameAudioImpl::VolumeTableReach(int table) { return VolumeTable::Range(table); }
 
 void CGameAudioImpl::LoadManualBank(int bank, bool a, bool b) { cSfxBankManager::LoadManualBank(bank, a, b); }
 
@@ -66,10 +67,9 @@ CGameAudioImpl& TheGameAudio() {
 
 void CGameAudioImpl::PlayFootStep(uint32_t sound, const CVector& at, int volumeTable, float depth, int liquid) {
     // interim(game/audio): no sound is mapped to a ground texture yet, so
-    // every footstep plays as a plain sound at its point; the volume
-    // table, depth and liquid wait for the footstep player.
-    (void)volumeTable;
+    // every footstep plays as a plain sound at its point on its curve; the
+    // depth and liquid wait for the footstep player.
     (void)depth;
     (void)liquid;
-    cSfxAudioManager::PlaySound(sound, at);
+    cSfxAudioManager::PlaySound(sound, at, volumeTable);
 }

@@ -1,11 +1,11 @@
 #pragma once
-// interim(game/audio): the world sound emitters tied to objects, the
-// streamed emitters and the volume tables; emitters only name themselves and
-// every volume table carries 30 m.
+// interim(game/audio): the world sound emitters tied to objects and the
+// streamed emitters; emitters only name themselves.
 #include <cstdint>
 
 #include "base/Trace.h"
 #include "base/Vector.h"
+#include "game/audio/VolumeTable.h"
 
 class CObject;
 
@@ -23,9 +23,3 @@ public:
 };
 inline StreamedEmitterMgrType StreamedEmitterMgr;
 
-class VolumeTable {
-public:
-    float m_fMaxDistance = 30.0f;
-    static VolumeTable TableList[10];
-};
-inline VolumeTable VolumeTable::TableList[10];

@@ -21,6 +21,7 @@
 #include "game/ai/POIService.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/audio/AudioWii.h"
+#include "game/flow/SoundServicesImpl.h"
 #include "game/audio/GameAudioImpl.h"
 #include "game/audio/SfxAudioManager.h"
 #include "engine/render/scenegraph/Camera.h"
@@ -159,9 +160,8 @@ void PauseForController() {
     CTimer::StartUserPause();
 }
 
-void InitialiseSoundHardware() {
-    if (gpScreamer) gpScreamer->InitHardware();
-}
+// The kit starts before the audio manager exists.
+void InitialiseSoundHardware() { cSfxAudioManager::InitHardware(); }
 
 bool VibrationAllowed() {
     return g_Settings.m_Vibration && !(g_AreaTransitionManager && g_AreaTransitionManager->m_bLoading);
@@ -261,6 +261,7 @@ void InstallGameHooks() {
     SetStreamingWorld(&s_StreamingWorld);
     SetPointsOfInterest(&ThePOIService());
     SetGameAudio(&TheGameAudio());
+    SetSoundServices(&TheSoundServices());
     SetGameEffects(&TheGameEffects());
     SetCameraService(&TheCameraService());
     SetHudService(&TheHudService());

@@ -1,7 +1,9 @@
 #include "game/flow/Game.h"
 #include "game/render/VisibilityPlugins.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/actiontree/ActionContext.h"
 #include "formats/AccessoryTable.h"
@@ -141,6 +143,7 @@
 #include "game/visuals/TimeCycle.h"
 #include "game/core/VisibleArea.h"
 #include "game/world/World.h"
+#include "host/Panic.h"
 
 char CGame::aDatFile[128] = {};
 int32_t CGame::gameTxdSlot = -1;
@@ -234,10 +237,14 @@ bool CGame::Initialise(const char* levelFile) {
 
     // Trace points: tests check the order of these calls (traced here, at
     // the call, until the level loader traces its own entry).
-    MARROWFEN_TRACE("CFileLoader::LoadLevel", formats::kDefaultLevelFile);
-    CFileLoader::LoadLevel(formats::kDefaultLevelFile);
-    MARROWFEN_TRACE("CFileLoader::LoadLevel", levelFile);
-    CFileLoader::LoadLevel(levelFile);
+    // Without its level files and the model information they name the level
+    // cannot be set up: the run would go on under an empty sky.
+    for (const char* file : {formats::kDefaultLevelFile, levelFile}) {
+        MARROWFEN_TRACE("CFileLoader::LoadLevel", file);
+        std::string fault;
+        CFileLoader::LoadLevel(file, &fault);
+        if (!fault.empty()) OSStartupError("%s; the level cannot be set up", fault.c_str());
+    }
     CPedStatsManager::ReloadPedStats();
     {
         CMemIdScope id(41);
@@ -313,6 +320,10 @@ bool CGame::Initialise(const char* levelFile) {
     {
         CMemIdScope id(30);
         ScriptManager::Init();
+    }
+    // The level's set-up and its missions are the scripts' work.
+    if (ScriptManager::GetRoot() == nullptr) {
+        OSStartupError("%s; the game cannot run without its scripts", ScriptManager::StartFailure());
     }
     SurfaceDataMgr::surfaceDataMgr();
     CClothingManager::Init();
@@ -581,6 +592,9 @@ void CGame::ReInitGameObjectVariables() {
     {
         CMemIdScope id(30);
         ScriptManager::Init();
+        if (ScriptManager::GetRoot() == nullptr) {
+            std::printf("Scripts: %s; the game runs without scripts\n", ScriptManager::StartFailure());
+        }
         ScriptManager::Update();
     }
     CCutsceneMgr::Reset();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/actiontree/ActionNode.h"
 #include "formats/AnimFiles.h"
@@ -58,6 +59,7 @@
 #include "game/world/TempColModels.h"
 #include "game/visuals/TimeCycle.h"
 #include "game/world/WorldSurfaceTableManager.h"
+#include "host/OSSystem.h"
 
 namespace {
 
@@ -68,6 +70,7 @@ const char* const kHierarchies[] = {
 };
 constexpr int kFirstPropHierarchy = 18;
 constexpr const char* kPropHXDs = "Config/Dat/PropHXDs.dat";
+constexpr const char* kMotionControlHierarchy = "ANIM/MOT_CTRL.HXD";
 constexpr int kPropLineSize = 128;
 
 
@@ -85,6 +88,18 @@ void CutLineEnd(char* line) {
 
 const SceneFactory kSceneGraph = {CameraCreate, NrWorld::Create};
 const SceneFactory* g_pSceneFactory = &kSceneGraph;
+
+// The hierarchies the game cannot animate without: one the disc leaves out
+// is said here (the reader says why one that is there cannot be read).
+void SayNeededHierarchyMissing(int error, const char* name) {
+    constexpr int kNotOpened = 38;
+    if (error != kNotOpened) return;
+    std::string path = name;
+    if (path.size() < 4 || path.compare(path.size() - 4, 4, ".HXD") != 0) path += ".HXD";
+    if (CFileMgr::OpenFailure(path.c_str()) == "missing") {
+        OSReport("%s: missing; the hierarchy is not loaded\n", path.c_str());
+    }
+}
 
 }  // namespace
 
@@ -251,14 +266,17 @@ bool CGame::InitialiseQvl() {
         }
         for (int index = 0; index < kFirstPropHierarchy; ++index) {
             void* hierarchy = nullptr;
-            RV_AnimationManager::gAnimationManager.RegisterHierarchy(0, kHierarchies[index], &hierarchy, nullptr);
+            const int error =
+                RV_AnimationManager::gAnimationManager.RegisterHierarchy(0, kHierarchies[index], &hierarchy, nullptr);
+            if (index == 0) SayNeededHierarchyMissing(error, kHierarchies[index]);
             CStreaming::SetHXD(hierarchy, index);
         }
         {
             CMemIdScope id(5);
             LoadPropHXDs();
         }
-        RV_AnimationManager::gAnimationManager.CacheHierarchy("ANIM/MOT_CTRL.HXD");
+        SayNeededHierarchyMissing(RV_AnimationManager::gAnimationManager.CacheHierarchy(kMotionControlHierarchy),
+                                  kMotionControlHierarchy);
         RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kPedModelList);
         RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kObjectModelList);
         RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kVehicleModelList);

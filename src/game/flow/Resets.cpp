@@ -1,6 +1,7 @@
 #include "game/flow/Resets.h"
 
 #include <cstring>
+#include <string>
 
 #include "game/audio/AudioWii.h"
 #include "game/audio/SfxAudioManager.h"
@@ -12,6 +13,7 @@
 #include "engine/input/Pads.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/WiiLoadSave.h"
+#include "host/Disc.h"
 #include "host/OSSystem.h"
 #include "host/OSThread.h"
 #include "host/Video.h"
@@ -109,6 +111,14 @@ bool SomethingElseHoldsPause() {
            CHomeButtonMenu::getInstance()->isActive() || FrontEnd::ms_bNoControllerMessage ||
            g_bIsErrorMessageOnScreen || Platform_PadGetDisplayMsgObsoleteController() ||
            Platform_PadGetDisplayMsgNoControllerDelaying();
+}
+
+// What the disc-error screen stands for, on the console output: the drive
+// that cannot read the disc folder, or the probe file and why it fails.
+std::string DiscErrorCause(bool driveError) {
+    if (driveError) return "the disc folder " + platform::DiscRoot() + " cannot be read";
+    const std::string why = platform::DiscOpenFailure(kDiscProbeFile);
+    return std::string(kDiscProbeFile) + ": " + (why.empty() ? "cannot be read" : why);
 }
 
 const char* ErrorMessageKey(int32_t state) {
@@ -248,7 +258,10 @@ bool CGame::HandleDVDErrors(bool forceTest) {
             AudioWii::UpdateAudioDevice();
             // Host note on the console output, for whoever runs the game
             // without a picture.
-            if (!errorShown) OSReport("Disc error screen: %s\n", ErrorMessageKey(shownState) ? ErrorMessageKey(shownState) : "-");
+            if (!errorShown) {
+                const char* key = ErrorMessageKey(shownState) ? ErrorMessageKey(shownState) : "-";
+                OSReport("Disc error screen: %s (%s)\n", DiscErrorCause(errorState).c_str(), key);
+            }
             errorShown = true;
         }
         // The pass in which both cleared has drawn the last message once.

@@ -444,11 +444,24 @@ void CFont::Initialize() {
 void CFont::ReLoadFontData() {
     DefaultStyles();
     FileArchive* archive = FileArchive::Create(kStyleFile, FileArchive::Mode::Read, false);
-    if (archive == nullptr) return;
+    if (archive == nullptr) {
+        std::fprintf(stderr, "CFont: %s: %s; the display styles keep their defaults\n", kStyleFile,
+                     CFileMgr::OpenFailure(kStyleFile).c_str());
+        return;
+    }
+    int missing = 0;
+    const char* firstMissing = nullptr;
     for (int i = 0; i < TextDisplayStyleEnum::COUNT; ++i) {
-        if (!archive->ReadT_Begin(kStyleNames[i])) continue;
+        if (!archive->ReadT_Begin(kStyleNames[i])) {
+            if (missing++ == 0) firstMissing = kStyleNames[i];
+            continue;
+        }
         ReadStyle(*archive, s_Styles[i]);
         archive->ReadT_End();
+    }
+    if (missing > 0) {
+        std::fprintf(stderr, "CFont: %s: %d of the %d display styles are not in it (the first: \"%s\"); they keep "
+                     "their defaults\n", kStyleFile, missing, int(TextDisplayStyleEnum::COUNT), firstMissing);
     }
     while (archive->ReadT_Begin("Custom")) {
         CFontSetup custom = kDefaultStyles[TextDisplayStyleEnum::AMBIENT];

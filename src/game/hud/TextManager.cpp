@@ -12,6 +12,7 @@
 #include "base/Trace.h"
 #include "formats/TextTableFile.h"
 #include "game/streaming/Directory.h"
+#include "host/PrintableText.h"
 
 const char16_t TextManager::INVALID_STRING[] = u"  ";
 
@@ -48,8 +49,9 @@ std::unique_ptr<LoadedTable> ReadTable(uint32_t fileHash, const char* fileName) 
     if (s_pDir == nullptr || !s_pDir->FindItem(fileHash, sector, sectors)) return nullptr;
     const std::string img = ArchivePath(".img");
     const int handle = CFileMgr::OpenFile(img.c_str(), "rb");
-    if (handle < 0) {
-        std::fprintf(stderr, "TextManager: %s\n", CFileMgr::OpenFailure(img.c_str()).c_str());
+    if (handle == 0) {
+        std::fprintf(stderr, "TextManager: %s: %s; \"%s\" is not read\n", img.c_str(),
+                     CFileMgr::OpenFailure(img.c_str()).c_str(), platform::PrintableText(fileName).c_str());
         return nullptr;
     }
     std::vector<uint8_t> bytes;
@@ -126,8 +128,17 @@ bool TextManager::Load() {
     MARROWFEN_TRACE("TextManager::Load");
     if (s_pDir == nullptr) Init();
     s_pDir = std::make_unique<CDirectory>(kDirectoryRoom);
-    if (s_pDir->ReadDirFile(ArchivePath(".dir").c_str(), -1) < 0) return false;
+    const std::string dir = ArchivePath(".dir");
+    const int records = s_pDir->ReadDirFile(dir.c_str(), -1);
+    if (records < 0) return false;
     if (s_Slots[kGeneral] != nullptr) return true;
+    uint32_t sector = 0, sectors = 0;
+    if (records == 0) {
+        std::fprintf(stderr, "TextManager: %s: empty; no text is shown\n", dir.c_str());
+    } else if (!s_pDir->FindItem(HashUCstring(formats::kTextGeneralTable), sector, sectors)) {
+        std::fprintf(stderr, "TextManager: %s lists no \"%s\"; no text is shown\n", dir.c_str(),
+                     formats::kTextGeneralTable);
+    }
     if (LoadSlot(kGeneral, formats::kTextGeneralTable)) return true;
     Unload();
     return false;

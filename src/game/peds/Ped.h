@@ -756,11 +756,11 @@ public:
     int32_t m_aCollisionBones[kNumAttackSpheres] = {-1, -1, -1, -1, -1, -1};
     float m_aCollisionRadii[kNumAttackSpheres] = {};
     CVector GetCollisionSpherePos(int i) const;
-    float GetHeight() const;
-    float GetWidth() const;
-    float GetAvoidRadius() const;
-    float GetDistanceFromPoint(const CVector& point) const;
-    CVector GetClosestPoint(const CVector&) const { return GetPosition(); }
+    float GetHeight() const override;
+    float GetWidth() const override;
+    float GetAvoidRadius() const override;
+    float GetDistanceFromPoint(const CVector& point) const override;
+    CVector GetClosestPoint(const CVector&) const override { return GetPosition(); }
     float GetMyDistanceToPlayer() const;
     // The shared model for the posture: crouching, crawling or standing;
     // UpdateColModel installs it in the model's description.

@@ -34,12 +34,9 @@ namespace {
 
 constexpr int kAreaEverywhere = 1;
 constexpr uint8_t kPhysicsGravity = 0x40;
-constexpr int kEfHoldUntilHit = 37;
 constexpr int kEfExplosionProof = 10;
 constexpr int kEfNotRendered = 30;
 constexpr int kEfInWorld = 15;
-constexpr int kStreamLoaded = 1;
-constexpr int kStreamRequested = 2;
 
 enum Stat { STAT_WINDOWS = 20, STAT_PLANTS = 21, STAT_GARBAGE_CANS = 26, STAT_CRATES = 27 };
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include <string>
+
 #include "base/FileMgr.h"
 #include "base/Hash.h"
 #include "base/Timer.h"
@@ -15,13 +17,15 @@
 #include "game/script/LuaFuncRef.h"
 #include "game/script/ScriptManager.h"
 #include "game/streaming/Directory.h"
+#include "host/PrintableText.h"
 
 namespace {
 
 constexpr const char* kImageName = formats::kScriptImageName;
 constexpr uint32_t kSector = formats::kSectorSize;
 
-int sArchive = -1;
+// The archive's file handle; 0 while it is not open (as CFileMgr's handles).
+int sArchive = 0;
 bool sKeepOpen = true;
 
 void CopyName(char* out, size_t size, const char* name) {
@@ -247,7 +251,7 @@ lua_State* LuaScript::GetCallbackState() {
 
 // ---- chunks and calls ---------------------------------------------------------
 
-int LuaScript::ExecuteFile(lua_State* L, const char* name) {
+int LuaScript::ExecuteFile(lua_State* L, const char* name, std::string* archiveFault) {
     MARROWFEN_TRACE("LuaScript::ExecuteFile", name != nullptr ? name : "");
     if (name == nullptr) name = "";
     const size_t length = std::strlen(name);
@@ -269,27 +273,42 @@ int LuaScript::ExecuteFile(lua_State* L, const char* name) {
     uint32_t offset = 0;
     uint32_t sectors = 0;
     CDirectory* dir = ScriptManager::GetDirectory();
+    // The archive's own fault: said (or handed over), and the error left.
+    std::string fault;
+    bool listed = true;
+    const std::string printable = platform::PrintableText(entry);
     if (ScriptManager::ArchiveSource source = ScriptManager::GetArchiveSource()) {
         bytes = source(base, buffer, ScriptManager::kWorkBufferSize);
-    } else if (dir != nullptr && dir->FindItem(base, offset, sectors)) {
-        if (uint64_t(sectors) * kSector > ScriptManager::kWorkBufferSize) {
-            std::printf("Scripts: \"%s\" is larger than the work buffer; not loaded\n", entry);
+    } else if (dir == nullptr || !dir->FindItem(base, offset, sectors)) {
+        // A script the disc leaves out is not the archive's fault: not said.
+        listed = false;
+        fault = std::string(formats::kScriptDirName) + " lists no \"" + platform::PrintableText(base) + "\"";
+    } else if (uint64_t(sectors) * kSector > ScriptManager::kWorkBufferSize) {
+        fault = std::string(kImageName) + ": \"" + printable + "\" is larger than the work buffer; not loaded";
+    } else {
+        if (sArchive == 0) sArchive = CFileMgr::OpenFile(kImageName, "rb");
+        if (sArchive == 0) {
+            fault = std::string(kImageName) + ": " + CFileMgr::OpenFailure(kImageName) + "; \"" + printable +
+                    "\" not loaded";
         } else {
-            if (sArchive < 0) sArchive = CFileMgr::OpenFile(kImageName, "rb");
-            if (sArchive >= 0 && CFileMgr::Seek(sArchive, int(offset * kSector), 0)) {
-                const int want = int(sectors * kSector);
-                const int got = CFileMgr::Read(sArchive, reinterpret_cast<char*>(buffer), want);
-                if (got == want) {
-                    bytes = uint32_t(got);
-                } else {
-                    std::printf("Scripts: \"%s\" lies beyond the end of %s; not loaded\n", entry, kImageName);
-                }
-            }
-            if (!sKeepOpen && sArchive >= 0) {
-                CFileMgr::CloseFile(sArchive);
-                sArchive = -1;
+            const int want = int(sectors * kSector);
+            const bool at = CFileMgr::Seek(sArchive, int(offset * kSector), 0);
+            if (at && CFileMgr::Read(sArchive, reinterpret_cast<char*>(buffer), want) == want) {
+                bytes = uint32_t(want);
+            } else {
+                fault = std::string(kImageName) + ": cut short: \"" + printable + "\" lies beyond its end; not loaded";
             }
         }
+        if (!sKeepOpen && sArchive != 0) {
+            CFileMgr::CloseFile(sArchive);
+            sArchive = 0;
+        }
+    }
+    if (!fault.empty()) {
+        if (archiveFault != nullptr) *archiveFault = fault;
+        else if (listed) std::printf("Scripts: %s\n", fault.c_str());
+        ScriptVM::PushString(L, fault.c_str());
+        return -1;
     }
     // An archive entry is padded to whole sectors; the chunk's loader reads
     // only what it needs of it.
@@ -297,14 +316,14 @@ int LuaScript::ExecuteFile(lua_State* L, const char* name) {
 }
 
 void LuaScript::CloseScriptFile() {
-    if (sArchive >= 0) CFileMgr::CloseFile(sArchive);
-    sArchive = -1;
+    if (sArchive != 0) CFileMgr::CloseFile(sArchive);
+    sArchive = 0;
     sKeepOpen = false;
 }
 
 void LuaScript::ResetScriptFileForTests() {
-    if (sArchive >= 0) CFileMgr::CloseFile(sArchive);
-    sArchive = -1;
+    if (sArchive != 0) CFileMgr::CloseFile(sArchive);
+    sArchive = 0;
     sKeepOpen = true;
 }
 

@@ -2,6 +2,7 @@
 // A loaded script file: its namespace (thread 0), up to 64 cooperative threads
 // and the lists of everything it created on its own behalf.
 #include <cstdint>
+#include <string>
 
 #include "base/containers/FixedSizedVector.h"
 
@@ -79,8 +80,11 @@ public:
 
     // Compiles a chunk and leaves it (or an error message) on L's stack; 0 on
     // success. Names ending in ".lua" come from the script archive as ".lur",
-    // others from the streamed-script slot of that name.
-    static int ExecuteFile(lua_State* L, const char* name);
+    // others from the streamed-script slot of that name. Negative when the
+    // archive fails to give the entry (not listed, not opened, cut short):
+    // the message names the archive's file and fault, and is said unless
+    // archiveFault takes it (an entry the archive does not list is not said).
+    static int ExecuteFile(lua_State* L, const char* name, std::string* archiveFault = nullptr);
     // Closes the archive kept open through start-up.
     static void CloseScriptFile();
     static void ResetScriptFileForTests();

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
+#include "base/FileMgr.h"
 #include "base/Hash.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
@@ -25,6 +27,9 @@ namespace {
 ScriptManager::PoolHooks sPool;
 uint8_t* sWorkBuffer = nullptr;
 std::vector<uint8_t> sOwnWorkBuffer;
+// Why the script state was not made; what the directory's read found wrong.
+std::string sStartFailure;
+std::string sDirectoryFault;
 
 // File names compare with back slashes read as forward slashes, letter case
 // ignored.
@@ -55,9 +60,19 @@ uint8_t* ScriptManager::WorkBuffer() {
 void ScriptManager::Init() {
     MARROWFEN_TRACE("ScriptManager::Init");
     if (ms_pRoot != nullptr) Purge();
+    sStartFailure.clear();
     if (ms_pScriptDir == nullptr) {
         ms_pScriptDir = new CDirectory(kDirectoryCapacity);
-        ms_pScriptDir->ReadDirFile(formats::kScriptDirName, -1);
+        sDirectoryFault.clear();
+        // Opened here, so that a directory that does not open is told once,
+        // by whoever reports that the scripts cannot start.
+        const char* dir = formats::kScriptDirName;
+        if (const int handle = CFileMgr::OpenFile(dir, "rb")) {
+            if (ms_pScriptDir->ReadDirFile(dir, handle) == 0) sDirectoryFault = std::string(dir) + ": empty";
+            CFileMgr::CloseFile(handle);
+        } else {
+            sDirectoryFault = std::string(dir) + ": " + CFileMgr::OpenFailure(dir);
+        }
     }
     if (!CreateLuaState()) return;
     if (LuaScript* main = LoadScript("main.lua", false)) main->AddThread("gamemain");
@@ -66,7 +81,7 @@ void ScriptManager::Init() {
 bool ScriptManager::CreateLuaState() {
     ms_pRoot = ScriptVM::Open();
     if (ms_pRoot == nullptr) {
-        std::printf("Scripts: no memory for the script state; the game runs without scripts\n");
+        sStartFailure = "no memory for the script state";
         return false;
     }
     ScriptVM::SetGlobalFunction(ms_pRoot, "__onerror", LuaScript::OnError);
@@ -75,13 +90,21 @@ bool ScriptManager::CreateLuaState() {
     ScriptVM::SetGcThreshold(ms_pRoot, ScriptVM::kGcOff);
     RegisterScriptCommandTables();
     CreateScriptNameTables(ms_pRoot);
-    // Without "util.lua" no namespace can be made: the game runs without
-    // scripts, said once.
-    const bool loaded = LuaScript::ExecuteFile(ms_pRoot, "util.lua") == 0;
-    if (!loaded || ScriptVM::PCall(ms_pRoot, 0, 0, 0) != 0) {
-        const char* why = ScriptVM::ToString(ms_pRoot, -1);
-        std::printf("Scripts: \"util.lua\" %s (%s); the game runs without scripts\n",
-                    loaded ? "failed" : "did not load", why != nullptr ? why : "no message");
+    // Without "util.lua" no namespace can be made: no script can run. The
+    // caller tells why (StartFailure).
+    std::string archiveFault;
+    const int result = LuaScript::ExecuteFile(ms_pRoot, "util.lua", &archiveFault);
+    if (result != 0 || ScriptVM::PCall(ms_pRoot, 0, 0, 0) != 0) {
+        const char* message = ScriptVM::ToString(ms_pRoot, -1);
+        const std::string why = message != nullptr ? message : "no message";
+        if (!sDirectoryFault.empty()) {
+            sStartFailure = sDirectoryFault;
+        } else if (!archiveFault.empty()) {
+            sStartFailure = archiveFault;
+        } else {
+            sStartFailure = std::string(formats::kScriptImageName) + ": \"util.lua\" " +
+                            (result == 0 ? "failed" : "did not load") + " (" + why + ")";
+        }
         ScriptVM::Close(ms_pRoot);
         ms_pRoot = nullptr;
         return false;
@@ -90,6 +113,8 @@ bool ScriptManager::CreateLuaState() {
     ScriptVM::SetGcThreshold(ms_pRoot, ScriptVM::kGcOff);
     return true;
 }
+
+const char* ScriptManager::StartFailure() { return sStartFailure.c_str(); }
 
 void ScriptManager::RegisterFunction(const char* name, int (*function)(lua_State*)) {
     if (ms_pRoot != nullptr) ScriptVM::SetGlobalFunction(ms_pRoot, name, function);

@@ -61,7 +61,11 @@ public:
     static ArchiveSource GetArchiveSource() { return ms_pArchiveSource; }
 
     static void Init();
+    // False, with StartFailure() set, when no script can run.
     static bool CreateLuaState();
+    // Why the last Init made no script state, naming the archive's file and
+    // its fault where one is at fault; empty when it made one.
+    static const char* StartFailure();
     static lua_State* GetRoot() { return ms_pRoot; }
     static void RegisterFunction(const char* name, int (*function)(lua_State*));
     static void RegisterFunctionList(const SCRIPT_COMMAND* rows);

@@ -8,7 +8,7 @@
 
 class C2dEffect;
 class CColModel;
-class NrBase;
+struct NrBase;
 class ObjectButes;
 
 constexpr int kNumModelInfos = 12200;

@@ -151,7 +151,9 @@ void CStreaming::Init() {
         ms_pStreamingBuffer[0] = static_cast<uint8_t*>(QvlMallocAlign(size_t(ms_streamingBufferSize) * kSectorSize, 64));
     }
     ms_streamingBufferSize /= 2;
-    ms_pStreamingBuffer[1] = ms_pStreamingBuffer[0] + size_t(ms_streamingBufferSize) * kSectorSize;
+    ms_pStreamingBuffer[1] = ms_pStreamingBuffer[0] != nullptr
+                                 ? ms_pStreamingBuffer[0] + size_t(ms_streamingBufferSize) * kSectorSize
+                                 : nullptr;
 
     desiredNumVehiclesLoaded = 12;
     InitSeasonSwap();

@@ -1,5 +1,6 @@
 #include "game/tuning/ObjectButes.h"
 
+#include "game/core/ZipHashFile.h"
 #include "game/tuning/GlobalButes.h"
 
 AT_BUTES_STATICS(ObjectButes);
@@ -53,8 +54,8 @@ namespace {
 // interim(game/effects): no effect definition manager yet; every effect name
 // gives "none".
 uint16_t EffectIdFromName(const char*) { return 0xFFFF; }
-// interim(game/audio): no sound-effect table yet; every sound name gives 0.
-int32_t SfxIdFromName(const char*) { return 0; }
+// A sound's id: the hash of its name (0 for none).
+int32_t SfxIdFromName(const char* name) { return static_cast<int32_t>(zipHashFile::Hash(name, false)); }
 
 constexpr uint16_t kEffectNotDerived = 0xFFFE;
 constexpr uint16_t kEffectNone = 0xFFFF;

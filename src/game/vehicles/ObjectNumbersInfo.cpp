@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include "base/Random.h"
 
@@ -31,17 +33,32 @@ void CObjectNumbersInfo::SetNumOfType(int type, int n) {
         m_aNumbers.PushBack(value);
 }
 
+namespace {
+
+// A line's number as "%d" reads it (blanks first); false when there is none
+// or it does not fit an int, which a table's line is refused for.
+bool ReadNumbersInfoInt(const char* p, int& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(p, &end, 10);
+    if (end == p || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
 bool CObjectNumbersInfo::LoadInfo(const char* line) {
     m_nTotal = 0;
     m_aNumbers.Clear();
-    if (line == nullptr || std::sscanf(line, "%d", &m_nTotal) != 1) return false;
+    if (line == nullptr || !ReadNumbersInfoInt(line, m_nTotal)) return false;
     const char* p = line;
     while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p))) ++p;  // to the total's first digit
     for (int i = 0; i < TypesInRange(); ++i) {
         while (*p != '\0' && !std::isspace(static_cast<unsigned char>(*p))) ++p;
         while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p))) ++p;
         int n = 0;
-        if (*p == '\0' || std::sscanf(p, " %d", &n) != 1) return false;
+        if (*p == '\0' || !ReadNumbersInfoInt(p, n)) return false;
         m_aNumbers.PushBack(static_cast<uint8_t>(n));
     }
     return true;

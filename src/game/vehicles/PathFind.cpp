@@ -290,6 +290,8 @@ void CPathFind::LoadPathsFromTool(const char* name) {
         std::fprintf(stderr, "%s: %s; no road or pavement graph\n", path.c_str(), CFileMgr::OpenFailure(path.c_str()).c_str());
         return;
     }
+    // Nothing in it: no graph either, said.
+    const bool blank = archive->AtEnd();
     formats::GridsData data;
     formats::ReadGrids(*archive, data);
     const bool cut = archive->EndedInBlock();
@@ -298,6 +300,11 @@ void CPathFind::LoadPathsFromTool(const char* name) {
     // was read of the graphs cannot be trusted.
     const bool leftOver = !cut && !archive->AtEnd();
     FileArchive::Release(archive);
+    if (blank) {
+        pf.Clear();
+        std::fprintf(stderr, "%s: no graph in it; no road or pavement graph\n", path.c_str());
+        return;
+    }
     if (cut || leftOver) {
         pf.Clear();
         std::fprintf(stderr, "%s: %s; no road or pavement graph\n", path.c_str(),

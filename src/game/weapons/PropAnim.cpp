@@ -2,6 +2,7 @@
 
 #include "engine/actiontree/GlobalName.h"
 #include "game/core/ScriptEvents.h"
+#include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
@@ -20,6 +21,12 @@ CPropAnim::~CPropAnim() {
     // The instance goes with the object, before the member it lives in.
     DeleteQvlObject();
     m_pAnimInstance = nullptr;
+}
+
+bool CPropAnim::HasObstacle() const {
+    if (!m_bHasObstacle) return false;
+    const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
+    return info == nullptr || !CPAnimModelInfo::IsDoor(*info);
 }
 
 void CPropAnim::SetPropFlag(int flag, bool on) {

@@ -43,7 +43,8 @@ public:
     // turns on.
     void SetPropFlag(int flag, bool on);
     bool GetPropFlag(int flag) const { return flag >= 0 && flag < 32 && (m_nPropFlags >> flag) & 1u; }
-    bool HasObstacle() const { return m_bHasObstacle; }
+    // A door is never an obstacle, whatever its placement says.
+    bool HasObstacle() const override;
     // interim(game/weapons): the prop attributes come with the props; every
     // prop counts as climbable.
     bool IsClimbable() const override {

@@ -189,7 +189,7 @@ float CEntity::GetDistanceFromCentreOfMassToBaseOfModel() const {
     return col != nullptr ? -col->m_boundingBox.m_min.z : 0.0f;
 }
 
-CVector CEntity::GetClosestPoint(const CVector& p) {
+CVector CEntity::GetClosestPoint(const CVector& p) const {
     const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
     if (info == nullptr || info->GetColModel() == nullptr) return GetPosition();
     const CBox& box = info->GetColModel()->m_boundingBox;
@@ -250,7 +250,7 @@ bool CEntity::IsInCurrentArea() const {
 
 bool CEntity::IsDamageable() const { return IsBreakableLight(); }
 
-bool CEntity::HasObstacle() {
+bool CEntity::HasObstacle() const {
     if (GetType() == ENTITY_TYPE_DUMMY) return false;
     const CSimpleModelInfo* info = CModelInfo::GetSimpleModelInfo(m_nModelIndex);
     return info != nullptr && (info->m_flags & CSimpleModelInfo::FLAG_PED_AVOID) != 0;

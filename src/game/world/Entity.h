@@ -188,8 +188,8 @@ public:
     // Every drawn class chooses its own lights; the base leaves them as they are.
     virtual void SetupLighting() {}
     virtual void FlagToDestroyWhenNextProcessed() {}
-    virtual CVector GetClosestPoint(const CVector& p);
-    virtual float GetDistanceFromPoint(const CVector& p) { return (GetClosestPoint(p) - p).Magnitude(); }
+    virtual CVector GetClosestPoint(const CVector& p) const;
+    virtual float GetDistanceFromPoint(const CVector& p) const { return (GetClosestPoint(p) - p).Magnitude(); }
     virtual float GetHeight() const { return 2.0f * GetBoundRadius(); }
     virtual float GetWidth() const { return 2.0f * GetBoundRadius(); }
     virtual float GetAvoidRadius() const { return GetBoundRadius(); }
@@ -199,7 +199,7 @@ public:
     // model (an animated prop that switched to it).
     virtual bool GetUseSecondaryColModel() const { return false; }
     virtual float GetHitPoints() const { return 10000.0f; }
-    virtual bool HasObstacle();
+    virtual bool HasObstacle() const;
 
     // What the world and the folders below an entity's class ask of it,
     // answered by the class above that has the part; a plain entity has

@@ -105,7 +105,21 @@ CTexture* CFileLoader::MoveTexturesCB(CTexture* texture, void* dictionary) {
     return texture;
 }
 
-bool CFileLoader::LoadLevel(const char* name) {
+namespace {
+
+// A fault that leaves a level or model-information file unloaded: said, with
+// what it leaves out, or handed to a caller that tells it itself.
+bool Unloaded(std::string* fault, const std::string& what, const char* consequence) {
+    if (fault != nullptr) *fault = what;
+    else std::fprintf(stderr, "%s; %s\n", what.c_str(), consequence);
+    return false;
+}
+
+constexpr const char* kNoModelInfo = "model information not loaded";
+
+}  // namespace
+
+bool CFileLoader::LoadLevel(const char* name, std::string* fault) {
     CTexDictionary* level = CTexDictionary::m_current;
     if (level == nullptr) {
         level = CTexDictionary::Create();
@@ -113,8 +127,7 @@ bool CFileLoader::LoadLevel(const char* name) {
     }
     int handle = CFileMgr::OpenFile(name, "r");
     if (handle == 0) {
-        std::fprintf(stderr, "%s: %s; level file not loaded\n", name, CFileMgr::OpenFailure(name).c_str());
-        return false;
+        return Unloaded(fault, std::string(name) + ": " + CFileMgr::OpenFailure(name), "level file not loaded");
     }
     // Lines that are not directives are skipped; they are counted so that a
     // damaged or wrong file is told once rather than loading silently.
@@ -148,7 +161,11 @@ bool CFileLoader::LoadLevel(const char* name) {
         } else if (StartsWith(line, "HIERFILE")) {
             LoadClumpFile(Argument(line, 8).c_str());
         } else if (StartsWith(line, "IMGIDE")) {
-            LoadIDEimage(Argument(line, 6).c_str());
+            std::string imageFault;
+            if (!LoadIDEimage(Argument(line, 6).c_str(), fault != nullptr ? &imageFault : nullptr) &&
+                fault != nullptr && fault->empty()) {
+                *fault = imageFault;
+            }
         } else if (StartsWith(line, "SKY_DOME")) {
             CMemIdScope id(40);
             GameEffects().LoadSkyDomeLayer(Argument(line, 8).c_str());
@@ -167,7 +184,9 @@ bool CFileLoader::LoadLevel(const char* name) {
         std::fprintf(stderr, "%s: %d of %d lines are not directives and were skipped (the first is line %d: \"%s\")\n",
                      name, skipped, lines, firstSkipped, platform::PrintableText(firstSkippedText).c_str());
     }
-    if (directives == 0) std::fprintf(stderr, "%s: %s; nothing loaded\n", name, lines == 0 ? "empty" : "no directives");
+    if (directives == 0) {
+        Unloaded(fault, std::string(name) + ": " + (lines == 0 ? "empty" : "no directives"), "nothing loaded");
+    }
     return true;
 }
 
@@ -359,15 +378,13 @@ constexpr uint32_t kSector = formats::kSectorSize;
 constexpr uint32_t kMaxFileSectors = static_cast<uint32_t>(INT32_MAX) / kSector;
 
 // The records of a model-information directory, every one describing a
-// member: false, after one message naming the file, when it does not open
-// or is damaged.
-bool ReadImageDirectory(const std::string& dirName, std::vector<CDirectory::readDirectoryInfo>* records) {
+// member: false, with the fault naming the file, when it does not open or
+// is damaged.
+bool ReadImageDirectory(const std::string& dirName, std::vector<CDirectory::readDirectoryInfo>* records,
+                        std::string* fault) {
     const char* file = dirName.c_str();
     const int handle = CFileMgr::OpenFile(file, "rb");
-    if (handle == 0) {
-        std::fprintf(stderr, "%s: %s; model information not loaded\n", file, CFileMgr::OpenFailure(file).c_str());
-        return false;
-    }
+    if (handle == 0) return Unloaded(fault, dirName + ": " + CFileMgr::OpenFailure(file), kNoModelInfo);
     const int bytes = CFileMgr::GetFileSize(handle);
     std::string damage;
     if (bytes % 32 != 0) {
@@ -406,8 +423,7 @@ bool ReadImageDirectory(const std::string& dirName, std::vector<CDirectory::read
     }
     CFileMgr::CloseFile(handle);
     if (damage.empty()) return true;
-    std::fprintf(stderr, "%s: damaged: %s; model information not loaded\n", file, damage.c_str());
-    return false;
+    return Unloaded(fault, dirName + ": damaged: " + damage, kNoModelInfo);
 }
 
 // True when every record starts where the ones before it end, as the disc
@@ -424,42 +440,37 @@ bool MembersFollowEachOther(const std::vector<CDirectory::readDirectoryInfo>& re
 
 }  // namespace
 
-void CFileLoader::LoadIDEimage(const char* name) {
+bool CFileLoader::LoadIDEimage(const char* name, std::string* fault) {
     const std::string dirName = std::string(name) + ".DIR";
     const std::string imgName = std::string(name) + ".IMG";
     const char* img = imgName.c_str();
     std::vector<CDirectory::readDirectoryInfo> records;
     {
         CStreaming::ImGonnaUseStreamingMemory();
-        const bool read = ReadImageDirectory(dirName, &records);
+        const bool read = ReadImageDirectory(dirName, &records, fault);
         CStreaming::IHaveUsedStreamingMemory();
-        if (!read) return;
+        if (!read) return false;
     }
-    if (records.empty()) {
-        std::fprintf(stderr, "%s: empty; no model information loaded\n", dirName.c_str());
-        return;
-    }
+    if (records.empty()) return Unloaded(fault, dirName + ": empty", "no model information loaded");
     uint64_t total = 0;
     for (const CDirectory::readDirectoryInfo& r : records) total += static_cast<uint64_t>(r.size) * kSector;
 
     int imgHandle = CFileMgr::OpenFile(img, "rb");
-    if (imgHandle == 0) {
-        std::fprintf(stderr, "%s: %s; model information not loaded\n", img, CFileMgr::OpenFailure(img).c_str());
-        return;
-    }
+    if (imgHandle == 0) return Unloaded(fault, imgName + ": " + CFileMgr::OpenFailure(img), kNoModelInfo);
     const int imgBytes = CFileMgr::GetFileSize(imgHandle);
     if (total > static_cast<uint64_t>(imgBytes)) {
-        if (MembersFollowEachOther(records)) {
-            std::fprintf(stderr, "%s: cut short: holds %d bytes, %s lists %llu; model information not loaded\n",
-                         img, imgBytes, dirName.c_str(), static_cast<unsigned long long>(total));
-        } else {
-            std::fprintf(stderr,
-                         "%s: damaged: its records list %llu bytes of members, more than the %d of %s, and do "
-                         "not follow each other; model information not loaded\n",
-                         dirName.c_str(), static_cast<unsigned long long>(total), imgBytes, img);
-        }
         CFileMgr::CloseFile(imgHandle);
-        return;
+        if (MembersFollowEachOther(records)) {
+            return Unloaded(fault,
+                            imgName + ": cut short: holds " + std::to_string(imgBytes) + " bytes, " + dirName +
+                                " lists " + std::to_string(total),
+                            kNoModelInfo);
+        }
+        return Unloaded(fault,
+                        dirName + ": damaged: its records list " + std::to_string(total) +
+                            " bytes of members, more than the " + std::to_string(imgBytes) + " of " + imgName +
+                            ", and do not follow each other",
+                        kNoModelInfo);
     }
     // An image held in memory (the file cache) is walked where it lies;
     // any other is read whole into a buffer of its own.
@@ -472,15 +483,14 @@ void CFileLoader::LoadIDEimage(const char* name) {
         CStreaming::IHaveUsedStreamingMemory();
         if (buffer == nullptr) {
             CFileMgr::CloseFile(imgHandle);
-            std::fprintf(stderr, "%s: its %llu bytes of members do not fit in memory; model information not loaded\n",
-                         img, static_cast<unsigned long long>(total));
-            return;
+            return Unloaded(fault,
+                            imgName + ": its " + std::to_string(total) + " bytes of members do not fit in memory",
+                            kNoModelInfo);
         }
         int got = CFileMgr::Read(imgHandle, reinterpret_cast<char*>(buffer.get()), static_cast<int>(total));
         if (got != static_cast<int>(total)) {
             CFileMgr::CloseFile(imgHandle);
-            std::fprintf(stderr, "%s: short read, model information not loaded\n", img);
-            return;
+            return Unloaded(fault, imgName + ": short read", kNoModelInfo);
         }
         image = buffer.get();
     }
@@ -488,6 +498,8 @@ void CFileLoader::LoadIDEimage(const char* name) {
     // Members follow each other in directory order; their offsets are not used.
     size_t at = 0;
     int skipped = 0;
+    int refused = 0;
+    int empty = 0;
     std::string firstSkipped;
     for (size_t i = 0; i < records.size(); ++i) {
         const size_t memberSize = static_cast<size_t>(records[i].size) * kSector;
@@ -498,13 +510,24 @@ void CFileLoader::LoadIDEimage(const char* name) {
                 firstSkipped = member + " gives " + std::to_string(stored.length) + " bytes in " +
                                std::to_string(memberSize);
             }
-        } else {
-            LoadBinObjectTypes(stored.data, stored.length, (imgName + " " + member).c_str());
+        } else if (stored.length == 0) {
+            ++empty;
+        } else if (!LoadBinObjectTypes(stored.data, stored.length, (imgName + " " + member).c_str())) {
+            ++refused;
         }
         at += memberSize;
     }
-    if (skipped > 0) {
-        std::fprintf(stderr, "%s: %d of %zu members skipped: their length word does not fit their sectors (the first: %s)\n",
-                     img, skipped, records.size(), firstSkipped.c_str());
+    const std::string skippedText =
+        imgName + ": " + std::to_string(skipped) + " of " + std::to_string(records.size()) +
+        " members skipped: their length word does not fit their sectors (the first: " + firstSkipped + ")";
+    // Not one member applied: the level has none of these models.
+    const bool none = skipped + refused + empty == static_cast<int>(records.size());
+    if (none && fault != nullptr) {
+        *fault = skipped > 0   ? skippedText
+                 : refused > 0 ? imgName + ": not one member could be read"
+                               : imgName + ": its members hold no model information";
+        return false;
     }
+    if (skipped > 0) std::fprintf(stderr, "%s\n", skippedText.c_str());
+    return !none;
 }

@@ -3,6 +3,7 @@
 // model-information images and sky-dome layers.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class BufferedStream;
 class CAtomic;
@@ -23,7 +24,11 @@ public:
     static char ms_line[kLineSize];
 
     // Reads a level file; false (with a message) when it cannot be opened.
-    static bool LoadLevel(const char* name);
+    // With fault given, the first fault that leaves the level without its
+    // file or a model-information image it names (not opened, nothing in
+    // it, the image not loaded) goes there, naming its file, instead of
+    // being said.
+    static bool LoadLevel(const char* name, std::string* fault = nullptr);
     // The next line of a handle with commas and control characters blanked,
     // from its first non-blank character; null at the end of the file.
     static char* LoadLine(int handle);
@@ -45,8 +50,10 @@ public:
     static CAtomic* SetRelatedModelInfoCB(CAtomic* atomic, void* clump);
     // Per atomic of a MODELFILE: to the model its frame names, if any.
     static CAtomic* FindRelatedModelInfoCB(CAtomic* atomic, void* clump);
-    // Reads a ".DIR"/".IMG" pair of model-information members.
-    static void LoadIDEimage(const char* name);
+    // Reads a ".DIR"/".IMG" pair of model-information members; false when
+    // nothing of it was loaded. With fault given, why goes there, naming
+    // the file at fault, instead of being said.
+    static bool LoadIDEimage(const char* name, std::string* fault = nullptr);
     static const char* GetFilename(const char* path);
 
     // Walks the tagged records of one member (data after its length word).

@@ -4,9 +4,11 @@
 // F12 or Home a reset) and hands input events to the SDL remotes
 // (RemoteSdl.h), whose samples the frame loop makes in InputFrame. With a
 // scripted input file the script drives the remotes and the devices are
-// left alone.
+// left alone. The sound device is opened and closed by the window thread
+// too; SDL's audio thread pulls the mix from the audio kit.
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -103,7 +105,94 @@ public:
     bool ThreadedDiscReads() const override { return true; }
     const char* Name() const override { return "sdl"; }
 
+    bool StartAudio(int rate, AudioSource* source) override {
+        if (source == nullptr) return false;
+        return AudioRequest(rate, source);
+    }
+    void StopAudio() override { AudioRequest(0, nullptr); }
+
 private:
+    // Hands an audio open (source set) or close to the window thread and
+    // waits for it; false when the device did not open or the window
+    // thread has ended.
+    bool AudioRequest(int rate, AudioSource* source) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_opened || m_stop) return false;
+        const uint64_t ticket = ++m_audioTicket;
+        m_audioRate = rate;
+        m_audioWanted = source;
+        m_wake.notify_all();
+        m_wake.wait(lock, [&] { return m_audioDoneTicket >= ticket || m_stop; });
+        return m_audioDoneTicket >= ticket && m_audioOpen;
+    }
+
+    static void AudioCallback(void* user, Uint8* stream, int bytes) {
+        auto* self = static_cast<SdlBackend*>(user);
+        AudioSource* source = self->m_audioSource.load(std::memory_order_acquire);
+        if (source != nullptr) source->RenderAudio(reinterpret_cast<int16_t*>(stream), bytes / 4);
+        else std::memset(stream, 0, static_cast<size_t>(bytes));
+    }
+
+    // On the window thread.
+    void CloseAudio() {
+        if (m_audioDevice != 0) SDL_CloseAudioDevice(m_audioDevice);  // waits for a pull under way
+        m_audioDevice = 0;
+        m_audioSource.store(nullptr, std::memory_order_release);
+    }
+
+    bool OpenAudio(int rate, AudioSource* source) {
+        CloseAudio();
+        static std::atomic<bool> said{false};
+        if (!m_audioInit) {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                if (!said.exchange(true))
+                    std::fprintf(stderr, "marrowfen: no sound device (%s); the game runs without sound\n",
+                                 SDL_GetError());
+                return false;
+            }
+            m_audioInit = true;
+        }
+        SDL_AudioSpec want{};
+        want.freq = rate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 512;
+        want.callback = &AudioCallback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        m_audioSource.store(source, std::memory_order_release);
+        // No changes allowed: SDL converts rate and format to the device's.
+        m_audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (m_audioDevice == 0) {
+            m_audioSource.store(nullptr, std::memory_order_release);
+            if (!said.exchange(true))
+                std::fprintf(stderr, "marrowfen: no sound device (%s); the game runs without sound\n", SDL_GetError());
+            return false;
+        }
+        SDL_PauseAudioDevice(m_audioDevice, 0);
+        return true;
+    }
+
+    void ServeAudioRequest() {
+        uint64_t ticket;
+        int rate;
+        AudioSource* source;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_audioTicket == m_audioDoneTicket) return;
+            ticket = m_audioTicket;
+            rate = m_audioRate;
+            source = m_audioWanted;
+        }
+        bool open = false;
+        if (source != nullptr) open = OpenAudio(rate, source);
+        else CloseAudio();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_audioOpen = open;
+        m_audioDoneTicket = ticket;
+        m_wake.notify_all();
+    }
+
     void Report(bool opened) {
         std::lock_guard<std::mutex> lock(m_mutex);
         (opened ? m_opened : m_failed) = true;
@@ -158,6 +247,7 @@ private:
     }
 
     void Close() {
+        CloseAudio();
         if (m_devices) remote::RemoteSdlShutdown();
         if (m_texture) SDL_DestroyTexture(m_texture);
         if (m_renderer) SDL_DestroyRenderer(m_renderer);
@@ -209,10 +299,13 @@ private:
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 // Wake for a new picture, or often enough to keep the window responsive.
-                m_wake.wait_for(lock, std::chrono::milliseconds(8), [this] { return m_frame || m_stop; });
+                m_wake.wait_for(lock, std::chrono::milliseconds(8), [this] {
+                    return m_frame || m_stop || m_audioTicket != m_audioDoneTicket;
+                });
                 if (m_stop) break;
                 fresh = std::move(m_frame);
             }
+            ServeAudioRequest();
             PumpEvents();
             if (fresh) {
                 SDL_UpdateTexture(m_texture, nullptr, fresh->pixels.data(), Framebuffer::kWidth * 4);
@@ -245,6 +338,15 @@ private:
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
+    // The sound device: requests under m_mutex, served by the window thread.
+    uint64_t m_audioTicket = 0;
+    uint64_t m_audioDoneTicket = 0;
+    int m_audioRate = 0;
+    AudioSource* m_audioWanted = nullptr;
+    bool m_audioOpen = false;
+    bool m_audioInit = false;                         // window thread only
+    SDL_AudioDeviceID m_audioDevice = 0;              // window thread only
+    std::atomic<AudioSource*> m_audioSource{nullptr};  // read by SDL's audio thread
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/actiontree/CompressedActionTree.h"
 #include "engine/actiontree/registry/TrackRegistry.h"
 #include "engine/actiontree/tracks/SpawnTrack.h"
+#include "support/JoinText.h"
 #include "support/TestSupport.h"
 #include "writers/actiontree/CatText.h"
 
@@ -28,11 +29,11 @@ public:
     void Reset() { m_Answer = 1; }
     bool Begin(ActionContext* context) override {
         m_pContext = context;
-        g_Log.push_back("B" + std::to_string(m_Id));
+        g_Log.push_back(JoinText("B", std::to_string(m_Id)));
         return true;
     }
     bool Update(float) override {
-        g_Log.push_back("U" + std::to_string(m_Id));
+        g_Log.push_back(JoinText("U", std::to_string(m_Id)));
         ActionController* controller = m_pContext ? m_pContext->m_pController : nullptr;
         ActionNode* target = m_Target >= 0 && m_Target < 4 ? g_Targets[m_Target] : nullptr;
         if (controller) {
@@ -46,7 +47,7 @@ public:
         return m_Answer != 0;
     }
     bool End() override {
-        g_Log.push_back("E" + std::to_string(m_Id));
+        g_Log.push_back(JoinText("E", std::to_string(m_Id)));
         return true;
     }
 

@@ -9,6 +9,7 @@
 #include "engine/actiontree/ActionTreeArchive.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "support/CacheDisc.h"
+#include "support/JoinText.h"
 #include "support/TestSupport.h"
 #include "writers/actiontree/CatText.h"
 #include "formats/ArchiveWriters.h"
@@ -238,7 +239,8 @@ TEST(ArchiveDamage, CutShortOrOverlongMembersAreRefused) {
 TEST(ArchiveWorkBuffer, ATreeLargerThanTheWorkBufferUsesAHeapBlock) {
     EnsureRegistries();
     // A tree of well over 0x1C000 bytes.
-    std::string text = "track big Print text 28 \"" + std::string(0x20000, 'z') + "\"\nbank Big {\n  leaf Only play big\n}\n";
+    const std::string text =
+        JoinText("track big Print text 28 \"", std::string(0x20000, 'z'), "\"\nbank Big {\n  leaf Only play big\n}\n");
     std::vector<formats::NamedBytes> members = {{"Big.cat", Compile(text)}, {"Inc.cat", Members()[3].bytes}};
     ASSERT_GT(members[0].bytes.size(), size_t(ActionTreeArchive::kWorkBufferSize));
     CacheDisc disc(ArchiveFiles(members));

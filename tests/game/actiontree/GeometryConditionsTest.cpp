@@ -6,12 +6,14 @@
 #include "engine/actiontree/ActionContext.h"
 #include "game/actiontree/conditions/GeometryConditions.h"
 #include "game/ai/PedCombatLinks.h"
+#include "game/anim/AnimRenObj.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/TargetingSystem.h"
 #include "game/weapons/Weapon.h"
+#include "support/StandIns.h"
 
 namespace {
 
@@ -208,6 +210,30 @@ TEST(GeometryConditions, EngageDistanceByZoneAndTheMinimumOfADistanceWeapon) {
     EXPECT_FALSE(condition.Match(&rig.context));
     rig.Me()->m_pWeapon->SetModelIndex(-1);
     SetPedCombatLinks(nullptr);
+}
+
+// A ped target is measured to the surface of its nearest collision sphere,
+// not to its position.
+TEST(GeometryConditions, DistToTargetReachesAPedTargetsCollisionSpheres) {
+    GeometryRig rig;
+    CPed* target = rig.Add(CVector(3.0f, 0.0f, 0.0f));
+    CMatrix joints[3];
+    joints[0].SetPos(CVector(3.0f, 0.0f, 0.0f));
+    joints[1].SetPos(CVector(3.0f, 0.0f, 1.0f));
+    joints[2].SetPos(CVector(3.0f, 0.0f, 1.5f));
+    AM_RenObj body;
+    standins::SetJoints(body, joints, 3);
+    target->m_pAnimInstance = &body;
+    for (int i = 0; i < 3; ++i) target->m_aCollisionBones[i] = i;
+    target->m_aCollisionRadii[0] = 0.5f;  // 2.5 from the ped at the origin
+    rig.Me()->m_PedTarget.SetTarget(target);
+    ConditionDistToTarget condition;
+    condition.Reset();
+    for (const float distance : {2.75f, 2.4f}) {
+        condition.m_fDistance = distance;
+        EXPECT_EQ(condition.Match(&rig.context), distance > 2.5f) << distance;
+    }
+    target->m_pAnimInstance = nullptr;
 }
 
 TEST(GeometryConditions, GeometryIsFalseWithoutAPed) {

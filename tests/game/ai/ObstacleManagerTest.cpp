@@ -8,8 +8,10 @@
 #include "game/ai/nav/ObstacleManager.h"
 #include "game/core/Pools.h"
 #include "game/streaming/SimpleModelInfo.h"
+#include "game/weapons/PropAnim.h"
 #include "game/world/Building.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/PropModelTestSupport.h"
 #include "support/StandIns.h"
 
 namespace {
@@ -17,7 +19,7 @@ namespace {
 using query_fixture::BoxModel;
 using query_fixture::QueryWorld;
 
-constexpr int kObstBench = 9601, kObstCrate = 9602, kObstPending = 9603;
+constexpr int kObstBench = 9601, kObstCrate = 9602, kObstPending = 9603, kObstProp = 9604, kObstDoor = 9605;
 
 TEST(ObstaclePerimeter, BuildsAnAnticlockwiseConvexFootprint) {
     CObstaclePerimeter p;
@@ -147,6 +149,29 @@ TEST_F(Obstacles, ACrateOffTheWalkableMeshIsNoObstacle) {
     EXPECT_EQ(CObstacleManager::FindObstacle(Stand(kObstCrate, {60, 5, 0})), nullptr) << "beyond the floor";
     EXPECT_EQ(CObstacleManager::FindObstacle(Stand(kObstCrate, {10, 5, 4.5f})), nullptr) << "too far above it";
     EXPECT_NE(CObstacleManager::FindObstacle(Stand(kObstCrate, {10, 5, 3.0f})), nullptr) << "within the probe's reach";
+}
+
+// A prop's model carries no avoidance flag: its placement says whether it
+// stands in the way, and a door never does. The manager sees it as an entity.
+TEST_F(Obstacles, APropCountsByItsPlacementAndADoorNever) {
+    AddModel(kObstProp, MODELINFO_PANIM, BoxModel({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 1}));
+    AddModel(kObstDoor, MODELINFO_PANIM, BoxModel({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 1}));
+    MakeTestDoor(*CModelInfo::GetPAnimModelInfo(kObstDoor), true);
+    struct Case {
+        int model;
+        bool placedAsObstacle, obstacle;
+    };
+    const Case cases[] = {{kObstProp, true, true}, {kObstProp, false, false}, {kObstDoor, true, false}};
+    float x = 4.0f;
+    for (const Case& c : cases) {
+        CPropAnim* prop = Place<CPropAnim>(c.model, {x, 5, 0});
+        x += 4.0f;
+        prop->m_bHasObstacle = c.placedAsObstacle;
+        CEntity* entity = prop;
+        EXPECT_EQ(entity->HasObstacle(), c.obstacle) << c.model << " " << c.placedAsObstacle;
+        CObstacleManager::RegisterEntity(entity);
+        EXPECT_EQ(CObstacleManager::FindObstacle(prop) != nullptr, c.obstacle) << c.model << " " << c.placedAsObstacle;
+    }
 }
 
 TEST_F(Obstacles, BenchesHalfAUnitApartGroupAndSplitWhenOneMovesAway) {

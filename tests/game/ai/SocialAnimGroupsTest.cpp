@@ -73,7 +73,8 @@ protected:
     }
     void Name(int g, const char* name) {
         groups[g] = AM_AnimGroup{};
-        std::strncpy(groups[g].m_szName, name, sizeof groups[g].m_szName - 1);
+        // Cut to the field, which the reset above left zeroed.
+        std::memcpy(groups[g].m_szName, name, strnlen(name, sizeof groups[g].m_szName - 1));
     }
     CPed* NewPed(int type, int modelIndex) {
         CPed* ped = new CPed;

@@ -10,17 +10,17 @@
 namespace {
 
 int LoadMxd(AM_Model& m, const std::vector<uint8_t>& bytes, char* hierarchy = nullptr) {
-    // The loader closes the stream itself on a version it refuses.
+    // The stream is the caller's to close, whatever the loader answers.
     BufferedStream* s = BufferedStream::OpenFromMemory(bytes.data(), static_cast<int32_t>(bytes.size()));
     const int r = m.LoadMXD("test", s, hierarchy);
-    if (r != 10) s->Close();
+    s->Close();
     return r;
 }
 
 int LoadHxd(AM_Hierarchy& h, const std::vector<uint8_t>& bytes) {
     BufferedStream* s = BufferedStream::OpenFromMemory(bytes.data(), static_cast<int32_t>(bytes.size()));
     const int r = h.LoadHXD("anim/testbody", s);
-    if (r != 10) s->Close();
+    s->Close();
     return r;
 }
 

@@ -8,6 +8,7 @@
 #include "game/anim/AnimTestData.h"
 #include "game/anim/AnimationManager.h"
 #include "host/Disc.h"
+#include "support/JoinText.h"
 #include "support/TempDir.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "formats/AnimFiles.h"
@@ -97,7 +98,7 @@ TEST_F(AnimRegistry, FileNamesAreNormalisedByKind) {
 TEST_F(AnimRegistry, TheModelPoolHolds820Records) {
     for (int i = 0; i <= RV_AnimationManager::kModelRecords; ++i) {
         formats::MxdModel m;
-        m.name = "M" + std::to_string(i);
+        m.name = JoinText("M", std::to_string(i));
         const std::vector<uint8_t> bytes = formats::WriteMxd(m);
         MemoryBufferedStream s(bytes.data(), static_cast<int32_t>(bytes.size()));
         AM_Model* model = nullptr;

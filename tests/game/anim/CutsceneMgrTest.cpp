@@ -345,7 +345,7 @@ TEST_F(CutsceneMgrTest, CameraPathGoesToTheCutsceneCamera) {
     CutsceneCameraRecorder camera;
     SetCameraService(&camera);
     CCutsceneMgr::LoadCutsceneData("9-12T", false);
-    EXPECT_EQ(camera.file, "9-12T.DAT");
+    EXPECT_EQ(camera.file, "Cuts/Cuts.img: 9-12T.DAT");
     EXPECT_EQ(camera.path.substr(0, plan.cameraPath.size()), plan.cameraPath);
     CCutsceneMgr::StartCutscene();
     CCutsceneMgr::DeleteCutsceneData();
@@ -497,6 +497,32 @@ TEST_F(CutsceneMgrTest, DamagedMembersAreLeftOut) {
     EXPECT_EQ(CCutsceneMgr::ms_pModels[0], nullptr);
     EXPECT_NE(CCutsceneMgr::ms_pModels[1], nullptr);
     EXPECT_EQ(CCutsceneMgr::ms_iNumSubtitles, 0);
+}
+
+// Members the readers refuse by their version, and empty text members: each
+// stream is closed once, by the loader that opened it, and an empty text is
+// read as no text.
+TEST_F(CutsceneMgrTest, NewerVersionsAndEmptyTextsAreLeftOut) {
+    std::vector<formats::NamedBytes> members = formats::BuildCutsceneMembers(TownPlan("9-09T"));
+    for (formats::NamedBytes& m : members) {
+        const bool hierarchy = m.name.size() > 4 && m.name.compare(m.name.size() - 4, 4, ".hxd") == 0;
+        // Version 9.0, big-endian.
+        if (m.name == "crier.mxd" || hierarchy) m.bytes = {0x41, 0x10, 0x00, 0x00, 0, 0, 0, 0};
+        if (m.name == "9-09T.SUB") m.bytes.clear();
+    }
+    std::vector<formats::NamedBytes> emptyDescription = formats::BuildCutsceneMembers(TownPlan("9-10T"));
+    for (formats::NamedBytes& m : emptyDescription) {
+        if (m.name == "9-10T.INF") m.bytes.clear();
+        members.push_back(m);
+    }
+    Mount(members);
+    CCutsceneMgr::LoadCutsceneData("9-09T", false);
+    EXPECT_EQ(CCutsceneMgr::ms_pModels[0], nullptr);
+    EXPECT_EQ(CCutsceneMgr::ms_pModels[1], nullptr) << "its hierarchy is refused";
+    EXPECT_EQ(CCutsceneMgr::ms_iNumSubtitles, 0);
+    CCutsceneMgr::DeleteCutsceneData();
+    CCutsceneMgr::LoadCutsceneData("9-10T", false);
+    EXPECT_EQ(CCutsceneMgr::ms_numObjectNames, 0);
 }
 
 }  // namespace

@@ -73,6 +73,21 @@ TEST_F(Clock, PlayTimeCarriesIntoHours) {
     EXPECT_EQ(CTimer::m_GameMilliseconds, 10);
 }
 
+// A frame of more milliseconds than 32 bits hold (the first update after a
+// long suspension): game time takes the limit, play time the whole frame.
+TEST_F(Clock, AFramePast32BitsOfMillisecondsCarriesPlayTimeWhole) {
+    CTimer::m_GameHours = CTimer::m_GameMinutes = CTimer::m_GameSeconds = CTimer::m_GameMilliseconds = 0;
+    const uint32_t before = CTimer::m_snTimeInMilliseconds;
+    Frame(4294968320.0);  // 2^32 + 1024: 1193 hours, 2 minutes, 48.32 seconds
+    EXPECT_EQ(CTimer::m_snTimeInMilliseconds - before, 60u);
+    EXPECT_EQ(CTimer::ms_fTimeStep, 3.0f);
+    EXPECT_EQ(CTimer::m_GameHours, 1193);
+    EXPECT_EQ(CTimer::m_GameMinutes, 2);
+    EXPECT_NEAR(CTimer::m_GameSeconds * 1000 + CTimer::m_GameMilliseconds, 48320, 1000) << "a float's precision";
+    EXPECT_GE(CTimer::m_GameMilliseconds, 0);
+    EXPECT_LT(CTimer::m_GameMilliseconds, 1000);
+}
+
 TEST_F(Clock, PauseStopsGameTimeButNotRealTime) {
     for (bool user : {true, false}) {
         CTimer::Initialise();

@@ -57,7 +57,7 @@ TEST_F(GameBoot, MissingProbeFileShowsTheDiscErrorUntilItIsBack) {
     std::filesystem::rename(probe, kept);
     // The probe is checked from the main loop on, after the loading screen's
     // frames.
-    EXPECT_TRUE(OutputContains(out, "Disc error screen: DISC_01_WII", 60));
+    EXPECT_TRUE(OutputContains(out, "Disc error screen: Audio/Wii/Marrowfen.txt: missing (DISC_01_WII)", 60));
     std::filesystem::rename(kept, probe);
     EXPECT_TRUE(OutputContains(out, "Disc readable again", 20));
 

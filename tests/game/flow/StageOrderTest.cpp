@@ -19,6 +19,8 @@
 #include "engine/render/scenegraph/Camera.h"
 #include "engine/render/scenegraph/NrWorld.h"
 #include "game/missions/MissionMgr.h"
+#include "game/script/LuaScript.h"
+#include "game/script/ScriptManager.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
 #include "support/StandIns.h"
@@ -143,6 +145,11 @@ TEST_F(StageOrder, LevelInitialisationBringsSystemsUpInOrder) {
     // A level starts with no player of the one before (the game shuts down
     // between them): the main script's player of the boot goes first.
     script_player::RemoveMade();
+    // The level's scripts come from the sample disc's archive, whatever
+    // archive an earlier test of this program read (its directory and its
+    // open image are kept for the run).
+    ScriptManager::ForgetDirectory();
+    LuaScript::ResetScriptFileForTests();
     ASSERT_TRUE(CGame::Initialise("Config/world.dat"));
     EXPECT_STREQ(CGame::aDatFile, "Config/world.dat");
     ExpectInOrder(trace::Take(), {

@@ -23,6 +23,7 @@
 #include "game/script/commands/PickupCommands.h"
 #include "game/tuning/GlobalButes.h"
 #include "game/tuning/ObjectButes.h"
+#include "support/JoinText.h"
 #include "support/ScriptTestSupport.h"
 #include "support/TuningTreeDisc.h"
 #include "support/WorldTestSupport.h"
@@ -104,7 +105,7 @@ protected:
         return s;
     }
     static int Handle(LuaScript* s, int i) {
-        const std::string function = "H" + std::to_string(i);
+        const std::string function = JoinText("H", std::to_string(i));
         return s->ExecuteFunctionCall(function.c_str(), 0, false);
     }
     // Calls a query command directly; the results follow the arguments.

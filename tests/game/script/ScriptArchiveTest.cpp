@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "base/Timer.h"
+#include "host/Disc.h"
 #include "engine/script/ScriptVM.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 #include "support/CacheDisc.h"
 #include "support/ScriptTestSupport.h"
+#include "support/TempDir.h"
 #include "formats/ArchiveWriters.h"
 #include "writers/formats/SampleScripts.h"
 
@@ -100,6 +102,36 @@ TEST_F(ScriptArchiveTest, AMissingOrFailingUtilLeavesTheGameWithoutScripts) {
         ScriptManager::Purge();
         disc_.reset();
     }
+}
+
+// An archive file that does not open is named with why, not taken for an
+// empty chunk, and is opened again at the next load.
+TEST_F(ScriptArchiveTest, AnArchiveFileThatDoesNotOpenIsNamedWithWhy) {
+    const Archive archive({{"util.lur", Chunk(ScriptTestRuntime::SampleUtilText(), "util.lua")},
+                           {"main.lur", Chunk("function gamemain() end", "main.lua")}});
+    TempDir folder;
+    const std::string root = platform::DiscRoot();
+    ASSERT_TRUE(platform::DiscMount(folder.Path().string()));
+    ScriptManager::ForgetDirectory();
+    LuaScript::ResetScriptFileForTests();
+    ScriptManager::Init();
+    EXPECT_EQ(ScriptManager::GetRoot(), nullptr);
+    EXPECT_STREQ(ScriptManager::StartFailure(), "Scripts/Scripts.DIR: missing");
+
+    folder.Write("Scripts/Scripts.DIR", std::string(archive.image.dir.begin(), archive.image.dir.end()));
+    ScriptManager::ForgetDirectory();
+    ScriptManager::Init();
+    EXPECT_EQ(ScriptManager::GetRoot(), nullptr);
+    EXPECT_STREQ(ScriptManager::StartFailure(), "Scripts/Scripts.IMG: missing; \"util.lur\" not loaded");
+
+    folder.Write("Scripts/Scripts.IMG", std::string(archive.image.img.begin(), archive.image.img.end()));
+    ScriptManager::Init();
+    EXPECT_NE(ScriptManager::GetRoot(), nullptr) << ScriptManager::StartFailure();
+    EXPECT_STREQ(ScriptManager::StartFailure(), "");
+    EXPECT_NE(ScriptManager::GetScriptByName("main.lua"), nullptr);
+    ScriptManager::Purge();
+    LuaScript::ResetScriptFileForTests();
+    platform::DiscMount(root);
 }
 
 TEST_F(ScriptArchiveTest, AChunkNotCompiledForThisBuildIsRefused) {

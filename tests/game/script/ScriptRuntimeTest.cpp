@@ -13,6 +13,7 @@
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptEventsImpl.h"
 #include "game/script/ScriptManager.h"
+#include "support/JoinText.h"
 #include "support/ScriptMadePlayer.h"
 #include "support/ScriptTestSupport.h"
 #include "writers/formats/SampleScripts.h"
@@ -163,7 +164,7 @@ TEST_F(ScriptRuntimeTest, FixedSizesRefuseTheNinthScriptAndSixtyFifthThread) {
     ScriptTestRuntime runtime({{"c.lua", kCounter}});
     const int loaded = ScriptManager::GetScriptCount();  // main.lua
     for (int i = loaded; i < ScriptManager::kMaxScripts; ++i) {
-        EXPECT_NE(ScriptManager::LoadScript(("s" + std::to_string(i) + ".lua").c_str(), false), nullptr);
+        EXPECT_NE(ScriptManager::LoadScript(JoinText("s", std::to_string(i), ".lua").c_str(), false), nullptr);
     }
     EXPECT_EQ(ScriptManager::LoadScript("ninth.lua", false), nullptr);
     EXPECT_EQ(ScriptManager::LoadScript(std::string(70, 'x').c_str(), false), nullptr);
@@ -279,7 +280,7 @@ TEST(StreamedScriptTest, SlotsByNameAndTheirKeepAlive) {
     EXPECT_EQ(ScriptManager::GetStreamedScriptKeepAlive(slot), 5000u) << "counts only while loaded";
     EXPECT_STREQ(ScriptManager::GetStreamedScriptName(slot), "Fishing");
     while (ScriptManager::GetStreamedScriptCount() < ScriptManager::kMaxStreamedScripts) {
-        ASSERT_GE(ScriptManager::AddStreamedScript(("s" + std::to_string(ScriptManager::GetStreamedScriptCount())).c_str()), 0);
+        ASSERT_GE(ScriptManager::AddStreamedScript(JoinText("s", std::to_string(ScriptManager::GetStreamedScriptCount())).c_str()), 0);
     }
     EXPECT_EQ(ScriptManager::AddStreamedScript("one-more"), -1);
     EXPECT_FALSE(ScriptManager::LoadStreamedScript(99, data, 3));

@@ -165,8 +165,13 @@ TEST_F(StreamingIndex, InitSizesTheBufferFromTheLargestEntryAndKeepsEarlyDiction
     StreamDisc disc(formats::BuildStreamDirectory({{0, 33, "big.txd"}, {33, 2, "small.txd"}}));
     CStreaming::Init();
     EXPECT_EQ(CStreaming::ms_streamingBufferSize, 17u);
-    EXPECT_EQ(CStreaming::ms_pStreamingBuffer[1] - CStreaming::ms_pStreamingBuffer[0], 17 * 2048);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(CStreaming::ms_pStreamingBuffer[0]) % 64, 0u);
+    if (CStreaming::ms_pStreamingBuffer[0] != nullptr) {
+        EXPECT_EQ(CStreaming::ms_pStreamingBuffer[1] - CStreaming::ms_pStreamingBuffer[0], 17 * 2048);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(CStreaming::ms_pStreamingBuffer[0]) % 64, 0u);
+    } else {
+        // Without heaps there is no buffer, and no second half made up from it.
+        EXPECT_EQ(CStreaming::ms_pStreamingBuffer[1], nullptr);
+    }
     EXPECT_EQ(CStreaming::GetStreamingInfo(12203)->m_status, STREAMSTATE_LOADED);
     EXPECT_EQ(CStreaming::GetStreamingInfo(12204)->m_status, STREAMSTATE_NOTLOADED);
     EXPECT_EQ(CStreaming::ms_pStartRequestedList->GetNext(), CStreaming::ms_pEndRequestedList);

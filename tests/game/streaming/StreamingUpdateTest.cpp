@@ -23,6 +23,7 @@
 #include "game/collision/ColModel.h"
 #include "game/world/World.h"
 #include "StreamingTestStores.h"
+#include "support/JoinText.h"
 #include "support/StreamingRecords.h"
 #include "support/WorldTestSupport.h"
 #include "support/StandIns.h"
@@ -212,7 +213,7 @@ protected:
     }
     // A simple, time or prop model with its draw distance (props have none).
     CBaseModelInfo* Model(int index, ModelInfoType type, float drawDistance) {
-        const std::string name = "m" + std::to_string(index);
+        const std::string name = JoinText("m", std::to_string(index));
         CBaseModelInfo* mi = nullptr;
         if (type == MODELINFO_PANIM) {
             mi = CModelInfo::AddPAnimModel(index, name.c_str());

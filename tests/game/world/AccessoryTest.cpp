@@ -31,6 +31,7 @@
 #include "game/core/VisibleArea.h"
 #include "support/CacheDisc.h"
 #include "support/DamagedText.h"
+#include "support/JoinText.h"
 #include "support/StageHooks.h"
 #include "support/StreamingRecords.h"
 #include "formats/AccessoryTable.h"
@@ -234,8 +235,8 @@ TEST_F(Accessories, AFaultyTableIsReportedAndKeepsWhatIsSound) {
     std::vector<AccessoryPairRecord> sockets;
     for (int i = 0; i < 30; ++i) {
         AccessoryPairRecord p = Pair("janitor", "cap");
-        p.socketOnPed = "P" + std::to_string(i);
-        p.socketOnAccessory = "A" + std::to_string(i);
+        p.socketOnPed = JoinText("P", std::to_string(i));
+        p.socketOnAccessory = JoinText("A", std::to_string(i));
         sockets.push_back(p);
     }
     AccessoryPairRecord noPed = Pair("", "cap");

@@ -17,6 +17,7 @@
 #include "game/world/WorldSurfaceTableManager.h"
 #include "support/CacheDisc.h"
 #include "support/DamagedText.h"
+#include "support/JoinText.h"
 #include "support/StandIns.h"
 #include "formats/SurfaceTables.h"
 #include "support/Captured.h"
@@ -129,9 +130,9 @@ TEST_F(SurfaceWorld, WetMultipliersFollowAreaSeasonAndRain) {
 
 TEST(TabDelimitedTable, CellsHashTokensWithinTheLimits) {
     std::string text = "# heading comment\n\nName  Kind,Extra\n";
-    for (int r = 0; r < 130; ++r) text += "row" + std::to_string(r) + " x\n";
+    for (int r = 0; r < 130; ++r) text += JoinText("row", std::to_string(r), " x\n");
     std::string wide;
-    for (int c = 0; c < 34; ++c) wide += "c" + std::to_string(c) + " ";
+    for (int c = 0; c < 34; ++c) wide += JoinText("c", std::to_string(c), " ");
     text += wide + "\n";
     CacheDisc disc({{"tab.txt", Bytes(text)}, {"wide.txt", Bytes(wide + "\n")}});
     TabDelimitedTableManager table;

@@ -49,6 +49,12 @@ CColModel* ColModelOfIndex(int modelIndex) {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kNoGlobalLinks = "no global links: walkable meshes of different models are not joined";
+
+}  // namespace
+
 CMatrix CWalkableMeshQueryService::OwnerTransform(const CEntity& owner) {
     CMatrix m;
     owner.GetTransform(&m);
@@ -59,8 +65,12 @@ void CWalkableMeshQueryService::Initialize() {
     MARROWFEN_TRACE("NPathFinding::CWalkableMeshQueryService::Initialize");
     s_numGlobalLinkPoints = 0;
     const int handle = CFileMgr::OpenFile(m_sGlobalLinkFile, "r");
-    // No file: no global links, as the game ships without one.
-    if (handle == 0) return;
+    // No file: no global links, said.
+    if (handle == 0) {
+        std::fprintf(stderr, "%s: %s; %s\n", m_sGlobalLinkFile, CFileMgr::OpenFailure(m_sGlobalLinkFile).c_str(),
+                     kNoGlobalLinks);
+        return;
+    }
     const int size = CFileMgr::GetFileSize(handle);
     if (size < 0 || size > kMaxGlobalLinkFile) {
         std::fprintf(stderr, "%s: %d bytes, more than a list of link points may hold; no global links\n",
@@ -73,6 +83,10 @@ void CWalkableMeshQueryService::Initialize() {
     CFileMgr::CloseFile(handle);
     text.resize(static_cast<size_t>(got > 0 ? got : 0));
     ReadGlobalLinks(text.data(), text.size(), m_sGlobalLinkFile);
+    if (s_numGlobalLinkPoints == 0) {
+        std::fprintf(stderr, "%s: %s; %s\n", m_sGlobalLinkFile, text.empty() ? "empty" : "no link point in it",
+                     kNoGlobalLinks);
+    }
 }
 
 void CWalkableMeshQueryService::ReadGlobalLinks(const char* text, size_t size, const char* fileName) {

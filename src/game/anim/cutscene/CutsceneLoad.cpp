@@ -144,6 +144,16 @@ void SetNameBounded(char (&buffer)[CCutsceneMgr::kObjectNameSize], std::string_v
     if (n >= 2 && buffer[n - 2] == '_' && buffer[n - 1] == 'w') buffer[n - 1] = 'W';
 }
 
+// A member as its messages name it: in the image.
+std::string MemberLabel(const char* member) { return std::string(formats::kCutsImageName) + ": " + member; }
+
+// A text member as text, up to its first NUL; an empty member is no text.
+std::string_view TextOf(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return {};
+    const char* text = reinterpret_cast<const char*>(bytes.data());
+    return {text, strnlen(text, bytes.size())};
+}
+
 void KeepSubtitles(const std::vector<formats::CutSubtitle>& subtitles) {
     const int n = subtitles.size() < size_t(kMaxSubtitles) ? int(subtitles.size()) : kMaxSubtitles;
     for (int i = 0; i < n; ++i) {
@@ -165,7 +175,8 @@ AM_Model* RegisterModelFrom(const char* registeredName, const std::vector<uint8_
             RV_AnimationManager::gAnimationManager.RegisterCutsceneModel(registeredName, &model, stream, hierarchyName);
     stream->Close();
     if (error != 0) {
-        std::fprintf(stderr, "Cutscene: model \"%s\" is not registered (%d)\n", registeredName, error);
+        std::fprintf(stderr, "Cutscene: %s: model \"%s\" is not registered (%d)\n", formats::kCutsImageName,
+                     registeredName, error);
         return nullptr;
     }
     return model;
@@ -177,7 +188,8 @@ AM_Hierarchy* RegisterHierarchyFrom(const char* name, const std::vector<uint8_t>
     const int error = RV_AnimationManager::gAnimationManager.RegisterHierarchy(0, name, &h, stream);
     stream->Close();
     if (error != 0) {
-        std::fprintf(stderr, "Cutscene: hierarchy \"%s\" is not registered (%d)\n", name, error);
+        std::fprintf(stderr, "Cutscene: %s: hierarchy \"%s\" is not registered (%d)\n", formats::kCutsImageName, name,
+                     error);
         return nullptr;
     }
     return static_cast<AM_Hierarchy*>(h);
@@ -250,7 +262,7 @@ bool LoadBinaryDescription(const char* file, const char* cutscene) {
     formats::CutDescription d;
     std::string error;
     if (!formats::ReadCutFile(bytes, file, d, error)) {
-        std::fprintf(stderr, "Cutscene: %s\n", error.c_str());
+        std::fprintf(stderr, "Cutscene: %s: %s\n", formats::kCutsImageName, error.c_str());
         return false;
     }
     for (const std::string& o : d.objects) {
@@ -280,7 +292,7 @@ bool LoadBinaryDescription(const char* file, const char* cutscene) {
     }
     bCameraAvailable = d.hasCamera && CameraService().LoadCutsceneCameraPath(
                                           reinterpret_cast<const char*>(bytes.data() + d.camera.offset),
-                                          d.camera.size, file);
+                                          d.camera.size, MemberLabel(file).c_str());
     return true;
 }
 
@@ -322,7 +334,10 @@ void LoadGroups(const char* cutscene) {
             const int error = RV_AnimationManager::gAnimationManager.LoadAnimGroup(h, g, stream);
             CStreaming::IHaveUsedStreamingMemory();
             stream->Close();
-            if (error != 0) std::fprintf(stderr, "Cutscene: group \"%s\" did not load (%d)\n", file, error);
+            if (error != 0) {
+                std::fprintf(stderr, "Cutscene: %s: group \"%s\" did not load (%d)\n", formats::kCutsImageName, file,
+                             error);
+            }
             CCutsceneMgr::ms_animLoaded = true;
         }
     }
@@ -435,9 +450,11 @@ void CCutsceneMgr::LoadCutsceneData(const char* name, bool loadSound) {
         std::vector<std::string> names;
         std::string error, warning;
         if (cutscene::ReadImageMember(file, bytes)) {
-            const std::string_view text(reinterpret_cast<const char*>(bytes.data()), strnlen(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-            if (!formats::ReadInfFile(text, file, names, error, &warning)) std::fprintf(stderr, "Cutscene: %s\n", error.c_str());
-            if (!warning.empty()) std::fprintf(stderr, "Cutscene: %s\n", warning.c_str());
+            const std::string_view text = cutscene_load::TextOf(bytes);
+            if (!formats::ReadInfFile(text, file, names, error, &warning)) {
+                std::fprintf(stderr, "Cutscene: %s: %s\n", formats::kCutsImageName, error.c_str());
+            }
+            if (!warning.empty()) std::fprintf(stderr, "Cutscene: %s: %s\n", formats::kCutsImageName, warning.c_str());
         } else {
             std::fprintf(stderr, "Cutscene: \"%s\" has no description in %s\n", ms_cutsceneName,
                          formats::kCutsImageName);
@@ -462,7 +479,7 @@ void CCutsceneMgr::LoadCutsceneData(const char* name, bool loadSound) {
         std::vector<uint8_t> bytes;
         cutscene::bCameraAvailable = cutscene::ReadImageMember(file, bytes) &&
                            CameraService().LoadCutsceneCameraPath(reinterpret_cast<const char*>(bytes.data()),
-                                                                  bytes.size(), file);
+                                                                  bytes.size(), cutscene_load::MemberLabel(file).c_str());
     }
 
     ms_cutsceneTimer = 0.0f;
@@ -480,10 +497,9 @@ void CCutsceneMgr::LoadCutsceneData(const char* name, bool loadSound) {
         std::vector<uint8_t> bytes;
         if (cutscene::ReadImageMember(file, bytes)) {
             std::string warning;
-            const std::string_view text(reinterpret_cast<const char*>(bytes.data()),
-                                        strnlen(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            const std::string_view text = cutscene_load::TextOf(bytes);
             cutscene_load::KeepSubtitles(formats::ReadSubtitles(text, file, &warning));
-            if (!warning.empty()) std::fprintf(stderr, "Cutscene: %s\n", warning.c_str());
+            if (!warning.empty()) std::fprintf(stderr, "Cutscene: %s: %s\n", formats::kCutsImageName, warning.c_str());
         }
     }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/FileMgr.h"
+#include "formats/LoaderLine.h"
 
 namespace {
 // The tables are a few hundred lines at most.
@@ -19,5 +20,8 @@ bool LoadProgressTableText(const char* file, const char* fallback, std::string& 
         return false;
     }
     text.resize(static_cast<size_t>(size));
+    if (!formats::LoaderTextHasEntries(text.data(), text.size())) {
+        std::fprintf(stderr, "%s: %s; %s\n", file, text.empty() ? "empty" : "no entry in it", fallback);
+    }
     return true;
 }

@@ -30,8 +30,12 @@ inline float BeFloat(const uint8_t* p) {
 }
 
 #ifdef GX_DECODE_WIDE
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 // count copies of proto, 32 bytes a store (only after WideVectorsOn()).
 void FillWide(Vertex* out, uint32_t count, const Vertex& proto) {
     static_assert(sizeof(Vertex) >= 128 && sizeof(Vertex) < 160);
@@ -51,7 +55,11 @@ void FillWide(Vertex* out, uint32_t count, const Vertex& proto) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + sizeof(Vertex) - 32), e);
     }
 }
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 // count default vertices (InitDefaultVertex).

@@ -15,8 +15,12 @@
 namespace gx {
 
 #ifdef GX_PROJECT_WIDE
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace {
 
@@ -168,7 +172,11 @@ void SetUpPlanesWide(const SVertex* const v[3], int nv, double dx1, double dy1, 
     planes4(group(v[0]), group(v[1]), group(v[2]), &t.pl[last]);
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #else
 int ProjectWide8(const ViewParams&, const XVertex*, SVertex*, int64_t*, int64_t*, uint8_t*) { return 255; }
 void SetUpPlanesWide(const SVertex* const[3], int, double, double, double, double, double, Tri&) {}

@@ -33,8 +33,12 @@ bool SmallShade16On() {
 #endif
 
 #ifdef GX_SMALL_WIDE
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 }  // namespace gx
 #include "host/gx/sw/SwVec8.h"
@@ -149,7 +153,11 @@ void SmallShadeN(const SmallShadeConst& c, const SmallShadeIn* in, int n, __m128
 
 GX_SMALL_SHADE_INSTANCES(SmallShadeN);
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #else
 #ifdef __SSE2__
 // Never called without the instructions (SmallShade8On is false).

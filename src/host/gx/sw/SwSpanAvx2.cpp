@@ -50,8 +50,12 @@ bool WideVectorsOn() { return WideSwitch().load(std::memory_order_relaxed); }
 bool Vectors512On() { return Switch512().load(std::memory_order_relaxed); }
 
 #ifdef GX_WIDE_VECTORS
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace {
 
@@ -378,7 +382,11 @@ void RunWide(const WideTexSpan& a) {
 }
 
 }  // namespace
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 // Compiled for the baseline processor: the check comes before any 256-bit

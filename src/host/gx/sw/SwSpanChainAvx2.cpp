@@ -19,8 +19,12 @@
 namespace gx {
 
 #ifdef GX_CHAIN_WIDE
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 }  // namespace gx
 #include "host/gx/sw/SwVec8.h"
@@ -317,7 +321,11 @@ void ChainSpan8(const DrawState& d, Span& s) {
 }
 
 }  // namespace
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 // Compiled for the baseline processor: the check comes before any 256-bit

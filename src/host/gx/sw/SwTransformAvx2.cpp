@@ -18,8 +18,12 @@
 namespace gx {
 
 #ifdef GX_TRANSFORM_WIDE
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f")
+#endif
 
 namespace {
 
@@ -89,10 +93,18 @@ int LightPairs512(const GXLightObj& L, uint8_t diffFn, uint8_t attnFn, int group
 
 }  // namespace
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace {
 
@@ -283,7 +295,11 @@ void TransformLitWide(const DrawState& d, const GXContext& ctx, const Vertex* v,
 
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #else
 void TransformLitWide(const DrawState&, const GXContext&, const Vertex*, const uint32_t*, int, bool, bool, XVertex*,
                       float (*)[8 * kWideGroups]) {}

@@ -1,0 +1,42 @@
+#pragma once
+// A disc of sound banks for one test: banks built from their sources (as
+// the disc builder builds them) into "audio/WII", and the bank list, in a
+// scratch folder mounted as the disc while the object lives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/FileMgr.h"
+#include "host/Disc.h"
+#include "support/TempDir.h"
+#include "writers/formats/SoundBankWriter.h"
+
+class SoundDisc {
+public:
+    SoundDisc() : m_before(platform::DiscRoot()) {}
+    ~SoundDisc() { platform::DiscMount(m_before); }
+
+    // A bank's ".sea" from its source, under its file name (without
+    // extension).
+    void Bank(const std::string& name, const std::string& source) {
+        formats::SoundBankSource bank;
+        std::string error;
+        ASSERT_TRUE(formats::ReadSoundBankSource(source, name.c_str(), bank, error)) << error;
+        const std::vector<uint8_t> bytes = formats::BuildSoundBank(bank);
+        File("audio/WII/" + name + ".sea", std::string(bytes.begin(), bytes.end()));
+    }
+    void File(const std::string& path, const std::string& bytes) { m_dir.Write(path, bytes); }
+    // The bank list, then the disc mounted.
+    void Mount(const std::string& bankList) {
+        File("audio/config/bankinfo.txt", bankList);
+        ASSERT_TRUE(platform::DiscMount(m_dir.Path().string()));
+        CFileMgr::Initialise();
+    }
+    const TempDir& Dir() const { return m_dir; }
+
+private:
+    TempDir m_dir;
+    std::string m_before;
+};
