@@ -44,7 +44,7 @@ set(MARROWFEN_UNITY_SKIP
   src/game/streaming/StreamingRequests.cpp
   src/game/streaming/StreamingUpdate.cpp
   src/game/streaming/WeaponModelInfo.cpp
-  src/game/world/AccessoryManager.cpp
+  src/game/peds/AccessoryManager.cpp
   src/game/world/ColStoreLoading.cpp
   src/game/physics/Object.cpp
   src/game/physics/Physical.cpp

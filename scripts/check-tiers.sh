@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a higher tier, and, inside
 # src/game, when a folder includes a higher-ranked folder (outside the frozen
-# allow-list below) or another folder's detail/ headers.
+# allow-list below), when two folders of one rank include each other, or
+# when a folder includes another folder's detail/ headers.
 # Tiers, lowest first: host, base, formats, engine, game, app. Tools may use
 # host, base and formats (and their writers); each test folder may use its own
 # tier and those below it, plus the shared test support, the writers and
@@ -42,18 +43,20 @@ tier_awk='
 
 # The game folders' ranks, lowest first (compared as numbers, so a rank may
 # be split as 3, 3.1, 3.2); a folder may include its own rank and those
-# below. Folders of one rank must not include each other both ways (the
-# check does not look at that; keep them apart by concept): collision,
-# world and physics still do, and are to be split the same way.
+# below, and two folders of one rank must not include each other (the
+# check fails on such a pair): what joins them goes through an entity
+# virtual or a service, or one of the two ranks above the other.
 game_ranks='
   core 0
   tuning 1
   streaming 2
-  collision 3 world 3 physics 3
-  areas 3.1
-  placement 3.2
+  collision 3
+  world 3.1
+  physics 3.2
   anim 4 audio 4 effects 4 visuals 4
-  peds 5 vehicles 5 weapons 5
+  vehicles 5 weapons 5 areas 5
+  placement 5.1
+  peds 5.2
   ai 6
   camera 7
   hud 8
@@ -68,20 +71,12 @@ game_ranks='
 game_upward_allowed='
   areas ai
   areas peds
-  areas weapons
   peds ai
-  physics anim
-  physics audio
-  physics peds
-  physics weapons
-  placement weapons
   streaming world
   world anim
   world peds
   world progress
   world vehicles
-  world visuals
-  world weapons
 '
 
 # Inside src/game: ranks and public faces. A file in src/game/<f>/ including
@@ -116,6 +111,7 @@ game_awk='
         printf "%s: includes \"%s\", another folder'"'"'s detail header (use its public face)\n", FILENAME, inc > "/dev/stderr"; gstatus = 1
       }
       if (!(to in grank) || !(gfolder in grank)) next
+      if (grank[to] == grank[gfolder] && !((gfolder " " to) in sameRank)) sameRank[gfolder " " to] = FILENAME ": includes \"" inc "\""
       if (grank[to] <= grank[gfolder]) next
       pair = gfolder " " to
       used[pair] = 1
@@ -124,6 +120,13 @@ game_awk='
       }
     }
     END {
+      for (pair in sameRank) {
+        split(pair, q, " ")
+        back = q[2] " " q[1]
+        if ((back in sameRank) && q[1] < q[2]) {
+          printf "game folders %s and %s of one rank include each other (%s; %s)\n", q[1], q[2], sameRank[pair], sameRank[back] > "/dev/stderr"; gstatus = 1
+        }
+      }
       for (pair in allowed) {
         split(pair, q, " ")
         if (ENVIRON["GAME_STALE"] == 1 && !(pair in used)) {
@@ -141,5 +144,5 @@ files_awk='
 # One pass over every file: a subshell per include line made this slow.
 find src tools tests -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) 2>/dev/null | sort |
   GAME_STALE=$stale GAME_RANKS=$game_ranks GAME_ALLOWED=$game_upward_allowed awk "$files_awk$tier_awk$game_awk"' END { exit (status || gstatus) }' && exit 0
-echo "Include check failed: a lower tier or game folder must not include a higher one (offer a hook, an entity virtual or a manager interface instead), nor another folder's detail/ headers." >&2
+echo "Include check failed: a lower tier or game folder must not include a higher one, nor two game folders of one rank each other (offer a hook, an entity virtual or a manager interface instead), nor a folder another folder's detail/ headers." >&2
 exit 1

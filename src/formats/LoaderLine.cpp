@@ -19,6 +19,19 @@ bool NextLoaderLine(const char* text, size_t size, size_t& pos, int& number, std
     return true;
 }
 
+char* CleanLoaderLine(char* line) {
+    for (char* p = line; *p != '\0'; ++p) {
+        if (*p == '\n') {
+            *p = '\0';
+            break;
+        }
+        if (static_cast<signed char>(*p) < ' ' || *p == ',') *p = ' ';
+    }
+    char* p = line;
+    while (*p == ' ') ++p;
+    return p;
+}
+
 bool LoaderTextHasEntries(const char* text, size_t size) {
     size_t pos = 0;
     int number = 0;

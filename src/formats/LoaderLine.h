@@ -14,6 +14,12 @@ constexpr size_t kLoaderLineMax = 349;
 // at the end. cut tells that the line was longer than kLoaderLineMax.
 bool NextLoaderLine(const char* text, size_t size, size_t& pos, int& number, std::string& out, bool& cut);
 
+// A line read from a file into a buffer, made as the line loader of the
+// level files gives it: ended at its line break, control characters, bytes
+// from 0x80 up and commas turned to blanks; the result is its first
+// character after the leading blanks.
+char* CleanLoaderLine(char* line);
+
 // Whether any line holds more than blanks or a comment ('#' first): a table
 // without one gives nothing, whatever it was meant to hold.
 bool LoaderTextHasEntries(const char* text, size_t size);

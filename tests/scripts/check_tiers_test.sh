@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The include check passes on a tree whose includes point down and fails,
 # naming the file, when a lower tier includes a higher one, when a game folder
-# includes a higher-ranked one or another folder's detail/ headers.
+# includes a higher-ranked one or another folder's detail/ headers, and when
+# two game folders of one rank include each other.
 set -uo pipefail
 check=$1
 root=$(mktemp -d)
@@ -54,6 +55,20 @@ mkdir -p "$root/src/game/newfolder"
 printf '#pragma once\n' > "$root/src/game/newfolder/Thing.h"
 expect fail "a game folder without a rank" "src/game/newfolder: a game folder without a rank"
 rm -r "$root/src/game/newfolder"
+
+# Two folders of one rank: one including the other passes, both ways fails,
+# naming both folders and an include of each.
+read -r left _ right _ < <(sed -n "/^game_ranks='/,/^'\$/p" "$check" | awk 'NF >= 4 { print; exit }')
+if [ -n "${right:-}" ]; then
+  mkdir -p "$root/src/game/$left" "$root/src/game/$right"
+  printf '#pragma once\n' > "$root/src/game/$left/Left.h"
+  printf '#pragma once\n' > "$root/src/game/$right/Right.h"
+  printf '#include "game/%s/Right.h"\n' "$right" > "$root/src/game/$left/Left.cpp"
+  expect pass "$left includes $right of its own rank"
+  printf '#include "game/%s/Left.h"\n' "$left" > "$root/src/game/$right/Right.cpp"
+  expect fail "$left and $right include each other" "of one rank include each other"
+  rm -r "$root/src/game/$left" "$root/src/game/$right"
+fi
 
 # A pair on the frozen allow-list passes while used and fails once unused.
 read -r from to < <(sed -n "/^game_upward_allowed='/{n;p;q}" "$check")

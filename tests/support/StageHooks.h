@@ -9,7 +9,9 @@
 #include "game/core/HudService.h"
 #include "game/core/PointsOfInterest.h"
 #include "game/core/Progress.h"
+#include "game/core/ProjectileTable.h"
 #include "game/core/ScriptEvents.h"
+#include "game/core/WorldWeapons.h"
 #include "game/flow/EngineHooks.h"
 #include "support/ServiceDoubles.h"
 
@@ -53,6 +55,8 @@ inline void RemoveServices() {
     SetModelDrawCallbacks(nullptr);
     SetRenderListStreaming(nullptr);
     SetModelObjects(nullptr);
+    SetProjectileTable(nullptr);
+    SetWorldWeapons(nullptr);
 }
 
 // The services the stages answer as they stand when it is made, put back
@@ -96,6 +100,8 @@ public:
         SetModelDrawCallbacks(m_modelDrawCallbacks);
         SetRenderListStreaming(m_renderListStreaming);
         SetModelObjects(m_modelObjects);
+        SetProjectileTable(m_projectileTable);
+        SetWorldWeapons(m_worldWeapons);
     }
 
 private:
@@ -131,6 +137,8 @@ private:
     IModelDrawCallbacks* m_modelDrawCallbacks = &ModelDrawCallbacks();
     IRenderListStreaming* m_renderListStreaming = &RenderListStreaming();
     IModelObjects* m_modelObjects = &ModelObjects();
+    IProjectileTable* m_projectileTable = &ProjectileTable();
+    IWorldWeapons* m_worldWeapons = &WorldWeapons();
 };
 
 inline void Remove() {

@@ -13,7 +13,6 @@
 #include "game/audio/SfxAudioManager.h"
 #include "game/streaming/Directory.h"
 
-bool CCutsceneMgr::ms_cutsceneProcessing = false;
 
 // Content constants: the models the sample cutscenes name.
 const char* const CCutsceneMgr::kAnimatedCameraModel = "cs_camera";
@@ -93,9 +92,7 @@ int CCutsceneMgr::SetActionNode(const char* name, const char* file) {
     return 1;
 }
 
-uint32_t CCutsceneMgr::GetCutsceneTimeInMilleseconds() {
-    return static_cast<uint32_t>(ms_cutsceneTimer * 1000.0f);
-}
+uint32_t CCutsceneMgr::GetCutsceneTimeInMilleseconds() { return CutsceneActivity::TimerMs(); }
 
 void CCutsceneMgr::AddPAnimToNextCutscene(CPropAnim* propAnim) {
     if (propAnim == nullptr || ms_numPropAnimsToUpdate >= kMaxPropAnims) return;

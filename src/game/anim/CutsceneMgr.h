@@ -5,6 +5,8 @@
 // the manager asks of the folders above it, CutsceneLinks.h).
 #include <cstdint>
 
+#include "game/core/CutsceneActivity.h"
+
 class CCutsceneObject;
 class CPropAnim;
 class CDirectory;
@@ -30,7 +32,8 @@ public:
     // The cutscene's objects; empty slots are null.
     static inline CCutsceneObject* ms_pCutsceneObjects[kNumCutsceneObjects] = {};
     static inline int ms_numCutsceneObjs = 0;
-    static bool ms_cutsceneProcessing;
+    // The flag and the clock folders below read (game/core/CutsceneActivity.h).
+    static inline bool& ms_cutsceneProcessing = CutsceneActivity::ms_bProcessing;
     static inline bool ms_running = false;
     static inline bool ms_MiniRunning = false;
     static inline bool ms_loaded = false;
@@ -41,7 +44,7 @@ public:
     static inline bool m_MiniSoundReady = false;
     static inline int ms_loadStatus = 0;
     static inline char ms_cutsceneName[65] = {};
-    static inline float ms_cutsceneTimer = 0.0f;
+    static inline float& ms_cutsceneTimer = CutsceneActivity::ms_fTimer;
     static inline uint32_t ms_ScreamOldTime = 0;
     static inline bool ms_bInitializedScreamOldTime = false;
 

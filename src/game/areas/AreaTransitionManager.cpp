@@ -36,7 +36,7 @@
 #include "game/weapons/Explosion.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/PropAnim.h"
-#include "game/world/AccessoryManager.h"
+#include "game/peds/AccessoryManager.h"
 #include "game/areas/AreaRegistry.h"
 #include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"

@@ -4,7 +4,7 @@
 
 #include "base/SayOnce.h"
 #include "base/Trace.h"
-#include "game/anim/CutsceneMgr.h"
+#include "game/core/CutsceneActivity.h"
 #include "game/audio/SfxAudioManager.h"
 
 void cSfxAudioManager::PrepareForCutScene(const char* file, float volume) {
@@ -22,7 +22,7 @@ void cSfxAudioManager::PlayCutSceneAudio() {
 
 // Nothing plays, so the fixed-time rule always holds: the cutscene's own
 // clock is the audio's.
-uint32_t cSfxAudioManager::GetCutscenePlayTime() { return CCutsceneMgr::GetCutsceneTimeInMilleseconds(); }
+uint32_t cSfxAudioManager::GetCutscenePlayTime() { return CutsceneActivity::TimerMs(); }
 
 void cSfxAudioManager::CleanupAfterCutScene() {
     MARROWFEN_TRACE("cSfxAudioManager::CleanupAfterCutScene");

@@ -13,6 +13,17 @@ public:
     void SwapAreaBanks() override;
     void SetTriggerIndex(uint32_t nameHash, int index) override;
     void PlayFootStep(uint32_t sound, const CVector& at, int volumeTable, float depth, int liquid) override;
+    SFXItem* PlaySound(uint32_t sound, const CVector* at, int volumeTable, bool byPlayer) override;
+    float VolumeTableReach(int table) override;
+    void LoadManualBank(int bank, bool a, bool b) override;
+    void UnLoadManualBank(int bank, bool a, bool b) override;
+    bool IsBankLoaded(int bank) override;
+    void TimedBankLoad(int bank, int ms, bool a) override;
+    bool TransferPropToWeaponUnload(int bank, int model) override;
+    int WeaponBankIndex(int model) override;
+    void ToggleObjectEmitter(CObject* object, bool on) override;
+    void SetClosestStreamedEmitter(uint32_t stream, float distanceSquared, const CVector& at, float share,
+                                   int volumeTable, bool a, uint16_t b, uint16_t c, bool d) override;
 };
 
 // The one instance game/flow installs.

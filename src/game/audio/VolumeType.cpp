@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/Timer.h"
-#include "game/areas/AreaTransitionManager.h"
+#include "game/core/AreaTransitionStreaming.h"
 #include "game/core/CameraService.h"
 
 namespace {
@@ -39,7 +39,7 @@ float VolumeType::GetCameraFade(int category) {
     if (!InRange(category) || AllVolumeOff) return 0.0f;
     if (!FadeWithCamera[category]) return 1.0f;
     float fade = ScreenFactor();
-    if (fade == 1.0f && theAreaTransitionManager().m_bLoading) fade = 0.0f;
+    if (fade == 1.0f && AreaTransitionStreaming().AreaTransitionLoading()) fade = 0.0f;
     return std::clamp(fade, 0.0f, 1.0f);
 }
 

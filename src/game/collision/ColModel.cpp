@@ -11,7 +11,6 @@
 #include "game/core/ColModelMaker.h"
 #include "game/core/Navigation.h"
 #include "game/core/Pools.h"
-#include "game/world/Entity.h"
 
 float CBox::DistanceSqr2D(const CVector& min, const CVector& max, const CVector2D& p) {
     float d = 0.0f;
@@ -35,9 +34,9 @@ bool CColSphere::IntersectRay(const CVector& origin, const CVector& direction, C
     return true;
 }
 
-void CColBox::ToWorld(const CEntity* entity, CVector corners[4]) const {
+void CColBox::ToWorld(const ColModelOwner* entity, CVector corners[4]) const {
     CMatrix m;
-    entity->GetTransform(&m);
+    entity->GetColModelTransform(&m);
     const CVector local[4] = {{m_min.x, m_min.y, m_min.z},
                               {m_max.x, m_min.y, m_min.z},
                               {m_max.x, m_max.y, m_max.z},
@@ -212,7 +211,7 @@ void CColModel::RemoveCollisionVolumes() {
     m_pColData = nullptr;
 }
 
-void CColModel::SetEntity(CEntity* entity) {
+void CColModel::SetEntity(ColModelOwner* entity) {
     // The walkable mesh names a model by its owner: a walkable model that
     // leaves its owner (the owner deleted, say) leaves the mesh first.
     if (m_pOwner != nullptr && m_pOwner != entity && IsWalkable()) Navigation().RemoveWalkableMesh(this);
@@ -229,7 +228,7 @@ CVector CColModel::GetWorldPoint(int vertexIndex) const {
     GetTrianglePoint(local, vertexIndex);
     if (m_pOwner == nullptr) return local;
     CMatrix m;
-    m_pOwner->GetTransform(&m);
+    m_pOwner->GetColModelTransform(&m);
     return Multiply4x3(m, local);
 }
 
@@ -257,7 +256,7 @@ bool CColModel::GetTriLinkPoints(CVector& a, CVector& b, int triangle, int edge)
 void CColModel::SetWorldPoint(int vertexIndex, const CVector& worldPoint) {
     if (!VertexValid(vertexIndex) || m_pOwner == nullptr) return;
     CMatrix m;
-    m_pOwner->GetTransform(&m);
+    m_pOwner->GetColModelTransform(&m);
     m_pColData->m_pVertices[vertexIndex] = CompressTranslationVector(Multiply4x3(Invert(m), worldPoint));
 }
 

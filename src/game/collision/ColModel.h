@@ -7,10 +7,10 @@
 
 #include "base/Vector.h"
 #include "formats/SurfaceTables.h"
-#include "game/world/References.h"
+#include "game/collision/ColModelOwner.h"
+#include "game/core/RefPtr.h"
 
 class AABBTree;
-class CEntity;
 struct ColSphereSpec;
 
 class CSphere {
@@ -103,7 +103,7 @@ public:
         m_data.m_piece = piece;
     }
     // The footprint corners in world space, in the order obstacles expect.
-    void ToWorld(const CEntity* entity, CVector corners[4]) const;
+    void ToWorld(const ColModelOwner* entity, CVector corners[4]) const;
 };
 
 class CColLine {
@@ -205,7 +205,7 @@ public:
     int16_t m_linkId = 0;
     uint8_t m_hasVolumes = 0;
     CColData* m_pColData = nullptr;
-    CEntity* m_pOwner = nullptr;
+    ColModelOwner* m_pOwner = nullptr;
 
     CColModel() = default;
     CColModel(const CColModel&) = delete;
@@ -225,7 +225,7 @@ public:
                                   const CVector& boxMax);
 
     void RemoveCollisionVolumes();
-    void SetEntity(CEntity* entity);
+    void SetEntity(ColModelOwner* entity);
     bool IsWalkable() const { return m_pColData != nullptr && m_pColData->m_pTriLinks != nullptr; }
     bool HasCollisionData() const {
         return m_pColData != nullptr && (m_pColData->m_numTriangles > 0 || m_pColData->m_numSpheres > 0 ||

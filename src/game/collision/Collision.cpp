@@ -4,13 +4,9 @@
 
 #include "base/Maths.h"
 #include "base/Trace.h"
-#include "game/world/ColStore.h"
 #include "game/collision/detail/Normalised.h"
 
-void CCollision::Init() {
-    MARROWFEN_TRACE("CCollision::Init");
-    CColStore::Initialise();
-}
+void CCollision::Init() { MARROWFEN_TRACE("CCollision::Init"); }
 
 bool CCollision::IsSeeThrough(int surface) {
     switch (surface) {

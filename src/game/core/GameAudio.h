@@ -6,6 +6,9 @@
 
 #include "base/Vector.h"
 
+class CObject;
+class SFXItem;
+
 class IGameAudio {
 public:
     virtual ~IGameAudio() = default;
@@ -30,6 +33,28 @@ public:
     // A footstep sound by its id at a point, with its volume table, the
     // depth of the liquid stepped in and the liquid's kind (4: none).
     virtual void PlayFootStep(uint32_t sound, const CVector& at, int volumeTable, float depth, int liquid) = 0;
+    // A sound by its id at a point (none for null) with its volume table,
+    // and whether the player caused it; the item that plays, null when
+    // none does.
+    virtual SFXItem* PlaySound(uint32_t sound, const CVector* at, int volumeTable, bool byPlayer) = 0;
+    // How far a volume table's sounds are heard.
+    virtual float VolumeTableReach(int table) = 0;
+    // The objects' sound banks (by index, -1 for none): loaded and unloaded
+    // by hand, whether one is in, one kept loaded for ms, one handed over to
+    // the weapon of a model (true when the weapon took it over) and the
+    // bank of a weapon model.
+    virtual void LoadManualBank(int bank, bool, bool) = 0;
+    virtual void UnLoadManualBank(int bank, bool, bool) = 0;
+    virtual bool IsBankLoaded(int bank) = 0;
+    virtual void TimedBankLoad(int bank, int ms, bool) = 0;
+    virtual bool TransferPropToWeaponUnload(int bank, int model) = 0;
+    virtual int WeaponBankIndex(int model) = 0;
+    // The world sound emitter tied to an object switched on or off, and an
+    // object offered as the nearest source of a streamed sound (the last
+    // four as the streamed emitters take them).
+    virtual void ToggleObjectEmitter(CObject* object, bool on) = 0;
+    virtual void SetClosestStreamedEmitter(uint32_t stream, float distanceSquared, const CVector& at, float share,
+                                           int volumeTable, bool, uint16_t, uint16_t, bool) = 0;
 };
 
 // The silent answer. Doubles derive from it and override what they hear.
@@ -44,6 +69,17 @@ public:
     void PrepareForAreaTransition() override {}
     void SwapAreaBanks() override {}
     void SetTriggerIndex(uint32_t, int) override {}
+    SFXItem* PlaySound(uint32_t, const CVector*, int, bool) override { return nullptr; }
+    float VolumeTableReach(int) override { return 0.0f; }
+    void LoadManualBank(int, bool, bool) override {}
+    void UnLoadManualBank(int, bool, bool) override {}
+    bool IsBankLoaded(int) override { return false; }
+    void TimedBankLoad(int, int, bool) override {}
+    bool TransferPropToWeaponUnload(int, int) override { return false; }
+    int WeaponBankIndex(int) override { return -1; }
+    void ToggleObjectEmitter(CObject*, bool) override {}
+    void SetClosestStreamedEmitter(uint32_t, float, const CVector&, float, int, bool, uint16_t, uint16_t,
+                                   bool) override {}
 };
 
 // Null puts the silent answer back.

@@ -8,6 +8,7 @@
 #include "base/Vector.h"
 
 class CEntity;
+struct CProjectileWeaponData;
 
 class IGameEffects {
 public:
@@ -32,6 +33,17 @@ public:
     virtual void KillAllEffects() = 0;
     // The effects the scripts placed in an area, started as it is shown.
     virtual void CreateAreaEffects(int area) = 0;
+    // The point lights that fall on something drawn at a point (an entity
+    // choosing its lights).
+    virtual void LightsAffectingObject(const CVector& at) = 0;
+    // A flying projectile's shadow on the ground below it, as its weapon
+    // data shapes it, faded from 1 (under the camera) towards 0 (at the
+    // shadow's reach).
+    virtual void AddProjectileShadow(const CVector& at, float fade, const CProjectileWeaponData& data) = 0;
+    // A layer of the sky dome a level file names.
+    virtual void LoadSkyDomeLayer(const char* name) = 0;
+    // How wet the roads are, 0 to 1.
+    virtual float WetRoads() const = 0;
 };
 
 // The do-nothing answer. Doubles derive from it and override what they
@@ -47,6 +59,10 @@ public:
     void AddMarker(const CVector&, int, void*) override {}
     void KillAllEffects() override {}
     void CreateAreaEffects(int) override {}
+    void LightsAffectingObject(const CVector&) override {}
+    void AddProjectileShadow(const CVector&, float, const CProjectileWeaponData&) override {}
+    void LoadSkyDomeLayer(const char*) override {}
+    float WetRoads() const override { return 0.0f; }
 };
 
 // Null puts the do-nothing answer back.

@@ -10,8 +10,22 @@ public:
     virtual int ClockHours() const { return 12; }
     virtual int ClockMinutes() const { return 0; }
     virtual bool ClockPaused() const { return false; }
+    // The seconds within the clock's minute.
+    virtual int ClockSeconds() const { return 0; }
+    // Whether the clock last moved on by more than five minutes at once, and
+    // that mark cleared once the time cycle has followed the jump; no jump
+    // until the progress answers.
+    virtual bool ClockJumped() const { return false; }
+    virtual void ClearClockJumped() {}
     // Sets the game clock; nothing until the progress answers.
     virtual void SetClock(int hours, int minutes) { (void)hours, (void)minutes; }
+    // Moves the clock on by minutes; keeps its time and puts the kept time
+    // back; moves a day-time clock on to the evening (19:05). Nothing until
+    // the progress answers.
+    virtual void IncrementClock(unsigned int minutes) { (void)minutes; }
+    virtual void StoreClock() {}
+    virtual void RestoreClock() {}
+    virtual void AdvanceToNightTime() {}
     // Whether the clock stands in the hours [fromHour, toHour), a range
     // that may run past midnight.
     bool ClockTimeInRange(unsigned fromHour, unsigned toHour) const;
@@ -24,6 +38,11 @@ public:
     virtual int TimePeriodType() const { return 0; }
     // The class schedule's current period.
     virtual int ClassPeriod() const { return 0; }
+    // The class schedule's start-up, reset and frame, which the mission
+    // manager's own drive; nothing until the progress answers.
+    virtual void InitClassSchedule() {}
+    virtual void ResetClassSchedule() {}
+    virtual void UpdateClassSchedule() {}
 };
 
 constexpr int kSeasonWinter = 2;

@@ -73,3 +73,7 @@ bool IsMIWindow(unsigned int model);
 bool IsMIPlant(unsigned int model);
 bool IsMILight(unsigned int model);
 bool IsMIUnlimitedAmmo(unsigned int model);
+// One of the three dog models (never for a negative index).
+inline bool IsDogModel(int model) {
+    return model >= 0 && (model == MI_PITBULL || model == MI_PITBULL2 || model == MI_PITBULL3);
+}

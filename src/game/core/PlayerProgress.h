@@ -21,6 +21,14 @@ public:
     virtual bool PlayerMovingTooFast() const { return false; }
     // The bits of one of the player's upgrade slots (0 unless overridden).
     virtual int PlayerUpgrade(int) const { return 0; }
+    // The mission table was made or dropped, or a mission's counts changed:
+    // the statistics read the missions again. Nothing until the progress
+    // answers.
+    virtual void MissionTableChanged() {}
+    virtual void MissionCountsChanged() {}
+    // The player made safe (or no longer), as after a mission; nothing
+    // until the progress answers.
+    virtual void MakePlayerSafe(bool safe) { (void)safe; }
 };
 
 // Null puts the resting answer back.

@@ -91,6 +91,12 @@ public:
 
     // Storage address of a slot (free or not); null for an unknown type.
     static void* GetEntityFromPool(int poolType, int slot);
+    // The entity stored in that slot (free or not), cast through its own
+    // class; null for an unknown type.
+    static CEntity* GetEntityInPool(int poolType, int slot);
+    // The entity of an animated prop, for folders that know props only by
+    // name; null for null.
+    static CEntity* GetPropAnimEntity(CPropAnim* prop);
     // Pool type and slot of an entity; an entity of no pooled type gives
     // pool type -1 and leaves slot as it was.
     static void GetIndexFromPool(const CEntity* entity, int* poolType, int* slot);

@@ -14,6 +14,10 @@ public:
     void AddMarker(const CVector& at, int model, void* owner) override;
     void KillAllEffects() override;
     void CreateAreaEffects(int area) override;
+    void LightsAffectingObject(const CVector& at) override;
+    void AddProjectileShadow(const CVector& at, float fade, const CProjectileWeaponData& data) override;
+    void LoadSkyDomeLayer(const char* name) override;
+    float WetRoads() const override;
 };
 
 // The one instance game/flow installs.

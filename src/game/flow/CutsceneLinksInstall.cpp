@@ -11,7 +11,7 @@
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 #include "game/peds/clothing/ClothingManagerImpl.h"
-#include "game/physics/CutsceneObject.h"
+#include "game/anim/CutsceneObject.h"
 #include "game/peds/Population.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/SeasonManager.h"

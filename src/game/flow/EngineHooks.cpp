@@ -81,7 +81,7 @@
 #include "game/streaming/RefCounter.h"
 #include "game/world/References.h"
 #include "game/world/ExtraArea.h"
-#include "game/world/TimeCycle.h"
+#include "game/visuals/TimeCycle.h"
 #include "host/Platform.h"
 #include "host/remote/Kpad.h"
 

@@ -127,7 +127,7 @@
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponAccessoryManager.h"
 #include "game/weapons/WeaponEffects.h"
-#include "game/world/AccessoryManager.h"
+#include "game/peds/AccessoryManager.h"
 #include "game/areas/AreaTransitionManager.h"
 #include "game/world/ColStore.h"
 #include "game/collision/Collision.h"
@@ -140,7 +140,7 @@
 #include "game/physics/ObjectData.h"
 #include "game/world/References.h"
 #include "game/collision/SurfaceDataMgr.h"
-#include "game/world/TimeCycle.h"
+#include "game/visuals/TimeCycle.h"
 #include "game/core/VisibleArea.h"
 #include "game/world/World.h"
 #include "host/Panic.h"
@@ -208,6 +208,9 @@ bool CGame::Initialise(const char* levelFile) {
     CCullZones::Init();
     COcclusion::Init();
     CCollision::Init();
+    // The collision system's start-up starts the collision store, which is
+    // the world's (the collision models rank below it).
+    CColStore::Initialise();
     {
         CMemIdScope id(2);
         CWorld::Initialise();

@@ -23,12 +23,14 @@
 #include "game/core/HudMenus.h"
 #include "game/core/PlayerDefeat.h"
 #include "game/core/PrankService.h"
+#include "game/core/ProjectileTable.h"
 #include "game/core/ProjectileTriggers.h"
 #include "game/core/PunishmentService.h"
 #include "game/core/RenderVisibility.h"
 #include "game/core/ScriptAnswers.h"
 #include "game/core/StatsSink.h"
 #include "game/core/WorldPlacement.h"
+#include "game/core/WorldWeapons.h"
 #include "game/core/Yearbook.h"
 #include "game/flow/GameLogic.h"
 #include "game/flow/LoadIcon.h"
@@ -52,6 +54,8 @@
 #include "game/script/Punish.h"
 #include "game/script/ScriptManager.h"
 #include "game/visuals/Occlusion.h"
+#include "game/weapons/ProjectileInfo.h"
+#include "game/weapons/WorldWeaponsImpl.h"
 
 namespace {
 
@@ -359,6 +363,10 @@ void InstallGameServices() {
     SetWorldPlacement(&GameWorldPlacement());
     SetProjectileTriggers(&GameProjectileTriggers());
     SetHudMenus(&GameHudMenus());
+    // The weapons answer for their own projectile table and the world's
+    // doors and explosions.
+    SetProjectileTable(&TheProjectileTable());
+    SetWorldWeapons(&TheWorldWeapons());
     // Nothing answers for the yearbook yet: its stand-in comes back, and a
     // double installed before goes.
     SetYearbook(nullptr);

@@ -57,7 +57,7 @@
 #include "game/collision/SurfaceHardnessManager.h"
 #include "game/world/SurfaceTable.h"
 #include "game/world/TempColModels.h"
-#include "game/world/TimeCycle.h"
+#include "game/visuals/TimeCycle.h"
 #include "game/world/WorldSurfaceTableManager.h"
 #include "host/OSSystem.h"
 

@@ -7,7 +7,7 @@
 #include "game/anim/JointConstraint.h"
 #include "game/anim/MotionController.h"
 #include "game/anim/ReachDriver.h"
-#include "game/audio/SFXItem.h"
+#include "game/core/SFXItem.h"
 #include "base/MemoryMgr.h"
 #include "game/peds/AttitudeSet.h"
 #include "game/peds/Ped.h"
@@ -23,12 +23,12 @@
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/TargetingSystem.h"
 #include "game/weapons/WeaponAccessoryContainer.h"
-#include "game/world/Accessory.h"
-#include "game/world/AccessoryContainer.h"
+#include "game/peds/Accessory.h"
+#include "game/peds/AccessoryContainer.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
-#include "game/physics/CutsceneObject.h"
+#include "game/anim/CutsceneObject.h"
 #include "game/world/Dummy.h"
 #include "game/effects/EntityEffectKeeper.h"
 #include "game/world/EntryInfoNode.h"
@@ -134,6 +134,26 @@ void* CPools::GetEntityFromPool(int poolType, int slot) {
     case POOL_TYPE_BUILDING: return ms_pBuildingPool->GetStorage(slot);
     case POOL_TYPE_TREADABLE: return ms_pTreadablePool->GetStorage(slot);
     case POOL_TYPE_ACCESSORY: return ms_pAccessoryPool->GetStorage(slot);
+    default: return nullptr;
+    }
+}
+
+CEntity* CPools::GetPropAnimEntity(CPropAnim* prop) { return prop; }
+
+CEntity* CPools::GetEntityInPool(int poolType, int slot) {
+    void* p = GetEntityFromPool(poolType, slot);
+    if (p == nullptr) return nullptr;
+    switch (poolType) {
+    case POOL_TYPE_PED: return static_cast<CPed*>(p);
+    case POOL_TYPE_VEHICLE: return static_cast<CVehicle*>(p);
+    case POOL_TYPE_OBJECT: return static_cast<CObject*>(p);
+    case POOL_TYPE_PROJECTILE: return static_cast<CProjectile*>(p);
+    case POOL_TYPE_CUTSCENE_OBJECT: return static_cast<CCutsceneObject*>(p);
+    case POOL_TYPE_DUMMY: return static_cast<CDummy*>(p);
+    case POOL_TYPE_PROP_ANIM: return static_cast<CPropAnim*>(p);
+    case POOL_TYPE_BUILDING: return static_cast<CBuilding*>(p);
+    case POOL_TYPE_TREADABLE: return static_cast<CTreadable*>(p);
+    case POOL_TYPE_ACCESSORY: return static_cast<CAccessory*>(p);
     default: return nullptr;
     }
 }

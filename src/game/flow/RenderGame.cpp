@@ -73,7 +73,7 @@
 #include "game/weapons/WeaponEffects.h"
 #include "game/world/Entity.h"
 #include "game/physics/Object.h"
-#include "game/world/TimeCycle.h"
+#include "game/visuals/TimeCycle.h"
 #include "game/world/World.h"
 
 bool bJustLeftHBM = false;

@@ -6,8 +6,7 @@
 #include "game/missions/MissionScripts.h"
 #include "game/peds/Attitudes.h"
 #include "game/peds/Population.h"
-#include "game/progress/PlayerInfo.h"
-#include "game/world/World.h"
+#include "game/core/PlayerProgress.h"
 
 namespace {
 IMissionLinks sDefaultMissionLinks;
@@ -39,7 +38,7 @@ void IMissionLinks::PrepareWorldForMission(bool dismissAllies) {
 void IMissionLinks::SayMissionPassed(int mission) { MARROWFEN_TRACE("MissionLinks::SayMissionPassed", mission); }
 void IMissionLinks::RestoreWorldAfterMission(int mission, bool primary) {
     MARROWFEN_TRACE("MissionLinks::RestoreWorldAfterMission", mission, primary);
-    CWorld::Player.MakePlayerSafe(false);
+    PlayerProgress().MakePlayerSafe(false);
     g_UserInputManager.SetInputEnabledFromScripts(true);
     CPopulation::SetStopPedProduction(false);
     CAttitudes::ResetPedAttitudes();

@@ -22,9 +22,8 @@
 #include "game/missions/MissionObjectiveMgr.h"
 #include "game/missions/MissionSaveData.h"
 #include "game/peds/Ped.h"
-#include "game/progress/ClassSchedule.h"
-#include "game/progress/Clock.h"
-#include "game/progress/StatsSources.h"
+#include "game/core/GameTime.h"
+#include "game/core/PlayerProgress.h"
 #include "game/world/World.h"
 #include "game/tuning/PedButes.h"
 
@@ -58,7 +57,7 @@ CMissionMgr::~CMissionMgr() = default;
 
 void CMissionMgr::Init(const char* treeName, const char* fileName) {
     MARROWFEN_TRACE("CMissionMgr::Init", treeName, fileName);
-    g_ClassSchedule.Init();
+    GameTime().InitClassSchedule();
     if (m_bInitialised) return;
     ActionNode* root = ActionNode::Find(treeName, nullptr);
     if (root == nullptr) root = ActionNode::Load(fileName, nullptr, nullptr);
@@ -127,11 +126,11 @@ void CMissionMgr::InitFromTree(ActionNode* root, const char* source) {
         m_ScriptContext.m_pController = m_pOwnController.get();
     }
     m_bInitialised = true;
-    ++GameStatsSourcesInstance().missionTableGeneration;
+    PlayerProgress().MissionTableChanged();
 }
 
 void CMissionMgr::Reset() {
-    g_ClassSchedule.Reset();
+    GameTime().ResetClassSchedule();
     m_aRunInsts[0].Init();
     m_aRunInsts[1].Init();
     m_nCurrentTutorial = -1;
@@ -161,12 +160,12 @@ void CMissionMgr::Term() {
     m_nTotalSuccessCount = 0;
     m_pRoot = nullptr;
     m_bInitialised = false;
-    ++GameStatsSourcesInstance().missionTableGeneration;
+    PlayerProgress().MissionTableChanged();
 }
 
 void CMissionMgr::Update() {
     MARROWFEN_TRACE("CMissionMgr::Update");
-    g_ClassSchedule.Update();
+    GameTime().UpdateClassSchedule();
     m_bLaunched = false;
     g_MissionObjectiveMgr.Update();
     if (!m_bInitialised) return;
@@ -193,7 +192,7 @@ void CMissionMgr::Update() {
 }
 
 void CMissionMgr::CountsChanged() {
-    ++GameStatsSourcesInstance().missionCountsGeneration;
+    PlayerProgress().MissionCountsChanged();
     m_aCountedRunning[0] = PrimInst().IsAnyMissionRunning() ? PrimInst().m_nMission : -1;
     m_aCountedRunning[1] = SecInst().IsAnyMissionRunning() ? SecInst().m_nMission : -1;
 }
@@ -393,7 +392,7 @@ void CMissionMgr::SetAutoStart(int mission) {
 }
 
 void CMissionMgr::AdvanceToNextGoodMissionExitTime() {
-    const int minutes = Clock::ms_nGameClockHours * 60 + Clock::ms_nGameClockMinutes;
+    const int minutes = GameTime().ClockHours() * 60 + GameTime().ClockMinutes();
     // Upper bounds (exclusive, in minutes) and the time each range leads to.
     struct ExitStep {
         int m_nBefore;
@@ -406,11 +405,11 @@ void CMissionMgr::AdvanceToNextGoodMissionExitTime() {
     };
     for (const ExitStep& step : kSteps) {
         if (minutes < step.m_nBefore) {
-            Clock::SetGameClock(step.m_nHour, step.m_nMinute);
+            GameTime().SetClock(step.m_nHour, step.m_nMinute);
             return;
         }
     }
-    Clock::SetGameClock(1, 0);
+    GameTime().SetClock(1, 0);
 }
 
 CMissionRunInst& CMissionMgr::ScriptInst() {

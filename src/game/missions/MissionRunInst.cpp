@@ -10,7 +10,7 @@
 #include "game/missions/MissionLinks.h"
 #include "game/missions/MissionMgr.h"
 #include "game/missions/MissionScripts.h"
-#include "game/progress/Clock.h"
+#include "game/core/GameTime.h"
 #include "game/world/World.h"
 
 namespace {
@@ -153,8 +153,8 @@ bool CMissionRunInst::MissionFail(bool debug, bool busted, bool knockedOut, bool
         if (busted) {
             reason = "M_FAIL_BUSTED";
         } else if (knockedOut) {
-            const int h = Clock::ms_nGameClockHours;
-            const bool passOut = (h == 1 && Clock::ms_nGameClockMinutes >= 59) || (h >= 2 && h <= 4);
+            const int h = GameTime().ClockHours();
+            const bool passOut = (h == 1 && GameTime().ClockMinutes() >= 59) || (h >= 2 && h <= 4);
             reason = passOut ? "M_FAIL_PASSOUT" : "M_FAIL_DEAD";
         }
         MARROWFEN_TRACE("CMissionRunInst::FailureText", reason);
@@ -257,11 +257,11 @@ void CMissionRunInst::FinishCleanup() {
         }
         if (data.m_bClockFlag) {
             if (m_bPassed || data.m_nType == kMissionTypeClass) {
-                if (data.m_bSetClock) Clock::SetGameClock(data.m_nHour, data.m_nMinute);
-                if (data.m_nClockIncrement > 0) Clock::IncrementClock(unsigned(data.m_nClockIncrement));
+                if (data.m_bSetClock) GameTime().SetClock(data.m_nHour, data.m_nMinute);
+                if (data.m_nClockIncrement > 0) GameTime().IncrementClock(unsigned(data.m_nClockIncrement));
                 if (data.m_bExitTime) CMissionMgr::AdvanceToNextGoodMissionExitTime();
             } else {
-                Clock::RestoreClock();
+                GameTime().RestoreClock();
             }
         }
         if (!m_bDontFadeInAfterCompletion && !m_bBusted && !m_bKnockedOut && !m_bExtraFailure && !cancelConfirmed)
@@ -317,8 +317,8 @@ void CMissionRunInst::Update() {
         case kSettingUp: {
             ShowTitle();
             const CMissionData& data = Data();
-            if (data.m_bClockFlag && data.m_bAdvanceToNight) Clock::AdvanceToNightTime();
-            Clock::StoreClock();
+            if (data.m_bClockFlag && data.m_bAdvanceToNight) GameTime().AdvanceToNightTime();
+            GameTime().StoreClock();
             if (ScriptThreadAlive("MissionSetup")) break;
             MissionLinks().StopPlayerNode("/Global/SimpleLoco/Mission/InvulnerableIdle");
             if (data.m_bSimpleFade || data.m_bNoFade || m_bDontFadeIn) {

@@ -8,7 +8,7 @@
 #include "base/Trace.h"
 #include "game/peds/PedType.h"
 #include "game/peds/PlayerPed.h"
-#include "game/world/AccessoryManager.h"
+#include "game/peds/AccessoryManager.h"
 #include "game/core/ModelIndices.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
@@ -32,11 +32,12 @@
 #include "game/peds/Population.h"
 #include "game/streaming/PedModelInfo.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/peds/SpawnerTypes.h"
 #include "game/weapons/TargetingSystem.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponAccessoryContainer.h"
 #include "game/weapons/WeaponInventory.h"
-#include "game/world/AccessoryContainer.h"
+#include "game/peds/AccessoryContainer.h"
 
 namespace {
 
@@ -342,7 +343,15 @@ CPed::~CPed() {
     delete m_pWeaponInventory;
     m_pWeaponInventory = nullptr;
     RefPtrIgnore::s_pIgnoreSelfReference = nullptr;
+    // The spawner that made the ped forgets it, last of all.
+    if (m_pSpawner != nullptr) m_pSpawner->OnSpawnedDeath(this);
 }
+
+bool CPed::HeldWeaponDamagesProps() const { return CWeapon::HeldWeaponDamagesProps(this); }
+
+bool CPed::IsInVehicle() const { return m_pMyVehicle.Get() != nullptr && m_bInVehicle; }
+
+bool CPed::IsInVehicle(const CVehicle* vehicle) const { return m_pMyVehicle.Get() == vehicle && m_bInVehicle; }
 
 void CPed::Initialise() {
     MARROWFEN_TRACE("CPed::Initialise");
@@ -377,17 +386,6 @@ void CPed::ClearContacts() {
     for (CEntity*& e : m_aCollisionRecords) e = nullptr;
 }
 
-int CPed::GetLocalDirection(const CVector2D& offset) const {
-    float a = std::atan2(-offset.x, offset.y) - GetHeading() + CMaths::PI / 4.0f;
-    a = std::fmod(a, CMaths::TWO_PI);
-    if (a < 0.0f) a += CMaths::TWO_PI;
-    if (!(a >= 0.0f && a < CMaths::TWO_PI)) a = 0.0f;
-    return static_cast<int>(a / CMaths::HALF_PI) & 3;
-}
-
-bool CPed::IsDog() const {
-    return m_nModelIndex >= 0 && (m_nModelIndex == MI_PITBULL || m_nModelIndex == MI_PITBULL2 ||
-                                  m_nModelIndex == MI_PITBULL3);
-}
+bool CPed::IsDog() const { return IsDogModel(m_nModelIndex); }
 
 CEntity* CPed::GetVehicleEntity() const { return m_pMyVehicle; }

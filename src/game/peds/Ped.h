@@ -30,7 +30,7 @@
 #include "game/core/ScriptFunction.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/WeaponAccessoryContainer.h"
-#include "game/world/AccessoryContainer.h"
+#include "game/peds/AccessoryContainer.h"
 #include "game/world/EntityLighting.h"
 #include "game/physics/Physical.h"
 
@@ -243,7 +243,7 @@ public:
     // The pool slot; a civilian adds 256 times its creation count, so an id
     // outlives the slot's reuse.
     uint32_t m_nUniqueId = 0;
-    uint32_t GetUniqueId() const { return m_nUniqueId; }
+    uint32_t GetUniqueId() const override { return m_nUniqueId; }
     // Non-zero: explosions leave the ped alone.
     uint8_t m_nExplosionExempt = 0;
     // The vehicle the ped is in; reads null once the vehicle is gone.
@@ -292,14 +292,24 @@ public:
     // the ped aims at, which its memory keeps.
     bool IsPlayer() const { return pedcategory::IsPlayerType(m_nPedType); }
     bool IsPlayerPed() const override { return IsPlayer(); }
+    bool HeldWeaponDamagesProps() const override;
+    void ForgetVehicle(const CVehicle* vehicle) override {
+        if (m_pMyVehicle == vehicle) m_pMyVehicle = nullptr;
+    }
+    CVehicle* GetMyVehicle() const override { return m_pMyVehicle.Get(); }
+    CVehicle* GetLastVehicle() const override { return m_pLastVehicle.Get(); }
+    int GetSeatIndex() const override { return m_nSeatIndex; }
+    void SetSeatIndex(int seat) override {
+        m_nSeatIndex = seat;
+        m_bInVehicle = seat >= 0;
+    }
+    void DropVehicle() override { SetVehicle(nullptr); }
+    bool CreatedByScript() const override { return m_nCreatedBy == kCreatedByScript; }
     CEntity* GetTarget() const { return m_PedTarget.GetTarget(); }
     void NoteTouched(CEntity* other) override {
         if (other != nullptr && GetTarget() == other) m_bTouchedTarget = true;
     }
     bool m_bTouchedTarget = false;
-    // The quarter (0 ahead, 1 left, 2 behind, 3 right) of a horizontal
-    // offset in the ped's frame.
-    int GetLocalDirection(const CVector2D& offset) const;
 
     // Loads the ped types.
     static void Initialise();
@@ -509,7 +519,10 @@ public:
     bool ProcessSweptSphereCheckBuildings(const CVector& from, const CVector& to, float radius, CColPoint& out);
     // True when the pair must not collide.
     bool SwitchOffCollisionBetweenPeds(CEntity* other) const;
-    bool SwitchOffCollisionBetweenPedAndWeapon(CEntity* other) const;
+    bool SwitchOffCollisionBetweenPedAndWeapon(CEntity* other) const override;
+    // The physical step's rules against a ped (none while the full-body
+    // pass runs, nor when peds are skipped) and a vehicle.
+    bool SwitchOffCollisionWith(CEntity* other, bool skipPedsAgainstPeds) const override;
     bool SwitchOffCollisionBetweenPedAndTarget(CEntity* other) const;
     bool SwitchOffCollisionBetweenRiderAndVehicle(CEntity* other) const;
     bool SwitchOffCollisionBetweenPedAndObjectiveVehicle(CEntity* other) const;
@@ -582,8 +595,9 @@ public:
     int32_t m_anDroppedPickups[kMaxDroppedPickups] = {-1, -1, -1};
     bool AddDroppedPickup(int handle);
 
-    // Who made the ped (see the constructor).
+    // Who made the ped (see the constructor; 2 is a script).
     uint8_t m_nCreatedBy = 0;
+    static constexpr uint8_t kCreatedByScript = 2;
     // The pavement node the population made the ped at; null otherwise.
     CPathNode* m_pCreationNode = nullptr;
     // Made by the population or following a patrol path.

@@ -693,6 +693,18 @@ bool CPed::SwitchOffCollisionBetweenPeds(CEntity* other) const {
            !m_PedFlags.Get(kPedFlagKeepsGrappleCollision) && !ped->m_PedFlags.Get(kPedFlagKeepsGrappleCollision);
 }
 
+bool CPed::SwitchOffCollisionWith(CEntity* other, bool skipPedsAgainstPeds) const {
+    if (other == nullptr) return false;
+    switch (other->GetType()) {
+    case ENTITY_TYPE_PED:
+        return gFullBodyCollisionCheck || skipPedsAgainstPeds || SwitchOffCollisionBetweenPeds(other);
+    case ENTITY_TYPE_VEHICLE:
+        return SwitchOffCollisionBetweenRiderAndVehicle(other) ||
+               SwitchOffCollisionBetweenPedAndObjectiveVehicle(other);
+    default: return false;
+    }
+}
+
 bool CPed::SwitchOffCollisionBetweenPedAndWeapon(CEntity* other) const {
     if (other == nullptr || !other->GetFlag(EF_PROJECTILE)) return false;
     if (GetFlag(kEfNoBikeProjectiles)) return true;
@@ -705,7 +717,7 @@ bool CPed::SwitchOffCollisionBetweenPedAndWeapon(CEntity* other) const {
         if (other->GetPosition().z - (GetPosition().z + 0.184794f) < 0.5f && speed < 0.1f) return true;
     }
     const CProjectile* projectile = GetEntityAsProjectile(other);
-    const CProjectileInfo* info = projectile != nullptr ? projectile->GetInfo() : nullptr;
+    const ProjectileRecord* info = projectile != nullptr ? projectile->GetInfo() : nullptr;
     return info != nullptr && info->m_pOwner == this;
 }
 

@@ -11,9 +11,8 @@ public:
     // within the radius plus its own bound radius of the point in 2D; a radius of -1 means 0.75 and a max of -1 means 2 (the most
     // entities written to found, when given).
     static bool IsPositionClearForPed(const CVector& point, float radius, int max, CEntity** found);
-    // Another ped may be made on the link a-b: fewer non-player peds stand
-    // on it than its density (the mean of the ends' densities, rounded
-    // down). A missing end allows it; a switched-off end or density 0 not.
+    // Another ped may be made on the link a-b (the path graph's
+    // CPathFind::LinkHasRoomForPed).
     static bool CheckPedPathDensity(CPathNode* a, CPathNode* b);
     // Room to create a ped at p: no object or vehicle but ignore within
     // 0.3 of it, and nothing struck by a sphere of 0.3 swept down from

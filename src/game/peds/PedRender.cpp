@@ -27,8 +27,8 @@
 #include "game/visuals/FlashLights.h"
 #include "game/visuals/ProjectedShadows.h"
 #include "game/weapons/Weapon.h"
-#include "game/world/Accessory.h"
-#include "game/world/AccessoryContainer.h"
+#include "game/peds/Accessory.h"
+#include "game/peds/AccessoryContainer.h"
 #include "game/world/World.h"
 
 namespace {

@@ -38,7 +38,7 @@ public:
     // How much of the rubber-band ball's wait is left, 1 down to 0.
     float GetPctTimeBeforeRespawn() const;
     // A thrown-away ball comes back after the wait, unless one is held.
-    void SetRubberBandBallToRespawn();
+    void SetRubberBandBallToRespawn() override;
     // Ends the wait once a ball is held or the time has come (then one is
     // given back).
     void UpdateRubberBandBall();

@@ -23,7 +23,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/PedModelInfo.h"
 #include "game/streaming/Streaming.h"
-#include "game/vehicles/PedModelsInfo.h"
+#include "game/peds/PedModelsInfo.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 

@@ -13,7 +13,7 @@
 #include "base/containers/FixedSizedVector.h"
 #include "game/core/ScriptFunction.h"
 #include "game/peds/PedEnums.h"
-#include "game/vehicles/PedModelsInfo.h"
+#include "game/peds/PedModelsInfo.h"
 #include "game/vehicles/VehicleModelsInfo.h"
 #include "game/world/References.h"
 

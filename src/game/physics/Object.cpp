@@ -8,24 +8,18 @@
 #include "game/tuning/GameButes.h"
 #include "game/tuning/GlobalButes.h"
 #include "game/tuning/ObjectButes.h"
-#include "game/anim/CutsceneMgr.h"
-#include "game/audio/ObjectEmitters.h"
-#include "game/audio/SfxAudioManager.h"
-#include "game/audio/SfxBankManager.h"
+#include "game/core/CutsceneActivity.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GameEffects.h"
 #include "game/core/AiStimuli.h"
 #include "game/core/MinigameService.h"
 #include "game/core/Navigation.h"
 #include "game/core/StatsSink.h"
 #include "game/core/HudService.h"
-#include "game/peds/Ped.h"
 #include "game/core/ScriptEvents.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
-#include "game/weapons/ProjectileInfo.h"
-#include "game/weapons/PropAnim.h"
-#include "game/weapons/Weapon.h"
 #include "game/world/Dummy.h"
 #include "game/world/EntityLighting.h"
 #include "game/core/ModelIndices.h"
@@ -33,6 +27,7 @@
 #include "game/core/PickupPlacement.h"
 #include "game/physics/ObjectData.h"
 #include "game/physics/Projectile.h"
+#include "game/core/ProjectileTable.h"
 #include "game/world/World.h"
 
 namespace {
@@ -80,8 +75,8 @@ CObject::CObject(CDummyObject* dummy) : CObject() {
 CObject::~CObject() {
     if ((m_nObjectFlags & OBJECT_HOLDS_BANK) != 0) {
         if (const CObjectData* data = Data()) {
-            const bool taken = IsPickup() && cSfxBankManager::TransferPropToWeaponUnload(data->m_soundBank, m_nModelIndex);
-            if (!taken) cSfxBankManager::UnLoadManualBank(data->m_soundBank, false, false);
+            const bool taken = IsPickup() && GameAudio().TransferPropToWeaponUnload(data->m_soundBank, m_nModelIndex);
+            if (!taken) GameAudio().UnLoadManualBank(data->m_soundBank, false, false);
         }
         m_nObjectFlags &= static_cast<uint8_t>(~OBJECT_HOLDS_BANK);
     }
@@ -109,7 +104,7 @@ void CObject::Init() {
     m_nAreaCode = kAreaEverywhere;
     const CObjectData* data = Data();
     if (IsDamageable()) {
-        if (data->AttachesToEmitter()) EmitterQueue::ToggleObjectEmitter(this, false);
+        if (data->AttachesToEmitter()) GameAudio().ToggleObjectEmitter(this, false);
         SetFlag(EF_USES_COLLISION, true);
         SetFlag(EF_VISIBLE, true);
     }
@@ -140,7 +135,7 @@ uint32_t CObject::GetClassHashName() const {
 
 const DodgeballPhysicsButes* CObject::DodgeballButes() const {
     const CProjectile* projectile = GetEntityAsProjectile(this);
-    const CProjectileInfo* info = projectile != nullptr ? projectile->GetInfo() : nullptr;
+    const ProjectileRecord* info = projectile != nullptr ? projectile->GetInfo() : nullptr;
     const char* name = info != nullptr && info->m_pButes != nullptr ? info->m_pButes->m_sDodgeballPhysicsName.GetString() : nullptr;
     if (name != nullptr) {
         ActionTreeName path[2] = {ActionTreeName("DodgeballPhysics"), ActionTreeName(name)};
@@ -207,7 +202,7 @@ void CObject::Teleport(CVector position) {
 
 void CObject::Render() {
     if (GetFlag(kEfNotRendered)) return;
-    if (CCutsceneMgr::ms_cutsceneProcessing && IsPickup()) return;
+    if (CutsceneActivity::ms_bProcessing && IsPickup()) return;
     CQvlLights::LightsUpload(3);
     CEntity::Render();
 }
@@ -232,7 +227,8 @@ bool CObject::PlayHitReaction(float damage, float, CPed* attacker, int weaponMod
     if (data == nullptr) return false;
 
     const bool byPlayer = IsPlayer(attacker);
-    const bool mayDamage = !(byPlayer && data->IsPlayerWeaponOnly()) || CWeapon::HeldWeaponDamagesProps(attacker);
+    const bool mayDamage = !(byPlayer && data->IsPlayerWeaponOnly()) ||
+                           (attacker != nullptr && GetPedAsEntity(attacker)->HeldWeaponDamagesProps());
     if (mayDamage && m_nHitPoints < kInvulnerableHitPoints) {
         // Held in 16 bits: a blow far beyond them leaves the lowest value,
         // where a plain conversion would be undefined.
@@ -243,8 +239,8 @@ bool CObject::PlayHitReaction(float damage, float, CPed* attacker, int weaponMod
     if (m_nHitPoints > 0) {
         const CVector at = hitPosition != nullptr ? *hitPosition : position;
         if (data->m_hitEffect != 0xFFFF) GameEffects().CreateEffectAt(data->m_hitEffect, at);
-        if (data->m_hitSound != 0 && weaponModel != MI_WEAPON_STINKBOMB && gpScreamer != nullptr) {
-            gpScreamer->PlaySound(data->m_hitSound, &at, data->GetBreakVolumeTable(), byPlayer);
+        if (data->m_hitSound != 0 && weaponModel != MI_WEAPON_STINKBOMB) {
+            GameAudio().PlaySound(data->m_hitSound, &at, data->GetBreakVolumeTable(), byPlayer);
         }
         return true;
     }
@@ -262,8 +258,8 @@ bool CObject::PlayHitReaction(float damage, float, CPed* attacker, int weaponMod
         const CVector at = position + CVector(0.0f, 0.0f, static_cast<float>(data->m_breakEffectHeight[i]) / 256.0f);
         GameEffects().CreateEffectAt(data->m_breakEffect[i], at);
     }
-    if (attacker != nullptr) {
-        AiStimuli().AddStimulus(2, attacker, this);
+    if (CEntity* const by = GetPedAsEntity(attacker); by != nullptr) {
+        AiStimuli().AddStimulus(2, by, this);
         if (byPlayer) {
             const unsigned int model = static_cast<unsigned int>(m_nModelIndex);
             if (IsMIPlant(model)) {
@@ -277,10 +273,10 @@ bool CObject::PlayHitReaction(float damage, float, CPed* attacker, int weaponMod
                 StatsSink().AddToStat(STAT_CRATES, 1);
             }
         }
-        m_nBrokenBy = attacker->GetUniqueId();
+        m_nBrokenBy = by->GetUniqueId();
     }
-    if (data->m_breakSound != 0 && gpScreamer != nullptr) {
-        gpScreamer->PlaySound(data->m_breakSound, &position, data->GetBreakVolumeTable(), byPlayer);
+    if (data->m_breakSound != 0) {
+        GameAudio().PlaySound(data->m_breakSound, &position, data->GetBreakVolumeTable(), byPlayer);
     }
     Break(false);
     return true;
@@ -290,7 +286,7 @@ void CObject::Break(bool silent) {
     MARROWFEN_TRACE("CObject::Break", silent);
     const CObjectData* data = Data();
     if ((m_nObjectFlags & OBJECT_INVULNERABLE) != 0 || data == nullptr) return;
-    if (!IsDestroyed() && data->AttachesToEmitter()) EmitterQueue::ToggleObjectEmitter(this, true);
+    if (!IsDestroyed() && data->AttachesToEmitter()) GameAudio().ToggleObjectEmitter(this, true);
     if (m_nModelIndex == MI_BREAKABLE_TV00 || m_nModelIndex == MI_BREAKABLE_TV01) {
         DisableRelatedProxy(MI_TAGTV, "./NotUseable");
     } else if (m_nModelIndex == MI_DPI_PLANTERE) {
@@ -314,20 +310,21 @@ void CObject::DisableRelatedProxy(int model, const char* nodePath) {
     if (model == -1) return;
     CEntity* found = CWorld::GetClosestEntity(model, GetPosition(), 2.0f, 8);
     if (found == nullptr || found->GetType() != ENTITY_TYPE_PROPANIM) return;
-    static_cast<CPropAnim*>(found)->PlayNode(nodePath);
+    found->PlayNode(nodePath);
 }
 
 void CObject::CheckSoundBank() {
     const CObjectData* data = Data();
     if (data == nullptr) return;
-    CPed* player = FindPlayerPed();
+    const CEntity* player = GetPedAsEntity(FindPlayerPed());
     const CVector position = GetPosition();
     const CVector toObject = player != nullptr ? position - player->GetPosition() : CVector(0.0f, 0.0f, 0.0f);
     const float d2 = toObject.MagnitudeSqr();
     const bool destroyed = IsDestroyed();
     if (data->IsStream() && !destroyed) {
-        StreamedEmitterMgr.SetClosest(data->m_loopSound, d2, position, static_cast<float>(data->GetStreamShare()) / 100.0f,
-                                      data->GetLoopVolumeTable(), false, 200, 2000, true);
+        GameAudio().SetClosestStreamedEmitter(data->m_loopSound, d2, position,
+                                              static_cast<float>(data->GetStreamShare()) / 100.0f,
+                                              data->GetLoopVolumeTable(), false, 200, 2000, true);
     }
     if (data->m_soundBank >= 0) {
         const float r = static_cast<float>(data->m_bankRadiusSquared);
@@ -337,14 +334,14 @@ void CObject::CheckSoundBank() {
         if ((m_nObjectFlags & OBJECT_HOLDS_BANK) != 0) {
             if (d2 > unload) {
                 m_loopSound.Release();
-                cSfxBankManager::UnLoadManualBank(data->m_soundBank, false, false);
+                GameAudio().UnLoadManualBank(data->m_soundBank, false, false);
                 m_nObjectFlags &= static_cast<uint8_t>(~OBJECT_HOLDS_BANK);
             }
         } else if (!destroyed) {
             bool load = false;
             if (tooFast) {
                 if (player != nullptr) {
-                    const CVector speed = player->m_vecMoveSpeed;
+                    const CVector speed = player->GetMoveSpeed();
                     const float lengths = std::sqrt(speed.MagnitudeSqr() * d2);
                     const float c = lengths > 0.0f ? DotProduct(speed, toObject) / lengths : 0.0f;
                     load = c >= 0.95f && d2 < 2.0f * r * (c - 0.95f) / 0.05f;
@@ -353,19 +350,19 @@ void CObject::CheckSoundBank() {
                 load = d2 < r;
             }
             if (load) {
-                cSfxBankManager::LoadManualBank(data->m_soundBank, false, false);
+                GameAudio().LoadManualBank(data->m_soundBank, false, false);
                 m_nObjectFlags |= OBJECT_HOLDS_BANK;
             }
         }
     }
     if (data->IsStream()) return;
     const int table = data->GetLoopVolumeTable();
-    const float reach = VolumeTable::Range(table);
+    const float reach = GameAudio().VolumeTableReach(table);
     const bool near = d2 < reach * reach;
     if (m_loopSound.Get() == nullptr) {
-        if ((m_nObjectFlags & OBJECT_HOLDS_BANK) != 0 && cSfxBankManager::IsBankLoaded(data->m_soundBank) &&
-            data->m_loopSound != 0 && near && !destroyed && gpScreamer != nullptr) {
-            m_loopSound.Set(gpScreamer->PlaySound(data->m_loopSound, &position, table, false));
+        if ((m_nObjectFlags & OBJECT_HOLDS_BANK) != 0 && GameAudio().IsBankLoaded(data->m_soundBank) &&
+            data->m_loopSound != 0 && near && !destroyed) {
+            m_loopSound.Set(GameAudio().PlaySound(data->m_loopSound, &position, table, false));
         }
     } else if (!near || destroyed) {
         m_loopSound.Release();
@@ -374,7 +371,7 @@ void CObject::CheckSoundBank() {
 
 void CObject::UnloadSound() {
     if ((m_nObjectFlags & OBJECT_HOLDS_BANK) == 0) return;
-    if (const CObjectData* data = Data()) cSfxBankManager::UnLoadManualBank(data->m_soundBank, false, false);
+    if (const CObjectData* data = Data()) GameAudio().UnLoadManualBank(data->m_soundBank, false, false);
     m_nObjectFlags &= static_cast<uint8_t>(~OBJECT_HOLDS_BANK);
 }
 
@@ -392,7 +389,7 @@ void CObject::CheckForWeapon() {
     if (data == nullptr || data->m_weaponModel < 0) return;
     const int weapon = data->m_weaponModel;
     const int state = LoadState(weapon);
-    const CPed* player = FindPlayerPed();
+    const CEntity* player = GetPedAsEntity(FindPlayerPed());
     const bool near = player != nullptr && (player->GetPosition() - GetPosition()).MagnitudeSqr() <= 25.0f;
     if (state != STREAMSTATE_LOADED && state != STREAMSTATE_REQUESTED && near) {
         CStreaming::RequestModel(weapon, 0);
@@ -438,26 +435,17 @@ void CObject::FreeAllSoundBanks() {
     }
     if (CPools::ms_pPropAnimPool != nullptr) {
         for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
-            if (CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i)) p->UnloadSound();
+            if (CPools::ms_pPropAnimPool->GetIsFree(i)) continue;
+            if (CEntity* prop = CPools::GetEntityInPool(POOL_TYPE_PROP_ANIM, i)) prop->UnloadSound();
         }
     }
 }
 
-void CObject::DeleteKind(uint8_t kind, const CVector* centre, float radius) {
-    if (CPools::ms_pObjectPool == nullptr) return;
-    for (int i = 0; i < CPools::ms_pObjectPool->GetSize(); ++i) {
-        CObject* o = CPools::ms_pObjectPool->GetSlot(i);
-        if (o == nullptr || o->m_nObjectKind != kind) continue;
-        if (centre != nullptr && !((o->GetPosition() - *centre).MagnitudeSqr() < radius * radius)) continue;
-        CWorld::Remove(o);
-        delete o;
-    }
-}
-
-void CObject::DeleteAllTempObjects() { DeleteKind(OBJECT_KIND_TEMPORARY, nullptr, 0.0f); }
-void CObject::DeleteAllMissionObjects() { DeleteKind(OBJECT_KIND_MISSION, nullptr, 0.0f); }
+// The world's clear-out deletes them (it ranks below the objects).
+void CObject::DeleteAllTempObjects() { CWorld::DeleteObjectsOfKind(OBJECT_KIND_TEMPORARY, nullptr, 0.0f); }
+void CObject::DeleteAllMissionObjects() { CWorld::DeleteObjectsOfKind(OBJECT_KIND_MISSION, nullptr, 0.0f); }
 void CObject::DeleteAllTempObjectsInArea(CVector centre, float radius) {
-    DeleteKind(OBJECT_KIND_TEMPORARY, &centre, radius);
+    CWorld::DeleteObjectsOfKind(OBJECT_KIND_TEMPORARY, &centre, radius);
 }
 
 bool CObject::IsObjectPointerValid_NotInWorld(CObject* object) {

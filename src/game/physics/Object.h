@@ -8,22 +8,13 @@
 #include <cstdint>
 
 #include "base/Matrix.h"
-#include "game/audio/SFXItem.h"
+#include "game/core/SFXItem.h"
 #include "game/core/Pools.h"
 #include "game/physics/Physical.h"
 
 class CDummyObject;
 class DodgeballPhysicsButes;
 struct CObjectData;
-
-// Who owns an object.
-enum eObjectKind : uint8_t {
-    OBJECT_KIND_WORLD = 1,
-    OBJECT_KIND_MISSION = 2,
-    OBJECT_KIND_TEMPORARY = 3,
-    OBJECT_KIND_CUTSCENE = 4,
-    OBJECT_KIND_OWNED = 5,
-};
 
 enum eObjectFlag : uint8_t {
     OBJECT_INVULNERABLE = 0x02,
@@ -62,15 +53,17 @@ public:
     float GetHitPoints() const override { return m_nHitPoints; }
 
     void Break(bool silent);
-    uint32_t GetClassHashName() const;
+    uint32_t GetClassHashName() const override;
     bool CanBeDeleted() const {
         return m_nObjectKind != OBJECT_KIND_MISSION && m_nObjectKind != OBJECT_KIND_CUTSCENE &&
                m_nObjectKind != OBJECT_KIND_OWNED;
     }
-    bool IsPickup() const { return (m_nObjectFlags & OBJECT_PICKUP) != 0; }
+    bool IsPickup() const override { return (m_nObjectFlags & OBJECT_PICKUP) != 0; }
+    uint8_t GetObjectKind() const override { return m_nObjectKind; }
+    uint32_t GetPlacementId() const override { return m_nPlacementId; }
     void DisableRelatedProxy(int model, const char* nodePath);
     void CheckSoundBank();
-    void UnloadSound();
+    void UnloadSound() override;
     void CheckForWeapon();
 
     // Once a frame: the sound banks and weapon models of every object, then
@@ -99,5 +92,4 @@ private:
     // The dodgeball's physics record: the one its projectile record names,
     // else the default one.
     const DodgeballPhysicsButes* DodgeballButes() const;
-    static void DeleteKind(uint8_t kind, const CVector* centre, float radius);
 };

@@ -15,8 +15,7 @@
 #include "formats/ObjectData.h"
 #include "game/tuning/GlobalButes.h"
 #include "game/tuning/ObjectButes.h"
-#include "game/audio/SfxAudioManager.h"
-#include "game/audio/SfxBankManager.h"
+#include "game/core/GameAudio.h"
 #include "game/core/ZipHashFile.h"
 #include "game/core/GameEffects.h"
 #include "game/streaming/ModelInfo.h"
@@ -93,14 +92,14 @@ uint32_t CObjectData::GetSFXID(TextParser& parser) {
     char name[kMaxLine];
     Token(parser, name, sizeof name);
     if (IsNone(name)) return 0;
-    return cSfxAudioManager::GetSfxID(name);
+    return zipHashFile::Hash(name);
 }
 
 int16_t CObjectData::GetSoundBankIndex(TextParser& parser) {
     char name[kMaxLine];
     Token(parser, name, sizeof name);
     if (IsNone(name)) return -1;
-    return cSfxBankManager::GetBankIndex(name);
+    return static_cast<int16_t>(GameAudio().BankIndex(name));
 }
 
 int CObjectData::GetVolumeTable(TextParser& parser) {
@@ -219,7 +218,7 @@ void CObjectData::Initialise(const char* fileName) {
         } else if (EqualNoCase(token, "AttachToEmitter")) {
             r.m_emitterFlags |= 0x80;
         } else if (!IsNone(token)) {
-            r.m_loopSound = cSfxAudioManager::GetSfxID(token);
+            r.m_loopSound = zipHashFile::Hash(token);
         }
         parser.GetNextToken();
         float share = parser.GetTokenAsFloat();

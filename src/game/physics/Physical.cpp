@@ -4,8 +4,6 @@
 
 #include "base/Timer.h"
 #include "engine/actiontree/ClassId.h"
-#include "game/peds/Ped.h"
-#include "game/peds/SpawnManager.h"
 #include "game/collision/ColModel.h"
 #include "game/world/PtrNode.h"
 #include "game/world/World.h"
@@ -30,7 +28,7 @@ CPhysical::CPhysical() {
 }
 
 CPhysical::~CPhysical() {
-    if (m_pSpawner != nullptr) m_pSpawner->OnSpawnedDeath(this);
+    // A spawned ped's spawner forgets it in the ped's own destructor.
     // A physical entity deleted while still in the world must not leave
     // list nodes naming its freed slot behind.
     RemoveFromMovingList();

@@ -26,7 +26,7 @@ public:
     static constexpr int kEfControlled4 = 4;       // cleared every frame
     static constexpr int kEfShifted = 7;
     static constexpr int kEfRecordsCollisions = 8;
-    static constexpr int kEfControlled9 = 9;       // cleared every frame
+    static constexpr int kEfControlled9 = EF_CONTROLLED9;  // cleared every frame
     static constexpr int kEfCollidedThisFrame = 12;
     static constexpr int kEfHitFixed = 24;
     static constexpr int kEfHoldUntilHit = 37;
@@ -50,6 +50,9 @@ public:
     ~CPhysical() override;
 
     bool IsType(short id) const override { return id == GetCPhysical() || CEntity::IsType(id); }
+    bool IsPhysical() const override { return true; }
+    CVector GetMoveSpeed() const override { return m_vecMoveSpeed; }
+    float GetMass() const override { return m_fMass; }
     static short GetCPhysical();
     static bool IsStaticType(short id) { return id == GetCPhysical() || id == GetCEntity(); }
 
@@ -73,8 +76,8 @@ public:
 
     // Sector lists and the moving list.
     void RemoveAndAdd();
-    void AddToMovingList();
-    void RemoveFromMovingList();
+    void AddToMovingList() override;
+    void RemoveFromMovingList() override;
     CRect GetBoundRectIncludingMoveSpeed();
 
     // Speeds and forces.
@@ -82,11 +85,11 @@ public:
     CVector GetSpeed(const CVector& offset) const { return GetSpeed(offset.x, offset.y, offset.z); }
     // move speed += force / mass
     void ApplyMoveForce(float x, float y, float z);
-    void ApplyMoveForce(const CVector& f) { ApplyMoveForce(f.x, f.y, f.z); }
+    void ApplyMoveForce(const CVector& f) override { ApplyMoveForce(f.x, f.y, f.z); }
     // turn speed += ((point - rotated centre of mass) x force) / turn mass;
     // the point is a world offset from the entity's position.
     void ApplyTurnForce(float fx, float fy, float fz, float px, float py, float pz);
-    void ApplyTurnForce(const CVector& force, const CVector& point) {
+    void ApplyTurnForce(const CVector& force, const CVector& point) override {
         ApplyTurnForce(force.x, force.y, force.z, point.x, point.y, point.z);
     }
     float GetPlanarVelocity() const;
@@ -106,7 +109,7 @@ public:
     void AddCollisionRecord(CEntity* other, CColPoint* point, float angle);
     static void G_AddCollisionRecord(CEntity* a, CEntity* b, CColPoint* point, float angle);
     bool GetHasCollidedWith(CEntity* e) const;
-    void RemoveRefsToEntity(CEntity* e);
+    void RemoveRefsToEntity(CEntity* e) override;
     static void PlayShutterLightEffect(CEntity* light);
     static bool SwitchOffCollisionBetweenProjectileAndBike(CEntity* vehicle, CEntity* projectile);
 

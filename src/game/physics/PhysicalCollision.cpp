@@ -8,8 +8,6 @@
 #include "base/Maths.h"
 #include "base/Quaternion.h"
 #include "base/Timer.h"
-#include "game/peds/Ped.h"
-#include "game/weapons/ProjectileInfo.h"
 #include "game/collision/ColModel.h"
 #include "game/collision/Collision.h"
 #include "game/collision/CollisionGeometry.h"
@@ -38,7 +36,7 @@ constexpr int kSweepVolumes = 0x1 | 0x2 | 0x8;
 
 bool IsProjectile(const CEntity* e) { return e != nullptr && e->GetFlag(EF_PROJECTILE); }
 
-CProjectileInfo* InfoOf(const CEntity* projectile) {
+ProjectileRecord* InfoOf(const CEntity* projectile) {
     const CProjectile* p = GetEntityAsProjectile(projectile);
     return p != nullptr ? p->GetInfo() : nullptr;
 }
@@ -192,7 +190,7 @@ bool CPhysical::ProcessCollisionSectorSingleList(CMatrix& from, CPtrList& list, 
     float r = GetBoundRadius();
     if (!GetFlag(EF_STATIC)) r += m_vecMoveSpeed.Magnitude() * CTimer::ms_fTimeStep;
     const CVector c = GetBoundCentre();
-    CPed* selfPed = GetEntityAsPed(this);
+    const bool selfPed = GetType() == ENTITY_TYPE_PED;
     const bool selfVehicle = GetType() == ENTITY_TYPE_VEHICLE;
     const bool selfProjectile = IsProjectile(this);
     bool found = false;
@@ -207,16 +205,8 @@ bool CPhysical::ProcessCollisionSectorSingleList(CMatrix& from, CPtrList& list, 
         if (b == this) continue;
 
         const int bType = b->GetType();
-        if (selfPed != nullptr) {
-            if (IsProjectile(b)) continue;
-            if (bType == ENTITY_TYPE_PED &&
-                (CPed::gFullBodyCollisionCheck || skipPedsAgainstPeds || selfPed->SwitchOffCollisionBetweenPeds(b))) {
-                continue;
-            }
-            if (bType == ENTITY_TYPE_VEHICLE && (selfPed->SwitchOffCollisionBetweenRiderAndVehicle(b) ||
-                                                 selfPed->SwitchOffCollisionBetweenPedAndObjectiveVehicle(b))) {
-                continue;
-            }
+        if (selfPed) {
+            if (IsProjectile(b) || SwitchOffCollisionWith(b, skipPedsAgainstPeds)) continue;
         } else if (selfVehicle && IsProjectile(b)) {
             continue;
         }
@@ -227,9 +217,7 @@ bool CPhysical::ProcessCollisionSectorSingleList(CMatrix& from, CPtrList& list, 
         if (!b->GetIsTouchingMoving(c, r)) continue;
 
         if (selfProjectile) {
-            if (CPed* ped = GetEntityAsPed(b); ped != nullptr && ped->SwitchOffCollisionBetweenPedAndWeapon(this)) {
-                continue;
-            }
+            if (b->SwitchOffCollisionBetweenPedAndWeapon(this)) continue;
             if (bType == ENTITY_TYPE_VEHICLE && SwitchOffCollisionBetweenProjectileAndBike(b, this)) continue;
             if (b->m_nModelIndex == m_nModelIndex &&
                 (m_nModelIndex == MI_WEAPON_BROCKET || m_nModelIndex == MI_WEAPON_POTATO ||
@@ -262,8 +250,8 @@ int CPhysical::ProcessEntityCollision(CMatrix& from, CEntity* other, CColPoint* 
     const bool projectile = IsProjectile(this);
     bool hit = false;
     CPed* ped = GetEntityAsPed(other);
-    if (projectile && ped != nullptr && !ped->GetFlag(EF_OFF_SCREEN) && ped->m_nModelIndex != MI_RATPED &&
-        !ped->IsDog()) {
+    if (projectile && ped != nullptr && !other->GetFlag(EF_OFF_SCREEN) && other->m_nModelIndex != MI_RATPED &&
+        !IsDogModel(other->m_nModelIndex)) {
         CTempColModels::SetupSpecificPedCollision(ped);
         hit = ProcessPedCombatSpheres(from, to, *selfModel, otherMatrix, CTempColModels::ms_colModelPed1_specific,
                                       out);
@@ -368,7 +356,7 @@ void CPhysical::RemoveRefsToEntity(CEntity* e) {
 bool CPhysical::SwitchOffCollisionBetweenProjectileAndBike(CEntity* vehicle, CEntity* projectile) {
     if (vehicle == nullptr || vehicle->GetType() != ENTITY_TYPE_VEHICLE || !IsProjectile(projectile)) return false;
     if (vehicle->GetFlag(kEfNoBikeProjectiles)) return true;
-    const CProjectileInfo* info = InfoOf(projectile);
+    const ProjectileRecord* info = InfoOf(projectile);
     const CEntity* driver = vehicle->DriverEntity();
     return info != nullptr && driver != nullptr && info->m_pOwner == driver;
 }

@@ -6,16 +6,14 @@
 #include "base/Timer.h"
 #include "engine/render/scenegraph/QvlLights.h"
 #include "game/tuning/ObjectButes.h"
-#include "game/anim/AnimationManager.h"
-#include "game/audio/SfxAudioManager.h"
-#include "game/audio/SfxBankManager.h"
-#include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/weapons/ProjectileInfo.h"
 #include "game/collision/ColModel.h"
+#include "game/core/GameAudio.h"
 #include "game/core/GameEffects.h"
 #include "game/core/ProjectileTriggers.h"
 #include "game/core/ModelIndices.h"
+#include "game/core/ProjectileTable.h"
+#include "game/core/ZipHashFile.h"
 #include "game/physics/ObjectData.h"
 #include "game/world/PtrNode.h"
 #include "game/world/TempColModels.h"
@@ -86,7 +84,7 @@ CProjectile::CProjectile(int model, int infoIndex) : m_nInfoIndex(infoIndex) {
     SetFlag(EF_PROJECTILE, true);
     m_nObjectKind = OBJECT_KIND_MISSION;
     if (HasAnimationFile(model)) {
-        m_pOwnAnimObject = new AM_RenObj();
+        m_pOwnAnimObject = NewAnimInstance();
         m_pAnimInstance = m_pOwnAnimObject;
     }
     SetFlag(kEfExplosionProof, true);
@@ -102,17 +100,17 @@ CProjectile::~CProjectile() {
     m_flightSound.Release();
     if (m_pOwnAnimObject != nullptr) {
         if (m_pAnimInstance == m_pOwnAnimObject) m_pAnimInstance = nullptr;
-        delete m_pOwnAnimObject;
+        DeleteAnimInstance(m_pOwnAnimObject);
         m_pOwnAnimObject = nullptr;
     }
     ProjectileTriggers().ClearProjectileTriggerEvents(this);
 }
 
-CProjectileInfo* CProjectile::GetInfo() const { return CProjectileInfo::GetProjectileInfo(m_nInfoIndex); }
+ProjectileRecord* CProjectile::GetInfo() const { return ProjectileTable().Record(m_nInfoIndex); }
 
 CProjectile::Record CProjectile::GetRecord() const {
     Record record;
-    if (const CProjectileInfo* info = GetInfo()) {
+    if (const ProjectileRecord* info = GetInfo()) {
         record.present = true;
         record.owner = info->m_pOwner;
         record.damage = info->m_fDamage;
@@ -123,10 +121,13 @@ CProjectile::Record CProjectile::GetRecord() const {
     return record;
 }
 
-CPed* CProjectile::GetPedWhoFiredIt() const { return CProjectileInfo::GetPedWhoFiredIt(m_nInfoIndex); }
+CPed* CProjectile::GetPedWhoFiredIt() const {
+    const ProjectileRecord* info = GetInfo();
+    return info != nullptr ? GetEntityAsPed(info->m_pOwner) : nullptr;
+}
 
 void CProjectile::CollideWith(CEntity* other, CColPoint* point, bool hard) {
-    CProjectileInfo::CollideProjectile(this, other, point, hard);
+    ProjectileTable().CollideProjectile(this, other, point, hard);
 }
 
 CProjectile* GetEntityAsProjectile(CEntity* e) {
@@ -147,7 +148,7 @@ void CProjectile::ApplyGravity() {
 }
 
 void CProjectile::SetIsStatic(bool on) {
-    const CProjectileInfo* info = GetInfo();
+    const ProjectileRecord* info = GetInfo();
     if (on && info != nullptr && info->m_bFrisbee && m_matrix != nullptr) {
         // A disc comes to rest lying flat.
         m_matrix->up = CVector(0.0f, 0.0f, 1.0f);
@@ -177,17 +178,16 @@ void CProjectile::DoOldPrep() {
 
 void CProjectile::ProcessControl() {
     if (GetFlag(kEfHoldUntilHit)) return;
-    const int bank = cSfxBankManager::GetWeaponBankIndex(m_nModelIndex);
+    const int bank = GameAudio().WeaponBankIndex(m_nModelIndex);
     if (bank >= 0) {
-        cSfxBankManager::TimedBankLoad(bank, m_nModelIndex == MI_WEAPON_FOOTBALL_BOMB ? kFootballBombBankHoldMs
-                                                                                   : kBankHoldMs,
-                                       false);
+        const int holdMs = m_nModelIndex == MI_WEAPON_FOOTBALL_BOMB ? kFootballBombBankHoldMs : kBankHoldMs;
+        GameAudio().TimedBankLoad(bank, holdMs, false);
     }
 
-    CProjectileInfo* info = GetInfo();
+    ProjectileRecord* info = GetInfo();
     const ProjectileButes* butes = info != nullptr ? info->m_pButes : nullptr;
     const char* flyBy = butes != nullptr ? FlyBySound(*butes) : nullptr;
-    const CPed* player = FindPlayerPed();
+    const CEntity* player = GetPedAsEntity(FindPlayerPed());
     if (flyBy != nullptr && flyBy[0] != '\0' && (m_nProjectileFlags & kFlyByPlayed) == 0 && player != nullptr) {
         CVector r = player->GetPosition() - GetPosition();
         r.z += kHeadHeight;
@@ -198,9 +198,7 @@ void CProjectile::ProcessControl() {
             const CVector along = distance > 0.0f ? r / distance : CVector(0.0f, 0.0f, 0.0f);
             // The point of the flight line nearest the player's head.
             const CVector at = GetPosition() + d * (DotProduct(d, along) * distance);
-            if (gpScreamer != nullptr) {
-                gpScreamer->PlaySound(cSfxAudioManager::GetSfxID(flyBy), &at, kFlyByVolumeTable, false);
-            }
+            GameAudio().PlaySound(zipHashFile::Hash(flyBy), &at, kFlyByVolumeTable, false);
             m_nProjectileFlags |= kFlyByPlayed;
         }
     }
@@ -223,7 +221,7 @@ void CProjectile::ProcessControl() {
 }
 
 void CProjectile::HandleRocket() {
-    const CProjectileInfo* info = GetInfo();
+    const ProjectileRecord* info = GetInfo();
     if (info == nullptr || info->m_nRocketTime <= 0 || info->m_pButes == nullptr) return;
     const uint32_t lifetime = static_cast<uint32_t>(info->m_nRocketTime);
     // Wraps like the clock it reads.
@@ -244,7 +242,7 @@ void CProjectile::HandleRocket() {
 }
 
 void CProjectile::HandleAccelerateAfterApex() {
-    const CProjectileInfo* info = GetInfo();
+    const ProjectileRecord* info = GetInfo();
     const ProjectileButes* butes = info != nullptr ? info->m_pButes : nullptr;
     m_fTimeScale = butes != nullptr && m_vecMoveSpeed.z < kApexFallSpeed ? AfterApexTimeScale(*butes) : 1.0f;
 }
@@ -285,12 +283,12 @@ void CProjectile::ProcessShift(bool b) {
         (GetFlag(EF_STATIC) || GetFlag(kEfFixed) || GetFlag(kEfHoldUntilHit))) {
         GameEffects().AddMarker(GetPosition(), m_nModelIndex, this);
     }
-    CProjectileInfo* info = GetInfo();
+    ProjectileRecord* info = GetInfo();
     if (info != nullptr && info->m_bAltFire && info->m_bLanded) ProcessLandedAltFireCollision(info);
     CObject::ProcessShift(b);
 }
 
-void CProjectile::ProcessLandedAltFireCollision(CProjectileInfo* info) {
+void CProjectile::ProcessLandedAltFireCollision(ProjectileRecord* info) {
     const CColModel* model = GetColModel();
     if (info == nullptr || model == nullptr || model->m_pColData == nullptr || model->m_pColData->m_numSpheres == 0) {
         return;

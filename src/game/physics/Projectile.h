@@ -9,14 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/audio/SFXItem.h"
+#include "game/core/SFXItem.h"
 #include "game/core/Pools.h"
+#include "game/core/ProjectileTable.h"
 #include "game/world/EntityLighting.h"
 #include "game/physics/Object.h"
 
 class CColPoint;
 class CPed;
-class CProjectileInfo;
 class ProjectileButes;
 struct AM_RenObj;
 
@@ -47,11 +47,12 @@ public:
     void HandleRocket();
     void HandleFrisbee();
     void HandleAccelerateAfterApex();
-    void ProcessLandedAltFireCollision(CProjectileInfo* info);
+    void ProcessLandedAltFireCollision(ProjectileRecord* info);
 
     // The record of the projectile-info table that drives this projectile,
     // null when none does.
-    CProjectileInfo* GetInfo() const;
+    ProjectileRecord* GetInfo() const;
+    int GetProjectileInfoIndex() const override { return m_nInfoIndex; }
     // What the collision report reads of that record, read once; absent
     // (no owner, no damage, weapon -1, no tuning) when none drives it.
     struct Record {

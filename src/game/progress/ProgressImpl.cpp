@@ -11,16 +11,31 @@
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/SeasonManager.h"
 #include "game/progress/Stats.h"
+#include "game/progress/StatsSources.h"
 #include "game/progress/UnlockManager.h"
+#include "game/world/World.h"
 
 static_assert(kSeasonWinter == SeasonManager::WINTER);
 
 int CProgressImpl::ClockHours() const { return Clock::ms_nGameClockHours; }
 int CProgressImpl::ClockMinutes() const { return Clock::ms_nGameClockMinutes; }
 bool CProgressImpl::ClockPaused() const { return Clock::m_bPaused; }
+int CProgressImpl::ClockSeconds() const { return Clock::ms_nGameClockSeconds; }
+bool CProgressImpl::ClockJumped() const { return Clock::m_bDoTheTimeWarp; }
+void CProgressImpl::ClearClockJumped() { Clock::m_bDoTheTimeWarp = false; }
 void CProgressImpl::SetClock(int hours, int minutes) {
     Clock::SetGameClock(static_cast<unsigned char>(hours), static_cast<unsigned char>(minutes));
 }
+void CProgressImpl::IncrementClock(unsigned int minutes) { Clock::IncrementClock(minutes); }
+void CProgressImpl::StoreClock() { Clock::StoreClock(); }
+void CProgressImpl::RestoreClock() { Clock::RestoreClock(); }
+void CProgressImpl::AdvanceToNightTime() { Clock::AdvanceToNightTime(); }
+void CProgressImpl::InitClassSchedule() { g_ClassSchedule.Init(); }
+void CProgressImpl::ResetClassSchedule() { g_ClassSchedule.Reset(); }
+void CProgressImpl::UpdateClassSchedule() { g_ClassSchedule.Update(); }
+void CProgressImpl::MissionTableChanged() { ++GameStatsSourcesInstance().missionTableGeneration; }
+void CProgressImpl::MissionCountsChanged() { ++GameStatsSourcesInstance().missionCountsGeneration; }
+void CProgressImpl::MakePlayerSafe(bool safe) { CWorld::Player.MakePlayerSafe(safe); }
 int CProgressImpl::CurrentSeason() const { return g_SeasonManager.GetCurrentSeason(); }
 int CProgressImpl::TopMissionKind() const { return g_MissionMgr.TopInstKind(); }
 bool CProgressImpl::MissionCompleted(int mission) const {

@@ -16,7 +16,7 @@
 #include "game/streaming/SimpleModelInfo.h"
 #include "game/visuals/Occlusion.h"
 #include "game/visuals/ProjectedShadows.h"
-#include "game/world/AccessoryManager.h"
+#include "game/peds/AccessoryManager.h"
 #include "game/world/Entity.h"
 #include "game/world/World.h"
 

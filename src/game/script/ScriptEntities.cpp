@@ -6,7 +6,7 @@
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
-#include "game/physics/CutsceneObject.h"
+#include "game/anim/CutsceneObject.h"
 #include "game/physics/Object.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"

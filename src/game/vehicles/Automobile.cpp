@@ -1,7 +1,6 @@
 #include "game/vehicles/Automobile.h"
 
 #include "base/Trace.h"
-#include "game/peds/Ped.h"
 #include "game/vehicles/HandlingDataMgr.h"
 #include "game/world/World.h"
 

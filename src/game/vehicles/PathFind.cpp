@@ -13,8 +13,8 @@
 #include "formats/GridsFile.h"
 #include "game/areas/Trigger.h"
 #include "game/core/Navigation.h"
-#include "game/peds/PedPlacement.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/world/World.h"
 
 CPathNode** CPathFind::apNodesToBeCleared = nullptr;
 
@@ -58,10 +58,54 @@ bool PathNodeSuitable(const CPathNode& node, bool allowSwitchedOff, bool allowBe
 
 // ... and after it: outside the ped's exclusion zones, nobody standing there.
 bool PathNodeFreeFor(CPed* ped, const CVector& p) {
-    return !PathPointExcluded(ped, p) && CPedPlacement::IsPositionClearForPed(p, 1.0f, -1, nullptr);
+    return !PathPointExcluded(ped, p) && CWorld::IsPointClearOfVehiclesAndObjects(p, 1.0f, 2, nullptr);
 }
 
+
+// How far beside a link, and above or below its ends, a ped still stands on it.
+constexpr float kLinkSideReach = 2.0f;
+constexpr float kLinkHeightReach = 1.5f;
+
+bool StandsOnLink(const CVector& p, const CVector& a, const CVector& b) {
+    if (std::fabs(p.z - a.z) > kLinkHeightReach || std::fabs(p.z - b.z) > kLinkHeightReach) return false;
+    CVector2D n(b.y - a.y, -(b.x - a.x));  // horizontal normal: link direction x up
+    const float length = std::sqrt(n.x * n.x + n.y * n.y);
+    if (length > 0.0f) {
+        n.x /= length;
+        n.y /= length;
+    }
+    const float x0 = a.x - kLinkSideReach * n.x, y0 = a.y - kLinkSideReach * n.y;
+    const float x1 = b.x + kLinkSideReach * n.x, y1 = b.y + kLinkSideReach * n.y;
+    if (p.x < std::min(x0, x1) || p.x > std::max(x0, x1) || p.y < std::min(y0, y1) || p.y > std::max(y0, y1))
+        return false;
+    const CVector ab = b - a;
+    const float lengthSqr = ab.MagnitudeSqr();
+    if (lengthSqr <= 0.0f) return false;
+    const CVector ap = p - a;
+    const float t = (ap.x * ab.x + ap.y * ab.y + ap.z * ab.z) / lengthSqr;
+    if (t < 0.0f || t > 1.0f) return false;
+    const float dx = p.x - (a.x + t * ab.x), dy = p.y - (a.y + t * ab.y);
+    return dx * dx + dy * dy <= kLinkSideReach * kLinkSideReach;
+}
 }  // namespace
+
+bool CPathFind::LinkHasRoomForPed(CPathNode* a, CPathNode* b) {
+    if (a == nullptr || b == nullptr) return true;
+    if (a->m_bSwitchedOff || a->m_bSwitchedOffByScript || b->m_bSwitchedOff || b->m_bSwitchedOffByScript) return false;
+    const int density = (a->m_nDensity + b->m_nDensity) / 2;
+    if (density == 0) return false;
+    const CVector from = a->GetCoors(), to = b->GetCoors();
+    int count = 0;
+    const CBasePool* pool = CPools::ms_pPedPool;
+    if (pool == nullptr) return true;
+    for (int i = 0; i < pool->GetSize(); ++i) {
+        if (pool->GetIsFree(i)) continue;
+        const CEntity* ped = CPools::GetEntityInPool(POOL_TYPE_PED, i);
+        if (ped == nullptr || ped->IsPlayerPed()) continue;
+        if (StandsOnLink(ped->GetPosition(), from, to) && ++count >= density) return false;
+    }
+    return true;
+}
 
 // ----- Road segments
 
@@ -703,7 +747,7 @@ bool CPathFind::GeneratePedCreationCoors(const CVector&, float, int tries, CVect
         const int entry = node->GetNthAdjacentIdx(n);
         if (GetAdjacentNode_CrossesRoad(entry)) continue;
         CPathNode* other = node->GetNthAdjacentNode(n);
-        if (other == nullptr || other->GetSwitchedOff() || !CPedPlacement::CheckPedPathDensity(node, other)) continue;
+        if (other == nullptr || other->GetSwitchedOff() || !LinkHasRoomForPed(node, other)) continue;
         if (nodeOut != nullptr) *nodeOut = other;
         const CVector along = other->GetCoors() - from;
         float t = base::RandomReal();
@@ -713,7 +757,7 @@ bool CPathFind::GeneratePedCreationCoors(const CVector&, float, int tries, CVect
             const CVector point = from + t * along;
             t += step;
             if (requireWalkable && !PathPointOnWalkableMesh(point)) continue;
-            if (!CPedPlacement::IsPositionClearForPed(point, 1.0f, -1, nullptr)) continue;
+            if (!CWorld::IsPointClearOfVehiclesAndObjects(point, 1.0f, 2, nullptr)) continue;
             if (filter != nullptr && !filter(point, user)) continue;
             if (position != nullptr) *position = point;
             return true;

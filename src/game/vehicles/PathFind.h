@@ -152,6 +152,10 @@ public:
     bool GenerateCarCreationCoors(const CVector& centre, const CVector& forward, float radius, float dotLimit,
                                   bool ahead, CVector* position, CPathNode** node, CPathNode** next,
                                   float* fraction, bool allowSwitchedOff, bool testLinkDirection);
+    // Another ped may be made on the link a-b: fewer non-player peds stand
+    // on it than its density (the mean of the ends' densities, rounded
+    // down). A missing end allows it; a switched-off end or density 0 not.
+    static bool LinkHasRoomForPed(CPathNode* a, CPathNode* b);
     using PedPointFilter = bool (*)(const CVector& point, void* user);
     bool GeneratePedCreationCoors(const CVector& centre, float radius, int tries, CVector* position, int& error,
                                   CPathNode** candidates, int count, PedPointFilter filter, void* user,

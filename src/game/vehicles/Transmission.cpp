@@ -4,7 +4,6 @@
 
 #include "base/Timer.h"
 #include "game/core/MinigameService.h"
-#include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 
 namespace {
@@ -55,8 +54,8 @@ bool cTransmission::PassesGate(float gas, float velocity, const CVehicle* vehicl
     if (gas > 0.0f && !RaceRunning()) {
         if (velocity > m_maxVelocity * speedScale) return false;
         if (velocity > playerSpeedLimit && vehicle != nullptr) {
-            const CPed* driver = vehicle->m_seatList.GetOccupant(0);
-            if (driver != nullptr && driver->IsPlayer()) return false;
+            const CEntity* driver = vehicle->m_seatList.GetOccupantEntity(0);
+            if (driver != nullptr && driver->IsPlayerPed()) return false;
         }
     }
     m_currentVelocity = velocity;
@@ -68,8 +67,8 @@ float cTransmission::DriveFromFactor(float b, float gas, float velocity, CVehicl
     const bool race = RaceRunning();
     float top = m_maxVelocity;
     if (vehicle != nullptr && vehicle->m_vehicleType == VEHICLE_TYPE_CAR && race) {
-        const CPed* driver = vehicle->m_seatList.GetOccupant(0);
-        if (driver != nullptr && !driver->IsPlayer()) top *= 10.0f;
+        const CEntity* driver = vehicle->m_seatList.GetOccupantEntity(0);
+        if (driver != nullptr && !driver->IsPlayerPed()) top *= 10.0f;
     }
     const float scaledTop = top * speedScale;
     float a = b * m_driveForce * (scaledTop - velocity);

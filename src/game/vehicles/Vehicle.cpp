@@ -4,6 +4,7 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "engine/actiontree/ClassId.h"
 #include "engine/input/Pads.h"
 #include "engine/input/UserInputManager.h"
 #include "engine/render/scenegraph/Clump.h"
@@ -14,7 +15,6 @@
 #include "game/core/StatsSink.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
-#include "game/peds/Ped.h"
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/vehicles/AmbientVehicles.h"
 #include "game/vehicles/Automobile.h"
@@ -37,7 +37,6 @@ constexpr float kShowAtOnceRange = 47.5f;
 constexpr int kAlphaStep = 2;
 // Buildings, vehicles and the list test.
 constexpr int kClearToDriveMask = 0xC3;
-constexpr int kPedCreatedByScript = 2;
 
 uint32_t AppearanceBits(const tHandlingData* handling) {
     return handling != nullptr ? handling->m_flags & 0x70000u : 0u;
@@ -48,10 +47,10 @@ bool IsModel(int model, int mi) { return mi >= 0 && model == mi; }
 // The point the world streams around: the player's vehicle, else the
 // player; the origin without a player.
 CVector CentreOfWorld() {
-    const CPed* player = FindPlayerPed();
+    const CEntity* player = GetPedAsEntity(FindPlayerPed());
     if (player == nullptr) return CVector(0.0f, 0.0f, 0.0f);
-    if (player->IsPlayer()) {
-        if (const CVehicle* vehicle = player->m_pMyVehicle.Get()) return vehicle->GetPosition();
+    if (player->IsPlayerPed()) {
+        if (const CVehicle* vehicle = player->GetMyVehicle()) return vehicle->GetPosition();
     }
     return player->GetPosition();
 }
@@ -78,7 +77,7 @@ CVehicle::~CVehicle() {
         }
     }
     for (int s = 0; s < VehicleSeatList::kNumSeats; ++s) {
-        if (CPed* occupant = m_seatList.GetOccupant(s)) occupant->FlagToDestroyWhenNextProcessed();
+        if (CEntity* occupant = m_seatList.GetOccupantEntity(s)) occupant->FlagToDestroyWhenNextProcessed();
     }
     DeleteQvlObject();
 }
@@ -172,10 +171,11 @@ bool CVehicle::DeletableVehicleCreatedBy(unsigned char createdBy) {
 
 bool CVehicle::CanBeDeleted() const {
     for (int s = 0; s < VehicleSeatList::kNumSeats; ++s) {
-        const CPed* occupant = m_seatList.GetOccupant(s);
-        if (occupant != nullptr && occupant->m_nCreatedBy == kPedCreatedByScript) return false;
+        const CEntity* occupant = m_seatList.GetOccupantEntity(s);
+        if (occupant != nullptr && occupant->CreatedByScript()) return false;
     }
-    if (const CPed* player = FindPlayerPed(); player != nullptr && player->m_pLastVehicle.Get() == this) return false;
+    const CEntity* player = GetPedAsEntity(FindPlayerPed());
+    if (player != nullptr && player->GetLastVehicle() == this) return false;
     return DeletableVehicleCreatedBy(m_createdBy);
 }
 
@@ -215,7 +215,7 @@ void CVehicle::NISStateChange(bool entering) {
     SetFlag(EF_USES_COLLISION, !entering);
     SetFlag(EF_NOT_DRAWN, entering);
     for (int s = 0; s < VehicleSeatList::kNumSeats; ++s) {
-        if (CPed* occupant = m_seatList.GetOccupant(s)) occupant->SetFlag(EF_NOT_DRAWN, entering);
+        if (CEntity* occupant = m_seatList.GetOccupantEntity(s)) occupant->SetFlag(EF_NOT_DRAWN, entering);
     }
 }
 
@@ -285,7 +285,7 @@ void CVehicle::SetCanBeDamaged(bool on) {
 }
 
 CVector CVehicle::GetDriverDirection() const {
-    const CPed* driver = m_seatList.GetOccupant(0);
+    const CEntity* driver = m_seatList.GetOccupantEntity(0);
     if (driver == nullptr) return CVector(0.0f, 0.0f, 0.0f);
     CVector d = driver->GetMotionIntentionDirection();
     d.z = 0.0f;
@@ -332,12 +332,13 @@ float CVehicle::GetHeightAboveRoad() {
 
 void CVehicle::AttachDriver(int socket, int node) {
     if (socket == -1 || node == -1) return;
-    CPed* driver = m_seatList.GetOccupant(0);
+    const CEntity* driver = m_seatList.GetOccupantEntity(0);
     if (driver == nullptr || driver->m_pAnimInstance == nullptr || m_pAnimInstance == nullptr) return;
     const AM_Model* model = driver->m_pAnimInstance->m_pModel;
     const AM_Socket* driverSocket = model != nullptr ? model->GetSocketAt(socket) : nullptr;
-    RV_AnimationManager::gAnimationManager.AddAttachment(m_pAnimInstance, static_cast<unsigned int>(node), nullptr, &m_pDriverAttachment,
-                                       driverSocket, driver->m_pAnimInstance, nullptr);
+    RV_AnimationManager::gAnimationManager.AddAttachment(m_pAnimInstance, static_cast<unsigned int>(node), nullptr,
+                                                         &m_pDriverAttachment, driverSocket, driver->m_pAnimInstance,
+                                                         nullptr);
 }
 
 void CVehicle::BlipAsPlayersBike() {
@@ -369,7 +370,7 @@ void CVehicle::AddRider(CPed* ped) {
 
 void CVehicle::StruckByProjectile(const ProjectileStrike& strike) {
     if (IsBike()) {
-        CPed* rider = m_seatList.GetOccupant(0);
+        CEntity* rider = m_seatList.GetOccupantEntity(0);
         if (rider == nullptr) return;
         const CVector d = strike.projectile->GetPosition() - GetPosition();
         const int dir = rider->GetLocalDirection(CVector2D(d.x, d.y));
@@ -379,14 +380,16 @@ void CVehicle::StruckByProjectile(const ProjectileStrike& strike) {
         InflictDamage(strike.ownerEntity, strike.weapon, strike.damage,
                       strike.point != nullptr ? strike.point->m_point : strike.projectile->GetPosition(), strike.point,
                       true);
-        if (strike.weapon == MI_WEAPON_EGG && strike.owner != nullptr && strike.owner->IsPlayer()) UpdateEggedStat();
+        if (strike.weapon == MI_WEAPON_EGG && strike.owner != nullptr && GetPedAsEntity(strike.owner)->IsPlayerPed()) {
+            UpdateEggedStat();
+        }
         if (GetVehicleClass() == VEHCLASS_ARCADE_CAR) {
             if (auto* car = dynamic_cast<CAutomobile*>(this)) car->BlowUpCar();
         }
     }
 }
 
-CEntity* CVehicle::DriverEntity() const { return m_seatList.GetOccupant(0); }
+CEntity* CVehicle::DriverEntity() const { return m_seatList.GetOccupantEntity(0); }
 
 void CVehicle::GrindInto(CEntity* target, CColPoint* point) {
     const float points = GetCollisionDamagePoints();

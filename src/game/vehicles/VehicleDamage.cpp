@@ -7,7 +7,6 @@
 #include "game/core/MinigameService.h"
 #include "game/core/AiStimuli.h"
 #include "game/core/StatsSink.h"
-#include "game/peds/Ped.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/TempColModels.h"
@@ -26,10 +25,10 @@ constexpr float kProbeStandOff = 3.0f;
 constexpr int kProbeVolumes = 15;
 
 bool DamagedByPlayer(const CEntity* damager) {
-    const CPed* player = FindPlayerPed();
+    const CEntity* player = GetPedAsEntity(FindPlayerPed());
     if (player == nullptr || damager == nullptr) return false;
     if (damager == player) return true;
-    return player->IsPlayer() && damager == player->m_pMyVehicle.Get();
+    return player->IsPlayerPed() && damager == player->GetMyVehicle();
 }
 
 }  // namespace
@@ -53,12 +52,12 @@ void CVehicle::InflictDamage(CEntity* damager, int kind, float amount, CVector p
         SetDamagedPieceRecord(at.m_pieceA, 5.0f * amount, damager, at.m_normal);
         auto* car = m_vehicleType == VEHICLE_TYPE_CAR ? dynamic_cast<CAutomobile*>(this) : nullptr;
         if (car != nullptr) car->dmgDrawCarCollidingParticles(at.m_point, 5.0f * amount);
-        if (m_damageStatCounted == 0 && damager != nullptr && damager == FindPlayerPed() &&
+        if (m_damageStatCounted == 0 && damager != nullptr && damager == GetPedAsEntity(FindPlayerPed()) &&
             !MinigameService().CurrentMinigameRunning()) {
             m_damageStatCounted = 1;
             StatsSink().AddToStat(kStatCarsDamaged, 1);
         }
-        CPed* driver = m_seatList.GetOccupant(0);
+        CEntity* driver = m_seatList.GetOccupantEntity(0);
         if (!reactDriver || driver == nullptr) return;
         const int vehicleClass = GetVehicleClass();
         const bool feels = m_vehicleType == VEHICLE_TYPE_BIKE || vehicleClass == VEHCLASS_MOWER ||

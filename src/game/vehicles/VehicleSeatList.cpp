@@ -1,7 +1,6 @@
 #include "game/vehicles/VehicleSeatList.h"
 
 #include "game/anim/AnimationManager.h"
-#include "game/peds/Ped.h"
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/vehicles/Vehicle.h"
 
@@ -90,10 +89,12 @@ bool VehicleSeatList::HasSeat(SEAT seat) const {
     return s >= 0 && m_seats[s].m_present;
 }
 
-CPed* VehicleSeatList::GetOccupant(SEAT seat) const {
+CEntity* VehicleSeatList::GetOccupantEntity(SEAT seat) const {
     const VehicleSeat* record = GetSeat(seat);
     return record != nullptr ? record->m_pOccupant.Get() : nullptr;
 }
+
+CPed* VehicleSeatList::GetOccupant(SEAT seat) const { return GetEntityAsPed(GetOccupantEntity(seat)); }
 
 bool VehicleSeatList::IsOccupied(SEAT seat) const {
     const SEAT s = ValidateSeat(m_vehicleType, seat);
@@ -110,8 +111,9 @@ bool VehicleSeatList::IsSeatOccupied(SEAT seat, bool) const { return GetOccupant
 
 SEAT VehicleSeatList::GetOccupantSeatId(const CPed* ped) const {
     if (ped == nullptr) return -1;
+    const CEntity* entity = GetPedAsEntity(ped);
     for (int s = 0; s < kNumSeats; ++s)
-        if (m_seats[s].m_pOccupant.Get() == ped) return s;
+        if (m_seats[s].m_pOccupant.Get() == entity) return s;
     return -1;
 }
 
@@ -121,7 +123,7 @@ VehicleSeat* VehicleSeatList::GetOccupantSeat(const CPed* ped) {
 }
 
 bool VehicleSeatList::IsDriver(const CPed* ped) const {
-    return ped != nullptr && m_seats[0].m_pOccupant.Get() == ped;
+    return ped != nullptr && m_seats[0].m_pOccupant.Get() == GetPedAsEntity(ped);
 }
 
 int VehicleSeatList::GetNumPassengers() const { return m_seats[1].m_pOccupant.Get() != nullptr ? 1 : 0; }
@@ -131,43 +133,42 @@ void VehicleSeatList::SetOccupant(SEAT seat, CPed* ped) {
     if (record == nullptr) return;
     // The pointer registers itself with the ped, so it reads null once the
     // ped is gone.
-    record->m_pOccupant = ped;
-    if (ped == nullptr) return;
-    ped->m_nSeatIndex = seat;
-    ped->m_bInVehicle = true;
+    CEntity* entity = GetPedAsEntity(ped);
+    record->m_pOccupant = entity;
+    if (entity == nullptr) return;
+    entity->SetSeatIndex(seat);
 }
 
 void VehicleSeatList::ClearOccupant(SEAT seat, CPed* ped) {
     const SEAT s = ValidateSeat(m_vehicleType, seat);
     if (s < 0) return;
-    if (m_seats[s].m_pOccupant.Get() == ped) m_seats[s].m_pOccupant = nullptr;
-    if (ped != nullptr && ped->m_nSeatIndex == s) {
-        ped->m_nSeatIndex = -1;
-        ped->m_bInVehicle = false;
-    }
+    CEntity* entity = GetPedAsEntity(ped);
+    if (m_seats[s].m_pOccupant.Get() == entity) m_seats[s].m_pOccupant = nullptr;
+    if (entity != nullptr && entity->GetSeatIndex() == s) entity->SetSeatIndex(-1);
 }
 
 void VehicleSeatList::ClearPed(SEAT seat, CPed* ped) { ClearOccupant(seat, ped); }
 
 void VehicleSeatList::RemoveOccupant(CPed* ped) {
-    if (ped != nullptr) {
-        const SEAT s = ValidateSeat(m_vehicleType, ped->m_nSeatIndex);
-        if (s >= 0 && m_seats[s].m_pOccupant.Get() == ped) {
+    CEntity* entity = GetPedAsEntity(ped);
+    if (entity != nullptr) {
+        const SEAT s = ValidateSeat(m_vehicleType, entity->GetSeatIndex());
+        if (s >= 0 && m_seats[s].m_pOccupant.Get() == entity) {
             ClearOccupant(s, ped);
             return;
         }
     }
     for (VehicleSeat& seat : m_seats)
-        if (seat.m_pOccupant.Get() == ped) seat.m_pOccupant = nullptr;
+        if (seat.m_pOccupant.Get() == entity) seat.m_pOccupant = nullptr;
 }
 
 void VehicleSeatList::RemoveDriver() {
     CVehicle* vehicle = m_pVehicle;
     const bool wrecked = vehicle != nullptr && vehicle->GetStatus() == VEHSTATUS_WRECKED;
     if (vehicle != nullptr && !wrecked) vehicle->SetStatus(VEHSTATUS_ABANDONED);
-    if (CPed* driver = m_seats[0].m_pOccupant.Get()) {
-        driver->SetVehicle(nullptr);
-        ClearPed(0, driver);
+    if (CEntity* driver = m_seats[0].m_pOccupant.Get()) {
+        driver->DropVehicle();
+        ClearPed(0, GetEntityAsPed(driver));
     }
     if (vehicle != nullptr && vehicle->m_pDriverAttachment != nullptr) {
         RV_AnimationManager::gAnimationManager.RemoveAttachment(vehicle->m_pAnimInstance, vehicle->m_pDriverAttachment);
@@ -178,7 +179,3 @@ void VehicleSeatList::RemoveDriver() {
         if (m_vehicleType == VEHICLE_TYPE_BIKE) vehicle->m_nNumRiders = 0;
     }
 }
-
-bool CPed::IsInVehicle() const { return m_pMyVehicle.Get() != nullptr && m_bInVehicle; }
-
-bool CPed::IsInVehicle(const CVehicle* vehicle) const { return m_pMyVehicle.Get() == vehicle && m_bInVehicle; }

@@ -2,7 +2,9 @@
 // A vehicle's four seats and their occupants: the one place where vehicle
 // and ped are linked both ways. Setting an occupant also writes the ped's
 // seat index and in-vehicle flag; removing the driver also clears the ped's
-// vehicle and the driver's attachment and abandons the vehicle. Seat 0 is
+// vehicle and the driver's attachment and abandons the vehicle. The seats
+// know their peds as entities (the ped's side goes through the entity's
+// vehicle links), so the vehicles need nothing of the peds' folder. Seat 0 is
 // the driver's; a bike has only seat 0, a car four, of which the game seats
 // passengers in seat 1 only.
 #include <cstdint>
@@ -39,7 +41,7 @@ public:
     bool m_present = false;
     int32_t m_doorNode = 0;
     VehicleDoorsEnum m_door = DOOR_NONE;
-    CPedPtr m_pOccupant;  // reads null once the ped is gone
+    CEntityPtr m_pOccupant;  // a ped; reads null once the ped is gone
     CVector m_seatPos;    // model space
     CVector m_entryPos;
 };
@@ -69,6 +71,8 @@ public:
     const VehicleSeat* GetSeat(SEAT seat) const;
     bool HasSeat(SEAT seat) const;
     CPed* GetOccupant(SEAT seat) const;
+    // The occupant as an entity, for the vehicle's own use of its riders.
+    CEntity* GetOccupantEntity(SEAT seat) const;
     // Whether the seat (present or not) has an occupant.
     bool IsOccupied(SEAT seat) const;
     bool IsOccupied() const;

@@ -6,7 +6,6 @@
 
 #include "game/collision/ColModel.h"
 #include "game/core/GameTime.h"
-#include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/EntryInfoNode.h"
 #include "game/world/World.h"
@@ -65,7 +64,7 @@ int CVehicle::ProcessVerticalShift(CMatrix& matrix, float& dz, bool, CColPoint* 
         touched = true;
         point = best;
         CEntity* struck = best.m_pEntity;
-        if (struck != nullptr && struck == m_pIgnorePed.Get()) ++m_ignorePedFrames;
+        if (struck != nullptr && struck == m_pIgnorePed.GetEntity()) ++m_ignorePedFrames;
         if (pass != 0) continue;
         const CVector move = m_vecMoveSpeed, turn = m_vecTurnSpeed;
         float factor = 1.0f;
@@ -102,7 +101,7 @@ int CVehicle::ProcessHorizontalShift(CMatrix& matrix, float lift, float& dz, CCo
         touched = true;
         point = best;
         CEntity* struck = best.m_pEntity;
-        if (struck != nullptr && struck == m_pIgnorePed.Get()) ++m_ignorePedFrames;
+        if (struck != nullptr && struck == m_pIgnorePed.GetEntity()) ++m_ignorePedFrames;
         if (pass != 0 || struck == nullptr) continue;
 
         const int vehicleClass = GetVehicleClass();
@@ -133,8 +132,9 @@ int CVehicle::ProcessHorizontalShift(CMatrix& matrix, float lift, float& dz, CCo
             ApplyCollision(point, impulse, a, b, contactOffset);
         }
         if (m_vehicleType == VEHICLE_TYPE_BIKE) {
-            const CPed* rider = m_seatList.GetOccupant(0);
-            if (rider != nullptr && rider->IsPlayer() && other != nullptr && other->m_vehicleType == VEHICLE_TYPE_CAR) {
+            const CEntity* rider = m_seatList.GetOccupantEntity(0);
+            if (rider != nullptr && rider->IsPlayerPed() && other != nullptr &&
+                other->m_vehicleType == VEHICLE_TYPE_CAR) {
                 other->InflictDamage(this, -1, impulse / 9.0f, CVector(0.0f, 0.0f, 0.0f), &point, false);
             }
         }

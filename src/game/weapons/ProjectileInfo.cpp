@@ -29,4 +29,9 @@ void CProjectileInfo::SplashProjectileInLiquid(const CVector&, int liquid) {
     MARROWFEN_TRACE("CProjectileInfo::SplashProjectileInLiquid", liquid);
 }
 
+CProjectileTableImpl& TheProjectileTable() {
+    static CProjectileTableImpl table;
+    return table;
+}
+
 void CProjectileInfo::ProcessProjectileCollision() { MARROWFEN_TRACE("CProjectileInfo::ProcessProjectileCollision"); }

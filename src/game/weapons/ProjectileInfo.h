@@ -4,35 +4,22 @@
 // nothing adds, moves or removes projectiles.
 #include <cstdint>
 
+#include "game/core/ProjectileTable.h"
+
 class CColPoint;
 class CVector;
 class CEntity;
 class CPed;
-class ProjectileButes;
 
-// What a projectile's weapon data says about its shadow on the ground.
-struct CProjectileWeaponData {
-    float m_fShadowStrength = 0.0f;
-    float m_afShadowShape[5] = {};
-};
-
-class CProjectileInfo {
+// The table's records: what the projectile entity reads of one (its owner,
+// weapon, damage, timing and tuning) is ProjectileRecord; the table is
+// reached below weapons through ProjectileTable().
+class CProjectileInfo : public ProjectileRecord {
 public:
     static constexpr int kNumProjectiles = 32;
     // interim(game/weapons): no splash is made where something falls into
     // a liquid (of that kind); the call names itself.
     static void SplashProjectileInLiquid(const CVector& at, int liquid);
-
-    int32_t m_weaponType = -1;  // the weapon's model index
-    CEntity* m_pOwner = nullptr;
-    CProjectileWeaponData m_weaponData;
-    uint32_t m_nLaunchTime = 0;  // ms
-    int32_t m_nRocketTime = 0;   // ms of thrust; 0 for no rocket
-    bool m_bFrisbee = false;
-    bool m_bAltFire = false;     // launched by the alternate fire
-    bool m_bLanded = false;      // has come down
-    float m_fDamage = 0.0f;
-    ProjectileButes* m_pButes = nullptr;
 
     // The record at index, null outside the table.
     static CProjectileInfo* GetProjectileInfo(int index);
@@ -58,3 +45,16 @@ public:
 
     static CProjectileInfo ms_aProjectileInfo[kNumProjectiles];
 };
+
+// The table as the projectile entities reach it; the one instance
+// game/flow installs.
+class CProjectileTableImpl final : public IProjectileTable {
+public:
+    ProjectileRecord* Record(int index) override { return CProjectileInfo::GetProjectileInfo(index); }
+    void CollideProjectile(CEntity* projectile, CEntity* other, CColPoint* point, bool hard) override {
+        CProjectileInfo::CollideProjectile(projectile, other, point, hard);
+    }
+    void ProcessProjectileCollision() override { CProjectileInfo::ProcessProjectileCollision(); }
+    void RemoveAllProjectiles() override { CProjectileInfo::RemoveAllProjectiles(); }
+};
+CProjectileTableImpl& TheProjectileTable();

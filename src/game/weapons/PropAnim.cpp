@@ -1,9 +1,13 @@
 #include "game/weapons/PropAnim.h"
 
+#include "engine/actiontree/GlobalName.h"
 #include "game/core/ScriptEvents.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/StreamingInfo.h"
+#include "game/weapons/Tagging.h"
 
 CPropAnim::CPropAnim(int model, Trigger* trigger) : m_pTrigger(trigger) {
     SetType(ENTITY_TYPE_PROPANIM);
@@ -85,4 +89,74 @@ float CPropAnim::GetStartFadingDistance() const {
 float CPropAnim::GetFinishFadingDistance() const {
     const CPAnimModelInfo* mi = CModelInfo::GetPAnimModelInfo(m_nModelIndex);
     return mi != nullptr ? mi->GetFinishFadingDistance() : 30.0f;
+}
+
+CPropAnim* GetEntityAsPropAnim(CEntity* e) {
+    return e != nullptr && e->GetType() == ENTITY_TYPE_PROPANIM ? static_cast<CPropAnim*>(e) : nullptr;
+}
+
+namespace {
+
+constexpr int kModelBalanceBeam = 10082;
+constexpr int kStreamLoaded = 1;
+constexpr int kStreamRequested = 2;
+// Kept loaded and faded in at once, without the priority of a required model.
+constexpr int kPropTreeRequestFlags = STREAMFLAGS_PROTECTED | STREAMFLAGS_NOFADEIN;
+
+// Sets the prop's action tree up once its streamed tree is in; true when
+// it is set up.
+bool PrepareActionTree(CPropAnim* prop) {
+    if (prop->m_pActionTree != nullptr) return true;
+    if (prop->m_nActionTreeIndex == -1) {
+        prop->InitActionTree();
+        return prop->m_pActionTree != nullptr;
+    }
+    const int index = StreamIndex::kFirstActionTree + prop->m_nActionTreeIndex;
+    const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
+    const int state = info != nullptr ? info->m_status : 0;
+    if (state == kStreamLoaded) {
+        prop->InitActionTree();
+        return prop->m_pActionTree != nullptr;
+    }
+    if (state != kStreamRequested) CStreaming::RequestModel(index, kPropTreeRequestFlags);
+    return false;
+}
+
+}  // namespace
+
+void CPropAnim::ProcessNearCamera(const CVector& camera, float step) {
+    if (GetInfo() != nullptr) UpdatePropSounds();
+    if (!PrepareActionTree(this)) return;
+    if (m_nModelIndex == kModelBalanceBeam && GetRailPointList() != nullptr) {
+        if (m_nBeam != 0) {
+            HandleBalanceBeam();
+        } else {
+            HandleRails();
+        }
+    } else if (GetNeedsTagRendering()) {
+        g_Tagging.TagNeedsRendering(this);
+    }
+    StreamWeapon(camera);
+    if (m_nHold == 0 && m_pActionTree != nullptr) {
+        if (!m_bAnimUpdateRequest) {
+            Update(step / 50.0f);
+        } else {
+            UpdateAnimPreRender();
+        }
+        m_bAnimUpdateRequest = false;
+    } else if (m_pQvlObject != nullptr) {
+        const CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nModelIndex);
+        if (info != nullptr && CPAnimModelInfo::IsDoor(*info)) {
+            HandleDoors();
+        } else if (GetInfo() != nullptr && GetInfo()->m_nClassNameHash == GlobalName::LOCKER.GetValue()) {
+            HandleLockerEffects();
+        }
+    }
+}
+
+void CPropAnim::UpdateInCutscene(float step) {
+    PreActionTreeUsage();
+    m_ActionController.Update(step / 50.0f);
+    UpdateAnim();
+    ProcessControl();
 }

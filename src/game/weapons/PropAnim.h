@@ -47,20 +47,20 @@ public:
     bool HasObstacle() const override;
     // interim(game/weapons): the prop attributes come with the props; every
     // prop counts as climbable.
-    bool IsClimbable() const {
+    bool IsClimbable() const override {
         SayOnce(ms_bSaidAttributes, kNoAttributes);
         return true;
     }
     // interim(game/weapons): the prop's own action tree comes with the
     // props; playing a node of it only names the node's path.
-    void PlayNode(const char* nodePath) { MARROWFEN_TRACE("CPropAnim::PlayNode", m_nModelIndex, nodePath); }
+    void PlayNode(const char* nodePath) override { MARROWFEN_TRACE("CPropAnim::PlayNode", m_nModelIndex, nodePath); }
     // interim(game/weapons): a ped using the prop lets go of it (a hit
     // knocks it off); the prop keeps no users yet, so this only names
     // itself.
     void Release(CPed* ped) { MARROWFEN_TRACE("CPropAnim::Release", m_nModelIndex, ped != nullptr); }
     // interim(game/weapons): props hold no sound bank yet; giving it up only
     // names itself.
-    void UnloadSound() { MARROWFEN_TRACE("CPropAnim::UnloadSound", m_nModelIndex); }
+    void UnloadSound() override { MARROWFEN_TRACE("CPropAnim::UnloadSound", m_nModelIndex); }
     // interim(game/weapons): lockers keep no open or used state yet; a change
     // of chapter clearing them only names itself.
     static void ClearLockerStates() { MARROWFEN_TRACE("CPropAnim::ClearLockerStates"); }
@@ -119,6 +119,12 @@ public:
         return to.x * forward.x + to.y * forward.y >= 0.0f;
     }
     void HandleLockerEffects();
+    // The step of the frame of a prop near the camera: its sounds, its
+    // action tree once streamed in, beams, rails and tags, its weapon model,
+    // and its animation or, held, its door or locker.
+    void ProcessNearCamera(const CVector& camera, float step) override;
+    // The step while a cutscene animates it.
+    void UpdateInCutscene(float step) override;
     const Info* m_pInterimInfo = nullptr;
     const RailPointList* m_pInterimRailPointList = nullptr;
     bool m_bInterimNeedsTagRendering = false;
@@ -192,3 +198,7 @@ private:
     // clump is in, Entity::CreateQvlObject).
     AM_RenObj m_animObject;
 };
+
+// The animated prop an entity is, by its type bits; null for any other
+// entity and for null.
+CPropAnim* GetEntityAsPropAnim(CEntity* e);

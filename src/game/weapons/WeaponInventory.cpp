@@ -8,9 +8,9 @@
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
 #include "game/core/PlayerProgress.h"
-#include "game/peds/PlayerPed.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/tuning/ObjectButes.h"
+#include "game/world/Entity.h"
 
 using NSaveDataStructures::SWeaponSaveData;
 
@@ -29,7 +29,7 @@ CWeaponInventory::~CWeaponInventory() {
     DeleteSnapshot();
 }
 
-bool CWeaponInventory::OwnerIsPlayer() const { return m_pPed != nullptr && m_pPed->IsPlayer(); }
+bool CWeaponInventory::OwnerIsPlayer() const { return m_pPed != nullptr && GetPedAsEntity(m_pPed)->IsPlayerPed(); }
 
 cWeaponInventoryItem* CWeaponInventory::Get(int slot) const {
     CPool<cWeaponInventoryItem, cWeaponInventoryItem>* pool = InventoryPool();
@@ -118,7 +118,7 @@ void CWeaponInventory::Add(int model, int count, bool showHud, bool hudFlag) {
 void CWeaponInventory::AfterTakeAway(cWeaponInventoryItem* item) {
     if (item->m_nCount > 0) return;
     if (OwnerIsPlayer() && item->m_nModel == MI_WEAPON_RUBBERBALL && MI_WEAPON_RUBBERBALL >= 0) {
-        if (auto* player = dynamic_cast<CPlayerPed*>(m_pPed)) player->SetRubberBandBallToRespawn();
+        GetPedAsEntity(m_pPed)->SetRubberBandBallToRespawn();
         return;
     }
     DeleteRecord(item);

@@ -1,7 +1,6 @@
 #include "game/world/Dummy.h"
 
 #include "engine/render/scenegraph/QvlLights.h"
-#include "game/physics/Object.h"
 #include "game/world/PtrNode.h"
 #include "game/world/World.h"
 
@@ -57,12 +56,12 @@ bool CDummy::IsDummyPointerValid(CDummy* dummy) {
     return IsDummyPointerValid_NotInWorld(dummy) && dummy->m_entryInfoList.m_pFirst != nullptr;
 }
 
-CDummyObject::CDummyObject(CObject* object) {
+CDummyObject::CDummyObject(CEntity* object) {
     SetModelIndexNoCreate(static_cast<unsigned int>(object->m_nModelIndex));
     if (NrBase* renderObject = object->m_pQvlObject) {
         object->DetachFromQvlObject();
         AttachToQvlObject(renderObject);
     }
     m_nAreaCode = object->m_nAreaCode;
-    m_nPlacementId = object->m_nPlacementId;
+    m_nPlacementId = object->GetPlacementId();
 }

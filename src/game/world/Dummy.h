@@ -9,8 +9,6 @@
 #include "game/world/Entity.h"
 #include "game/world/EntryInfoNode.h"
 
-class CObject;
-
 class CDummy : public CEntity {
 public:
     CDummy() { SetType(ENTITY_TYPE_DUMMY); }
@@ -25,6 +23,7 @@ public:
     void Remove() override;
     // Drawn black: a dummy is a placeholder.
     void SetupLighting() override;
+    uint32_t GetPlacementId() const override { return m_nPlacementId; }
 
     static bool IsDummyPointerValid_NotInWorld(CDummy* dummy);
     static bool IsDummyPointerValid(CDummy* dummy);
@@ -39,5 +38,5 @@ public:
     CDummyObject() = default;
     // Takes the object's model (without a render object) and its render
     // object, area code and placement id.
-    explicit CDummyObject(CObject* object);
+    explicit CDummyObject(CEntity* object);
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/Hash.h"
+#include "base/Maths.h"
 #include "engine/actiontree/ClassId.h"
 #include "base/Random.h"
 #include "base/Timer.h"
@@ -16,13 +17,11 @@
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/Vehicle.h"
-#include "game/weapons/PropAnim.h"
-#include "game/world/Accessory.h"
+#include "game/peds/Accessory.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
 #include "game/world/Dummy.h"
-#include "game/physics/Object.h"
 #include "game/world/References.h"
 #include "game/world/TempColModels.h"
 #include "game/world/Treadable.h"
@@ -223,10 +222,9 @@ bool CEntity::GetIsTouchingMoving(const CVector& p, float r) const {
     GetTransform(&m);
     const CVector centre = Multiply4x3(m, col != nullptr ? col->m_boundingSphere.m_center : CVector());
     float reach = r + GetBoundRadius();
-    if (GetFlag(EF_PHYSICAL)) {
-        if (const CPhysical* p = GetEntityAsPhysical(const_cast<CEntity*>(this))) {
-            reach += std::fabs(p->m_vecMoveSpeed.x) + std::fabs(p->m_vecMoveSpeed.y) + std::fabs(p->m_vecMoveSpeed.z);
-        }
+    if (GetFlag(EF_PHYSICAL) && IsPhysical()) {
+        const CVector v = GetMoveSpeed();
+        reach += std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z);
     }
     return (centre - p).MagnitudeSqr() < reach * reach;
 }
@@ -247,7 +245,7 @@ bool CEntity::CheckInterval(int n) const {
 }
 
 uint32_t CEntity::GetClassHashName() const {
-    if (GetType() == ENTITY_TYPE_OBJECT) return static_cast<const CObject*>(this)->GetClassHashName();
+    // An object answers from its object data (CObject overrides this).
     if (GetType() != ENTITY_TYPE_PROPANIM) return 0;
     const CPAnimModelInfo* mi = CModelInfo::GetPAnimModelInfo(m_nModelIndex);
     const PropButes* butes = mi != nullptr ? mi->GetPropButes() : nullptr;
@@ -287,14 +285,34 @@ bool CEntity::IsEntityPointerValid(CEntity* e) {
     case ENTITY_TYPE_OBJECT: {
         if (CPools::ms_pObjectPool == nullptr) return false;
         const int i = CPools::ms_pObjectPool->GetJustIndex_NoFreeAssertDerived(e);
+        // Only the address is compared, as the index above is found: an
+        // object's entity part starts it.
         return i >= 0 && i < CPools::ms_pObjectPool->GetNumSlotsDerived() &&
-               CPools::ms_pObjectPool->GetSlotDerived(i, true) == static_cast<const void*>(static_cast<CObject*>(e));
+               CPools::ms_pObjectPool->GetSlotDerived(i, true) == static_cast<const void*>(e);
     }
     case ENTITY_TYPE_DUMMY: return InPool(CPools::ms_pDummyPool, e);
-    case ENTITY_TYPE_PROPANIM: return InPool(CPools::ms_pPropAnimPool, e);
+    case ENTITY_TYPE_PROPANIM: {
+        // Its slot as the pool set files it (this folder knows props only by
+        // name).
+        if (CPools::ms_pPropAnimPool == nullptr) return false;
+        int type = POOL_TYPE_NONE, slot = -1;
+        CPools::GetIndexFromPool(e, &type, &slot);
+        return slot >= 0 && !CPools::ms_pPropAnimPool->GetIsFree(slot);
+    }
     case ENTITY_TYPE_ACCESSORY: return InPool(CPools::ms_pAccessoryPool, e);
     default: return false;
     }
+}
+
+CEntity* GetPedAsEntity(CPed* ped) { return ped; }
+const CEntity* GetPedAsEntity(const CPed* ped) { return ped; }
+
+int CEntity::GetLocalDirection(const CVector2D& offset) const {
+    float a = std::atan2(-offset.x, offset.y) - GetHeading() + CMaths::PI / 4.0f;
+    a = std::fmod(a, CMaths::TWO_PI);
+    if (a < 0.0f) a += CMaths::TWO_PI;
+    if (!(a >= 0.0f && a < CMaths::TWO_PI)) a = 0.0f;
+    return static_cast<int>(a / CMaths::HALF_PI) & 3;
 }
 
 CPed* GetEntityAsPed(CEntity* e) {
@@ -307,10 +325,6 @@ CVehicle* GetEntityAsBike(CEntity* e) {
     CVehicle* v = GetEntityAsVehicle(e);
     return v != nullptr && v->m_vehicleType == 1 ? v : nullptr;
 }
-CPropAnim* GetEntityAsPropAnim(CEntity* e) {
-    return e != nullptr && e->GetType() == ENTITY_TYPE_PROPANIM ? static_cast<CPropAnim*>(e) : nullptr;
-}
-
 bool CEntity::ReactToHit(float damage, float force, CPed* attacker, int weapon, CColPoint* point, int piece,
                          float angle, CollisionType type, float reactionA, float reactionB) {
     return PlayHitReaction(damage, force, attacker, weapon, point != nullptr ? &point->m_point : nullptr,

@@ -8,6 +8,7 @@
 #include "base/Matrix.h"
 #include "base/Rect.h"
 #include "base/Vector.h"
+#include "game/collision/ColModelOwner.h"
 #include "game/core/EntityTypes.h"
 #include "game/world/Placeable.h"
 
@@ -48,6 +49,7 @@ enum eEntityFlag : int {
     EF_COLLISION_PROCESSING = 0,
     EF_USES_COLLISION = 1,
     EF_STATIC = 3,
+    EF_CONTROLLED9 = 9,  // cleared by the physical step every frame; a second control pass
     EF_VISIBLE = 11,
     EF_BIG_BUILDING = 15,
     EF_BIG_BUILDING_NEAR = 16,
@@ -87,6 +89,15 @@ enum eEntityFlag : int {
     EF_DEFAULT_55 = 55,
 };
 
+// Who owns an object (an entity of the object classes).
+enum eObjectKind : uint8_t {
+    OBJECT_KIND_WORLD = 1,
+    OBJECT_KIND_MISSION = 2,
+    OBJECT_KIND_TEMPORARY = 3,
+    OBJECT_KIND_CUTSCENE = 4,
+    OBJECT_KIND_OWNED = 5,
+};
+
 class CEntityFlags {
 public:
     static constexpr int kNumFlags = 59;
@@ -104,7 +115,7 @@ public:
     }
 };
 
-class CEntity : public CPlaceable {
+class CEntity : public CPlaceable, public ColModelOwner {
 public:
     CEntity();
     ~CEntity() override;
@@ -126,6 +137,10 @@ public:
     // clump (playing its start animation when b); false, and no object,
     // while the model's clump is not in or the instance cannot be made.
     bool CreateAnimatedQvlObject(CBaseModelInfo* mi, AM_Model* model, bool b);
+    // An animation instance an entity keeps of its own (a projectile with an
+    // animation file), made empty and freed.
+    static AM_RenObj* NewAnimInstance();
+    static void DeleteAnimInstance(AM_RenObj* instance);
     virtual CRect GetBoundRect();
     virtual void ProcessControl() {}
     virtual void ProcessShift(bool) {}
@@ -186,6 +201,64 @@ public:
     virtual float GetHitPoints() const { return 10000.0f; }
     virtual bool HasObstacle() const;
 
+    // What the world and the folders below an entity's class ask of it,
+    // answered by the class above that has the part; a plain entity has
+    // none of them.
+    // The physical part (game/physics: CPhysical): whether there is one,
+    // the moving list, the move speed and mass, forces (a point is a world
+    // offset from the entity's position) and the references it keeps.
+    virtual bool IsPhysical() const { return false; }
+    virtual void AddToMovingList() {}
+    virtual void RemoveFromMovingList() {}
+    virtual CVector GetMoveSpeed() const { return CVector(0.0f, 0.0f, 0.0f); }
+    virtual float GetMass() const { return 0.0f; }
+    virtual void ApplyMoveForce(const CVector&) {}
+    virtual void ApplyTurnForce(const CVector&, const CVector&) {}
+    virtual void RemoveRefsToEntity(CEntity*) {}
+    // An object's (CObject): whether it is a pickup in the world, who owns
+    // it (eObjectKind, 0 for no object), the placement it (or its dummy)
+    // stands for (0 for none), and a projectile's record of the projectile
+    // table (-1 for none).
+    virtual bool IsPickup() const { return false; }
+    virtual uint8_t GetObjectKind() const { return 0; }
+    virtual uint32_t GetPlacementId() const { return 0; }
+    virtual int GetProjectileInfoIndex() const { return -1; }
+    // A ped's (CPed): its unique id (0 for any other entity); whether it
+    // passes through another entity in the physical step (unless
+    // skipPedsAgainstPeds, peds through peds only as the ped decides) or
+    // through a flying projectile; whether the weapon it holds damages
+    // props; its vehicle link let go of a vehicle; the player's rubber-band
+    // ball put up to come back.
+    virtual uint32_t GetUniqueId() const { return 0; }
+    virtual bool SwitchOffCollisionWith(CEntity*, bool) const { return false; }
+    virtual bool SwitchOffCollisionBetweenPedAndWeapon(CEntity*) const { return false; }
+    virtual bool HeldWeaponDamagesProps() const { return false; }
+    virtual void ForgetVehicle(const CVehicle*) {}
+    virtual void SetRubberBandBallToRespawn() {}
+    // A ped's links to vehicles, as the vehicles read and write them: the
+    // vehicle it is in and the last one it was in (null for none); its seat
+    // (-1 for none), set with its in-vehicle mark by the vehicle's seat list
+    // (a seat of -1 clears the mark); its vehicle link dropped outright;
+    // whether a script made it; the direction its motion intention points
+    // (zero for anything else).
+    virtual CVehicle* GetMyVehicle() const { return nullptr; }
+    virtual CVehicle* GetLastVehicle() const { return nullptr; }
+    virtual int GetSeatIndex() const { return -1; }
+    virtual void SetSeatIndex(int) {}
+    virtual void DropVehicle() {}
+    virtual bool CreatedByScript() const { return false; }
+    virtual CVector GetMotionIntentionDirection() const { return CVector(0.0f, 0.0f, 0.0f); }
+    // An animated prop's (CPropAnim): one of its action-tree nodes played;
+    // whether it may be climbed; its step of the frame near the camera (the
+    // camera's position, the frame's time step) and its step while a
+    // cutscene animates it.
+    virtual void PlayNode(const char*) {}
+    virtual bool IsClimbable() const { return false; }
+    virtual void ProcessNearCamera(const CVector&, float) {}
+    virtual void UpdateInCutscene(float) {}
+    // The sound bank an object or an animated prop holds let go.
+    virtual void UnloadSound() {}
+
     // Run-time type id, taken from the shared counter on first use.
     static short GetCEntity();
 
@@ -197,6 +270,7 @@ public:
     void SetFlag(int i, bool on) { m_flags.Set(i, on); }
 
     // Collision and placement.
+    void GetColModelTransform(CMatrix* out) const override { GetTransform(out); }
     CColModel* GetColModel() const;
     void InitCollision();
     void SetupBigBuilding();
@@ -209,7 +283,10 @@ public:
     bool GetIsTouchingMoving(const CVector& p, float r) const;
     bool GetIsTouching(const Vector3& p, float r, float* dist) const;
     bool CheckInterval(int n) const;
-    uint32_t GetClassHashName() const;
+    // The quarter (0 ahead, 1 left, 2 behind, 3 right) of a horizontal
+    // offset in the entity's frame.
+    int GetLocalDirection(const CVector2D& offset) const;
+    virtual uint32_t GetClassHashName() const;
     bool IsInArea(int area) const { return m_nAreaCode == area || m_nAreaCode == 1; }
     bool IsInCurrentArea() const;
     static bool IsEntityPointerValid(CEntity* e);
@@ -303,11 +380,20 @@ private:
     void DrawQvlObject(void (*draw)(NrBase*));
 };
 
-// Checked casts by the type bits; null in, null out.
+// The entity a collision model is placed with: every owner is one. Null in,
+// null out.
+inline CEntity* GetOwnerEntity(ColModelOwner* owner) { return static_cast<CEntity*>(owner); }
+inline const CEntity* GetOwnerEntity(const ColModelOwner* owner) { return static_cast<const CEntity*>(owner); }
+
+// Checked casts by the type bits; null in, null out (the animated props'
+// is game/weapons/PropAnim.h's).
 CPed* GetEntityAsPed(CEntity* e);
 CVehicle* GetEntityAsVehicle(CEntity* e);
 CVehicle* GetEntityAsBike(CEntity* e);
-CPropAnim* GetEntityAsPropAnim(CEntity* e);
+// The entity of a ped, for folders that know peds only by name; null in,
+// null out.
+CEntity* GetPedAsEntity(CPed* ped);
+const CEntity* GetPedAsEntity(const CPed* ped);
 
 // The current matrix of one socket of an animated entity; false when the
 // entity has none of that name, or when asked to skip off-screen entities

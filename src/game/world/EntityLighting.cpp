@@ -1,20 +1,20 @@
 #include "game/world/EntityLighting.h"
 
 #include "engine/render/scenegraph/QvlLights.h"
-#include "game/visuals/PointLights.h"
+#include "game/core/GameEffects.h"
 
 namespace EntityLighting {
 
 void AsPed(const CVector& position) {
     CQvlLights::SetPedsAmbientColors(1.0f);
     CQvlLights::SetSkyColors();
-    CPointLights::GenerateLightsAffectingObject(&position);
+    GameEffects().LightsAffectingObject(position);
 }
 
 void AsProp(const CVector* position) {
     CQvlLights::SetPropsAmbientColors(1.0f);
     CQvlLights::SetSkyColors();
-    if (position != nullptr) CPointLights::GenerateLightsAffectingObject(position);
+    if (position != nullptr) GameEffects().LightsAffectingObject(*position);
 }
 
 void Coloured(const RGBAReal& colour) {

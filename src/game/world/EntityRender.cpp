@@ -13,20 +13,17 @@
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/core/CameraService.h"
+#include "game/core/GameEffects.h"
 #include "game/core/Navigation.h"
 #include "game/core/GameState.h"
 #include "game/core/HudService.h"
+#include "game/core/ProjectileTable.h"
 #include "game/progress/Pickups.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/visuals/Shadows.h"
-#include "game/weapons/ProjectileInfo.h"
 #include "game/collision/ColModel.h"
 #include "game/world/Entity.h"
 #include "game/core/ModelIndices.h"
-#include "game/physics/Object.h"
-#include "game/physics/Projectile.h"
-#include "game/world/TimeCycle.h"
 
 float CEntity::m_rWaveVOfs[2] = {0.15f, 1.0f};
 float CEntity::m_rWaveVDir[2] = {0.003f, -0.05f};
@@ -54,7 +51,7 @@ bool CEntity::HasPreRenderEffects() const {
     if (m_nModelIndex < 0) return false;
     if (IsMILight(static_cast<unsigned int>(m_nModelIndex))) return true;
     if (m_nModelIndex == MI_QUARTER || m_nModelIndex == MI_DOLLAR) return true;
-    return GetType() == ENTITY_TYPE_OBJECT && static_cast<const CObject*>(this)->IsPickup();
+    return GetType() == ENTITY_TYPE_OBJECT && IsPickup();
 }
 
 namespace {
@@ -97,6 +94,10 @@ int StartAnimation(const CEntity& e, CBaseModelInfo* mi, const AM_Model& model) 
 }
 
 }  // namespace
+
+AM_RenObj* CEntity::NewAnimInstance() { return new AM_RenObj(); }
+
+void CEntity::DeleteAnimInstance(AM_RenObj* instance) { delete instance; }
 
 bool CEntity::CreateAnimatedQvlObject(CBaseModelInfo* mi, AM_Model* model, bool b) {
     // A model whose clump is not in yet gets its object when asked again.
@@ -342,7 +343,7 @@ void CEntity::StepAnim(bool preRender) {
         // rather than stepping on their own.
         float objectStep = CTimer::ms_fTimeStepNonClipped / 50.0f;
         if (CCutsceneMgr::ms_running && instance != nullptr &&
-            static_cast<const CObject*>(this)->m_nObjectKind == OBJECT_KIND_CUTSCENE) {
+            GetObjectKind() == OBJECT_KIND_CUTSCENE) {
             const float seconds = static_cast<float>(CCutsceneMgr::GetCutsceneTimeInMilleseconds()) / 1000.0f;
             for (unsigned layer = 0; layer < 2; ++layer) {
                 if (AM_AnimTrack* track = instance->GetAnimTrack(layer))
@@ -396,7 +397,7 @@ void CEntity::PreRender() {
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex);
     if (mi != nullptr && mi->Has2dEffects()) ProcessLightsForEntity();
     if (GetType() != ENTITY_TYPE_OBJECT || !m_flags.Get(EF_HAS_PRE_RENDER)) return;
-    if (static_cast<CObject*>(this)->IsPickup()) {
+    if (IsPickup()) {
         CPickups::DoPickUpEffects(this);
         // Objects carry no scene-graph frame of their own yet, so writing the
         // matrix is all the frame update there is.
@@ -404,28 +405,14 @@ void CEntity::PreRender() {
         return;
     }
     if (!m_flags.Get(EF_PROJECTILE) || m_nModelIndex < MI_FIRSTWEAPON || m_nModelIndex > MI_LASTWEAPON) return;
-    const CProjectile* projectile = GetEntityAsProjectile(this);
-    const CProjectileInfo* info =
-        CProjectileInfo::GetProjectileInfo(projectile != nullptr ? projectile->m_nInfoIndex : -1);
+    const ProjectileRecord* info = ProjectileTable().Record(GetProjectileInfoIndex());
     if (info == nullptr) return;
     const CProjectileWeaponData& data = info->m_weaponData;
     if (!(data.m_fShadowStrength > 0.0f)) return;
-    CVector pos = GetPosition();
+    const CVector pos = GetPosition();
     const float distance = (CameraService().Position() - pos).Magnitude();
     if (!(distance < kProjectileShadowRange)) return;
-    const uint8_t light = CTimeCycle::m_currentCycle.shadowStrength;
-    // The strength comes from the weapon data file: an out-of-range product
-    // is held to what the intensity can carry rather than overflowing it.
-    const float intensity = (kProjectileShadowRange - distance) / kProjectileShadowRange * data.m_fShadowStrength * light;
-    int16_t truncated = 0;
-    if (intensity >= 32767.0f) {
-        truncated = 32767;
-    } else if (intensity > 0.0f) {
-        truncated = static_cast<int16_t>(intensity);
-    }
-    const float* shape = data.m_afShadowShape;
-    Shadows::AddStoredShadow(1, g_pShadowPedTex, &pos, shape[0], shape[1], shape[2], shape[3], truncated, light, light,
-                             light, shape[4]);
+    GameEffects().AddProjectileShadow(pos, (kProjectileShadowRange - distance) / kProjectileShadowRange, data);
 }
 
 namespace {

@@ -11,7 +11,6 @@
 #include "game/collision/Collision.h"
 #include "game/world/Entity.h"
 #include "game/core/ModelIndices.h"
-#include "game/physics/Physical.h"
 #include "game/world/World.h"
 #include "game/world/WorldWalk.h"
 
@@ -20,10 +19,9 @@ namespace {
 constexpr int kDamageCodeExplosion = -4;
 constexpr CollisionType kCollisionExplosion = static_cast<CollisionType>(4);
 
-// The physical part of an entity flagged physical, only for the classes
-// that have one, so the flag set by data on another class cannot make a
-// wrong cast.
-CPhysical* AsPhysical(CEntity* e) { return e->GetFlag(EF_PHYSICAL) ? GetEntityAsPhysical(e) : nullptr; }
+// Whether an entity flagged physical has a physical part: only the classes
+// that have one answer so, whatever flag data sets on another class.
+bool IsPhysical(const CEntity* e) { return e->GetFlag(EF_PHYSICAL) && e->IsPhysical(); }
 
 bool IsLivingHuman(const CPed* ped) {
     return ped->m_nModelIndex != MI_RATPED && !ped->IsDog() && !ped->m_bIsDead;
@@ -64,12 +62,12 @@ bool FindHitSphere(const Blast& b, CPed* ped, float& distance, int& piece, CVect
 // living human ped.
 bool ExplodeEntity(const Blast& b, CEntity* e) {
     CPed* ped = GetEntityAsPed(e);
-    CPhysical* physical = AsPhysical(e);
+    const bool physical = IsPhysical(e);
     float distance = 0.0f;
     int piece = -1;
     CVector direction;
     CVector applyAt = e->GetPosition();
-    if (ped != nullptr && physical != nullptr) {
+    if (ped != nullptr && physical) {
         if (ped->m_nExplosionExempt != 0) return false;
         if ((ped->GetBoundCentre() - b.centre).Magnitude() > b.radius + ped->GetBoundRadius()) return false;
         if (!FindHitSphere(b, ped, distance, piece, direction)) return false;
@@ -82,7 +80,7 @@ bool ExplodeEntity(const Blast& b, CEntity* e) {
         CSphere local;
         local.Set(b.radius, Multiply4x3(Invert(m), b.centre));
         if (!CCollision::TestSphereBox(local, model->m_boundingBox.m_min, model->m_boundingBox.m_max)) return false;
-        if (physical == nullptr) {
+        if (!physical) {
             e->PlayHitReaction(b.damage, 0.0f, nullptr, b.weapon, nullptr, nullptr, nullptr, false, nullptr, false,
                                0.0f, 0.0f, false, true, false, -1, 0.0f, COLLISION_TYPE_NONE);
             return false;
@@ -106,7 +104,7 @@ bool ExplodeEntity(const Blast& b, CEntity* e) {
                                false, 0.0f, 0.0f, false, true, false, -1, 0.0f, COLLISION_TYPE_NONE);
         } else {
             e->SetIsStatic(false);
-            physical->AddToMovingList();
+            e->AddToMovingList();
         }
         if (e->GetFlag(EF_STATIC) || e->GetFlag(EF_FIXED)) return false;
     }
@@ -118,13 +116,13 @@ bool ExplodeEntity(const Blast& b, CEntity* e) {
                     : 0.0f;
     }
     direction.Normalize();
-    CVector force = direction * (scale * b.push * (physical->m_fMass / 1000.0f));
+    CVector force = direction * (scale * b.push * (e->GetMass() / 1000.0f));
     force.z = std::max(force.z, 0.0f);
     if (ped != nullptr && ped == FindPlayerPed()) force.z = std::min(force.z, 1.0f);
-    physical->ApplyMoveForce(force);
+    e->ApplyMoveForce(force);
     if (!e->GetFlag(5)) {
         const float r = e->GetBoundRadius();
-        physical->ApplyTurnForce(force, CVector(0.0f, 0.0f, std::clamp(b.centre.z - applyAt.z, -r, r)));
+        e->ApplyTurnForce(force, CVector(0.0f, 0.0f, std::clamp(b.centre.z - applyAt.z, -r, r)));
     }
 
     switch (e->GetType()) {

@@ -15,8 +15,9 @@
 #include "base/MemoryMgr.h"
 #include "base/RelocatableChunk.h"
 #include "formats/ArchiveDirectory.h"
+#include "formats/LoaderLine.h"
 #include "formats/ModelInfoFile.h"
-#include "game/visuals/Clouds.h"
+#include "game/core/GameEffects.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "engine/render/DffLoad.h"
@@ -36,16 +37,7 @@ char CFileLoader::ms_line[CFileLoader::kLineSize];
 
 char* CFileLoader::LoadLine(int handle) {
     if (!CFileMgr::ReadLine(handle, ms_line, kLineSize)) return nullptr;
-    for (char* p = ms_line; *p != '\0'; ++p) {
-        if (*p == '\n') {
-            *p = '\0';
-            break;
-        }
-        if (static_cast<signed char>(*p) < ' ' || *p == ',') *p = ' ';
-    }
-    char* p = ms_line;
-    while (*p == ' ') ++p;
-    return p;
+    return formats::CleanLoaderLine(ms_line);
 }
 
 const char* CFileLoader::GetFilename(const char* path) {
@@ -176,7 +168,7 @@ bool CFileLoader::LoadLevel(const char* name, std::string* fault) {
             }
         } else if (StartsWith(line, "SKY_DOME")) {
             CMemIdScope id(40);
-            Clouds::LoadSkyDomeLayer(Argument(line, 8).c_str());
+            GameEffects().LoadSkyDomeLayer(Argument(line, 8).c_str());
         } else {
             --directives;
             if (skipped++ == 0) {

@@ -3,40 +3,7 @@
 #include <cstring>
 
 #include "game/core/Pools.h"
-#include "game/peds/Ped.h"
-#include "game/vehicles/Vehicle.h"
-#include "game/weapons/PropAnim.h"
-#include "game/world/Accessory.h"
-#include "game/world/Building.h"
-#include "game/physics/CutsceneObject.h"
-#include "game/world/Dummy.h"
 #include "game/world/EntryInfoNode.h"
-#include "game/physics/Object.h"
-#include "game/physics/Projectile.h"
-#include "game/world/Treadable.h"
-
-namespace {
-
-// The entity stored in a slot, cast through its own class.
-CEntity* EntityFromPool(int type, int slot) {
-    void* p = CPools::GetEntityFromPool(type, slot);
-    if (p == nullptr) return nullptr;
-    switch (type) {
-    case POOL_TYPE_PED: return static_cast<CPed*>(p);
-    case POOL_TYPE_VEHICLE: return static_cast<CVehicle*>(p);
-    case POOL_TYPE_OBJECT: return static_cast<CObject*>(p);
-    case POOL_TYPE_PROJECTILE: return static_cast<CProjectile*>(p);
-    case POOL_TYPE_CUTSCENE_OBJECT: return static_cast<CCutsceneObject*>(p);
-    case POOL_TYPE_DUMMY: return static_cast<CDummy*>(p);
-    case POOL_TYPE_PROP_ANIM: return static_cast<CPropAnim*>(p);
-    case POOL_TYPE_BUILDING: return static_cast<CBuilding*>(p);
-    case POOL_TYPE_TREADABLE: return static_cast<CTreadable*>(p);
-    case POOL_TYPE_ACCESSORY: return static_cast<CAccessory*>(p);
-    default: return nullptr;
-    }
-}
-
-}  // namespace
 
 CPtrNode::CPtrNode(CEntity* entity) {
     int type = POOL_TYPE_NONE, slot = 0;
@@ -69,7 +36,7 @@ CPtrNode* CPtrNode::CreateFromKey(uint32_t key) {
 CPtrNode* CPtrNode::Create(CEntity* entity) { return CreateFromKey(KeyOf(entity)); }
 
 CEntity* CPtrNode::GetEntity() const {
-    return EntityFromPool(static_cast<int>(m_nWord >> 28), static_cast<int>((m_nWord >> 14) & kEnd));
+    return CPools::GetEntityInPool(static_cast<int>(m_nWord >> 28), static_cast<int>((m_nWord >> 14) & kEnd));
 }
 
 void CPtrNode::Add(CPtrList& list) {

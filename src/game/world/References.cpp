@@ -5,10 +5,7 @@
 
 #include "base/Trace.h"
 #include "game/core/Pools.h"
-#include "game/peds/Ped.h"
-#include "game/vehicles/Vehicle.h"
 #include "game/world/Entity.h"
-#include "game/physics/Object.h"
 
 CReference* CReferences::aRefs = nullptr;
 CReference* CReferences::pEmptyList = nullptr;
@@ -80,15 +77,16 @@ int CReferences::CountFree() {
 }
 
 void CReferences::PruneAllReferencesInWorld() {
-    auto prune = [](auto* pool) {
+    auto prune = [](const CBasePool* pool, int type) {
         if (pool == nullptr) return;
         for (int i = pool->GetSize() - 1; i >= 0; --i) {
-            if (CEntity* e = pool->GetSlot(i)) e->PruneReferences();
+            if (pool->GetIsFree(i)) continue;
+            if (CEntity* e = CPools::GetEntityInPool(type, i)) e->PruneReferences();
         }
     };
-    prune(CPools::ms_pPedPool);
-    prune(CPools::ms_pVehiclePool);
-    prune(CPools::ms_pObjectPool);
+    prune(CPools::ms_pPedPool, POOL_TYPE_PED);
+    prune(CPools::ms_pVehiclePool, POOL_TYPE_VEHICLE);
+    prune(CPools::ms_pObjectPool, POOL_TYPE_OBJECT);
 }
 
 void CEntity::RegisterReference(CEntity** p) {

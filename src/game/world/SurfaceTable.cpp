@@ -11,7 +11,7 @@
 #include "base/Trace.h"
 #include "game/core/GameState.h"
 #include "game/progress/SeasonManager.h"
-#include "game/visuals/Weather.h"
+#include "game/core/GameEffects.h"
 #include "game/collision/ColModel.h"
 
 float CSurfaceTable::ms_aAdhesiveLimitTable[kNumAdhesionGroups][kNumAdhesionGroups];
@@ -88,7 +88,7 @@ float CSurfaceTable::GetWetMultiplier(unsigned char surface) {
                 return 0.86f;
         }
     }
-    const float w = Weather::WetRoads;
+    const float w = GameEffects().WetRoads();
     switch (surface) {
         // DEFAULT, TARMAC, MUD, PAVEMENT, SIDEWALK, TRANSPARENT_CLOTH, the
         // woods, VEGETATION, CARDBOARDBOX, TRANSPARENT_STONE, CONCRETE_BEACH

@@ -7,7 +7,6 @@
 #include "game/core/Navigation.h"
 #include "game/core/WorldPlacement.h"
 #include "game/world/Entity.h"
-#include "game/physics/Physical.h"
 #include "game/peds/Ped.h"
 
 void CWorld::Initialise() {
@@ -61,7 +60,7 @@ void CWorld::Add(CEntity* entity) {
         entity->Add();
     }
     if (!entity->GetFlag(EF_STATIC) && !entity->GetFlag(EF_FIXED) && entity->GetFlag(EF_PHYSICAL)) {
-        if (CPhysical* physical = GetEntityAsPhysical(entity)) physical->AddToMovingList();
+        entity->AddToMovingList();
     }
 }
 
@@ -73,7 +72,7 @@ void CWorld::Remove(CEntity* entity) {
     } else {
         entity->Remove();
     }
-    if (CPhysical* physical = GetEntityAsPhysical(entity)) physical->RemoveFromMovingList();
+    entity->RemoveFromMovingList();
     if (entity->HasObstacle()) Navigation().DeregisterObstacle(entity);
 }
 

@@ -77,6 +77,9 @@ public:
     static void ClearForRestart();
     static void ClearExcitingStuffFromArea(const CVector& centre, float radius, unsigned char removeProjectiles);
     static void RemoveReferencesToDeletedObject(CEntity* entity);
+    // The objects of the object pool owned as kind (eObjectKind), within
+    // radius of centre when a centre is given, taken out and deleted.
+    static void DeleteObjectsOfKind(uint8_t kind, const CVector* centre, float radius);
     // Drops the traffic cones and street lamps among the dummies onto the
     // buildings under them.
     static void RepositionCertainDynamicObjects();
@@ -137,6 +140,10 @@ public:
     static CEntity* TestSphereAgainstWorld(CVector centre, float radius, CEntity* ignore, int flags);
     static void FindObjectsKindaColliding(const CVector& centre, float radius, bool in2D, short* count,
                                           short maxCount, CEntity** out, int flags);
+    // No object or vehicle (peds and buildings are not tested) stands within
+    // the radius plus its own bound radius of the point in 2D; at most max
+    // of them written to found, when given.
+    static bool IsPointClearOfVehiclesAndObjects(const CVector& point, float radius, int max, CEntity** found);
     static void FindObjectsLooselyInRange(int model, const CVector& centre, float radius, short* count,
                                           short maxCount, CEntity** out, int flags);
     static CEntity* GetClosestEntity(int model, const CVector& centre, float radius, int flags);

@@ -10,16 +10,15 @@
 #include "game/core/Navigation.h"
 #include "game/core/HudService.h"
 #include "game/core/Pools.h"
+#include "game/core/ProjectileTable.h"
+#include "game/core/WorldWeapons.h"
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
 #include "game/vehicles/Vehicle.h"
-#include "game/weapons/Explosion.h"
-#include "game/weapons/ProjectileInfo.h"
-#include "game/world/AccessoryManager.h"
+#include "game/peds/AccessoryManager.h"
 #include "game/collision/ColModel.h"
 #include "game/world/Dummy.h"
 #include "game/core/ModelIndices.h"
-#include "game/physics/Object.h"
 #include "game/world/World.h"
 
 namespace {
@@ -76,9 +75,9 @@ void CWorld::ClearForRestart() {
     MARROWFEN_TRACE("CWorld::ClearForRestart");
     if (CCutsceneMgr::ms_loaded) CCutsceneMgr::DeleteCutsceneData();
     HudService().TakeDownWeapons();
-    CProjectileInfo::RemoveAllProjectiles();
-    CObject::DeleteAllTempObjects();
-    CObject::DeleteAllMissionObjects();
+    ProjectileTable().RemoveAllProjectiles();
+    DeleteObjectsOfKind(OBJECT_KIND_TEMPORARY, nullptr, 0.0f);
+    DeleteObjectsOfKind(OBJECT_KIND_MISSION, nullptr, 0.0f);
     CPopulation::ConvertAllObjectsToDummyObjects();
     AiStimuli().FlushStimuli();
     g_AccessoryManager.ClearDropped();
@@ -98,9 +97,9 @@ void CWorld::ClearExcitingStuffFromArea(const CVector& centre, float radius, uns
         Remove(vehicle);
         delete vehicle;
     });
-    CObject::DeleteAllTempObjectsInArea(centre, radius);
-    CExplosion::RemoveAllExplosionsInArea(centre, radius);
-    if (removeProjectiles != 0) CProjectileInfo::RemoveAllProjectiles();
+    DeleteObjectsOfKind(OBJECT_KIND_TEMPORARY, &centre, radius);
+    WorldWeapons().RemoveExplosionsInArea(centre, radius);
+    if (removeProjectiles != 0) ProjectileTable().RemoveAllProjectiles();
 }
 
 void CWorld::RemoveReferencesToDeletedObject(CEntity* entity) {
@@ -112,9 +111,25 @@ void CWorld::RemoveReferencesToDeletedObject(CEntity* entity) {
         vehicle->RemoveRefsToEntity(entity);
         vehicle->RemoveRefsToVehicle(entity);
     });
-    EachFromLast(CPools::ms_pObjectPool, [entity](CObject* object) {
-        if (object != entity) object->RemoveRefsToEntity(entity);
-    });
+    const CBasePool* objects = CPools::ms_pObjectPool;
+    for (int i = objects != nullptr ? objects->GetSize() - 1 : -1; i >= 0; --i) {
+        if (objects->GetIsFree(i)) continue;
+        CEntity* object = CPools::GetEntityInPool(POOL_TYPE_OBJECT, i);
+        if (object != nullptr && object != entity) object->RemoveRefsToEntity(entity);
+    }
+}
+
+void CWorld::DeleteObjectsOfKind(uint8_t kind, const CVector* centre, float radius) {
+    const CBasePool* objects = CPools::ms_pObjectPool;
+    if (objects == nullptr) return;
+    for (int i = 0; i < objects->GetSize(); ++i) {
+        if (objects->GetIsFree(i)) continue;
+        CEntity* o = CPools::GetEntityInPool(POOL_TYPE_OBJECT, i);
+        if (o == nullptr || o->GetObjectKind() != kind) continue;
+        if (centre != nullptr && !((o->GetPosition() - *centre).MagnitudeSqr() < radius * radius)) continue;
+        Remove(o);
+        delete o;
+    }
 }
 
 void CWorld::RepositionCertainDynamicObjects() {

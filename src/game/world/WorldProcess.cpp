@@ -3,32 +3,26 @@
 #include "base/Rect.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
-#include "engine/actiontree/GlobalName.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/core/CameraService.h"
 #include "game/core/AiPaths.h"
 #include "game/core/Pools.h"
+#include "game/core/ProjectileTable.h"
 #include "game/core/StepStages.h"
+#include "game/core/WorldWeapons.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
 #include "game/progress/PlayerInfo.h"
-#include "game/streaming/ModelInfo.h"
-#include "game/streaming/Streaming.h"
 #include "game/vehicles/PathFind.h"
 #include "game/vehicles/Vehicle.h"
-#include "game/weapons/Doors.h"
-#include "game/weapons/ProjectileInfo.h"
-#include "game/weapons/PropAnim.h"
-#include "game/weapons/Tagging.h"
-#include "game/physics/CutsceneObject.h"
-#include "game/physics/Physical.h"
+#include "game/anim/CutsceneObject.h"
 #include "game/world/References.h"
 #include "game/world/World.h"
 
 namespace {
 
-constexpr int kEfSecondControl = CPhysical::kEfControlled9;
+constexpr int kEfSecondControl = EF_CONTROLLED9;
 constexpr int kEfKeepsPreviousPosition = 35;
 constexpr int kEfVehicleRescueOff = 13;
 constexpr int kPedStateInTransport1 = 13;
@@ -38,11 +32,6 @@ constexpr int kVehicleCreatedAmbient = 1;
 constexpr int kVehicleCreatedParked = 2;
 constexpr int kVehicleCreatedTemporary = 3;
 constexpr float kPropRange = 49.0f;
-constexpr int kModelBalanceBeam = 10082;
-constexpr int kStreamLoaded = 1;
-constexpr int kStreamRequested = 2;
-// Kept loaded and faded in at once, without the priority of a required model.
-constexpr int kPropTreeRequestFlags = STREAMFLAGS_PROTECTED | STREAMFLAGS_NOFADEIN;
 
 bool InTransport(const CPed* ped) {
     return ped->m_nPedState == kPedStateInTransport1 || ped->m_nPedState == kPedStateInTransport2;
@@ -79,80 +68,23 @@ void ControlPass(bool onlySecondControl) {
             return;
         }
         e->ProcessControl();
-        if (e->GetFlag(EF_STATIC) || e->GetFlag(EF_FIXED)) {
-            if (CPhysical* p = GetEntityAsPhysical(e)) p->RemoveFromMovingList();
-        }
+        if (e->GetFlag(EF_STATIC) || e->GetFlag(EF_FIXED)) e->RemoveFromMovingList();
     });
 }
 
-bool InWorld(CCutsceneObject* object) { return object->m_entryInfoList.m_pFirst != nullptr; }
-
 void ProcessCutscene(float step) {
     for (CCutsceneObject* object : CCutsceneMgr::ms_pCutsceneObjects) {
-        if (object == nullptr || !InWorld(object)) continue;
+        if (object == nullptr || !object->IsInWorld()) continue;
         object->UpdateAnim();
         object->ProcessControl();
         WriteMatrix(object);
     }
     const int props = CCutsceneMgr::GetNumberOfPropAnimsToUpdate();
     for (int i = 0; i < props; ++i) {
-        CPropAnim* prop = CCutsceneMgr::GetNthPropAnimToUpdate(i);
+        CEntity* prop = CPools::GetPropAnimEntity(CCutsceneMgr::GetNthPropAnimToUpdate(i));
         if (prop == nullptr) continue;
-        prop->PreActionTreeUsage();
-        prop->m_ActionController.Update(step / 50.0f);
-        prop->UpdateAnim();
-        prop->ProcessControl();
+        prop->UpdateInCutscene(step);
         WriteMatrix(prop);
-    }
-}
-
-// Sets the prop's action tree up once its streamed tree is in; true when
-// it is set up.
-bool PrepareActionTree(CPropAnim* prop) {
-    if (prop->m_pActionTree != nullptr) return true;
-    if (prop->m_nActionTreeIndex == -1) {
-        prop->InitActionTree();
-        return prop->m_pActionTree != nullptr;
-    }
-    const int index = StreamIndex::kFirstActionTree + prop->m_nActionTreeIndex;
-    const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
-    const int state = info != nullptr ? info->m_status : 0;
-    if (state == kStreamLoaded) {
-        prop->InitActionTree();
-        return prop->m_pActionTree != nullptr;
-    }
-    if (state != kStreamRequested) CStreaming::RequestModel(index, kPropTreeRequestFlags);
-    return false;
-}
-
-void ProcessPropNearCamera(CPropAnim* prop, const CVector& camera, float step) {
-    if (prop->GetInfo() != nullptr) prop->UpdatePropSounds();
-    if (!PrepareActionTree(prop)) return;
-    if (prop->m_nModelIndex == kModelBalanceBeam && prop->GetRailPointList() != nullptr) {
-        if (prop->m_nBeam != 0) {
-            prop->HandleBalanceBeam();
-        } else {
-            prop->HandleRails();
-        }
-    } else if (prop->GetNeedsTagRendering()) {
-        g_Tagging.TagNeedsRendering(prop);
-    }
-    prop->StreamWeapon(camera);
-    if (prop->m_nHold == 0 && prop->m_pActionTree != nullptr) {
-        if (!prop->m_bAnimUpdateRequest) {
-            prop->Update(step / 50.0f);
-        } else {
-            prop->UpdateAnimPreRender();
-        }
-        prop->m_bAnimUpdateRequest = false;
-    } else if (prop->m_pQvlObject != nullptr) {
-        const CBaseModelInfo* info = CModelInfo::GetModelInfo(prop->m_nModelIndex);
-        if (info != nullptr && CPAnimModelInfo::IsDoor(*info)) {
-            prop->HandleDoors();
-        } else if (prop->GetInfo() != nullptr &&
-                   prop->GetInfo()->m_nClassNameHash == GlobalName::LOCKER.GetValue()) {
-            prop->HandleLockerEffects();
-        }
     }
 }
 
@@ -173,8 +105,10 @@ void ProcessPropsNearCamera(float step) {
             CPtrNode* node = CWorld::GetSector(x, y)->m_lists[1].GetFirst();
             while (node != nullptr) {
                 CPtrNode* next = node->GetNextPtr();
-                CPropAnim* prop = GetEntityAsPropAnim(node->GetEntity());
-                if (prop != nullptr && scan.Visit(prop)) ProcessPropNearCamera(prop, camera, step);
+                CEntity* prop = node->GetEntity();
+                if (prop != nullptr && prop->GetType() == ENTITY_TYPE_PROPANIM && scan.Visit(prop)) {
+                    prop->ProcessNearCamera(camera, step);
+                }
                 node = next;
             }
         }
@@ -246,7 +180,7 @@ void CWorld::Process() {
                 if (!e->CollidePostAnimUpdate() && !e->GetFlag(EF_REMOVE)) e->UpdateAnimPreRender();
             });
         }
-        Doors::UpdateAfterPeds();
+        WorldWeapons().DoorsAfterPeds();
     }
 
     ProcessPropsNearCamera(step);
@@ -256,10 +190,10 @@ void CWorld::Process() {
         return;
     }
 
-    Doors::UpdateAfterProps();
+    WorldWeapons().DoorsAfterProps();
     AiPaths().UpdateEntityPaths();
     PostAnimationCollision();
-    CProjectileInfo::ProcessProjectileCollision();
+    ProjectileTable().ProcessProjectileCollision();
     Player.Process();
 
     const uint32_t phase = CTimer::m_FrameCounter & 7;

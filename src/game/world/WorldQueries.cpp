@@ -9,7 +9,6 @@
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/Vehicle.h"
-#include "game/weapons/PropAnim.h"
 #include "game/collision/ColModel.h"
 #include "game/collision/Collision.h"
 #include "game/world/CollisionQuery.h"
@@ -270,7 +269,8 @@ bool CWorld::TestForWaterCollision(CVector p) {
         if (col == nullptr || col->m_pColData == nullptr || col->m_pOwner == nullptr) continue;
         CColPoint point;
         float fraction = 1.0f;
-        if (CCollision::ProcessVerticalLine(line, TransformOf(col->m_pOwner), *col, point, fraction, QUERY_BUILDINGS,
+        const CMatrix owner = TransformOf(GetOwnerEntity(col->m_pOwner));
+        if (CCollision::ProcessVerticalLine(line, owner, *col, point, fraction, QUERY_BUILDINGS,
                                             0xF, nullptr)) {
             return true;
         }
@@ -293,9 +293,9 @@ bool CWorld::ProcessSweptSphere(const CVector& from, const CVector& to, float ra
             if (e == nullptr || e == pIgnoreEntity) continue;
             if (flags & QUERY_OBJECTS) {
                 if (bIgnoreProjectiles && e->GetFlag(EF_PROJECTILE)) continue;
-                if (const CPropAnim* prop = GetEntityAsPropAnim(e)) {
+                if (e->GetType() == ENTITY_TYPE_PROPANIM) {
                     if (bIgnoreAnimProps) continue;
-                    if (bIgnoreNonClimbableAnimProps && !prop->IsClimbable()) continue;
+                    if (bIgnoreNonClimbableAnimProps && !e->IsClimbable()) continue;
                 }
             }
             if (flags & QUERY_PEDS) {
@@ -347,6 +347,13 @@ CEntity* CWorld::TestSphereAgainstWorld(CVector centre, float radius, CEntity* i
         return found == nullptr;
     });
     return found;
+}
+
+bool CWorld::IsPointClearOfVehiclesAndObjects(const CVector& point, float radius, int max, CEntity** found) {
+    short count = 0;
+    FindObjectsKindaColliding(point, radius, true, &count, static_cast<short>(std::clamp(max, 0, 0x7FFF)), found,
+                              QUERY_VEHICLES | QUERY_OBJECTS);
+    return count == 0;
 }
 
 void CWorld::FindObjectsKindaColliding(const CVector& centre, float radius, bool in2D, short* count, short maxCount,

@@ -10,7 +10,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/weapons/PropAnim.h"
-#include "game/world/Accessory.h"
+#include "game/peds/Accessory.h"
 #include "game/world/TempColModels.h"
 #include "game/world/WorldQueryFixture.h"
 #include "game/vehicles/Automobile.h"

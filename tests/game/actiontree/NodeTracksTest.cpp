@@ -21,7 +21,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/weapons/PropAnim.h"
 #include "game/areas/Trigger.h"
-#include "game/physics/CutsceneObject.h"
+#include "game/anim/CutsceneObject.h"
 #include "game/world/References.h"
 #include "support/PropModelTestSupport.h"
 #include "support/TestSupport.h"

@@ -16,7 +16,7 @@
 #include "game/anim/cutscene/CutsceneLinks.h"
 #include "game/core/HudService.h"
 #include "game/core/Pools.h"
-#include "game/physics/CutsceneObject.h"
+#include "game/anim/CutsceneObject.h"
 #include "game/world/World.h"
 #include "host/Disc.h"
 #include "support/StandIns.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ai/StimulusBuffer.h"
-#include "game/audio/SFXItem.h"
+#include "game/core/SFXItem.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
@@ -9,10 +9,10 @@
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
-#include "game/world/Accessory.h"
+#include "game/peds/Accessory.h"
 #include "game/world/Building.h"
 #include "game/world/ColStore.h"
-#include "game/physics/CutsceneObject.h"
+#include "game/anim/CutsceneObject.h"
 #include "game/world/Dummy.h"
 #include "game/physics/Object.h"
 #include "game/physics/Projectile.h"

@@ -25,6 +25,7 @@
 #include "game/progress/Clock.h"
 #include "game/progress/StatsSources.h"
 #include "support/MissionTestSupport.h"
+#include "support/ProgressService.h"
 #include "support/StandIns.h"
 
 inline bool Contains(const std::vector<std::string>& calls, const std::string& call) {
@@ -112,6 +113,8 @@ protected:
         };
         s_nPressed = -1;
         CTimer::ms_fTimeStep = 1.0f;
+        // The missions move the game clock through the progress.
+        InstallProgress();
         Clock::ms_nGameClockHours = 12;
         Clock::ms_nGameClockMinutes = 0;
         trace::Enable(true);
@@ -121,6 +124,7 @@ protected:
         m_Table.reset();
         trace::Enable(false);
         SetMissionScripts(nullptr);
+        RemoveProgress();
         CMissionRunInst::ms_pReadControl = nullptr;
         DialogBoxType::NumActiveBoxes = 0;
         standins::SetShowingCompletion(false);

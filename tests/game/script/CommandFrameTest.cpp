@@ -14,7 +14,7 @@
 #include "game/anim/CutsceneMgr.h"
 #include "game/peds/CivilianPed.h"
 #include "game/peds/Ped.h"
-#include "game/physics/CutsceneObject.h"
+#include "game/anim/CutsceneObject.h"
 #include "game/physics/Projectile.h"
 #include "game/script/ScriptEntities.h"
 #include "game/script/commands/CommandNames.h"

@@ -29,7 +29,7 @@
 #include "game/hud/HudServiceImpl.h"
 #include "game/hud/TextManager.h"
 #include "game/peds/PlayerPed.h"
-#include "game/physics/CutsceneObject.h"
+#include "game/anim/CutsceneObject.h"
 #include "game/world/ColStore.h"
 #include "support/TestSupport.h"
 #include "StreetView.h"

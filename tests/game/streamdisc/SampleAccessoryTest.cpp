@@ -5,9 +5,9 @@
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/Streaming.h"
-#include "game/world/Accessory.h"
-#include "game/world/AccessoryContainer.h"
-#include "game/world/AccessoryManager.h"
+#include "game/peds/Accessory.h"
+#include "game/peds/AccessoryContainer.h"
+#include "game/peds/AccessoryManager.h"
 #include "writers/formats/SampleKinds.h"
 #include "SampleDiscSetup.h"
 

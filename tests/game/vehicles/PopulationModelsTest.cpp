@@ -16,7 +16,7 @@
 #include "game/peds/Population.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/vehicles/ObjectNumbersInfo.h"
-#include "game/vehicles/PedModelsInfo.h"
+#include "game/peds/PedModelsInfo.h"
 #include "game/vehicles/VehicleListEnum.h"
 #include "game/vehicles/VehicleModelsInfo.h"
 

@@ -10,8 +10,9 @@
 #include "game/flow/Game.h"
 #include "game/progress/Clock.h"
 #include "game/visuals/Clouds.h"
-#include "game/world/TimeCycle.h"
+#include "game/visuals/TimeCycle.h"
 #include "host/Framebuffer.h"
+#include "support/ProgressService.h"
 
 namespace {
 
@@ -25,8 +26,12 @@ protected:
         platform::Framebuffer picture;
         GXCopyDisp(picture, GX_TRUE);
         CGame::currArea = 0;
+        InstallProgress();  // the clock the time cycle reads, as the stages install it
     }
-    void TearDown() override { Clock::ms_nGameClockHours = 12; }
+    void TearDown() override {
+        RemoveProgress();
+        Clock::ms_nGameClockHours = 12;
+    }
 
     static bool Near(GXColor p, const simpleColor& c) {
         return std::abs(p.r - c.red) <= 3 && std::abs(p.g - c.green) <= 3 && std::abs(p.b - c.blue) <= 3;

@@ -17,10 +17,10 @@
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
-#include "game/world/Accessory.h"
+#include "game/peds/Accessory.h"
 #include "game/world/BikeAttachment.h"
 #include "game/world/Building.h"
-#include "game/physics/CutsceneObject.h"
+#include "game/anim/CutsceneObject.h"
 #include "game/world/Dummy.h"
 #include "game/effects/EntityEffectKeeper.h"
 #include "game/physics/Object.h"
@@ -30,6 +30,7 @@
 #include "support/TestEffects.h"
 #include "support/WorldTestSupport.h"
 #include "support/StandIns.h"
+#include "support/GameEffectsService.h"
 
 namespace {
 
@@ -190,9 +191,11 @@ protected:
         CQvlLights::ms_propAmbient = RGBAReal(0.3f, 0.0f, 0.0f, 1.0f);
         CQvlLights::ms_skyColour1 = RGBAReal(0.0f, 0.4f, 0.0f, 1.0f);
         CQvlLights::ms_skyColour2 = RGBAReal(0.0f, 0.5f, 0.0f, 1.0f);
+        InstallGameEffects();  // the point lights, as the stages install them
         trace::Enable(true);
     }
     void TearDown() override {
+        RemoveGameEffects();
         trace::Enable(false);
         trace::Clear();
         NrWorld::Reset();

@@ -35,12 +35,14 @@
 #include "game/core/ModelIndices.h"
 #include "game/physics/Projectile.h"
 #include "game/world/TempColModels.h"
-#include "game/world/TimeCycle.h"
+#include "game/visuals/TimeCycle.h"
 #include "game/camera/CameraServiceImpl.h"
 #include "support/StageHooks.h"
 #include "support/StreamingServices.h"
 #include "formats/AnimFiles.h"
 #include "support/StandIns.h"
+#include "support/GameEffectsService.h"
+#include "support/ProjectileTableService.h"
 
 namespace {
 
@@ -899,6 +901,9 @@ TEST_F(Entities, AnimatedModelsGiveTheirEntitiesAModelInstance) {
 // a pickup's effects, and a thrown weapon's shadow fading with the camera's
 // distance and scaled by the time of day.
 TEST_F(Entities, PreRenderAsksForLightsPickupEffectsAndProjectileShadows) {
+    // The projectile's record and shadow, as the stages install them.
+    InstallGameEffects();
+    InstallProjectileTable();
     constexpr int kLamp = kModel + 1, kDart = kModel + 2;
     CModelInfo::AddSimpleModel(kLamp, "lamp_hook")->Add2dEffect(new C2dEffect);
     CModelInfo::AddSimpleModel(kDart, "dart_toy");

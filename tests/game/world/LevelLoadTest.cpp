@@ -29,6 +29,7 @@
 #include "engine/render/scenegraph/Geometry.h"
 #include "engine/render/scenegraph/TexDictionary.h"
 #include "game/core/ModelIndices.h"
+#include "support/GameEffectsService.h"
 
 namespace {
 
@@ -62,8 +63,13 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 class Level : public ::testing::Test {
 protected:
-    void SetUp() override { Reset(); }
+    // The sky dome's layers the level files name, as the stages install them.
+    void SetUp() override {
+        Reset();
+        InstallGameEffects();
+    }
     void TearDown() override {
+        RemoveGameEffects();
         Reset();
         CTexDictionary::Destroy(CTexDictionary::m_current);
     }

@@ -21,7 +21,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "engine/render/scenegraph/Frame.h"
 #include "game/world/BikeAttachment.h"
-#include "game/physics/CutsceneObject.h"
+#include "game/anim/CutsceneObject.h"
 #include "game/world/Dummy.h"
 #include "game/world/PtrNode.h"
 #include "game/physics/Object.h"

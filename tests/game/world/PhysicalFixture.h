@@ -9,6 +9,7 @@
 #include "game/core/GameEffects.h"
 #include "game/effects/GameEffectsImpl.h"
 #include "game/weapons/ProjectileInfo.h"
+#include "support/ProjectileTableService.h"
 #include "game/physics/Object.h"
 #include "game/world/WorldQueryFixture.h"
 
@@ -33,13 +34,16 @@ protected:
         CTimer::ms_fTimeStepNonClipped = 1.0f;
         CTimer::m_snTimeInMilliseconds = 0;
         ClearProjectileInfos();
-        // The sounds and effects of a collision, as the stages install them.
+        // The sounds and effects of a collision and the projectile table, as
+        // the stages install them.
         SetGameAudio(&TheGameAudio());
         SetGameEffects(&TheGameEffects());
+        InstallProjectileTable();
     }
     void TearDown() override {
         SetGameAudio(nullptr);
         SetGameEffects(nullptr);
+        RemoveProjectileTable();
         ClearProjectileInfos();
         QueryWorld::TearDown();
     }

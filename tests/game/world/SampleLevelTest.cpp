@@ -13,6 +13,7 @@
 #include "game/placement/IplDef.h"
 #include "game/placement/IplFileFormat.h"
 #include "game/core/ModelIndices.h"
+#include "support/GameEffectsService.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ struct Placement : IplFileFormat::IplLoader {
 };
 
 TEST(SampleLevel, BootsFromTheSampleDisc) {
+    const ScopedGameEffects effects;  // the sky dome's layers, as the stages install them
     ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
     CFileMgr::Initialise();
     CModelInfo::Initialise();

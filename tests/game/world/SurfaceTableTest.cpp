@@ -21,6 +21,7 @@
 #include "support/StandIns.h"
 #include "formats/SurfaceTables.h"
 #include "support/Captured.h"
+#include "support/GameEffectsService.h"
 
 namespace {
 
@@ -31,7 +32,9 @@ int S(const char* name) { return surf::GetType(name); }
 // The world's state that picks the season and the weather, put back after.
 class SurfaceWorld : public ::testing::Test {
 protected:
+    void SetUp() override { InstallGameEffects(); }  // the weather, as the stages install it
     void TearDown() override {
+        RemoveGameEffects();
         CGame::currArea = 0;
         standins::SetChapter(0);
         Weather::WetRoads = 0.0f;

@@ -14,7 +14,7 @@
 #include "game/visuals/Shadows.h"
 #include "game/visuals/TimeOfDay.h"
 #include "game/visuals/Weather.h"
-#include "game/world/TimeCycle.h"
+#include "game/visuals/TimeCycle.h"
 #include "game/camera/CameraServiceImpl.h"
 #include "support/StandIns.h"
 

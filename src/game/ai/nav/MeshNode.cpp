@@ -257,7 +257,7 @@ bool CMeshNode::SphereRadiusOnMeshDepth(const CVector& centre, int entry, uint8_
 }
 
 CWalkableMeshCache& CWalkableMeshCache::operator=(const CMeshNode& node) {
-    m_pEntity = node.m_pColModel != nullptr ? node.m_pColModel->m_pOwner : nullptr;
+    m_pEntity = node.m_pColModel != nullptr ? GetOwnerEntity(node.m_pColModel->m_pOwner) : nullptr;
     m_iTriIdx = node.m_iTriIdx;
     return *this;
 }

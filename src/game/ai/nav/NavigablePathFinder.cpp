@@ -33,7 +33,7 @@ bool NotReached(const CMeshNode& node) {
 
 float Distance2D(const CVector& a, const CVector& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-int OwnerModelIndex(const CMeshNode& node) { return node.m_pColModel->m_pOwner->m_nModelIndex; }
+int OwnerModelIndex(const CMeshNode& node) { return GetOwnerEntity(node.m_pColModel->m_pOwner)->m_nModelIndex; }
 
 }  // namespace
 
@@ -199,7 +199,7 @@ bool CNavigablePathFinder::SearchClosestOnSurfaceType(CMeshNode& out, const CMes
     }
     m_GoalPoint = goal;
     if (found) {
-        CMatrix toWorld = Service::OwnerTransform(*current->m_pColModel->m_pOwner);
+        CMatrix toWorld = Service::OwnerTransform(*GetOwnerEntity(current->m_pColModel->m_pOwner));
         const CVector local = Multiply4x3(Invert(toWorld), from.m_Point);
         CVector closest;
         Service::Get2DDistanceToTriangle(local, *current->m_pColModel, current->m_iTriIdx, closest);

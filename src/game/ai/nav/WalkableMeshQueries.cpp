@@ -22,8 +22,8 @@ constexpr float kOnTriangle = 0.01f;
 // Whether the point lies on the node's triangle in the ground plane.
 bool EndsOnTriangle(const CMeshNode& node, const CVector& point) {
     if (node.GetTriangle() == nullptr || node.m_pColModel->m_pOwner == nullptr) return false;
-    const CVector local =
-        Multiply4x3(Invert(CWalkableMeshQueryService::OwnerTransform(*node.m_pColModel->m_pOwner)), point);
+    const CMatrix toWorld = CWalkableMeshQueryService::OwnerTransform(*GetOwnerEntity(node.m_pColModel->m_pOwner));
+    const CVector local = Multiply4x3(Invert(toWorld), point);
     CVector closest;
     return CWalkableMeshQueryService::Get2DDistanceToTriangle(local, *node.m_pColModel, node.m_iTriIdx, closest) <
            kOnTriangle;
@@ -238,7 +238,8 @@ bool CWalkableMeshQueryService::IsClearLineFromPointToPoint(const CVector& from,
     CMeshNode a, b;
     CWalkableMeshCache ca, cb;
     if (!GetMeshNodeFromPoint(from, a, &ca) || !GetMeshNodeFromPoint(to, b, &cb)) return false;
-    if (!GetIsLinked(a.m_pColModel->m_pOwner->m_nModelIndex, b.m_pColModel->m_pOwner->m_nModelIndex)) return false;
+    if (!GetIsLinked(GetOwnerEntity(a.m_pColModel->m_pOwner)->m_nModelIndex,
+                     GetOwnerEntity(b.m_pColModel->m_pOwner)->m_nModelIndex)) return false;
     if (!ClearLineFromNodeToNode(a, b, travelFlags, surfaceType, checkDisc, nullptr)) return false;
     obstacle = CObstacleManager::TestLineForCollision(nullptr, from, to);
     return true;

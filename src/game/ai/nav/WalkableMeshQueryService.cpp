@@ -148,26 +148,26 @@ void CWalkableMeshQueryService::AddMesh(CColModel* model) {
     if (model == nullptr || model->m_pOwner == nullptr) return;
     // The start-up pass loads every collision file before any is placed.
     if (Loading::DuringCollisionLoading) return;
-    if (!model->IsWalkable() || IsRegistered(model->m_pOwner)) return;
+    if (!model->IsWalkable() || IsRegistered(GetOwnerEntity(model->m_pOwner))) return;
     if (s_numMeshes >= kMaxMeshes) {
         std::fprintf(stderr, "walkable mesh: %d meshes registered already; model %d is not walkable\n", kMaxMeshes,
-                     model->m_pOwner->m_nModelIndex);
+                     GetOwnerEntity(model->m_pOwner)->m_nModelIndex);
         return;
     }
     ExploreLinks(model);
-    s_meshes[s_numMeshes] = model->m_pOwner;
+    s_meshes[s_numMeshes] = GetOwnerEntity(model->m_pOwner);
     s_meshModels[s_numMeshes] = model;
     ++s_numMeshes;
     s_numLinkCache = 0;
-    ScriptEvents().WalkableMeshLoaded(model->m_pOwner->m_nModelIndex);
-    HandleLockedDoors(model->m_pOwner, model);
+    ScriptEvents().WalkableMeshLoaded(GetOwnerEntity(model->m_pOwner)->m_nModelIndex);
+    HandleLockedDoors(GetOwnerEntity(model->m_pOwner), model);
 }
 
 void CWalkableMeshQueryService::RemoveMesh(CColModel* model) {
     if (model == nullptr || model->m_pOwner == nullptr) return;
     int at = -1;
     for (int i = 0; i < s_numMeshes; ++i) {
-        if (s_meshes[i] == model->m_pOwner) at = i;
+        if (s_meshes[i] == GetOwnerEntity(model->m_pOwner)) at = i;
     }
     if (at < 0) return;
     for (int i = at + 1; i < s_numMeshes; ++i) {

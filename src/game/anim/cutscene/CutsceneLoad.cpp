@@ -22,7 +22,7 @@
 #include "game/core/LoadingDisplay.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
-#include "game/physics/CutsceneObject.h"
+#include "game/anim/CutsceneObject.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/Directory.h"
 #include "game/streaming/ModelInfo.h"

@@ -5,7 +5,7 @@
 
 #include "base/FileMgr.h"
 #include "base/Hash.h"
-#include "game/world/FileLoader.h"
+#include "formats/LoaderLine.h"
 
 TabDelimitedTableManager g_TabDelimitedTableManager;
 
@@ -19,7 +19,10 @@ bool TabDelimitedTableManager::LoadFromFile(const char* fileName) {
         std::fprintf(stderr, "%s: table not read (%s)\n", fileName, CFileMgr::OpenFailure(fileName).c_str());
         return false;
     }
-    while (char* line = CFileLoader::LoadLine(handle)) {
+    // A line as the level files' loader reads one.
+    char buffer[formats::kLoaderLineMax + 1];
+    while (CFileMgr::ReadLine(handle, buffer, static_cast<int>(sizeof buffer))) {
+        char* line = formats::CleanLoaderLine(buffer);
         if (line[0] == '\0' || line[0] == '#') continue;
         LoadLine(line);
     }

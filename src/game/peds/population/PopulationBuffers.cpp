@@ -8,7 +8,7 @@
 #include "game/peds/Population.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
-#include "game/vehicles/PedModelsInfo.h"
+#include "game/peds/PedModelsInfo.h"
 
 namespace {
 

@@ -30,11 +30,11 @@
 #include "game/streaming/PedModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/vehicles/PathFind.h"
-#include "game/vehicles/PedModelsInfo.h"
+#include "game/peds/PedModelsInfo.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponInventory.h"
-#include "game/world/AccessoryManager.h"
+#include "game/peds/AccessoryManager.h"
 #include "game/world/World.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "game/core/PointsOfInterest.h"
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
-#include "game/vehicles/PedModelsInfo.h"
+#include "game/peds/PedModelsInfo.h"
 #include "game/world/World.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/world/TimeCycle.h"
+#include "game/visuals/TimeCycle.h"
 
 // The time cycle's built-in table: row = hour 0 to 23; columns 0 to 5 the
 // six weather types in seasons 0 and 1, 6 to 11 in season 2 (winter), 12 to

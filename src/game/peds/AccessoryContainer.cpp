@@ -1,8 +1,8 @@
-#include "game/world/AccessoryContainer.h"
+#include "game/peds/AccessoryContainer.h"
 
 #include "game/core/PropEffects.h"
-#include "game/world/Accessory.h"
-#include "game/world/AccessoryManager.h"
+#include "game/peds/Accessory.h"
+#include "game/peds/AccessoryManager.h"
 
 void CAccessoryContainer::AddAccessoryToEntity(CAccessory* accessory) {
     for (CAccessory*& slot : m_apAccessories) {

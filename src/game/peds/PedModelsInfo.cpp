@@ -1,4 +1,4 @@
-#include "game/vehicles/PedModelsInfo.h"
+#include "game/peds/PedModelsInfo.h"
 
 #include "base/Timer.h"
 #include "game/peds/PedStatsManager.h"

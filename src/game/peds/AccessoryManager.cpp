@@ -1,4 +1,4 @@
-#include "game/world/AccessoryManager.h"
+#include "game/peds/AccessoryManager.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,14 +11,14 @@
 #include "game/core/CameraService.h"
 #include "game/core/PropEffects.h"
 #include "game/core/GameState.h"
+#include "game/core/GameTime.h"
 #include "game/peds/Ped.h"
-#include "game/progress/SeasonManager.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
-#include "game/world/Accessory.h"
-#include "game/world/AccessoryContainer.h"
+#include "game/peds/Accessory.h"
+#include "game/peds/AccessoryContainer.h"
 #include "game/core/ModelIndices.h"
 #include "formats/AccessoryTable.h"
 
@@ -28,7 +28,7 @@ constexpr int kLastModel = kNumModelInfos - 1;
 
 bool IsWinterHere() {
     if (!CGameState::IsOutSide(CGameState::currArea)) return false;
-    return g_SeasonManager.GetCurrentSeason() == SeasonManager::WINTER;
+    return GameTime().CurrentSeason() == kSeasonWinter;
 }
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "game/world/Accessory.h"
+#include "game/peds/Accessory.h"
 
 #include "base/Hash.h"
 #include "base/Timer.h"
@@ -7,7 +7,7 @@
 #include "game/streaming/ClumpModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
-#include "game/world/AccessoryManager.h"
+#include "game/peds/AccessoryManager.h"
 #include "game/world/World.h"
 
 namespace {

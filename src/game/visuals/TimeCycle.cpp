@@ -1,4 +1,4 @@
-#include "game/world/TimeCycle.h"
+#include "game/visuals/TimeCycle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,7 @@
 #include "game/anim/CutsceneMgr.h"
 #include "game/core/CameraService.h"
 #include "game/core/GameState.h"
-#include "game/progress/Clock.h"
-#include "game/progress/SeasonManager.h"
+#include "game/core/GameTime.h"
 #include "game/visuals/CullZones.h"
 #include "game/visuals/Shadows.h"
 #include "game/visuals/TimeOfDay.h"
@@ -87,7 +86,7 @@ void CTimeCycle::Initialise() {
 }
 
 int CTimeCycle::CalculateActualWeatherIndex(int weather) {
-    const int season = g_SeasonManager.GetCurrentSeason();
+    const int season = GameTime().CurrentSeason();
     const int offset = season == 2 ? 6 : season == 3 ? 12 : 0;
     return ClampWeather(weather) + offset;
 }
@@ -199,11 +198,12 @@ void CTimeCycle::Update() {
     const int area = CGameState::currArea;
     const bool interior = !CGameState::IsOutSide(area);
 
-    const int h = ((Clock::ms_nGameClockHours % kHours) + kHours) % kHours;
+    const IGameTime& clock = GameTime();
+    const int h = ((clock.ClockHours() % kHours) + kHours) % kHours;
     const int next = (h + 1) % kHours;
     const int oldColumn = CalculateActualWeatherIndex(Weather::OldWeatherType);
     const int newColumn = CalculateActualWeatherIndex(Weather::NewWeatherType);
-    const float t = (float(Clock::ms_nGameClockMinutes) + float(Clock::ms_nGameClockSeconds) / 60.0f) / 60.0f;
+    const float t = (float(clock.ClockMinutes()) + float(clock.ClockSeconds()) / 60.0f) / 60.0f;
     const float w = Weather::InterpolationValue;
     InterpolateCycles(cur, m_cyclesTable[h][oldColumn], m_cyclesTable[h][newColumn], m_cyclesTable[next][oldColumn],
                       m_cyclesTable[next][newColumn], t, w, interior);
@@ -217,7 +217,9 @@ void CTimeCycle::Update() {
     float s = 1.0f;
 
     if (!interior) {
-        const float a = float(Clock::GetMinutesSinceMidnight()) / 1440.0f * 2.0f * 3.14159265f;
+        const float minutes =
+            float(clock.ClockHours()) * 60.0f + float(clock.ClockMinutes()) + float(clock.ClockSeconds()) / 60.0f;
+        const float a = minutes / 1440.0f * 2.0f * 3.14159265f;
         CVector toSun(-0.8f, -std::sin(a), -std::cos(a));
         toSun.Normalize();
         m_VectorToSun = toSun;
@@ -243,7 +245,7 @@ void CTimeCycle::Update() {
 
     cur.fogColour = FogColour(cur.skyTop, cur.skyBottom);
 
-    if (area == m_PreviousArea && !Clock::m_bDoTheTimeWarp) {
+    if (area == m_PreviousArea && !clock.ClockJumped()) {
         EaseColour(cur.ambientObjects, m_previous_AmbientColor_Objects);
         EaseColour(cur.ambientWorld, m_previous_AmbientColor_World);
         EaseColour(cur.ambientProps, m_previous_AmbientColor_Props);
@@ -275,7 +277,7 @@ void CTimeCycle::Update() {
         m_previous_FogColor = cur.fogColour;
     }
 
-    Clock::m_bDoTheTimeWarp = false;
+    GameTime().ClearClockJumped();
     m_PreviousArea = area;
 
     Shadows::CalcPedShadowValues(m_VectorToSun);

@@ -1,4 +1,4 @@
-#include "game/physics/CutsceneObject.h"
+#include "game/anim/CutsceneObject.h"
 
 #include "engine/render/scenegraph/Frame.h"
 #include "engine/render/scenegraph/NrBase.h"

@@ -28,6 +28,8 @@ public:
     // Where the current animation's root joint stands (the object's
     // position without one).
     CVector GetShadowPosition() const;
+    // Whether it is filed in the world's sectors.
+    bool IsInWorld() const { return m_entryInfoList.m_pFirst != nullptr; }
 
     CFrame* m_pAttachedFrame = nullptr;
     int32_t m_bUseFrameMatrix = 0;  // the frame's own matrix, not its world matrix
