@@ -9,7 +9,7 @@
 #include "game/effects/FxMaths.h"
 #include "game/effects/particles/ParticleSystem.h"
 #include "game/effects/particles/RenderInfos.h"
-#include "game/world/TimeCycle.h"
+#include "game/visuals/TimeCycle.h"
 
 namespace {
 

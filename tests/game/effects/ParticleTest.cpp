@@ -7,7 +7,7 @@
 #include "game/effects/EffectProxy.h"
 #include "game/effects/EffectRenderManager.h"
 #include "game/effects/particles/RenderInfos.h"
-#include "game/world/TimeCycle.h"
+#include "game/visuals/TimeCycle.h"
 #include "support/TestEffects.h"
 
 namespace {
