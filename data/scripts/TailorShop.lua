@@ -17,6 +17,8 @@ function main()
     while AreaIsLoading() do
         Wait(0)
     end
+    -- The store takes the whole screen: the rest of the HUD waits.
+    HUDSaveVisibility()
     ToggleHUDComponentVisibility(STORE, true)
     local i = 1
     while i <= STOCK_COUNT do
@@ -30,6 +32,7 @@ function main()
         end
         Wait(0)
     end
+    HUDRestoreVisibility()
     ClothingBuildPlayer()
     PlayerSetPosPointArea(0, POINTLIST.TownTailorOut)
 end

@@ -99,7 +99,10 @@ TEST(PedTables, LinesAreSplitAtBlanksCommasAndTabs) {
     // A full profile of 64 fields, many of several digits, runs well past
     // 255 characters; the line loader keeps it whole.
     std::string full = "STAT_LONG_ROW";
-    for (int k = 0; k < formats::kPedStatCount; ++k) full += " " + std::to_string(1000 + k);
+    for (int k = 0; k < formats::kPedStatCount; ++k) {
+        full += ' ';
+        full += std::to_string(1000 + k);
+    }
     ASSERT_GT(full.size(), 300u);
     ASSERT_LT(full.size(), 349u);
     testing::internal::CaptureStderr();

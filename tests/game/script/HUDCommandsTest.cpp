@@ -83,6 +83,8 @@ TEST_F(HUDCommands, ClearedElementsComeBackAsSaved) {
     Call(cmdToggleHUDComponentVisibility, {11, 1});
     Call(cmdToggleHUDComponentVisibility, {44, 1});
     Call(cmdHUDSaveVisibility, {});
+    EXPECT_FALSE(Flag(cmdHUDComponentGetVisibility, 11)) << "saving hides every element";
+    Call(cmdToggleHUDComponentVisibility, {11, 1});
     Call(cmdHUDClearAllElements, {});
     EXPECT_FALSE(Flag(cmdHUDComponentGetVisibility, 11));
     Call(cmdToggleHUDComponentVisibility, {12, 1});

@@ -152,7 +152,7 @@ int cmdStopVibration(lua_State*) {
 }
 
 int cmdHUDSaveVisibility(lua_State*) {
-    CHud::SaveHudState();
+    CHud::SaveHudComponentsVisibility(-1);
     return 0;
 }
 
@@ -162,7 +162,7 @@ int cmdHUDClearAllElements(lua_State*) {
 }
 
 int cmdHUDRestoreVisibility(lua_State*) {
-    CHud::RestoreHudState();
+    CHud::RestoreHudComponentsVisibility(-1);
     return 0;
 }
 
