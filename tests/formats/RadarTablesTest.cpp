@@ -10,8 +10,12 @@ namespace {
 
 std::string Exits(const char* area, int numbers, int value = 0) {
     std::string line = area;
-    for (int k = 0; k < numbers; ++k) line += " " + std::to_string(value);
-    return line + "\n";
+    for (int k = 0; k < numbers; ++k) {
+        line += ' ';
+        line += std::to_string(value);
+    }
+    line += '\n';
+    return line;
 }
 
 TEST(RadarTables, LinesThatRead) {

@@ -26,7 +26,10 @@ constexpr char kExits[] =
 
 std::string BlipLine(const char* area, int shopExit) {
     std::string line = area;
-    for (int k = 0; k < 64; ++k) line += " " + std::to_string(k == 34 ? shopExit : 0);
+    for (int k = 0; k < 64; ++k) {
+        line += ' ';
+        line += std::to_string(k == 34 ? shopExit : 0);
+    }
     return line + "\n";
 }
 

@@ -27,6 +27,7 @@
 #include "game/physics/Projectile.h"
 #include "game/world/Treadable.h"
 #include "game/world/World.h"
+#include "support/JoinText.h"
 #include "support/TestEffects.h"
 #include "support/WorldTestSupport.h"
 #include "support/StandIns.h"
@@ -46,7 +47,7 @@ protected:
     }
     void SetUp() override {
         std::vector<std::string> names;
-        for (int i = 0; i < kSmoke; ++i) names.push_back("e" + std::to_string(i));
+        for (int i = 0; i < kSmoke; ++i) names.push_back(JoinText("e", std::to_string(i)));
         names.push_back("Smoke");
         names.push_back("Sparks");
         effects_ = std::make_unique<TestEffects>(names);
