@@ -8,6 +8,7 @@
 
 #include "base/ByteReader.h"
 #include "formats/ArchiveWriters.h"
+#include "formats/LoaderLine.h"
 
 namespace formats {
 
@@ -92,23 +93,9 @@ bool CheckHudDataFile(const uint8_t* data, size_t size, std::string& error) {
 
 namespace {
 
-bool ReadWhole(const std::string& word, long lo, long hi, long& out) {
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(word.c_str(), &end, 10);
-    if (errno != 0 || end == word.c_str() || *end != '\0' || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
+bool ReadWhole(const std::string& word, long lo, long hi, long& out) { return LoaderWordWhole(word, lo, hi, out); }
 
-bool ReadDecimal(const std::string& word, float& out) {
-    errno = 0;
-    char* end = nullptr;
-    const float v = std::strtof(word.c_str(), &end);
-    if (errno != 0 || end == word.c_str() || *end != '\0' || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
+bool ReadDecimal(const std::string& word, float& out) { return LoaderWordDecimal(word, out); }
 
 }  // namespace
 

@@ -1,5 +1,9 @@
 #include "formats/LoaderLine.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
 namespace formats {
 
 bool NextLoaderLine(const char* text, size_t size, size_t& pos, int& number, std::string& out, bool& cut) {
@@ -41,6 +45,24 @@ bool LoaderTextHasEntries(const char* text, size_t size) {
         if (!line.empty() && line[0] != '#') return true;
     }
     return false;
+}
+
+bool LoaderWordWhole(const std::string& word, long lo, long hi, long& out) {
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(word.c_str(), &end, 10);
+    if (errno != 0 || end == word.c_str() || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool LoaderWordDecimal(const std::string& word, float& out) {
+    errno = 0;
+    char* end = nullptr;
+    const float v = std::strtof(word.c_str(), &end);
+    if (errno != 0 || end == word.c_str() || *end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
 }
 
 }  // namespace formats

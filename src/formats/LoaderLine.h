@@ -24,4 +24,9 @@ char* CleanLoaderLine(char* line);
 // without one gives nothing, whatever it was meant to hold.
 bool LoaderTextHasEntries(const char* text, size_t size);
 
+// One word of a table line as a whole number in lo..hi, or as a finite
+// decimal; false for anything else (trailing characters, overflow, empty).
+bool LoaderWordWhole(const std::string& word, long lo, long hi, long& out);
+bool LoaderWordDecimal(const std::string& word, float& out);
+
 }  // namespace formats

@@ -74,23 +74,9 @@ void ForEachTableLine(const char* text, size_t size, TableFaults& faults, Take t
     }
 }
 
-bool Whole(const std::string& word, long& out) {
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(word.c_str(), &end, 10);
-    if (errno != 0 || end == word.c_str() || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
-    out = v;
-    return true;
-}
+bool Whole(const std::string& word, long& out) { return LoaderWordWhole(word, INT32_MIN, INT32_MAX, out); }
 
-bool Decimal(const std::string& word, float& out) {
-    errno = 0;
-    char* end = nullptr;
-    const float v = std::strtof(word.c_str(), &end);
-    if (errno != 0 || end == word.c_str() || *end != '\0' || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
+bool Decimal(const std::string& word, float& out) { return LoaderWordDecimal(word, out); }
 
 bool Decimals(const std::vector<std::string>& words, size_t from, float* out, size_t n) {
     for (size_t i = 0; i < n; ++i)
