@@ -452,14 +452,12 @@ TEST_F(WorldProcess, ClearExcitingStuffSparesWhatIsKeptFarOrNotDeletable) {
     Forget(near);
     Forget(car);
     trace::Enable(true);
-    const int clears = standins::ExplosionAreaClears();
     CWorld::ClearExcitingStuffFromArea(CVector(0, 0, 0), 6.0f, 0);
     std::vector<std::string> calls = trace::Take();
     EXPECT_EQ(CPools::ms_pPedPool->GetNoOfUsedSpaces(), 4) << "kept, busy, player and the one at the edge stay";
     EXPECT_EQ(CPools::ms_pVehiclePool->GetNoOfUsedSpaces(), 1);
-    EXPECT_EQ(standins::ExplosionAreaClears(), clears + 1);
-    EXPECT_EQ(standins::LastExplosionAreaCentre(), CVector(0, 0, 0));
-    EXPECT_EQ(standins::LastExplosionAreaRadius(), 6.0f);
+    EXPECT_EQ(Traced(calls, "CExplosion::RemoveAllExplosionsInArea"),
+              std::vector<std::string>{"CExplosion::RemoveAllExplosionsInArea(6)"});
     EXPECT_TRUE(Traced(calls, "CProjectileInfo::RemoveAllProjectiles").empty());
     (void)edge;
     trace::Enable(true);
