@@ -5,6 +5,8 @@
 // projectile's contacts reach no record.
 #include <cstdint>
 
+#include "game/core/RefPtr.h"
+
 class CColPoint;
 class CEntity;
 class ProjectileButes;
@@ -18,7 +20,7 @@ struct CProjectileWeaponData {
 // One record of the projectile table, as the projectile it drives reads it.
 struct ProjectileRecord {
     int32_t m_weaponType = -1;  // the weapon's model index
-    CEntity* m_pOwner = nullptr;
+    CEntityPtr m_pOwner;  // registered: the owner may die first
     CProjectileWeaponData m_weaponData;
     uint32_t m_nLaunchTime = 0;  // ms
     int32_t m_nRocketTime = 0;   // ms of thrust; 0 for no rocket
