@@ -502,10 +502,10 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, S32, m_nDropSoundVolumeTable, 156, 1)      \
     F(C, S32, m_nWeaponModel, 164, -2)              \
     F(C, String, m_sNameKey, 172, nullptr)          \
-    F(C, Name, m_n176, 176, 0)                      \
+    F(C, Name, m_nNextDamageLevel, 176, 0)          \
     F(C, Name, m_n180, 180, 0)                      \
-    F(C, S32, m_i184, 184, 0)                       \
-    F(C, Name, m_n188, 188, 0)                      \
+    F(C, S32, m_nDamageThreshold, 184, 0)           \
+    F(C, Name, m_nDamageEffect, 188, 0)             \
     F(C, Name, m_n192, 192, 0)
 
 #define MF_TUNING_FIELDS_ProjectileButes(F, A, C)       \

@@ -238,7 +238,7 @@ TEST_F(WeaponInventoryTest, ANewWeaponComesWithItsAmmunitionFull) {
 TEST_F(WeaponInventoryTest, ASnapshotBringsBackCountsButNotFlags) {
     Mine().Add(kInvEgg, 4, false, false);
     Mine().Add(kInvShot, 9, false, false);
-    Mine().Get(Mine().Find(kInvShot))->m_Flags.m_nBits = 0x5;
+    Mine().Get(Mine().Find(kInvShot))->m_Flags.Set(2, true);
     Mine().GenerateSnapshot();
     EXPECT_EQ(Mine().m_nSnapshotCount, 2);
     Mine().Remove(kInvEgg, 4);
@@ -250,7 +250,7 @@ TEST_F(WeaponInventoryTest, ASnapshotBringsBackCountsButNotFlags) {
     EXPECT_EQ(Mine().FindGetCount(kInvEgg), 4);
     EXPECT_EQ(Mine().FindGetCount(kInvShot), 9);
     EXPECT_EQ(Mine().FindGetCount(kInvCherry), 0);
-    EXPECT_EQ(Mine().Get(Mine().Find(kInvShot))->m_Flags.m_nBits, 0u);
+    EXPECT_FALSE(Mine().Get(Mine().Find(kInvShot))->m_Flags.Any());
     EXPECT_TRUE(Mine().HasSnapshot()) << "the snapshot stays";
     Mine().RestoreFromSnapshot();
     EXPECT_EQ(Mine().FindGetCount(kInvEgg), 4);
