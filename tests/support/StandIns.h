@@ -427,13 +427,6 @@ inline const HitRecordingPed::Hit& LastHit(const CPed& ped) { return HitRecordin
 // A prop's updates: how often, and the last time step.
 inline int PropUpdates(const CPropAnim& prop) { return prop.m_nInterimUpdates; }
 inline float LastPropUpdateSeconds(const CPropAnim& prop) { return prop.m_fInterimLastUpdateSeconds; }
-// The explosions cleared from areas: how often, and the last centre and radius.
-inline int ExplosionAreaClears() { return CExplosion::ms_nInterimAreaClears; }
-inline CVector LastExplosionAreaCentre() { return CExplosion::ms_vecInterimLastAreaCentre; }
-inline float LastExplosionAreaRadius() { return CExplosion::ms_fInterimLastAreaRadius; }
-inline float AccessoriesKnocked(const CPed& ped) {
-    return ped.m_pWeaponAccessoryContainer != nullptr ? ped.m_pWeaponAccessoryContainer->m_fInterimKnocked : 0.0f;
-}
 // A vehicle's car mission, whether it pursues and its siren.
 inline void SetCarMission(CVehicle& vehicle, int mission) { vehicle.m_autoPilot.m_nMission = mission; }
 inline bool InPursuit(const CVehicle& vehicle) { return vehicle.m_bInterimPursuit; }

@@ -7,6 +7,7 @@
 
 #include "engine/actiontree/ActionContext.h"
 #include "formats/AccessoryTable.h"
+#include "formats/WeaponAccessoryTable.h"
 #include "formats/ModelInfoFile.h"
 #include "formats/ObjectData.h"
 #include "formats/WorldData.h"
@@ -263,8 +264,8 @@ bool CGame::Initialise(const char* levelFile) {
     CColStore::GenerateAllBoundingBoxes();
     g_AccessoryManager.LoadAccessoryFile(Loading::AccessoriesUseModelIndex ? formats::kAccessoryNumberTableFile
                                                                               : formats::kAccessoryTableFile);
-    WeaponAccessoryManager::LoadWeaponAccessoryFile("Config/Dat/acswpn.dat");
-    WeaponAccessoryManager::MatchLookupToIndex();
+    g_WeaponAccessoryManager.LoadWeaponAccessoryFile(formats::kWeaponAccessoryTableFile);
+    g_WeaponAccessoryManager.MatchLookupToIndex();
     LiquidManager::LoadLiquidFile(formats::kLiquidsFile);
     CVehicleModelInfo::LoadVehicleColours();
     gMainHeap.PopMemId();
@@ -291,7 +292,7 @@ bool CGame::Initialise(const char* levelFile) {
     CWeapon::InitialiseWeapons();
     CWeapon::RegisterCB();
     g_AccessoryManager.Initialize();
-    WeaponAccessoryManager::Initialize();
+    g_WeaponAccessoryManager.Initialize();
     CPAnimModelInfo::InitPropButes();
     HUDWeapons::Initialize();
     cHUDItems::Init();

@@ -36,6 +36,7 @@
 #include "game/weapons/TargetingSystem.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponAccessoryContainer.h"
+#include "game/weapons/WeaponAccessoryManager.h"
 #include "game/weapons/WeaponInventory.h"
 #include "game/peds/AccessoryContainer.h"
 
@@ -111,6 +112,10 @@ CPed::CPed(unsigned int modelIndex, uint8_t createdBy) {
     m_pTargetingSystem = TakePedCompanion(CPools::ms_pTargetingSystemPool);
     m_pWeapon = new (std::nothrow) CWeapon;
     m_pWeaponAccessoryContainer = TakePedCompanion(CPools::ms_pWeaponAccessoryContainerPool);
+    if (m_pWeaponAccessoryContainer != nullptr) {
+        m_pWeaponAccessoryContainer->SetLegacyWeapon(m_pWeapon);
+        m_pWeaponAccessoryContainer->SetPed(this);
+    }
     m_pAccessoryContainer = new CAccessoryContainer;
     m_pAttitudeSet = TakePedCompanion(CPools::ms_pAttitudeSetPool);
     m_pMotionController = TakePedCompanion(CPools::ms_pMotionControllerPool);
@@ -145,6 +150,7 @@ CPed::CPed(unsigned int modelIndex, uint8_t createdBy) {
     Clear();
     if (m_pEffectKeeper != nullptr) m_pEffectKeeper->m_pOwner = this;
     if (hasModel) g_AccessoryManager.AddAccessoriesToEntity(this);
+    if (hasModel) g_WeaponAccessoryManager.AddWeaponAccessoriesToEntity(this, m_pWeaponAccessoryContainer);
     CPopulation::OnPedCreation(m_nModelIndex, IsAmbient());
     if (IsRegisteredAsPlayersGirlfriend()) SetAttitudeTo(PedTypeEnum::PLAYER1, AttitudeEnum::Adore);
     RefPtrIgnore::s_pIgnoreSelfReference = nullptr;
@@ -333,6 +339,7 @@ CPed::~CPed() {
     ReturnPedCompanion(CPools::ms_pAttitudeSetPool, m_pAttitudeSet);
     delete m_pAccessoryContainer;
     m_pAccessoryContainer = nullptr;
+    if (m_pWeaponAccessoryContainer != nullptr) m_pWeaponAccessoryContainer->KillAllWeaponAccessories();
     ReturnPedCompanion(CPools::ms_pWeaponAccessoryContainerPool, m_pWeaponAccessoryContainer);
     delete m_pWeapon;
     m_pWeapon = nullptr;

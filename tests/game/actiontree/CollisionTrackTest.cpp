@@ -10,6 +10,8 @@
 #include "game/anim/AnimationManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/weapons/PropAnim.h"
+#include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponAccessoryContainer.h"
 #include "game/peds/Accessory.h"
 #include "game/world/TempColModels.h"
 #include "game/world/WorldQueryFixture.h"
@@ -296,6 +298,8 @@ TEST_F(Blows, ATakenHitFillsTheHitRecordAndKnocksAccessories) {
         auto* cap = new CAccessory;
         cap->m_pWearer = kid;
         kid->m_pAccessoryContainer->AddAccessoryToEntity(cap);
+        ASSERT_NE(kid->m_pWeaponAccessoryContainer, nullptr);
+        const int sling = kid->m_pWeaponAccessoryContainer->AddWeaponAccessoryToEntity(new CWeapon);
         Load("track hit Collision text 32 \"punch_land\" s32 36 0 f32 64 7 f32 68 9 f32 76 2.5 f32 84 4\n"
              "bank Root {\n leaf Start play keep hit\n}\n");
         attacker->SetSpecial(0);
@@ -312,11 +316,13 @@ TEST_F(Blows, ATakenHitFillsTheHitRecordAndKnocksAccessories) {
             EXPECT_EQ(kid->m_pAccessoryContainer->GetNumberOfAccessories(), 0);
             EXPECT_EQ(cap->GetWearer(), nullptr);
             delete cap;
-            EXPECT_FLOAT_EQ(standins::AccessoriesKnocked(*kid), 2.5f);
+            EXPECT_EQ(kid->m_pWeaponAccessoryContainer->GetWeaponAccessory(sling), nullptr)
+                << "the carried weapon is knocked off too";
             EXPECT_FLOAT_EQ(attacker->m_fSpecialCharge, 4.0f);
         } else {
             EXPECT_EQ(record.m_HitSound[1], -1);
             EXPECT_EQ(kid->m_pAccessoryContainer->GetAccessory(0), cap);
+            EXPECT_NE(kid->m_pWeaponAccessoryContainer->GetWeaponAccessory(sling), nullptr);
             EXPECT_FLOAT_EQ(attacker->m_fSpecialCharge, 0.0f);
         }
         attacker->GetActionController()->Kill();
