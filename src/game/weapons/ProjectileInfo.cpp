@@ -325,6 +325,7 @@ CEntity* CProjectileInfo::AddProjectileFromIpl(int model, const CVector& positio
 // The frame.
 
 void CProjectileInfo::ProcessProjectileCollision() {
+    MARROWFEN_TRACE("CProjectileInfo::ProcessProjectileCollision");
     for (int i = 0; i < kNumProjectiles; ++i) {
         CProjectile* p = ms_apProjectile[i];
         if (!ms_aProjectileInfo[i].m_bActive || p == nullptr) continue;

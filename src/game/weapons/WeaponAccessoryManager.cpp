@@ -149,6 +149,8 @@ void WeaponAccessoryManager::MatchLookupToIndex() {
     m_nNumPairs = kept;
 }
 
+void WeaponAccessoryManager::Initialize() { MARROWFEN_TRACE("WeaponAccessoryManager::Initialize"); }
+
 int WeaponAccessoryManager::SocketIndex(const AM_RenObj* object, int name) const {
     const char* text = m_names.GetEntry(name);
     if (object == nullptr || object->m_pModel == nullptr || text == nullptr) return -1;

@@ -52,7 +52,7 @@ public:
     // The model indices of the names; a pair naming no model is left out
     // (said once).
     void MatchLookupToIndex();
-    void Initialize() {}
+    void Initialize();
     // Gives a ped its carried weapons by chance, season and place.
     void AddWeaponAccessoriesToEntity(CEntity* ped, CWeaponAccessoryContainer* container);
     // One carried weapon; the slot, or -1 when the container is full.

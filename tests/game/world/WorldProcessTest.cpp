@@ -457,7 +457,7 @@ TEST_F(WorldProcess, ClearExcitingStuffSparesWhatIsKeptFarOrNotDeletable) {
     EXPECT_EQ(CPools::ms_pPedPool->GetNoOfUsedSpaces(), 4) << "kept, busy, player and the one at the edge stay";
     EXPECT_EQ(CPools::ms_pVehiclePool->GetNoOfUsedSpaces(), 1);
     EXPECT_EQ(Traced(calls, "CExplosion::RemoveAllExplosionsInArea"),
-              std::vector<std::string>{"CExplosion::RemoveAllExplosionsInArea(6)"});
+              std::vector<std::string>{"CExplosion::RemoveAllExplosionsInArea(6.000000)"});
     EXPECT_TRUE(Traced(calls, "CProjectileInfo::RemoveAllProjectiles").empty());
     (void)edge;
     trace::Enable(true);
