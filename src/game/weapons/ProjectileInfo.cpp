@@ -177,10 +177,10 @@ CMatrix CProjectileInfo::LaunchOrientation(int model, const CVector& velocity, b
         m.SetForward(forward);
         m.SetRight(CrossProduct(forward, vertical));
     } else if (straightDown) {
-        // The straight-up rows with forward along the fall.
+        // The straight-up rows with forward negated (along the fall).
         m.SetRight(CVector(1, 0, 0));
         m.SetForward(d);
-        m.SetUp(CVector(0, -1, 0));
+        m.SetUp(CVector(0, 1, 0));
     } else {
         const CVector right = CrossProduct(d, vertical);
         m.SetForward(d);

@@ -87,7 +87,7 @@ TEST_F(ProjectileTable, TheLaunchOrientation) {
     const int fountain = MI_WEAPON_FIREWORKFOUNTAIN;
     const Case cases[] = {
         {"a ball straight up", kPebble, {0, 0, 2}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {"straight down", kPebble, {0, 0, -1}, {1, 0, 0}, {0, 0, -1}, {0, -1, 0}},
+        {"straight down: the straight-up rows, forward negated", kPebble, {0, 0, -1}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
         {"along x", kPebble, {3, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
         {"no direction: the owner's heading", kPebble, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
     };
