@@ -494,8 +494,25 @@ TEST_F(Bike, TheScootersLightsFollowTheHourAndTheFog) {
     EXPECT_EQ(s->m_vehicleFlags & CVehicle::kFlagLightsOn, 0);
 }
 
-TEST_F(Bike, RidesTheStreetUpTheKerbAndComesToRest) {
+// Eastwards along the main street: a kerb stone across the road 5 m ahead,
+// then a ramp rising 1 m over 15 m.
+TEST_F(Bike, RidesTheStreetOverAKerbAndUpASlope) {
     LoadTown();
+    coltest::ModelDesc kerb;
+    kerb.boxes.push_back(coltest::Box({-0.15f, -4.0f, 0.0f}, {0.15f, 4.0f, 0.08f}));
+    auto kerbModel = coltest::MakeModel(kerb);
+    CModelInfo::AddSimpleModel(11991, "bikekerb")->SetColModel(kerbModel->col, false);
+    Stand(11991, CVector(-50.0f, kBikeStreet.y, 0.0f), 0.0f);
+    coltest::ModelDesc ramp;
+    const float x0 = 0.0f, x1 = 15.0f, y0 = -4.0f, y1 = 4.0f, h = 1.0f;
+    ramp.triangles.push_back({{x0, y0, 0.0f}, {x0, y1, 0.0f}, {x1, y0, h}, 0});
+    ramp.triangles.push_back({{x1, y0, h}, {x0, y1, 0.0f}, {x1, y1, h}, 0});
+    ramp.triangles.push_back({{x1, y0, h}, {x1, y1, h}, {x1 + 20.0f, y0, h}, 0});
+    ramp.triangles.push_back({{x1 + 20.0f, y0, h}, {x1, y1, h}, {x1 + 20.0f, y1, h}, 0});
+    auto rampModel = coltest::MakeModel(ramp);
+    CModelInfo::AddSimpleModel(11992, "bikeramp")->SetColModel(rampModel->col, false);
+    Stand(11992, CVector(-44.0f, kBikeStreet.y, 0.0f), 0.0f);
+
     CBike* b = Make(CREATOR_AMBIENT);
     b->PlaceOnGround(kBikeStreet.x, kBikeStreet.y, kBikeStreet.z, kBikeFacingEast);
     CWorld::Add(b);
@@ -503,16 +520,26 @@ TEST_F(Bike, RidesTheStreetUpTheKerbAndComesToRest) {
     for (int frame = 0; frame < 60; ++frame) Step(*b);
     EXPECT_EQ(b->m_wheelsOnGround, 2);
     EXPECT_GT(b->GetUpVector().z, 0.95f);
-    // Ridden on status 1 the rider's pedals drive it east along the road.
+    const float restZ = b->GetPosition().z;
+    // Ridden on status 1 the rider's pedals drive it east.
     Ride(b);
     b->SetStatus(1);
-    const CVector start = b->GetPosition();
-    for (int frame = 0; frame < 100; ++frame) Step(*b, 1.0f);
-    EXPECT_GT(b->GetPosition().x - start.x, 2.0f) << "it rode east";
-    EXPECT_GT(b->GetUpVector().z, 0.9f) << "upright";
+    float lowestUp = 1.0f, highest = restZ;
+    bool pitchedUp = false;
+    for (int frame = 0; frame < 300 && b->GetPosition().x < -32.0f; ++frame) {
+        Step(*b, 1.0f);
+        lowestUp = std::min(lowestUp, b->GetUpVector().z);
+        highest = std::max(highest, b->GetPosition().z);
+        pitchedUp = pitchedUp || (b->GetPosition().x > -42.0f && b->GetForwardVector().z > 0.03f);
+    }
+    EXPECT_GT(b->GetPosition().x, -40.0f) << "over the kerb and onto the ramp";
+    EXPECT_NEAR(b->GetPosition().y, kBikeStreet.y, 1.0f) << "straight on";
+    EXPECT_GT(lowestUp, 0.9f) << "upright all the way";
+    EXPECT_TRUE(pitchedUp) << "nose up on the slope";
+    EXPECT_GT(highest, restZ + 0.3f) << "it climbed";
     EXPECT_NE(b->Rider(), nullptr);
     // Let go, it rolls to a stop.
-    for (int frame = 0; frame < 400; ++frame) Step(*b);
+    for (int frame = 0; frame < 600; ++frame) Step(*b);
     EXPECT_LT(b->m_vecMoveSpeed.Magnitude(), 0.01f);
 }
 
