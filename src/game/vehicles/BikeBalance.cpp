@@ -199,8 +199,10 @@ void CBike::UpdatePowerSlide() {
         return;
     }
     if (!wheelDown) return;
-    CVector along = m_vecMoveSpeed;
-    if (along.MagnitudeSqr() > 0.0f) along.Normalize();
+    // Divided by its length: the vector's own normalising leaves slow speeds
+    // as they are.
+    const float speed = m_vecMoveSpeed.Magnitude();
+    const CVector along = speed > 0.0f ? m_vecMoveSpeed / speed : CVector(0.0f, 0.0f, 0.0f);
     const CVector forward = GetForwardVector();
     const float d = DotProduct(along, forward);
     const float F = 0.5f * ts * 0.09f * m_fMass * std::clamp(speed2 / 0.2f, 0.5f, 1.0f);
