@@ -994,36 +994,36 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_fMaxYaw, 64, 120.0f)                      \
     F(C, F32, m_fMinYaw, 68, -120.0f)
 
-#define MF_TUNING_FIELDS_BikeButes(F, A, C)  \
-    F(C, F32, m_f24, 24, 0.2f)               \
-    F(C, F32, m_f28, 28, 0.6f)               \
-    F(C, F32, m_f32, 32, 1000.0f)            \
-    F(C, F32, m_f36, 36, 0.01f)              \
-    F(C, F32, m_f40, 40, 0.7f)               \
-    F(C, F32, m_f44, 44, 0.2f)               \
-    F(C, F32, m_f48, 48, 4.0f)               \
-    F(C, F32, m_f52, 52, 45.0f)              \
-    F(C, F32, m_f56, 56, 0.2f)               \
-    F(C, F32, m_f60, 60, 0.2f)               \
-    F(C, F32, m_f64, 64, 3.0f)               \
-    F(C, F32, m_f68, 68, 0.2f)               \
-    F(C, F32, m_f72, 72, 0.08f)              \
-    F(C, F32, m_f76, 76, 0.1f)               \
-    F(C, F32, m_f80, 80, 0.2f)               \
-    F(C, F32, m_f84, 84, 0.3f)               \
-    F(C, F32, m_f88, 88, 0.04f)              \
-    F(C, F32, m_f92, 92, 1.15f)              \
-    F(C, F32, m_f96, 96, 0.5f)               \
-    F(C, F32, m_f100, 100, 0.5f)             \
-    F(C, F32, m_f104, 104, 0.08f)            \
-    F(C, F32, m_f108, 108, 0.01f)            \
-    F(C, F32, m_f112, 112, 0.08f)            \
-    F(C, F32, m_f116, 116, 0.01f)            \
-    F(C, F32, m_f120, 120, 0.18f)            \
-    F(C, F32, m_f124, 124, 0.0f)             \
-    F(C, F32, m_f128, 128, 0.0f)             \
-    F(C, F32, m_f132, 132, 250.0f)           \
-    F(C, F32, m_f136, 136, 72.0f)
+#define MF_TUNING_FIELDS_BikeButes(F, A, C)           \
+    F(C, F32, m_fCrashImpactSpeed, 24, 0.2f)          \
+    F(C, F32, m_f28, 28, 0.6f)                        \
+    F(C, F32, m_f32, 32, 1000.0f)                     \
+    F(C, F32, m_fSprintDecay, 36, 0.01f)              \
+    F(C, F32, m_fMinSprintSpeedFraction, 40, 0.7f)    \
+    F(C, F32, m_fSprintBoost, 44, 0.2f)               \
+    F(C, F32, m_f48, 48, 4.0f)                        \
+    F(C, F32, m_f52, 52, 45.0f)                       \
+    F(C, F32, m_fSteerRateOut, 56, 0.2f)              \
+    F(C, F32, m_fSteerRateBack, 60, 0.2f)             \
+    F(C, F32, m_fLeanPerSteer, 64, 3.0f)              \
+    F(C, F32, m_f68, 68, 0.2f)                        \
+    F(C, F32, m_f72, 72, 0.08f)                       \
+    F(C, F32, m_f76, 76, 0.1f)                        \
+    F(C, F32, m_f80, 80, 0.2f)                        \
+    F(C, F32, m_fMaxLean, 84, 0.3f)                   \
+    F(C, F32, m_fFallenDrag, 88, 0.04f)               \
+    F(C, F32, m_fDownhillSpeedFactor, 92, 1.15f)      \
+    F(C, F32, m_fStickDeadZoneX, 96, 0.5f)            \
+    F(C, F32, m_fStickDeadZoneY, 100, 0.5f)           \
+    F(C, F32, m_fAirYawGain, 104, 0.08f)              \
+    F(C, F32, m_fAirYawDamping, 108, 0.01f)           \
+    F(C, F32, m_fAirPitchGain, 112, 0.08f)            \
+    F(C, F32, m_fAirPitchDamping, 116, 0.01f)         \
+    F(C, F32, m_fPowerSlideMinSpeed, 120, 0.18f)      \
+    F(C, F32, m_fDamagePointsMin, 124, 0.0f)          \
+    F(C, F32, m_fDamageSpeedMin, 128, 0.0f)           \
+    F(C, F32, m_fDamagePointsMax, 132, 250.0f)        \
+    F(C, F32, m_fDamageSpeedMax, 136, 72.0f)
 
 #define MF_TUNING_FIELDS_TrafficButes(F, A, C) \
     F(C, S32, m_nStuckCarCount, 24, 2)         \

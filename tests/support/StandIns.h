@@ -540,10 +540,4 @@ inline void LayRail(CPropAnim& prop, RailPointList& rail, std::initializer_list<
     prop.m_pInterimRailPointList = &rail;
 }
 inline const Point* RailPoint(const RailPointList& rail, int i) { return &rail.m_aInterimPoints[i]; }
-// The game times of a vehicle's last two jolts.
-inline void SetJoltTimes(CVehicle& vehicle, uint32_t a, uint32_t b) {
-    vehicle.m_anInterimJoltTimes[0] = a;
-    vehicle.m_anInterimJoltTimes[1] = b;
-}
-
 }  // namespace standins

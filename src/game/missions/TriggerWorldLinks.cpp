@@ -6,7 +6,10 @@
 #include "game/peds/PlayerPed.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
+#include "game/streaming/VehicleModelInfo.h"
 #include "game/vehicles/Automobile.h"
+#include "game/vehicles/Bike.h"
+#include "game/vehicles/HandlingDataMgr.h"
 #include "game/world/World.h"
 
 namespace {
@@ -39,6 +42,15 @@ CPed* GameCreatePed(int model, const CVector& position, float heading) {
 
 CVehicle* GameCreateVehicle(int model, const CVector& position, float heading) {
     if (CPools::ms_pVehiclePool == nullptr) return nullptr;
+    // A two-wheeler's description makes a bike, standing on the ground.
+    const CVehicleModelInfo* mi = CVehicleModelInfo::GetVehicleModelInfo(model);
+    if (mi != nullptr && mi->m_vehicleClass == 1 && mi->m_handlingId >= cHandlingDataMgr::kFirstBike) {
+        auto* bike = new CBike(model, CREATOR_SCRIPT);
+        if (bike == nullptr) return nullptr;
+        bike->PlaceOnGround(position.x, position.y, position.z, heading);
+        CWorld::Add(bike);
+        return bike;
+    }
     auto* vehicle = new CAutomobile();
     if (vehicle == nullptr) return nullptr;
     vehicle->m_nModelIndex = static_cast<int16_t>(model);

@@ -16,6 +16,7 @@
 #include "game/peds/PedCategories.h"
 #include "game/peds/PedFlags.h"
 #include "game/streaming/PedModelInfo.h"
+#include "game/vehicles/Bike.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/visuals/Skidmarks.h"
 
@@ -148,10 +149,10 @@ bool CPed::CollideWithPedAndPush(CEntity* other, CColModel* otherModel, CMatrix&
     m_vecPushTarget = contact.m_point + away;
     m_vecPushTarget.z = to.pos.z;
     ProcessPedCollision(true, false);
-    // interim(game/vehicles): a bike's hit reaction to the collision only
-    // names itself.
-    if (m_pMyVehicle != nullptr && m_pMyVehicle->m_vehicleType == 1) {
-        MARROWFEN_TRACE("CBike::EvaluateCollisionHitReaction", m_vecMoveSpeed.Magnitude());
+    // A ped walking into a bike: the bike weighs the hit on him.
+    if (auto* bike = other->IsBike() ? dynamic_cast<CBike*>(other) : nullptr; bike != nullptr) {
+        contact.m_pEntity = this;
+        bike->EvaluateCollisionHitReaction(bike->m_vecMoveSpeed, &contact, false);
     }
     return true;
 }

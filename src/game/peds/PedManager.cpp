@@ -28,6 +28,7 @@
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/PedModelInfo.h"
+#include "game/vehicles/Bike.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/PtrNode.h"
@@ -341,8 +342,9 @@ void CPedManager::ShutDownPeds() {
         if (ped->IsPlayer()) return;
         CVehicle* vehicle = ped->m_pMyVehicle;
         if (ped->m_nCreatedBy == 2 && vehicle != nullptr) {
-            // interim(game/vehicles): vehicles keep no cruise speed and a
-            // bike has no idle animation yet; the vehicle stays as it is.
+            // A script's rider stays on; his bike goes back to its base pose.
+            // interim(game/vehicles): vehicles keep no cruise speed yet.
+            if (auto* bike = dynamic_cast<CBike*>(vehicle)) bike->PlayIdleAnimation();
             return;
         }
         if (vehicle != nullptr) vehicle->m_seatList.RemoveDriver();

@@ -13,6 +13,14 @@ const PlayerButes& PlayerButes::Current() {
     return defaults;
 }
 
+const BikeButes& BikeButes::Current() {
+    if (s_pBikeButes != nullptr) return *s_pBikeButes;
+    static BikeButes defaults;
+    static const bool reset = (defaults.Reset(), true);
+    (void)reset;
+    return defaults;
+}
+
 AT_BUTES_STATICS(DebugPlayerButes);
 
 MF_TUNING_DEFINE(DebugPlayerButes);

@@ -150,6 +150,9 @@ public:
 
     MF_TUNING_MEMBERS(BikeButes)
 
+    // The loaded record, or the defaults before the tree is loaded.
+    static const BikeButes& Current();
+
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
     static BikeButes* s_pBikeButes;

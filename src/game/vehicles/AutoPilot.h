@@ -15,6 +15,9 @@ public:
     int32_t m_nTempAction = 0;
     uint32_t m_nTimeOfLastReasonToStop = 0;
     bool m_bStraightToTarget = false;
+    // Slowed this frame behind a car or for a ped (the horn sounds).
+    bool m_bSlowedForCar = false;
+    bool m_bSlowedForPed = false;
     int32_t m_nTargetRadius = 0;
     uint8_t m_nCruiseSpeed = 0;
     float m_fCurveSpeed = 0.0f;

@@ -8,29 +8,28 @@
 #include "game/tuning/PedButes.h"
 
 void BalanceMeter::Reset() {
-    m_fAngle = 0.0f;
-    m_fAngularSpeed = 0.0f;
-    m_fInstability = m_fInitialInstability;
-    m_fAngularSpeed += m_fTippingAngle * CGeneral::GetRandomNumberInRange(-m_fStartPush, m_fStartPush);
+    m_tiltAngle = 0.0f;
+    m_tiltSpeed = 0.0f;
+    m_tiltSpeed += m_balancedRange * CGeneral::GetRandomNumberInRange(-m_startKick, m_startKick);
 }
 
 void BalanceMeter::Update(float input) {
-    // The game's time step counts 20 ms units.
-    const float step = CTimer::ms_fTimeStep / 50.0f;
-    if (!(step > 0.0f)) return;
-    m_fAngularSpeed += m_fInstability * std::tan(m_fAngle);
-    m_fInstability = std::min(m_fInstability + m_fInstabilityGrowth * step, m_fMaxInstability);
-    const float before = m_fAngle;
-    m_fAngle += input * PlayerButes::Current().m_fBalanceInputGain * m_fInstability * step;
-    m_fAngle += m_fAngularSpeed * step;
-    m_fAngularSpeed = (m_fAngle - before) / step;
+    const float ts = CTimer::ms_fTimeStep;
+    const float before = m_tiltAngle;
+    m_tiltSpeed += m_fallStrength * std::tan(m_tiltAngle);
+    m_fallStrength = std::min(m_fallStrength + m_fallStrengthRate * ts, m_maxFallStrength);
+    m_tiltAngle += input * PlayerButes::Current().m_fBalanceInputGain * m_fallStrength * ts;
+    m_tiltAngle += m_tiltSpeed * ts;
+    if (std::fabs(m_tiltAngle) >= kTiltLimit) m_tiltAngle = std::copysign(kTiltLimit, m_tiltAngle);
+    m_tiltSpeed = ts != 0.0f ? (m_tiltAngle - before) / ts : 0.0f;
 }
 
 float BalanceMeter::GetBalance() const {
-    return m_fTippingAngle != 0.0f ? m_fAngle / (0.5f * m_fTippingAngle) : 0.0f;
+    return m_balancedRange != 0.0f ? m_tiltAngle / (0.5f * m_balancedRange) : 0.0f;
 }
 
 bool BalanceMeter::GetIsBalanced() const {
+    if (std::fabs(m_tiltAngle) >= kTiltLimit) return false;
     const float balance = GetBalance();
     return balance > -1.0f && balance < 1.0f;
 }

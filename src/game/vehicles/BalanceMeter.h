@@ -1,29 +1,33 @@
 #pragma once
-// The player's balance meter on a bike: a lean that tips further the more
-// it leans, against which the rider steers.
-// interim(game/vehicles): the bike does not feed the meter yet; only the
-// tracks that drive it from a node use it.
+// The player's balance meter: a tilt that keeps falling away from upright,
+// faster the further it leans and the longer the balancing lasts, against
+// which the player pushes. A balancing track configures and drives it; the
+// bike's power slide only asks whether it is active.
 
 class BalanceMeter {
 public:
-    // Lean and its speed back to 0, then a random push of up to
-    // +-startPush times the tipping angle.
+    // The tilt stops at a right angle either side, where its tangent would
+    // flip sign; reaching it ends the move unbalanced.
+    static constexpr float kTiltLimit = 1.5707963f;
+
+    BalanceMeter() = default;
+    // Upright and still, then a random kick of up to +-m_startKick times
+    // the balanced range. The fall strength is left as the track set it.
     void Reset();
-    // One step of the game clock with the rider's input (-1 .. 1).
+    // One frame with the player's push (-1 .. 1, positive adds tilt).
     void Update(float input);
-    // The lean within half the tipping angle either way.
+    // Strictly inside half the balanced range either side, and not at the
+    // tilt limit.
     bool GetIsBalanced() const;
-    // The lean as a share of half the tipping angle (0 for no angle).
+    // The tilt as a share of half the balanced range (0 for no range).
     float GetBalance() const;
 
-    bool m_bActive = false;
-    float m_fTippingAngle = 0.0f;  // radians
-    float m_fInitialInstability = 0.0f;
-    float m_fStartPush = 0.0f;
-    float m_fKept = 0.0f;
-    float m_fMaxInstability = 0.0f;
-    float m_fInstabilityGrowth = 0.0f;
-    float m_fInstability = 0.0f;
-    float m_fAngle = 0.0f;
-    float m_fAngularSpeed = 0.0f;
+    bool m_isActive = false;
+    float m_fallStrength = 0.0f;
+    float m_balancedRange = 0.0f;  // radians, full width
+    float m_startKick = 0.0f;
+    float m_maxFallStrength = 0.0f;
+    float m_fallStrengthRate = 0.0f;  // per time-step unit
+    float m_tiltAngle = 0.0f;         // radians, 0 upright
+    float m_tiltSpeed = 0.0f;         // radians per time-step unit
 };

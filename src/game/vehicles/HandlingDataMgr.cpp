@@ -11,6 +11,7 @@
 #include "base/Trace.h"
 #include "game/core/GameState.h"
 #include "game/vehicles/Automobile.h"
+#include "game/vehicles/Bike.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/TempColModels.h"
 
@@ -274,9 +275,8 @@ void cHandlingDataMgr::ModifyHandlingValue(CVehicle* vehicle, const tVehicleType
     default: break;
     }
     if (suspension) {
-        // interim(game/vehicles): two-wheelers have no class of their own
-        // yet; only a car rebuilds its suspension lines.
         if (auto* car = dynamic_cast<CAutomobile*>(vehicle)) car->SetupSuspensionLines();
+        if (auto* bike = dynamic_cast<CBike*>(vehicle)) bike->SetupSuspensionLines(false);
         CTempColModels::Initialise();
     }
     ConvertDataToGameUnits(r);

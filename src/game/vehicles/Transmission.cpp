@@ -4,6 +4,7 @@
 
 #include "base/Timer.h"
 #include "game/core/MinigameService.h"
+#include "game/vehicles/Bike.h"
 #include "game/vehicles/Vehicle.h"
 
 namespace {
@@ -80,7 +81,8 @@ float cTransmission::DriveFromFactor(float b, float gas, float velocity, CVehicl
     if (hillFactor > 0.0f) {
         const float slope = vehicle->GetForwardVector().z;
         const float gravity = vehicle->GetGravityForce();
-        const bool hopping = vehicle->m_vehicleType == VEHICLE_TYPE_BIKE && vehicle->m_fInterimHop > 0.01f;
+        const auto* bike = vehicle->m_vehicleType == VEHICLE_TYPE_BIKE ? dynamic_cast<const CBike*>(vehicle) : nullptr;
+        const bool hopping = bike != nullptr && bike->m_hop > 0.01f;
         if (slope > 0.01f && (gas > 0.1f || hopping)) {
             acceleration += hillFactor * slope * gravity * CTimer::ms_fTimeStep;
         } else if (slope > 0.01f && gas > -0.01f &&

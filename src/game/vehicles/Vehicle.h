@@ -211,7 +211,8 @@ public:
     float m_frontGroundZ = 0.0f;
     float m_rearGroundZ = 0.0f;
     int32_t m_doorLock = 1;
-    CPedPtr m_pOwner;
+    // The owner, a ped held as an entity.
+    CEntityPtr m_pOwner;
     float m_groundOffset = 0.5f;
     float m_steerInput = 0.0f;
     float m_accelerationMult = 1.0f;
@@ -239,10 +240,6 @@ public:
     // until the car AI drives a chase.
     bool m_bInterimPursuit = false;
 
-    // interim(game/vehicles): the game times (ms) of the vehicle's last two
-    // jolts, which knock its rider's balance; nothing records them yet.
-    uint32_t m_anInterimJoltTimes[2] = {};
-
     // interim(game/vehicles): what warps into and out of vehicles read and
     // set of the car and the bike: the passenger limit, the entered bit and
     // occupancy byte, and a bike's rider count with the rider-detached bit.
@@ -251,14 +248,13 @@ public:
     uint8_t m_nOccupancy = 0;
     bool m_bRiderDetached = false;
     int32_t m_nNumRiders = 0;
-    void AddRider(CPed* ped);
+    virtual void AddRider(CPed* ped);
 
     // interim(game/vehicles): what the vehicle conditions read of a car and
     // a bike until the car and bike physics keep them: plain fields that
     // tests and scripts set. The time since pedalling counts from the game
     // clock; a bike's steering limit is a fixed 45 degrees; a bike's hop
-    // strength (the transmission's hill help reads it) and whether its
-    // wheels are lifted (the collision shifts read it).
+    // strength and lifted wheels are the bike's own.
     float m_fDriveForce = 0.0f;
     uint8_t m_nVehicleStateFlags = 0;  // bit 0x08 loosens the bike's wheel test
     float m_afWheelCompression[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -266,8 +262,6 @@ public:
     bool m_bPadlocked = false;
     RefPtr<CPed> m_pClaimer;
     uint32_t m_nLastPedallingTime = 0;
-    float m_fInterimHop = 0.0f;
-    bool m_bInterimWheelsLifted = false;
     int GetTimeSinceLastPedalling() const;
     float GetMaxTurnAngleAtCurrentSpeed() const { return 45.0f; }
 };

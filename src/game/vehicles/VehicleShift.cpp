@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "game/vehicles/Bike.h"
 #include "game/collision/ColModel.h"
 #include "game/core/GameTime.h"
 #include "game/vehicles/Vehicle.h"
@@ -35,7 +36,8 @@ CColPoint NearestContact(CVehicle& vehicle, CMatrix& from, bool sectorFlag) {
 }
 
 bool LiftedOrOnSide(const CVehicle& bike) {
-    return bike.m_bInterimWheelsLifted || bike.GetUpVector().z < kLyingOnSide;
+    const auto* asBike = dynamic_cast<const CBike*>(&bike);
+    return (asBike != nullptr && asBike->m_wheelsLifted) || bike.GetUpVector().z < kLyingOnSide;
 }
 
 void Restore(CVehicle& vehicle, unsigned flags, const CVector& move, const CVector& turn) {

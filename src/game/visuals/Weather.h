@@ -8,6 +8,8 @@ public:
     static void Update();
     // How wet the roads are, 0 to 1.
     static inline float WetRoads = 0.0f;
+    // interim(game/visuals): how foggy it is, 0 to 1; nothing sets it yet.
+    static inline float Foggyness = 0.0f;
     // interim(game/visuals): the current weather type; nothing changes it
     // yet (tests set it).
     static inline int16_t WeatherType = 0;

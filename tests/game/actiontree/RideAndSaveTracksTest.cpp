@@ -145,10 +145,10 @@ TEST(BalanceMeterTrack, ThePlayerTipsOverAndTheMeterIsPutAway) {
     track.m_bPublish = 1;
     track.Begin(&rig.context);
     BalanceMeter& meter = rig.player.m_BalanceMeter;
-    EXPECT_TRUE(meter.m_bActive);
-    EXPECT_NEAR(meter.m_fTippingAngle, 20.0f * 3.14159265f / 180.0f, 1e-6f);
-    EXPECT_EQ(meter.m_fAngle, 0.0f);
-    meter.m_fAngle = 0.45f * meter.m_fTippingAngle;
+    EXPECT_TRUE(meter.m_isActive);
+    EXPECT_NEAR(meter.m_balancedRange, 20.0f * 3.14159265f / 180.0f, 1e-6f);
+    EXPECT_EQ(meter.m_tiltAngle, 0.0f);
+    meter.m_tiltAngle = 0.45f * meter.m_balancedRange;
     int updates = 0;
     bool running = true;
     while (running && updates < 10000) {
@@ -162,7 +162,7 @@ TEST(BalanceMeterTrack, ThePlayerTipsOverAndTheMeterIsPutAway) {
     EXPECT_GT(updates, 1);
     EXPECT_GE(meter.GetBalance(), 1.0f);
     track.End();
-    EXPECT_FALSE(meter.m_bActive);
+    EXPECT_FALSE(meter.m_isActive);
 
     // Another ped only sways the value.
     CPed ped;

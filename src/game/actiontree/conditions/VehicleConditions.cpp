@@ -272,7 +272,7 @@ bool ConditionTargetVehicleOwnerDifferentFaction::Match(ActionContext* context) 
         constexpr int kAdore = 4;
         return driver->GetPedType() != ped->GetPedType() && ped->GetAttitudeTo(driver->GetPedType()) != kAdore;
     }
-    const CPed* owner = vehicle->m_pOwner.Get();
+    const CPed* owner = GetEntityAsPed(vehicle->m_pOwner.Get());
     return !(owner != nullptr && owner != ped && owner->GetPedType() == ped->GetPedType());
 }
 

@@ -23,6 +23,7 @@
 #include "game/missions/MissionMgr.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
+#include "game/vehicles/Bike.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/visuals/ChannelFilter.h"
 #include "game/world/World.h"
@@ -511,26 +512,25 @@ bool BalanceMeterTrack::Begin(ActionContext* context) {
     CPlayerPed* player = Player();
     if (player == nullptr) return true;
     BalanceMeter& meter = player->m_BalanceMeter;
-    meter.m_fTippingAngle = m_fTippingDegrees * 3.14159265f / 180.0f;
-    meter.m_fInitialInstability = m_fInitialInstability;
-    meter.m_fStartPush = m_fStartPush;
-    meter.m_fKept = m_fKept;
-    meter.m_fInstabilityGrowth = m_fInstabilityGrowth;
-    meter.m_fMaxInstability = m_fMaxInstability;
+    meter.m_balancedRange = m_fTippingDegrees * 3.14159265f / 180.0f;
+    meter.m_fallStrength = m_fInitialInstability;
+    meter.m_startKick = m_fStartPush;
+    meter.m_fallStrengthRate = m_fInstabilityGrowth;
+    meter.m_maxFallStrength = m_fMaxInstability;
     meter.Reset();
-    meter.m_bActive = true;
+    meter.m_isActive = true;
     return true;
 }
 
 // Against the lean while the bike has just been jolted, otherwise the pad;
 // an axis other than the two steers nothing.
 float BalanceMeterTrack::RiderInput(const CPlayerPed& player) const {
-    const CVehicle* bike = player.m_pMyVehicle;
+    const CBike* bike = dynamic_cast<const CBike*>(player.m_pMyVehicle.Get());
     const uint32_t now = CTimer::m_snTimeInMilliseconds;
     if (bike != nullptr) {
-        const uint32_t a = bike->m_anInterimJoltTimes[0], b = bike->m_anInterimJoltTimes[1];
+        const uint32_t a = bike->m_lastPedalTime, b = bike->m_prevPedalTime;
         if (Within(a, now, kBalanceJoltMs) && Within(b, now, kBalanceJoltMs) && Within(a, b, kBalanceJoltMs))
-            return player.m_BalanceMeter.m_fAngle < 0.0f ? 1.0f : -1.0f;
+            return player.m_BalanceMeter.m_tiltAngle < 0.0f ? 1.0f : -1.0f;
     }
     if (m_InputAxis == 0) return Platform_GetUserInputState(static_cast<UserInput::Type>(kBalanceSteerControl), 0);
     if (m_InputAxis == 1) return -Platform_GetUserInputState(static_cast<UserInput::Type>(kBalanceLeanControl), 0);
@@ -555,6 +555,6 @@ bool BalanceMeterTrack::Update(float) {
 }
 
 bool BalanceMeterTrack::End() {
-    if (CPlayerPed* player = Player()) player->m_BalanceMeter.m_bActive = false;
+    if (CPlayerPed* player = Player()) player->m_BalanceMeter.m_isActive = false;
     return true;
 }

@@ -1,0 +1,194 @@
+// What a bike shows around itself each frame: brake and riding-surface
+// effects, air-trick trails, skid marks, exhaust, shadow and the lights of
+// the scooter and the police bike; and the bike's own drawing.
+#include <algorithm>
+#include <cmath>
+
+#include "base/General.h"
+#include "base/Trace.h"
+#include "game/core/CameraService.h"
+#include "game/core/CutsceneActivity.h"
+#include "game/core/GameState.h"
+#include "game/core/GameTime.h"
+#include "game/effects/EffectDefinitionManager.h"
+#include "game/effects/EffectManager.h"
+#include "game/effects/MotionBlurManager.h"
+#include "game/vehicles/Bike.h"
+#include "game/vehicles/HandlingDataMgr.h"
+#include "game/visuals/Skidmarks.h"
+#include "game/visuals/Weather.h"
+
+namespace {
+
+// Ride-surface effects in the cache's order.
+const char* const kRideSurfaceNames[4] = {"BikeOnGrass", "BikeOnSand", "BikeOnDirt", "BikeOnBigWet"};
+int32_t g_RideSurfaceEffectIDs[4] = {-1, -1, -1, -1};
+int32_t g_BikeBrakeEffectID = -1;
+int32_t g_BikeBrakeSnowEffectID = -1;
+
+constexpr int kSurfaceDirt = 2;
+constexpr int kSurfaceGrass = 3;
+constexpr int kSurfaceSand = 27;
+constexpr uint8_t kSurfaceShallowWater = 30;
+
+bool Outdoors() { return CGameState::IsOutSide(CGameState::currArea); }
+bool SnowSeasonOutdoors() { return GameTime().CurrentSeason() == 2 && Outdoors(); }
+
+}  // namespace
+
+void CBike::SetUpEffectIDCache() {
+    if (g_RideSurfaceEffectIDs[0] == -1) {
+        for (int i = 0; i < 4; ++i) {
+            g_RideSurfaceEffectIDs[i] = EffectDefinitionManager::GetEffectIdentifierFromCharString(kRideSurfaceNames[i]);
+        }
+    }
+    g_BikeBrakeEffectID = EffectDefinitionManager::GetEffectIdentifierFromCharString("BikeBrake");
+    g_BikeBrakeSnowEffectID = EffectDefinitionManager::GetEffectIdentifierFromCharString("BikeBrakeSnow");
+}
+
+void CBike::KillRideOverSurfaceEffects() {
+    for (EffectProxySetLocation& proxy : m_rideSurfaceEffects) {
+        if (proxy.GetEffectContainerPtr() == nullptr) continue;
+        proxy.KillInTime(0.5f);
+        if (proxy.GetEffectContainerPtr() != nullptr) EffectManager::DetachEffectProxy(&proxy);
+    }
+}
+
+void CBike::AddBrakeEffect() {
+    const bool touching = m_wheelRatio[0] < 1.0f || m_wheelRatio[1] < 1.0f;
+    const bool braking = m_brakePedal > 0.5f && touching && 100.0f * m_vecMoveSpeed.MagnitudeSqr() >= 1.0f;
+    if (braking) {
+        if (m_brakeEffect.GetEffectContainerPtr() == nullptr) {
+            int32_t id = g_BikeBrakeEffectID;
+            if (SnowSeasonOutdoors()) {
+                id = g_BikeBrakeSnowEffectID;
+            } else if (m_wheelColPoints[0].m_point.z < 0.0f && Outdoors()) {
+                id = g_RideSurfaceEffectIDs[3];
+            }
+            m_brakeEffectId = static_cast<uint16_t>(id);
+            EffectManager::CreateEffect(m_brakeEffectId, &m_brakeEffect, false);
+        }
+        m_brakeEffect.SetLocation(m_wheelColPoints[0].m_point, false);
+    } else if (m_brakeEffect.GetEffectContainerPtr() != nullptr) {
+        m_brakeEffect.SetParticleRateMultiply(0.0f);
+        m_brakeEffect.KillInTime(1.0f);
+    }
+}
+
+void CBike::EffectRidingOverSurface(int* effect) {
+    for (int i = 0; i < 2; ++i) {
+        const CColPoint& contact = m_wheelColPoints[i];
+        if (contact.m_point.z < 0.0f) {
+            *effect = g_RideSurfaceEffectIDs[3];
+        } else if (contact.m_surfaceB == kSurfaceGrass) {
+            *effect = g_RideSurfaceEffectIDs[0];
+        } else if (contact.m_surfaceB == kSurfaceDirt) {
+            *effect = g_RideSurfaceEffectIDs[2];
+        } else if (contact.m_surfaceB == kSurfaceSand) {
+            *effect = g_RideSurfaceEffectIDs[1];
+        }
+    }
+}
+
+void CBike::AddRidingOverSurfaceEffects() {
+    SetUpEffectIDCache();
+    if (SnowSeasonOutdoors()) return;
+    const float s = 100.0f * m_vecMoveSpeed.MagnitudeSqr();
+    const bool wet = Outdoors() && (m_wheelColPoints[0].m_point.z < 0.0f || m_wheelColPoints[1].m_point.z < 0.0f);
+    if (!(s > 1.0f || wet)) {
+        KillRideOverSurfaceEffects();
+        return;
+    }
+    const float intensity = std::clamp(wet ? s : (s - 1.0f) / 3.0f, 0.0f, 1.0f);
+    int effect = -1;
+    EffectRidingOverSurface(&effect);
+    KillRideOverSurfaceEffects();
+    if (effect == -1) return;
+    m_rideSurfaceEffectId = static_cast<uint16_t>(effect);
+    for (int i = 0; i < 2; ++i) {
+        EffectProxySetLocation& proxy = m_rideSurfaceEffects[i];
+        EffectManager::CreateEffect(m_rideSurfaceEffectId, &proxy, false);
+        if (proxy.GetEffectContainerPtr() == nullptr) continue;
+        proxy.SetLocation(m_wheelColPoints[i].m_point, false);
+        proxy.SetParticleRateMultiply(intensity);
+        proxy.SetParticleInitialVelocityMultiply(intensity);
+    }
+}
+
+bool CBike::LightsWanted(int hour, int minute, float fog, float wetRoads) const {
+    const int seed = m_nRandomSeed & 63;
+    if (hour > 20 || (hour == 20 && minute > seed)) return true;
+    if (hour < 7 || (hour == 7 && minute < seed)) return true;
+    const float threshold = static_cast<float>(m_nRandomSeed) / 50000.0f;
+    return fog > threshold || wetRoads > threshold;
+}
+
+void CBike::UpdateLightsFlag(bool wanted, const CVector& camera) {
+    const bool on = (m_vehicleFlags & kFlagLightsOn) != 0;
+    if (wanted == on) return;
+    const int status = GetStatus();
+    if (status == VEHSTATUS_WRECKED) return;
+    if (status == VEHSTATUS_ABANDONED) {
+        const CVector p = GetPosition();
+        if (!wanted && std::fabs(camera.x - p.x) + std::fabs(camera.y - p.y) > 100.0f) {
+            m_vehicleFlags &= static_cast<uint8_t>(~kFlagLightsOn);
+        }
+        return;
+    }
+    if (wanted) {
+        m_vehicleFlags |= kFlagLightsOn;
+    } else {
+        m_vehicleFlags &= static_cast<uint8_t>(~kFlagLightsOn);
+    }
+}
+
+void CBike::PreRender() {
+    if (!GetFlag(EF_VISIBLE)) return;
+    AddBrakeEffect();
+    AddRidingOverSurfaceEffects();
+    if (m_airTrickControl && m_pBikeHandling != nullptr &&
+        (m_pBikeHandling->airPitchRateTrick != 0.0f || m_pBikeHandling->airYawRateTrick != 0.0f)) {
+        CVector front = GetPosition(), rear = GetPosition();
+        GetSocketWorldPos("frontwheel", front);
+        GetSocketWorldPos("backwheel", rear);
+        MotionBlurManager* blurs = MotionBlurManager::getInstance();
+        if (m_airTrickBlur[0] != -1) blurs->MotionBlurSetCenterPosition(m_airTrickBlur[0], front);
+        if (m_airTrickBlur[1] != -1) blurs->MotionBlurSetCenterPosition(m_airTrickBlur[1], rear);
+    }
+    if (m_wheelContactTimer[1] > 0.0f) {
+        const CColPoint& rear = m_wheelColPoints[1];
+        const bool skidding =
+            (m_wheelState[1] != WHEEL_STATE_NORMAL || (m_powerSlideMultiplier > 0.1f && m_forwardSpeed > 0.005f)) &&
+            rear.m_surfaceB != kSurfaceShallowWater;
+        const CVector forward = GetForwardVector();
+        if (skidding) {
+            MARROWFEN_TRACE("CBikeAudioItem::HandleSkids", static_cast<int>(rear.m_surfaceB));
+        }
+        if (skidding || m_wheelSinking[1] != 0) {
+            Skidmarks::RegisterOne(reinterpret_cast<uintptr_t>(this), rear.m_point, forward.x, forward.y,
+                                   m_wheelGroundClass[1], 0, 0);
+        }
+    }
+    const int vehicleClass = GetVehicleClass();
+    if (vehicleClass != VEHCLASS_COP_BIKE && vehicleClass != VEHCLASS_SCOOTER) return;
+    const IGameTime& clock = GameTime();
+    const CVector camera = CameraService().Position();
+    UpdateLightsFlag(LightsWanted(clock.ClockHours(), clock.ClockMinutes(), Weather::Foggyness, Weather::WetRoads),
+                     camera);
+    const bool engine = (m_vehicleFlags & kFlagEngineOn) != 0, lights = (m_vehicleFlags & kFlagLightsOn) != 0;
+    if (engine && lights) {
+        CalculateLeanMatrix();
+        // interim(game/visuals): the coronas, bright lights, light pools and
+        // point lights of a lit bike only name themselves.
+        MARROWFEN_TRACE("CBike::LitLights", static_cast<int>(m_brakePedal > 0.0f));
+    } else if (GetStatus() != VEHSTATUS_ABANDONED && GetStatus() != VEHSTATUS_WRECKED) {
+        CalculateLeanMatrix();
+        MARROWFEN_TRACE("CBike::UnlitTaillight", static_cast<int>(m_brakePedal > 0.0f || m_gasPedal < 0.0f));
+    }
+}
+
+void CBike::Render() {
+    if (!GetFlag(EF_VISIBLE)) return;
+    if (Rider() == nullptr && GetStatus() != VEHSTATUS_PICKED_UP && CutsceneActivity::ms_bProcessing) return;
+    CVehicle::Render();
+}

@@ -1,0 +1,560 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Timer.h"
+#include "game/collision/ColModel.h"
+#include "game/core/ModelIndices.h"
+#include "game/peds/Ped.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/VehicleModelInfo.h"
+#include "game/tuning/PedButes.h"
+#include "game/vehicles/BalanceMeter.h"
+#include "game/vehicles/Bike.h"
+#include "game/vehicles/HandlingDataMgr.h"
+#include "game/world/Building.h"
+#include "game/world/ColStore.h"
+#include "game/world/SurfaceTable.h"
+#include "game/world/World.h"
+#include "support/ColTestModels.h"
+#include "support/SampleTownCollision.h"
+#include "support/TestVehicle.h"
+#include "support/WorldTestSupport.h"
+#include "writers/formats/SampleTown.h"
+#include "writers/formats/TownPlan.h"
+
+namespace {
+
+BalanceMeter Configured(float strength, float rate, float maxStrength) {
+    BalanceMeter m;
+    m.m_balancedRange = 0.4f;
+    m.m_fallStrength = strength;
+    m.m_fallStrengthRate = rate;
+    m.m_maxFallStrength = maxStrength;
+    m.m_startKick = 0.0f;
+    m.Reset();
+    return m;
+}
+
+TEST(BalanceMeter, WithoutAKickItStaysUprightAndThePushIsCarriedOn) {
+    CTimer::ms_fTimeStep = 1.0f;
+    const float gain = PlayerButes::Current().m_fBalanceInputGain;
+    BalanceMeter m = Configured(0.05f, 0.0f, 0.05f);
+    for (int i = 0; i < 100; ++i) m.Update(0.0f);
+    EXPECT_EQ(m.m_tiltAngle, 0.0f);
+    EXPECT_EQ(m.m_fallStrength, 0.05f);  // no growth at rate 0
+    m.Update(1.0f);
+    EXPECT_FLOAT_EQ(m.m_tiltAngle, gain * 0.05f);
+    EXPECT_FLOAT_EQ(m.m_tiltSpeed, gain * 0.05f);  // becomes next frame's speed
+    const float before = m.m_tiltAngle;
+    m.Update(0.0f);
+    EXPECT_GT(m.m_tiltAngle - before, gain * 0.05f);  // carried, plus the fall
+}
+
+TEST(BalanceMeter, FallStrengthGrowsToItsLimit) {
+    CTimer::ms_fTimeStep = 2.0f;
+    BalanceMeter m = Configured(0.01f, 0.02f, 0.08f);
+    m.Update(0.0f);
+    EXPECT_FLOAT_EQ(m.m_fallStrength, 0.05f);
+    m.Update(0.0f);
+    EXPECT_FLOAT_EQ(m.m_fallStrength, 0.08f);
+    CTimer::ms_fTimeStep = 1.0f;
+}
+
+TEST(BalanceMeter, BalancedStrictlyInsideHalfTheRange) {
+    BalanceMeter m = Configured(0.0f, 0.0f, 0.0f);
+    struct Case {
+        float tilt;
+        bool balanced;
+    } cases[] = {{0.0f, true}, {0.1999f, true}, {0.2f, false}, {-0.2f, false}, {-0.1999f, true}};
+    for (const Case& c : cases) {
+        m.m_tiltAngle = c.tilt;
+        EXPECT_EQ(m.GetIsBalanced(), c.balanced) << c.tilt;
+    }
+}
+
+TEST(BalanceMeter, AZeroTimeStepKeepsTheTiltAndDropsTheSpeed) {
+    BalanceMeter m = Configured(0.05f, 0.01f, 0.1f);
+    m.m_tiltAngle = 0.1f;
+    m.m_tiltSpeed = 0.02f;
+    CTimer::ms_fTimeStep = 0.0f;
+    m.Update(1.0f);
+    EXPECT_EQ(m.m_tiltAngle, 0.1f);
+    EXPECT_EQ(m.m_tiltSpeed, 0.0f);
+    EXPECT_EQ(m.m_fallStrength, 0.05f);
+    CTimer::ms_fTimeStep = 1.0f;
+}
+
+// Near a right angle the tangent would flip sign and pull the tilt back:
+// the tilt stops at the limit, unbalanced, even with a huge range.
+TEST(BalanceMeter, TheTiltStopsAtARightAngleUnbalanced) {
+    CTimer::ms_fTimeStep = 1.0f;
+    BalanceMeter m = Configured(0.5f, 0.0f, 0.5f);
+    m.m_balancedRange = 10.0f;
+    m.m_tiltAngle = 1.5f;
+    for (int i = 0; i < 20; ++i) m.Update(0.0f);
+    EXPECT_FLOAT_EQ(m.m_tiltAngle, BalanceMeter::kTiltLimit);
+    EXPECT_FALSE(m.GetIsBalanced());
+    m.m_tiltAngle = -1.5f;
+    m.m_tiltSpeed = 0.0f;
+    for (int i = 0; i < 20; ++i) m.Update(0.0f);
+    EXPECT_FLOAT_EQ(m.m_tiltAngle, -BalanceMeter::kTiltLimit);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The bike, on its own and in the sample town.
+
+namespace {
+
+using testing::Test;
+
+constexpr int kBikeModel = 11980;
+// The road's middle, the pond's middle (its water at z = 0).
+const CVector kBikeStreet(-55.0f, -387.5f, 0.0f);
+const CVector kBikePond(62.5f, -337.5f, 0.0f);
+constexpr float kBikeFacingEast = -1.5707964f;
+
+// A rider whose wanted direction the test sets and who remembers the hit
+// reactions played on him.
+class BikeTestRider : public CPed {
+public:
+    CVector GetMotionIntentionDirection() const override { return wanted; }
+    bool PlayHitReaction(float damage, float, CPed*, int, CVector*, CVector*, ActionNode*, bool, const char* node,
+                         bool, float, float, bool, bool, bool, int, float, CollisionType) override {
+        reactions.push_back(node != nullptr ? node : "");
+        lastDamage = damage;
+        return true;
+    }
+    CVector wanted;
+    std::vector<std::string> reactions;
+    float lastDamage = 0.0f;
+};
+
+class Bike : public Test {
+protected:
+    void SetUp() override {
+        test_world::StartPoolsAndWorld();
+        CColStore::Initialise();
+        ASSERT_TRUE(testvehicle::LoadSampleHandling());
+        CTimer::ms_fTimeStep = 1.0f;
+        CTimer::m_snTimeInMilliseconds = 100000;
+        CModelInfo::Initialise();
+        DescribeBike();
+        // Every ground grips alike, as the surface file would give it.
+        for (auto& row : CSurfaceTable::ms_aAdhesiveLimitTable)
+            for (float& limit : row) limit = 1.0f;
+    }
+    // The bike's description: the bicycle's handling, a body box.
+    void DescribeBike() {
+        coltest::ModelDesc body;
+        body.boxes.push_back(coltest::Box({-0.25f, -0.5f, 0.0f}, {0.25f, 0.5f, 1.0f}));
+        model_ = coltest::MakeModel(body);
+        CVehicleModelInfo* mi = CVehicleModelInfo::GetVehicleModelInfo(kBikeModel);
+        if (mi == nullptr) mi = CModelInfo::AddVehicleModel(kBikeModel, "testbike", false);
+        ASSERT_NE(mi, nullptr);
+        mi->m_vehicleClass = 1;
+        mi->m_wheelScale = 0.6f;
+        mi->m_handlingId = static_cast<int16_t>(cHandlingDataMgr::GetHandlingId("bicycle"));
+        mi->SetColModel(model_->col, false);
+    }
+    void TearDown() override {
+        for (CBike* b : bikes_) {
+            b->m_seatList.RemoveDriver();  // the riders are the test's to delete
+            CWorld::Remove(b);
+            delete b;
+        }
+        for (CPed* p : riders_) delete p;
+        for (CBuilding* b : buildings_) {
+            CWorld::Remove(b);
+            delete b;
+        }
+        for (int slot : slots_) CColStore::RemoveCol(slot);
+        CColStore::Shutdown();
+        CModelInfo::Initialise();
+        MI_SCOOTER = scooter_;
+        MI_BIKECOP = copBike_;
+    }
+    // A script's bike sleeps where the streamed collision is out: the town
+    // tests make ambient ones.
+    CBike* Make(unsigned char creator = CREATOR_SCRIPT) {
+        auto* b = new CBike(kBikeModel, creator);
+        bikes_.push_back(b);
+        return b;
+    }
+    // The bike of a class by its model (scooter, police bike).
+    CBike* MakeOfClass(int32_t& global) {
+        global = kBikeModel;
+        return Make();
+    }
+    BikeTestRider* Ride(CBike* bike) {
+        auto* rider = new BikeTestRider();
+        riders_.push_back(rider);
+        bike->AddRider(rider);
+        return rider;
+    }
+    void LoadTown() {
+        ASSERT_TRUE(LoadSampleTownCollision(slots_));
+        const formats::TownPlan& plan = formats::SampleTownPlan();
+        for (const formats::TownInstance& in : plan.instances) {
+            const formats::TownModelEntry& m = plan.models[size_t(in.model - plan.firstModel)];
+            if (m.name.rfind("town_tile", 0) != 0) continue;
+            Stand(in.model, CVector(in.pos[0], in.pos[1], in.pos[2]), 2.0f * std::atan2(in.rotation[2], in.rotation[3]));
+        }
+        DescribeBike();
+    }
+    void Stand(int model, const CVector& at, float heading) {
+        auto* b = new CBuilding();
+        b->SetModelIndexNoCreate(static_cast<unsigned>(model));
+        b->SetPosition(at);
+        b->SetHeading(heading);
+        CWorld::Add(b);
+        buildings_.push_back(b);
+    }
+    // A frame as the world steps it; a rider left on status 1 keeps the
+    // pedals the test gives.
+    static void Step(CBike& bike, float gas = 0.0f, float steer = 0.0f) {
+        bike.m_gasPedal = gas;
+        if (steer != 0.0f || bike.m_steerAngle != 0.0f) bike.SetSteerAngle(steer);
+        bike.ProcessControl();
+        bike.ProcessShift(false);
+        CTimer::m_snTimeInMilliseconds += 20;
+    }
+
+    std::unique_ptr<coltest::Model> model_;
+    std::vector<CBike*> bikes_;
+    std::vector<CPed*> riders_;
+    std::vector<CBuilding*> buildings_;
+    std::vector<int> slots_;
+    int32_t scooter_ = MI_SCOOTER, copBike_ = MI_BIKECOP;
+};
+
+TEST_F(Bike, ANewBikeStandsReadyWithoutARider) {
+    CBike* b = Make();
+    EXPECT_TRUE(b->IsBike());
+    EXPECT_EQ(b->m_vehicleType, VEHICLE_TYPE_BIKE);
+    EXPECT_EQ(b->GetVehicleClass(), VEHCLASS_BICYCLE);
+    EXPECT_EQ(b->m_pedalSoundState, 1);
+    EXPECT_EQ(b->m_turnSpeedMemory, 1.0f);
+    EXPECT_EQ(b->m_wheelRatio[0], 1.0f);
+    EXPECT_EQ(b->m_wheelRatio[1], 1.0f);
+    EXPECT_EQ(b->m_sprintAmount, 0.0f);
+    EXPECT_EQ(b->GetStatus(), VEHSTATUS_PHYSICS);
+    ASSERT_NE(b->m_pBikeHandling, nullptr);
+    // Two suspension lines and the eight spheres, five counted riderless.
+    const CColModel* col = b->BikeColModel();
+    EXPECT_EQ(col->m_pColData->m_numLines, 2);
+    EXPECT_EQ(col->m_pColData->m_numSpheres, CBike::kNumSpheresRiderless);
+    EXPECT_GT(b->m_suspensionLength[0], 0.0f);
+    EXPECT_GT(b->GetHeightAboveRoad(), 0.0f);
+    Ride(b);
+    b->UpdateCollisionSpheres();
+    EXPECT_EQ(col->m_pColData->m_numSpheres, CBike::kNumSpheres);
+    // A reset lifts the bike by 1 and takes the rider off.
+    b->SetPosition(CVector(1.0f, 2.0f, 3.0f));
+    b->ResetBike(false);
+    EXPECT_FLOAT_EQ(b->GetPosition().z, 4.0f);
+    EXPECT_EQ(b->Rider(), nullptr);
+}
+
+TEST_F(Bike, SteeringSlewsAndShrinksWithSpeed) {
+    CBike* b = Make();
+    // 0.2 a step with the defaults, out and back alike.
+    struct Case {
+        float from, target, after;
+    } cases[] = {{0.0f, 0.5f, 0.2f}, {0.3f, -0.3f, 0.1f}, {0.1f, 0.3f, 0.3f}, {0.3f, 0.25f, 0.25f}};
+    for (const Case& c : cases) {
+        b->m_steerAngle = c.from;
+        b->SetSteerAngle(c.target);
+        EXPECT_FLOAT_EQ(b->m_steerAngle, c.after) << c.from << " to " << c.target;
+    }
+    const float lock = b->m_pHandling->m_steeringLock;
+    b->m_vecMoveSpeed = CVector(0.0f, -0.1f, 0.0f);  // backwards
+    EXPECT_EQ(b->GetMaxTurnAngleAtCurrentSpeed(), lock);
+    b->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(b->GetMaxTurnAngleAtCurrentSpeed(), lock);
+    // Far past the top speed the floor of min(fraction, 0.1) holds.
+    b->m_pedalSoundState = 3;
+    b->m_vecMoveSpeed = CVector(0.0f, 10.0f, 0.0f);
+    const float r = b->m_pBikeHandling->minTurnFraction;
+    EXPECT_FLOAT_EQ(b->GetMaxTurnAngleAtCurrentSpeed(), lock * std::min(r, 0.1f));
+    // Slower turns further.
+    b->m_vecMoveSpeed = CVector(0.0f, 0.05f, 0.0f);
+    const float slow = b->GetMaxTurnAngleAtCurrentSpeed();
+    b->m_vecMoveSpeed = CVector(0.0f, 0.2f, 0.0f);
+    EXPECT_GT(slow, b->GetMaxTurnAngleAtCurrentSpeed());
+}
+
+TEST_F(Bike, SprintClimbsWithQuickStrokesAndDecays) {
+    CBike* b = Make();
+    const BikeButes& butes = BikeButes::Current();
+    b->m_sprintAmount = 1.05f;
+    b->IncBoost(0.0f);
+    CTimer::m_snTimeInMilliseconds += 300;
+    b->IncBoost(0.1f);
+    EXPECT_FLOAT_EQ(b->m_sprintAmount, 1.15f);
+    b->UpdateSprintAmount();  // two recent strokes: slow decay, up to 1.1
+    EXPECT_FLOAT_EQ(b->m_sprintAmount, 1.1f);
+    b->UpdateSprintAmount();
+    EXPECT_FLOAT_EQ(b->m_sprintAmount, 1.1f - 0.1f * butes.m_fSprintDecay);
+    CTimer::m_snTimeInMilliseconds += 400;
+    b->UpdateSprintAmount();  // no stroke for 400 ms: full rate, at most 1
+    EXPECT_FLOAT_EQ(b->m_sprintAmount, 1.0f);
+    b->UpdateSprintAmount();
+    EXPECT_FLOAT_EQ(b->m_sprintAmount, 1.0f - butes.m_fSprintDecay);
+    // The reachable speed follows the sprint; a player pedals for his
+    // desired speed, none when it is 0.
+    b->m_sprintAmount = 0.0f;
+    EXPECT_FLOAT_EQ(b->GetMaxSpeed(), b->m_pHandling->m_transmission.m_maxVelocity * butes.m_fMinSprintSpeedFraction);
+}
+
+TEST_F(Bike, DamagePointsRiseInAStraightLineHeldAtBothEnds) {
+    CBike* b = Make();
+    CTimer::ms_fTimeStepNonClipped = 20.0f;
+    b->m_vecMoveSpeed = CVector(1.0f, 0.0f, 0.0f);
+    const float unit = b->GetPlanarVelocity();
+    ASSERT_GT(unit, 0.0f);
+    // By p = 3.6 x the planar speed: 0 up to 0, 250 from 72 on.
+    struct Case {
+        float p, points;
+    } cases[] = {{0.0f, 0.0f}, {18.0f, 62.5f}, {36.0f, 125.0f}, {71.9f, 249.65f}, {72.0f, 250.0f}, {150.0f, 250.0f}};
+    for (const Case& c : cases) {
+        b->m_vecMoveSpeed = CVector(0.0f, c.p / (3.6f * unit), 0.0f);
+        EXPECT_NEAR(b->GetCollisionDamagePoints(), c.points, 0.05f) << c.p;
+    }
+}
+
+TEST_F(Bike, TheRiderFallsOffByTiltAndSpeedButNeverThePolice) {
+    struct Case {
+        float upZ, speed2;
+        bool falls;
+    } cases[] = {{0.05f, 0.01f, true}, {0.05f, 0.5f, false}, {-0.29f, 0.5f, false}, {-0.31f, 0.5f, true}};
+    for (const Case& c : cases) {
+        CBike* b = Make();
+        BikeTestRider* rider = Ride(b);
+        CMatrix m;
+        m.SetRotateY(std::acos(c.upZ));
+        m.pos = CVector(0.0f, 0.0f, 1.0f);
+        b->SetMatrix(m, false);
+        b->m_vecMoveSpeed = CVector(0.0f, std::sqrt(c.speed2), 0.0f);
+        CVector point(0.0f, 0.0f, 0.0f);
+        b->CheckForFallingOff(point);
+        EXPECT_EQ(b->Rider() == nullptr, c.falls) << c.upZ << " " << c.speed2;
+        EXPECT_EQ(rider->reactions.size(), c.falls ? 1u : 0u);
+    }
+    CBike* police = MakeOfClass(MI_BIKECOP);
+    ASSERT_EQ(police->GetVehicleClass(), VEHCLASS_COP_BIKE);
+    Ride(police);
+    for (int reason : {CBike::kKnockSank, CBike::kKnockFell, CBike::kKnockHit}) {
+        police->KnockOffRider(reason, nullptr, nullptr, false);
+        EXPECT_NE(police->Rider(), nullptr);
+    }
+}
+
+TEST_F(Bike, LeansIntoATurnAndStandsUprightAtRest) {
+    CBike* b = Make();
+    Ride(b);
+    b->m_bikeFlags |= CBike::kHasRider;
+    b->m_wheelContactTimer[0] = b->m_wheelContactTimer[1] = 2.0f;
+    b->m_wheelsOnGround = 2;
+    const float top = b->m_pHandling->m_transmission.m_maxVelocity;
+    b->m_steerAngle = 0.1f;
+    b->UpdateLean(b->m_vecMoveSpeed);
+    EXPECT_EQ(b->m_leanAngle, 0.0f) << "at rest no lean whatever the steering";
+    b->m_vecMoveSpeed = CVector(0.0f, top, 0.0f);
+    b->UpdateLean(b->m_vecMoveSpeed);
+    EXPECT_FLOAT_EQ(b->m_leanAngle, -0.3f) << "into the turn, clamped to MaxLean";
+    b->m_powerSlideMultiplier = 0.5f;
+    b->UpdateLean(b->m_vecMoveSpeed);
+    EXPECT_FLOAT_EQ(b->m_leanAngle, -0.555f);
+}
+
+TEST_F(Bike, TheStandAndThePadlock) {
+    // A scooter left alone at a standstill puts itself on its stand; a
+    // knock that tips it past 0.35 takes it off.
+    CBike* s = MakeOfClass(MI_SCOOTER);
+    ASSERT_EQ(s->GetVehicleClass(), VEHCLASS_SCOOTER);
+    s->UpdateStabilization();
+    EXPECT_NE(s->m_bikeFlags & CBike::kParked, 0);
+    s->m_vecMoveSpeed = CVector(0.1f, 0.0f, 0.0f);
+    CMatrix m;
+    m.SetRotateY(0.5f);
+    s->SetMatrix(m, false);
+    s->UpdateStabilization();
+    EXPECT_EQ(s->m_bikeFlags & CBike::kParked, 0);
+    // Parked, the brake is held.
+    CBike* b = Make();
+    b->m_bikeFlags |= CBike::kParked;
+    float accel = 0.0f, brake = 0.0f;
+    b->UpdatePhysics(accel, brake);
+    EXPECT_EQ(b->m_brakePedal, 1.0f);
+    // Padlocked: the brake is 1000 a step and the shift moves nothing.
+    b->m_bikeFlags = CBike::kPadlocked;
+    b->m_brakePedal = 0.0f;
+    b->UpdatePhysics(accel, brake);
+    EXPECT_FLOAT_EQ(brake, 1000.0f);
+    b->SetPosition(CVector(0.0f, 0.0f, 5.0f));
+    b->m_vecMoveSpeed = CVector(0.0f, 1.0f, 0.0f);
+    b->ProcessShift(false);
+    EXPECT_EQ(b->GetPosition(), CVector(0.0f, 0.0f, 5.0f));
+}
+
+TEST_F(Bike, SlideDashHopAndAirControl) {
+    CBike* b = Make();
+    BikeTestRider* rider = Ride(b);
+    rider->m_pMyVehicle = b;
+    b->m_wheelRatioPrev[0] = b->m_wheelRatioPrev[1] = 0.5f;
+    // An AI request starts a slide at once, whatever the speed.
+    b->m_powerSliding = 1;
+    b->UpdatePowerSlide();
+    EXPECT_EQ(b->m_powerSlideMultiplier, 1.0f);
+    EXPECT_EQ(b->m_timeOfLastPowerSlide, CTimer::m_snTimeInMilliseconds);
+    // Without the request the running slide ends at once.
+    b->m_powerSliding = 0;
+    b->UpdatePowerSlide();
+    EXPECT_EQ(b->m_powerSlideMultiplier, 0.0f);
+    // A hop at rest on level ground: hopForce x mass, mostly straight up.
+    b->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
+    b->SetHop(1.0f);
+    b->ProcessHop();
+    const float lift = b->m_pBikeHandling->hopForce;
+    EXPECT_NEAR(b->m_vecMoveSpeed.z, lift, 1e-6f);
+    EXPECT_EQ(b->m_hop, 0.0f);
+    // Both wheels off the ground: the air-trick state makes two trails;
+    // landing removes them.
+    b->SetAirTrickControl(true);
+    EXPECT_TRUE(b->m_airTrickControl);
+    EXPECT_NE(b->m_airTrickBlur[0], -1);
+    EXPECT_NE(b->m_airTrickBlur[1], -1);
+    b->SetAirTrickControl(false);
+    EXPECT_FALSE(b->m_airTrickControl);
+    EXPECT_EQ(b->m_airTrickBlur[0], -1);
+    EXPECT_EQ(b->m_airTrickBlur[1], -1);
+}
+
+TEST_F(Bike, TyresBrakeWhenRollingAndSkidWithTheRearInTheAir) {
+    CBike* b = Make();
+    Ride(b);  // a riderless bike lying over pushes nothing
+    tWheelState state = WHEEL_STATE_NORMAL;
+    const CVector forward(0.0f, 1.0f, 0.0f), right(1.0f, 0.0f, 0.0f), offset(0.0f, 0.6f, -0.3f);
+    // Rolling without gas or brake: the rolling brake of 0.014 x friction
+    // / (200 + mass).
+    b->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
+    b->m_gasPedal = 0.0f;
+    b->ProcessBikeWheel(forward, right, CVector(0.0f, 0.3f, 0.0f), offset, 2, 0.0f, 0.0f, 1.0f, 1.0f, 1, nullptr,
+                        &state, BIKE_WHEEL_REAR, 0);
+    const float rolling = 0.014f * 0.9f / (200.0f + b->m_fMass);
+    EXPECT_NEAR(b->m_vecMoveSpeed.y, -rolling, 1e-7f);
+    EXPECT_EQ(state, WHEEL_STATE_NORMAL);
+    // The front wheel while the rear is in the air: no side grip, skidding.
+    b->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
+    b->ProcessBikeWheel(forward, right, CVector(0.2f, 0.0f, 0.0f), offset, 2, 0.0f, 0.0f, 1000.0f, 1.0f, 0, nullptr,
+                        &state, BIKE_WHEEL_FRONT_REAR_AIRBORNE, 0);
+    EXPECT_EQ(state, WHEEL_STATE_SKIDDING);
+    EXPECT_EQ(b->m_vecMoveSpeed.x, 0.0f);
+    // The skid latch clears once the wheel rolls normally again.
+    EXPECT_FALSE(b->m_alreadySkidding);
+    b->ProcessBikeWheel(forward, right, CVector(0.0f, 0.0f, 0.0f), offset, 2, 0.0f, 0.0f, 1.0f, 1.0f, 0, nullptr,
+                        &state, BIKE_WHEEL_FRONT, 0);
+    EXPECT_TRUE(b->m_alreadySkidding);
+    b->ProcessBikeWheel(forward, right, CVector(0.0f, 0.0f, 0.0f), offset, 2, 0.0f, 0.0f, 1.0f, 1.0f, 0, nullptr,
+                        &state, BIKE_WHEEL_FRONT, 0);
+    EXPECT_FALSE(b->m_alreadySkidding);
+    // A burst is once only.
+    b->BurstTyre(1, false);
+    EXPECT_EQ(b->m_tyreState[1], 1);
+    b->BurstTyre(1, false);
+    EXPECT_EQ(b->m_tyreState[1], 1);
+}
+
+TEST_F(Bike, TheScootersLightsFollowTheHourAndTheFog) {
+    CBike* s = MakeOfClass(MI_SCOOTER);
+    s->m_nRandomSeed = 45;  // seed & 63 = 45, and 45 / 50000 of fog or wet
+    struct Case {
+        int hour, minute;
+        float fog;
+        bool on;
+    } cases[] = {{20, 30, 0.0f, false}, {20, 46, 0.0f, true}, {7, 44, 0.0f, true},
+                 {7, 45, 0.0f, false}, {12, 0, 0.01f, true},  {12, 0, 0.0005f, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(s->LightsWanted(c.hour, c.minute, c.fog, 0.0f), c.on) << c.hour << ":" << c.minute;
+    }
+    // An abandoned scooter keeps its lights while the camera is near.
+    s->m_vehicleFlags |= CVehicle::kFlagLightsOn;
+    s->SetStatus(VEHSTATUS_ABANDONED);
+    s->SetPosition(CVector(0.0f, 0.0f, 0.0f));
+    s->UpdateLightsFlag(false, CVector(50.0f, 40.0f, 0.0f));
+    EXPECT_NE(s->m_vehicleFlags & CVehicle::kFlagLightsOn, 0);
+    s->UpdateLightsFlag(false, CVector(60.0f, 41.0f, 0.0f));
+    EXPECT_EQ(s->m_vehicleFlags & CVehicle::kFlagLightsOn, 0);
+}
+
+// Eastwards along the main street: a kerb stone across the road 5 m ahead,
+// then a ramp rising 1 m over 15 m.
+TEST_F(Bike, RidesTheStreetOverAKerbAndUpASlope) {
+    LoadTown();
+    coltest::ModelDesc kerb;
+    kerb.boxes.push_back(coltest::Box({-0.15f, -4.0f, 0.0f}, {0.15f, 4.0f, 0.08f}));
+    auto kerbModel = coltest::MakeModel(kerb);
+    CModelInfo::AddSimpleModel(11991, "bikekerb")->SetColModel(kerbModel->col, false);
+    Stand(11991, CVector(-50.0f, kBikeStreet.y, 0.0f), 0.0f);
+    coltest::ModelDesc ramp;
+    const float x0 = 0.0f, x1 = 15.0f, y0 = -4.0f, y1 = 4.0f, h = 1.0f;
+    ramp.triangles.push_back({{x0, y0, 0.0f}, {x0, y1, 0.0f}, {x1, y0, h}, 0});
+    ramp.triangles.push_back({{x1, y0, h}, {x0, y1, 0.0f}, {x1, y1, h}, 0});
+    ramp.triangles.push_back({{x1, y0, h}, {x1, y1, h}, {x1 + 20.0f, y0, h}, 0});
+    ramp.triangles.push_back({{x1 + 20.0f, y0, h}, {x1, y1, h}, {x1 + 20.0f, y1, h}, 0});
+    auto rampModel = coltest::MakeModel(ramp);
+    CModelInfo::AddSimpleModel(11992, "bikeramp")->SetColModel(rampModel->col, false);
+    Stand(11992, CVector(-44.0f, kBikeStreet.y, 0.0f), 0.0f);
+
+    CBike* b = Make(CREATOR_AMBIENT);
+    b->PlaceOnGround(kBikeStreet.x, kBikeStreet.y, kBikeStreet.z, kBikeFacingEast);
+    CWorld::Add(b);
+    // Alone it settles on both wheels, upright.
+    for (int frame = 0; frame < 60; ++frame) Step(*b);
+    EXPECT_EQ(b->m_wheelsOnGround, 2);
+    EXPECT_GT(b->GetUpVector().z, 0.95f);
+    const float restZ = b->GetPosition().z;
+    // Ridden on status 1 the rider's pedals drive it east.
+    Ride(b);
+    b->SetStatus(1);
+    float lowestUp = 1.0f, highest = restZ;
+    bool pitchedUp = false;
+    for (int frame = 0; frame < 300 && b->GetPosition().x < -32.0f; ++frame) {
+        Step(*b, 1.0f);
+        lowestUp = std::min(lowestUp, b->GetUpVector().z);
+        highest = std::max(highest, b->GetPosition().z);
+        pitchedUp = pitchedUp || (b->GetPosition().x > -42.0f && b->GetForwardVector().z > 0.03f);
+    }
+    EXPECT_GT(b->GetPosition().x, -40.0f) << "over the kerb and onto the ramp";
+    EXPECT_NEAR(b->GetPosition().y, kBikeStreet.y, 1.0f) << "straight on";
+    EXPECT_GT(lowestUp, 0.9f) << "upright all the way";
+    EXPECT_TRUE(pitchedUp) << "nose up on the slope";
+    EXPECT_GT(highest, restZ + 0.3f) << "it climbed";
+    EXPECT_NE(b->Rider(), nullptr);
+    // Let go, it rolls to a stop.
+    for (int frame = 0; frame < 600; ++frame) Step(*b);
+    EXPECT_LT(b->m_vecMoveSpeed.Magnitude(), 0.01f);
+}
+
+TEST_F(Bike, SinksInThePondAndTheRiderSwimsOut) {
+    LoadTown();
+    CBike* b = Make(CREATOR_AMBIENT);
+    BikeTestRider* rider = Ride(b);
+    b->SetStatus(1);
+    b->SetPosition(kBikePond + CVector(0.0f, 0.0f, -1.5f));
+    CWorld::Add(b);
+    for (int frame = 0; frame < 40 && b->Rider() != nullptr; ++frame) Step(*b);
+    EXPECT_EQ(b->Rider(), nullptr) << "thrown off as it sank";
+    EXPECT_TRUE(b->m_sinking);
+    EXPECT_FALSE(rider->reactions.empty());
+    EXPECT_TRUE(rider->GetFlag(EF_IN_WATER));
+}
+
+}  // namespace
