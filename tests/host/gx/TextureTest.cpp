@@ -2,6 +2,7 @@
 // selection, drawn one texel per pixel through a replacing combiner stage.
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "host/gx/sw/SwControls.h"
 #include "support/GXTestUtil.h"
@@ -360,4 +361,47 @@ TEST(GxTexture, SwapTableTurnsAChannelIntoTextureAlpha) {
     Quad(0, 0, 4, 4, GXColor{255, 255, 255, 255});
     EXPECT_EQ(Peek(0, 0), (GXColor{0, 255, 0, 255}));
     EXPECT_EQ(Peek(1, 0), (GXColor{0, 0, 0, 0}));  // black texel: alpha 0 through green
+}
+
+TEST(GxTexture, TexturesLeftUndrawnAreLetGoAndDecodeToTheSameTexels) {
+    // Two textures drawn, then only one of them for many frames: the other's
+    // decoded form goes, the one drawn stays, and the one let go draws the
+    // same texels when it comes back.
+    Reset2D();
+    TextureStage();
+    uint32_t kept[16 * 16], left[16 * 16];
+    for (int i = 0; i < 16 * 16; ++i) kept[i] = 0x80FF4020u + uint32_t(i), left[i] = 0x1020A0FFu ^ uint32_t(i * 7);
+    // RGBA8 texels in their 4x4 tiles of AR then GB pairs: any bytes will do.
+    GXTexObj keptObj, leftObj;
+    GXInitTexObj(&keptObj, kept, 16, 16, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    GXInitTexObj(&leftObj, left, 16, 16, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
+    auto draw = [&](GXTexObj& obj) {
+        Load(obj);
+        Quad(0, 0, 16, 16, GXColor{255, 255, 255, 255});
+        std::vector<GXColor> texels;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) texels.push_back(Peek(x, y));
+        return texels;
+    };
+    auto same = [](const std::vector<GXColor>& a, const std::vector<GXColor>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(GXColor)) == 0;
+    };
+    // Whatever earlier tests drew is let go first.
+    for (int i = 0; i < 1000; ++i) GXInvalidateTexAll();
+    const size_t empty = GXHostTextureBytes();
+    EXPECT_EQ(empty, 0u);
+    const std::vector<GXColor> leftFirst = draw(leftObj);
+    const std::vector<GXColor> keptFirst = draw(keptObj);
+    const size_t both = GXHostTextureBytes();
+    EXPECT_EQ(both, empty + 2 * 16 * 16 * 4);
+    int frames = 0;
+    while (GXHostTextureBytes() == both && frames < 2000) {
+        GXInvalidateTexAll();
+        EXPECT_TRUE(same(draw(keptObj), keptFirst));
+        ++frames;
+    }
+    EXPECT_EQ(GXHostTextureBytes(), empty + 16 * 16 * 4) << "after " << frames << " frames";
+    EXPECT_GT(frames, 100) << "a texture skipped for a moment stays decoded";
+    EXPECT_TRUE(same(draw(leftObj), leftFirst));
+    EXPECT_EQ(GXHostTextureBytes(), both);
 }

@@ -34,6 +34,7 @@ int GXHostThreads() { return gx::SoftwareBackend().Threads(); }
 void GXHostSetFastPaths(bool on) { gx::SoftwareBackend().SetFastPaths(on); }
 void GXHostHoldQueue(bool on) { gx::SoftwareBackend().HoldQueue(on); }
 uint64_t GXHostTextureRehashes() { return gx::SoftwareBackend().TextureRehashes(); }
+size_t GXHostTextureBytes() { return gx::SoftwareBackend().TextureBytes(); }
 
 namespace gx {
 

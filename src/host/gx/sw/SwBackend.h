@@ -217,6 +217,7 @@ public:
     void Expect(uint32_t) override {}
     int Threads() const { return threads_; }
     uint64_t TextureRehashes() const { return cache_.Rehashes(); }
+    size_t TextureBytes() const { return cache_.Bytes(); }
     // The planes once every queued draw is in them.
     const uint32_t* Color() override {
         Flush();

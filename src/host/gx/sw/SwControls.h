@@ -2,6 +2,7 @@
 // The software rasterizer's own controls, for tests and benchmarks. None of
 // them changes a pixel: each compares or measures the rasterizer's paths.
 // Called between draws, from the thread that draws.
+#include <cstddef>
 #include <cstdint>
 
 // Worker threads used by the rasterizer (1 = on the calling thread). The
@@ -28,3 +29,7 @@ bool GXHostSetVectors512(bool on);
 // Decoded textures checked against their source bytes again (a count since
 // the program started): only those whose memory was reported written.
 uint64_t GXHostTextureRehashes();
+// Bytes of decoded textures the rasterizer keeps. A texture no draw has read
+// for some hundreds of frames (texture invalidations) is let go, and decoded
+// again, to the same texels, when it is drawn once more.
+size_t GXHostTextureBytes();

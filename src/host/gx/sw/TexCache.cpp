@@ -11,6 +11,13 @@ namespace gx {
 namespace {
 
 constexpr size_t kCacheBudget = 256u << 20;  // decoded bytes kept across frames
+// A texture no draw has read for this many invalidations (a frame each,
+// mostly) is dropped: the textures of places left behind, loading screens
+// and the intro's pictures would otherwise stay decoded for the whole run.
+// Decoding again is deterministic, so a dropped texture drawn later gives
+// the same texels.
+constexpr uint64_t kIdleInvalidations = 600;
+constexpr uint64_t kIdleSweepEvery = 64;  // invalidations between sweeps
 constexpr size_t kTexelAlign = 64;           // the pixel loops' widest loads
 // Write reports kept between invalidations; past this a frame's loads count
 // as having written everything (a check of each texture, as after a reset).
@@ -207,6 +214,7 @@ const DecodedTex* TexCache::Get(const GXTexObj& obj, const GXTlutObj* tluts) {
         }
         if (it != entries_.end()) {
             e.lastUse = ++useClock_;
+            e.lastInvalidation = invalidations_;
             return &e.tex;
         }
     }
@@ -252,6 +260,7 @@ const DecodedTex* TexCache::Get(const GXTexObj& obj, const GXTlutObj* tluts) {
     }
     e.bytes = texels * 4;
     e.lastUse = ++useClock_;
+    e.lastInvalidation = invalidations_;
     totalBytes_ += e.bytes;
     auto res = entries_.insert_or_assign(key, std::move(e));
     return &res.first->second.tex;
@@ -277,6 +286,16 @@ platform::HostArray<uint32_t> TexCache::AllocTexels(size_t texels) {
 
 void TexCache::InvalidateAll() {
     frameStart_ = useClock_;
+    if (++invalidations_ % kIdleSweepEvery == 0) {
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (invalidations_ - it->second.lastInvalidation > kIdleInvalidations) {
+                totalBytes_ -= it->second.bytes;
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     // Over budget: drop the least recently used half. No draw holds a
     // decoded texture across this call.
     if (totalBytes_ > kCacheBudget) {

@@ -46,6 +46,8 @@ public:
     static void Written(const void* begin, const void* end);
     // Entries whose source bytes were hashed again to check them.
     uint64_t Rehashes() const { return rehashes_; }
+    // Decoded bytes held.
+    size_t Bytes() const { return totalBytes_; }
 
 private:
     struct Key {
@@ -68,6 +70,7 @@ private:
         const uint8_t* palEnd = nullptr;
         bool checked = true;
         uint64_t lastUse = 0;
+        uint64_t lastInvalidation = 0;  // invalidations_ at the last use
         size_t bytes = 0;
     };
     // Texels for a texture of texels texels, dropping entries not used since
@@ -91,6 +94,7 @@ private:
         entries_;
     uint64_t useClock_ = 0;
     uint64_t frameStart_ = 0;  // useClock_ at the last InvalidateAll
+    uint64_t invalidations_ = 0;  // InvalidateAll calls (about one a frame)
     size_t totalBytes_ = 0;
     // The stand-in for a texture that could not be decoded for want of
     // memory: white, opaque, one texel (a vector's worth stored).
