@@ -15,7 +15,9 @@
 #include "writers/formats/SampleTown.h"
 #include "writers/formats/TownPlan.h"
 
-inline void StartWorldWithTownBuildings() {
+// The pools, an empty world, the town's model information and its collision
+// slots loaded: what every town benchmark starts from.
+inline void StartTownWorld() {
     CPools::Initialise();
     CPlaceable::InitMatrixArray();
     CWorld::Initialise();
@@ -28,6 +30,10 @@ inline void StartWorldWithTownBuildings() {
         const int slot = CColStore::AddColSlot((name + ".col").c_str());
         CColStore::LoadCol(slot, bytes.data(), static_cast<int>(bytes.size()));
     }
+}
+
+inline void StartWorldWithTownBuildings() {
+    StartTownWorld();
     const formats::TownPlan& plan = formats::SampleTownPlan();
     for (const formats::TownInstance& in : plan.instances) {
         if (plan.models[size_t(in.model - plan.firstModel)].building < 0) continue;

@@ -14,16 +14,15 @@
 
 #include "base/Timer.h"
 #include "game/collision/ColModel.h"
-#include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/Building.h"
-#include "game/world/ColStore.h"
 #include "game/world/EntryInfoNode.h"
-#include "game/world/FileLoader.h"
 #include "game/world/World.h"
 #include "support/TestVehicle.h"
 #include "writers/formats/SampleTown.h"
 #include "writers/formats/TownPlan.h"
+
+#include "TownBuildingsBench.h"
 
 namespace {
 
@@ -66,18 +65,7 @@ void Stand(int model, const CVector& at, float heading) {
 Street& TheStreet() {
     static Street* street = [] {
         auto* s = new Street;
-        CPools::Initialise();
-        CPlaceable::InitMatrixArray();
-        CWorld::Initialise();
-        CModelInfo::Initialise();
-        CColStore::Initialise();
-        std::vector<uint8_t> member = formats::SampleTownModelInfo();
-        CFileLoader::LoadBinObjectTypes(member.data() + 4, static_cast<uint32_t>(member.size() - 4), "town.ide");
-        CModelInfo::DropIndex();
-        for (auto& [name, bytes] : formats::SampleTownCollisionFiles()) {
-            const int slot = CColStore::AddColSlot((name + ".col").c_str());
-            CColStore::LoadCol(slot, bytes.data(), static_cast<int>(bytes.size()));
-        }
+        StartTownWorld();
         const formats::TownPlan& plan = formats::SampleTownPlan();
         for (const formats::TownInstance& in : plan.instances) {
             if (plan.models[size_t(in.model - plan.firstModel)].name.rfind("town_tile", 0) != 0) continue;

@@ -1,10 +1,10 @@
 #include "formats/ClothFiles.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
+
+#include "formats/LoaderLine.h"
 
 namespace formats {
 
@@ -27,14 +27,11 @@ std::vector<std::string> ClothWords(const std::string& line, size_t max) {
     return words;
 }
 
-// A whole decimal number in the int range, as the warmth column is.
+// The warmth column: a whole number in the int range.
 bool ClothNumber(const std::string& word, int& value) {
-    if (word.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long parsed = std::strtol(word.c_str(), &end, 10);
-    if (end == word.c_str() || errno != 0 || parsed < INT_MIN || parsed > INT_MAX) return false;
-    value = static_cast<int>(parsed);
+    long whole = 0;
+    if (!LoaderWordWhole(word, INT_MIN, INT_MAX, whole)) return false;
+    value = static_cast<int>(whole);
     return true;
 }
 

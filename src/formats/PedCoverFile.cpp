@@ -1,11 +1,8 @@
 #include "formats/PedCoverFile.h"
 
-#include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 
 #include "formats/LoaderLine.h"
 
@@ -40,26 +37,6 @@ std::string NextCoverField(const std::string& line, size_t& cursor) {
     return word;
 }
 
-bool WholeReal(const std::string& word, float& out) {
-    if (word.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const float v = std::strtof(word.c_str(), &end);
-    if (end != word.c_str() + word.size() || errno == ERANGE || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
-
-bool WholeInt(const std::string& word, int& out) {
-    if (word.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(word.c_str(), &end, 10);
-    if (end != word.c_str() + word.size() || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 }  // namespace
 
 size_t CountPedCoverProfiles(const char* text, size_t size) {
@@ -86,8 +63,14 @@ PedCoverRecord ReadPedCoverLine(const std::string& line, int number, const char*
     record.fieldsRead = 1;
     for (int i = 0; i < kPedCoverReals + kPedCoverInts && cursor < line.size(); ++i) {
         const std::string word = NextCoverField(line, cursor);
-        const bool ok = i < kPedCoverReals ? WholeReal(word, record.reals[static_cast<size_t>(i)])
-                                           : WholeInt(word, record.ints[static_cast<size_t>(i - kPedCoverReals)]);
+        bool ok = false;
+        if (i < kPedCoverReals) {
+            ok = LoaderWordDecimal(word, record.reals[static_cast<size_t>(i)]);
+        } else {
+            long whole = 0;
+            ok = LoaderWordWhole(word, INT_MIN, INT_MAX, whole);
+            if (ok) record.ints[static_cast<size_t>(i - kPedCoverReals)] = static_cast<int>(whole);
+        }
         if (!ok) {
             PedCoverFault(faults, file, number,
                           "field %d (\"%.32s\") is not a number; it and the fields after it keep their defaults", i + 2,

@@ -42,6 +42,7 @@ TEST(ClothFiles, CatalogueLinesAndTheirWords) {
         {"three words are skipped", "Cap HEAD JOCK", 0, "", 0, {}},
         {"warmth must be a number", "Cap HEAD JOCK warm SHORTSLEEVE", 0, "", 0, {}},
         {"warmth beyond the int range", "Cap HEAD JOCK 99999999999", 0, "", 0, {}},
+        {"warmth with letters after it", "Cap HEAD JOCK 2x", 0, "", 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

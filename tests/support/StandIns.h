@@ -434,13 +434,6 @@ inline int Siren(const CVehicle& vehicle) { return vehicle.m_sirenOn; }
 // The ambient traffic's population count.
 inline int AmbientVehiclePopulation() { return CAmbientVehicles::ms_nInterimAmbientPopulation; }
 
-// Animation models: the sockets a model path is given, and forgetting
-// every model and socket.
-inline void DeclareAnimModel(const char* path, const AM_SocketOffSet* sockets, int count) {
-    RV_AnimationManager::gAnimationManager.DeclareInterimModel(path, sockets, count);
-}
-inline void ResetAnimModels() { RV_AnimationManager::gAnimationManager.ResetInterimModels(); }
-
 // Animation: a body's joint matrices and the cutscene's props.
 inline void SetJoints(AM_RenObj& body, const CMatrix* joints, int count) {
     body.m_pInterimJoints = joints;

@@ -244,11 +244,11 @@ int RV_AnimationManager::RegisterModel(const char* path, AM_Model** out, Buffere
     if (stream == nullptr) {
         char normal[64];
         AM_Model* m = nullptr;
-        if (ProcessAMFileName(path, normal, kExtMXD) == 0 && FindModel(0, normal, &m)) {
-            if (out != nullptr) *out = m;
-            return 0;
-        }
-        return RegisterInterimModel(path, out);
+        const int error = ProcessAMFileName(path, normal, kExtMXD);
+        if (error != 0) return error;
+        if (!FindModel(0, normal, &m)) return 8;
+        if (out != nullptr) *out = m;
+        return 0;
     }
     AM_Model* m = RV::TakeFirst(R().freeModels, R().registeredModels);
     if (m == nullptr) return 12;

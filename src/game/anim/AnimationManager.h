@@ -129,20 +129,9 @@ public:
     // or the error of loading the model's hierarchy.
     int SetDFF(AM_Model* model, class CClump* clump);
     // A model from its ".MXD" on stream (always a new record), or without
-    // one the registered model of the path.
-    // interim(game/anim): until the disc's model lists hold every model the
-    // level's descriptions name (start-up registers them; only the
-    // humanoid is in them yet), a path registered by no list names one of
-    // 1,024 made-up model slots (the same path, any case, the same model)
-    // with the sockets declared for the path (DeclareInterimModel, for
-    // tests) or none, no hierarchy and no model file; 12 when no slot is
-    // free. Entities do not take the model-instance path for such a model.
+    // one the registered model of the path: 8 when no model list or model
+    // file registered it.
     int RegisterModel(const char* path, AM_Model** model, class BufferedStream* stream);
-    // The sockets a later registration of the path gets (the array must
-    // outlive the models); ResetInterimModels forgets models and sockets.
-    int RegisterInterimModel(const char* path, AM_Model** model);
-    void DeclareInterimModel(const char* path, const AM_SocketOffSet* sockets, int count);
-    void ResetInterimModels();
     // Sampling (AnimSampling.cpp): the pose of one animation at a time (0
     // to its length) into an interpolator of the model's node count; 22, 18
     // no hierarchy, 30 not loaded, 2 when the interpolator or the key frames

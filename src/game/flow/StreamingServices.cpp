@@ -1,6 +1,7 @@
 #include "game/flow/StreamingServices.h"
 
 #include "base/Matrix.h"
+#include "host/OSSystem.h"
 #include "game/anim/AnimationManager.h"
 #include "game/areas/AreaTransitionManager.h"
 #include "game/camera/CameraManager.h"
@@ -214,7 +215,10 @@ public:
 class AnimationManagerModels final : public IAnimModelRegistry {
 public:
     int RegisterAnimModel(const char* path, AM_Model** model) override {
-        return RV_AnimationManager::gAnimationManager.RegisterModel(path, model, nullptr);
+        const int error = RV_AnimationManager::gAnimationManager.RegisterModel(path, model, nullptr);
+        // The description still draws, from its own clump, without sockets.
+        if (error == 8) OSReport("%s: no model list holds this animation model; drawn without one\n", path);
+        return error;
     }
 
 protected:

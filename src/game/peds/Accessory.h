@@ -68,10 +68,10 @@ public:
     // model instance, where the animation manager's attachment pass put it
     // (placed at once on attaching, then each time the wearer's socket
     // joint moves).
-    // interim(game/anim): a wearer whose model no model list names (a
-    // made-up one) has no model instance and no root frame to place from,
-    // so the accessory works out its one matrix itself: the wearer's matrix
-    // times the socket's stored orientation.
+    // interim(game/anim): a wearer object that holds a model but no model
+    // instance has no root frame to place from, so the accessory works out
+    // its one matrix itself (the wearer's matrix times the socket's stored
+    // orientation) and keeps it in its object's stand-in joint array.
     void FollowWearerSocket();
 
 private:

@@ -15,8 +15,11 @@
 
 namespace {
 
-// The entity flag that keeps explosions off an entity.
-constexpr int kExplosionProofFlag = 10;
+// The entity flags that keep a kind of damage off an entity: explosions,
+// collisions and blows, and the fifth kind. Every physical entity has them;
+// the vehicles name them.
+constexpr int kProofFlags[] = {CVehicle::kEfNoExplosionDamage, CVehicle::kEfNoCollisionDamage,
+                               CVehicle::kEfNoDamageKind5};
 
 template <int N>
 bool InRangeOf(int i) {
@@ -129,11 +132,9 @@ void CPlayerInfo::MakePlayerSafe(bool safe) {
     g_UserInputManager.SetInputEnabledFromScripts(!safe);
     if (safe) Platform_PadStopAllVibration();
     MARROWFEN_TRACE("CPlayerInfo::MakePlayerSafe", safe);
-    // Proof against explosions (the entity flag the blasts read).
-    // interim(game/vehicles): vehicle damage reads no proof flag of the
-    // player yet.
     // interim(game/effects): fire reads no proof flag of the player yet.
-    if (m_pPed != nullptr) m_pPed->SetFlag(kExplosionProofFlag, safe);
+    if (m_pPed != nullptr)
+        for (const int flag : kProofFlags) m_pPed->SetFlag(flag, safe);
     if (auto* player = dynamic_cast<CPlayerPed*>(m_pPed)) player->m_bAuthoritiesMayTarget = !safe;
     CWorld::SetAllCarsCanBeDamaged(!safe);
     m_ButtonLock = false;

@@ -64,6 +64,8 @@ void CPedModelInfo::SetModelName(const char* name, int cutscene) {
     }
     if (cutscene == 0) CBaseModelInfo::SetModelName(name);
     const std::string path = std::string(cutscene != 0 ? "Cuts/Models/" : "models/peds/") + name;
+    // A name no list holds leaves no model behind from an earlier one.
+    m_pAnimModel = nullptr;
     if (AnimModelRegistry().RegisterAnimModel(path.c_str(), &m_pAnimModel) != 0 || m_pAnimModel == nullptr)
         return;
     for (int i = 0; i < kNumSockets; ++i) {

@@ -57,15 +57,10 @@ bool CEntity::HasPreRenderEffects() const {
 namespace {
 
 // The animation model of a description drawn as a clump; null for others
-// and for a made-up model (one no model list registered: it carries no
-// skeleton of its own).
-// interim(game/anim): until every kind's model list holds its models, an
-// entity whose model is a made-up one makes its object through its
-// description.
-AM_Model* RegisteredAnimModel(CBaseModelInfo* mi) {
+// and for a model no model list holds (the description draws it).
+AM_Model* DescriptionAnimModel(CBaseModelInfo* mi) {
     if (mi == nullptr || mi->IsSimple()) return nullptr;
-    AM_Model* model = static_cast<CClumpModelInfo*>(mi)->m_pAnimModel;
-    return model != nullptr && (model->m_nFlags & AM_Model::kRegistered) != 0 ? model : nullptr;
+    return static_cast<CClumpModelInfo*>(mi)->m_pAnimModel;
 }
 
 // The animation an entity's instance starts with; -1 without a hierarchy.
@@ -135,7 +130,7 @@ void CEntity::CreateQvlObject(bool registerObstacle, bool b) {
     CMemIdScope memId(34);
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(m_nModelIndex);
     if (mi == nullptr) return;
-    if (AM_Model* model = m_pAnimInstance != nullptr ? RegisteredAnimModel(mi) : nullptr) {
+    if (AM_Model* model = m_pAnimInstance != nullptr ? DescriptionAnimModel(mi) : nullptr) {
         CreateAnimatedQvlObject(mi, model, b);
         return;
     }

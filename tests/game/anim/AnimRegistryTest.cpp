@@ -14,7 +14,7 @@
 #include "formats/AnimFiles.h"
 #include "formats/ModelImage.h"
 #include "writers/formats/SampleModels.h"
-#include "support/StandIns.h"
+#include "support/AnimModels.h"
 
 namespace {
 
@@ -243,9 +243,16 @@ TEST_F(AnimRegistry, ModelsBindTheirClumpAndHierarchy) {
     EXPECT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(model, model->m_pClump), 7) << "it has its clump already";
     CClump::Destroy(model->m_pClump);
     model->m_pClump = nullptr;
+    // A path no list registered is no model, and nothing is written.
+    AM_Model* none = model;
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RegisterModel("models/nobody", &none, nullptr), 8);
+    EXPECT_EQ(none, model);
     // A clump handed in from outside.
-    AM_Model* made = nullptr;
-    ASSERT_EQ(RV_AnimationManager::gAnimationManager.RegisterModel("models/made", &made, nullptr), 0);
+    AM_Model* made = animtest::RegisterModel("MODELS/MADE");
+    ASSERT_NE(made, nullptr);
+    AM_Model* again = nullptr;
+    ASSERT_EQ(RV_AnimationManager::gAnimationManager.RegisterModel("models/made", &again, nullptr), 0);
+    EXPECT_EQ(again, made) << "found by its path in any case";
     CClump outside;
     EXPECT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(nullptr, &outside), 22);
     EXPECT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(made, &outside), 0);
@@ -254,7 +261,6 @@ TEST_F(AnimRegistry, ModelsBindTheirClumpAndHierarchy) {
     EXPECT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(made, &outside), 7);
     EXPECT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(made, nullptr), 0);
     EXPECT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(made, nullptr), 17);
-    standins::ResetAnimModels();
 }
 
 TEST_F(AnimRegistry, TimedGroupReferencesRunOutWithTheFrames) {

@@ -160,10 +160,13 @@ TEST_F(PlayerRecord, APlayerMadeSafeIsNoTargetForTheAuthorities) {
     EXPECT_TRUE(PedTargetPeds().PlayerMayBeTargeted(*player));
     CWorld::Player.MakePlayerSafe(true);
     EXPECT_FALSE(PedTargetPeds().PlayerMayBeTargeted(*player));
-    EXPECT_TRUE(player->GetFlag(10)) << "explosions leave him be";
+    // The proof flags the blasts and vehicle damage read: explosions,
+    // collisions and blows, the fifth kind.
+    const int proof[] = {10, 20, 19};
+    for (const int flag : proof) EXPECT_TRUE(player->GetFlag(flag)) << flag;
     CWorld::Player.MakePlayerSafe(false);
     EXPECT_TRUE(PedTargetPeds().PlayerMayBeTargeted(*player));
-    EXPECT_FALSE(player->GetFlag(10));
+    for (const int flag : proof) EXPECT_FALSE(player->GetFlag(flag)) << flag;
     CWorld::Player.m_pPed = nullptr;
     delete player;
 }

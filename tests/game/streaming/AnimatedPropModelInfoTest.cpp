@@ -32,6 +32,7 @@
 #include "game/world/References.h"
 #include "game/placement/detail/IplLoaderImpl.h"
 #include "game/render/VisibilityPlugins.h"
+#include "support/AnimModels.h"
 #include "support/CacheDisc.h"
 #include "support/StandIns.h"
 #include "support/TestEffects.h"
@@ -275,6 +276,7 @@ TEST_F(PropModels, PropsFadeByTheirRecordsDistances) {
 }
 
 TEST_F(PropModels, DamageAnimationsAreFoundByNameInTheAnimationModel) {
+    ASSERT_NE(animtest::RegisterModel("MODELS/WPROPS/LOCKER_A"), nullptr);
     CPAnimModelInfo* locker = CModelInfo::AddPAnimModel(20, "locker_a");
     ASSERT_NE(locker->m_pAnimModel, nullptr);
     EXPECT_EQ(locker->m_pAnimModel->m_nNameKey, HashUCstring("models/wprops/locker_a"));
@@ -334,6 +336,7 @@ TEST_F(PropModels, PickupsAreChosenByWeight) {
 }
 
 TEST_F(PropModels, ProxySocketsSitOnTheirJoint) {
+    ASSERT_NE(animtest::RegisterModel("MODELS/WPROPS/PX_LAMP"), nullptr);
     CPAnimModelInfo* lamp = CModelInfo::AddPAnimModel(24, "px_lamp");
     ASSERT_NE(lamp->m_pAnimModel, nullptr);
     AM_SocketOffSet sockets[2];

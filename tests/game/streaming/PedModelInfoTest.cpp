@@ -21,15 +21,9 @@
 #include "game/streaming/Directory.h"
 #include "support/StreamingRecords.h"
 #include "support/StreamingServices.h"
-#include "support/StandIns.h"
+#include "support/AnimModels.h"
 
 namespace {
-
-AM_SocketOffSet Socket(const char* name) {
-    AM_SocketOffSet s;
-    s.m_hash = HashUCstring(name);
-    return s;
-}
 
 class PedModels : public ::testing::Test {
 protected:
@@ -38,7 +32,7 @@ protected:
         InstallStreamingServices();  // the hit model's collision and the draw callback, as the stages hook them
     }
     void SetUp() override {
-        standins::ResetAnimModels();
+        animtest::ForgetModels();
         CTxdStore::Initialise();
         CModelInfo::Initialise();
         CGame::currArea = 0;
@@ -48,7 +42,7 @@ protected:
         CModelInfo::DropIndex();
         CTxdStore::DropIndex();
         CStreaming::ResetIndex();
-        standins::ResetAnimModels();
+        animtest::ForgetModels();
         CGame::currArea = 0;
     }
 };
@@ -71,8 +65,7 @@ TEST_F(PedModels, UniquenessDependsOnTheArea) {
 }
 
 TEST_F(PedModels, SocketsComeFromTheAnimationModel) {
-    static const AM_SocketOffSet pedSockets[] = {Socket("Pelvis"), Socket("RightHand"), Socket("LeftFoot")};
-    standins::DeclareAnimModel("models/peds/prefect", pedSockets, 3);
+    ASSERT_NE(animtest::RegisterModel("MODELS/PEDS/PREFECT", {"Pelvis", "RightHand", "LeftFoot"}), nullptr);
     CPedModelInfo* ped = CModelInfo::AddPedModel(21, "prefect", false);
     ASSERT_NE(ped->m_pAnimModel, nullptr);
     EXPECT_EQ(ped->m_pAnimModel->m_nNameKey, HashUCstring("models/peds/prefect"));
@@ -80,29 +73,37 @@ TEST_F(PedModels, SocketsComeFromTheAnimationModel) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(ped->m_sockets[i], expected[i]) << CPedModelInfo::gPedSocketNames[i];
 
     // A cutscene model: from the cutscene folder, the name hash kept.
+    ASSERT_NE(animtest::RegisterModel("CUTS/MODELS/PREFECT_CS"), nullptr);
     const uint32_t hash = ped->m_nameHash;
     ped->SetModelName("prefect_cs", 1);
     EXPECT_EQ(ped->m_nameHash, hash);
+    ASSERT_NE(ped->m_pAnimModel, nullptr);
     EXPECT_EQ(ped->m_pAnimModel->m_nNameKey, HashUCstring("Cuts/Models/prefect_cs"));
     EXPECT_EQ(ped->m_sockets[4], -1);
+    // One no list holds leaves no model behind, nor any socket.
+    ped->SetModelName("prefect", 0);
+    ped->SetModelName("stranger", 1);
+    EXPECT_EQ(ped->m_pAnimModel, nullptr);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(ped->m_sockets[i], -1) << CPedModelInfo::gPedSocketNames[i];
     ped->SetModelName(nullptr, 1);
     EXPECT_EQ(ped->m_pAnimModel, nullptr);
     EXPECT_EQ(ped->m_nameHash, hash);
 
-    static const AM_SocketOffSet hands[] = {Socket("LeftHand"), Socket("RightHand")};
-    standins::DeclareAnimModel("models/accssory/backpack", hands, 2);
+    ASSERT_NE(animtest::RegisterModel("MODELS/ACCSSORY/BACKPACK", {"LeftHand", "RightHand"}), nullptr);
     CAccessoryModelInfo* pack = CModelInfo::AddAccessoryModel(22, "backpack");
     EXPECT_EQ(pack->m_rightHandSocket, 1);
     EXPECT_EQ(pack->m_leftHandSocket, 0);
     CAccessoryModelInfo* hat = CModelInfo::AddAccessoryModel(23, "hat");
+    EXPECT_EQ(hat->m_pAnimModel, nullptr);
     EXPECT_EQ(hat->m_rightHandSocket, -1);
     EXPECT_EQ(hat->m_leftHandSocket, -1);
 
+    ASSERT_NE(animtest::RegisterModel("MODELS/OBJECTS/BAT"), nullptr);
     CWeaponModelInfo* bat = CModelInfo::AddWeaponModel(24, "bat");
     ASSERT_NE(bat->m_pAnimModel, nullptr);
     EXPECT_EQ(bat->m_pAnimModel->m_nNameKey, HashUCstring("models/objects/bat"));
-    static const AM_SocketOffSet kartSockets[] = {Socket("Wheel"), Socket("Seat")};
-    standins::DeclareAnimModel("models/vehicles/kart", kartSockets, 2);
+    EXPECT_EQ(CModelInfo::AddWeaponModel(28, "club")->m_pAnimModel, nullptr);
+    ASSERT_NE(animtest::RegisterModel("MODELS/VEHICLES/KART", {"Wheel", "Seat"}), nullptr);
     EXPECT_EQ(CModelInfo::AddVehicleModel(25, "kart", false)->m_seatSocket, 1);
     EXPECT_EQ(CModelInfo::AddVehicleModel(27, "sled", false)->m_seatSocket, -1);
     CClothModelInfo* cloth = CModelInfo::AddClothModel(26, "player_cloth");

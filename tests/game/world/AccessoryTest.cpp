@@ -76,7 +76,6 @@ protected:
     void SetUp() override {
         PhysicalWorld::SetUp();
         StartStreamingRecords();
-        standins::ResetAnimModels();
         g_AccessoryManager.Reset();
         AddTestModel(kPed, "janitor", MODELINFO_PED);
         AddTestModel(kOtherPed, "cook", MODELINFO_PED);
@@ -124,7 +123,6 @@ protected:
         g_CameraManager.m_vecPosition = CVector(0.0f, 0.0f, 0.0f);
         disc_.clear();
         CStreaming::ResetIndex();
-        standins::ResetAnimModels();
         PhysicalWorld::TearDown();
     }
 

@@ -886,7 +886,7 @@ TEST_F(Entities, AnimatedModelsGiveTheirEntitiesAModelInstance) {
     CPropAnim* plain = new CPropAnim();
     plain->SetModelIndex(kModel + 6, true);
     ASSERT_NE(plain->m_pQvlObject, nullptr);
-    EXPECT_EQ(plain->m_pAnimInstance->m_nFlags & AM_RenObj::kHasInstance, 0u) << "a made-up model gives no instance";
+    EXPECT_EQ(plain->m_pAnimInstance->m_nFlags & AM_RenObj::kHasInstance, 0u) << "a model no list holds gives no instance";
     EXPECT_EQ(RV_AnimationManager::gAnimationManager.RenderObjectCount(), objects);
     delete plain;
     prop->CreateQvlObject(true, true);
@@ -894,7 +894,6 @@ TEST_F(Entities, AnimatedModelsGiveTheirEntitiesAModelInstance) {
     EXPECT_EQ(RV_AnimationManager::gAnimationManager.RenderObjectCount(), objects);
     sign->SetClump(nullptr, false);
     mi->SetClump(nullptr, false);
-    standins::ResetAnimModels();
 }
 
 // Which pre-render effects each kind of entity asks for: the model's lights,

@@ -1,6 +1,8 @@
 #include "writers/formats/SampleHumanoid.h"
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleSocialAnims.h"
+#include "writers/formats/SampleTown.h"
+#include "writers/formats/TownPlan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -259,14 +261,28 @@ bool GenerateSampleHumanoid(DiscBuild& build) {
                                             {formats::kSamplePlayerAnimModel, formats::WriteMxd(player)},
                                             {formats::kSamplePrefectAnimModel, formats::WriteMxd(prefect)}})) &&
          ok;
-    formats::MxdModel prop = humanoid.model;
-    prop.name = formats::kHumanoidPropModel;
-    ok = build.WriteFile(formats::anim::kWPropModelList, formats::WriteMgr({{formats::kHumanoidPropModel, formats::WriteMxd(prop)}})) &&
-         ok;
-    // The other lists start-up reads exist, with nothing in them yet.
-    for (const char* list : {formats::anim::kObjectModelList, formats::anim::kVehicleModelList,
-                             formats::anim::kAccessoryModelList}) {
-        ok = build.WriteFile(list, formats::WriteMgr({})) && ok;
+    // The world props' list: the town's standing figures are the humanoid;
+    // every other animated prop of the town a model of its own, without a
+    // skeleton.
+    std::vector<formats::MgrEntry> props;
+    for (const formats::TownModelEntry& e : formats::SampleTownPlan().models) {
+        if (!e.animated) continue;
+        const std::string name = formats::SampleAnimModelName("MODELS/WPROPS/", e.name);
+        if (name == formats::kHumanoidPropModel) {
+            formats::MxdModel prop = humanoid.model;
+            prop.name = name;
+            props.push_back({name, formats::WriteMxd(prop)});
+        } else {
+            props.push_back({name, formats::WriteMxd(formats::SampleRigidAnimModel(name, {}))});
+        }
+    }
+    ok = build.WriteFile(formats::anim::kWPropModelList, formats::WriteMgr(props)) && ok;
+    // The other kinds' samples: each its own model, with the sockets their
+    // descriptions look up.
+    for (const auto& [list, entries] : formats::SampleKindModelLists()) {
+        std::vector<formats::MgrEntry> mgr;
+        for (const formats::MxdModel& m : entries) mgr.push_back({m.name, formats::WriteMxd(m)});
+        ok = build.WriteFile(list, formats::WriteMgr(mgr)) && ok;
     }
     return ok;
 }

@@ -1,6 +1,7 @@
 #include "writers/formats/SampleKinds.h"
 
 #include <array>
+#include <cctype>
 
 #include "formats/CharacterImage.h"
 #include "writers/formats/HumanoidFigure.h"
@@ -111,6 +112,36 @@ ModelClump SampleKart() {
     m.atomics = {{2, 0}, {3, 1}, {7, 2}};
     for (ModelAtomic& a : m.atomics) a.sphere = m.geometries[static_cast<size_t>(a.geometry)].sphere;
     return m;
+}
+
+std::string SampleAnimModelName(const std::string& folder, const std::string& model) {
+    std::string name = folder + model;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+MxdModel SampleRigidAnimModel(const std::string& name, const std::vector<SampleSocket>& sockets) {
+    MxdModel m;
+    m.name = name;
+    for (const SampleSocket& s : sockets) {
+        MxdSocket socket;
+        socket.name = s.name;
+        for (int k = 0; k < 3; ++k) socket.offset[k] = s.offset[k];
+        m.sockets.push_back(socket);
+    }
+    return m;
+}
+
+std::vector<std::pair<const char*, std::vector<MxdModel>>> SampleKindModelLists() {
+    // The kart's seat where its front-seat frame stands.
+    const MxdModel kart = SampleRigidAnimModel(SampleAnimModelName("MODELS/VEHICLES/", kSampleKart),
+                                               {{"Seat", {0.0f, -0.2f, 0.5f}}});
+    const MxdModel slingshot = SampleRigidAnimModel(SampleAnimModelName("MODELS/OBJECTS/", kSampleSlingshot), {});
+    const MxdModel backpack = SampleRigidAnimModel(SampleAnimModelName("MODELS/ACCSSORY/", kSampleBackpack),
+                                                   {{anim::kSocketRightHand, {0, 0, 0}}, {anim::kSocketLeftHand, {0, 0, 0}}});
+    return {{anim::kObjectModelList, {slingshot}},
+            {anim::kVehicleModelList, {kart}},
+            {anim::kAccessoryModelList, {backpack}}};
 }
 
 ModelClump SamplePrefect() {

@@ -6,8 +6,10 @@
 // the level's object tables and the vehicle colour file.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "formats/AnimFiles.h"
 #include "formats/ArchiveWriters.h"
 #include "formats/ModelInfoFile.h"
 #include "formats/ModelImage.h"
@@ -63,6 +65,21 @@ ModelClump SamplePlayer();
 // The streaming archive's members of the samples: each dictionary, then the
 // models that use it.
 std::vector<NamedBytes> SampleKindArchiveMembers();
+
+// The animation model a description of the given folder ("MODELS/WPROPS/")
+// registers for a model name: the path in capitals.
+std::string SampleAnimModelName(const std::string& folder, const std::string& model);
+// A model without a skeleton: its sockets (name, offset from the model's
+// root) are placed on its root frame.
+struct SampleSocket {
+    const char* name;
+    float offset[3];
+};
+MxdModel SampleRigidAnimModel(const std::string& name, const std::vector<SampleSocket>& sockets);
+// The model lists of the vehicles, objects and accessories with the
+// samples' animation models: the go-kart with its seat, the slingshot, and
+// the backpack held by either hand.
+std::vector<std::pair<const char*, std::vector<MxdModel>>> SampleKindModelLists();
 
 // The level's object-table records of the samples ("cars", "peds", "accs",
 // "clth") added to a member.
