@@ -8,6 +8,7 @@
 #include "game/effects/EffectDefinitionManager.h"
 #include "game/effects/EffectDefinitions.h"
 #include "game/effects/EffectFX.h"
+#include "game/effects/EffectLightManager.h"
 #include "game/effects/EffectProxy.h"
 #include "game/effects/EffectRenderManager.h"
 #include "game/effects/EffectTimer.h"
@@ -95,6 +96,8 @@ void EffectManager::ReleaseContainer(EffectContainer* container) {
 
 void EffectManager::Update() {
     MARROWFEN_TRACE("EffectManager::Update");
+    // The lights are given to the scene every frame, stepped or not.
+    EffectLightManager::Update();
     ms_bUpdating = true;
     // The clock counts whole milliseconds: a step due to within a
     // microsecond is due.

@@ -3,6 +3,7 @@
 #include "base/Trace.h"
 #include "game/effects/DefinitionManager.h"
 #include "game/effects/EffectDefinitionManager.h"
+#include "game/effects/EffectLightManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectRandomNumberGenerator.h"
 #include "game/effects/EffectRenderManager.h"
@@ -25,6 +26,7 @@ void EffectSystem::Startup() {
     EffectDefinitionManager::Clear();
     EffectRenderManager::Reset();
     GameEffectMatchManager::Clear();
+    EffectLightManager::Reset();
     ms_bStarted = true;
     EffectTextureManager::StartUp();
     EffectManager::StartUp();

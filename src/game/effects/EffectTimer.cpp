@@ -1,5 +1,12 @@
 #include "game/effects/EffectTimer.h"
 
 #include "base/Timer.h"
+#include "game/core/FrameServices.h"
 
-double EffectTimer::GetCurrentTime() { return static_cast<double>(CTimer::m_snTimeInMilliseconds) * 0.001; }
+bool EffectTimer::MenuClockInForce() { return FrameServices().InTitleMenu(); }
+
+double EffectTimer::GetCurrentTime() {
+    const uint32_t ms =
+        MenuClockInForce() ? CTimer::m_snTimeInMillisecondsPauseMode : CTimer::m_snTimeInMilliseconds;
+    return static_cast<double>(ms) * 0.001;
+}

@@ -2,7 +2,8 @@
 // script makes him, moved by pad 0 through the game's input handlers and
 // his own tree, with the follow camera behind him: it keeps its distance as
 // he walks and runs, and the turn buttons swing it round him at the rate
-// its tuning gives.
+// its tuning gives. His steps raise the dust or grass of the ground they
+// land on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +19,12 @@
 #include "engine/input/Pads.h"
 #include "engine/input/UserInputManager.h"
 #include "game/camera/CameraManager.h"
+#include "game/actiontree/tracks/LocomotionEventTrack.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimResources.h"
 #include "game/camera/controllers/FollowCameraController3.h"
+#include "game/effects/EffectTextureManager.h"
+#include "game/effects/GameEffectMatchManager.h"
 #include "game/flow/UserInputHandlers.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedStatsManager.h"
@@ -29,7 +35,9 @@
 #include "game/world/World.h"
 #include "host/remote/RemoteHost.h"
 #include "host/remote/RemoteScript.h"
+#include "base/Hash.h"
 #include "support/ScriptTestSupport.h"
+#include "support/TestEffects.h"
 #include "SampleTreesSetup.h"
 #include "StreetView.h"
 
@@ -278,6 +286,112 @@ TEST_F(PlayerFollowCamera, TheTurnedViewShowsHimStandingInTheStreet) {
     ASSERT_NE(Player()->m_pQvlObject, nullptr) << "his model instance";
     EXPECT_GT(PixelsOf({Player()}), 1500) << "he shows";
     ExpectStoredPicture("follow-camera-turned");
+}
+
+// The sample disc's effects, read as start-up reads them, and emptied again
+// afterwards.
+class PlayerStepsOnTheGround : public PlayerFollowCamera {
+protected:
+    void SetUp() override {
+        PlayerFollowCamera::SetUp();
+        EffectSystem::Startup();
+        EffectTextureManager::LoadTXD("TXD/Effects.TXD");
+        DefinitionManager::LoadDefinitionCountFile("Config/FxDefCnt.ct");
+        InterpolatorElementStore::LoadStore("Config/FxStore.st");
+        EffectDefinitionManager::FileLoadUniqueEffects("Config/Effects.bft");
+        GlobalEffectsInit();
+        GameEffectMatchManager::LoadCollisionMaterialStepEffectFile("Config/Dat/ColStpEf.dat");
+    }
+    void TearDown() override {
+        EffectManager::KillAllEffects();
+        EffectSystem::Startup();
+        PlayerFollowCamera::TearDown();
+    }
+    std::string MainScript() const override {
+        return MainScriptStarting("    AreaLoadCollision(" + Coordinates(", ") + ")\n    PlayerCreateXYZ(" +
+                                  Coordinates(", ") + ", 0.2)\n    PlayerFaceHeading(" + std::to_string(Heading()) +
+                                  ")\n    Wait(0)\n    CameraReset()\n");
+    }
+    bool LoadsStreetFirst() const override { return false; }
+    std::string Coordinates(const char* between) const {
+        return std::to_string(Start().x) + between + std::to_string(Start().y);
+    }
+    virtual CVector2D Start() const = 0;
+    virtual float Heading() const = 0;
+
+    // Walks him for a few seconds: the step effects started, at most one a
+    // frame (one foot lands at a time), all of them the given effect.
+    void WalkCountingSteps(const char* effect, int* steps) {
+        const int id = EffectDefinitionManager::GetEffectIdentifierFromCharString(effect);
+        ASSERT_NE(id, 0xFFFF) << effect << " is on the disc";
+        *steps = 0;
+        for (int64_t at = 2000; at < 5000; at += kFrameMs) {
+            const int before = EffectManager::GetEffectsStarted();
+            PlayTo(at);
+            const int started = EffectManager::GetEffectsStarted() - before;
+            EXPECT_LE(started, 1) << "two feet landed in one frame at " << at;
+            if (started > 0) {
+                EXPECT_EQ(EffectIdOf(NewestEffect()), id) << "at " << at;
+                ++*steps;
+            }
+        }
+    }
+};
+
+// On the main street's road, facing down it.
+class PlayerStepsOnTheRoad : public PlayerStepsOnTheGround {
+protected:
+    CVector2D Start() const override { return CVector2D(kStart.x, kStart.y); }
+    float Heading() const override { return 1.5707963f; }
+};
+
+// On the park's lawn north of the main street, facing north, away from
+// the pond.
+class PlayerStepsOnTheLawn : public PlayerStepsOnTheGround {
+protected:
+    CVector2D Start() const override { return CVector2D(30.0f, -362.0f); }
+    float Heading() const override { return 0.0f; }
+};
+
+// Walking on the road, each foot raises dust as it lands, one foot at a
+// time, about twice a second; the dust stands where the lower foot is.
+TEST_F(PlayerStepsOnTheRoad, EachFootRaisesDustWhereItLands) {
+    ASSERT_NO_FATAL_FAILURE(Load("0 0 connect nunchuk\n"
+                                 "2000 0 stick 0 0.6\n"));
+    int steps = 0;
+    ASSERT_NO_FATAL_FAILURE(WalkCountingSteps("StepDust", &steps));
+    EXPECT_GE(steps, 4) << "about two steps a second of walking";
+    EXPECT_LE(steps, 9);
+
+    // A step now: the effect stands at the lower of his two foot sockets.
+    CPed* player = Player();
+    const AM_RenObj* body = player->m_pAnimInstance;
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->m_pModel, nullptr);
+    CVector feet[2];
+    const char* names[2] = {"LeftFoot", "RightFoot"};
+    for (int i = 0; i < 2; ++i) {
+        unsigned int socket = 0;
+        ASSERT_NE(body->m_pModel->GetSocket(HashUCstring(names[i]), &socket), nullptr) << names[i];
+        ASSERT_EQ(RV_AnimationManager::gAnimationManager.GetCurSocketPos(body, static_cast<int>(socket), &feet[i],
+                                                                         nullptr),
+                  0);
+    }
+    const CVector lower = feet[0].z < feet[1].z ? feet[0] : feet[1];
+    CreateFootStepEffect(player, nullptr, nullptr);
+    const EffectContainer* dust = NewestEffect();
+    ASSERT_NE(dust, nullptr);
+    ASSERT_NE(dust->m_pEffect, nullptr);
+    EXPECT_NEAR((dust->m_pEffect->m_Matrix.pos - lower).Magnitude(), 0.0f, 1e-4f);
+}
+
+// On the park's lawn his steps raise grass instead.
+TEST_F(PlayerStepsOnTheLawn, HisStepsRaiseGrass) {
+    ASSERT_NO_FATAL_FAILURE(Load("0 0 connect nunchuk\n"
+                                 "2000 0 stick 0 0.6\n"));
+    int steps = 0;
+    ASSERT_NO_FATAL_FAILURE(WalkCountingSteps("LawnGrass", &steps));
+    EXPECT_GE(steps, 4);
 }
 
 }  // namespace

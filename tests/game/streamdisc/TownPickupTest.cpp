@@ -1,16 +1,20 @@
 // The sample town's tonic: placed on the square by the town's world data,
-// it turns and pulses while the player is near, and is gone once he
+// it turns, glows and pulses while the player is near, and is gone once he
 // steps on it.
 #include <gtest/gtest.h>
 
 #include "base/Timer.h"
 #include "engine/actiontree/ActionNode.h"
+#include "game/core/CameraService.h"
+#include "game/effects/EffectRenderManager.h"
+#include "game/effects/EffectTextureManager.h"
 #include "game/peds/PlayerPed.h"
 #include "game/physics/Object.h"
 #include "game/progress/Pickups.h"
 #include "game/tuning/GlobalButes.h"
 #include "game/world/ColStore.h"
 #include "game/world/World.h"
+#include "support/TestEffects.h"
 #include "support/TestSupport.h"
 #include "StreetView.h"
 
@@ -47,6 +51,9 @@ protected:
         CTimer::m_snTimeInMilliseconds = 100000;  // the turn follows the clock: the same picture in any order
     }
     void TearDown() override {
+        // A glow the test started goes with the effects read for it.
+        EffectManager::KillAllEffects();
+        EffectSystem::Startup();
         CPickups::Init();
         CWorld::Player.m_pPed = nullptr;
         CWorld::Remove(m_player);
@@ -111,6 +118,41 @@ TEST_F(TownPickup, TheSquaresTonicTurnsPulsesAndIsTakenUnderfoot) {
     Frame();
     DrawFrame("town_tonic_taken");
     ASSERT_NO_FATAL_FAILURE(ExpectStoredPicture("town-tonic-taken"));
+}
+
+// With the disc's effects read, the tonic's tuning asks for the glow effect
+// as well as the tint: the pickup holds the glow, which stands between the
+// bottle and the camera.
+TEST_F(TownPickup, TheSquaresTonicGlows) {
+    EffectSystem::Startup();
+    EffectTextureManager::LoadTXD("TXD/Effects.TXD");
+    DefinitionManager::LoadDefinitionCountFile("Config/FxDefCnt.ct");
+    InterpolatorElementStore::LoadStore("Config/FxStore.st");
+    EffectDefinitionManager::FileLoadUniqueEffects("Config/Effects.bft");
+    GlobalEffectsInit();
+    ASSERT_NE(GlobalEffects::PropEffect, 0xFFFF) << "the disc has the pickups' glow";
+    DATManager::LoadDat("town.dat", 0);
+    DATManager::InitAfterLoad();
+    const CPickup* tonic = Tonic();
+    ASSERT_NE(tonic, nullptr);
+    EXPECT_EQ(tonic->Butes()->m_nGlowMode, 3) << "glow and tint";
+    for (int f = 0; f < 10 && (tonic->m_pObject == nullptr || tonic->m_pObject->m_pQvlObject == nullptr); ++f) Frame();
+    ASSERT_NE(tonic->m_pObject, nullptr);
+    // Its effects are done as it is drawn, seen from where the effects'
+    // renderer last saw the camera (as the frame before left it).
+    Look(kTonicEye, kTonic);
+    for (int f = 0; f < 2; ++f) {
+        DrawFrame("town_tonic_glow");
+        EffectRenderManager::BeginRender(m_camera);
+    }
+    const EffectContainer* glow = tonic->GetEffectContainerPtr();
+    ASSERT_NE(glow, nullptr) << "the glow started";
+    EXPECT_EQ(EffectIdOf(glow), GlobalEffects::PropEffect);
+    ASSERT_NE(glow->m_pEffect, nullptr);
+    const CVector at = glow->m_pEffect->m_Matrix.pos;
+    const CVector bottle = tonic->m_pObject->GetPosition();
+    EXPECT_LT((at - CameraService().Position()).Magnitude(), (bottle - CameraService().Position()).Magnitude())
+        << "moved toward the camera";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Hash.h"
 #include "base/Matrix.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
@@ -10,7 +11,8 @@
 #include "formats/SurfaceTables.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/anim/AnimationManager.h"
-#include "game/anim/SocketSearch.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimResources.h"
 #include "game/areas/LiquidManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/core/GameAudio.h"
@@ -42,6 +44,15 @@ constexpr float kTreadReach = -1.2f;
 constexpr int kFootprintProxies = 16;
 EffectProxySetLocation s_FootprintProxies[kFootprintProxies];
 int s_NextFootprintProxy = 0;
+
+// A foot socket of the ped's own model, where it is now.
+bool FootSocketPosition(CVector* out, const CPed* ped, const char* name) {
+    const AM_RenObj* body = ped->m_pAnimInstance;
+    if (body == nullptr || body->m_pModel == nullptr) return false;
+    unsigned int index = 0;
+    if (body->m_pModel->GetSocket(HashUCstring(name), &index) == nullptr) return false;
+    return RV_AnimationManager::gAnimationManager.GetCurSocketPos(body, static_cast<int>(index), out, nullptr) == 0;
+}
 
 void StartTreadEffect(const char* name, const CVector& at) {
     IGameEffects& effects = GameEffects();
@@ -131,8 +142,8 @@ void CreateFootStepEffect(CPed* ped, float* depth, LiquidEnum::Type* liquid) {
     const CVector forward = ped->GetForwardVector();
     CVector point = position + CVector(0.0f, 0.0f, 0.1f) + forward * 0.2f;
     CVector left, right;
-    const bool hasLeft = GetSocketPosFromHiarchy(&left, "LeftFoot", ped->m_pAnimInstance);
-    const bool hasRight = GetSocketPosFromHiarchy(&right, "RightFoot", ped->m_pAnimInstance);
+    const bool hasLeft = FootSocketPosition(&left, ped, "LeftFoot");
+    const bool hasRight = FootSocketPosition(&right, ped, "RightFoot");
     if (hasLeft && hasRight)
         point = left.z < right.z ? left : right;
     else if (hasLeft)
