@@ -1,5 +1,5 @@
 // The radar's map drawn from a town plan: which section dictionaries are
-// made (exterior pairs round the ground in both seasons, interior sections
+// made (exterior pairs over the ground in both seasons, interior sections
 // under the rooms), and what a picture shows where; and the HUD's own
 // pictures that must fit the shapes they are drawn on.
 #include <gtest/gtest.h>
@@ -56,16 +56,17 @@ TEST(RadarMap, SectionsAreMadeRoundTheGroundAndUnderTheRooms) {
         names.push_back(m.name);
     }
     auto has = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
-    // The ground (-25..25) touches columns 9 and 10 and rows 9 and 10; one
-    // section more round it, in pairs of even and odd columns.
-    for (int row = 8; row <= 11; ++row) {
+    // The ground (-25..25) touches columns 9 and 10 and rows 9 and 10, in
+    // pairs of even and odd columns.
+    for (int row = 9; row <= 10; ++row) {
         for (int pair : {9, 11}) {
             const std::string s = std::to_string(pair + row * 20);
             EXPECT_TRUE(has("EXTradar" + std::string(s.size() < 3 ? "0" : "") + s + ".txd")) << row << " " << pair;
             EXPECT_TRUE(has("EXTwinradar" + std::string(s.size() < 3 ? "0" : "") + s + ".txd")) << row << " " << pair;
         }
     }
-    EXPECT_FALSE(has("EXTradar233.txd")) << "two sections away: nothing to show";
+    EXPECT_FALSE(has("EXTradar169.txd")) << "a section away: nothing to show";
+    EXPECT_FALSE(has("EXTwinradar231.txd"));
     EXPECT_FALSE(has("EXTradar007.txd"));
     // The hall (20 × 12 round (400, -400)) lies across sections 294 to 315.
     for (const char* room : {"radar294.txd", "radar295.txd", "radar314.txd", "radar315.txd"})

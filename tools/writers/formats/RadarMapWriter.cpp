@@ -162,11 +162,10 @@ std::vector<NamedBytes> RadarSectionDictionaries(const TownPlan& plan, int secti
     if (sections <= 0) return members;
     const float size = kRadarMapSize / float(sections);
     const float texel = size / float(kRadarSectionTexels);
-    // Exterior pairs wherever a section lies within one section of the
-    // town's ground, so that the mini-map at the town's edge shows the
-    // land beyond it.
-    Fill outdoors = Extent(Fills(plan, RadarMapKind::Summer, texel));
-    outdoors = {outdoors.x0 - size, outdoors.y0 - size, outdoors.x1 + size, outdoors.y1 + size, 0};
+    // Exterior pairs wherever a section shows some of the town's ground
+    // (beyond it the world holds nothing to show, and the streaming
+    // archive stays small).
+    const Fill outdoors = Extent(Fills(plan, RadarMapKind::Summer, texel));
     const std::vector<Fill> rooms = Fills(plan, RadarMapKind::Floor, texel);
     std::set<int> pairs;
     for (int row = 0; row < sections; ++row) {

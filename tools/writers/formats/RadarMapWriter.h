@@ -39,7 +39,7 @@ struct RadarSectionRect {
 RadarSectionRect RadarSectionBounds(int sections, int column, int row);
 
 // The section dictionaries as members of the streaming archive: the
-// exterior pairs (summer and winter) round the town's ground and the
+// exterior pairs (summer and winter) over the town's ground and the
 // interior sections under its rooms.
 std::vector<NamedBytes> RadarSectionDictionaries(const TownPlan& plan, int sections);
 
