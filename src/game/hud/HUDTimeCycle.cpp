@@ -83,7 +83,10 @@ void HUDTimeCycle::Draw() {
     for (const auto& hand : hands) {
         CVector2D p[4];
         HandCorners(hand.degrees, centre, p);
-        CSprite2d::DrawSkewed(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y,
+        // The picture's top-left, top-right, bottom-left and bottom-right:
+        // its top row at the hand's tip, -64 from the pivot, so the quad is
+        // drawn whole and untwisted.
+        CSprite2d::DrawSkewed(p[2].x, p[2].y, p[1].x, p[1].y, p[3].x, p[3].y, p[0].x, p[0].y,
                               CHud::m_HUDTexturePtrs[hand.texture], kHandColour, uv0, uv1);
     }
     CSprite2d::DrawRect(m_Rect, CHud::m_HUDTexturePtrs[kOverlayTexture], OverlayColour(gNormalizedTime), uv0, uv1);

@@ -6,9 +6,12 @@
 // store opens, a purchase is made, and leaving the store rebuilds the
 // player in it and sets him back on the pavement. The hall is drawn after
 // the cutscene and must match its stored picture (tests/data/pictures).
+// The radar's mini-map shows the street's map outside and the hall's floor
+// inside, where a blip on the square shows at the hall's door.
 // They run in a program of their own, with a disc of their own mounted.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +35,8 @@
 #include "game/core/StoreServices.h"
 #include "game/hud/HUDStoreHosts.h"
 #include "game/hud/Hud.h"
+#include "game/hud/radar/HUDRadar.h"
+#include "engine/render/scenegraph/Texture.h"
 #include "game/placement/IplStore.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/PlayerPed.h"
@@ -203,6 +208,58 @@ TEST_F(TownDoors, TheHallsDoorPlaysTheCrierAndHandsControlBack) {
     Look(CVector(399.0f, -404.5f, 1.7f), CVector(400.0f, -396.0f, 1.0f));
     DrawFrame("town_hall_after_cutscene");
     ExpectStoredPicture("town_hall_after_cutscene");
+}
+
+// The section picture the mini-map draws under the player now, by name.
+std::string MapUnderPlayer(const CVector& at) {
+    int column = 0, row = 0;
+    HUDRadar::SectionOf(CVector2D(at.x, at.y), column, row);
+    const CTexture* t = HUDRadar::SectionTexture(column, row, HUDRadar::LookForInteriorTxd());
+    return t != nullptr ? t->GetName() : "";
+}
+
+TEST_F(TownDoors, TheRadarShowsTheStreetsAndInsideTheHallItsFloorWithTheSquareAtItsDoor) {
+    CHud::Initialize();
+    HUDRadar::Initialize();
+    // The offered mission's mark on the square.
+    const CVector mark(-76.5f, -390.5f, 0.2f);
+    const int blip = HUDRadar::SetCoordBlipWithSprite(BlipTypeEnum::COORD, mark, CRGBA(), BlipStyleEnum::RADAR,
+                                                      RadarIconEnum::MISSION, false);
+    ASSERT_NE(blip, -1);
+
+    // On the main street the frame asks for the sections round him and,
+    // once they are in, draws the street's map.
+    Frame();
+    CStreaming::LoadAllRequestedModels(false);
+    Frame();
+    EXPECT_EQ(HUDRadar::Get().m_RadarCentre.x, m_player->GetPosition().x) << "the radar follows him";
+    EXPECT_EQ(MapUnderPlayer(m_player->GetPosition()), "radar289");
+    EXPECT_EQ(HUDRadar::GetBlipCoordBasedOnZone(mark).x, mark.x) << "on the street the mark is where it is";
+
+    // Through the hall's door, the cutscene over: the hall's floor, and the
+    // square's mark at the hall's own door.
+    ASSERT_NO_FATAL_FAILURE(StepInto("SV_GullhouseIn"));
+    bool played = false;
+    for (int frame = 0; frame < 900 && !(played && !CCutsceneMgr::ms_running); ++frame) {
+        Frame();
+        played = played || CCutsceneMgr::ms_running;
+    }
+    ASSERT_TRUE(played);
+    ASSERT_EQ(CGameState::currArea, 36);
+    Frame();
+    CStreaming::LoadAllRequestedModels(false);
+    Frame();
+    EXPECT_TRUE(HUDRadar::LookForInteriorTxd()) << "inside, on the ground floor";
+    const CVector& at = m_player->GetPosition();
+    int column = 0, row = 0;
+    HUDRadar::SectionOf(CVector2D(at.x, at.y), column, row);
+    char floor[16];
+    std::snprintf(floor, sizeof floor, "1stradar%02d", column + row * HUDRadar::Get().Sections());
+    EXPECT_EQ(MapUnderPlayer(at), floor);
+    const CVector shown = HUDRadar::GetBlipCoordBasedOnZone(mark);
+    EXPECT_NEAR(shown.x, 399.0f, 0.01f) << "the hall's door";
+    EXPECT_NEAR(shown.y, -405.4f, 0.01f);
+    HUDRadar::InitBlips();
 }
 
 TEST_F(TownDoors, TheTailorsDoorOpensTheStoreAndLeavingRebuildsThePlayerOutside) {

@@ -1,5 +1,6 @@
 #include "writers/formats/SampleHud.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,6 +13,8 @@
 #include "formats/RadarTables.h"
 #include "formats/TexDictionary.h"
 #include "writers/DiscBuilder.h"
+#include "writers/formats/RadarMapWriter.h"
+#include "writers/formats/SampleTown.h"
 
 namespace tools {
 
@@ -38,9 +41,75 @@ std::vector<uint8_t> Mark(const std::string& name) {
     return formats::WriteTplImage(pic);
 }
 
+formats::TplPicture Blank(int width, int height) {
+    formats::TplPicture pic;
+    pic.width = uint16_t(width);
+    pic.height = uint16_t(height);
+    pic.rgba.assign(size_t(width) * size_t(height), 0u);
+    return pic;
+}
+
+}  // namespace
+
+// The round frame is clear inside, so that the map shows through it on the
+// mini-map. A hand is drawn on a quad twice the dial's size, turned about
+// the dial's centre with its tip towards the picture's top: each hand's
+// picture is clear but for the hand from the middle row up, short of the
+// quarter of its height where the dial's rim lies.
+
+bool SampleHudPicture(const std::string& name, formats::TplPicture& pic) {
+    constexpr uint32_t kWhite = 0xFFFFFFFFu;
+    if (name == "HUD_circleoutline" || name == "HUD_clock") {
+        constexpr int kSide = 64;
+        pic = Blank(kSide, kSide);
+        const bool ring = name == "HUD_circleoutline";
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const float dx = float(x) + 0.5f - 0.5f * kSide, dy = float(y) + 0.5f - 0.5f * kSide;
+                const float r = std::sqrt(dx * dx + dy * dy) / (0.5f * kSide);
+                bool on = ring ? r >= 0.9f && r < 1.0f : r < 1.0f;
+                if (!ring && r >= 0.78f && r < 0.92f) {
+                    // An hour tick every 30 degrees.
+                    const float a = std::atan2(dy, dx) * 6.0f / 3.14159265f;
+                    if (std::fabs(a - std::round(a)) < 0.12f) on = false;
+                }
+                if (on) pic.rgba[size_t(y) * kSide + size_t(x)] = kWhite;
+            }
+        }
+        return true;
+    }
+    if (name == "HUD_ArmMinute" || name == "HUD_ArmHour") {
+        constexpr int kWidth = 8, kHeight = 64;
+        pic = Blank(kWidth, kHeight);
+        const bool minute = name == "HUD_ArmMinute";
+        const int tip = minute ? 19 : 23, x0 = minute ? 3 : 2, x1 = minute ? 4 : 5;
+        for (int y = tip; y <= kHeight / 2; ++y)
+            for (int x = x0; x <= x1; ++x) pic.rgba[size_t(y) * kWidth + size_t(x)] = kWhite;
+        return true;
+    }
+    if (name == "radar_centre") {
+        // An arrow pointing to the picture's top.
+        constexpr int kSide = 16;
+        pic = Blank(kSide, kSide);
+        for (int y = 1; y < kSide - 1; ++y) {
+            const float half = 0.5f * float(y);
+            const bool notch = y > 11;
+            for (int x = 0; x < kSide; ++x) {
+                const float dx = std::fabs(float(x) + 0.5f - 0.5f * kSide);
+                if (dx < half && !(notch && dx < float(y - 11))) pic.rgba[size_t(y) * kSide + size_t(x)] = 0xF0F0F0FFu;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
 void AddOnce(std::vector<formats::TexDictEntry>& entries, std::set<std::string>& seen, const char* name) {
     if (name == nullptr || name[0] == '\0' || !seen.insert(name).second) return;
-    entries.push_back({name, Mark(name)});
+    formats::TplPicture pic;
+    entries.push_back({name, SampleHudPicture(name, pic) ? formats::WriteTplImage(pic) : Mark(name)});
 }
 
 bool ReadOut(DiscBuild& build, const char* discPath, std::string& text) {
@@ -70,7 +139,20 @@ std::vector<uint8_t> SampleHudElemsDictionary() {
 std::vector<uint8_t> SampleRadarItemsDictionary() {
     std::vector<formats::TexDictEntry> entries;
     std::set<std::string> seen;
-    for (int i = 2; i < formats::kRadarPieceCount; ++i) AddOnce(entries, seen, formats::kRadarPieceNames[i]);
+    // Pieces 6 to 9 are the whole map in quarters, 10 to 13 the same in
+    // winter, drawn from the town's plan; the rest are marks.
+    constexpr int kFirstQuarter = 6, kQuarterTexels = 128;
+    for (int i = 2; i < formats::kRadarPieceCount; ++i) {
+        const char* name = formats::kRadarPieceNames[i];
+        if (i < kFirstQuarter || !seen.insert(name).second) {
+            AddOnce(entries, seen, name);
+            continue;
+        }
+        const int quarter = (i - kFirstQuarter) % 4;
+        const bool winter = i >= kFirstQuarter + 4;
+        entries.push_back({name, formats::WriteTplImage(formats::RadarThumbnailQuarter(
+                                     formats::SampleTownPlan(), quarter, winter, kQuarterTexels))});
+    }
     return formats::WriteTexDictionary(entries);
 }
 
@@ -89,6 +171,18 @@ bool GenerateSampleHud(DiscBuild& build) {
         !formats::CheckHudDataFile(layout.data(), layout.size(), error)) {
         build.Error(error);
         return false;
+    }
+    // The map's sections in the streaming archive are cut for the layout's
+    // count of sections per side (the radar record's 16-bit word at 42).
+    for (const formats::NamedBytes& block : blocks) {
+        if (block.name != "Radar" || block.bytes.size() < 44) continue;
+        const int sections = int16_t(uint16_t(block.bytes[42] << 8 | block.bytes[43]));
+        if (sections != formats::kSampleRadarSections) {
+            build.Error(path.string() + ": the radar's " + std::to_string(sections) +
+                        " sections per side differ from the " + std::to_string(formats::kSampleRadarSections) +
+                        " the map's sections are cut for");
+            return false;
+        }
     }
     bool ok = build.WriteFile(formats::kHudDataFile, layout);
     ok = build.WriteFile(formats::kHudElemsFile, SampleHudElemsDictionary()) && ok;

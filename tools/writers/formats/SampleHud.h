@@ -1,15 +1,22 @@
 #pragma once
 // The HUD's sample content: the layout file from "data/hud/hud_data.txt",
 // the shared HUD textures and the map screens' pieces (plain marks drawn
-// here, one colour per name), and the check of the radar's four map tables
+// here, one colour per name, but for the few drawn as what they are), and the check of the radar's four map tables
 // copied from the source tree.
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "formats/TexDictionary.h"
 
 namespace tools {
 
 class DiscBuild;
 
+// The pictures drawn as what they are rather than as a mark: the round
+// frame, the clock's dial and hands and the player's arrow; false for
+// any other name.
+bool SampleHudPicture(const std::string& name, formats::TplPicture& pic);
 // The "HUDElems" dictionary: every shared texture, radar icon and button.
 std::vector<uint8_t> SampleHudElemsDictionary();
 // The "Radar" dictionary of the map screens' pieces.

@@ -1,6 +1,7 @@
 #include "writers/formats/SampleStream.h"
 
 #include "writers/DiscBuilder.h"
+#include "writers/formats/RadarMapWriter.h"
 #include "writers/formats/SampleClothing.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleKinds.h"
@@ -31,6 +32,9 @@ StreamArchive BuildSampleStreamArchive() {
     // The town last: its collision files follow the campus's in slot order.
     for (NamedBytes& member : SampleTownArchiveMembers()) files.push_back({member.name, std::move(member.bytes), 0});
     for (StreamFile& f : SampleSocialAnimGroupFiles()) files.push_back(std::move(f));
+    // The radar's map sections, drawn from the town's plan.
+    for (NamedBytes& member : RadarSectionDictionaries(SampleTownPlan(), kSampleRadarSections))
+        files.push_back({member.name, std::move(member.bytes), 0});
     return BuildStreamArchive(files);
 }
 

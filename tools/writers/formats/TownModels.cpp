@@ -557,6 +557,13 @@ TownModel BuildTownTile(TownTileKind kind) { return Tile(kind); }
 TownModel BuildTownBuilding(const TownBuildingPlan& plan) { return Building(plan); }
 TownModel BuildTownProp(const std::string& name) { return name == kTownFolk ? Folk() : Prop(name); }
 
+bool TownRoomFloorOf(const std::string& name, TownRoomFloor& floor) {
+    const RoomShape* shape = name == kTownRoom ? &kGullhouseHall : name == kTownShopRoom ? &kTailorsRoom : nullptr;
+    if (shape == nullptr) return false;
+    floor = {shape->halfX, shape->halfY, shape->doorWall};
+    return true;
+}
+
 std::vector<std::string> TownModelTextures(const TownModel& model) {
     std::vector<std::string> names;
     for (const ModelGeometry& g : model.clump.geometries)

@@ -51,6 +51,14 @@ TownModel BuildTownTile(TownTileKind kind);
 TownModel BuildTownBuilding(const TownBuildingPlan& plan);
 // A prop or a piece of furniture by its name, the room, or the figure.
 TownModel BuildTownProp(const std::string& name);
+// A room model's floor: its half sizes along x and y (centred on its
+// placement) and the wall its door is in (0 south, 1 east, 2 north, 3
+// west); false for a model that is no room.
+struct TownRoomFloor {
+    float halfX = 0.0f, halfY = 0.0f;
+    int doorWall = 0;
+};
+bool TownRoomFloorOf(const std::string& name, TownRoomFloor& floor);
 
 // The textures a model uses, in the order of first use (its dictionary
 // holds them).

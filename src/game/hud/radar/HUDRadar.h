@@ -224,6 +224,10 @@ public:
     // The section (column, row) of a world position.
     static void SectionOf(const CVector2D& position, int& column, int& row);
     int Sections() const { return m_nSections; }
+    // The picture of section (column, row) drawn now: from the interior
+    // dictionary by floor (LookForInteriorTxd) or the exterior one by
+    // season; null when its dictionary is not loaded or lacks the texture.
+    static CTexture* SectionTexture(int column, int row, bool interior);
     float SectionSize() const { return formats::kRadarMapSize / float(m_nSections); }
 
     void DrawMap();

@@ -335,19 +335,22 @@ void HUDRadar::DrawRadarMiniMap() {
     NrRenderer::PopRenderState();
 }
 
-void HUDRadar::DrawRadarSection(int column, int row) {
-    const int n = m_nSections;
-    if (column < 0 || column >= n || row < 0 || row >= n) return;
+CTexture* HUDRadar::SectionTexture(int column, int row, bool interior) {
+    const HUDRadar& radar = Get();
+    const int n = radar.m_nSections;
+    if (column < 0 || column >= n || row < 0 || row >= n) return nullptr;
     const int section = column + row * n;
-    const bool interior = LookForInteriorTxd();
     const int slot = GetRadarTxdIds(section, interior);
     CTexDictionary* dict = slot >= 0 ? CTxdStore::GetDictionary(slot) : nullptr;
-    if (dict == nullptr) return;
+    if (dict == nullptr) return nullptr;
     char name[32];
-    GetRadarTextureName(name, sizeof name, m_bWinter ? 2 : 0, section, interior);
-    CTexture* texture = name[0] != '\0' ? dict->FindNamedTexture(name) : nullptr;
-    if (texture == nullptr) return;
-    DrawSectionPolygon(texture, column, row, false);
+    GetRadarTextureName(name, sizeof name, radar.m_bWinter ? 2 : 0, section, interior);
+    return name[0] != '\0' ? dict->FindNamedTexture(name) : nullptr;
+}
+
+void HUDRadar::DrawRadarSection(int column, int row) {
+    if (CTexture* texture = SectionTexture(column, row, LookForInteriorTxd()))
+        DrawSectionPolygon(texture, column, row, false);
 }
 
 void HUDRadar::DrawSectionPolygon(CTexture* texture, int column, int row, bool bigMap) {
@@ -447,12 +450,7 @@ void HUDRadar::DrawRadarBigMap() {
 }
 
 void HUDRadar::DrawBigMapSection(int column, int row) {
-    const int slot = GetRadarTxdIds(column + row * m_nSections, false);
-    CTexDictionary* dict = slot >= 0 ? CTxdStore::GetDictionary(slot) : nullptr;
-    if (dict == nullptr) return;
-    char name[32];
-    GetRadarTextureName(name, sizeof name, m_bWinter ? 2 : 0, column + row * m_nSections, false);
-    if (CTexture* texture = dict->FindNamedTexture(name)) DrawSectionPolygon(texture, column, row, true);
+    if (CTexture* texture = SectionTexture(column, row, false)) DrawSectionPolygon(texture, column, row, true);
 }
 
 void HUDRadar::DrawThumbnailMap() {
