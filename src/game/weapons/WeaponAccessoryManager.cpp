@@ -75,8 +75,8 @@ int WeaponAccessoryStringDictionary::AddEntry(const char* text) {
         if (std::strncmp(m_aEntries[i], text, kEntryChars) == 0 && std::strlen(text) <= kEntryChars) return i;
     }
     if (m_nCount >= kNumEntries) return -1;
-    std::memset(m_aEntries[m_nCount], 0, sizeof m_aEntries[m_nCount]);
-    std::strncpy(m_aEntries[m_nCount], text, kEntryChars);
+    // Names longer than the entry keep their first kEntryChars characters.
+    std::snprintf(m_aEntries[m_nCount], sizeof m_aEntries[m_nCount], "%.*s", kEntryChars, text);
     return m_nCount++;
 }
 
