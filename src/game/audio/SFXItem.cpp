@@ -188,6 +188,8 @@ void SFXItem::StartCue(tagSFXParameter& p) {
     m_fPan = p.m_fPan;
     m_pInstance = ScreamScriptMgrType::getInstance()->Play(m_nSoundId, &p, false);
     if (m_pInstance == nullptr) return;
+    m_nCueBank = m_pInstance->m_nBankSlot;
+    m_nCueIndex = m_pInstance->m_nCueIndex;
     m_pInstance->m_bInHead = InHead() ? 1 : 0;
     m_pInstance->m_nVolumeType = static_cast<uint32_t>(m_nCategory);
     const ScreamCueScript* cue = m_pInstance->GetParentCueScript();
@@ -199,17 +201,24 @@ void SFXItem::StartCue(tagSFXParameter& p) {
 
 SFXItem::~SFXItem() {
     m_pHostEntity = nullptr;
-    if (m_pInstance != nullptr) {
+    if (m_pInstance != nullptr && CueStillOurs()) {
         m_pInstance->Stop(true);
         m_pInstance = nullptr;
     }
     if (m_nSlot >= 0) SFXItemSlots::Died(m_nSlot);
 }
 
-bool SFXItem::Playing() const { return m_pInstance != nullptr && !m_pInstance->IsDone(); }
+bool SFXItem::CueStillOurs() const {
+    return m_pInstance != nullptr && m_pInstance->m_bInUse != 0 && m_pInstance->m_nBankSlot == m_nCueBank &&
+           m_pInstance->m_nCueIndex == m_nCueIndex;
+}
+
+ScreamScriptInstance* SFXItem::Instance() const { return CueStillOurs() ? m_pInstance : nullptr; }
+
+bool SFXItem::Playing() const { return CueStillOurs() && !m_pInstance->IsDone(); }
 
 void SFXItem::UpdateCue(const CVector& position, float volume, float pitchA, float pitchB, float pan) {
-    if (m_pInstance == nullptr) return;
+    if (!CueStillOurs()) return;
     tagSFXParameter p = m_pInstance->m_Parameters;
     p.m_vPosition = position;
     p.m_vVelocity = CVector();
@@ -226,6 +235,7 @@ void SFXItem::Update() {
         if (m_pQueue != nullptr) m_pQueue->RemoveSFX(this);
         return;
     }
+    if (m_pInstance != nullptr && !CueStillOurs()) m_pInstance = nullptr;
     if (m_pInstance == nullptr || m_pInstance->IsDone()) m_bStopRequested = true;
     if (m_bStopRequested) {
         m_bStopDone = true;

@@ -112,7 +112,8 @@ public:
 
     bool StopRequested() const { return m_bStopRequested; }
     const char* Name() const { return m_szName; }
-    ScreamScriptInstance* Instance() const { return m_pInstance; }
+    // The cue while it is this item's, else null.
+    ScreamScriptInstance* Instance() const;
     SFXQueue* Queue() const { return m_pQueue; }
     void SetQueue(SFXQueue* queue) { m_pQueue = queue; }
     bool Occluded() const { return m_bOccluded != 0; }
@@ -129,10 +130,15 @@ public:
 
 private:
     void StartCue(tagSFXParameter& parameters);
+    // The cue is still the one this item started: a bank unloaded under it
+    // kills its instances, which other sounds may then take.
+    bool CueStillOurs() const;
     void UpdateCue(const CVector& position, float volume, float pitchA, float pitchB, float pan);
 
     char m_szName[kNameLength + 1] = {};
     ScreamScriptInstance* m_pInstance = nullptr;
+    int16_t m_nCueBank = -1;
+    int16_t m_nCueIndex = -1;
     uint32_t m_nSoundId = 0;
     uint8_t m_nSoundHandle = 1;
     CVector m_vPosition;

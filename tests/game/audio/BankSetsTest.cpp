@@ -24,7 +24,7 @@
 
 namespace {
 
-const char* kTinyBank = "cue Ping\n NULL\nend\n";
+const char* kSetsBank = "cue Ping\n NULL\nend\n";
 
 // Missions, a trigger volume and the weather as the bank sets read them.
 class World : public SoundServicesDouble {
@@ -55,16 +55,19 @@ protected:
         ForgetSoundProblems();
         CTimer::m_snTimeInMilliseconds = 10000;
         keepArea = CGameState::currArea;
-        for (const char* name : {"Static", "Hall", "Square", "Rain", "Snow", "Errand", "Sling"})
-            disc.Bank(name, kTinyBank);
+        for (const char* name : {"Static", "Hall", "Square", "Rain", "Snow", "Errand", "slingsht"})
+            disc.Bank(name, kSetsBank);
         disc.Mount(
-            "SND\\Static.bnk\tSTATIC\n"  // 0
-            "SND\\Hall.bnk\tAREA\n"      // 1
-            "SND\\Square.bnk\tMANUAL\n"  // 2
-            "SND\\Rain.bnk\tMANUAL\n"    // 3
-            "SND\\Snow.bnk\tMANUAL\n"    // 4
-            "SND\\Errand.bnk\tMISSION\n"  // 5
-            "weapons\\slingsht.bnk\tMANUAL\n");  // 6
+            "# banks 0 and 1 are never loaded by hand\n"
+            "A\\Zero.bnk\tPLAIN\n"
+            "A\\One.bnk\tPLAIN\n"
+            "SND\\Static.bnk\tSTATIC\n"  // 2
+            "SND\\Hall.bnk\tAREA\n"      // 3
+            "SND\\Square.bnk\tMANUAL\n"  // 4
+            "SND\\Rain.bnk\tMANUAL\n"    // 5
+            "SND\\Snow.bnk\tMANUAL\n"    // 6
+            "SND\\Errand.bnk\tMISSION\n"  // 7
+            "weapons\\slingsht.bnk\tMANUAL\n");  // 8
         cSfxBankManager::InitBankArray();
         cSfxAudioManager::InitScreamer();
         world.hasPlayer = true;
@@ -126,13 +129,13 @@ TEST_F(BankSets, AreaBanksAreTiedUntilAnUnknownBankEndsTheFile) {
     EXPECT_NE(said.find("cfg.txt:2"), std::string::npos) << said;
     EXPECT_NE(said.find("cfg.txt:3"), std::string::npos) << said;
     CGameState::currArea = 36;
-    EXPECT_TRUE(cSfxBankManager::IsBankValidForCurArea(1));
+    EXPECT_TRUE(cSfxBankManager::IsBankValidForCurArea(3));
     CGameState::currArea = 0;
-    EXPECT_FALSE(cSfxBankManager::IsBankValidForCurArea(2));  // after the end
+    EXPECT_FALSE(cSfxBankManager::IsBankValidForCurArea(4));  // after the end
     // The hall's bank loads at its door (the area change).
     CGameState::currArea = 36;
     cSfxBankManager::AreaTransition();
-    EXPECT_EQ(Refs(1), 1);
+    EXPECT_EQ(Refs(3), 1);
 }
 
 TEST_F(BankSets, MissionBanksLoadForTheMissionAndOnlyStaticBanksAreReleased) {
@@ -146,14 +149,14 @@ TEST_F(BankSets, MissionBanksLoadForTheMissionAndOnlyStaticBanksAreReleased) {
     EXPECT_EQ(cSfxBankManager::MissionBankRecords(), 1);
     cSfxBankManager::LoadStaticBanks();
     Settle();
-    EXPECT_EQ(Refs(0), 1);
+    EXPECT_EQ(Refs(2), 1);
     cSfxBankManager::LoadMissionBanks(3);
-    EXPECT_EQ(Refs(5), 1);
-    EXPECT_EQ(Refs(0), 0);
-    EXPECT_EQ(Refs(3), 0);
-    cSfxBankManager::UnLoadMissionBanks(3);
+    EXPECT_EQ(Refs(7), 1);
+    EXPECT_EQ(Refs(2), 0);
     EXPECT_EQ(Refs(5), 0);
-    EXPECT_EQ(Refs(0), 1);
+    cSfxBankManager::UnLoadMissionBanks(3);
+    EXPECT_EQ(Refs(7), 0);
+    EXPECT_EQ(Refs(2), 1);
 }
 
 TEST_F(BankSets, TheWeatherBankFollowsTheSeasonAndForcedSnowUsesTheWinterRow) {
@@ -166,15 +169,15 @@ TEST_F(BankSets, TheWeatherBankFollowsTheSeasonAndForcedSnowUsesTheWinterRow) {
     cSfxBankManager::AreaTransition();
     world.weather = 2;
     cSfxBankManager::UpdateWeather(false, false);
-    EXPECT_EQ(cSfxBankManager::m_nWeatherBank, 3);
+    EXPECT_EQ(cSfxBankManager::m_nWeatherBank, 5);
     world.snow = true;
     cSfxBankManager::UpdateWeather(false, false);
-    EXPECT_EQ(cSfxBankManager::m_nWeatherBank, 4);
+    EXPECT_EQ(cSfxBankManager::m_nWeatherBank, 6);
     // Indoors the last bank stays.
     CGameState::currArea = 36;
     cSfxBankManager::AreaTransition();
     cSfxBankManager::UpdateWeather(false, false);
-    EXPECT_EQ(cSfxBankManager::m_nWeatherBank, 4);
+    EXPECT_EQ(cSfxBankManager::m_nWeatherBank, 6);
 }
 
 TEST_F(BankSets, TriggerBanksLoadWhileTheListenerIsInsideAndGoWhenItLeaves) {
@@ -192,15 +195,15 @@ TEST_F(BankSets, TriggerBanksLoadWhileTheListenerIsInsideAndGoWhenItLeaves) {
     cSfxBankManager::AreaTransition();
     world.player = CVector(20, 20, 0);
     cSfxBankManager::CheckBankTriggers();
-    EXPECT_EQ(Refs(2), 0);
+    EXPECT_EQ(Refs(4), 0);
     // Moving too fast requests nothing.
     world.player = CVector(5, 5, 0);
     world.tooFast = true;
     cSfxBankManager::CheckBankTriggers();
-    EXPECT_EQ(Refs(2), 0);
+    EXPECT_EQ(Refs(4), 0);
     world.tooFast = false;
     cSfxBankManager::CheckBankTriggers();
-    EXPECT_EQ(Refs(2), 1);
+    EXPECT_EQ(Refs(4), 1);
     Settle();
     EXPECT_TRUE(cSfxBankManager::AreTriggerBanksLoaded(hash));
     CGameState::currArea = 36;  // an area change under way
@@ -208,7 +211,7 @@ TEST_F(BankSets, TriggerBanksLoadWhileTheListenerIsInsideAndGoWhenItLeaves) {
     CGameState::currArea = 0;
     world.player = CVector(20, 20, 0);
     cSfxBankManager::CheckBankTriggers();
-    EXPECT_EQ(Refs(2), 0);
+    EXPECT_EQ(Refs(4), 0);
 }
 
 TEST_F(BankSets, AWeaponTakesOverAPropsBankAndReleasesItThreeSecondsLater) {
@@ -218,19 +221,19 @@ TEST_F(BankSets, AWeaponTakesOverAPropsBankAndReleasesItThreeSecondsLater) {
     MI_FIRSTWEAPON = 300;
     MI_LASTWEAPON = 350;
     MI_WEAPON_SLINGSHOT = 310;
-    EXPECT_EQ(cSfxBankManager::GetWeaponBankIndex(310), 6);
+    EXPECT_EQ(cSfxBankManager::GetWeaponBankIndex(310), 8);
     EXPECT_EQ(cSfxBankManager::GetWeaponBankIndex(-1), -1);
-    EXPECT_FALSE(cSfxBankManager::TransferPropToWeaponUnload(6, 310));  // not loaded
-    cSfxBankManager::LoadManualBank(6, true, false);
-    EXPECT_TRUE(cSfxBankManager::TransferPropToWeaponUnload(6, 310));
-    EXPECT_FALSE(cSfxBankManager::TransferPropToWeaponUnload(6, 310));  // already timed
-    EXPECT_FALSE(cSfxBankManager::TransferPropToWeaponUnload(6, 200));  // not a weapon
+    EXPECT_FALSE(cSfxBankManager::TransferPropToWeaponUnload(8, 310));  // not loaded
+    cSfxBankManager::LoadManualBank(8, true, false);
+    EXPECT_TRUE(cSfxBankManager::TransferPropToWeaponUnload(8, 310));
+    EXPECT_FALSE(cSfxBankManager::TransferPropToWeaponUnload(8, 310));  // already timed
+    EXPECT_FALSE(cSfxBankManager::TransferPropToWeaponUnload(8, 200));  // not a weapon
     CTimer::m_snTimeInMilliseconds += 2000;
     cSfxBankManager::ExpireWeaponBanks();
-    EXPECT_EQ(Refs(6), 1);
+    EXPECT_EQ(Refs(8), 1);
     CTimer::m_snTimeInMilliseconds += 1500;
     cSfxBankManager::ExpireWeaponBanks();
-    EXPECT_EQ(Refs(6), 0);
+    EXPECT_EQ(Refs(8), 0);
     MI_FIRSTWEAPON = keepFirst;
     MI_LASTWEAPON = keepLast;
     MI_WEAPON_SLINGSHOT = keepSling;

@@ -30,13 +30,13 @@
 namespace {
 
 // Cues that run until stopped, and one-shots named as the front end's.
-const char* kBank =
+const char* kFacadeBank =
     "cue Hum\n LoopStart\n NULL delay=100\n LoopEnd\nend\n"
     "cue Drone\n LoopStart\n NULL delay=100\n LoopEnd\nend\n"
     "cue Walk\n LoopStart\n NULL delay=100\n LoopEnd\nend\n"
     "cue NavUpXX\n LoopStart\n NULL delay=100\n LoopEnd\nend\n"
     "cue Generic_Pickup\n LoopStart\n NULL delay=100\n LoopEnd\nend\n"
-    "cue W_Generic_Pickup\n LoopStart\n NULL delay=100\n LoopEnd\nend\n"
+    "cue W_Generic_Picku\n LoopStart\n NULL delay=100\n LoopEnd\nend\n"
     "cue Blip\n NULL\nend\n";
 
 uint32_t Id(const char* name) { return cSfxAudioManager::ConvertFromString(name); }
@@ -52,8 +52,9 @@ protected:
         CTimer::m_snTimeInMilliseconds = 10000;
         keepArea = CGameState::currArea;
         CGameState::currArea = 0;
-        disc.Bank("Facade", kBank);
-        disc.Mount("SND\\Facade.bnk\tSTATIC\n");
+        disc.Bank("Facade", kFacadeBank);
+        // Banks 0 and 1 are never loaded by hand.
+        disc.Mount("A\\Zero.bnk\tPLAIN\nA\\One.bnk\tPLAIN\nSND\\Facade.bnk\tSTATIC\n");
         cSfxAudioManager::InitScreamer();
         gpScreamer->InitialiseBankManager();
         gpScreamer->m_bInitialised = false;
