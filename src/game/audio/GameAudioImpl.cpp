@@ -65,11 +65,11 @@ CGameAudioImpl& TheGameAudio() {
     return audio;
 }
 
-void CGameAudioImpl::PlayFootStep(uint32_t sound, const CVector& at, int volumeTable, float depth, int liquid) {
-    // interim(game/audio): no sound is mapped to a ground texture yet, so
-    // every footstep plays as a plain sound at its point on its curve; the
-    // depth and liquid wait for the footstep player.
-    (void)depth;
-    (void)liquid;
-    cSfxAudioManager::PlaySound(sound, at, volumeTable);
+void CGameAudioImpl::PlayFootStep(uint32_t sound, const FootstepWalker& walker, int volumeTable) {
+    if (gpScreamer == nullptr) return;
+    if (cSfxAudioManager::TextureMapSFX(sound)) {
+        gpScreamer->PlayFootStep(walker, sound, volumeTable);
+    } else {
+        gpScreamer->PlaySound(sound, &walker.position, volumeTable);
+    }
 }

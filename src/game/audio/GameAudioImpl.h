@@ -12,7 +12,7 @@ public:
     void PrepareForAreaTransition() override;
     void SwapAreaBanks() override;
     void SetTriggerIndex(uint32_t nameHash, int index) override;
-    void PlayFootStep(uint32_t sound, const CVector& at, int volumeTable, float depth, int liquid) override;
+    void PlayFootStep(uint32_t sound, const FootstepWalker& walker, int volumeTable) override;
     SFXItem* PlaySound(uint32_t sound, const CVector* at, int volumeTable, bool byPlayer) override;
     float VolumeTableReach(int table) override;
     void LoadManualBank(int bank, bool a, bool b) override;

@@ -300,7 +300,7 @@ bool GrainWave::Process(ScreamScriptInstance* instance) {
     voice.m_nHold = hold;
     voice.m_nPhase = DeviceSoundType::kAttack;
     voice.m_bLooping = looping ? 1 : 0;
-    voice.m_nEnvelopeStart = gpScreamer != nullptr && gpScreamer->m_bMenuPaused ? CTimer::m_snTimeInMillisecondsPauseMode
+    voice.m_nEnvelopeStart = gpScreamer != nullptr && gpScreamer->m_bSoundPaused ? CTimer::m_snTimeInMillisecondsPauseMode
                                                                                  : CTimer::m_snTimeInMilliseconds;
     const float first = volume * params.m_fVolume * params.m_fVolumeScale * voice.GetPhaseVolume();
 

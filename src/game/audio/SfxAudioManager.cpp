@@ -1,17 +1,27 @@
 #include "game/audio/SfxAudioManager.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 
+#include "base/SayOnce.h"
+#include "base/Timer.h"
 #include "base/Trace.h"
 #include "base/Vector.h"
 #include "game/audio/AudioMath.h"
 #include "game/audio/AudioWii.h"
+#include "game/audio/CutsceneAudio.h"
+#include "game/audio/LoopSoundMgr.h"
+#include "game/audio/SFXQueue.h"
 #include "game/audio/ScreamScriptMgr.h"
 #include "game/audio/SfxBankManager.h"
+#include "game/audio/SkateboardSound.h"
 #include "game/audio/VolumeTable.h"
 #include "game/audio/VolumeType.h"
 #include "game/core/CameraService.h"
+#include "game/core/GameState.h"
 #include "game/core/SoundServices.h"
+#include "host/OSTime.h"
 
 namespace {
 
@@ -19,33 +29,41 @@ namespace {
 // where it broke.
 const uint32_t kLightPop = zipHashFile::Hash("STREETLITE_HACK");
 constexpr uint32_t kLightShatter = 0x45525453;
+const uint32_t kRejectedSound = zipHashFile::Hash("BRLHIT01");
+
+// Which master volumes an options-screen category sets, and which it reads.
+struct VolumeRow {
+    int sets[3];
+    int count;
+    int reads;
+};
+VolumeRow VolumeRowOf(int category) {
+    switch (category) {
+        case 0:
+        case 2: return {{2, 0, 0}, 2, 2};
+        case 1: return {{1, 0, 0}, 1, 1};
+        case 3:
+        case 4:
+        case 5: return {{4, 5, 3}, 3, 4};
+        default: return {{0, 0, 0}, 0, 2};
+    }
+}
 
 }  // namespace
 
 void cSfxAudioManager::InitHardware() { AudioWii::InitHardware(); }
 
-void cSfxAudioManager::PauseSound() {
-    m_bSoundPaused = true;
-    if (!m_bMenuPaused) ScreamScriptMgrType::getInstance()->SetPaused(true);
-    m_bMenuPaused = true;
-}
-
-void cSfxAudioManager::ContinueSound() {
-    m_bSoundPaused = false;
-    if (m_bMenuPaused) ScreamScriptMgrType::getInstance()->SetPaused(false);
-    m_bMenuPaused = false;
-}
-
 void cSfxAudioManager::InitScreamer() {
     MARROWFEN_TRACE("cSfxAudioManager::InitScreamer");
-    static cSfxAudioManager manager;
-    gpScreamer = &manager;
+    if (gpScreamer != nullptr) return;
+    gpScreamer = new cSfxAudioManager();
 }
 
 void cSfxAudioManager::InitialiseBankManager() {
     MARROWFEN_TRACE("cSfxAudioManager::InitialiseBankManager");
     VolumeTable::Init();
     cSfxBankManager::InitBankArray();
+    cSfxBankManager::LoadTriggerBankFile();
 }
 
 void cSfxAudioManager::Initialise() {
@@ -53,8 +71,118 @@ void cSfxAudioManager::Initialise() {
     m_bSoundRunning = true;
     if (m_bInitialised) return;
     m_bFocusOnPlayer = true;
+    m_bFocusOnCamera = false;
+    m_ScriptedLoop2d.Set(nullptr);
+    LoopSoundMgr::Init();
+    m_nSpeechDisabled = 0;
+    m_bMusicDuringCutscenes = false;
+    if (m_pSfxQueue == nullptr) m_pSfxQueue = new SFXQueue(40, 4);
     cSfxBankManager::LoadStaticBanks();
+    cSfxBankManager::LoadAreaBankFile();
+    cSfxBankManager::LoadMissionBankFile();
+    cSfxBankManager::LoadWeatherBankFile();
     m_bInitialised = true;
+}
+
+void cSfxAudioManager::PauseSound() {
+    m_bSoundPaused = true;
+    ScreamScriptMgrType::getInstance()->SetPaused(true);
+    MARROWFEN_TRACE("StreamManager::PauseStreams");
+}
+
+void cSfxAudioManager::ContinueSound() {
+    m_bSoundPaused = false;
+    ScreamScriptMgrType::getInstance()->SetPaused(false);
+    MARROWFEN_TRACE("StreamManager::ResumeStreams");
+}
+
+void cSfxAudioManager::PauseSoundForSnaglog() {
+    MARROWFEN_TRACE("cSfxAudioManager::PauseSoundForSnaglog");
+    cSfxBankManager::WaitForCurrentAsync(false, false, false);
+}
+
+void cSfxAudioManager::ResumeSoundForSnaglog() { MARROWFEN_TRACE("cSfxAudioManager::ResumeSoundForSnaglog"); }
+
+void cSfxAudioManager::Service() {
+    MARROWFEN_TRACE("cSfxAudioManager::Service");
+    // 1. The clock: the OS layer's milliseconds (the fixed clock headless).
+    m_nClock = static_cast<uint32_t>(OSTicksToMilliseconds(OSGetTime()));
+    // 2. The menu pause follows the covering screens, changing only when
+    // the cover does.
+    const ISoundServices& services = SoundServices();
+    const bool covered = services.FrontEndPause() || m_bScriptPaused || services.CoveringMessage();
+    if (covered != m_bSoundPaused) {
+        if (covered) {
+            PauseSound();
+        } else {
+            ContinueSound();
+        }
+    }
+    // 3..4.
+    m_fFrameFactor = CTimer::ms_fTimeStep / 50.0f;
+    AudioMath::UpdateListener();
+    // 5..8.
+    SkateboardSoundMgr::Update();
+    cSfxBankManager::Service();
+    m_FireAlarm.ServiceFireAlarm();
+    m_SpecialSounds.Service();
+    // 9..11.
+    // interim(game/audio): the ambience, the streams, music, the emitters
+    // and the car, bike and rat queues are not there yet; the vehicle and
+    // rat checks name what they would add and remove.
+    if (m_pSfxQueue != nullptr) m_pSfxQueue->UpdateQueue();
+    // 12. Only while nothing covers the game.
+    if (!m_bSoundPaused) {
+        DoVehicleCheck();
+        MARROWFEN_TRACE("cSfxAudioManager::ServiceUncovered");
+    }
+    // 13. Always.
+    DoRatCheck();
+    AudioWii::UpdateAudioDevice();
+    ScreamScriptMgrType::getInstance()->Process();
+    LoopSoundMgr::Update();
+}
+
+void cSfxAudioManager::PrepareForAreaTransition() {
+    if (cSfxBankManager::CurrentArea() == CGameState::currArea) return;
+    MARROWFEN_TRACE("cSfxAudioManager::PrepareForAreaTransition");
+    SpeechManager::ClearAllSpeech();
+    if (m_pSfxQueue != nullptr) m_pSfxQueue->StopAll();
+}
+
+void cSfxAudioManager::PrepareForRestart() {
+    MARROWFEN_TRACE("cSfxAudioManager::PrepareForRestart");
+    m_FireAlarm.StopFireAlarm();
+    SpeechManager::ClearAllSpeech();
+    if (m_pSfxQueue != nullptr) m_pSfxQueue->StopAll();
+    CleanupAfterMission();
+}
+
+void cSfxAudioManager::CleanupAfterMission() {
+    m_nSpeechDisabled = 0;
+    VolumeTable::ShortenAllDistances = false;
+    m_bFocusOnPlayer = true;
+    m_bFocusOnCamera = false;
+}
+
+int cSfxAudioManager::FrontEnd_GetVolume(int category) const {
+    const VolumeRow row = VolumeRowOf(category);
+    return static_cast<int>(10.0f * (0.05f + VolumeType::GetMasterVolume(row.reads)));
+}
+
+void cSfxAudioManager::FrontEnd_SetVolume(int category, int value) {
+    const VolumeRow row = VolumeRowOf(category);
+    for (int i = 0; i < row.count; ++i) VolumeType::SetMasterVolume(row.sets[i], static_cast<float>(value) / 10.0f);
+}
+
+void cSfxAudioManager::FrontEnd_IncVolume(int category) {
+    const int v = FrontEnd_GetVolume(category);
+    if (v <= 9) FrontEnd_SetVolume(category, v + 1);
+}
+
+void cSfxAudioManager::FrontEnd_DecVolume(int category) {
+    const int v = FrontEnd_GetVolume(category);
+    if (v > 0) FrontEnd_SetVolume(category, v - 1);
 }
 
 CVector cSfxAudioManager::GetAudioFocusVector() {
@@ -63,12 +191,176 @@ CVector cSfxAudioManager::GetAudioFocusVector() {
     return CameraService().Position();
 }
 
+float cSfxAudioManager::GetDistanceSquared(const CVector& p) {
+    const CVector d = p - GetAudioFocusVector();
+    const float z = 0.2f * d.z;
+    return d.x * d.x + d.y * d.y + z * z;
+}
+
+int cSfxAudioManager::GetAzimuth(const CVector* target, const CVector* from) {
+    if (target == nullptr) return 0;
+    const CVector listener = from != nullptr ? *from : CameraService().Position();
+    const CMatrix& m = CameraService().Matrix();
+    const CVector forward = m.GetForward();
+    const CVector side = CVector(-m.GetRight().x, -m.GetRight().y, -m.GetRight().z);
+    return GetAzimuth(target, &listener, &forward, &side);
+}
+
+int cSfxAudioManager::GetAzimuth(const CVector* target, const CVector* from, const CVector* forward,
+                                 const CVector* side) {
+    auto flat = [](CVector v) {
+        v.z = 0.0f;
+        const float m = std::sqrt(v.x * v.x + v.y * v.y);
+        if (m > 0.0f) {
+            v.x /= m;
+            v.y /= m;
+        }
+        return v;
+    };
+    const CVector d = flat(*target - *from);
+    const CVector f = flat(*forward);
+    const CVector s = flat(*side);
+    const float c = f.x * d.x + f.y * d.y;
+    float angle = 0.0f;
+    if (c <= -1.0f) {
+        angle = 180.0f;
+    } else if (c < 1.0f) {
+        angle = 180.0f * std::acos(c) / 3.14159265358979f;
+    }
+    if (s.x * d.x + s.y * d.y < 0.0f) angle = 360.0f - angle;
+    if (angle >= 360.0f) angle = 0.0f;
+    return static_cast<int>(angle);
+}
+
+int cSfxAudioManager::GetEmitterID(uint32_t id) {
+    for (int i = 0; i < ms_nEmitters; ++i) {
+        if (ms_aEmitters[i] == id) return i;
+    }
+    if (ms_nEmitters >= kMaxEmitters) return -1;
+    ms_aEmitters[ms_nEmitters] = id;
+    return ms_nEmitters++;
+}
+
+uint32_t cSfxAudioManager::GetEmitterSFXFromID(int index) {
+    return index >= 0 && index < ms_nEmitters ? ms_aEmitters[index] : 0;
+}
+
+int cSfxAudioManager::AddTriggerHash(uint32_t hash) {
+    const int at = GetTriggerListIndex(hash);
+    if (at >= 0) return at;
+    // The table is bounded: a hash beyond it is named once and not kept.
+    if (m_nTriggerHashes >= kMaxTriggerHashes) {
+        if (!m_bTriggerTableFullSaid) {
+            m_bTriggerTableFullSaid = true;
+            static std::atomic<bool> said{false};
+            SayOnce(said, "sound: the trigger-name table is full (250); further trigger names are ignored");
+        }
+        return -1;
+    }
+    int pos = 0;
+    while (pos < m_nTriggerHashes && m_aTriggerHashes[pos].hash < hash) ++pos;
+    for (int i = m_nTriggerHashes; i > pos; --i) m_aTriggerHashes[i] = m_aTriggerHashes[i - 1];
+    m_aTriggerHashes[pos] = TriggerHash{hash, -1};
+    return m_nTriggerHashes++;
+}
+
+int cSfxAudioManager::GetTriggerListIndex(uint32_t hash) const {
+    int lo = 0;
+    int hi = m_nTriggerHashes - 1;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        if (m_aTriggerHashes[mid].hash == hash) return mid;
+        if (m_aTriggerHashes[mid].hash < hash) {
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return -1;
+}
+
+void cSfxAudioManager::SetTriggerIndex(uint32_t hash, int index) {
+    if (gpScreamer == nullptr) return;
+    const int at = gpScreamer->GetTriggerListIndex(hash);
+    if (at >= 0) gpScreamer->m_aTriggerHashes[at].index = index;
+}
+
+int cSfxAudioManager::GetTriggerIndex(uint32_t hash) const {
+    const int at = GetTriggerListIndex(hash);
+    return at >= 0 ? m_aTriggerHashes[at].index : -1;
+}
+
+void cSfxAudioManager::DoVehicleCheck() {
+    // With the ambiences stopped (a stand-in: never), only the arcade races
+    // would hear their vehicles.
+    SoundVehicle vehicles[64];
+    const int n = SoundServices().Vehicles(vehicles, 64);
+    bool carBanks = false;
+    bool bikeBank = false;
+    bool raceBikeBanks = false;
+    const float reach = VolumeTable::Range(vt_emitterlarge);
+    for (int i = 0; i < n; ++i) {
+        const SoundVehicle& v = vehicles[i];
+        const int d = static_cast<int>(v.distance);
+        const int c = v.vehicleClass;
+        const bool bike = c == 2 || c == 9 || (c >= 11 && c <= 14);
+        if ((c == 1 || c == 3 || c == 4 || c == 5) && d < 100) carBanks = true;
+        if (bike) {
+            bikeBank = true;
+            if (v.playerRides || SoundServices().MissionRunning("3_04") || SoundServices().MissionRunning("3_B")) {
+                raceBikeBanks = true;
+            } else if (d > 50) {
+                bikeBank = false;
+            }
+            if (SoundServices().MissionRunning("6_B")) bikeBank = false;
+        }
+        if ((static_cast<float>(d) < reach || c == 10) && v.engineOn) {
+            if (c == 1 || (c >= 3 && c <= 7) || c == 10 || (c == 8 && v.ownerSet)) {
+                MARROWFEN_TRACE("CarQueue::AddCarItem", i, c);
+            } else if (bike) {
+                MARROWFEN_TRACE("CBikeQueue::AddBikeItem", i, c);
+            }
+        } else if (c == 1 || (c >= 3 && c <= 9)) {
+            MARROWFEN_TRACE("CarQueue::RemoveCarItem", i, c);
+        } else if (c == 2 || (c >= 11 && c <= 14)) {
+            MARROWFEN_TRACE("CBikeQueue::RemoveBikeItem", i, c);
+        }
+    }
+    auto load = [](const char* name, int ms) {
+        cSfxBankManager::TimedBankLoad(cSfxBankManager::GetBankIndex(name), ms, false);
+    };
+    if (carBanks) {
+        load("VEHICLES\\CarDamge.bnk", 5000);
+        load("Engine.bnk", 5000);
+    }
+    if (bikeBank && raceBikeBanks) {
+        if (CGameState::currArea == 62) {
+            load("VEHICLES\\BikeBMX.bnk", 5000);
+        } else {
+            load("VEHICLES\\BikeBnkA.bnk", 5000);
+            load("VEHICLES\\BikeBnkB.bnk", 5000);
+        }
+    } else if (bikeBank) {
+        load("BikeBank2.bnk", 2000);
+    }
+}
+
+void cSfxAudioManager::DoRatCheck() {
+    float rats[24];
+    const int n = SoundServices().RatDistances(rats, 24);
+    for (int i = 0; i < n; ++i) {
+        if (static_cast<int>(rats[i]) < 10) {
+            MARROWFEN_TRACE("RatLoopQueue::AddRatLoopItem", i);
+        } else {
+            MARROWFEN_TRACE("RatLoopQueue::RemoveRatLoopItem", i);
+        }
+    }
+}
+
 ScreamScriptInstance* cSfxAudioManager::StartCue(uint32_t sound, const CVector* at, int volumeTable) {
     if (sound == 0 || sound == 0xFFFFFFFFu) return nullptr;
     tagSFXParameter p;
     if (at != nullptr) {
-        // Beyond 90 m, or beyond the reach of its curve (where it would be
-        // silent from start to end), a positional sound is not started.
         const float reach = std::min(kMaxSoundDistance, VolumeTable::Range(volumeTable));
         const CVector d = *at - GetAudioFocusVector();
         if (d.MagnitudeSqr() > reach * reach) return nullptr;
@@ -84,37 +376,4 @@ ScreamScriptInstance* cSfxAudioManager::StartCue(uint32_t sound, const CVector* 
         cue->m_nVolumeType = VolumeType::VOLUME_EFFECTS;
     }
     return cue;
-}
-
-SFXItem* cSfxAudioManager::PlaySound(uint64_t sound, const CVector* position, int volumeTable, bool byPlayer) {
-    MARROWFEN_TRACE("cSfxAudioManager::PlaySound", sound, volumeTable, byPlayer);
-    StartCue(static_cast<uint32_t>(sound), position, volumeTable);
-    return nullptr;
-}
-
-void cSfxAudioManager::PlayFrontEndSound(int sound, int flag) {
-    MARROWFEN_TRACE("cSfxAudioManager::PlayFrontEndSound", sound, flag);
-}
-
-void cSfxAudioManager::Service() {
-    MARROWFEN_TRACE("cSfxAudioManager::Service");
-    AudioMath::UpdateListener();
-    cSfxBankManager::Service();
-    AudioWii::UpdateAudioDevice();
-    ScreamScriptMgrType::getInstance()->Process();
-}
-
-void cSfxAudioManager::PrepareForRestart() {}
-
-void cSfxAudioManager::PlaySound(uint32_t sound, const CVector& at, int volumeTable) {
-    MARROWFEN_TRACE("cSfxAudioManager::PlaySound", sound, at.x, at.y, at.z);
-    StartCue(sound, &at, volumeTable);
-}
-
-void cSfxAudioManager::PlayLightBreak(const CVector& at) {
-    MARROWFEN_TRACE("cSfxAudioManager::PlayLightBreak", at.x, at.y, at.z);
-    ++ms_nInterimLightBreaks;
-    ms_vecInterimLastLightBreak = at;
-    StartCue(kLightPop, nullptr, vt_emittersmall);
-    StartCue(kLightShatter, &at, vt_generic);
 }

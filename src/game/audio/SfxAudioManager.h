@@ -1,105 +1,127 @@
 #pragma once
-// interim(game/audio): the audio manager (the façade): it starts the kit,
-// loads the static banks, runs the bank manager, the sound scripts and the
-// kit each frame, and plays one-shot sounds by starting their cues at their
-// points; the sound items, queues, streams, music and speech it owns come
-// later.
+// The audio manager (the façade): the one object through which the game
+// drives sound. It is made while the level loads, serviced once a frame,
+// told of every state change that touches sound (menus and pauses,
+// cutscenes, area changes, restarts, mission ends, the bug-report tool) and
+// owns the sound-effect queue, the managed loops, the fire alarm and the
+// special sounds. Streams, music, reverb, ambience, speech, the fight
+// watch, the emitter, loop, bike, car and rat queues and the crowd answer
+// through thin stand-ins until their own work.
 #include <cstdint>
 #include <string>
 
 #include "base/Vector.h"
+#include "game/audio/SFXItem.h"
+#include "game/audio/SpecialSounds.h"
+#include "game/core/GameAudio.h"
 #include "game/core/ZipHashFile.h"
 
-class SFXItem;
+class SFXQueue;
 class ScreamScriptInstance;
 
 class cSfxAudioManager {
 public:
     static constexpr int kMaxEmitters = 256;
+    static constexpr int kMaxTriggerHashes = 250;
     // Positional sounds beyond this distance from the focus are not started.
     static constexpr float kMaxSoundDistance = 90.0f;
 
     // The sound id of a name; 0 for null.
     static uint32_t GetSfxID(const char* name) { return name != nullptr ? zipHashFile::Hash(name, false) : 0; }
-    // A one-shot sound at a point (null: in the listener's head) on a
-    // distance curve: its cue starts there. interim(game/audio): no sound
-    // item follows it, so the call returns none.
-    SFXItem* PlaySound(uint64_t sound, const CVector* position, int volumeTable, bool byPlayer);
-    // interim(game/audio): the front end's sounds (a FrontEndSFXEnum value)
-    // are not heard; the call names itself.
-    void PlayFrontEndSound(int sound, int flag);
-    // The sound id of a name, as sound tables store it; 0 for null.
     static uint32_t ConvertFromString(const char* name) { return GetSfxID(name); }
-    // The index of hash in the emitter table, added at the end when new; -1
-    // when the table is full.
-    static int GetEmitterID(uint32_t hash) {
-        for (int i = 0; i < ms_nEmitters; ++i) {
-            if (ms_aEmitters[i] == hash) return i;
-        }
-        if (ms_nEmitters >= kMaxEmitters) return -1;
-        ms_aEmitters[ms_nEmitters] = hash;
-        return ms_nEmitters++;
-    }
-    // interim(game/audio): the audio's trigger list comes with the audio
-    // system; no trigger name is listed, so nothing is recorded.
-    static void SetTriggerIndex(uint32_t nameHash, int index) { (void)nameHash; (void)index; }
-    // The kit, once, at platform start-up (no manager needed).
+    static void DumpSoundID(uint32_t) {}
+
+    // Start-up, in this order: the kit (platform start-up), the façade,
+    // the bank manager and its configuration, then Initialise (once).
     static void InitHardware();
-    // Sound scripts and streams paused (a menu or message covers the game)
+    static void InitScreamer();
+    void InitialiseBankManager();
+    void Initialise();
+    // The frame.
+    void Service();
+
+    // Streams and sound scripts paused (a menu or message covers the game)
     // and resumed.
     void PauseSound();
     void ContinueSound();
-    // Creates the audio manager (gpScreamer).
-    static void InitScreamer();
-    // The distance curves and the bank table.
-    void InitialiseBankManager();
-    // The static banks.
-    void Initialise();
-    // The frame: the listener, the bank manager, the kit, the sound scripts.
-    void Service();
+    void PauseSoundForSnaglog();
+    void ResumeSoundForSnaglog();
+    void PrepareForAreaTransition();
     void PrepareForRestart();
-    // interim(game/audio): no speech, queues or streams to prepare for an
-    // area change.
-    void PrepareForAreaTransition() {}
+    void CleanupAfterMission();
+
+    // The options screens' volumes 0 to 10 by category (1 music, 2 speech,
+    // 4 effects) and the output mode.
+    int FrontEnd_GetVolume(int category) const;
+    void FrontEnd_SetVolume(int category, int value);
+    void FrontEnd_IncVolume(int category);
+    void FrontEnd_DecVolume(int category);
+    int FrontEnd_GetOutputMode() const { return m_nOutputMode; }
+    void FrontEnd_SetOutputMode(int mode) { m_nOutputMode = mode; }
+
     // The point distances are measured from: the player (the camera without
     // one, or while the focus is on the camera).
     static CVector GetAudioFocusVector();
+    // Squared distance from the focus, heights counting a fifth.
+    static float GetDistanceSquared(const CVector& p);
+    // Degrees from the camera's forward axis, growing to the left; 0 for
+    // null. The second form with the listener's axes given.
+    static int GetAzimuth(const CVector* target, const CVector* from);
+    static int GetAzimuth(const CVector* target, const CVector* from, const CVector* forward, const CVector* side);
 
-    bool m_bSoundPaused = false;
-    bool m_bHardwareStarted = false;
-    // The manager's own pause (the front end's).
-    bool m_bPaused = false;
-    // Sound scripts paused because a menu covers the game.
-    bool m_bMenuPaused = false;
-    // Sound paused by the scripts' command.
-    bool m_bScriptPaused = false;
-    bool m_bFocusOnPlayer = true;
-    bool m_bInitialised = false;
-    // Its sound runs.
-    bool m_bSoundRunning = false;
-    // The player was revived: when (game time, ms) and where the camera was
-    // put. interim(game/audio): nothing reads the note yet.
-    void NotePlayerRevived(uint32_t gameTime, const CVector& camera) {
-        m_bPlayerRevived = true;
-        m_nRevivedTime = gameTime;
-        m_vecRevivedCamera = camera;
+    // The index of an id in the emitter table, added at the end when new;
+    // -1 when the table is full.
+    static int GetEmitterID(uint32_t id);
+    static uint32_t GetEmitterSFXFromID(int index);
+    // The trigger names the configuration files need, sorted by hash, with
+    // the trigger each names while it is loaded (-1 none).
+    int AddTriggerHash(uint32_t hash);
+    static void SetTriggerIndex(uint32_t hash, int index);
+    int GetTriggerIndex(uint32_t hash) const;
+    int GetTriggerListIndex(uint32_t hash) const;
+    int TriggerHashCount() const { return m_nTriggerHashes; }
+
+    void DoVehicleCheck();
+    void DoRatCheck();
+
+    // Playing sounds. A positional or 2D sound with full control; null when
+    // refused (beyond 90 m, a rejected id) or nothing plays.
+    SFXItem* PlaySound(uint64_t id, const CVector* position, int curve, const CVector* follow = nullptr,
+                       uint8_t reg0 = 0, uint8_t reg1 = 120, uint8_t reg2 = 0, uint8_t reg3 = 0,
+                       SFXUpdateCallback callback = nullptr, CEntity* host = nullptr, int category = 6,
+                       bool occlusion = true, float scale = 1.0f, int pitch = 0, uint8_t remote = 0);
+    // The lower folders' form: a sound at a point (null: in the head) on a
+    // curve; byPlayer is not used.
+    SFXItem* PlaySound(uint64_t id, const CVector* position, int curve, bool byPlayer) {
+        (void)byPlayer;
+        return PlaySound(id, position, curve, static_cast<const CVector*>(nullptr));
     }
-    bool m_bPlayerRevived = false;
-    uint32_t m_nRevivedTime = 0;
-    CVector m_vecRevivedCamera;
-
-    // A one-shot sound by id at a point, on a distance curve (the generic
-    // one by default).
+    // A one-shot by id at a point through the façade (nothing before it
+    // exists).
     static void PlaySound(uint32_t sound, const CVector& at, int volumeTable = 0);
-    // A breaking light's glass: the pop in the head, then the shatter where
-    // it broke.
+    SFXItem* PlaySoundManual(uint32_t id, int volume, int azimuth, int pitch, uint8_t remote);
+    SFXItem* PlaySoundWii(uint64_t id, uint8_t remote, int azimuth) {
+        return PlaySoundManual(static_cast<uint32_t>(id), 1024, azimuth, 0, remote);
+    }
+    SFXItem* PlayFrontEndSound(int sound, uint8_t remote);
+    SFXItem* PlayFrontEndSoundWithWiiMote(uint32_t id, uint8_t remote);
+    SFXItem* PlayPropHitSound(uint32_t id, void* prop, const CVector* position, int curve);
+    SFXItem* PlayProjectileImpactSound(uint32_t id, const CVector* position, int surface, int curve, int count);
     static void PlayLightBreak(const CVector& at);
-    static inline int ms_nInterimLightBreaks = 0;
-    static inline CVector ms_vecInterimLastLightBreak;
-    // Starts a sound's cue at a point (null: in the head) on a curve, at
-    // the effects' volume; null when it is out of reach (beyond 90 m or its
-    // curve's range) or no bank holds it.
+    void PlayScriptedLoop2d(uint32_t id);
+    void StopScriptedLoop2d();
+    void PlayDodgeballBounce(CVector*, float, uint8_t, int) {}
+
+    // Footsteps: whether an id is a ground-dependent sound, and one played
+    // at a walker.
+    static bool TextureMapSFX(uint32_t id);
+    void PlayFootStep(const FootstepWalker& walker, uint32_t id, int curve);
+
+    // Starts a sound's cue without an item at a point (null: in the head)
+    // on a curve at the effects' volume; null when out of reach or no bank
+    // holds it. Used before the façade exists.
     static ScreamScriptInstance* StartCue(uint32_t sound, const CVector* at, int volumeTable);
+
     // interim(game/audio): the cutscene's sound is prepared and started but
     // not heard; its play time follows the fixed-time rule (the cutscene
     // manager's own clock), so runs without sound are exact
@@ -111,8 +133,60 @@ public:
     static inline std::string ms_interimCutsceneFile;
     static inline bool ms_bInterimInCutscene = false;
     static inline bool ms_bInterimCutscenePlaying = false;
+
+    // The player was revived: when (game time, ms) and where the camera was
+    // put.
+    // interim(game/audio): nothing reads the note until the speech manager
+    // does.
+    void NotePlayerRevived(uint32_t gameTime, const CVector& camera) {
+        m_bPlayerRevived = true;
+        m_nRevivedTime = gameTime;
+        m_vecRevivedCamera = camera;
+    }
+    bool m_bPlayerRevived = false;
+    uint32_t m_nRevivedTime = 0;
+    CVector m_vecRevivedCamera;
+
+    // Light breaks heard (a count and the last point).
+    static inline int ms_nInterimLightBreaks = 0;
+    static inline CVector ms_vecInterimLastLightBreak;
+
+    bool m_bFocusOnPlayer = true;
+    bool m_bFocusOnCamera = false;
+    int m_nSpeechDisabled = 0;
+    bool m_bMusicDuringCutscenes = false;
+    ScreamFireAlarm m_FireAlarm;
+    SpecialSounds m_SpecialSounds;
+    // Streams and sound scripts paused because a menu or message covers the
+    // game.
+    bool m_bSoundPaused = false;
+    // The scripts' pause command.
+    bool m_bScriptPaused = false;
+    // The front end's own pause.
+    bool m_bPaused = false;
+    bool m_bHardwareStarted = false;
+    bool m_bSoundRunning = false;
+    bool m_bInitialised = false;
+    int m_nCutsceneAudioActive = 0;
+    int m_nOutputMode = 2;
+    // The frame factor (time step / 50) the items read, and the clock (ms)
+    // taken at the start of every frame.
+    float m_fFrameFactor = 1.0f;
+    uint32_t m_nClock = 0;
+    SFXItemPtr m_ScriptedLoop2d;
+    SFXQueue* m_pSfxQueue = nullptr;
+
     static inline uint32_t ms_aEmitters[kMaxEmitters] = {};
     static inline int ms_nEmitters = 0;
+
+private:
+    struct TriggerHash {
+        uint32_t hash = 0;
+        int index = -1;
+    };
+    TriggerHash m_aTriggerHashes[kMaxTriggerHashes];
+    int m_nTriggerHashes = 0;
+    bool m_bTriggerTableFullSaid = false;
 };
 
 // May be null.

@@ -13,6 +13,7 @@
 #include "formats/BankInfoFile.h"
 #include "game/audio/AudioWii.h"
 #include "game/audio/ScreamScriptMgr.h"
+#include "formats/BankSetFiles.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SoundMessages.h"
 #include "game/core/GameState.h"
@@ -253,10 +254,6 @@ void cSfxBankManager::UnLoadManualBank(int bank, bool release, bool) {
 
 void cSfxBankManager::StartDVDLoadingMusic() { MARROWFEN_TRACE("cSfxBankManager::StartDVDLoadingMusic"); }
 
-bool cSfxBankManager::TransferPropToWeaponUnload(int bank, int model) {
-    MARROWFEN_TRACE("cSfxBankManager::TransferPropToWeaponUnload", bank, model);
-    return false;
-}
 
 // ---- timed loads ---------------------------------------------------------------
 

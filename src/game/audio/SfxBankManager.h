@@ -115,21 +115,32 @@ public:
     static void StartDVDLoadingMusic();
     static void StopDVDLoadingMusic() {}
 
-    // The bank sets of areas, missions, weather, triggers and weapons.
-    // interim(game/audio): the bank sets' files are not read yet: no area,
-    // mission, weather or trigger ties a bank, and every call about them
-    // changes nothing.
-    static void MascotBankHandler() {}
-    static void UpdateWeather(bool, bool) {}
-    static void CheckBankTriggers() {}
-    static void ClearBankTriggers(int area) { (void)area; }
-    static void ExpireWeaponBanks() {}
-    // interim(game/audio): no weapon has a bank yet (-1 none); a prop's
-    // bank is never taken over by a weapon.
-    static int GetWeaponBankIndex(int model) {
-        (void)model;
-        return -1;
-    }
+    // The bank sets of areas, missions, weather, triggers and weapons
+    // (SfxBankSets.cpp): the four configuration files, read once at
+    // start-up, and the rules that apply them every frame.
+    static void LoadAreaBankFile();
+    static void LoadMissionBankFile();
+    static void LoadWeatherBankFile();
+    static void LoadTriggerBankFile();
+    // The same from the files' texts (fileName names them in messages).
+    static void LoadAreaBankText(std::string_view text, const char* fileName);
+    static void LoadMissionBankText(std::string_view text, const char* fileName);
+    static void LoadWeatherBankText(std::string_view text, const char* fileName);
+    static void LoadTriggerBankText(std::string_view text, const char* fileName);
+    static void ClearBankTriggerList();
+    static void MascotBankHandler();
+    static void UpdateWeather(bool keep, bool immediate);
+    static void CheckBankTriggers();
+    static void ClearBankTriggers(int area);
+    static void ExpireWeaponBanks();
+    static int GetWeaponBankIndex(int model);
+    static bool IsBankValidForCurArea(int bank);
+    static bool AreTriggerBanksLoaded(uint32_t hash);
+    static void LoadMissionBanks(int mission);
+    static void UnLoadMissionBanks(int mission);
+    // The banks a trigger of an area ties (tests, the world emitters).
+    static int TriggerBankCount(int area);
+    static int MissionBankRecords();
     static bool TransferPropToWeaponUnload(int bank, int model);
 
     static int CurrentArea() { return m_nCurrentArea; }

@@ -9,6 +9,21 @@
 class CObject;
 class SFXItem;
 
+// A walker whose footstep sounds, as the audio reads it: where, how fast it
+// moves (its locomotion velocity's length), the surface type and liquid
+// (LiquidEnum, 4 none) it last touched (a rider's vehicle's) and who it is.
+struct FootstepWalker {
+    CVector position;
+    float height = 0.0f;
+    float speed = 0.0f;
+    int surface = 0;
+    int liquid = 4;
+    bool dog = false;
+    bool player = false;
+    bool stealthMissionPed = false;
+    bool dodgeballGame = false;
+};
+
 class IGameAudio {
 public:
     virtual ~IGameAudio() = default;
@@ -30,9 +45,9 @@ public:
     // The trigger (by its name's hash) a sound placed at a trigger follows;
     // -1 for none.
     virtual void SetTriggerIndex(uint32_t nameHash, int index) = 0;
-    // A footstep sound by its id at a point, with its volume table, the
-    // depth of the liquid stepped in and the liquid's kind (4: none).
-    virtual void PlayFootStep(uint32_t sound, const CVector& at, int volumeTable, float depth, int liquid) = 0;
+    // A movement sound by its id at a walker on a volume table: a ground-
+    // dependent one (a footstep, a landing) reads the walker's surface.
+    virtual void PlayFootStep(uint32_t sound, const FootstepWalker& walker, int volumeTable) = 0;
     // A sound by its id at a point (none for null) with its volume table,
     // and whether the player caused it; the item that plays, null when
     // none does.
@@ -61,7 +76,7 @@ public:
 class NoGameAudio : public IGameAudio {
 public:
     void PlaySoundAt(const char*, const CVector&) override {}
-    void PlayFootStep(uint32_t, const CVector&, int, float, int) override {}
+    void PlayFootStep(uint32_t, const FootstepWalker&, int) override {}
     void PlayLightBreak(const CVector&) override {}
     int EmitterId(const char*) override { return -1; }
     int BankIndex(const char*) override { return -1; }

@@ -7,6 +7,20 @@
 // (the listener stays at the camera).
 #include "base/Vector.h"
 
+// A vehicle as the audio's vehicle check sees it.
+struct SoundVehicle {
+    // Metres from the audio's focus.
+    float distance = 0.0f;
+    // CVehicle::GetVehicleClass: 1 car ... 14 the water bikes.
+    int vehicleClass = 0;
+    // A driver got on (or the siren is held on by script).
+    bool engineOn = false;
+    // The player rides it.
+    bool playerRides = false;
+    // A scooter's owner is set.
+    bool ownerSet = false;
+};
+
 class ISoundServices {
 public:
     virtual ~ISoundServices() = default;
@@ -20,6 +34,62 @@ public:
     // Where the player stands; false without a player.
     virtual bool PlayerPosition(CVector* position) const {
         (void)position;
+        return false;
+    }
+    // A message covers the game beyond the front end's menus: the home
+    // menu, the no-controller or error message, or the pad's messages of
+    // an obsolete or a late controller.
+    virtual bool CoveringMessage() const { return false; }
+    // Whether something solid stands between two points (a sound behind it
+    // is occluded); nothing does without a world.
+    // The vehicles of the pool, highest slot first; how many were written.
+    virtual int Vehicles(SoundVehicle* out, int max) const {
+        (void)out;
+        (void)max;
+        return 0;
+    }
+    // The rats' distances from the focus, highest ped slot first.
+    virtual int RatDistances(float* out, int max) const {
+        (void)out;
+        (void)max;
+        return 0;
+    }
+    // Whether a mission (by its action-tree name) runs.
+    virtual bool MissionRunning(const char* name) const {
+        (void)name;
+        return false;
+    }
+    // A mission's index by its action-tree name; -1 for none.
+    virtual int FindMission(const char* name) const {
+        (void)name;
+        return -1;
+    }
+    // The weather now (0 sunny ... 5 hurricane) and whether snow is forced.
+    virtual int WeatherType() const { return 0; }
+    virtual bool ForcedSnow() const { return false; }
+    // Whether a point lies inside the trigger of an index (3D): 1 inside, 0
+    // outside, -1 when there is no such trigger.
+    virtual int TriggerContains(int trigger, const CVector& point) const {
+        (void)trigger;
+        (void)point;
+        return -1;
+    }
+    // Whether the player stands inside a trigger (by name, in 2D).
+    virtual bool PlayerInTrigger(const char* name) const {
+        (void)name;
+        return false;
+    }
+    // The player hides in a stealth prop, out of reach.
+    virtual bool PlayerHiding() const { return false; }
+    virtual bool PlayerMovingTooFast() const { return false; }
+    // The player wears a clothing item or outfit (by its global name).
+    virtual bool PlayerWears(const char* name) const {
+        (void)name;
+        return false;
+    }
+    virtual bool SightBlocked(const CVector& from, const CVector& to) const {
+        (void)from;
+        (void)to;
         return false;
     }
 };

@@ -7,7 +7,7 @@
 #include "game/anim/JointConstraint.h"
 #include "game/anim/MotionController.h"
 #include "game/anim/ReachDriver.h"
-#include "game/core/SFXItem.h"
+#include "game/audio/SFXItem.h"
 #include "base/MemoryMgr.h"
 #include "game/peds/AttitudeSet.h"
 #include "game/peds/Ped.h"

@@ -1,10 +1,27 @@
 #include "game/flow/SoundServicesImpl.h"
 
+#include "engine/input/Pads.h"
+#include "engine/render/homemenu/HomeButtonMenu.h"
+#include "game/collision/ColModel.h"
+#include "game/flow/Resets.h"
+#include "base/Hash.h"
+#include "game/areas/Trigger.h"
+#include "game/areas/TriggerManager.h"
+#include "game/core/Pools.h"
+#include "game/core/ModelIndices.h"
+#include "game/audio/SfxAudioManager.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/missions/MissionMgr.h"
+#include "game/peds/ClothingManager.h"
+#include "game/progress/PlayerInfo.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/visuals/Weather.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
 
 namespace {
+
+CVector cSfxFocus() { return cSfxAudioManager::GetAudioFocusVector(); }
 
 class FlowSoundServices final : public ISoundServices {
 public:
@@ -21,6 +38,66 @@ public:
         if (player == nullptr) return false;
         *position = player->GetPosition();
         return true;
+    }
+    bool CoveringMessage() const override {
+        return CHomeButtonMenu::getInstance()->isActive() || FrontEnd::ms_bNoControllerMessage || g_bIsErrorMessageOnScreen.load() ||
+               Platform_PadGetDisplayMsgObsoleteController() || Platform_PadGetDisplayMsgNoControllerDelaying();
+    }
+    int Vehicles(SoundVehicle* out, int max) const override {
+        if (CPools::ms_pVehiclePool == nullptr) return 0;
+        const CVector focus = cSfxFocus();
+        const CPed* player = FindPlayerPed();
+        int n = 0;
+        for (int i = CPools::ms_pVehiclePool->GetSize() - 1; i >= 0 && n < max; --i) {
+            const CVehicle* v = static_cast<const CVehicle*>(CPools::GetVehicleSlot(i));
+            if (v == nullptr) continue;
+            SoundVehicle& s = out[n++];
+            s.distance = (v->GetPosition() - focus).Magnitude();
+            s.vehicleClass = v->GetVehicleClass();
+            s.engineOn = (v->m_vehicleFlags & CVehicle::kFlagEngineOn) != 0;
+            s.playerRides = player != nullptr && v->DriverEntity() == player;
+            s.ownerSet = v->DriverEntity() != nullptr;
+        }
+        return n;
+    }
+    int RatDistances(float* out, int max) const override {
+        if (CPools::ms_pPedPool == nullptr || MI_RATPED < 0) return 0;
+        const CVector focus = cSfxFocus();
+        int n = 0;
+        for (int i = CPools::ms_pPedPool->GetSize() - 1; i >= 0 && n < max; --i) {
+            const CPed* ped = CPools::ms_pPedPool->GetSlot(i);
+            if (ped == nullptr || ped->m_nModelIndex != MI_RATPED) continue;
+            out[n++] = (ped->GetPosition() - focus).Magnitude();
+        }
+        return n;
+    }
+    bool MissionRunning(const char* name) const override {
+        const int mission = g_MissionMgr.FindMission(name);
+        return mission >= 0 && g_MissionMgr.IsMissionRunning(mission);
+    }
+    int FindMission(const char* name) const override { return g_MissionMgr.FindMission(name); }
+    int WeatherType() const override { return Weather::WeatherType; }
+    int TriggerContains(int index, const CVector& point) const override {
+        if (index < 0) return -1;
+        const Trigger* trigger = g_TriggerManager.GetTrigger(index);
+        if (trigger == nullptr) return -1;
+        return trigger->IsPointWithin3D(point) ? 1 : 0;
+    }
+    bool PlayerInTrigger(const char* name) const override {
+        const CPed* player = FindPlayerPed();
+        const Trigger* trigger = g_TriggerManager.GetTrigger(name);
+        return player != nullptr && trigger != nullptr &&
+               trigger->IsPointWithin2D(CVector2D(player->GetPosition().x, player->GetPosition().y));
+    }
+    bool PlayerMovingTooFast() const override { return FindPlayerIsMovingTooFast(); }
+    bool PlayerWears(const char* name) const override {
+        const CClothingManager* clothes = CClothingManager::getInstance();
+        return clothes != nullptr && clothes->IsWearingOutfit(HashUCstring(name));
+    }
+    bool SightBlocked(const CVector& from, const CVector& to) const override {
+        CColPoint point;
+        CEntity* hit = nullptr;
+        return CWorld::ProcessLineOfSight(from, to, point, hit, CWorld::QUERY_BUILDINGS | CWorld::QUERY_SKIP_SEE_THROUGH);
     }
 };
 

@@ -14,6 +14,7 @@
 #include "game/areas/LiquidManager.h"
 #include "game/areas/TriggerManager.h"
 #include "game/audio/SfxBankManager.h"
+#include "game/audio/SkateboardSound.h"
 #include "game/core/CameraService.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GameState.h"
@@ -89,8 +90,19 @@ void CPed::ProcessControl() {
     UpdateSoundBanks();
     const int weapon = EquippedWeaponModel(*this);
     if (m_PedFlags.Get(kPedFlagSkateboarding) || (weapon >= 0 && weapon == MI_WEAPON_SKATEBOARD)) {
-        // interim(game/audio): the skateboard sound manager is not there yet.
-        MARROWFEN_TRACE("CPed::SkateboardSound", m_nModelIndex);
+        SkateboarderState skate;
+        skate.ped = this;
+        skate.position = GetPosition();
+        skate.forward = GetForwardVector();
+        skate.moveSpeed = m_vecMoveSpeed;
+        skate.turnSpeed = m_vecTurnSpeed.z;
+        skate.powerSlide = m_fPowerSlide;
+        skate.surface = m_nSurfaceTypeStandingOn;
+        skate.player = IsPlayerPed();
+        skate.inVehicle = m_pMyVehicle.Get() != nullptr;
+        skate.riding = m_PedFlags.Get(kPedFlagSkateboarding);
+        skate.slideControl = skate.player ? Platform_GetUserInputState(static_cast<UserInput::Type>(6), 0) : 1.0f;
+        SkateboardSoundMgr::UpdateSkateboarder(skate);
         DoControlPadRumble();
     }
     m_PedSocial.Update();

@@ -51,8 +51,8 @@ constexpr float kTwoPi = 6.2831855f;
 // Footsteps as the audio would hear them.
 class HeardSteps : public NoGameAudio {
 public:
-    void PlayFootStep(uint32_t sound, const CVector&, int volumeTable, float, int liquid) override {
-        steps.push_back({sound, volumeTable, liquid});
+    void PlayFootStep(uint32_t sound, const FootstepWalker& walker, int volumeTable) override {
+        steps.push_back({sound, volumeTable, walker.liquid});
     }
     struct Step {
         uint32_t sound;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ai/StimulusBuffer.h"
-#include "game/core/SFXItem.h"
+#include "game/audio/SFXItem.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "formats/BankInfoFile.h"
+#include "formats/BankSetFiles.h"
 #include "formats/ByteWriter.h"
 #include "formats/SampleContainer.h"
 #include "formats/SoundIndexFile.h"
@@ -369,6 +370,33 @@ bool GenerateSampleAudio(DiscBuild& build) {
         }
     }
     ok = build.WriteFile("Audio/Config/bankinfo.txt", std::vector<uint8_t>(list.begin(), list.end())) && ok;
+
+    // The bank sets (areas, missions, weather, triggers), each read as the
+    // game reads its lines; a file that is not there is left out.
+    struct SetFile {
+        const char* name;
+        const char* disc;
+        size_t columns;
+        size_t minLength;
+    };
+    const SetFile sets[] = {{"areabank.txt", "Audio/Config/areabank.txt", 2, 7},
+                            {"missbank.txt", "Audio/Config/missbank.txt", 2, 7},
+                            {"weather.txt", "Audio/Config/weather.txt", 4, 7},
+                            {"trigbank.txt", "Audio/Config/trigbank.txt", 3, 8}};
+    for (const SetFile& set : sets) {
+        const fs::path path = folder / "config" / set.name;
+        if (!fs::exists(path)) continue;
+        bool setRead = false;
+        const std::string text = ReadText(path, setRead);
+        std::vector<std::string> setErrors;
+        formats::ReadBankSetLines(text, path.string().c_str(), set.columns, set.minLength, setErrors);
+        for (const std::string& e : setErrors) build.Error(e);
+        if (!setRead || !setErrors.empty()) {
+            ok = false;
+            continue;
+        }
+        ok = build.WriteFile(set.disc, std::vector<uint8_t>(text.begin(), text.end())) && ok;
+    }
     return ok;
 }
 

@@ -22,6 +22,7 @@
 #include "game/effects/GameEffectMatchManager.h"
 #include "game/peds/Ped.h"
 #include "game/world/SurfaceTable.h"
+#include "game/world/World.h"
 
 namespace {
 
@@ -190,7 +191,17 @@ void LocomotionEventTrack::Step(CPed* ped, const ActionTreeString& name, int vol
     CreateFootStepEffect(ped, &depth, &liquid);
     const char* text = name.GetString();
     const uint32_t sound = text != nullptr ? cSfxAudioManager::GetSfxID(text) : kDefaultFootstepSound;
-    GameAudio().PlayFootStep(sound, at, volumeTable, depth, liquid);
+    FootstepWalker walker;
+    walker.position = at;
+    walker.height = ped->GetPosition().z;
+    walker.speed = ped->m_vecMoveSpeed.Magnitude();
+    walker.surface = ped->m_nSurfaceTypeStandingOn;
+    walker.liquid = liquid;
+    walker.dog = ped->IsDog();
+    walker.player = ped == FindPlayerPed();
+    walker.stealthMissionPed = ped->m_bStealthMissionPed;
+    (void)depth;
+    GameAudio().PlayFootStep(sound, walker, volumeTable);
 }
 
 bool LocomotionEventTrack::Update(float) {
