@@ -227,6 +227,8 @@ protected:
     }
 
     std::unique_ptr<coltest::Model> model_;
+    // Models of the street's stones: they outlive the buildings placed from them.
+    std::vector<std::unique_ptr<coltest::Model>> streetModels_;
     std::vector<CBike*> bikes_;
     std::vector<CPed*> riders_;
     std::vector<CBuilding*> buildings_;
@@ -500,7 +502,7 @@ TEST_F(Bike, RidesTheStreetOverAKerbAndUpASlope) {
     LoadTown();
     coltest::ModelDesc kerb;
     kerb.boxes.push_back(coltest::Box({-0.15f, -4.0f, 0.0f}, {0.15f, 4.0f, 0.08f}));
-    auto kerbModel = coltest::MakeModel(kerb);
+    auto& kerbModel = streetModels_.emplace_back(coltest::MakeModel(kerb));
     CModelInfo::AddSimpleModel(11991, "bikekerb")->SetColModel(kerbModel->col, false);
     Stand(11991, CVector(-50.0f, kBikeStreet.y, 0.0f), 0.0f);
     coltest::ModelDesc ramp;
@@ -509,7 +511,7 @@ TEST_F(Bike, RidesTheStreetOverAKerbAndUpASlope) {
     ramp.triangles.push_back({{x1, y0, h}, {x0, y1, 0.0f}, {x1, y1, h}, 0});
     ramp.triangles.push_back({{x1, y0, h}, {x1, y1, h}, {x1 + 20.0f, y0, h}, 0});
     ramp.triangles.push_back({{x1 + 20.0f, y0, h}, {x1, y1, h}, {x1 + 20.0f, y1, h}, 0});
-    auto rampModel = coltest::MakeModel(ramp);
+    auto& rampModel = streetModels_.emplace_back(coltest::MakeModel(ramp));
     CModelInfo::AddSimpleModel(11992, "bikeramp")->SetColModel(rampModel->col, false);
     Stand(11992, CVector(-44.0f, kBikeStreet.y, 0.0f), 0.0f);
 
