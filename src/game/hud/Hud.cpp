@@ -144,7 +144,9 @@ void CHud::Initialize() {
     for (CTexture*& t : m_HUDTexturePtrs) t = nullptr;
     {
         CMemIdScope id(18);
-        if (s_ElemsSlot < 0) s_ElemsSlot = CTxdStore::FindTxdSlot(formats::kHudElemsSlot, false);
+        // By name each time: the dictionary store may have been made anew
+        // since (a level torn down), and an old index names another slot.
+        s_ElemsSlot = CTxdStore::FindTxdSlot(formats::kHudElemsSlot, false);
         if (s_ElemsSlot < 0) s_ElemsSlot = CTxdStore::AddTxdSlot(formats::kHudElemsSlot);
         if (s_ElemsSlot >= 0 && CTxdStore::GetDictionary(s_ElemsSlot) == nullptr) {
             if (CTxdStore::LoadTxd(s_ElemsSlot, formats::kHudElemsFile))

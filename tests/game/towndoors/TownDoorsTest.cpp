@@ -135,6 +135,7 @@ protected:
         *CPads::GetPad(0) = Pad();
         CTimer::m_UserPause = false;
         CColStore::RemoveAllCollision();
+        HUDRadar::ReleaseTextures();
         StreetView::TearDown();
         CGameState::currArea = 0;
     }

@@ -125,6 +125,9 @@ public:
     // Once at start-up: reset, blips, section dictionaries, textures, then
     // "ExitLocs.dat", "BlipLocs.dat" and "areabbox.dat" and the zones.
     static void Initialize();
+    // Lets go of the radar's pictures, before the dictionaries that hold
+    // them go (a level torn down; Initialize reads them again).
+    static void ReleaseTextures();
     static void SetMapState(MapState state);
     static MapState GetMapState() { return Get().m_eMapState; }
     static void RestoreDefaultRadarRange();

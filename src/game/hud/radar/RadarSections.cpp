@@ -180,6 +180,12 @@ void HUDRadar::LoadTextures() {
     CTxdStore::PopCurrentTxd();
 }
 
+void HUDRadar::ReleaseTextures() {
+    HUDRadar& radar = Get();
+    for (CSprite2d& s : radar.m_aPieces) s.Delete();
+    for (CSprite2d& s : radar.m_aIconSprites) s.Delete();
+}
+
 void HUDRadar::SetMapState(MapState state) {
     MARROWFEN_TRACE("HUDRadar::SetMapState", int(state));
     HUDRadar& radar = Get();
