@@ -276,7 +276,7 @@ CProjectile* CProjectileInfo::AddProjectile(CEntity* owner, int weaponType, CVec
                                               butes->m_nLaunchSoundVolume, false);
         projectile->m_flightSound.Set(item);
     }
-    // interim(game/anim): launch and landing animations of a projectile's
+    // interim(game/weapons): launch and landing animations of a projectile's
     // own animated model are not played yet.
     MARROWFEN_TRACE("CProjectileInfo::AddProjectile", weaponType, slot);
     return projectile;
@@ -359,7 +359,7 @@ void CProjectileInfo::Update() {
             info.m_bActive = false;
             continue;
         }
-        // interim(game/areas): liquids are not reached from the weapons; a
+        // interim(game/weapons): liquids are not reached from the weapons; a
         // projectile falling into water is not splashed here.
         if (info.m_bExploded || (info.m_nLifeTime != 0 && now > info.m_nLaunchTime + info.m_nLifeTime)) {
             RemoveProjectile(i, true);

@@ -88,7 +88,7 @@ float TargetingSystem::GetAccuracyPercentage() const {
     const float full = Tuning().m_fFullAccuracyLockTime * 1000.0f;
     // A full-accuracy time of 0 or less would divide by nothing: full at once.
     if (!(full > 0.0f)) return 1.0f;
-    // interim(game/peds): the player's aim bonus is not added.
+    // interim(game/weapons): the player's aim bonus is not added.
     const float accuracy = std::fmin(full, m_lockTime) / full;
     return accuracy > 1.0f ? 1.0f : accuracy;
 }

@@ -65,11 +65,11 @@ public:
     float CalcTargetScore(ETargetType type, const CVector& position, float width, float height) const;
     float TargetingConeScore(float range, float halfYaw, float halfPitch, float distance, float yaw,
                              float pitch) const;
-    // interim(game/camera): the camera's zoom does not reach the targeting
+    // interim(game/weapons): the camera's zoom does not reach the targeting
     // yet; both factors are 1 (with the one weapon's range multiplier).
     float CalcRangeFactor() const;
     float CalcFovFactor() const { return 1.0f; }
-    // interim(game/camera): the first-person camera is not asked; the flag
+    // interim(game/weapons): the first-person camera is not asked; the flag
     // says whether the ped aims in first person.
     bool IsInFirstPersonMode() const { return m_bFirstPerson; }
     bool m_bFirstPerson = false;

@@ -55,7 +55,7 @@ bool CheckLoadedOtherwiseRequest(int index, int flags) {
     const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
     if (info == nullptr) return false;
     if (info->IsLoaded()) {
-        // interim(game/script): the running script's model list is not
+        // interim(game/weapons): the running script's model list is not
         // reached from here; the model is only flagged mission-required.
         if ((flags & kMissionRequired) != 0) CStreaming::SetModelFlagToMissionRequired(index);
         return true;
