@@ -763,8 +763,8 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_fUnarmedDamageState1, 176, 0.75f)       \
     F(C, F32, m_fUnarmedDamageState2, 180, 0.25f)       \
     F(C, F32, m_fSprintRegenState1, 184, 8.0f)          \
-    F(C, F32, m_fSprintMaxState1, 188, 60.0f)           \
-    F(C, F32, m_fSprintRegenState2, 192, 5.0f)          \
+    F(C, F32, m_fSprintRegenState2, 188, 5.0f)          \
+    F(C, F32, m_fSprintMaxState1, 192, 60.0f)           \
     F(C, F32, m_fSprintMaxState2, 196, 50.0f)           \
     F(C, S32, m_nFatiguedMinutes, 200, 180)             \
     F(C, S32, m_nTiredMinutes, 204, 180)                \
