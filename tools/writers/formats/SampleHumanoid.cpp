@@ -1,5 +1,6 @@
 #include "writers/formats/SampleHumanoid.h"
 #include "writers/formats/SampleKinds.h"
+#include "writers/formats/SampleModels.h"
 #include "writers/formats/SampleSocialAnims.h"
 #include "writers/formats/SampleTown.h"
 #include "writers/formats/TownPlan.h"
@@ -276,6 +277,8 @@ bool GenerateSampleHumanoid(DiscBuild& build) {
             props.push_back({name, formats::WriteMxd(formats::SampleRigidAnimModel(name, {}))});
         }
     }
+    const std::string locker = formats::SampleAnimModelName("MODELS/WPROPS/", formats::kSampleLockerName);
+    props.push_back({locker, formats::WriteMxd(formats::SampleRigidAnimModel(locker, {}))});
     ok = build.WriteFile(formats::anim::kWPropModelList, formats::WriteMgr(props)) && ok;
     // The other kinds' samples: each its own model, with the sockets their
     // descriptions look up.

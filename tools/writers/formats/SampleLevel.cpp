@@ -5,6 +5,7 @@
 #include "formats/ModelInfoFile.h"
 #include "formats/PlacementFile.h"
 #include "writers/formats/SampleKinds.h"
+#include "writers/formats/SampleModels.h"
 #include "writers/formats/SampleTown.h"
 
 namespace formats {
@@ -33,7 +34,7 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances, bool withTow
     worldObjects.Record(formats::modelinfo::kObjects, objects, kFirstModel, kFirstModel + models - 1);
     ModelInfoMember extras;
     extras.Record(formats::modelinfo::kWeapons, {WeaponEntry(300, "slingshot", "weapons", 30.0f, 0, 1)}, 300, 300);
-    extras.Record(formats::modelinfo::kPropAnims, {PAnimEntry(310, "gym_locker", "gym_locker", "locker", "null", 0, 0, 1)}, 310, 310);
+    extras.Record(formats::modelinfo::kPropAnims, {PAnimEntry(310, kSampleLockerName, kSampleLockerName, "locker", "null", 0, 0, 1)}, 310, 310);
     AddSampleKindRecords(extras);
     extras.Path();
     std::vector<NamedBytes> worldMembers = {{"objects.ide", worldObjects.Build()}, {"extras.ide", extras.Build()}};

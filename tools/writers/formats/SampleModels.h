@@ -17,6 +17,8 @@ constexpr const char* kSampleShedModel = "yard_shed.dff";
 constexpr const char* kSampleShedTxd = "yard_shed.txd";
 constexpr const char* kSampleConeModel = "trafficcone.dff";
 constexpr const char* kSamplePropsTxd = "props.txd";
+// The locker: a prop animation of the level (outside the town plan).
+constexpr const char* kSampleLockerName = "gym_locker";
 constexpr const char* kSampleLockerModel = "gym_locker.dff";
 constexpr const char* kSampleLockerTxd = "gym_locker.txd";
 
