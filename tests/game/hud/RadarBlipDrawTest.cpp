@@ -41,7 +41,7 @@ std::vector<int> DrawnIcons() {
     for (size_t i = 0; i + 1 < entries.size(); ++i) {
         if (!StartsWith(entries[i], sprite.c_str())) continue;
         const std::string& next = entries[i + 1];
-        if (StartsWith(next, "CSprite2d::DrawRect") || StartsWith(next, "HUDRadar::ShowRadarTraceWithHeight"))
+        if (StartsWith(next, "CSprite2d::DrawTexturedRect") || StartsWith(next, "HUDRadar::ShowRadarTraceWithHeight"))
             icons.push_back(std::atoi(entries[i].c_str() + sprite.size()));
     }
     std::sort(icons.begin(), icons.end());
