@@ -226,6 +226,7 @@ void CSprite2d::DrawRect(float x1, float y1, float x2, float y2, CTexture* textu
 void CSprite2d::DrawRect(float x1, float y1, float x2, float y2, CTexture* texture, const CRGBA& c1,
                          const CRGBA& c2, const CRGBA& c3, const CRGBA& c4, const CVector2D& uv0,
                          const CVector2D& uv1) {
+    MARROWFEN_TRACE("CSprite2d::DrawTexturedRect");
     float uv[4][2];
     QuadUVs(uv0, uv1, uv);
     const uint32_t colours[4] = {Pack(c1), Pack(c2), Pack(c3), Pack(c4)};

@@ -14,6 +14,8 @@
 #include "game/anim/AnimationManager.h"
 #include "game/areas/PointListManager.h"
 #include "game/camera/CameraManager.h"
+#include "game/hud/Font.h"
+#include "game/hud/HUDText.h"
 #include "game/missions/MissionMgr.h"
 #include "game/missions/MissionScripts.h"
 #include "game/peds/PlayerPed.h"
@@ -83,33 +85,38 @@ protected:
         if (press) padpress::ReleasePad0();
     }
 
+    // The town's world data, as a script loads it, and the mission offered
+    // with the player standing in its trigger.
+    void Offer(int* mission) {
+        DATManager::LoadDat("town.dat", 0);
+        DATManager::InitAfterLoad();
+        ASSERT_NE(g_PointListManager.GetPointList("TestRunStart"), nullptr);
+        g_MissionMgr.Init("MissionBank", "Act/Missions.act");
+        ASSERT_TRUE(g_MissionMgr.IsInitialised());
+        *mission = g_MissionMgr.FindMission("TestRun");
+        ASSERT_GE(*mission, 0);
+        Clock::ms_nGameClockHours = 11;
+        Clock::ms_nGameClockMinutes = 45;
+        // The main script's first frame puts the player at the town's
+        // start; he is brought back to the mark. Its loads round the start
+        // are held off, so the street stays as SetUp loaded it whatever the
+        // tests before left in the collision store.
+        CStreaming::ms_disableStreaming = true;
+        Frame();
+        CStreaming::ms_disableStreaming = false;
+        m_player->SetPosition(kTestRunMark.x + 0.5f, kTestRunMark.y, kTestRunMark.z);
+        Frame();
+        ASSERT_NE(g_MissionMgr.FindMissionInstSlot(*mission), -1) << "offered";
+    }
+
     CPlayerPed* m_player = nullptr;
     remote::ScriptPlayer m_pad;
 };
 
 TEST_F(SampleMissionButton, PressingInTheTriggerFadesRunsAndPassesTheMission) {
-    // The town's world data, as a script loads it.
-    DATManager::LoadDat("town.dat", 0);
-    DATManager::InitAfterLoad();
-    ASSERT_NE(g_PointListManager.GetPointList("TestRunStart"), nullptr);
-    g_MissionMgr.Init("MissionBank", "Act/Missions.act");
-    ASSERT_TRUE(g_MissionMgr.IsInitialised());
-    const int mission = g_MissionMgr.FindMission("TestRun");
-    ASSERT_GE(mission, 0);
-    Clock::ms_nGameClockHours = 11;
-    Clock::ms_nGameClockMinutes = 45;
-
     // Offered, showing its trigger; standing in it without pressing starts nothing.
-    // The main script's first frame puts the player at the town's start; he
-    // is brought back to the mark. Its loads round the start are held off,
-    // so the street stays as SetUp loaded it whatever the tests before left
-    // in the collision store.
-    CStreaming::ms_disableStreaming = true;
-    Frame();
-    CStreaming::ms_disableStreaming = false;
-    m_player->SetPosition(kTestRunMark.x + 0.5f, kTestRunMark.y, kTestRunMark.z);
-    Frame();
-    ASSERT_NE(g_MissionMgr.FindMissionInstSlot(mission), -1) << "offered";
+    int mission = -1;
+    ASSERT_NO_FATAL_FAILURE(Offer(&mission));
     EXPECT_EQ(g_MissionMgr.GetRadarIconForActiveMission(mission), 2);
     EXPECT_FALSE(g_MissionMgr.IsMissionRunning(mission));
     Look(kSquareEye, kTestRunMark);
@@ -138,6 +145,24 @@ TEST_F(SampleMissionButton, PressingInTheTriggerFadesRunsAndPassesTheMission) {
     Look(kSquareEye, kTestRunMark);
     DrawFrame("mission_after_pass");
     ExpectStoredPicture("mission_after_pass");
+}
+
+// Standing on the mark the player is told how to start the mission; a
+// few steps away he is not.
+TEST_F(SampleMissionButton, TheMarksHelpTextShowsOnlyInTheTrigger) {
+    int mission = -1;
+    ASSERT_NO_FATAL_FAILURE(Offer(&mission));
+    HUDText& text = CutsceneSubtitleText();
+    text.Clear();
+    Frame();
+    EXPECT_EQ(text.GetString(TextDisplayStyleEnum::HELP), "MSN_TESTRUN_HELP") << "on the mark";
+
+    text.Clear();
+    m_player->SetPosition(kTestRunMark.x + 3.0f, kTestRunMark.y, kTestRunMark.z);
+    Frame();
+    EXPECT_EQ(text.GetString(TextDisplayStyleEnum::HELP), "") << "off it";
+    EXPECT_FALSE(g_MissionMgr.IsMissionRunning(mission));
+    text.Clear();
 }
 
 }  // namespace

@@ -11,12 +11,15 @@
 // They run in a program of their own, with a disc of their own mounted.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "engine/input/Pads.h"
 #include "engine/input/UserInputManager.h"
 #include "formats/AnimFiles.h"
@@ -260,6 +263,89 @@ TEST_F(TownDoors, TheRadarShowsTheStreetsAndInsideTheHallItsFloorWithTheSquareAt
     const CVector shown = HUDRadar::GetBlipCoordBasedOnZone(mark);
     EXPECT_NEAR(shown.x, 399.0f, 0.01f) << "the hall's door";
     EXPECT_NEAR(shown.y, -405.4f, 0.01f);
+    HUDRadar::InitBlips();
+}
+
+// The icons one frame's radar drew: an icon's draw that goes on to put a
+// picture or a dot on the screen.
+std::set<int> RadarIconsDrawn(const std::vector<std::string>& entries) {
+    std::set<int> icons;
+    const std::string sprite = "HUDRadar::DrawRadarSprite(";
+    for (size_t i = 0; i + 1 < entries.size(); ++i) {
+        if (entries[i].rfind(sprite, 0) != 0) continue;
+        const std::string& next = entries[i + 1];
+        if (next.rfind("CSprite2d::DrawTexturedRect", 0) == 0 || next.rfind("HUDRadar::ShowRadarTraceWithHeight", 0) == 0)
+            icons.insert(std::atoi(entries[i].c_str() + sprite.size()));
+    }
+    return icons;
+}
+
+// Along the main street from the square to the tailor's, turning as he
+// goes with the camera put behind him at each turn: the mini-map turns with
+// the camera (what lies ahead of it is up on the map), over the street's
+// map, with the offered mission's mark and the tailor's blip on it.
+TEST_F(TownDoors, TheRadarTurnsWithThePlayerAlongTheStreet) {
+    CHud::Initialize();
+    HUDRadar::Initialize();
+    const CVector mark(-76.5f, -390.5f, 0.2f), tailor(11.0f, -400.0f, 0.0f);
+    constexpr int kTailorIcon = 14;
+    ASSERT_NE(HUDRadar::SetCoordBlipWithSprite(BlipTypeEnum::COORD, mark, CRGBA(), BlipStyleEnum::RADAR,
+                                               RadarIconEnum::MISSION, false),
+              -1);
+    ASSERT_NE(HUDRadar::SetCoordBlipWithSprite(BlipTypeEnum::COORD, tailor, CRGBA(), BlipStyleEnum::RADAR, kTailorIcon,
+                                               false),
+              -1);
+    const struct {
+        CVector at;
+        float heading;
+    } route[] = {
+        {CVector(-62.5f, -387.5f, 0.2f), 0.0f},
+        {CVector(-40.0f, -392.0f, 0.2f), -1.5708f},
+        {CVector(-15.0f, -395.0f, 0.2f), 3.1416f},
+        {CVector(5.0f, -396.0f, 0.2f), 1.5708f},
+    };
+    HUDRadar& radar = HUDRadar::Get();
+    bool sawMark[2] = {false, false};
+    for (const auto& step : route) {
+        SCOPED_TRACE(step.at.x);
+        m_player->SetPosition(step.at);
+        m_player->SetHeading(step.heading);
+        g_CameraManager.Reset();  // behind him, facing his way
+        for (int frame = 0; frame < 90; ++frame) Frame();
+        CStreaming::LoadAllRequestedModels(false);
+        trace::Clear();
+        trace::Enable(true);
+        Frame();
+        trace::Enable(false);
+        const std::set<int> drawn = RadarIconsDrawn(trace::Take());
+
+        // The camera behind him, looking his way.
+        const CVector cam = g_CameraManager.GetPosition();
+        CVector2D look(step.at.x - cam.x, step.at.y - cam.y);
+        const float length = look.Magnitude();
+        ASSERT_GT(length, 0.1f);
+        look = CVector2D(look.x / length, look.y / length);
+        const CVector forward = m_player->GetForwardVector();
+        EXPECT_GT(look.x * forward.x + look.y * forward.y, 0.9f) << "the camera turned with him";
+
+        const CVector2D ahead =
+            radar.TransformRealWorldPointToRadarSpace(CVector2D(step.at.x + 10.0f * look.x, step.at.y + 10.0f * look.y));
+        EXPECT_GT(ahead.y, 0.0f) << "ahead of the camera is up on the map";
+        EXPECT_LT(std::fabs(ahead.x), 0.05f * ahead.y);
+        // The mark is up on the map when it lies ahead of him, down when behind.
+        const CVector2D onMap = radar.TransformRealWorldPointToRadarSpace(CVector2D(mark.x, mark.y));
+        const bool markAhead = (mark.x - step.at.x) * look.x + (mark.y - step.at.y) * look.y > 0.0f;
+        EXPECT_EQ(onMap.y > 0.0f, markAhead);
+        sawMark[markAhead] = true;
+
+        int column = 0, row = 0;
+        HUDRadar::SectionOf(CVector2D(step.at.x, step.at.y), column, row);
+        char street[16];
+        std::snprintf(street, sizeof street, "radar%d", column + row * HUDRadar::Get().Sections());
+        EXPECT_EQ(MapUnderPlayer(step.at), street) << "the street's map under him";
+        EXPECT_EQ(drawn, (std::set<int>{RadarIconEnum::MISSION, kTailorIcon})) << "the mark and the tailor's";
+    }
+    EXPECT_TRUE(sawMark[0] && sawMark[1]) << "the route had the mark both behind and ahead";
     HUDRadar::InitBlips();
 }
 

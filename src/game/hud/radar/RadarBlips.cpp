@@ -657,6 +657,7 @@ void HUDRadar::DrawPickupBlip(int slot) {
 }
 
 void HUDRadar::DrawRadarSprite(int icon, float x, float y, uint8_t alpha, int height, float scale) {
+    MARROWFEN_TRACE("HUDRadar::DrawRadarSprite", icon);
     if (m_b3DOnly || icon < 0 || icon >= RadarIconEnum::COUNT) return;
     if (icon < 32 && (m_uLockedIcons & (1u << icon)) != 0) return;
     // The next class's icon takes turns with the done one every 8 seconds,
@@ -701,6 +702,7 @@ void HUDRadar::DrawRadarSprite(int icon, float x, float y, uint8_t alpha, int he
 
 void HUDRadar::ShowRadarTraceWithHeight(float x, float y, float size, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
                                         int height) const {
+    MARROWFEN_TRACE("HUDRadar::ShowRadarTraceWithHeight", height);
     if (m_b3DOnly || WideScreenBorders()) return;
     if (m_eMapState == BIGMAP) size *= 2.0f;
     if (m_eMapState == THUMBNAIL) size *= 0.5f;
