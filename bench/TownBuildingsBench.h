@@ -32,15 +32,31 @@ inline void StartTownWorld() {
     }
 }
 
+// A building of the model at a place and heading, in the world.
+inline void StandBuilding(int model, const CVector& at, float heading) {
+    auto* b = new CBuilding();
+    b->SetModelIndexNoCreate(static_cast<unsigned>(model));
+    b->SetPosition(at);
+    b->SetHeading(heading);
+    CWorld::Add(b);
+}
+
+// The town's ground tiles as buildings: the streets wheels roll on.
+inline void StandTownTiles() {
+    const formats::TownPlan& plan = formats::SampleTownPlan();
+    for (const formats::TownInstance& in : plan.instances) {
+        if (plan.models[size_t(in.model - plan.firstModel)].name.rfind("town_tile", 0) != 0) continue;
+        StandBuilding(in.model, CVector(in.pos[0], in.pos[1], in.pos[2]),
+                      2.0f * std::atan2(in.rotation[2], in.rotation[3]));
+    }
+}
+
 inline void StartWorldWithTownBuildings() {
     StartTownWorld();
     const formats::TownPlan& plan = formats::SampleTownPlan();
     for (const formats::TownInstance& in : plan.instances) {
         if (plan.models[size_t(in.model - plan.firstModel)].building < 0) continue;
-        auto* b = new CBuilding();
-        b->SetModelIndexNoCreate(static_cast<unsigned>(in.model));
-        b->SetPosition(CVector(in.pos[0], in.pos[1], in.pos[2]));
-        b->SetHeading(2.0f * std::atan2(in.rotation[2], in.rotation[3]));
-        CWorld::Add(b);
+        StandBuilding(in.model, CVector(in.pos[0], in.pos[1], in.pos[2]),
+                      2.0f * std::atan2(in.rotation[2], in.rotation[3]));
     }
 }

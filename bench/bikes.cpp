@@ -27,6 +27,8 @@
 #include "writers/formats/SampleTown.h"
 #include "writers/formats/TownPlan.h"
 
+#include "TownBuildingsBench.h"
+
 namespace {
 
 constexpr int kBikes = 15;
@@ -55,34 +57,11 @@ void Fail(const char* what) {
     std::exit(1);
 }
 
-void Stand(int model, const CVector& at, float heading) {
-    auto* b = new CBuilding();
-    b->SetModelIndexNoCreate(static_cast<unsigned>(model));
-    b->SetPosition(at);
-    b->SetHeading(heading);
-    CWorld::Add(b);
-}
-
 Street& TheStreet() {
     static Street* street = [] {
         auto* s = new Street;
-        CPools::Initialise();
-        CPlaceable::InitMatrixArray();
-        CWorld::Initialise();
-        CModelInfo::Initialise();
-        CColStore::Initialise();
-        std::vector<uint8_t> member = formats::SampleTownModelInfo();
-        CFileLoader::LoadBinObjectTypes(member.data() + 4, static_cast<uint32_t>(member.size() - 4), "town.ide");
-        CModelInfo::DropIndex();
-        for (auto& [name, bytes] : formats::SampleTownCollisionFiles()) {
-            const int slot = CColStore::AddColSlot((name + ".col").c_str());
-            CColStore::LoadCol(slot, bytes.data(), static_cast<int>(bytes.size()));
-        }
-        const formats::TownPlan& plan = formats::SampleTownPlan();
-        for (const formats::TownInstance& in : plan.instances) {
-            if (plan.models[size_t(in.model - plan.firstModel)].name.rfind("town_tile", 0) != 0) continue;
-            Stand(in.model, CVector(in.pos[0], in.pos[1], in.pos[2]), 2.0f * std::atan2(in.rotation[2], in.rotation[3]));
-        }
+        StartTownWorld();
+        StandTownTiles();
         if (!testvehicle::LoadSampleHandling()) Fail("the sample handling table did not load");
         coltest::ModelDesc body;
         body.boxes.push_back(coltest::Box({-0.25f, -0.5f, 0.0f}, {0.25f, 0.5f, 1.0f}));

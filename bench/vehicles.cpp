@@ -52,30 +52,18 @@ void Fail(const char* what) {
     std::exit(1);
 }
 
-void Stand(int model, const CVector& at, float heading) {
-    auto* b = new CBuilding();
-    b->SetModelIndexNoCreate(static_cast<unsigned>(model));
-    b->SetPosition(at);
-    b->SetHeading(heading);
-    CWorld::Add(b);
-}
-
 // The town's ground and a kerb, the vehicles dropped and settled, and what
 // each wheel's tyre is given at rest.
 Street& TheStreet() {
     static Street* street = [] {
         auto* s = new Street;
         StartTownWorld();
-        const formats::TownPlan& plan = formats::SampleTownPlan();
-        for (const formats::TownInstance& in : plan.instances) {
-            if (plan.models[size_t(in.model - plan.firstModel)].name.rfind("town_tile", 0) != 0) continue;
-            Stand(in.model, CVector(in.pos[0], in.pos[1], in.pos[2]), 2.0f * std::atan2(in.rotation[2], in.rotation[3]));
-        }
+        StandTownTiles();
         coltest::ModelDesc kerb;
         kerb.boxes.push_back(coltest::Box({-10.0f, -0.15f, 0.0f}, {10.0f, 0.15f, 0.15f}));
         s->kerb = coltest::MakeModel(kerb);
         CModelInfo::AddSimpleModel(kKerbModel, "kerbstone")->SetColModel(s->kerb->col, false);
-        Stand(kKerbModel, CVector(-50.0f, -392.65f, 0.0f), 0.0f);
+        StandBuilding(kKerbModel, CVector(-50.0f, -392.65f, 0.0f), 0.0f);
         if (!testvehicle::LoadSampleHandling()) Fail("the sample handling table did not load");
         s->kart = testvehicle::DescribeKart();
         CTimer::ms_fTimeStep = 1.0f;
