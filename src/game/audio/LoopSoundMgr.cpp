@@ -63,20 +63,45 @@ SFXQueue* Queue() { return gpScreamer != nullptr ? gpScreamer->m_pSfxQueue : nul
 
 }  // namespace
 
-void LoopSoundMgr::Play(SFXItemPtr* ref, uint32_t id, const CVector* position, int curve, int volume, int pitch,
-                        bool occlusion, bool trackDistance) {
-    if (ref == nullptr) return;
+SFXItem* LoopSoundMgr::Held(SFXItemPtr* ref, uint32_t id) {
     if (SFXItem* held = ref->Get(); held != nullptr && held->SfxID() != id) {
         held->Stop();
         ref->Set(nullptr);
     }
-    SFXItem* item = ref->Get();
+    return ref->Get();
+}
+
+SFXItem* LoopSoundMgr::Start(SFXItemPtr* ref, uint32_t id, const SFXItemPrecalcType& record, int curve) {
+    int free = -1;
+    for (int i = 0; i < kLoops && free < 0; ++i) {
+        if (LoopList[i].item.Get() == nullptr) free = i;
+    }
+    if (free < 0 || Queue() == nullptr) return nullptr;
+    SFXRegisters registers;
+    registers.r[1] = 0;
+    SFXItem* item =
+        Queue()->StartSFX(id, record, 0, 0, nullptr, registers, LoopSoundMgrDummyUpdateProc, nullptr, curve, 6, 0);
+    if (item == nullptr) return nullptr;
+    ref->Set(item);
+    LoopList[free].item.Set(item);
+    LoopList[free].touched = true;
+    return item;
+}
+
+int LoopSoundMgr::Kept(SFXItemPtr* ref, SFXItem* item) {
+    const int at = Find(item);
+    if (at < 0) {
+        item->Stop();
+        ref->Set(nullptr);
+    }
+    return at;
+}
+
+void LoopSoundMgr::Play(SFXItemPtr* ref, uint32_t id, const CVector* position, int curve, int volume, int pitch,
+                        bool occlusion, bool trackDistance) {
+    if (ref == nullptr) return;
+    SFXItem* item = Held(ref, id);
     if (item == nullptr) {
-        int free = -1;
-        for (int i = 0; i < kLoops && free < 0; ++i) {
-            if (LoopList[i].item.Get() == nullptr) free = i;
-        }
-        if (free < 0 || Queue() == nullptr) return;
         SFXItemPrecalcType record;
         record.m_nVolume = volume;
         record.m_nAzimuth = cSfxAudioManager::GetAzimuth(position, nullptr);
@@ -86,24 +111,14 @@ void LoopSoundMgr::Play(SFXItemPtr* ref, uint32_t id, const CVector* position, i
             record.m_vPosition = *position;
             record.m_nFlags = 0x17;
         }
-        SFXRegisters registers;
-        registers.r[1] = 0;
-        item = Queue()->StartSFX(id, record, 0, 0, nullptr, registers, LoopSoundMgrDummyUpdateProc, nullptr, curve,
-                                 6, 0);
+        item = Start(ref, id, record, curve);
         if (item == nullptr) return;
-        ref->Set(item);
         item->UsingOcclusion(occlusion);
         if (trackDistance) item->Distance(item->GetHostDistance());
-        LoopList[free].item.Set(item);
-        LoopList[free].touched = true;
         return;
     }
-    const int at = Find(item);
-    if (at < 0) {
-        item->Stop();
-        ref->Set(nullptr);
-        return;
-    }
+    const int at = Kept(ref, item);
+    if (at < 0) return;
     if (position != nullptr) item->InitialPos(*position);
     if (trackDistance) item->Distance(item->GetHostDistance());
     Refresh(item, volume, pitch, static_cast<float>(item->GetHostAzimuth()), curve);
@@ -118,11 +133,7 @@ void LoopSoundMgr::Play(SFXItemPtr* ref, uint32_t id, const CVector* position, i
         Play(ref, id, position, curve, 1, pitch, occlusion, trackDistance);
         return;
     }
-    if (Find(item) < 0) {
-        item->Stop();
-        ref->Set(nullptr);
-        return;
-    }
+    if (Kept(ref, item) < 0) return;
     item->InitialPos(*position);
     const int volume = static_cast<int>(
         VolumeType::GetTotalVolume(static_cast<float>(item->GetRequestedVolume(item->GetHostDistance())), 4));
@@ -132,38 +143,18 @@ void LoopSoundMgr::Play(SFXItemPtr* ref, uint32_t id, const CVector* position, i
 void LoopSoundMgr::Play(SFXItemPtr* ref, uint32_t id, int azimuth, int curve, int volume, int pitch, bool unused) {
     (void)unused;
     if (ref == nullptr) return;
-    if (SFXItem* held = ref->Get(); held != nullptr && held->SfxID() != id) {
-        held->Stop();
-        ref->Set(nullptr);
-    }
-    SFXItem* item = ref->Get();
+    SFXItem* item = Held(ref, id);
     if (item == nullptr) {
-        int free = -1;
-        for (int i = 0; i < kLoops && free < 0; ++i) {
-            if (LoopList[i].item.Get() == nullptr) free = i;
-        }
-        if (free < 0 || Queue() == nullptr) return;
         SFXItemPrecalcType record;
         record.m_nVolume = volume;
         record.m_nAzimuth = azimuth;
         record.m_nFlags = 0x15;
-        SFXRegisters registers;
-        registers.r[1] = 0;
-        item = Queue()->StartSFX(id, record, 0, 0, nullptr, registers, LoopSoundMgrDummyUpdateProc, nullptr, curve,
-                                 6, 0);
-        if (item == nullptr) return;
-        item->NoPositionUpdate(true);
-        ref->Set(item);
-        LoopList[free].item.Set(item);
-        LoopList[free].touched = true;
+        item = Start(ref, id, record, curve);
+        if (item != nullptr) item->NoPositionUpdate(true);
         return;
     }
-    const int at = Find(item);
-    if (at < 0) {
-        item->Stop();
-        ref->Set(nullptr);
-        return;
-    }
+    const int at = Kept(ref, item);
+    if (at < 0) return;
     Refresh(item, volume, pitch, static_cast<float>(azimuth), curve);
     LoopList[at].touched = true;
 }

@@ -31,6 +31,14 @@ private:
         bool touched;
     };
     static int Find(const SFXItem* item);
+    // The item the reference holds, once a reference holding another sound
+    // has let it go (a loop plays one sound).
+    static SFXItem* Held(SFXItemPtr* ref, uint32_t id);
+    // Starts the loop in the first free slot; null when none is free or the
+    // queue refuses it.
+    static SFXItem* Start(SFXItemPtr* ref, uint32_t id, const struct SFXItemPrecalcType& record, int curve);
+    // The slot of a held item, or -1 after letting go of one no slot keeps.
+    static int Kept(SFXItemPtr* ref, SFXItem* item);
     static void Refresh(SFXItem* item, int volume, int pitch, float azimuth, int curve);
     static inline Entry LoopList[kLoops] = {};
 };
