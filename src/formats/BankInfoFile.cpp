@@ -1,4 +1,5 @@
 #include "formats/BankInfoFile.h"
+#include "formats/LoaderLine.h"
 
 #include <cctype>
 #include <cstdio>
@@ -73,13 +74,8 @@ std::vector<BankInfoLine> ReadBankInfo(std::string_view text, const char* fileNa
     std::vector<BankInfoLine> banks;
     int number = 0;
     size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(at, end - at);
-        at = end + 1;
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view line;
+    while (NextTextLine(text, at, number, line)) {
         auto bad = [&](const std::string& why) {
             char where[64];
             std::snprintf(where, sizeof where, ":%d: ", number);

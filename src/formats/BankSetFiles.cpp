@@ -1,4 +1,5 @@
 #include "formats/BankSetFiles.h"
+#include "formats/LoaderLine.h"
 
 #include <cctype>
 
@@ -38,13 +39,8 @@ std::vector<BankSetLine> ReadBankSetLines(std::string_view text, const char* fil
     std::vector<BankSetLine> lines;
     int number = 0;
     size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(at, end - at);
-        at = end + 1;
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view line;
+    while (NextTextLine(text, at, number, line)) {
         if (line.size() > kBankSetMaxLine) {
             errors.push_back(LineMessage(fileName, number, "line longer than 255 characters"));
             continue;

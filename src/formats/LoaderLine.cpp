@@ -23,6 +23,17 @@ bool NextLoaderLine(const char* text, size_t size, size_t& pos, int& number, std
     return true;
 }
 
+bool NextTextLine(std::string_view text, size_t& at, int& number, std::string_view& line) {
+    if (at >= text.size()) return false;
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    line = text.substr(at, end - at);
+    at = end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+}
+
 char* CleanLoaderLine(char* line) {
     for (char* p = line; *p != '\0'; ++p) {
         if (*p == '\n') {

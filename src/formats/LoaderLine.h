@@ -4,6 +4,7 @@
 // commas turned to blanks, leading blanks dropped.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace formats {
 
@@ -13,6 +14,10 @@ constexpr size_t kLoaderLineMax = 349;
 // The next line of text from pos into out, counting lines in number; false
 // at the end. cut tells that the line was longer than kLoaderLineMax.
 bool NextLoaderLine(const char* text, size_t size, size_t& pos, int& number, std::string& out, bool& cut);
+
+// The next raw line of text from at (its '\r' before the break dropped, tabs
+// kept), counting lines in number; false at the end.
+bool NextTextLine(std::string_view text, size_t& at, int& number, std::string_view& line);
 
 // A line read from a file into a buffer, made as the line loader of the
 // level files gives it: ended at its line break, control characters, bytes
