@@ -90,6 +90,15 @@ const PictureRun kTownRoute = {"town-route",
                                 {"town-route-bought", 2142},
                                 {"town-route-outside", 2300}}};
 
+// The square's tonic glowing (data/input/town-tonic.txt): the player, who
+// has run west along the main street to the crossing at the square's west
+// end, stands on the road with the tonic on the pavement corner just ahead
+// on his right, its glow drawn round the bottle.
+const PictureRun kTownTonic = {"town-tonic",
+                               {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-tonic.txt", "--benchmark-frames",
+                                "931"},
+                               {{"town-tonic-glowing", 930}}};
+
 bool Updating() {
     const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");
     return v != nullptr && std::string(v) == "1";
@@ -184,5 +193,7 @@ TEST(WorldPicture, FlyThroughPlayerTurnsHisHeadIntoTheCorner) { RunAndCompare(kF
 
 // A suite of its own, so that CTest runs the route beside the fly-through.
 TEST(TownRoutePicture, TheRouteDrawsTheStoredStills) { RunAndCompare(kTownRoute); }
+
+TEST(TownRoutePicture, TheSquaresTonicGlows) { RunAndCompare(kTownTonic); }
 
 }  // namespace

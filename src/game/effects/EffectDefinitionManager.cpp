@@ -74,6 +74,9 @@ struct Builder {
         return d;
     }
 
+    // interim(game/effects): movement infos, lights, heat haze, trails, sound
+    // and spawn primitives and the view limiter are not built: their
+    // definitions are read past, each type named once.
     void NameReadPast(const FxDefinition& d) {
         if (readPast.insert(d.typeName).second)
             std::fprintf(stderr, "%s: \"%s\" definitions are read past; effects do not run them yet\n", file, d.typeName.c_str());

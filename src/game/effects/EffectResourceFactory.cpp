@@ -9,7 +9,7 @@
 
 namespace {
 
-// Pools of the run-time objects that come with the world effects (the
+// interim(game/effects): pools of the run-time objects not built yet (the
 // emitter base type, movement infos, lights, view limiters, spawn, heat
 // haze, trail and sound primitives): their definitions are read past, so
 // nothing is ever built in them; the pools keep their places and sizes.

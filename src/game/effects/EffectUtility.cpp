@@ -60,8 +60,8 @@ bool EffectUtility::BuildEffectPrimitiveListFromDefinitionList(FXLinkedList* out
     return BuildList(
         out, definitions,
         [](EffectResource* r, int type, const DefinitionBase* d) {
-            // Only particle systems are built here; the other primitives
-            // come with the world effects.
+            // interim(game/effects): only particle systems are built; the
+            // other primitives are never made.
             return type == kResParticleSystem && static_cast<ParticleSystem*>(r)->BuildFromDefinition(d);
         },
         ReleaseEffectPrimitiveList);
@@ -78,8 +78,8 @@ bool EffectUtility::BuildRenderInfoListFromDefinitionList(FXLinkedList* out, con
 }
 
 bool EffectUtility::BuildMovementInfoListFromDefinitionList(FXLinkedList* out, const FXLinkedList& definitions) {
-    // Movement infos come with the world effects; their definitions are read
-    // past, so these lists stay empty.
+    // interim(game/effects): movement infos are not built; their
+    // definitions are read past, so these lists stay empty.
     return BuildList(
         out, definitions, [](EffectResource*, int, const DefinitionBase*) { return false; }, ReleaseMovementInfoList);
 }

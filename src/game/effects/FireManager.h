@@ -1,5 +1,5 @@
 #pragma once
-// interim(game/effects): fires.
+// interim(game/effects): fires: none is started, spread or put out yet.
 
 class CFireManager {
 public:

@@ -60,9 +60,12 @@ void GameEffectMatchManager::LoadCollisionMaterialStepEffectFile(const char* pat
     }
     formats::FxFaults faults;
     const std::vector<formats::StepEffectRecord> records = formats::ReadStepEffects(*archive, faults);
-    if (const char* fault = archive->StopFault(static_cast<int>(records.size()), "surface step effects"))
-        faults.push_back(fault);
-    FileArchive::Release(archive);
     for (const std::string& f : faults) std::fprintf(stderr, "%s: %s; block skipped\n", file, f.c_str());
+    // Where the reading stopped, unless the block it stopped in was named.
+    const int read = static_cast<int>(records.size());
+    if (const char* fault = archive->EndedInBlock() ? nullptr : archive->StopFault(read, "surface step effects"))
+        std::fprintf(stderr, "%s: %s; %s\n", file, fault,
+                     records.empty() ? "no surface has step effects" : "the blocks read are used");
+    FileArchive::Release(archive);
     LoadRecords(records, file);
 }

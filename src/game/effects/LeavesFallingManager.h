@@ -1,5 +1,5 @@
 #pragma once
-// interim(game/effects): falling leaves.
+// interim(game/effects): falling leaves: none fall yet.
 
 class LeavesFallingManager {
 public:

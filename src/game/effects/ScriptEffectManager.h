@@ -1,5 +1,5 @@
 #pragma once
-// interim(game/effects): script effects.
+// interim(game/effects): script and area effects: none is kept or updated yet.
 
 class ScriptEffectManager {
 public:

@@ -1,9 +1,14 @@
 // The effect manager and its proxies: fixed steps with the remainder
 // carried, the importance budget, kills in time and fades, place holders,
-// proxy hand-overs, and the instance lists built from the pools.
+// proxy hand-overs and detaches, and the instance lists built from the pools.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "base/Timer.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimResources.h"
+#include "game/anim/AnimationManager.h"
 #include "game/effects/EffectProxy.h"
 #include "game/effects/EffectRandomNumberGenerator.h"
 #include "game/effects/EffectRenderManager.h"
@@ -205,6 +210,39 @@ TEST(EffectProxies, ANewEffectEndsTheOldOneAndHandOversKeepTheEffect) {
     EffectManager::KillAllEffects();
     EXPECT_EQ(to.GetEffectContainerPtr(), nullptr);
     EXPECT_EQ(EffectManager::GetContainerCount(), 0);
+}
+
+// An attach proxy that goes gives its attachment back, whether its effect
+// runs (on, unowned) or not, so nothing writes into its freed matrix.
+TEST(EffectProxies, AnAttachProxyThatGoesGivesItsAttachmentBack) {
+    Clock clock;
+    TestEffects effects(std::vector<std::string>{"Glow"});
+    AM_SocketOffSet socket;
+    AM_Model model;
+    model.m_numSockets = 1;
+    model.m_pSockets = &socket;
+    AM_RenObj wearer;
+    wearer.m_pModel = &model;
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running);
+        auto proxy = std::make_unique<EffectProxyAttach>();
+        if (running) EffectManager::CreateEffect(0, proxy.get(), false);
+        ASSERT_EQ(proxy->GetLiveEffect() != nullptr, running);
+        AM_Attachment* a = nullptr;
+        ASSERT_EQ(RV_AnimationManager::gAnimationManager.AddAttachment(&wearer, 0, nullptr, &a, nullptr, nullptr,
+                                                                         proxy->GetMatrix()),
+                  0);
+        proxy->SetAttachParent(&wearer, a);
+        proxy.reset();
+        EXPECT_EQ(wearer.m_Attachments.Count(), 0);
+        EXPECT_EQ(EffectManager::GetContainerCount(), running ? 1 : 0);
+        if (running) {
+            EXPECT_EQ(NewestEffect()->m_pProxy, nullptr);
+            Clock::Advance(40);
+            EffectManager::Update();
+            EffectManager::KillAllEffects();
+        }
+    }
 }
 
 TEST(EffectProxies, AKillDuringAStepOnlyMarksTheEffectDone) {

@@ -116,6 +116,37 @@ TEST(EffectStartup, TheWrittenFilesLoadThroughTheGameReaders) {
     EffectSystem::Startup();
 }
 
+TEST(EffectStartup, DamagedStepTablesKeepOnlyTheWholeBlocksBeforeTheDamage) {
+    TestEffects effects(std::vector<std::string>{"Dust", "LawnGrass"});
+    const std::string good = formats::WriteStepEffects({{"GRASS", "LawnGrass", "", "", 0.4f},
+                                                        {"TARMAC", "Dust", "", "", 0.5f}});
+    const size_t second = good.find("TARMAC");
+    ASSERT_NE(second, std::string::npos);
+    struct Case {
+        const char* what;
+        std::string text;
+        bool grass, tarmac;
+    };
+    const Case cases[] = {
+        {"whole", good, true, true},
+        {"cut inside the second block", good.substr(0, second + 7), true, false},
+        {"a stray line after the first block", good.substr(0, good.find("SurfaceStepEffect", 1)) + "Gravel 7\n" +
+                                                   good.substr(good.find("SurfaceStepEffect", 1)),
+         true, false},
+        {"noise", std::string(300, '\xA5'), false, false},
+        {"empty", "", false, false},
+    };
+    using M = GameEffectMatchManager;
+    for (const Case& c : cases) {
+        CacheDisc disc({{"step.dat", Bytes(c.text)}});
+        M::LoadCollisionMaterialStepEffectFile("step.dat");
+        EXPECT_EQ(M::GetStepEffects(formats::kSurface_GRASS).step, c.grass ? 1 : -1) << c.what;
+        EXPECT_EQ(M::GetStepEffects(formats::kSurface_TARMAC).step, c.tarmac ? 0 : -1) << c.what;
+        EXPECT_FLOAT_EQ(M::GetSurfaceTypeStepEffectSlowSpeedMultiply(formats::kSurface_TARMAC), c.tarmac ? 0.5f : 1.0f)
+            << c.what;
+    }
+}
+
 TEST(EffectTextures, NamesAreRegisteredOnceAndDamagedDictionariesDrawUntextured) {
     struct Disc {
         const char* what;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "base/Timer.h"
 #include "game/effects/EffectProxy.h"
@@ -91,7 +92,8 @@ TEST(ParticleSystems, MultipliesAreClampedWhereTheyAreSet) {
         float set;
         float kept;
     };
-    for (const Case c : {Case{1.5f, 1.0f}, Case{-2.0f, 0.0f}, Case{0.5f, 7.0f / 15.0f}}) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Case c : {Case{1.5f, 1.0f}, Case{-2.0f, 0.0f}, Case{0.5f, 7.0f / 15.0f}, Case{nan, 0.0f}}) {
         proxy.SetParticleRateMultiply(c.set);
         proxy.SetParticleInitialVelocityMultiply(c.set);
         EXPECT_FLOAT_EQ(ps->GetParticleRateMultiply(), c.kept) << c.set;

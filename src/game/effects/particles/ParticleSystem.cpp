@@ -11,8 +11,11 @@
 namespace {
 constexpr float kUnseen = 7654321.0f;
 
+// A share of 0 to 1 in most steps; one that is not a number (a step
+// table's bad multiply) is none, never cast as it stands.
 uint8_t Fraction(float value, int most) {
-    return static_cast<uint8_t>(static_cast<float>(most) * std::clamp(value, 0.0f, 1.0f));
+    const float share = value > 0.0f ? std::min(value, 1.0f) : 0.0f;
+    return static_cast<uint8_t>(static_cast<float>(most) * share);
 }
 }  // namespace
 
