@@ -75,6 +75,25 @@ protected:
         g_Controller0Ped = ped;
         return ped;
     }
+    // A bank under the root with one leaf playing one track.
+    static std::unique_ptr<ActionNodeBankWithCompressedData> OneLeafTree(RootScope& root, const std::string& bank,
+                                                                         const std::string& leaf) {
+        std::vector<uint8_t> image;
+        std::string error;
+        std::string text = "track keep Print s32 8 1\nbank ";
+        text += bank;
+        text += " {\n leaf ";
+        text += leaf;
+        text += " play keep\n}\n";
+        EXPECT_TRUE(actc::CompileCatText(text, &image, &error)) << error;
+        std::unique_ptr<ActionNodeBankWithCompressedData> tree(
+            CompressedActionTree::decompress(image.data(), image.size(), "Leaf.cat", &error));
+        EXPECT_TRUE(tree) << error;
+        if (tree == nullptr) return tree;
+        root.root()->AddChildActionNode(tree.get());
+        tree->SetParent(root.root());
+        return tree;
+    }
     std::vector<CPed*> peds_;
     std::vector<CEntity*> others_;
 };
@@ -265,16 +284,8 @@ TEST_F(PedControl, TheLiquidTestFindsTheSeaOutdoorsOnly) {
 // to his own tree.
 TEST_F(PedControl, AnAISwimmerSequencesTheWaterTreeAndLetsItsTetherGo) {
     RootScope root;
-    std::vector<uint8_t> image;
-    std::string error;
-    ASSERT_TRUE(actc::CompileCatText("track keep Print s32 8 1\nbank WaterAI {\n leaf Paddle play keep\n}\n", &image,
-                                     &error))
-        << error;
-    std::unique_ptr<ActionNodeBankWithCompressedData> tree(
-        CompressedActionTree::decompress(image.data(), image.size(), "Swim.cat", &error));
-    ASSERT_TRUE(tree) << error;
-    root.root()->AddChildActionNode(tree.get());
-    tree->SetParent(root.root());
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree = OneLeafTree(root, "WaterAI", "Paddle");
+    ASSERT_TRUE(tree);
     ActionNode* const saved = ActionContext::m_WaterSwimmingAITree;
     ActionContext::m_WaterSwimmingAITree = ActionNode::Find("/Global/WaterAI", nullptr);
     ASSERT_NE(ActionContext::m_WaterSwimmingAITree, nullptr);
@@ -450,16 +461,8 @@ TEST_F(PedControl, LastGroundedPositionFollowsTheGround) {
 // swimming ped, a short drop, a low height or no ground play nothing.
 TEST_F(PedControl, ADeepDropPlaysTheFallingTree) {
     RootScope root;
-    std::vector<uint8_t> image;
-    std::string error;
-    ASSERT_TRUE(actc::CompileCatText("track keep Print s32 8 1\nbank Falling {\n leaf Drop play keep\n}\n", &image,
-                                     &error))
-        << error;
-    std::unique_ptr<ActionNodeBankWithCompressedData> tree(
-        CompressedActionTree::decompress(image.data(), image.size(), "Fall.cat", &error));
-    ASSERT_TRUE(tree) << error;
-    root.root()->AddChildActionNode(tree.get());
-    tree->SetParent(root.root());
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree = OneLeafTree(root, "Falling", "Drop");
+    ASSERT_TRUE(tree);
     ActionNode* const saved = ActionContext::m_FallingTree;
     ActionContext::m_FallingTree = ActionNode::Find("/Global/Falling/Drop", nullptr);
     ASSERT_NE(ActionContext::m_FallingTree, nullptr);
