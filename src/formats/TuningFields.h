@@ -721,6 +721,12 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
 #define MF_TUNING_FIELDS_MiscGameButes(F, A, C)  \
     F(C, F32, m_fDeadPedWeaponDropChance, 24, 1.0f)
 
+// The player's record is full (292 bytes) and places neither the fall
+// heights nor the look-back steering; they take four floats nothing else
+// reads: the look-back limit (degrees) and stick scale at 132 and 136, the
+// fall-start height (how far below its last ground a falling ped looks for
+// the ground) and the fall height (how high above it the falling tree
+// starts) at 256 and 260. Their stored defaults stand as they are.
 #define MF_TUNING_FIELDS_PlayerButes(F, A, C)           \
     F(C, S32, m_nRefreshedMinutes, 24, 1000)            \
     F(C, S32, m_nLostTargetFramedTime, 28, 175)         \
@@ -749,8 +755,8 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_fNormalAspectHeight, 120, 3.0f)         \
     F(C, F32, m_fWideAspectWidth, 124, 16.0f)           \
     F(C, F32, m_fWideAspectHeight, 128, 9.0f)           \
-    F(C, F32, m_f132, 132, 72.0f)                       \
-    F(C, F32, m_f136, 136, 8.0f)                        \
+    F(C, F32, m_fLookBackLimit, 132, 72.0f)             \
+    F(C, F32, m_fLookBackScale, 136, 8.0f)              \
     F(C, F32, m_f140, 140, 3.0f)                        \
     F(C, F32, m_f144, 144, 0.2f)                        \
     F(C, F32, m_f148, 148, 0.1f)                        \
@@ -780,8 +786,8 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_fJawMaxAngle, 244, 7.0f)                \
     F(C, F32, m_fSecondJawMaxAngle, 248, -1.75f)        \
     F(C, String, m_sMeleeCrosshair, 252, "meleetarget") \
-    F(C, F32, m_f256, 256, 2.0f)                        \
-    F(C, F32, m_f260, 260, 0.5f)                        \
+    F(C, F32, m_fFallStartHeight, 256, 2.0f)            \
+    F(C, F32, m_fFallHeight, 260, 0.5f)                 \
     F(C, F32, m_fFullAccuracyLockTime, 264, 2.0f)       \
     F(C, Name, m_nAccuracyMission0, 268, 0)             \
     F(C, F32, m_fAccuracyBonus0, 272, 0.1f)             \

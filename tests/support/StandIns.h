@@ -13,6 +13,7 @@
 #include "base/Vector.h"
 #include "support/WalkableMeshes.h"
 #include "writers/formats/SampleCollision.h"
+#include "engine/render/scenegraph/AnimHierarchy.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
@@ -323,6 +324,47 @@ inline std::string TakeHelpParameter() { return CutsceneSubtitleText().TakeInter
 inline std::string ConversationFile() { return g_ConversationSystem.InterimFile(); }
 inline std::string ConversationNode() { return g_ConversationSystem.InterimNode(); }
 
+// Animation: a body's joints, as a model instance's skeleton holds them
+// once posed (pre-rendered); the matrices stay the caller's (changes show
+// at once). A null array takes the skeleton away.
+struct SkeletonDouble {
+    CAnimHierarchy hierarchy;
+    std::vector<CAnimNodeInfo> nodes;
+    std::vector<CAnimKeyFrame> keys;
+    ~SkeletonDouble() {
+        // The arrays are not the hierarchy's own.
+        hierarchy.m_pNodeInfo = nullptr;
+        hierarchy.m_pKeyFrames = nullptr;
+        hierarchy.m_pMatrices = nullptr;
+        hierarchy.m_nNodes = 0;
+    }
+};
+inline std::map<const AM_RenObj*, std::unique_ptr<SkeletonDouble>>& SkeletonDoubles() {
+    static std::map<const AM_RenObj*, std::unique_ptr<SkeletonDouble>> skeletons;
+    return skeletons;
+}
+inline void SetJoints(AM_RenObj& body, const CMatrix* joints, int count) {
+    std::unique_ptr<SkeletonDouble>& s = SkeletonDoubles()[&body];
+    if (s != nullptr && body.m_pAnimHierarchy == &s->hierarchy) {
+        body.m_pAnimHierarchy = nullptr;
+        body.m_nFlags &= ~AM_RenObj::kPreRendered;
+    }
+    s.reset();
+    if (joints == nullptr || count <= 0) {
+        SkeletonDoubles().erase(&body);
+        return;
+    }
+    s = std::make_unique<SkeletonDouble>();
+    s->nodes.resize(static_cast<size_t>(count));
+    s->keys.resize(static_cast<size_t>(count));
+    s->hierarchy.m_pNodeInfo = s->nodes.data();
+    s->hierarchy.m_pKeyFrames = s->keys.data();
+    s->hierarchy.m_pMatrices = const_cast<CMatrix*>(joints);
+    s->hierarchy.m_nNodes = static_cast<int16_t>(count);
+    body.m_pAnimHierarchy = &s->hierarchy;
+    body.m_nFlags |= AM_RenObj::kPreRendered;
+}
+
 // Peds: their ids, attack spheres, targets and hit reactions.
 inline void SetUniqueId(CPed& ped, uint32_t id) { ped.m_nUniqueId = id; }
 // A ped's attack spheres come from its skeleton: the first call gives the
@@ -344,8 +386,7 @@ inline PedSkeletonStandIn& PedSkeleton(CPed& ped) {
             s->joints[i].SetPos(ped.GetPosition());
             ped.m_aCollisionBones[i] = i;
         }
-        s->body.m_pInterimJoints = s->joints;
-        s->body.m_nInterimJoints = CPed::kNumAttackSpheres;
+        SetJoints(s->body, s->joints, CPed::kNumAttackSpheres);
         ped.m_pAnimInstance = &s->body;
     }
     return *s;
@@ -434,11 +475,7 @@ inline int Siren(const CVehicle& vehicle) { return vehicle.m_sirenOn; }
 // The ambient traffic's population count.
 inline int AmbientVehiclePopulation() { return CAmbientVehicles::ms_nInterimAmbientPopulation; }
 
-// Animation: a body's joint matrices and the cutscene's props.
-inline void SetJoints(AM_RenObj& body, const CMatrix* joints, int count) {
-    body.m_pInterimJoints = joints;
-    body.m_nInterimJoints = count;
-}
+// Animation: the cutscene's props.
 inline void SetCutscenePropAnims(CPropAnim* const* props, int count) {
     CCutsceneMgr::ms_numPropAnimsToUpdate = 0;
     for (int i = 0; i < count; ++i) CCutsceneMgr::AddPAnimToNextCutscene(props[i]);

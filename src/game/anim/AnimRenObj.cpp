@@ -47,9 +47,7 @@ CMatrix OffsetMatrix(const AM_Socket* socket) {
     return m;
 }
 
-bool HasModelHierarchy(const AM_RenObj* object) {
-    return object->m_pModel != nullptr && object->m_pModel->m_pHierarchy != nullptr;
-}
+bool HasModelHierarchy(const AM_RenObj* object) { return object->GetHierarchy() != nullptr; }
 
 // The manager animates an attached object between its parent's bits.
 void UpdateAsAttached(AM_RenObj* object, float step, int full, uint32_t extra) {
@@ -84,17 +82,16 @@ AM_RenObj::~AM_RenObj() {
     }
 }
 
+const AM_Hierarchy* AM_RenObj::GetHierarchy() const { return m_pModel != nullptr ? m_pModel->m_pHierarchy : nullptr; }
+
 int AM_RenObj::GetNumJoints() const {
-    if (m_pAnimHierarchy != nullptr && m_pAnimHierarchy->GetMatrices() != nullptr) return m_pAnimHierarchy->GetNumNodes();
-    return m_pInterimJoints != nullptr ? m_nInterimJoints : 0;
+    if (m_pAnimHierarchy == nullptr || m_pAnimHierarchy->GetMatrices() == nullptr) return 0;
+    return m_pAnimHierarchy->GetNumNodes();
 }
 
 const CMatrix* AM_RenObj::GetJointMatrix(int joint) const {
     if (joint < 0 || joint >= GetNumJoints()) return nullptr;
-    if (m_pAnimHierarchy != nullptr && m_pAnimHierarchy->GetMatrices() != nullptr) {
-        return &m_pAnimHierarchy->GetMatrices()[joint];
-    }
-    return &m_pInterimJoints[joint];
+    return &m_pAnimHierarchy->GetMatrices()[joint];
 }
 
 CMatrix* AM_RenObj::EditJointMatrix(int joint) {

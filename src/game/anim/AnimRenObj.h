@@ -108,19 +108,8 @@ struct AM_RenObj {
     // instance, one frame per joint of the model's hierarchy).
     struct CAnimInterpolator* m_pInterpolator = nullptr;
 
-    // interim(game/anim): until cutscene objects take the model-instance
-    // path (entities with a registered animation model do), the skeleton it
-    // plays, the entity motion it is linked to (option 0x04; 0x10 and 0x20
-    // set for cutscene objects, read by nothing yet) and a settable array of
-    // joint matrices standing in for a clump's hierarchy (an accessory
-    // without an animation model of its own keeps its one placed matrix
-    // there).
-    const AM_Hierarchy* m_pHierarchy = nullptr;
-    const void* m_pMotion = nullptr;
-    uint32_t m_nOptions = 0;
-    const CMatrix* m_pInterimJoints = nullptr;
-    int m_nInterimJoints = 0;
-
+    // The skeleton its model plays; null before the model instance.
+    const AM_Hierarchy* GetHierarchy() const;
     // The joint's world matrix; null for a joint outside the skeleton.
     const CMatrix* GetJointMatrix(int joint) const;
     // The same, writable: only a clump hierarchy's matrices are.

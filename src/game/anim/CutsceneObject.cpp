@@ -13,7 +13,6 @@ namespace {
 constexpr int kStatusCutscene = 2;  // skipped by the physical step
 constexpr int kEfNotRendered = 30;
 constexpr int kPedJoints = 64;
-constexpr uint32_t kOptionLinked = 0x04;
 
 bool InRange(int model, int first, int last) { return model >= first && model <= last; }
 }  // namespace
@@ -26,7 +25,8 @@ CCutsceneObject::CCutsceneObject() {
     m_nObjectKind = OBJECT_KIND_CUTSCENE;
     m_fMass = 1.0f;
     m_fTurnMass = 1.0f;
-    m_animObject.m_nOptions |= 0x10 | 0x20;
+    // Its bounds follow the figure, grown once at the start.
+    m_animObject.m_nFlags |= AM_RenObj::kKeepVisSphere | AM_RenObj::kEnlargeVisSphere;
     m_pAnimInstance = &m_animObject;
 }
 
@@ -35,14 +35,16 @@ CCutsceneObject::~CCutsceneObject() { m_pAnimInstance = nullptr; }
 void CCutsceneObject::SetModelIndex(unsigned int model, bool create) {
     CEntity::SetModelIndex(model, create);
     if (m_pQvlObject != nullptr && m_pQvlObject->m_type == NRTYPE_CLUMP && m_pAnimInstance != nullptr) {
-        m_animObject.m_pMotion = &m_vecMoveSpeed;
-        m_animObject.m_nOptions |= kOptionLinked;
+        // Linked to the entity's motion: the figure carries its root.
+        m_animObject.m_pRootMotionOut = &m_vecMoveSpeed;
+        m_animObject.m_nFlags |= AM_RenObj::kRootFollowsJoint;
     }
 }
 
 const AM_Animation* CCutsceneObject::CurrentAnimation() const {
-    if (m_nAnimId == -1 || m_animObject.m_pHierarchy == nullptr) return nullptr;
-    return m_animObject.m_pHierarchy->GetAnimation(static_cast<unsigned int>(m_nAnimId));
+    const AM_Hierarchy* h = m_animObject.GetHierarchy();
+    if (m_nAnimId == -1 || h == nullptr) return nullptr;
+    return h->GetAnimation(static_cast<unsigned int>(m_nAnimId));
 }
 
 bool CCutsceneObject::FollowFrame() {
@@ -76,7 +78,7 @@ void CCutsceneObject::PreRender() {
     if (InRange(model, MI_FIRSTSPECIALCHAR, MI_LASTSPECIALCHAR) || InRange(model, MI_FIRSTPED, MI_LASTPED)) {
         const AM_Animation* animation = CurrentAnimation();
         if (animation != nullptr && (animation->m_nFlags & AM_Animation::kMovingRoot) != 0 &&
-            m_animObject.m_pHierarchy->m_numJoints == kPedJoints) {
+            m_animObject.GetHierarchy()->m_numJoints == kPedJoints) {
             GameEffects().AddProjectedShadow(this);
         }
     }

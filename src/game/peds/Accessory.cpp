@@ -38,6 +38,7 @@ CAccessory::~CAccessory() {
     // (a pool cleared at a restart) leaves the manager's list too.
     g_AccessoryManager.Forget(this);
     DetachAccessoryModel();
+    ForgetBorrowedRootFrame();
     DeleteQvlObject();
     // The reference Initialise took on the model's description.
     if (CBaseModelInfo* info = CModelInfo::GetModelInfo(m_nReferencedModel)) info->RemoveRef();
@@ -75,7 +76,6 @@ void CAccessory::AttachAccessoryModel() {
     AM_Model* own = info != nullptr && info->m_type == MODELINFO_ACCESSORY
                         ? static_cast<const CClumpModelInfo*>(info)->m_pAnimModel
                         : nullptr;
-    m_animObject.m_pModel = own;
     const char* socketName = g_AccessoryStringDictionary.GetEntry(m_nAccessorySocket);
     AM_Socket* ownSocket = nullptr;
     if (own != nullptr && socketName != nullptr) {
@@ -92,16 +92,24 @@ void CAccessory::AttachAccessoryModel() {
                                                          frame, &handle, ownSocket,
                                                          ownSocket != nullptr ? &m_animObject : nullptr, &m_animMatrix);
     m_pAttachment = handle;
-    if (m_pAttachment == nullptr) return;
+    if (m_pAttachment == nullptr || !PlacesItsAttachments(m_pWearerObject)) return;
+    // Without a model instance of its own, the frame the wearer places is
+    // its animation object's root frame.
+    if (frame != nullptr && (m_animObject.m_nFlags & AM_RenObj::kHasInstance) == 0) m_animObject.m_pRootFrame = frame;
     // Worn at once where the socket is now, not first where the attachment
     // record was left.
-    if (PlacesItsAttachments(m_pWearerObject)) m_pWearerObject->UpdateAttachmentPosition(m_pAttachment, 0.0f, 1);
+    m_pWearerObject->UpdateAttachmentPosition(m_pAttachment, 0.0f, 1);
     FollowWearerSocket();
+}
+
+void CAccessory::ForgetBorrowedRootFrame() {
+    if ((m_animObject.m_nFlags & AM_RenObj::kHasInstance) == 0) m_animObject.m_pRootFrame = nullptr;
 }
 
 void CAccessory::RemoveAccessoryModel() {
     if (m_pQvlObject == nullptr) return;
     DetachAccessoryModel();
+    ForgetBorrowedRootFrame();
     if (m_nModelIndex != -1) SetModelIndex(static_cast<unsigned int>(-1), true);
 }
 
@@ -113,37 +121,26 @@ void CAccessory::DetachAccessoryModel() {
 }
 
 void CAccessory::FollowWearerSocket() {
-    if (!IsAttached() || m_pWearerObject->m_pModel == nullptr) return;
-    if (PlacesItsAttachments(m_pWearerObject)) {
-        const CMatrix* placed = m_pAttachment->m_pMatrix;
-        if (placed == nullptr) return;
-        if (placed != &m_animMatrix) m_animMatrix = *placed;
-    } else {
-        if (m_pWearer == nullptr) return;
-        const AM_Socket* socket = m_pWearerObject->m_pModel->GetSocketAt(m_nWearerSocket);
-        if (socket == nullptr) return;
-        CMatrix local;
-        RV_AnimationManager::gAnimationManager.GetCurSocketOrientation(m_pWearerObject, m_nWearerSocket, &local,
-                                                                       socket);
-        CMatrix wearer;
-        if (const CMatrix* m = m_pWearer->GetMatrix()) {
-            wearer = *m;
-        } else {
-            wearer.SetTranslation(&m_pWearer->GetPosition());
-        }
-        m_animMatrix = wearer * local;
-    }
-    m_animObject.m_pInterimJoints = &m_animMatrix;
-    m_animObject.m_nInterimJoints = 1;
-    SetMatrix(m_animMatrix, false);
+    if (!IsAttached() || !PlacesItsAttachments(m_pWearerObject)) return;
+    const CMatrix* placed = m_pAttachment->m_pMatrix;
+    if (placed == nullptr) return;
+    const CMatrix at = *placed;
+    SetMatrix(at, false);
     UpdateQvlMatrix();
+}
+
+bool CAccessory::HasAnimMatrices() const {
+    return m_animObject.GetJointMatrix(0) != nullptr || m_animObject.m_pRootFrame != nullptr;
 }
 
 bool CAccessory::GetAccessoryPositionWorkAroundAM(CVector* out) {
     FollowWearerSocket();
-    const CMatrix* m = m_animObject.GetJointMatrix(0);
-    if (m == nullptr || out == nullptr) return false;
-    *out = m->pos;
+    if (out == nullptr || !HasAnimMatrices()) return false;
+    if (const CMatrix* joint = m_animObject.GetJointMatrix(0)) {
+        *out = joint->pos;
+    } else {
+        *out = m_animObject.m_pRootFrame->GetLTM().pos;
+    }
     return true;
 }
 

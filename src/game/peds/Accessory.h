@@ -49,7 +49,9 @@ public:
     // The world position its animation object holds; false (out untouched)
     // while the object has no matrices.
     bool GetAccessoryPositionWorkAroundAM(CVector* out);
-    bool HasAnimMatrices() const { return m_animObject.GetJointMatrix(0) != nullptr; }
+    // Once placed on a wearer: its own instance's joints, or the frame the
+    // wearer places.
+    bool HasAnimMatrices() const;
     const AccessoryPedPair* GetAccessoryPedPair() const { return m_pPair; }
     void SetAccessoryPedPair(const AccessoryPedPair* pair) { m_pPair = pair; }
     CEntity* GetWearer() const { return m_pWearer; }
@@ -64,20 +66,20 @@ public:
     // The accessory's own lighting switch; 0 lights it as a ped.
     uint8_t m_nLightingSwitch = 0;
 
-    // Takes the place the wearer's socket holds now: on a wearer with a
-    // model instance, where the animation manager's attachment pass put it
-    // (placed at once on attaching, then each time the wearer's socket
-    // joint moves).
-    // interim(game/anim): a wearer object that holds a model but no model
-    // instance has no root frame to place from, so the accessory works out
-    // its one matrix itself (the wearer's matrix times the socket's stored
-    // orientation) and keeps it in its object's stand-in joint array.
+    // Takes the place the wearer's socket holds now: where the animation
+    // manager's attachment pass put it (placed at once on attaching, then
+    // each time the wearer's socket joint moves). A wearer without a model
+    // instance places nothing.
     void FollowWearerSocket();
 
 private:
+    // The render object's frame lent as root frame goes with the render
+    // object.
+    void ForgetBorrowedRootFrame();
 
     const AccessoryPedPair* m_pPair = nullptr;
     AM_RenObj m_animObject;
+    // Where a wearer places an accessory drawn without a frame of its own.
     CMatrix m_animMatrix;
     // The model whose description this accessory holds a reference to.
     int32_t m_nReferencedModel = -1;

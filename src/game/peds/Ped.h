@@ -440,6 +440,8 @@ public:
     void checkPedInliquid();
     // Slow regeneration towards the ceiling, for a living ped below it.
     void UpdateHealth();
+    // While in the air: the falling tree once the drop is deep enough.
+    void UpdateInTheAir();
     // Once: statistics, script, radar and the game told, the ped marked
     // dead. An immortal ped only tells script.
     virtual void OnDeath(bool busted, bool flag2);

@@ -5,6 +5,8 @@
 #include "base/Random.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/input/Pads.h"
 #include "game/ai/StimulusBuffer.h"
@@ -21,6 +23,7 @@
 #include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
+#include "game/tuning/PedButes.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/ColStore.h"
 #include "game/world/TempColModels.h"
@@ -35,6 +38,7 @@ constexpr int kFreezeProbeFlags = CWorld::QUERY_BUILDINGS | CWorld::QUERY_OBJECT
 constexpr float kFallenThroughDepth = -9.0f;
 constexpr int32_t kFallenThroughFrames = 10;
 constexpr float kSwimmingDepth = 1.2f;
+constexpr unsigned kFallGroundQuery = CWorld::QUERY_BUILDINGS | CWorld::QUERY_VEHICLES | CWorld::QUERY_OBJECTS;
 constexpr int kRideOnCar = 0;
 constexpr int kRideOnBike = 1;
 constexpr uint8_t kGravityBitActive = 2;
@@ -199,10 +203,11 @@ void CPed::ProcessControl() {
     }
     if (!m_bIsRat) UpdateSpecial();
     if (m_pMyVehicle != nullptr || m_bIsDead) RemoveAndAdd();
-    // interim(game/tuning): the in-the-air update needs the player tuning's
-    // fall-start and fall heights, which its record does not place yet;
-    // until then the falling tree is not played.
-    if (!m_PedFlags.Get(kPedFlagInAir)) m_fLastGroundHeight = GetPosition().z;
+    if (m_PedFlags.Get(kPedFlagInAir)) {
+        UpdateInTheAir();
+    } else {
+        m_fLastGroundHeight = GetPosition().z;
+    }
     if (m_vecLastGroundedPosition.x >= UNINITIALISED_POSITION.x || !m_PedFlags.Get(kPedFlagInAir)) {
         m_vecLastGroundedPosition = GetPosition();
     }
@@ -384,6 +389,25 @@ void CPed::DoControlPadRumble() {
         Platform_PadStartVibration(0, static_cast<short>(duration),
                                    static_cast<unsigned char>(static_cast<int>(15.0f * speed2)), true);
     }
+}
+
+// A ped dropping well below where it last stood, and still high above the
+// ground under it, plays the falling tree. Hanging, climbing, riding and
+// swimming peds move down without falling.
+void CPed::UpdateInTheAir() {
+    if (m_vecMoveSpeed.z >= 0.0f || m_bIsDead) return;
+    if (m_PedFlags.Get(kPedFlagHanging) || m_PedFlags.Get(kPedFlagOnRails) || m_nLadderState != 0 ||
+        m_pMyVehicle != nullptr || GetFixedToBackOfVehicle() != nullptr || IsInLiquid())
+        return;
+    const PlayerButes& butes = PlayerButes::Current();
+    const CVector& at = GetPosition();
+    if (m_fLastGroundHeight - at.z <= butes.m_fFallStartHeight) return;
+    bool found = false;
+    const float ground = CWorld::FindGroundZForPed(at.x, at.y, at.z, &found, kFallGroundQuery);
+    if (!found || at.z - ground <= butes.m_fFallHeight) return;
+    ActionController* controller = GetActionController();
+    if (ActionContext::m_FallingTree != nullptr && controller != nullptr)
+        controller->PlayTracksUnique(ActionContext::m_FallingTree);
 }
 
 void CPed::checkPedInliquid() {

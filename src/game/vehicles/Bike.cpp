@@ -131,9 +131,9 @@ void CBike::GetSocketWorldPos(const char* name, CVector& out) const {
 }
 
 int CBike::AnimJointIndex(const char* name) const {
-    if (m_pAnimInstance == nullptr || m_pAnimInstance->m_pHierarchy == nullptr) return -1;
+    if (m_pAnimInstance == nullptr || m_pAnimInstance->GetHierarchy() == nullptr) return -1;
     unsigned int index = 0;
-    if (m_pAnimInstance->m_pHierarchy->GetJoint(HashUCstring(name), &index) == nullptr) return -1;
+    if (m_pAnimInstance->GetHierarchy()->GetJoint(HashUCstring(name), &index) == nullptr) return -1;
     return static_cast<int>(index);
 }
 
@@ -156,10 +156,10 @@ float CBike::HandlebarsUpZ() const {
 }
 
 void CBike::PlayBaseAnimation(const char* name) {
-    if (m_pAnimInstance == nullptr || m_pAnimInstance->m_pHierarchy == nullptr) return;
+    if (m_pAnimInstance == nullptr || m_pAnimInstance->GetHierarchy() == nullptr) return;
     const unsigned hash = HashUCstring(name);
     int index = 0;
-    RV_AnimationManager::gAnimationManager.GetAnimIndex(nullptr, &hash, &index, 1, m_pAnimInstance->m_pHierarchy, 0);
+    RV_AnimationManager::gAnimationManager.GetAnimIndex(nullptr, &hash, &index, 1, m_pAnimInstance->GetHierarchy(), 0);
     if (index < 0) index = 0;
     RV_AnimationManager::gAnimationManager.PlayAnimExclusive(m_pAnimInstance, index,
                                                              m_pAnimInstance->GetAnimTrack(0), 2, 1.0f, -1.0f);

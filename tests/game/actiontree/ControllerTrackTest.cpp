@@ -7,8 +7,10 @@
 #include "game/actiontree/tracks/ControllerTrack.h"
 #include "game/actiontree/tracks/IdleTrack.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/controllers/FollowCameraController3.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
+#include "game/tuning/PedButes.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
@@ -185,6 +187,55 @@ TEST(ControllerTrack, ASteadyStickLatchesWhileTheCameraTurnsAndLetsGoWhenItMoves
     EXPECT_EQ(ahead.track.m_bLatched, 0);
     ahead.Step(0.0f, 0.0f);
     EXPECT_EQ(ahead.track.m_fTurnRate, 0.0f);
+}
+
+// While the follow camera looks back the stick steers mirrored, scaled by
+// the player tuning and held within its limit; in a vehicle it is left as
+// it is. Each case compares the walked direction with and without the
+// look-back.
+TEST(ControllerTrack, LookingBackMirrorsScalesAndLimitsTheStick) {
+    PlayerButes butes;
+    butes.Reset();
+    butes.m_fLookBackLimit = 30.0f;
+    butes.m_fLookBackScale = 0.6f;
+    PlayerButes::s_pPlayerButes = &butes;
+    auto* follow = new FollowCameraController3();
+    g_CameraManager.SetCameraController(CAMERA_FOLLOW, follow);
+    struct Case {
+        const char* name;
+        float rawX, rawY;
+        bool inVehicle;
+        float turn;  // from the plain direction to the looking-back one
+    };
+    const float pi = 3.14159265f;
+    const float diagonal = std::atan2(0.5f, 1.0f);
+    const Case cases[] = {
+        {"full right, held at the limit", -1.0f, 0.0f, false, pi / 6.0f + pi / 2.0f},
+        {"diagonal, scaled and mirrored", -0.5f, 1.0f, false, diagonal * 0.6f + diagonal},
+        {"straight ahead stays", 0.0f, 1.0f, false, 0.0f},
+        {"in a vehicle", -1.0f, 0.0f, true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVector walked[2];
+        for (int lookBack = 0; lookBack < 2; ++lookBack) {
+            PadRig rig(0);
+            CVehicle* car = c.inVehicle ? new CAutomobile : nullptr;
+            rig.ped.SetVehicle(car);
+            rig.ped.m_bInVehicle = car != nullptr;
+            follow->Input().m_bLookBack = lookBack == 1;
+            ASSERT_EQ(g_CameraManager.IsLookingBack(), lookBack == 1);
+            rig.Step(c.rawX, c.rawY);
+            walked[lookBack] = rig.intention().m_IntentionVectors[0];
+            rig.ped.SetVehicle(nullptr);
+            delete car;
+        }
+        const float turn = std::atan2(walked[0].x * walked[1].y - walked[0].y * walked[1].x,
+                                      walked[0].x * walked[1].x + walked[0].y * walked[1].y);
+        EXPECT_NEAR(turn, c.turn, 1e-4f);
+    }
+    g_CameraManager.SetCameraController(CAMERA_FOLLOW, nullptr);
+    PlayerButes::s_pPlayerButes = nullptr;
 }
 
 TEST(ControllerTrack, StraightAheadShapingFlattensSmallAnglesOnly) {

@@ -10,6 +10,8 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "engine/input/Pad.h"
@@ -72,6 +74,25 @@ protected:
         ped->m_nPedType = kGuardedPlayerType;
         g_Controller0Ped = ped;
         return ped;
+    }
+    // A bank under the root with one leaf playing one track.
+    static std::unique_ptr<ActionNodeBankWithCompressedData> OneLeafTree(RootScope& root, const std::string& bank,
+                                                                         const std::string& leaf) {
+        std::vector<uint8_t> image;
+        std::string error;
+        std::string text = "track keep Print s32 8 1\nbank ";
+        text += bank;
+        text += " {\n leaf ";
+        text += leaf;
+        text += " play keep\n}\n";
+        EXPECT_TRUE(actc::CompileCatText(text, &image, &error)) << error;
+        std::unique_ptr<ActionNodeBankWithCompressedData> tree(
+            CompressedActionTree::decompress(image.data(), image.size(), "Leaf.cat", &error));
+        EXPECT_TRUE(tree) << error;
+        if (tree == nullptr) return tree;
+        root.root()->AddChildActionNode(tree.get());
+        tree->SetParent(root.root());
+        return tree;
     }
     std::vector<CPed*> peds_;
     std::vector<CEntity*> others_;
@@ -263,16 +284,8 @@ TEST_F(PedControl, TheLiquidTestFindsTheSeaOutdoorsOnly) {
 // to his own tree.
 TEST_F(PedControl, AnAISwimmerSequencesTheWaterTreeAndLetsItsTetherGo) {
     RootScope root;
-    std::vector<uint8_t> image;
-    std::string error;
-    ASSERT_TRUE(actc::CompileCatText("track keep Print s32 8 1\nbank WaterAI {\n leaf Paddle play keep\n}\n", &image,
-                                     &error))
-        << error;
-    std::unique_ptr<ActionNodeBankWithCompressedData> tree(
-        CompressedActionTree::decompress(image.data(), image.size(), "Swim.cat", &error));
-    ASSERT_TRUE(tree) << error;
-    root.root()->AddChildActionNode(tree.get());
-    tree->SetParent(root.root());
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree = OneLeafTree(root, "WaterAI", "Paddle");
+    ASSERT_TRUE(tree);
     ActionNode* const saved = ActionContext::m_WaterSwimmingAITree;
     ActionContext::m_WaterSwimmingAITree = ActionNode::Find("/Global/WaterAI", nullptr);
     ASSERT_NE(ActionContext::m_WaterSwimmingAITree, nullptr);
@@ -441,6 +454,49 @@ TEST_F(PedControl, LastGroundedPositionFollowsTheGround) {
     ped->ProcessControl();
     EXPECT_EQ(ped->m_vecLastGroundedPosition, CVector(3.0f, 2.0f, 4.0f));
     EXPECT_EQ(ped->m_fLastGroundHeight, 4.0f);
+}
+
+// A ped dropping well below its last ground, and still high above the
+// ground under it, plays the falling tree; a rising, dead, hanging or
+// swimming ped, a short drop, a low height or no ground play nothing.
+TEST_F(PedControl, ADeepDropPlaysTheFallingTree) {
+    RootScope root;
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree = OneLeafTree(root, "Falling", "Drop");
+    ASSERT_TRUE(tree);
+    ActionNode* const saved = ActionContext::m_FallingTree;
+    ActionContext::m_FallingTree = ActionNode::Find("/Global/Falling/Drop", nullptr);
+    ASSERT_NE(ActionContext::m_FallingTree, nullptr);
+    AddModel(kYardSlab, MODELINFO_SIMPLE, query_fixture::BoxModel({-4.0f, -4.0f, -1.0f}, {4.0f, 4.0f, 0.0f}));
+    Place<CBuilding>(kYardSlab, {0.0f, 0.0f, 0.0f});
+
+    struct Case {
+        const char* name;
+        float x, z, lastGround, speedZ;
+        bool dead, hanging, plays;
+    };
+    const Case cases[] = {
+        {"deep drop over ground", 0.0f, 7.0f, 10.0f, -0.2f, false, false, true},
+        {"rising", 0.0f, 7.0f, 10.0f, 0.2f, false, false, false},
+        {"short drop", 0.0f, 8.5f, 10.0f, -0.2f, false, false, false},
+        {"low above the ground", 0.0f, 0.3f, 3.0f, -0.2f, false, false, false},
+        {"no ground below", 40.0f, 7.0f, 10.0f, -0.2f, false, false, false},
+        {"dead", 0.0f, 7.0f, 10.0f, -0.2f, true, false, false},
+        {"hanging", 0.0f, 7.0f, 10.0f, -0.2f, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPed* ped = Ped({c.x, 0.0f, c.z});
+        ped->m_fLastGroundHeight = c.lastGround;
+        ped->m_vecMoveSpeed = CVector(0.0f, 0.0f, c.speedZ);
+        ped->m_bIsDead = c.dead;
+        ped->m_PedFlags.Set(kPedFlagHanging, c.hanging);
+        ActionController* controller = ped->GetActionController();
+        ASSERT_NE(controller, nullptr);
+        ped->UpdateInTheAir();
+        EXPECT_EQ(controller->m_SequencedTracks.GetCount() > 0, c.plays);
+        controller->Kill();
+    }
+    ActionContext::m_FallingTree = saved;
 }
 
 // A ped riding a vehicle gets the ride node of its kind and class.

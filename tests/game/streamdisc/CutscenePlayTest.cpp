@@ -164,6 +164,9 @@ TEST_F(CutscenePlay, SampleCutsceneRunsItsSubtitlesOnTheAudioClock) {
         EXPECT_EQ(object->m_animObject.m_pModel->m_nNameKey, HashUCstring((std::string("Cuts/Models/") + figures[i]).c_str()));
         EXPECT_GE(object->m_nAnimId, 0);
         EXPECT_EQ(object->m_animObject.GetAnimTrack(1) != nullptr, i == 0);
+        // Linked to the figure's motion: the root joint carries it.
+        EXPECT_EQ(object->m_animObject.m_pRootMotionOut, &object->m_vecMoveSpeed);
+        EXPECT_NE(object->m_animObject.m_nFlags & AM_RenObj::kRootFollowsJoint, 0u);
     }
     // A second in: the camera is still back down the street and the screen
     // half way in from black; at four seconds it has pushed in on the crier

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,9 +98,6 @@ protected:
 
         socket_.m_hash = HashUCstring("Head");
         socket_.m_offset = CVector(0.0f, 0.0f, 1.5f);
-        pedModel_.m_pSockets = &socket_;
-        pedModel_.m_numSockets = 1;
-        pedObject_.m_pModel = &pedModel_;
 
         savedArea_ = CGame::currArea;
         savedChapter_ = standins::Chapter();
@@ -115,6 +113,7 @@ protected:
             delete p;
         }
         peds_.clear();
+        wearers_.clear();
         EXPECT_EQ(g_AccessoryManager.GetNumAccessories(), 0);
         EXPECT_EQ(CPools::ms_pAccessoryPool->GetNoOfUsedSpaces(), 0) << "every accessory's slot went back";
         g_AccessoryManager.Reset();
@@ -141,22 +140,43 @@ protected:
     void LoadPairs(const std::vector<AccessoryPairRecord>& pairs) {
         EXPECT_EQ(Load(formats::BuildAccessoryTable(pairs)), "");
     }
-    // A ped of the model with a skeleton holding the "Head" socket, dressed
-    // by the table.
+    // A ped of the model with a body holding the "Head" socket (a model
+    // instance whose root frame stands where the ped stands), dressed by
+    // the table.
     CPed* NewPed(int model = kPed) {
         CPed* ped = new CPed;  // no model yet: undressed
         EXPECT_EQ(Worn(ped), 0);
-        ped->m_pAnimInstance = &pedObject_;
+        auto wearer = std::make_unique<Wearer>();
+        wearer->clump = new CClump;
+        wearer->clump->SetFrame(new CFrame);
+        wearer->model.m_pSockets = &socket_;
+        wearer->model.m_numSockets = 1;
+        wearer->model.m_nFlags = AM_Model::kClumpLoaded | AM_Model::kOutsideClump;
+        wearer->model.m_pClump = wearer->clump;
+        EXPECT_EQ(RV_AnimationManager::gAnimationManager.CreateModelInstance(&wearer->object, -1, &wearer->model,
+                                                                             true, false),
+                  0);
+        ped->m_pAnimInstance = &wearer->object;
+        wearers_.push_back(std::move(wearer));
         ped->SetModelIndexNoCreate(static_cast<unsigned int>(model));
         g_AccessoryManager.AddAccessoriesToEntity(ped);
         peds_.push_back(ped);
         return ped;
     }
     static int Worn(const CPed* ped) { return ped->m_pAccessoryContainer->GetNumberOfAccessories(); }
+    // The ped and its body move; the animation manager's attachment pass
+    // places what hangs on it.
+    static void Move(CPed* ped, const CVector& at) {
+        ped->SetPosition(at);
+        AM_RenObj* body = ped->m_pAnimInstance;
+        body->m_pRootFrame->GetLocal().pos = at;
+        body->m_pRootFrame->UpdateElements();
+        body->UpdateAttachmentPositions(0.0f, 1);
+    }
     // A worn accessory knocked off its wearer.
     CAccessory* Dropped(const CVector& wearerAt = {0, 0, 0}) {
         CPed* ped = NewPed();
-        ped->SetPosition(wearerAt);
+        Move(ped, wearerAt);
         CAccessory* a = ped->m_pAccessoryContainer->GetAccessory(0);
         EXPECT_NE(a, nullptr);
         ped->m_pAccessoryContainer->KnockAccessories(1.0f);
@@ -166,9 +186,17 @@ protected:
     static constexpr int kGround = 620;
     std::vector<CacheDisc> disc_;
     std::vector<CPed*> peds_;
+    struct Wearer {
+        CClump* clump = nullptr;
+        AM_Model model;
+        AM_RenObj object;
+        ~Wearer() {
+            RV_AnimationManager::gAnimationManager.DestroyModelInstance(&object, true);
+            CClump::Destroy(clump);
+        }
+    };
     AM_SocketOffSet socket_;
-    AM_Model pedModel_;
-    AM_RenObj pedObject_;
+    std::vector<std::unique_ptr<Wearer>> wearers_;
     int32_t savedArea_ = 0;
     int savedChapter_ = 0;
 };
@@ -321,7 +349,7 @@ TEST_F(Accessories, ANewPedWearsWhatItsModelPairsGiveIt) {
     CVector at;
     ASSERT_TRUE(cap->GetAccessoryPositionWorkAroundAM(&at));
     EXPECT_FLOAT_EQ(at.z, 1.5f);
-    janitor->SetPosition(CVector(3.0f, 4.0f, 0.0f));
+    Move(janitor, CVector(3.0f, 4.0f, 0.0f));
     ASSERT_TRUE(cap->GetAccessoryPositionWorkAroundAM(&at));
     EXPECT_FLOAT_EQ(at.x, 3.0f);
     EXPECT_FLOAT_EQ(at.z, 1.5f);
@@ -563,6 +591,32 @@ TEST_F(Accessories, OneNeverHungOnASkeletonGoesAtOnce) {
     g_AccessoryManager.Update();
     EXPECT_EQ(g_AccessoryManager.GetNumAccessories(), 1);
     EXPECT_FALSE(g_AccessoryManager.IsAccessoryPointerValid(loose));
+}
+
+// A body holding the model but no model instance places nothing: the cap
+// hangs there unplaced, has no matrices and, knocked off, goes at once.
+TEST_F(Accessories, ABodyWithoutAModelInstancePlacesNothing) {
+    LoadPairs({Pair("janitor", "cap")});
+    CPed* ped = NewPed();
+    Move(ped, CVector(2.0f, 0.0f, 0.0f));
+    AM_Model bare;
+    bare.m_pSockets = &socket_;
+    bare.m_numSockets = 1;
+    AM_RenObj body;
+    body.m_pModel = &bare;
+    ped->m_pAnimInstance = &body;
+    g_AccessoryManager.AddAccessoriesToEntity(ped);
+    ASSERT_EQ(Worn(ped), 2);
+    CAccessory* unplaced = ped->m_pAccessoryContainer->GetAccessory(1);
+    EXPECT_TRUE(unplaced->IsAttached());
+    CVector at;
+    EXPECT_FALSE(unplaced->GetAccessoryPositionWorkAroundAM(&at));
+    EXPECT_FALSE(unplaced->HasAnimMatrices());
+    ped->m_pAccessoryContainer->KnockAccessories(1.0f);
+    g_AccessoryManager.Update();
+    EXPECT_FALSE(g_AccessoryManager.IsAccessoryPointerValid(unplaced));
+    EXPECT_EQ(g_AccessoryManager.GetNumAccessories(), 1);
+    ped->m_pAnimInstance = &wearers_.back()->object;
 }
 
 TEST_F(Accessories, ClearingTheDroppedKeepsTheWornInOrderAndFreesTheSlots) {

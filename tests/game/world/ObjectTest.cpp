@@ -334,6 +334,8 @@ TEST_F(Objects, CutsceneObjectsFollowTheirFrameOrAreRefiledEachFrame) {
     EXPECT_FALSE(actor->GetFlag(EF_USES_COLLISION));
     EXPECT_EQ(actor->GetStatus(), 2);
     EXPECT_EQ(actor->m_pAnimInstance, &actor->m_animObject);
+    const uint32_t bounds = AM_RenObj::kKeepVisSphere | AM_RenObj::kEnlargeVisSphere;
+    EXPECT_EQ(actor->m_animObject.m_nFlags & bounds, bounds) << "its bounds follow the figure";
     actor->SetPosition(CVector(10, 10, 0));
     CWorld::Add(actor);
     ASSERT_EQ(OnObjectList(actor, 10, 10), 1);
@@ -512,9 +514,11 @@ TEST_F(Objects, CutsceneObjectsTakeTheirAnimationsPosition) {
     CFrame root;
     root.GetLocal().pos = CVector(-5, -6, 3);
     root.UpdateElements();
+    AM_Model model;
+    model.m_pHierarchy = &hierarchy;
     auto* actor = new CCutsceneObject();
     made_.push_back(actor);
-    actor->m_animObject.m_pHierarchy = &hierarchy;
+    actor->m_animObject.m_pModel = &model;
     standins::SetJoints(actor->m_animObject, joints, 3);
     CWorld::Add(actor);
 
@@ -535,7 +539,7 @@ TEST_F(Objects, CutsceneObjectsTakeTheirAnimationsPosition) {
     actor->ProcessControl();
     EXPECT_EQ(actor->GetPosition().x, -5.0f);
     actor->m_animObject.m_pRootFrame = nullptr;
-    actor->m_animObject.m_pHierarchy = nullptr;
+    actor->m_animObject.m_pModel = nullptr;
     standins::SetJoints(actor->m_animObject, nullptr, 0);
 }
 
@@ -548,10 +552,12 @@ TEST_F(Objects, CutsceneCharactersCastShadowsAndKeepTheirDetailFarther) {
     const int32_t savedFirst = MI_FIRSTPED, savedLast = MI_LASTPED;
     MI_FIRSTPED = kBench;
     MI_LASTPED = kVase;
+    AM_Model model;
+    model.m_pHierarchy = &hierarchy;
     auto* actor = new CCutsceneObject();
     made_.push_back(actor);
     actor->SetModelIndexNoCreate(kVase);
-    actor->m_animObject.m_pHierarchy = &hierarchy;
+    actor->m_animObject.m_pModel = &model;
     actor->m_nAnimId = 0;
     struct Case {
         int model;
@@ -583,7 +589,7 @@ TEST_F(Objects, CutsceneCharactersCastShadowsAndKeepTheirDetailFarther) {
     EXPECT_FLOAT_EQ(CVisibilityPlugins::ms_pedLodDist, 120.0f * 120.0f);  // restored after the draw
     g_CameraManager.m_fLODDistMultiplier = 1.0f;
     CVisibilityPlugins::SetPedDefaultLodDist();
-    actor->m_animObject.m_pHierarchy = nullptr;
+    actor->m_animObject.m_pModel = nullptr;
 }
 
 TEST_F(Objects, AnAreaChangeFreesTheBanksOfObjectsAndProps) {

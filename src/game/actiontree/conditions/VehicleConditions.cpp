@@ -291,7 +291,7 @@ bool ConditionRangeToObjectiveVehicle::Match(ActionContext* context) {
 bool ConditionTargetVehicleIsPlaying::Match(ActionContext* context) {
     CVehicle* bike = VehicleCondObjective(conditionpeds::Ped(context));
     if (!VehicleCondIsKind(bike, kVehCondBike) || bike->m_pAnimInstance == nullptr) return false;
-    const AM_Hierarchy* hierarchy = bike->m_pAnimInstance->m_pHierarchy;
+    const AM_Hierarchy* hierarchy = bike->m_pAnimInstance->GetHierarchy();
     if (hierarchy == nullptr) return false;
     const AM_AnimTrack* track = bike->m_pAnimInstance->GetAnimTrack(0);
     if (track == nullptr) return false;

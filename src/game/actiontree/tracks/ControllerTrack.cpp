@@ -14,6 +14,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/core/MinigameService.h"
 #include "game/peds/Ped.h"
+#include "game/tuning/PedButes.h"
 #include "game/world/World.h"
 
 namespace {
@@ -212,9 +213,19 @@ bool ControllerTrack::Update(float) {
         else if (ped->m_PedFlags.Get(kPedFlagSkateboarding) || ped->m_nBoardWord != 0)
             b = CGeneral::LimitRadianAngle(heading + kControllerPi / 2.0f);
 
-        // interim(game/tuning): the player tuning has no look-back limit and
-        // scale yet, so looking back leaves the stick angle as it is.
         float s = -CMaths::ATan2(x, y);
+        // Looking back, the view faces the ped: the stick steers mirrored,
+        // scaled and held within the player tuning's limit.
+        if (g_CameraManager.IsLookingBack() && !ped->IsInVehicle() && m_bLatched == 0) {
+            const PlayerButes& butes = PlayerButes::Current();
+            const float limit = kControllerPi * butes.m_fLookBackLimit / 180.0f;
+            const float a = CGeneral::LimitRadianAngle(
+                std::clamp(CGeneral::AngleDiff(0.0f, s) * butes.m_fLookBackScale, -limit, limit));
+            s = -a;
+            const float m = std::sqrt(x * x + y * y);
+            x = m * std::cos(s);
+            y = m * std::sin(s);
+        }
         if (!ped->IsInVehicle()) s = ShapeStraightAhead(s);
         const float w = CGeneral::LimitRadianAngle(s + b);
         direction = CVector(std::cos(w), std::sin(w), 0.0f);

@@ -62,8 +62,7 @@ int AnimationInGroup(const AM_Hierarchy* h, int group, const char* name) {
 
 void StartObject(CCutsceneObject* object, int slot) {
     AM_RenObj* ren = &object->m_animObject;
-    const AM_Model* model = ren->m_pModel;
-    const AM_Hierarchy* h = model != nullptr ? model->m_pHierarchy : ren->m_pHierarchy;
+    const AM_Hierarchy* h = ren->GetHierarchy();
     if (h == nullptr) return;
     const int group = CutsceneGroupOf(h, CCutsceneMgr::ms_cutsceneName);
     if (group < 0) return;

@@ -103,9 +103,10 @@ bool JointPosition(const CEntity& entity, int joint, CVector* out) {
 
 bool NamedJointPosition(const CEntity& entity, const char* name, CVector* out) {
     AM_RenObj* instance = entity.m_pAnimInstance;
-    if (instance == nullptr || instance->m_pHierarchy == nullptr || name == nullptr) return false;
+    const AM_Hierarchy* hierarchy = instance != nullptr ? instance->GetHierarchy() : nullptr;
+    if (hierarchy == nullptr || name == nullptr) return false;
     unsigned int index = 0;
-    if (instance->m_pHierarchy->GetJoint(HashUCstring(name), &index) == nullptr) return false;
+    if (hierarchy->GetJoint(HashUCstring(name), &index) == nullptr) return false;
     instance->buildMatrixStackHierarchy();
     const CMatrix* matrix = instance->GetJointMatrix(int(index));
     if (matrix == nullptr) return false;

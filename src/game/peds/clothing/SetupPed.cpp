@@ -56,8 +56,9 @@ void CClothingManager::SetupPed(CPhysical* entity, CClump* clump) {
     if (ped) static_cast<CPed*>(entity)->InitEffectors();
 
     AM_RenObj* object = entity->m_pAnimInstance;
-    if (anim < 0 || object == nullptr || object->m_pHierarchy == nullptr) return;
-    if (static_cast<unsigned int>(anim) >= object->m_pHierarchy->m_numAnimations) return;
+    const AM_Hierarchy* hierarchy = object != nullptr ? object->GetHierarchy() : nullptr;
+    if (anim < 0 || hierarchy == nullptr) return;
+    if (static_cast<unsigned int>(anim) >= hierarchy->m_numAnimations) return;
     RV_AnimationManager::gAnimationManager.PlayAnimExclusive(object, anim, nullptr, flags, 1.0f, -1.0f);
     RV_AnimationManager::gAnimationManager.SetAnimTime(object, nullptr, 0, time, 0, 0);
 }
