@@ -50,7 +50,11 @@ void CPopulation::RemovePOIGroup(CPOIGroup* group) {
 
 int CPopulation::GetNumPOIGroups() { return static_cast<int>(PopulationGroups().GetSize()); }
 
-void CPopulation::ClearPOIGroups() { PopulationGroups().Clear(); }
+// Emptied, the list may fill again: its refusal is said again then.
+void CPopulation::ClearPOIGroups() {
+    PopulationGroups().Clear();
+    gPopulationGroupRefusalSaid = false;
+}
 
 void CPopulation::UpdatePOIGroups() {
     PointsOfInterest().UpdateStaticPOIs(PlayerCentre(), &CPopulation::AddPOIGroup);
