@@ -61,16 +61,6 @@ EncodedAnim BikeRestPose() {
     return EncodeAnim(clip);
 }
 
-ModelFrame BikeFrameAt(const std::string& name, int parent, float x, float y, float z) {
-    ModelFrame f;
-    f.name = name;
-    f.parent = parent;
-    f.local[12] = x;
-    f.local[13] = y;
-    f.local[14] = z;
-    return f;
-}
-
 Rgba BikePaint(uint32_t rgba) {
     return {uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba)};
 }
@@ -82,13 +72,13 @@ ModelClump SampleBikeClump(const SampleBikeDesc& bike) {
     ModelClump m;
     const float r = kBikeWheelZ;
     m.frames = {
-        BikeFrameAt(bike.name, -1, 0, 0, 0),                               // 0
-        BikeFrameAt("Root", 0, 0, 0, 0),                                   // 1: the skeleton
-        BikeFrameAt("chassis_dummy", 0, 0, 0, 0.5f),                       // 2
-        BikeFrameAt("wheel_front", 0, 0, kSampleBikeFrontWheelY, r),       // 3
-        BikeFrameAt("wheel_rear", 0, 0, kSampleBikeRearWheelY, r),         // 4
-        BikeFrameAt("handlebars", 0, 0, 0.55f, 0.95f),                     // 5
-        BikeFrameAt(vf::kFrontSeat, 0, 0, -0.15f, 0.8f),                   // 6
+        SampleFrameAt(bike.name, -1, 0, 0, 0),                               // 0
+        SampleFrameAt("Root", 0, 0, 0, 0),                                   // 1: the skeleton
+        SampleFrameAt("chassis_dummy", 0, 0, 0, 0.5f),                       // 2
+        SampleFrameAt("wheel_front", 0, 0, kSampleBikeFrontWheelY, r),       // 3
+        SampleFrameAt("wheel_rear", 0, 0, kSampleBikeRearWheelY, r),         // 4
+        SampleFrameAt("handlebars", 0, 0, 0.55f, 0.95f),                     // 5
+        SampleFrameAt(vf::kFrontSeat, 0, 0, -0.15f, 0.8f),                   // 6
     };
     ModelHierarchy skeleton;
     for (int j = 0; j < kBikeJointCount; ++j) {
@@ -101,8 +91,8 @@ ModelClump SampleBikeClump(const SampleBikeDesc& bike) {
     }
     m.frames[1].hierarchy = skeleton;
     if (bike.exhausts > 0) {
-        m.frames.push_back(BikeFrameAt("headlights", 0, 0, 0.7f, 0.9f));
-        m.frames.push_back(BikeFrameAt("taillights", 0, 0, -0.8f, 0.7f));
+        m.frames.push_back(SampleFrameAt("headlights", 0, 0, 0.7f, 0.9f));
+        m.frames.push_back(SampleFrameAt("taillights", 0, 0, -0.8f, 0.7f));
     }
     // The frame from the rear hub up to the seat and over to the
     // handlebars, and a dark wedge for each wheel.

@@ -52,9 +52,7 @@ ModelGeometry SampleTriangle(const std::string& name, const std::array<Corner, 3
     return g;
 }
 
-namespace {
-
-ModelFrame At(const char* name, int parent, float x = 0.0f, float y = 0.0f, float z = 0.0f) {
+ModelFrame SampleFrameAt(const std::string& name, int parent, float x, float y, float z) {
     ModelFrame f;
     f.name = name;
     f.parent = parent;
@@ -62,6 +60,12 @@ ModelFrame At(const char* name, int parent, float x = 0.0f, float y = 0.0f, floa
     f.local[13] = y;
     f.local[14] = z;
     return f;
+}
+
+namespace {
+
+ModelFrame At(const char* name, int parent, float x = 0.0f, float y = 0.0f, float z = 0.0f) {
+    return SampleFrameAt(name, parent, x, y, z);
 }
 
 // A model of one frame and one triangle.

@@ -25,6 +25,8 @@ struct Corner {
 };
 ModelGeometry SampleTriangle(const std::string& name, const std::array<Corner, 3>& corners, const Rgba& colour);
 std::vector<uint8_t> SampleDictionary(const std::vector<std::pair<const char*, uint32_t>>& textures);
+// A frame at a position below its parent (-1 for the root).
+ModelFrame SampleFrameAt(const std::string& name, int parent, float x, float y, float z);
 
 // Model indices and names of the samples.
 constexpr int32_t kSampleKartIndex = 350, kSamplePrefectIndex = 360, kSampleBackpackIndex = 370,
