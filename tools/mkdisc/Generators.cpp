@@ -8,6 +8,7 @@
 #include "writers/actiontree/SampleActionTrees.h"
 #include "writers/formats/CutsceneWriter.h"
 #include "writers/formats/EffectsWriter.h"
+#include "writers/formats/SampleBikes.h"
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleHud.h"
@@ -41,6 +42,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample humanoid", tools::GenerateSampleHumanoid},
     {"sample cutscenes", tools::GenerateSampleCutscenes},
     {"motion-control driver", tools::GenerateSampleMotionControl},
+    {"sample bikes", tools::GenerateSampleBikes},
     {"object data", tools::CheckObjectData},
     {"ped tables", tools::CheckPedTables},
     {"progress tables", tools::CheckProgressTables},

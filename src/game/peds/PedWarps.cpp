@@ -120,9 +120,6 @@ void CPed::WarpPedOutOfCar() {
         vehicle->m_bEntered = false;
         vehicle->m_nOccupancy = 0;
         vehicle->m_seatList.RemoveOccupant(this);
-        if (vehicle->m_vehicleType == kWarpKindBike && vehicle->m_seatList.GetOccupant(0) == nullptr) {
-            vehicle->m_nNumRiders = 0;
-        }
     }
     SetVehicle(nullptr);
     m_bInVehicle = false;
@@ -135,7 +132,7 @@ void CPed::SetPedPositionInCar() {
     MARROWFEN_TRACE("CPed::SetPedPositionInCar", m_nModelIndex);
     const CVehicle* vehicle = m_pMyVehicle;
     const bool detachedRider =
-        vehicle != nullptr && vehicle->m_vehicleType == kWarpKindBike && vehicle->m_bRiderDetached;
+        vehicle != nullptr && vehicle->m_vehicleType == kWarpKindBike && vehicle->IsRiderDetached();
     if (vehicle != nullptr && m_bInVehicle && !detachedRider) {
         const VehicleSeat* seat = vehicle->m_seatList.GetSeat(m_nSeatIndex);
         WarpPlaceOn(*this, *vehicle, seat != nullptr ? seat->m_seatPos : CVector());

@@ -124,10 +124,12 @@ bool CBike::GetNodeMatrix(unsigned int n, CMatrix& out) const {
     return true;
 }
 
-void CBike::GetSocketWorldPos(const char* name, CVector& out) const {
-    if (m_pAnimInstance == nullptr || m_pAnimInstance->m_pModel == nullptr) return;
+bool CBike::GetSocketWorldPos(const char* name, CVector& out) const {
+    if (m_pAnimInstance == nullptr || m_pAnimInstance->m_pModel == nullptr) return false;
     CVector at;
-    if (GetSocketPosFromHiarchy(&at, name, m_pAnimInstance)) out = at;
+    if (!GetSocketPosFromHiarchy(&at, name, m_pAnimInstance)) return false;
+    out = at;
+    return true;
 }
 
 int CBike::AnimJointIndex(const char* name) const {

@@ -102,12 +102,18 @@ public:
     void SetSteerAngle(float target) override;
     float GetCollisionDamagePoints() const override;
     void ProcessDirection(CVector direction) override;
+    bool IsRiderDetached() const override { return (m_bikeFlags & kMounting) != 0; }
+    float GetDriveForce() const override { return m_driveAccel; }
+    const char* GetOwnBaseAnimation() const override;
+    float GetSuspensionOffset() const override;
+    bool IsPadlocked() const { return (m_bikeFlags & kPadlocked) != 0; }
 
     // Life (Bike.cpp).
     void ResetBike(bool constructing);
     void SetupModelNodes();
     bool GetNodeMatrix(unsigned int n, CMatrix& out) const;
-    void GetSocketWorldPos(const char* name, CVector& out) const;
+    // False (the output unchanged) when the model has no such socket.
+    bool GetSocketWorldPos(const char* name, CVector& out) const;
     void UpdateStart();
     bool UpdateState();
     void UpdateAbandoned();
@@ -186,6 +192,8 @@ public:
     void EffectRidingOverSurface(int* effect);
     void KillRideOverSurfaceEffects();
     void GetWheelsBottomLocations(CVector* front, CVector* rear) const;
+    void AddExhaust();
+    void AddShadow();
     // Whether the lights are wanted by the hour, fog and wet roads.
     bool LightsWanted(int hour, int minute, float fog, float wetRoads) const;
     void UpdateLightsFlag(bool wanted, const CVector& camera);
@@ -258,6 +266,8 @@ public:
     uint8_t m_abandonedCounter = 0;
     // Sinking in water (the rider is thrown, the bike goes down).
     bool m_sinking = false;
+    // The ped that claimed the bike (the vehicle conditions set it).
+    RefPtr<CPed> m_pClaimer;
 
     // Whether the suspension lines are tested against other entities (not
     // during the horizontal shift), and the last collision sound of any bike.

@@ -54,10 +54,14 @@ void CBike::AddRider(CPed* ped) {
     m_pOwner = rider;
     m_pRider = rider;
     m_seatList.SetDriver(ped);
-    m_nNumRiders = 1;
     m_vehicleFlags |= kFlagEngineOn;
     AttachDriver(-1, -1);
     SetIsStatic(false);
+}
+
+const char* CBike::GetOwnBaseAnimation() const {
+    const int vehicleClass = GetVehicleClass();
+    return vehicleClass == VEHCLASS_COP_BIKE || vehicleClass == VEHCLASS_SCOOTER ? BaseAnimationOf(vehicleClass) : nullptr;
 }
 
 void CBike::PlayIdleAnimation() { PlayBaseAnimation(BaseAnimationOf(GetVehicleClass())); }
@@ -76,7 +80,6 @@ CPed* CBike::KnockOffRider(int reason, CVector* point, CPed* rider, bool) {
         React(who, damage, nullptr, -1, point, nullptr, reason == kKnockFell ? "bikefall" : nullptr);
         // The rider comes off: the seat is free and the bike left to itself.
         if (who == Rider()) m_seatList.RemoveDriver();
-        m_nNumRiders = 0;
     }
     return rider;
 }
@@ -96,7 +99,6 @@ void CBike::CheckOtherRiderCollision(CColPoint* contact) {
     CEntity* rider = other->Rider();
     React(rider, 0.01f, nullptr, -1, &contact->m_point, nullptr, "bikecrash");
     other->m_seatList.RemoveDriver();
-    other->m_nNumRiders = 0;
 }
 
 void CBike::EvaluateCollisionHitReaction(const CVector& velocity, CColPoint* contact, bool fromShift) {
@@ -129,7 +131,6 @@ void CBike::EvaluateCollisionHitReaction(const CVector& velocity, CColPoint* con
                 PlayBaseAnimation("PROPS/BASE");
                 React(rider, 0.01f, nullptr, -1, &contact->m_point, nullptr, "bikecrash");
                 m_seatList.RemoveDriver();
-                m_nNumRiders = 0;
             }
             CheckOtherRiderCollision(contact);
         }

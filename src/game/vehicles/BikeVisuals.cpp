@@ -15,6 +15,9 @@
 #include "game/effects/MotionBlurManager.h"
 #include "game/vehicles/Bike.h"
 #include "game/vehicles/HandlingDataMgr.h"
+#include "game/visuals/Particle.h"
+#include "game/visuals/ProjectedShadows.h"
+#include "game/visuals/Shadows.h"
 #include "game/visuals/Skidmarks.h"
 #include "game/visuals/Weather.h"
 
@@ -169,6 +172,8 @@ void CBike::PreRender() {
                                    m_wheelGroundClass[1], 0, 0);
         }
     }
+    AddExhaust();
+    AddShadow();
     const int vehicleClass = GetVehicleClass();
     if (vehicleClass != VEHCLASS_COP_BIKE && vehicleClass != VEHCLASS_SCOOTER) return;
     const IGameTime& clock = GameTime();
@@ -185,6 +190,36 @@ void CBike::PreRender() {
         CalculateLeanMatrix();
         MARROWFEN_TRACE("CBike::UnlitTaillight", static_cast<int>(m_brakePedal > 0.0f || m_gasPedal < 0.0f));
     }
+}
+
+void CBike::AddExhaust() {
+    constexpr uint32_t kNoExhaust = 0x100000u;
+    constexpr int kParticleExhaust = 4;
+    if ((m_vehicleFlags & kFlagEngineOn) == 0) return;
+    if (m_pHandling != nullptr && (m_pHandling->m_flags & kNoExhaust) != 0) return;
+    const float forward = DotProduct(m_vecMoveSpeed, GetForwardVector()) * 180.0f;
+    if (!(forward < 130.0f)) return;
+    CVector pipes[2] = {GetPosition(), GetPosition()};
+    GetSocketWorldPos("Exhaust_left", pipes[0]);
+    const int count = GetSocketWorldPos("Exhaust_right", pipes[1]) ? 2 : 1;
+    // Slow, the smoke drifts back from where the front wheel points; fast,
+    // it goes with the bike.
+    CVector velocity(m_vecMoveSpeed.x, m_vecMoveSpeed.y, 0.0f);
+    if (forward < 10.0f) {
+        const float k = CGeneral::GetRandomNumberInRange(-0.06f, -0.03f);
+        const CVector along = GetRightVector() * -std::sin(m_steerAngle) + GetForwardVector() * std::cos(m_steerAngle);
+        velocity = CVector(k * along.x, k * along.y, 0.0f);
+    }
+    if (!((1.1f + m_gasPedal) * CGeneral::GetRandomNumberInRange(1.0f, 3.0f) > 2.0f)) return;
+    for (int i = 0; i < count; ++i) CParticle::AddParticle(kParticleExhaust, pipes[i], velocity, 0.0f, 0u, 0, 0);
+}
+
+void CBike::AddShadow() {
+    constexpr int kShadowVehicle = 1;
+    const bool rider = Rider() != nullptr;
+    if (!rider && GetStatus() != VEHSTATUS_PICKED_UP && CutsceneActivity::ms_bProcessing) return;
+    if (CProjectedShadows::isShadowCastingVehicle(this) && rider) return;
+    Shadows::AddShadowVehicle(this, kShadowVehicle);
 }
 
 void CBike::Render() {

@@ -312,6 +312,20 @@ void CBike::UpdateWheelsBodyDistance(int a, int b) {
     }
 }
 
+float CBike::GetSuspensionOffset() const {
+    // How far the touching wheels ride above their rest height, on average:
+    // the skeleton is drawn down by it, so a loaded bike squats.
+    const float rest = -m_heightAboveRoad + 0.5f * VisualWheelScale();
+    float sum = 0.0f;
+    int touching = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (m_wheelRatio[i] >= 1.0f) continue;
+        sum += m_wheelHeight[i] - rest;
+        ++touching;
+    }
+    return touching > 0 ? sum / static_cast<float>(touching) : 0.0f;
+}
+
 void CBike::ResetSuspension() {
     for (int i = 0; i < 2; ++i) {
         m_wheelRotation[i] = 0.0f;

@@ -363,10 +363,7 @@ void CVehicle::Teleport(CVector position) {
     CWorld::Add(this);
 }
 
-void CVehicle::AddRider(CPed* ped) {
-    m_seatList.SetDriver(ped);
-    m_nNumRiders = ped != nullptr ? 1 : 0;
-}
+void CVehicle::AddRider(CPed* ped) { m_seatList.SetDriver(ped); }
 
 void CVehicle::StruckByProjectile(const ProjectileStrike& strike) {
     if (IsBike()) {
@@ -405,10 +402,6 @@ void CVehicle::RestartBaseAnimation() {
     if (AM_AnimTrack* track = body != nullptr ? body->GetAnimTrack(0) : nullptr) {
         RV_AnimationManager::gAnimationManager.PlayAnimExclusive(body, track->GetAnimIndex(0), track, 0, 1.0f, 0.0f);
     }
-}
-
-int CVehicle::GetTimeSinceLastPedalling() const {
-    return int(CTimer::m_snTimeInMilliseconds - m_nLastPedallingTime);
 }
 
 bool IsVehiclePointerValid_NotInWorld(CVehicle* vehicle) {

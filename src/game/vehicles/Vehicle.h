@@ -240,30 +240,27 @@ public:
     // until the car AI drives a chase.
     bool m_bInterimPursuit = false;
 
-    // interim(game/vehicles): what warps into and out of vehicles read and
-    // set of the car and the bike: the passenger limit, the entered bit and
-    // occupancy byte, and a bike's rider count with the rider-detached bit.
+    // The rider a ped becomes: the bike's own (it takes the status, the
+    // owner and the engine); any other vehicle only seats the driver.
+    virtual void AddRider(CPed* ped);
+    // Whether a bike's rider is off his seat's attachment (being put on or
+    // picked up): the warps leave him where he stands. Never for a car.
+    virtual bool IsRiderDetached() const { return false; }
+    // The drive force the vehicle conditions compare.
+    virtual float GetDriveForce() const { return m_fInterimDriveForce; }
+
+    // interim(game/vehicles): what warps into and out of a car read and set
+    // of the car comes with the car: the passenger limit, the entered bit
+    // and the occupancy byte.
     int32_t m_nMaxPassengers = 1;
     bool m_bEntered = false;
     uint8_t m_nOccupancy = 0;
-    bool m_bRiderDetached = false;
-    int32_t m_nNumRiders = 0;
-    virtual void AddRider(CPed* ped);
 
-    // interim(game/vehicles): what the vehicle conditions read of a car and
-    // a bike until the car and bike physics keep them: plain fields that
-    // tests and scripts set. The time since pedalling counts from the game
-    // clock; a bike's steering limit is a fixed 45 degrees; a bike's hop
-    // strength and lifted wheels are the bike's own.
-    float m_fDriveForce = 0.0f;
-    uint8_t m_nVehicleStateFlags = 0;  // bit 0x08 loosens the bike's wheel test
+    // interim(game/vehicles): what the vehicle conditions read of the car
+    // comes with the car's physics: its drive force and its four wheels'
+    // suspension compression, plain fields that tests and scripts set.
+    float m_fInterimDriveForce = 0.0f;
     float m_afWheelCompression[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    float m_fBoost = 0.0f;
-    bool m_bPadlocked = false;
-    RefPtr<CPed> m_pClaimer;
-    uint32_t m_nLastPedallingTime = 0;
-    int GetTimeSinceLastPedalling() const;
-    float GetMaxTurnAngleAtCurrentSpeed() const { return 45.0f; }
 };
 
 // A vehicle pointer names a slot of the vehicle pool (0..14).

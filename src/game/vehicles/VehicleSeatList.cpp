@@ -174,8 +174,5 @@ void VehicleSeatList::RemoveDriver() {
         RV_AnimationManager::gAnimationManager.RemoveAttachment(vehicle->m_pAnimInstance, vehicle->m_pDriverAttachment);
         vehicle->m_pDriverAttachment = nullptr;
     }
-    if (!IsOccupied() && vehicle != nullptr) {
-        if (!wrecked) vehicle->SetStatus(VEHSTATUS_ABANDONED);
-        if (m_vehicleType == VEHICLE_TYPE_BIKE) vehicle->m_nNumRiders = 0;
-    }
+    if (!IsOccupied() && vehicle != nullptr && !wrecked) vehicle->SetStatus(VEHSTATUS_ABANDONED);
 }

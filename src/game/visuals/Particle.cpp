@@ -13,3 +13,7 @@ void CParticle::Update() {
 void CParticle::Render() {}
 
 void CParticle::ReloadConfig() {}
+
+void CParticle::AddParticle(int type, const CVector&, const CVector&, float, uint32_t, int, int) {
+    MARROWFEN_TRACE("CParticle::AddParticle", type);
+}

@@ -13,4 +13,6 @@ public:
     static void initFrame() {}
     static void renderShadowCastersToTextures() {}
     static void render();
+    // interim(game/visuals): no vehicle casts a projected shadow yet.
+    static bool isShadowCastingVehicle(const CEntity*) { return false; }
 };

@@ -38,3 +38,5 @@ void Shadows::AddStoredShadow(uint8_t type, CTexture* texture, const CVector* po
     last.blue = blue;
     last.drawDistance = drawDistance;
 }
+
+void Shadows::AddShadowVehicle(CEntity*, int type) { MARROWFEN_TRACE("Shadows::AddShadowVehicle", type); }

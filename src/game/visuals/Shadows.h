@@ -4,6 +4,7 @@
 
 #include "base/Vector.h"
 
+class CEntity;
 class CTexture;
 
 // interim(game/visuals): the shadow textures are not loaded yet; null.
@@ -35,4 +36,7 @@ public:
     // towards the sun is kept.
     static void CalcPedShadowValues(const CVector& toSun) { ms_vecInterimToSun = toSun; }
     static inline CVector ms_vecInterimToSun;
+    // interim(game/visuals): a vehicle's shadow is not drawn yet; asking
+    // only names itself with the shadow type.
+    static void AddShadowVehicle(CEntity* vehicle, int type);
 };

@@ -258,6 +258,11 @@ public:
     virtual void UpdateInCutscene(float) {}
     // The sound bank an object or an animated prop holds let go.
     virtual void UnloadSound() {}
+    // A bike's (game/vehicles: CBike): the base animation its class starts
+    // with instead of the model's first (null: the first), and how far its
+    // suspension sets the drawn skeleton down.
+    virtual const char* GetOwnBaseAnimation() const { return nullptr; }
+    virtual float GetSuspensionOffset() const { return 0.0f; }
 
     // Run-time type id, taken from the shared counter on first use.
     static short GetCEntity();

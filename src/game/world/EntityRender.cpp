@@ -79,13 +79,23 @@ int StartAnimation(const CEntity& e, CBaseModelInfo* mi, const AM_Model& model) 
     if (e.GetType() == ENTITY_TYPE_PROPANIM && mi->m_type == MODELINFO_PANIM) {
         return static_cast<CPAnimModelInfo*>(mi)->GetAnimationIndex(DamageState::IDLE);
     }
-    // interim(game/vehicles): a scooter or police bike's own base animation
-    // comes with the vehicles; they start like any other model.
     // The first animation already in memory (its group is loaded).
+    int first = 0;
     for (unsigned int i = 0; i < h->m_numAnimations; ++i) {
-        if (h->m_pAnimations[i].IsLoaded()) return static_cast<int>(i);
+        if (h->m_pAnimations[i].IsLoaded()) {
+            first = static_cast<int>(i);
+            break;
+        }
     }
-    return 0;
+    // A scooter or a police bike starts in its class's own pose, when its
+    // skeleton has it.
+    if (const char* own = e.IsBike() ? e.GetOwnBaseAnimation() : nullptr) {
+        const unsigned hash = HashUCstring(own);
+        int index = -1;
+        RV_AnimationManager::gAnimationManager.GetAnimIndex(nullptr, &hash, &index, 1, h, 0);
+        if (index >= 0) return index;
+    }
+    return first;
 }
 
 }  // namespace
@@ -365,10 +375,7 @@ void CEntity::StepAnim(bool preRender) {
     default: break;
     }
     if (GetEntityAsBike(this) != nullptr) {
-        // interim(game/vehicles): the bike's suspension offset comes with the
-        // vehicles; it reads as 0.
-        const float suspension = 0.0f;
-        const CVector offset(0.0f, 0.0f, -suspension);
+        const CVector offset(0.0f, 0.0f, -GetSuspensionOffset());
         stepAnim(instance, frameStep, 1, &offset);
         return;
     }

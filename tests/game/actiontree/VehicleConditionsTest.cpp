@@ -18,6 +18,7 @@
 #include "game/peds/PedEnums.h"
 #include "game/world/WorldQueryFixture.h"
 #include "game/vehicles/Automobile.h"
+#include "game/vehicles/Bike.h"
 #include "support/StandIns.h"
 #include "support/TestSupport.h"
 #include "support/VehicleClasses.h"
@@ -30,6 +31,7 @@ using query_fixture::SphereModel;
 
 constexpr int kRiderModel = 2641;
 constexpr int kWallModel = 2642;
+constexpr int kBikeModel = 2643;
 constexpr float kVehPi = 3.1415927f;
 
 class VehicleConditions : public QueryWorld {
@@ -37,6 +39,7 @@ protected:
     void SetUp() override {
         QueryWorld::SetUp();
         AddModel(kRiderModel, MODELINFO_PED, SphereModel({0, 0, 0}, 0.4f));
+        AddModel(kBikeModel, MODELINFO_VEHICLE, SphereModel({0, 0, 0.5f}, 0.5f));
         me_ = PedAt(CVector(0, 0, 0));
         context_.m_Ped = me_;
     }
@@ -53,6 +56,7 @@ protected:
         return ped;
     }
     CVehicle* Ride(const CVector& at, int kind, int vehicleClass = 1) {
+        if (kind == VEHICLE_TYPE_BIKE) return Bike(at, vehicleClass);
         CVehicle* v = new CAutomobile;
         rides_.push_back(v);
         v->SetPosition(at);
@@ -60,12 +64,25 @@ protected:
         testvehicles::SetVehicleClass(*v, vehicleClass);
         return v;
     }
+    // A bike of a class (its handling record's steering lock is 45).
+    CBike* Bike(const CVector& at, int vehicleClass) {
+        auto* b = new CBike(kBikeModel, CREATOR_AMBIENT);
+        rides_.push_back(b);
+        b->SetPosition(at);
+        testvehicles::SetVehicleClass(*b, vehicleClass);
+        handling_ = *b->m_pHandling;
+        handling_.m_steeringLock = 45.0f;
+        b->m_pHandling = &handling_;
+        b->m_seatList.InitSeatList(b);  // the seat its handling gives it
+        return b;
+    }
     CVehicle* Objective() const { return GetEntityAsVehicle(me_->m_PedMemory.m_pRememberedVehicle.Get()); }
     void MakePlayer() { me_->m_nPedType = PedTypeEnum::PLAYER1; }
 
     CPed* me_ = nullptr;
     ActionContext context_;
     std::vector<CVehicle*> rides_;
+    tHandlingData handling_;
 };
 
 TEST(VehicleConditionLayouts, StoredSizesAndCreateDefaults) {
@@ -122,14 +139,15 @@ TEST_F(VehicleConditions, HitOrientationWrapsWhenTheLowerEndIsAboveTheUpper) {
 }
 
 TEST_F(VehicleConditions, WheelsOnGroundCountsByKindAndTheLooseBikeFlag) {
-    CVehicle* bike = Ride(CVector(0, 0, 0), 1);
+    CBike* bike = Bike(CVector(0, 0, 0), 2);
     me_->m_pMyVehicle = bike;
     ConditionVehicleWheelsOnGround c;
-    bike->m_afWheelCompression[0] = bike->m_afWheelCompression[1] = 0.9f;
+    bike->m_wheelRatio[0] = bike->m_wheelRatio[1] = 0.9f;
+    bike->m_bikeFlags &= static_cast<uint8_t>(~CBike::kHasRider);
     c.m_nCount = 0;
     EXPECT_TRUE(c.Match(&context_));  // 0.9 is not below 0.8: no wheel counts
-    bike->m_nVehicleStateFlags = 0x08;
-    EXPECT_FALSE(c.Match(&context_));  // below 1.0 now: both count
+    bike->m_bikeFlags |= CBike::kHasRider;
+    EXPECT_FALSE(c.Match(&context_));  // ridden, below 1.0 is enough: both count
     c.m_nCount = 2;
     EXPECT_TRUE(c.Match(&context_));
     c.m_nCount = 3;
@@ -206,7 +224,7 @@ TEST_F(VehicleConditions, ThePlayersCarPickLeavesAnOrdinaryCarAsObjectiveButRefu
 }
 
 TEST_F(VehicleConditions, ABikePickClaimsAndPairsOrIsBarred) {
-    CVehicle* bike = Ride(CVector(0, 1.5f, 0), 1, 2);
+    CBike* bike = Bike(CVector(0, 1.5f, 0), 2);
     CPed* rider = PedAt(CVector(5, 5, 0));
     bike->m_seatList.SetDriver(rider);
     ConditionTargetVehicleBike c;
@@ -238,7 +256,7 @@ TEST_F(VehicleConditions, ABikePickClaimsAndPairsOrIsBarred) {
 }
 
 TEST_F(VehicleConditions, TheCombinedPickKeepsItsOwnClaimedBikeAndMovesOnFromATakenCar) {
-    CVehicle* bike = Ride(CVector(0, 30.0f, 0), 1, 2);
+    CBike* bike = Bike(CVector(0, 30.0f, 0), 2);
     bike->m_pClaimer = me_;
     me_->m_PedMemory.m_pRememberedVehicle = bike;
     ConditionTargetVehicle c;
@@ -259,7 +277,7 @@ TEST_F(VehicleConditions, TheCombinedPickKeepsItsOwnClaimedBikeAndMovesOnFromATa
 }
 
 TEST_F(VehicleConditions, RidingStateReadsTheCurrentVehicle) {
-    CVehicle* bike = Ride(CVector(0, 0, 0), 1, 2);
+    CBike* bike = Bike(CVector(0, 0, 0), 2);
     ConditionOnBike onBike;
     ConditionInCar inCar;
     ConditionSteering steering;
@@ -316,7 +334,7 @@ TEST_F(VehicleConditions, OwnerFactionAndOccupancyOfTheObjectiveVehicle) {
 
 TEST_F(VehicleConditions, ThePlayersBikePickRefusesAPoliceBikeButKeepsItAsObjective) {
     MakePlayer();
-    CVehicle* bike = Ride(CVector(0, 1.5f, 0), 1, 3);
+    CBike* bike = Bike(CVector(0, 1.5f, 0), 3);
     ConditionTargetVehicleBike c;
     c.Reset();
     c.m_bClaim = 1;
@@ -373,26 +391,26 @@ TEST_F(VehicleConditions, DismountSweepsLookToTheirOwnSide) {
 }
 
 TEST_F(VehicleConditions, PedallingBoostAndDriveForceCompareWithTheirOperators) {
-    CVehicle* bike = Ride(CVector(0, 0, 0), 1, 2);
+    CBike* bike = Bike(CVector(0, 0, 0), 2);
     ConditionTimeSincePedalling pedalling;
     pedalling.m_Value = 500;
     pedalling.m_Operator = 5;
     EXPECT_FALSE(pedalling.Match(&context_));  // no vehicle
     me_->m_pMyVehicle = bike;
     CTimer::m_snTimeInMilliseconds = 3000;
-    bike->m_nLastPedallingTime = 2500;
+    bike->m_lastPedalTime = 2500;
     EXPECT_TRUE(pedalling.Match(&context_));
-    bike->m_nLastPedallingTime = 2501;
+    bike->m_lastPedalTime = 2501;
     EXPECT_FALSE(pedalling.Match(&context_));
     ConditionBikeSprintAmount boost;
     boost.Reset();
-    bike->m_fBoost = 0.000005f;
+    bike->m_sprintAmount = 0.000005f;
     boost.m_Operator = 0;
     EXPECT_TRUE(boost.Match(&context_));  // equal within the tolerance
     ConditionDriveForce force;
     force.m_Value = 1.0f;
     force.m_Operator = 7;  // no such operator
-    bike->m_fDriveForce = 1.0f;
+    bike->m_driveAccel = 1.0f;
     EXPECT_FALSE(force.Match(&context_));
     me_->m_pMyVehicle = nullptr;
     CTimer::m_snTimeInMilliseconds = 0;

@@ -12,6 +12,7 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PedUtil.h"
 #include "game/vehicles/Automobile.h"
+#include "game/vehicles/Bike.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/Building.h"
 #include "game/world/PhysicalFixture.h"
@@ -159,7 +160,6 @@ TEST_F(PedWarps, OntoBikesTheRiderTakesTheBikeAndItsClassRideNode) {
         EXPECT_TRUE(played);
         EXPECT_EQ(ped->m_pMyVehicle, bike);
         EXPECT_EQ(bike->m_seatList.GetOccupant(0), ped);
-        EXPECT_EQ(bike->m_nNumRiders, 1);
         EXPECT_TRUE(ped->m_PedFlags.Get(kPedFlagRidingVehicle));
         EXPECT_EQ(ped->GetPosition(), CVector(4, 6, 0.5f));
     }
@@ -204,14 +204,22 @@ TEST_F(PedWarps, SeatPlacementFollowsTheTurnedCar) {
     EXPECT_NEAR(ped->GetPosition().x, 0.4f, 1e-4f);
     EXPECT_NEAR(ped->GetPosition().y, 0.5f, 1e-4f);
 
-    // A bike whose rider came off does not hold him.
-    CVehicle* bike = Vehicle(1, 0, {30, 30, 0});
+    // A bike holds its rider on the seat, but not while he is being put on.
+    auto* bike = new CBike(kWarpCar, CREATOR_AMBIENT);
+    testvehicles::SetVehicleClass(*bike, 2);
+    bike->m_seatList.InitSeatList(bike);
+    bike->SetPosition(CVector(30, 30, 0));
     CPed* rider = Kid({0, 0, 0});
     rider->WarpPedOnBike(bike);
-    bike->m_bRiderDetached = true;
+    rider->SetPosition(CVector(31, 30, 0));
+    rider->SetPedPositionInCar();
+    EXPECT_EQ(rider->GetPosition(), CVector(30, 30, 0));
+    bike->m_bikeFlags |= CBike::kMounting;
     rider->SetPosition(CVector(31, 30, 0));
     rider->SetPedPositionInCar();
     EXPECT_EQ(rider->GetPosition(), CVector(31, 30, 0));
+    bike->m_seatList.RemoveDriver();
+    delete bike;
 }
 
 TEST_F(PedWarps, AnchorSpringPullsOnlyWhenStretchedAndCapsTheTimeStep) {

@@ -20,6 +20,8 @@
 #include "game/world/FileLoader.h"
 #include "game/core/ModelIndices.h"
 #include "host/Disc.h"
+#include "game/vehicles/HandlingDataMgr.h"
+#include "writers/formats/SampleBikes.h"
 #include "writers/formats/SampleKinds.h"
 #include "SampleDiscSetup.h"
 
@@ -84,6 +86,26 @@ TEST_F(SampleKindsStream, EachKindLoadsAndIsPrepared) {
     CPedModelInfo* prefect = CModelInfo::GetPedModelInfo(formats::kSamplePrefectIndex);
     ASSERT_NE(prefect, nullptr);
     EXPECT_NE(prefect->GetHitColModel(), nullptr);
+    EXPECT_FALSE(CStreaming::IsError());
+}
+
+// The bicycle, scooter and police bike are bikes on their handling lines,
+// the scooter and police bike named so the game knows their classes, and
+// each loads with its wheels and handlebars where the bike looks for them.
+TEST_F(SampleKindsStream, TheTwoWheelersAreBikesWithTheirWheelFrames) {
+    for (const formats::SampleBikeDesc& bike : formats::kSampleBikes) {
+        SCOPED_TRACE(bike.name);
+        CVehicleModelInfo* mi = CModelInfo::GetVehicleModelInfo(bike.index);
+        ASSERT_NE(mi, nullptr);
+        EXPECT_EQ(mi->m_vehicleClass, 1);
+        EXPECT_EQ(mi->m_handlingId, cHandlingDataMgr::GetHandlingId(bike.handling));
+        ASSERT_TRUE(Load(bike.index));
+        CClump* clump = mi->GetClump();
+        ASSERT_NE(clump, nullptr);
+        for (int node : {4, 5, 7}) EXPECT_NE(CClumpModelInfo::GetFrameFromId(clump, node), nullptr) << node;
+    }
+    EXPECT_EQ(MI_SCOOTER, formats::kSampleScooterIndex);
+    EXPECT_EQ(MI_BIKECOP, formats::kSampleCopBikeIndex);
     EXPECT_FALSE(CStreaming::IsError());
 }
 

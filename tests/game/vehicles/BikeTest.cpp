@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/Timer.h"
+#include "base/Trace.h"
+#include "engine/input/Pads.h"
+#include "engine/input/UserInputManager.h"
 #include "game/collision/ColModel.h"
+#include "game/core/CutsceneActivity.h"
 #include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedEnums.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/tuning/PedButes.h"
@@ -20,6 +26,8 @@
 #include "game/world/ColStore.h"
 #include "game/world/SurfaceTable.h"
 #include "game/world/World.h"
+#include "host/remote/RemoteHost.h"
+#include "host/remote/RemoteScript.h"
 #include "support/ColTestModels.h"
 #include "support/SampleTownCollision.h"
 #include "support/TestVehicle.h"
@@ -203,7 +211,7 @@ protected:
         const formats::TownPlan& plan = formats::SampleTownPlan();
         for (const formats::TownInstance& in : plan.instances) {
             const formats::TownModelEntry& m = plan.models[size_t(in.model - plan.firstModel)];
-            if (m.name.rfind("town_tile", 0) != 0) continue;
+            if (m.name.rfind("town_tile", 0) != 0 && m.name != "town_bollard") continue;
             Stand(in.model, CVector(in.pos[0], in.pos[1], in.pos[2]), 2.0f * std::atan2(in.rotation[2], in.rotation[3]));
         }
         DescribeBike();
@@ -496,6 +504,46 @@ TEST_F(Bike, TheScootersLightsFollowTheHourAndTheFog) {
     EXPECT_EQ(s->m_vehicleFlags & CVehicle::kFlagLightsOn, 0);
 }
 
+// Smoke from a running engine whose handling allows it (a bicycle's does
+// not), from the bike itself while its model has no pipe; the shadow goes
+// with a rider, or with none outside cutscenes.
+TEST_F(Bike, ExhaustSmokesFromARunningEngineAndTheShadowIsCast) {
+    const auto count = [](const char* point) {
+        int n = 0;
+        for (const std::string& call : trace::Take()) n += call.rfind(point, 0) == 0 ? 1 : 0;
+        return n;
+    };
+    CBike* b = Make();
+    tHandlingData handling = *b->m_pHandling;
+    EXPECT_NE(handling.m_flags & 0x100000u, 0u) << "the bicycle's line has no exhaust";
+    Ride(b);
+    b->m_gasPedal = 1.0f;  // (1.1 + 1) x at least 1 always smokes
+    trace::Enable(true);
+    trace::Clear();
+    b->AddExhaust();
+    EXPECT_EQ(count("CParticle::AddParticle"), 0);
+    handling.m_flags &= ~0x100000u;
+    b->m_pHandling = &handling;
+    b->AddExhaust();
+    EXPECT_EQ(count("CParticle::AddParticle"), 1);
+    b->m_vecMoveSpeed = b->GetForwardVector() * (131.0f / 180.0f);
+    b->AddExhaust();
+    EXPECT_EQ(count("CParticle::AddParticle"), 0) << "too fast to smoke";
+    b->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
+    b->m_vehicleFlags &= static_cast<uint8_t>(~CVehicle::kFlagEngineOn);
+    b->AddExhaust();
+    EXPECT_EQ(count("CParticle::AddParticle"), 0) << "engine off";
+
+    b->AddShadow();
+    EXPECT_EQ(count("Shadows::AddShadowVehicle"), 1);
+    b->m_seatList.RemoveDriver();
+    CutsceneActivity::ms_bProcessing = true;
+    b->AddShadow();
+    CutsceneActivity::ms_bProcessing = false;
+    EXPECT_EQ(count("Shadows::AddShadowVehicle"), 0) << "a riderless bike in a cutscene";
+    trace::Enable(false);
+}
+
 // Eastwards along the main street: a kerb stone across the road 5 m ahead,
 // then a ramp rising 1 m over 15 m.
 TEST_F(Bike, RidesTheStreetOverAKerbAndUpASlope) {
@@ -543,6 +591,214 @@ TEST_F(Bike, RidesTheStreetOverAKerbAndUpASlope) {
     // Let go, it rolls to a stop.
     for (int frame = 0; frame < 600; ++frame) Step(*b);
     EXPECT_LT(b->m_vecMoveSpeed.Magnitude(), 0.01f);
+}
+
+// The first point of one of the town's point lists.
+const formats::DatPoint& TownPoint(const std::string& list) {
+    for (const formats::TownDatSource& dat : formats::SampleTownPlan().datFiles)
+        for (const formats::DatPointList& l : dat.dat.pointLists)
+            if (l.name == list) return l.points.at(0);
+    throw std::runtime_error("no point list " + list);
+}
+
+// The player's stick on a connected remote and nunchuk, a frame of 20 ms
+// a push; and the player for as long as the test needs him.
+class Stick {
+public:
+    Stick() {
+        remote::ResetHost();
+        std::string error;
+        remote::ScriptPlayer script;
+        EXPECT_TRUE(script.Load("0 0 connect nunchuk\n", &error)) << error;
+        script.AdvanceTo(0);
+        CPads::GetPad(0)->Init(0);
+    }
+    ~Stick() {
+        remote::ResetHost();
+        CPads::GetPad(0)->Init(0);
+        CPads::GetPad(0)->ClearPreviousState();
+    }
+    void Push(float x, float y) {
+        remote::DeviceOf(0).stick = {x, y};
+        now_ += 20;
+        remote::MakeSamplesUntil(now_);
+        CPads::GetPad(0)->Update();
+    }
+
+private:
+    int64_t now_ = 0;
+};
+
+class ThePlayer {
+public:
+    explicit ThePlayer(CPed* ped) : saved_(CWorld::Player.m_pPed) {
+        ped->m_nPedType = PedTypeEnum::PLAYER1;
+        CWorld::Player.m_pPed = ped;
+    }
+    ~ThePlayer() { CWorld::Player.m_pPed = saved_; }
+
+private:
+    CPed* saved_;
+};
+
+// The town's bicycle stands on its stand on the main street. The player,
+// warped onto it, pushes the stick forward and pedals as the riding tracks
+// do (the desired speed from the stick, a stroke every half second), leans
+// right through the middle crossing and rides into the bollard on its far
+// corner, which throws him off.
+TEST_F(Bike, ThePlayerRidesTheTownsBicycleThroughTheCrossingIntoABollard) {
+    LoadTown();
+    const formats::DatPoint& stand = TownPoint("TownBikeStand");
+    CBike* b = Make(CREATOR_AMBIENT);
+    b->PlaceOnGround(stand.position[0], stand.position[1], stand.position[2], stand.yaw * 3.1415927f / 180.0f);
+    b->m_bikeFlags |= CBike::kParked;
+    CWorld::Add(b);
+    for (int frame = 0; frame < 60; ++frame) Step(*b);
+    EXPECT_NE(b->m_bikeFlags & CBike::kParked, 0) << "still on its stand";
+    EXPECT_NEAR(b->GetPosition().x, stand.position[0], 0.05f);
+    EXPECT_GT(b->GetForwardVector().x, 0.99f) << "facing east";
+
+    auto* player = new BikeTestRider();
+    riders_.push_back(player);
+    ThePlayer playing(player);
+    player->WarpPedOnBike(b);
+    ASSERT_EQ(b->Rider(), player);
+    EXPECT_EQ(b->GetStatus(), VEHSTATUS_PLAYER);
+
+    Stick stick;
+    const CVector bollard(-6.9f, -393.1f, 0.15f);
+    const float top = b->m_pHandling->m_transmission.m_maxVelocity;
+    float leanThroughTurn = 0.0f;
+    bool aimed = false, thrown = false;
+    for (int frame = 0; frame < 1500 && !thrown; ++frame) {
+        // Straight down the street; short of the crossing the stick goes
+        // hard right until the bollard lies dead ahead, then straight again.
+        float x = 0.0f;
+        if (b->GetPosition().x > -32.0f && !aimed) {
+            const CVector to = bollard - b->GetPosition();
+            aimed = DotProduct(to, b->GetRightVector()) < 0.05f * to.Magnitude();
+            x = aimed ? 0.0f : 1.0f;
+        }
+        stick.Push(x, 1.0f);
+        // What the riding tracks do with it.
+        b->m_desiredSpeed = b->m_forwardInput * top;
+        b->m_gasPedal = b->m_forwardInput;
+        b->SetSteerAngle(b->m_sideInput * b->GetMaxTurnAngleAtCurrentSpeed() * 3.1415927f / 180.0f);
+        if (frame % 15 == 0) b->IncBoost(BikeButes::Current().m_fSprintBoost);
+        b->ProcessControl();
+        b->ProcessShift(false);
+        CTimer::m_snTimeInMilliseconds += 20;
+        if (b->GetPosition().x > -32.0f) leanThroughTurn = std::max(leanThroughTurn, b->m_leanAngle);
+        thrown = b->Rider() == nullptr;
+    }
+    EXPECT_EQ(b->m_bikeFlags & CBike::kParked, 0) << "off its stand once ridden";
+    EXPECT_GT(leanThroughTurn, 0.1f) << "leaned right through the turn";
+    EXPECT_TRUE(thrown) << "thrown off at " << b->GetPosition().x << " " << b->GetPosition().y;
+    EXPECT_LT((b->GetPosition() - bollard).Magnitude(), 3.0f) << "against the bollard";
+    ASSERT_FALSE(player->reactions.empty());
+    EXPECT_EQ(player->reactions.back(), "bikecrash");
+}
+
+// The player's stick counts only past its dead zone, and not at all while
+// the game has taken input away: then the bike brakes and is held to a
+// crawl.
+TEST_F(Bike, TheStickHasADeadZoneAndIsIgnoredWhileInputIsLockedOut) {
+    CBike* b = Make();
+    auto* player = new BikeTestRider();
+    riders_.push_back(player);
+    ThePlayer playing(player);
+    b->AddRider(player);
+    Stick stick;
+    // The pad takes its own dead zone first (a stick of length l reads
+    // (l - 0.4) / 0.6); the bike's then drops what is below a half.
+    struct Case {
+        float x, y;
+        float side, forward;
+    } cases[] = {{0.0f, 0.65f, 0.0f, 0.0f},   {0.0f, 0.85f, 0.0f, 0.75f}, {0.0f, -1.0f, 0.0f, -1.0f},
+                 {0.9f, 0.0f, -0.8333f, 0.0f}, {-1.0f, 0.0f, 1.0f, 0.0f},  {0.5f, 0.5f, 0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        // Held for two frames: the pad reads a frame behind.
+        stick.Push(c.x, c.y);
+        stick.Push(c.x, c.y);
+        b->ProcessControlInputs();
+        EXPECT_NEAR(b->m_sideInput, c.side, 0.02f) << c.x << " " << c.y;
+        EXPECT_NEAR(b->m_forwardInput, c.forward, 0.02f) << c.x << " " << c.y;
+        EXPECT_EQ(b->m_brakePedal, 0.0f);
+    }
+    b->m_vecMoveSpeed = CVector(0.0f, 0.5f, 0.0f);
+    g_UserInputManager.SetInputEnabledFromScripts(false);
+    b->m_gasPedal = 1.0f;
+    b->ProcessControlInputs();
+    g_UserInputManager.SetInputEnabledFromScripts(true);
+    EXPECT_EQ(b->m_brakePedal, 1.0f);
+    EXPECT_EQ(b->m_gasPedal, 0.0f);
+    EXPECT_NE(b->m_vehicleFlags & CVehicle::kFlagHandbrake, 0);
+    EXPECT_FLOAT_EQ(b->m_vecMoveSpeed.Magnitude(), 0.28f);
+}
+
+// What a hit does, by the closing speed along the contact normal: a wall
+// taken faster than the crash speed throws the rider; a ped on foot is run
+// over hard or softly, or, by the player, shoved; a ped riding a bike is
+// knocked off it.
+TEST_F(Bike, CrashesThrowTheRiderRunOverPedsAndKnockOtherRidersOff) {
+    const float crash = BikeButes::Current().m_fCrashImpactSpeed;
+    CBike* b = Make();
+    BikeTestRider* rider = Ride(b);
+    CBuilding wall;
+    CColPoint contact;
+    contact.m_pEntity = &wall;
+    contact.m_normal = CVector(0.0f, -1.0f, 0.0f);
+    b->EvaluateCollisionHitReaction(CVector(0.0f, 0.9f * crash, 0.0f), &contact, true);
+    EXPECT_EQ(b->Rider(), rider) << "slower than the crash speed";
+    b->EvaluateCollisionHitReaction(CVector(0.0f, 1.5f * crash, 0.0f), &contact, true);
+    EXPECT_EQ(b->Rider(), nullptr);
+    ASSERT_EQ(rider->reactions.size(), 1u);
+    EXPECT_EQ(rider->reactions[0], "bikecrash");
+
+    struct Case {
+        float closing;  // of the crash speed
+        bool player;
+        const char* node;  // null: nothing
+        float damage;
+    } cases[] = {{1.5f, false, "carrunover", 20.0f}, {0.95f, false, "carrunover", 12.0f},
+                 {0.5f, false, nullptr, 0.0f},       {0.5f, true, "BUMPSHOVE", 0.0f},
+                 {0.8f, true, "carrunover", 12.0f}};
+    for (const Case& c : cases) {
+        CBike* bike = Make();
+        BikeTestRider* who = Ride(bike);
+        std::unique_ptr<ThePlayer> playing;
+        if (c.player) playing = std::make_unique<ThePlayer>(who);
+        auto* ped = new BikeTestRider();
+        riders_.push_back(ped);
+        ped->SetPosition(CVector(0.0f, 2.0f, 0.0f));
+        ped->SetHeading(3.1415927f);  // facing the bike
+        contact.m_pEntity = ped;
+        contact.m_point = CVector(0.0f, 1.6f, 0.0f);
+        bike->m_gasPedal = 1.0f;
+        bike->EvaluateCollisionHitReaction(CVector(0.0f, c.closing * crash, 0.0f), &contact, true);
+        SCOPED_TRACE(c.closing);
+        if (c.node == nullptr) {
+            EXPECT_TRUE(ped->reactions.empty());
+        } else {
+            ASSERT_EQ(ped->reactions.size(), 1u);
+            EXPECT_EQ(ped->reactions[0], c.node);
+            EXPECT_EQ(ped->lastDamage, c.damage);
+        }
+        EXPECT_EQ(bike->Rider(), who) << "a ped does not throw the rider";
+    }
+
+    CBike* other = Make();
+    auto* otherRider = new BikeTestRider();
+    riders_.push_back(otherRider);
+    otherRider->WarpPedOnBike(other);
+    contact.m_pEntity = otherRider;
+    CBike* hitter = Make();
+    Ride(hitter);
+    hitter->EvaluateCollisionHitReaction(CVector(0.0f, 1.5f * crash, 0.0f), &contact, true);
+    EXPECT_EQ(other->Rider(), nullptr) << "knocked off his bike";
+    ASSERT_FALSE(otherRider->reactions.empty());
+    EXPECT_EQ(otherRider->reactions.back(), "bikecrash");
+    EXPECT_NE(hitter->Rider(), nullptr);
 }
 
 TEST_F(Bike, SinksInThePondAndTheRiderSwimsOut) {

@@ -153,9 +153,9 @@ TEST_F(VehicleSeats, RemovingTheDriverAbandonsTheVehicle) {
     EXPECT_FALSE(bike->m_seatList.IsOccupied(1));
     EXPECT_FALSE(bike->m_seatList.IsSeatOccupied(1, true));
     bike->AddRider(&driver);
-    EXPECT_EQ(bike->m_nNumRiders, 1);
+    EXPECT_EQ(bike->m_seatList.GetOccupant(0), &driver);
     bike->m_seatList.RemoveDriver();
-    EXPECT_EQ(bike->m_nNumRiders, 0);
+    EXPECT_EQ(bike->m_seatList.GetOccupant(0), nullptr);
     EXPECT_FALSE(bike->IsInUse());
 }
 

@@ -5,6 +5,7 @@
 
 #include "formats/CharacterImage.h"
 #include "writers/formats/HumanoidFigure.h"
+#include "writers/formats/SampleBikes.h"
 #include "writers/formats/SampleModels.h"
 #include "formats/TexDictionary.h"
 #include "formats/VehicleFrames.h"
@@ -13,18 +14,13 @@ namespace formats {
 
 namespace {
 
-using Rgba = std::array<uint8_t, 4>;
 constexpr Rgba kPrimaryPaint{60, 255, 0, 255};
 constexpr Rgba kSecondaryPaint{255, 0, 175, 255};
 constexpr Rgba kPlain{200, 200, 200, 255};
 
-struct Corner {
-    float x, y, z;
-};
+}  // namespace
 
-// One untextured triangle, drawn by a one-bone actor in the colour of its
-// one material.
-ModelGeometry Triangle(const std::string& name, const std::array<Corner, 3>& corners, const Rgba& colour) {
+ModelGeometry SampleTriangle(const std::string& name, const std::array<Corner, 3>& corners, const Rgba& colour) {
     ChrLayout layout;
     ChrDisplayObject object;
     StartOneBoneGeometry(name, &layout, &object);
@@ -56,7 +52,7 @@ ModelGeometry Triangle(const std::string& name, const std::array<Corner, 3>& cor
     return g;
 }
 
-ModelFrame At(const char* name, int parent, float x = 0.0f, float y = 0.0f, float z = 0.0f) {
+ModelFrame SampleFrameAt(const std::string& name, int parent, float x, float y, float z) {
     ModelFrame f;
     f.name = name;
     f.parent = parent;
@@ -66,18 +62,25 @@ ModelFrame At(const char* name, int parent, float x = 0.0f, float y = 0.0f, floa
     return f;
 }
 
+namespace {
+
+ModelFrame At(const char* name, int parent, float x = 0.0f, float y = 0.0f, float z = 0.0f) {
+    return SampleFrameAt(name, parent, x, y, z);
+}
+
 // A model of one frame and one triangle.
 ModelClump OnePiece(const char* name, const Rgba& colour) {
     ModelClump m;
     m.frames = {At(name, -1)};
-    m.geometries.push_back(Triangle(name, {{{-0.3f, 0.0f, 0.0f}, {0.3f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.6f}}}, colour));
+    m.geometries.push_back(SampleTriangle(name, {{{-0.3f, 0.0f, 0.0f}, {0.3f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.6f}}}, colour));
     m.atomics = {{0, 0}};
     m.atomics[0].sphere = m.geometries[0].sphere;
     return m;
 }
 
-// Plain 4×4 textures of the colours.
-std::vector<uint8_t> Dictionary(const std::vector<std::pair<const char*, uint32_t>>& textures) {
+}  // namespace
+
+std::vector<uint8_t> SampleDictionary(const std::vector<std::pair<const char*, uint32_t>>& textures) {
     std::vector<TexDictEntry> images;
     for (const auto& [name, colour] : textures) {
         TplPicture pic;
@@ -87,7 +90,10 @@ std::vector<uint8_t> Dictionary(const std::vector<std::pair<const char*, uint32_
     }
     return WriteTexDictionary(images);
 }
-std::vector<uint8_t> Dictionary(const char* texture, uint32_t colour) { return Dictionary({{texture, colour}}); }
+
+namespace {
+
+std::vector<uint8_t> Dictionary(const char* texture, uint32_t colour) { return SampleDictionary({{texture, colour}}); }
 
 }  // namespace
 
@@ -103,11 +109,11 @@ ModelClump SampleKart() {
         At(vehicleframes::kFrontSeat, 0, 0.0f, -0.2f, 0.5f),  // 6
         At(vehicleframes::kExtra1, 0, 0.0f, -0.8f, 0.6f),     // 7
     };
-    m.geometries.push_back(Triangle("kart_body", {{{-0.6f, -0.9f, 0.2f}, {0.6f, -0.9f, 0.2f}, {0.0f, 0.9f, 0.4f}}},
+    m.geometries.push_back(SampleTriangle("kart_body", {{{-0.6f, -0.9f, 0.2f}, {0.6f, -0.9f, 0.2f}, {0.0f, 0.9f, 0.4f}}},
                                     kPrimaryPaint));
-    m.geometries.push_back(Triangle("kart_wreck", {{{-0.6f, -0.9f, 0.1f}, {0.6f, -0.9f, 0.1f}, {0.0f, 0.8f, 0.2f}}},
+    m.geometries.push_back(SampleTriangle("kart_wreck", {{{-0.6f, -0.9f, 0.1f}, {0.6f, -0.9f, 0.1f}, {0.0f, 0.8f, 0.2f}}},
                                     kSecondaryPaint));
-    m.geometries.push_back(Triangle("kart_flag", {{{0.0f, -0.8f, 0.6f}, {0.0f, -0.8f, 1.2f}, {0.0f, -0.5f, 1.1f}}},
+    m.geometries.push_back(SampleTriangle("kart_flag", {{{0.0f, -0.8f, 0.6f}, {0.0f, -0.8f, 1.2f}, {0.0f, -0.5f, 1.1f}}},
                                     kSecondaryPaint));
     m.atomics = {{2, 0}, {3, 1}, {7, 2}};
     for (ModelAtomic& a : m.atomics) a.sphere = m.geometries[static_cast<size_t>(a.geometry)].sphere;
@@ -139,8 +145,10 @@ std::vector<std::pair<const char*, std::vector<MxdModel>>> SampleKindModelLists(
     const MxdModel slingshot = SampleRigidAnimModel(SampleAnimModelName("MODELS/OBJECTS/", kSampleSlingshot), {});
     const MxdModel backpack = SampleRigidAnimModel(SampleAnimModelName("MODELS/ACCSSORY/", kSampleBackpack),
                                                    {{anim::kSocketRightHand, {0, 0, 0}}, {anim::kSocketLeftHand, {0, 0, 0}}});
+    std::vector<MxdModel> vehicles = {kart};
+    for (const SampleBikeDesc& bike : kSampleBikes) vehicles.push_back(SampleBikeAnimModel(bike));
     return {{anim::kObjectModelList, {slingshot}},
-            {anim::kVehicleModelList, {kart}},
+            {anim::kVehicleModelList, vehicles},
             {anim::kAccessoryModelList, {backpack}}};
 }
 
@@ -160,7 +168,7 @@ std::vector<NamedBytes> SampleKindArchiveMembers() {
         {"gokart.dff", WriteModel({SampleKart()})},
         // The townsfolk's figure: an ochre coat over moss-green trousers,
         // apart from the player's blue shirt and the placed figures' red.
-        {"prefect.txd", Dictionary({{"prefect_coat", 0xC8902CFFu}, {"prefect_trousers", 0x2E4A2CFFu},
+        {"prefect.txd", SampleDictionary({{"prefect_coat", 0xC8902CFFu}, {"prefect_trousers", 0x2E4A2CFFu},
                                     {"prefect_skin", 0xC89A78FFu}})},
         {"prefect.dff", WriteModel({SamplePrefect()})},
         {"weapons.txd", Dictionary("sling_band", 0x802010FFu)},
@@ -169,7 +177,7 @@ std::vector<NamedBytes> SampleKindArchiveMembers() {
         {"backpack.dff", WriteModel({SampleBackpack()})},
         {"uniform.dff", WriteModel({SampleCloth()})},
         // A blue shirt, grey trousers: apart from the red-shirted townsfolk.
-        {"player.txd", Dictionary({{"player_shirt", 0x3050C0FFu}, {"player_trousers", 0x505860FFu},
+        {"player.txd", SampleDictionary({{"player_shirt", 0x3050C0FFu}, {"player_trousers", 0x505860FFu},
                                    {"player_skin", 0xE0B090FFu}})},
         {"player.dff", WriteModel({SamplePlayer()})},
     };
@@ -177,10 +185,11 @@ std::vector<NamedBytes> SampleKindArchiveMembers() {
     // name: the humanoid in each one's own colours.
     for (const SampleCutsceneFigure& f : kSampleCutsceneFigures) {
         const std::string name = f.name, shirt = name + "_shirt", trousers = name + "_trousers", skin = name + "_skin";
-        members.push_back({name + ".txd", Dictionary({{shirt.c_str(), f.shirt}, {trousers.c_str(), f.trousers},
+        members.push_back({name + ".txd", SampleDictionary({{shirt.c_str(), f.shirt}, {trousers.c_str(), f.trousers},
                                                       {skin.c_str(), 0xE0B090FFu}})});
         members.push_back({name + ".dff", WriteModel({HumanoidFigureClump(name, shirt, trousers, skin, nullptr)})});
     }
+    for (NamedBytes& member : SampleBikeArchiveMembers()) members.push_back(std::move(member));
     return members;
 }
 
@@ -191,6 +200,7 @@ void AddSampleKindRecords(ModelInfoMember& member) {
     kart.s32(kSampleKartIndex).str(kSampleKart).str(kSampleKart).str("car").str(kSampleKartHandling).str("Go-Kart");
     kart.str("null").str("null").str("null").u32(0).skip().u32(0).u32(0xFFFFFFFFu).f32(0.4f);
     member.Record(formats::modelinfo::kVehicles, {kart}, kSampleKartIndex, kSampleKartIndex);
+    AddSampleBikeRecords(member);
 
     // The player: the player tree for both his trees. The peds' model
     // range runs from the first ped record to the last before the special

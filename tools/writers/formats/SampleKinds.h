@@ -4,6 +4,7 @@
 // colours), a slingshot (weapon), a backpack (accessory)
 // and the clothing model, and the player's ped (the humanoid figure), with their texture dictionaries, their entries in
 // the level's object tables and the vehicle colour file.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -15,6 +16,17 @@
 #include "formats/ModelImage.h"
 
 namespace formats {
+
+// One untextured triangle, drawn by a one-bone actor in the colour of its
+// one material; plain 4×4 textures of the colours as a dictionary.
+using Rgba = std::array<uint8_t, 4>;
+struct Corner {
+    float x, y, z;
+};
+ModelGeometry SampleTriangle(const std::string& name, const std::array<Corner, 3>& corners, const Rgba& colour);
+std::vector<uint8_t> SampleDictionary(const std::vector<std::pair<const char*, uint32_t>>& textures);
+// A frame at a position below its parent (-1 for the root).
+ModelFrame SampleFrameAt(const std::string& name, int parent, float x, float y, float z);
 
 // Model indices and names of the samples.
 constexpr int32_t kSampleKartIndex = 350, kSamplePrefectIndex = 360, kSampleBackpackIndex = 370,

@@ -7,6 +7,7 @@
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleModels.h"
 #include "writers/formats/SamplePlacements.h"
+#include "writers/formats/SampleBikes.h"
 #include "writers/formats/SampleSocialAnims.h"
 #include "writers/formats/SampleTown.h"
 #include "formats/ArchiveDirectory.h"
@@ -32,6 +33,7 @@ StreamArchive BuildSampleStreamArchive() {
     // The town last: its collision files follow the campus's in slot order.
     for (NamedBytes& member : SampleTownArchiveMembers()) files.push_back({member.name, std::move(member.bytes), 0});
     for (StreamFile& f : SampleSocialAnimGroupFiles()) files.push_back(std::move(f));
+    for (StreamFile& f : SampleBikeAnimGroupFiles()) files.push_back(std::move(f));
     // The radar's map sections, drawn from the town's plan.
     for (NamedBytes& member : RadarSectionDictionaries(SampleTownPlan(), kSampleRadarSections))
         files.push_back({member.name, std::move(member.bytes), 0});

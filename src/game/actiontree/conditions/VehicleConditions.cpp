@@ -20,6 +20,7 @@
 #include "game/minigames/Minigame.h"
 #include "game/minigames/Race.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Bike.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
@@ -52,6 +53,21 @@ void VehicleCondSetObjective(CPed* ped, CVehicle* vehicle) { ped->m_PedMemory.m_
 
 bool VehicleCondIsKind(const CVehicle* vehicle, int kind) {
     return vehicle != nullptr && vehicle->m_vehicleType == kind;
+}
+
+// The vehicle as a bike, whose own state (padlock, claimer, pedalling,
+// wheels) the conditions read; null for any other vehicle.
+CBike* VehicleCondAsBike(const CVehicle* vehicle) {
+    return vehicle != nullptr && vehicle->IsBike() ? dynamic_cast<CBike*>(const_cast<CVehicle*>(vehicle)) : nullptr;
+}
+
+const CPed* VehicleCondClaimer(const CVehicle* vehicle) {
+    const CBike* bike = VehicleCondAsBike(vehicle);
+    return bike != nullptr ? bike->m_pClaimer.Get() : nullptr;
+}
+
+void VehicleCondClaim(CVehicle* vehicle, CPed* ped) {
+    if (CBike* bike = VehicleCondAsBike(vehicle)) bike->m_pClaimer = ped;
 }
 
 CVehicle* VehicleCondSearch(CPed* ped, float range, int kind, bool emptyOnly, bool ignoreBlindSpot) {
@@ -246,7 +262,8 @@ bool ConditionBikeIsUpright::Match(ActionContext* context) {
 
 bool ConditionBikeIsLocked::Match(ActionContext* context) {
     const CVehicle* bike = VehicleCondObjective(conditionpeds::Ped(context));
-    return VehicleCondIsKind(bike, kVehCondBike) && !bike->m_bPadlocked;
+    const CBike* locked = VehicleCondAsBike(bike);
+    return VehicleCondIsKind(bike, kVehCondBike) && !(locked != nullptr && locked->IsPadlocked());
 }
 
 bool ConditionIsObjectiveVehicleOwner::Match(ActionContext* context) {
@@ -333,8 +350,8 @@ bool ConditionOnVehicleOfClass::Match(ActionContext* context) {
 }
 
 bool ConditionSteeringFraction::Match(ActionContext* context) {
-    const CVehicle* bike = VehicleCondRidden(conditionpeds::Ped(context));
-    if (!VehicleCondIsKind(bike, kVehCondBike)) return false;
+    CBike* bike = VehicleCondAsBike(VehicleCondRidden(conditionpeds::Ped(context)));
+    if (bike == nullptr) return false;
     const float limit = bike->GetMaxTurnAngleAtCurrentSpeed() * (kVehCondPi / 180.0f);
     // A bike that cannot steer at all is held straight.
     const float fraction = limit != 0.0f ? -bike->m_steerAngle / limit : 0.0f;
@@ -349,17 +366,24 @@ bool ConditionSteering::Match(ActionContext* context) {
 
 bool ConditionDriveForce::Match(ActionContext* context) {
     const CVehicle* vehicle = VehicleCondRidden(conditionpeds::Ped(context));
-    return vehicle != nullptr && Conditional::CompareFloat(vehicle->m_fDriveForce, m_Value, m_Operator);
+    return vehicle != nullptr && Conditional::CompareFloat(vehicle->GetDriveForce(), m_Value, m_Operator);
 }
 
 bool ConditionBikeSprintAmount::Match(ActionContext* context) {
     const CVehicle* vehicle = VehicleCondRidden(conditionpeds::Ped(context));
-    return vehicle != nullptr && Conditional::CompareFloat(vehicle->m_fBoost, m_Value, m_Operator);
+    if (vehicle == nullptr) return false;
+    const CBike* bike = VehicleCondAsBike(vehicle);
+    return Conditional::CompareFloat(bike != nullptr ? bike->m_sprintAmount : 0.0f, m_Value, m_Operator);
 }
 
 bool ConditionTimeSincePedalling::Match(ActionContext* context) {
     const CVehicle* vehicle = VehicleCondRidden(conditionpeds::Ped(context));
-    return vehicle != nullptr && Conditional::CompareInt(vehicle->GetTimeSinceLastPedalling(), m_Value, m_Operator);
+    if (vehicle == nullptr) return false;
+    // Nothing but a bike is pedalled: for anything else it has been the
+    // whole game.
+    const CBike* bike = VehicleCondAsBike(vehicle);
+    const uint32_t since = bike != nullptr ? bike->GetTimeSinceLastPedalling() : CTimer::m_snTimeInMilliseconds;
+    return Conditional::CompareInt(static_cast<int>(since), m_Value, m_Operator);
 }
 
 bool ConditionIsPowerSliding::Match(ActionContext* context) {
@@ -381,8 +405,11 @@ bool ConditionVehicleWheelsOnGround::Match(ActionContext* context) {
     if (vehicle == nullptr) return false;
     int down = 0;
     if (vehicle->m_vehicleType == kVehCondBike) {
-        const float limit = (vehicle->m_nVehicleStateFlags & 0x08) != 0 ? 1.0f : 0.8f;
-        for (int i = 0; i < 2; ++i) down += vehicle->m_afWheelCompression[i] < limit ? 1 : 0;
+        // A ridden bike counts a wheel that touches at all.
+        if (const CBike* bike = VehicleCondAsBike(vehicle)) {
+            const float limit = (bike->m_bikeFlags & CBike::kHasRider) != 0 ? 1.0f : 0.8f;
+            for (int i = 0; i < 2; ++i) down += bike->m_wheelRatio[i] < limit ? 1 : 0;
+        }
     } else if (vehicle->m_vehicleType == kVehCondCar) {
         for (int i = 0; i < 4; ++i) down += vehicle->m_afWheelCompression[i] < 1.0f ? 1 : 0;
     } else {
@@ -518,7 +545,7 @@ bool VehicleCondBikeBarred(const CPed* ped, const CVehicle* bike) {
 }
 
 bool VehicleCondClaimedByOther(const CVehicle* bike, const CPed* ped) {
-    const CPed* claimer = bike->m_pClaimer.Get();
+    const CPed* claimer = VehicleCondClaimer(bike);
     return claimer != nullptr && claimer != ped;
 }
 
@@ -565,7 +592,7 @@ bool VehicleCondPlayerTakesBike(const ConditionTargetVehicleBike& c, CPed* ped, 
     if (VehicleCondClaimedByOther(bike, ped) && c.m_bAcceptTaken == 0) return false;
     VehicleCondSetObjective(ped, bike);
     if (bike->GetVehicleClass() == kVehCondPoliceBike && !ped->m_PedFlags.Get(kVehCondAnyVehicleFlag)) return false;
-    if (c.m_bClaim != 0) bike->m_pClaimer = ped;
+    if (c.m_bClaim != 0) VehicleCondClaim(bike, ped);
     if (c.m_bPairWithRider != 0) VehicleCondPair(ped, bike);
     return true;
 }
@@ -577,7 +604,7 @@ bool VehicleCondBikeInRange(const ConditionTargetVehicleBike& c, CPed* ped, CVeh
     if (!VehicleCondIsKind(vehicle, kVehCondBike) || !(targetreadings::FlatDistance(ped->GetPosition(), vehicle->GetPosition()) < c.m_fRange)) {
         return false;
     }
-    if (c.m_bClaim != 0) vehicle->m_pClaimer = ped;
+    if (c.m_bClaim != 0) VehicleCondClaim(vehicle, ped);
     if (c.m_bPairWithRider != 0) VehicleCondPair(ped, vehicle);
     return true;
 }
@@ -595,17 +622,17 @@ bool ConditionTargetVehicleBike::Match(ActionContext* context) {
     CVehicle* objective = m_bPairWithRider != 0 ? nullptr : VehicleCondObjective(ped);
     if (objective != nullptr) {
         if (objective->m_vehicleType != kVehCondBike) return VehicleCondBikeInRange(*this, ped, objective);
-        if (objective->m_seatList.GetOccupant(0) == ped || objective->m_pClaimer.Get() == ped) {
-            if (m_bClaim != 0) objective->m_pClaimer = ped;
+        if (objective->m_seatList.GetOccupant(0) == ped || VehicleCondClaimer(objective) == ped) {
+            if (m_bClaim != 0) VehicleCondClaim(objective, ped);
             return true;
         }
-        if (objective->m_pClaimer.Get() == nullptr || accept) return VehicleCondBikeInRange(*this, ped, objective);
+        if (VehicleCondClaimer(objective) == nullptr || accept) return VehicleCondBikeInRange(*this, ped, objective);
     }
     CVehicle* found = (ped->CheckInterval(8) || m_bPairWithRider != 0)
                           ? VehicleCondSearch(ped, m_fRange, kVehCondBike, !accept, m_bIgnoreBlindSpot != 0)
                           : nullptr;
     if (found != nullptr && VehicleCondBikeBarred(ped, found)) found = nullptr;
-    if (found == nullptr || (found->m_pClaimer.Get() != nullptr && !accept)) {
+    if (found == nullptr || (VehicleCondClaimer(found) != nullptr && !accept)) {
         VehicleCondSetObjective(ped, nullptr);
         return false;
     }
@@ -649,14 +676,14 @@ bool ConditionTargetVehicle::Match(ActionContext* context) {
     }
     if (m_bRefuseMission != 0 && vehicle->m_createdBy == kVehCondMission) return false;
     if (VehicleCondIsKind(vehicle, kVehCondBike) &&
-        (vehicle->m_seatList.GetOccupant(0) == ped || vehicle->m_pClaimer.Get() == ped)) {
-        if (m_bClaim != 0) vehicle->m_pClaimer = ped;
+        (vehicle->m_seatList.GetOccupant(0) == ped || VehicleCondClaimer(vehicle) == ped)) {
+        if (m_bClaim != 0) VehicleCondClaim(vehicle, ped);
         return true;
     }
     if (VehicleCondIsKind(vehicle, kVehCondCar) && vehicle->m_seatList.GetOccupant(0) == ped) return true;
     if (!(targetreadings::FlatDistance(ped->GetPosition(), vehicle->GetPosition()) < m_fRange)) return false;
     if (VehicleCondIsKind(vehicle, kVehCondBike)) {
-        if (m_bClaim != 0) vehicle->m_pClaimer = ped;
+        if (m_bClaim != 0) VehicleCondClaim(vehicle, ped);
         if (m_bPairWithRider != 0) VehicleCondPair(ped, vehicle);
     }
     return true;
