@@ -88,6 +88,7 @@ struct CrowdedSquare {
             ped->SetHeading(2.0f * kPi * base::RandomReal());
             CWorld::Add(ped);
             peds.push_back(ped);
+            places.push_back(ped->GetPosition());
             candidates.push_back(ped);
         }
         for (int i = 0; i < kCrates; ++i) {
@@ -107,6 +108,7 @@ struct CrowdedSquare {
     CPed* player = nullptr;
     TargetingSystem* targeting = nullptr;
     std::vector<CPed*> peds;
+    std::vector<CVector> places;
     std::vector<CEntity*> candidates;
     std::unique_ptr<CColModel> crateCol;
     std::unique_ptr<CObjectData[]> crateData;
@@ -118,11 +120,12 @@ CrowdedSquare& Square() {
     return square;
 }
 
-// The crowd shuffles a little each frame, so scores really change.
+// The crowd sways a little about its places each frame, so scores really
+// change.
 void Shuffle(CrowdedSquare& s, int frame) {
     for (size_t i = 0; i < s.peds.size(); ++i) {
-        const float w = 0.05f * std::sin(0.1f * float(frame) + float(i));
-        s.peds[i]->SetPosition(s.peds[i]->GetPosition() + CVector(w, 0.0f, 0.0f));
+        const float w = 0.5f * std::sin(0.1f * float(frame) + float(i));
+        s.peds[i]->SetPosition(s.places[i] + CVector(w, 0.0f, 0.0f));
     }
 }
 

@@ -22,24 +22,13 @@ const CEntity* TargetingSystem::s_pHeldPed = nullptr;
 namespace {
 constexpr float kTurnHalf = 3.14159265f;
 constexpr float kRadiansPerDegree = kTurnHalf / 180.0f;
-constexpr int kEfUntargetable = 41;
 // Buildings, vehicles, objects and the see-through bit.
 constexpr int kSightFlags = CWorld::QUERY_BUILDINGS | CWorld::QUERY_VEHICLES | CWorld::QUERY_OBJECTS |
                             CWorld::QUERY_SKIP_SEE_THROUGH;
 constexpr uint32_t kSeeRefresh = 500;
 constexpr uint32_t kSeenMemory = 300;
 
-const PlayerButes& Tuning() {
-    static PlayerButes fallback = [] {
-        PlayerButes b;
-        b.Reset();
-        return b;
-    }();
-    return PlayerButes::s_pPlayerButes != nullptr ? *PlayerButes::s_pPlayerButes : fallback;
-}
-
 float Wrapped(float a, float b) { return std::fabs(CGeneral::AngleDiff(a, b)); }
-uint32_t Now() { return CTimer::m_snTimeInMilliseconds; }
 // Uniform in [-s, s).
 float Spread(float s) { return s * (2.0f * (1.0f - base::RandomReal()) - 1.0f); }
 }  // namespace
@@ -52,14 +41,14 @@ ETargetType TargetingSystem::EvaluateTarget(const CEntity* entity) const {
     if (entity->GetFlag(kEfUntargetable)) return TARGET_NONE;
     const int weapon = owner != nullptr ? peds.WeaponModel(owner) : -1;
     const int model = entity->m_nModelIndex;
-    if (model == MI_PXHOOP && weapon != MI_WEAPON_BASKETBALL) return TARGET_NONE;
-    if (owner != nullptr && weapon == MI_WEAPON_NEWSPAPER && peds.RidesBike(owner)) {
-        if (model == MI_MAILBOX) return TARGET_MAILBOX;
+    if (IsModel(model, MI_PXHOOP) && !IsModel(weapon, MI_WEAPON_BASKETBALL)) return TARGET_NONE;
+    if (owner != nullptr && IsModel(weapon, MI_WEAPON_NEWSPAPER) && peds.RidesBike(owner)) {
+        if (IsModel(model, MI_MAILBOX)) return TARGET_MAILBOX;
         return m_manualLock ? TARGET_HELD_PED : TARGET_NONE;
     }
     if (entity->GetType() == ENTITY_TYPE_PED) {
         if (peds.IsDead(entity)) return m_allowDeadTargets ? TARGET_DEAD_PED : TARGET_NONE;
-        if (weapon == MI_WEAPON_CAMERA || weapon == MI_WEAPON_DIGICAM) return TARGET_PED;
+        if (IsModel(weapon, MI_WEAPON_CAMERA) || IsModel(weapon, MI_WEAPON_DIGICAM)) return TARGET_PED;
         const bool held = entity == s_pHeldPed;
         const bool authority = peds.IsAuthority(entity);
         const bool protectedPed = owner != nullptr && peds.IsProtected(entity, owner);
@@ -181,7 +170,7 @@ float TargetingSystem::CalcTargetScore(ETargetType type, const CVector& position
 
 void TargetingSystem::UpdateSee(CTarget& entry, float jitter) const {
     CEntity* target = entry.m_pEntity.GetEntity();
-    const uint32_t now = Now();
+    const uint32_t now = CTimer::m_snTimeInMilliseconds;
     if (target == nullptr || (entry.m_lastSeeUpdate == now && now != 0)) return;
     CVector from = m_eyePos;
     CVector to = target->GetPosition();
@@ -208,7 +197,8 @@ void TargetingSystem::UpdateSee(CTarget& entry, float jitter) const {
     CColPoint point;
     CEntity* hit = nullptr;
     bool clear = CWorld::ms_aSectors == nullptr || !CWorld::ProcessLineOfSight(from, to, point, hit, kSightFlags);
-    if (!clear && target->m_nModelIndex == MI_PXTARG2 && hit != nullptr && hit->m_nModelIndex == MI_PXVFLYTRAP)
+    if (!clear && IsModel(target->m_nModelIndex, MI_PXTARG2) && hit != nullptr &&
+        IsModel(hit->m_nModelIndex, MI_PXVFLYTRAP))
         clear = true;
     if (clear) entry.m_flags |= CTarget::kLineOfSight;
     else entry.m_flags &= ~CTarget::kLineOfSight;
@@ -225,7 +215,7 @@ void TargetingSystem::UpdateSee(CTarget& entry, float jitter) const {
 }
 
 bool TargetingSystem::CanSee(CTarget& entry, bool onScreenToo) const {
-    const uint32_t now = Now();
+    const uint32_t now = CTimer::m_snTimeInMilliseconds;
     if (now - entry.m_lastSeeUpdate > kSeeRefresh || entry.m_lastSeeUpdate == 0) UpdateSee(entry, 0.3f);
     const bool seen = (entry.m_flags & CTarget::kLineOfSight) != 0 || now - entry.m_lastSeen < kSeenMemory;
     if (!seen || !onScreenToo) return seen;

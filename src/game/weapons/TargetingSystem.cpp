@@ -27,17 +27,6 @@ constexpr uint32_t kCurrentInterval = 10;
 constexpr uint32_t kPrevBestKeep = 10;
 constexpr uint32_t kUnseenLimit = 2000;
 constexpr float kEyeHeight = 1.2f;
-// The entity flag scripts set to make a thing untargetable.
-constexpr int kEfUntargetable = 41;
-
-const PlayerButes& Tuning() {
-    static PlayerButes fallback = [] {
-        PlayerButes b;
-        b.Reset();
-        return b;
-    }();
-    return PlayerButes::s_pPlayerButes != nullptr ? *PlayerButes::s_pPlayerButes : fallback;
-}
 
 uint32_t Now() { return CTimer::m_snTimeInMilliseconds; }
 bool IsSecondary(ETargetType t) { return t == TARGET_HELD_PED || t == TARGET_PROTECTED_PED || t == TARGET_OBJECT; }
@@ -68,6 +57,15 @@ void SortTargets(std::vector<CTarget>& list, int lo, int hi) {
     }
 }
 }  // namespace
+
+const PlayerButes& TargetingSystem::Tuning() {
+    static PlayerButes fallback = [] {
+        PlayerButes b;
+        b.Reset();
+        return b;
+    }();
+    return PlayerButes::s_pPlayerButes != nullptr ? *PlayerButes::s_pPlayerButes : fallback;
+}
 
 TargetingSystem::TargetingSystem(CEntity* owner) : m_pOwner(owner) { Clear(); }
 
@@ -429,10 +427,10 @@ void TargetingSystem::CollectObjects(CEntity* owner) {
                 if (base == nullptr || base->m_type != MODELINFO_PANIM ||
                     !static_cast<const CPAnimModelInfo*>(base)->m_bTargetable)
                     continue;
-                if (player && model == MI_PXTARGET) continue;
+                if (player && IsModel(model, MI_PXTARGET)) continue;
                 // interim(game/effects): no fire burns on an entity yet, so
                 // a burning prop counts only when it is damageable.
-                if (e->IsDamageable() || model == MI_PXHOOP || model == MI_PXTARG2) KeepTarget(e);
+                if (e->IsDamageable() || IsModel(model, MI_PXHOOP) || IsModel(model, MI_PXTARG2)) KeepTarget(e);
             } else {
                 const CObjectData* data = CObjectData::GetObjectData(model);
                 if (e->IsDamageable() && data != nullptr && data->IsTargetable() && e->GetHitPoints() <= 299.0f)
@@ -563,7 +561,7 @@ CVector TargetingSystem::GetTargetPos(CEntity* target, bool useSphere2) const {
         if (any) return chosen;
         return peds.AttackSphere(target, 0, &centre) ? centre : target->GetPosition();
     }
-    if (target->m_nModelIndex == MI_RATPED) return target->GetPosition();
+    if (IsModel(target->m_nModelIndex, MI_RATPED)) return target->GetPosition();
     // Under the lock the aim blends by the accuracy between two sphere
     // centres; both are sphere 1, so the blend is sphere 1's centre.
     if (peds.AttackSphere(target, useSphere2 ? 2 : 1, &centre)) return centre;

@@ -13,6 +13,7 @@
 
 class CEntity;
 class CObject;
+class PlayerButes;
 
 enum ETargetType : int32_t {
     TARGET_NONE = 0,
@@ -54,6 +55,8 @@ class TargetingSystem {
 public:
     // The none score: the float nearest to -10^11.
     static constexpr float kNoneScore = -1e11f;
+    // The entity flag scripts set to make a thing untargetable.
+    static constexpr int kEfUntargetable = 41;
     // Time between two switches by the stick, ms.
     static uint32_t s_OverideTargetSwitchPause;
     // The target last chosen under the player's auto-target fire.
@@ -139,6 +142,11 @@ public:
     int32_t m_rangeMultiplierWeapon = -1;
 
 private:
+    // The player's tuning (its defaults while none is loaded).
+    static const PlayerButes& Tuning();
+    // A model named by the game's index table: one the disc did not name
+    // (-1) is no model, and matches nothing, not even "no weapon".
+    static bool IsModel(int index, int named) { return named >= 0 && index == named; }
     CEntity* Owner() const;
     bool IsPadDriven(CEntity* owner) const;
     CTarget* Find(const CEntity* entity) const;

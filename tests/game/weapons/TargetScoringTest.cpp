@@ -65,7 +65,7 @@ TEST_F(TargetScoring, WhatKindOfTargetAPedIs) {
         EXPECT_EQ(aim_->EvaluateTarget(ped), c.type);
     }
     Lock(false);
-    ped->SetFlag(41, true);
+    ped->SetFlag(TargetingSystem::kEfUntargetable, true);
     EXPECT_EQ(aim_->EvaluateTarget(ped), TARGET_NONE) << "made untargetable by script";
 }
 

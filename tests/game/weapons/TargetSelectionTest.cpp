@@ -160,7 +160,7 @@ TEST_F(Targeting, ASetTargetIsDroppedWhenMadeUntargetable) {
     EXPECT_EQ(aim_->GetState(), TARGETING_SET);
     Frame();
     EXPECT_EQ(aim_->GetTarget(), chosen);
-    chosen->SetFlag(41, true);
+    chosen->SetFlag(TargetingSystem::kEfUntargetable, true);
     Frame();
     EXPECT_EQ(aim_->GetTarget(), nullptr);
     EXPECT_EQ(aim_->GetState(), TARGETING_IDLE);
