@@ -179,4 +179,16 @@ TEST_F(Targeting, TheBestTargetIsKeptForTenMilliseconds) {
     EXPECT_EQ(aim_->GetBestTarget(), second);
 }
 
+TEST_F(Targeting, TheDirectTossTargetIsNeverTheHeldPed) {
+    CPed* held = Ped({0, 2, 0});
+    CPed* other = Ped({0, 6, 0});
+    Frame();
+    aim_->SelectBestDirTossTarget();
+    EXPECT_EQ(aim_->GetDirTossTarget(), nullptr) << "holding no one, nothing is chosen";
+    peds_.grapple = held;
+    aim_->SelectBestDirTossTarget();
+    EXPECT_EQ(aim_->GetDirTossTarget(), other);
+    EXPECT_EQ(aim_->EvaluateTarget(held), TARGET_PED) << "the mark is taken off again";
+}
+
 }  // namespace

@@ -27,11 +27,13 @@ public:
     }
     bool IsProtected(const CEntity* e, const CEntity*) const override { return shielded.count(e) != 0; }
     bool LockOnInput(const CEntity* e, int pad) const override { return e == player && pad == 0 && lock; }
+    CEntity* GrappleTarget(const CEntity* e) const override { return e == player ? grapple : nullptr; }
 
     std::vector<CEntity*> peds;
     const CEntity* player = nullptr;
     std::set<const CEntity*> dead, attackers, shielded;
     bool lock = false;
+    CEntity* grapple = nullptr;
 };
 
 class Targeting : public query_fixture::QueryWorld {
