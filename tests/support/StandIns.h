@@ -557,10 +557,6 @@ inline void SetPathsFound(bool found) {
     s_floor.reset();
     if (found) s_floor = navtest::MakeWalkable(formats::GroundPatch("pathfloor", 8, 10.0f, true), CVector());
 }
-// The targeting system's best target, and whether its direction override
-// is on.
-inline void SetBestTarget(TargetingSystem& targeting, CEntity* target) { targeting.m_pInterimBestTarget = target; }
-inline bool TargetDirOverridden(const TargetingSystem& targeting) { return targeting.m_bTargetDirOverride; }
 // A door prop whose open-door collision model is in use.
 inline void SetDoorOpenCollision(CPropAnim& door, bool open) { door.m_bInterimUseSecondaryColModel = open; }
 // A rail of the given points, in order, laid along the prop.

@@ -37,6 +37,7 @@
 #include "game/flow/LoadingScreen.h"
 #include "game/flow/RenderGame.h"
 #include "game/flow/Settings.h"
+#include "game/flow/TargetingPedAnswers.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/SaveLocationRegistry.h"
@@ -55,6 +56,7 @@
 #include "game/script/ScriptManager.h"
 #include "game/visuals/Occlusion.h"
 #include "game/weapons/ProjectileInfo.h"
+#include "game/weapons/TargetingPeds.h"
 #include "game/weapons/WorldWeaponsImpl.h"
 
 namespace {
@@ -367,6 +369,7 @@ void InstallGameServices() {
     // doors and explosions.
     SetProjectileTable(&TheProjectileTable());
     SetWorldWeapons(&TheWorldWeapons());
+    SetTargetingPeds(&GameTargetingPeds());
     // Nothing answers for the yearbook yet: its stand-in comes back, and a
     // double installed before goes.
     SetYearbook(nullptr);

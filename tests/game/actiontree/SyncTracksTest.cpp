@@ -85,13 +85,13 @@ TEST_F(SyncTracks, TargetSyncPlacesThePartnerInThePedsFrame) {
 
 TEST_F(SyncTracks, TheOverrideResetClearsTheTargetingOverride) {
     TargetingSystem targeting;
-    targeting.SetTargetDirOverride(CVector(1.0f, 0.0f, 0.0f), true);
+    targeting.SetOverrideHeld(true);
     TargetingSystem* const own = ped->m_pTargetingSystem;
     ped->m_pTargetingSystem = &targeting;
     TargetOverrideResetTrack track;
     track.Reset();
     track.Begin(&context);
-    EXPECT_FALSE(standins::TargetDirOverridden(targeting));
+    EXPECT_FALSE(targeting.IsOverrideHeld());
     ped->m_pTargetingSystem = own;
 }
 
@@ -201,7 +201,7 @@ TEST_F(SyncTracks, TheFacingWindowTurnsTowardsTheTarget) {
     TargetingSystem targeting;
     CPed* foe = new CPed();
     foe->SetPosition(CVector(11.0f, 2.0f, 0.0f));  // due +x
-    standins::SetBestTarget(targeting, foe);
+    targeting.SetTarget(foe);
     TargetingSystem* const own = ped->m_pTargetingSystem;
     ped->m_pTargetingSystem = &targeting;
     TargetFaceTrack track;

@@ -66,7 +66,7 @@ TEST_F(SocialTracks, WishAndEmotionTracksActOnTheTargetOrTheBestTarget) {
 
     // Without a target ped the targeting system's best target is taken.
     TargetingSystem targeting;
-    standins::SetBestTarget(targeting, other);
+    targeting.SetTarget(other);
     me->m_pTargetingSystem = &targeting;
     wish->m_nAction = kSocialGreeting;
     EXPECT_TRUE(wish->Begin(ContextOf(me)));

@@ -102,7 +102,7 @@ bool PedResetTrack::Begin(ActionContext* context) {
     ped->m_fGravityFactor = 0.016f;
     if (!(ped->IsPlayer() && g_CameraManager.m_CurrentCameraType == CAMERA_FIRST_PERSON))
         ped->m_flags.Set(kResetDoNotRender, false);
-    if (TargetingSystem* targeting = ped->GetTargetingSystem()) targeting->m_bTargetDirOverride = false;
+    if (TargetingSystem* targeting = ped->GetTargetingSystem()) targeting->SetOverrideHeld(false);
     return false;
 }
 

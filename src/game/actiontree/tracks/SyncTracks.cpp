@@ -281,6 +281,6 @@ void TargetOverrideResetTrack::Reset() {
 bool TargetOverrideResetTrack::Begin(ActionContext* context) {
     CPed* ped = conditionpeds::Ped(context);
     if (TargetingSystem* targeting = ped != nullptr ? ped->GetTargetingSystem() : nullptr)
-        targeting->m_bTargetDirOverride = false;
+        targeting->SetOverrideHeld(false);
     return false;
 }

@@ -84,7 +84,7 @@ bool TargetFaceTrack::Begin(ActionContext* context) {
     m_bOverrideUsed = 0;
     CPed* ped = Ped();
     TargetingSystem* targeting = ped != nullptr ? ped->GetTargetingSystem() : nullptr;
-    if (targeting != nullptr && m_fRange != -1.0f) targeting->m_fRange = m_fRange;
+    if (targeting != nullptr && m_fRange != -1.0f) targeting->m_overrideRange = m_fRange;
     Update(0.000001f);
     return true;
 }
@@ -132,9 +132,8 @@ void TargetFaceTrack::GetTarget() {
     CPed* ped = Ped();
     TargetingSystem* targeting = ped->GetTargetingSystem();
     CEntity* chosen = nullptr;
-    // interim(game/weapons): no ped is put in directed-toss mode and the
-    // targeting system keeps no directed-toss target yet, so that target is
-    // never the one chosen.
+    // interim(game/peds): no ped is put in directed-toss mode yet, so the
+    // targeting system's directed-toss target is never the one chosen.
     const bool look = ped->IsPlayer() && Platform_GetUserInputState(UserInput::INPUT_C, 0) != 0.0f;
     if (look && targeting != nullptr) chosen = targeting->GetTarget();
     else if (!ped->IsPlayer() && ped->GetTarget() != nullptr) chosen = ped->GetTarget();
@@ -182,9 +181,9 @@ bool TargetFaceTrack::End() {
     if (ped == nullptr) return false;
     TargetingSystem* targeting = ped->GetTargetingSystem();
     if (m_bDropTargetAtEnd != 0) SetTarget(nullptr);
-    if (targeting != nullptr && m_fRange != -1.0f) targeting->m_fRange = -1.0f;
+    if (targeting != nullptr && m_fRange != -1.0f) targeting->m_overrideRange = -1.0f;
     if (m_bResetIntentionAtEnd != 0 && ped->GetMotionSpeed() < kResetIntentionSpeed) ped->ResetMotionIntentionDirection();
-    if (targeting != nullptr && m_bOverrideUsed != 0) targeting->m_bTargetDirOverride = m_OverrideAtEnd != 0;
+    if (targeting != nullptr && m_bOverrideUsed != 0) targeting->SetOverrideHeld(m_OverrideAtEnd != 0);
     if (m_bSpineTarget != 0) ped->m_SpineControl.SetTarget(nullptr);
     return true;
 }
