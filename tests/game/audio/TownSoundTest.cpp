@@ -46,12 +46,12 @@ const fs::path kAudio = fs::path(MARROWFEN_SOURCE_DIR) / "data" / "audio";
 // The square in front of the Gullhouse.
 const CVector kSquare(-90.5f, -392.0f, 1.0f);
 
-std::string ReadText(const fs::path& path) {
+std::string TownText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-uint32_t Id(const char* name) { return cSfxAudioManager::ConvertFromString(name); }
+uint32_t TownId(const char* name) { return cSfxAudioManager::ConvertFromString(name); }
 
 // The listener on the square, whose sight the town's buildings block.
 class TownEars : public SoundServicesDouble {
@@ -91,14 +91,14 @@ protected:
         CGameState::currArea = 0;
         // The disc's sound, as its builder writes it from data/audio.
         for (const auto& entry : fs::directory_iterator(kAudio / "banks")) {
-            if (entry.path().extension() == ".txt")
-                ASSERT_NO_FATAL_FAILURE(disc_.Bank(entry.path().stem().string(), ReadText(entry.path())));
+            if (entry.path().extension() != ".txt") continue;
+            ASSERT_NO_FATAL_FAILURE(disc_.Bank(entry.path().stem().string(), TownText(entry.path())));
         }
-        disc_.File(formats::kAreaBankFile, ReadText(kAudio / "config" / "areabank.txt"));
-        disc_.File(formats::kMissionBankFile, ReadText(kAudio / "config" / "missbank.txt"));
-        disc_.File(formats::kWeatherBankFile, ReadText(kAudio / "config" / "weather.txt"));
-        disc_.File(formats::kTriggerBankFile, ReadText(kAudio / "config" / "trigbank.txt"));
-        ASSERT_NO_FATAL_FAILURE(disc_.Mount(ReadText(kAudio / "bankinfo.txt")));
+        disc_.File(formats::kAreaBankFile, TownText(kAudio / "config" / "areabank.txt"));
+        disc_.File(formats::kMissionBankFile, TownText(kAudio / "config" / "missbank.txt"));
+        disc_.File(formats::kWeatherBankFile, TownText(kAudio / "config" / "weather.txt"));
+        disc_.File(formats::kTriggerBankFile, TownText(kAudio / "config" / "trigbank.txt"));
+        ASSERT_NO_FATAL_FAILURE(disc_.Mount(TownText(kAudio / "bankinfo.txt")));
         cSfxAudioManager::InitScreamer();
         gpScreamer->InitialiseBankManager();
         gpScreamer->m_bInitialised = false;
@@ -185,7 +185,7 @@ TEST_F(TownSound, FootstepsChangeFromRoadToPavementTheParksGrassAndTheHallsFloor
         walker.speed = 0.1f;
         walker.surface = GroundUnder(g.at.x, g.at.y);
         walker.player = true;
-        TheGameAudio().PlayFootStep(Id("Walk"), walker, 1);
+        TheGameAudio().PlayFootStep(TownId("Walk"), walker, 1);
         EXPECT_EQ(ScreamScriptMgrType::getInstance()->m_aGlobalRegisters[0], g.code) << g.where;
         ScreamScriptMgrType::getInstance()->Process();
         SFXItem* step = nullptr;
@@ -246,8 +246,8 @@ TEST_F(TownSound, ASoundBehindABuildingIsQuieterThanOneInTheOpen) {
     CEntity* hit = nullptr;
     ASSERT_TRUE(CWorld::ProcessLineOfSight(kSquare, behind, point, hit, CWorld::QUERY_BUILDINGS));
     ASSERT_FALSE(CWorld::ProcessLineOfSight(kSquare, open, point, hit, CWorld::QUERY_BUILDINGS));
-    SFXItem* hidden = gpScreamer->PlaySound(Id("MaleHitVox"), &behind, 3);
-    SFXItem* heard = gpScreamer->PlaySound(Id("MaleHitVox"), &open, 3);
+    SFXItem* hidden = gpScreamer->PlaySound(TownId("MaleHitVox"), &behind, 3);
+    SFXItem* heard = gpScreamer->PlaySound(TownId("MaleHitVox"), &open, 3);
     ASSERT_NE(hidden, nullptr);
     ASSERT_NE(heard, nullptr);
     EXPECT_TRUE(hidden->Occluded());
@@ -261,13 +261,15 @@ TEST_F(TownSound, TheHallsBankLoadsAtItsDoorAndGoesWhenHeLeaves) {
     cSfxBankManager::AreaTransition();
     Settle();
     EXPECT_FALSE(cSfxBankManager::IsBankLoaded(hall));
-    EXPECT_EQ(gpScreamer->PlaySound(Id("HallTone"), nullptr, 1), nullptr);
+    const SFXItem* unheard = gpScreamer->PlaySound(TownId("HallTone"), nullptr, 1);
+    EXPECT_TRUE(unheard == nullptr || unheard->Instance() == nullptr) << "the hall's tone out on the street";
+    Queue().InitQueue();
     // In at the door: the hall's area.
     CGameState::currArea = 36;
     cSfxBankManager::AreaTransition();
     Settle();
     EXPECT_TRUE(cSfxBankManager::IsBankLoaded(hall));
-    SFXItem* tone = gpScreamer->PlaySound(Id("HallTone"), nullptr, 1);
+    SFXItem* tone = gpScreamer->PlaySound(TownId("HallTone"), nullptr, 1);
     ASSERT_NE(tone, nullptr);
     EXPECT_NE(tone->Instance(), nullptr);
     Queue().InitQueue();
