@@ -48,10 +48,7 @@ class SoundFacade : public testing::Test {
 protected:
     void SetUp() override {
         CPools::Initialise();
-        AudioWii::InitHardware();
-        ScreamScriptMgrType::getInstance()->Reset();
-        cSfxBankManager::Reset();
-        ForgetSoundProblems();
+        FreshSoundEngine();
         CTimer::m_snTimeInMilliseconds = 10000;
         keepArea = CGameState::currArea;
         CGameState::currArea = 0;

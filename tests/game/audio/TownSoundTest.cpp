@@ -82,10 +82,7 @@ protected:
             buildings_.push_back(b);
         }
 
-        AudioWii::InitHardware();
-        ScreamScriptMgrType::getInstance()->Reset();
-        cSfxBankManager::Reset();
-        ForgetSoundProblems();
+        FreshSoundEngine();
         CTimer::m_snTimeInMilliseconds = 10000;
         keepArea_ = CGameState::currArea;
         CGameState::currArea = 0;
@@ -121,14 +118,6 @@ protected:
         for (int slot : slots_) CColStore::RemoveCol(slot);
         CColStore::Shutdown();
         CModelInfo::Initialise();
-    }
-    static void Settle() {
-        for (int i = 0; i < 50; ++i) {
-            cSfxBankManager::Service();
-            platform::DiscPump();
-            ScreamScriptMgrType::getInstance()->Process();
-            AudioWii::UpdateAudioDevice();
-        }
     }
     SFXQueue& Queue() { return *gpScreamer->m_pSfxQueue; }
     // The ground's surface under a point, as a walker's feet find it.
@@ -198,7 +187,7 @@ TEST_F(TownSound, FootstepsChangeFromRoadToPavementTheParksGrassAndTheHallsFloor
         EXPECT_GE(take, g.firstTake) << g.where;
         EXPECT_LE(take, g.lastTake) << g.where;
         Queue().InitQueue();
-        Settle();
+        SettleSound();
     }
 }
 
@@ -225,7 +214,7 @@ TEST_F(TownSound, APickupTheStoresChoicesBrokenGlassAndABumpAreHeard) {
         for (int i = 0; i < SFXQueue::kMaxItems; ++i) voiced += Queue().At(i) != nullptr && Queue().At(i)->Instance() != nullptr;
         EXPECT_EQ(voiced, 2) << c.what;
         Queue().InitQueue();
-        Settle();
+        SettleSound();
     }
     // A bump's grunt beside the listener, and a street light's glass.
     const CVector near(kSquare.x + 3.0f, kSquare.y, kSquare.z);
@@ -259,7 +248,7 @@ TEST_F(TownSound, TheHallsBankLoadsAtItsDoorAndGoesWhenHeLeaves) {
     const int hall = cSfxBankManager::GetBankIndex("AREA\\Hall.bnk");
     ASSERT_GE(hall, 0);
     cSfxBankManager::AreaTransition();
-    Settle();
+    SettleSound();
     EXPECT_FALSE(cSfxBankManager::IsBankLoaded(hall));
     const SFXItem* unheard = gpScreamer->PlaySound(TownId("HallTone"), nullptr, 1);
     EXPECT_TRUE(unheard == nullptr || unheard->Instance() == nullptr) << "the hall's tone out on the street";
@@ -267,7 +256,7 @@ TEST_F(TownSound, TheHallsBankLoadsAtItsDoorAndGoesWhenHeLeaves) {
     // In at the door: the hall's area.
     CGameState::currArea = 36;
     cSfxBankManager::AreaTransition();
-    Settle();
+    SettleSound();
     EXPECT_TRUE(cSfxBankManager::IsBankLoaded(hall));
     SFXItem* tone = gpScreamer->PlaySound(TownId("HallTone"), nullptr, 1);
     ASSERT_NE(tone, nullptr);
@@ -276,7 +265,7 @@ TEST_F(TownSound, TheHallsBankLoadsAtItsDoorAndGoesWhenHeLeaves) {
     // Out again: the street's area lets it go.
     CGameState::currArea = 0;
     cSfxBankManager::AreaTransition();
-    Settle();
+    SettleSound();
     EXPECT_EQ(cSfxBankManager::GetBankInfo(hall)->m_nRefCount, 0);
 }
 
