@@ -65,7 +65,10 @@ struct Scene {
         const std::vector<uint8_t> bytes = formats::BuildSoundBank(bank);
         std::ofstream(dir / "audio/WII/Bench.sea", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        std::ofstream(dir / "audio/config/bankinfo.txt") << "SND\\Bench.bnk\tSTATIC\n";
+        // Banks 0 and 1 of the list are the front end's and never loaded by
+        // hand, so the static bank the items play from comes third.
+        std::ofstream(dir / "audio/config/bankinfo.txt")
+            << "SND\\Front.bnk\tPLAIN\nSND\\Pause.bnk\tPLAIN\nSND\\Bench.bnk\tSTATIC\n";
         platform::DiscMount(dir.string());
         CFileMgr::Initialise();
         cSfxAudioManager::InitScreamer();
@@ -97,6 +100,10 @@ Scene& TheScene() {
 
 void BM_FacadeService(benchmark::State& state) {
     Scene& scene = TheScene();
+    if (gpScreamer->m_pSfxQueue->LiveCount() != kItems) {
+        state.SkipWithError("the sound items did not start (is the bench's bank loaded?)");
+        return;
+    }
     int frame = 0;
     for (auto _ : state) {
         scene.Move(++frame);

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "base/FileMgr.h"
+#include "game/audio/AudioWii.h"
+#include "game/audio/ScreamScriptMgr.h"
+#include "game/audio/SfxBankManager.h"
+#include "game/audio/SoundMessages.h"
 #include "host/Disc.h"
 #include "support/TempDir.h"
 #include "writers/formats/SoundBankWriter.h"
@@ -40,3 +44,23 @@ private:
     TempDir m_dir;
     std::string m_before;
 };
+
+// The sound engine as it starts: the kit up, no bank or cue held, no
+// problem said yet.
+inline void FreshSoundEngine() {
+    AudioWii::InitHardware();
+    ScreamScriptMgrType::getInstance()->Reset();
+    cSfxBankManager::Reset();
+    ForgetSoundProblems();
+}
+
+// Enough frames of the bank manager, the disc and the scripts for the loads
+// asked for to end.
+inline void SettleSound() {
+    for (int i = 0; i < 50; ++i) {
+        cSfxBankManager::Service();
+        platform::DiscPump();
+        ScreamScriptMgrType::getInstance()->Process();
+        AudioWii::UpdateAudioDevice();
+    }
+}

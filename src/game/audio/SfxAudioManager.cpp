@@ -130,7 +130,9 @@ void cSfxAudioManager::Service() {
     // interim(game/audio): the ambience, the streams, music, the emitters
     // and the car, bike and rat queues are not there yet; the vehicle and
     // rat checks name what they would add and remove.
+    HoldListenerAxes(true);
     if (m_pSfxQueue != nullptr) m_pSfxQueue->UpdateQueue();
+    HoldListenerAxes(false);
     // 12. Only while nothing covers the game.
     if (!m_bSoundPaused) {
         DoVehicleCheck();
@@ -185,7 +187,48 @@ void cSfxAudioManager::FrontEnd_DecVolume(int category) {
     if (v > 0) FrontEnd_SetVolume(category, v - 1);
 }
 
+namespace {
+
+CVector Flat(CVector v) {
+    v.z = 0.0f;
+    const float m = std::sqrt(v.x * v.x + v.y * v.y);
+    if (m > 0.0f) {
+        v.x /= m;
+        v.y /= m;
+    }
+    return v;
+}
+
+// Degrees of the flat direction d from the flat forward axis f, growing
+// towards the flat side axis s.
+int AzimuthOnFlatAxes(const CVector& d, const CVector& f, const CVector& s) {
+    const float c = f.x * d.x + f.y * d.y;
+    float angle = 0.0f;
+    if (c <= -1.0f) {
+        angle = 180.0f;
+    } else if (c < 1.0f) {
+        angle = 180.0f * std::acos(c) / 3.14159265358979f;
+    }
+    if (s.x * d.x + s.y * d.y < 0.0f) angle = 360.0f - angle;
+    if (angle >= 360.0f) angle = 0.0f;
+    return static_cast<int>(angle);
+}
+
+// The audio's focus, the camera's place and its flattened axes, taken once
+// while the frame's items are updated (none of them moves meanwhile).
+struct ListenerAxes {
+    bool held = false;
+    CVector focus;
+    CVector at;
+    CVector forward;
+    CVector side;
+};
+ListenerAxes s_Axes;
+
+}  // namespace
+
 CVector cSfxAudioManager::GetAudioFocusVector() {
+    if (s_Axes.held) return s_Axes.focus;
     CVector at;
     if ((gpScreamer == nullptr || gpScreamer->m_bFocusOnPlayer) && SoundServices().PlayerPosition(&at)) return at;
     return CameraService().Position();
@@ -199,6 +242,7 @@ float cSfxAudioManager::GetDistanceSquared(const CVector& p) {
 
 int cSfxAudioManager::GetAzimuth(const CVector* target, const CVector* from) {
     if (target == nullptr) return 0;
+    if (from == nullptr && s_Axes.held) return AzimuthOnFlatAxes(Flat(*target - s_Axes.at), s_Axes.forward, s_Axes.side);
     const CVector listener = from != nullptr ? *from : CameraService().Position();
     const CMatrix& m = CameraService().Matrix();
     const CVector forward = m.GetForward();
@@ -208,28 +252,18 @@ int cSfxAudioManager::GetAzimuth(const CVector* target, const CVector* from) {
 
 int cSfxAudioManager::GetAzimuth(const CVector* target, const CVector* from, const CVector* forward,
                                  const CVector* side) {
-    auto flat = [](CVector v) {
-        v.z = 0.0f;
-        const float m = std::sqrt(v.x * v.x + v.y * v.y);
-        if (m > 0.0f) {
-            v.x /= m;
-            v.y /= m;
-        }
-        return v;
-    };
-    const CVector d = flat(*target - *from);
-    const CVector f = flat(*forward);
-    const CVector s = flat(*side);
-    const float c = f.x * d.x + f.y * d.y;
-    float angle = 0.0f;
-    if (c <= -1.0f) {
-        angle = 180.0f;
-    } else if (c < 1.0f) {
-        angle = 180.0f * std::acos(c) / 3.14159265358979f;
-    }
-    if (s.x * d.x + s.y * d.y < 0.0f) angle = 360.0f - angle;
-    if (angle >= 360.0f) angle = 0.0f;
-    return static_cast<int>(angle);
+    return AzimuthOnFlatAxes(Flat(*target - *from), Flat(*forward), Flat(*side));
+}
+
+void cSfxAudioManager::HoldListenerAxes(bool hold) {
+    s_Axes.held = false;
+    if (!hold) return;
+    const CMatrix& m = CameraService().Matrix();
+    s_Axes.focus = GetAudioFocusVector();
+    s_Axes.at = CameraService().Position();
+    s_Axes.forward = Flat(m.GetForward());
+    s_Axes.side = Flat(CVector(-m.GetRight().x, -m.GetRight().y, -m.GetRight().z));
+    s_Axes.held = true;
 }
 
 int cSfxAudioManager::GetEmitterID(uint32_t id) {

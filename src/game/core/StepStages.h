@@ -1,6 +1,6 @@
 #pragma once
 // Where the game step's time goes, by stage (animation, peds, population,
-// camera, cutscene), measured with the machine's monotonic clock while a
+// camera, cutscene), and the sound's frame after it, measured with the machine's monotonic clock while a
 // frame-rate run asks for it. A stage's scope inside another's pauses the
 // outer one, so each stage counts its own time only and the stages never
 // count a nanosecond twice.
@@ -8,7 +8,7 @@
 
 class StepStages {
 public:
-    enum Stage : int { kAnimation = 0, kPeds, kPopulation, kCamera, kCutscene, kNumStages };
+    enum Stage : int { kAnimation = 0, kPeds, kPopulation, kCamera, kCutscene, kAudio, kNumStages };
 
     static void SetEnabled(bool on);
     static bool Enabled() { return ms_enabled; }

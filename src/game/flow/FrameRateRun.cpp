@@ -107,6 +107,7 @@ std::string FrameRateRun::Report(const Result& r) {
                   "frame time: game step %.1f%% (streaming %.1f%%), render lists %.1f%%, passes %.1f%%\n"
                   "game step stages: animation %.1f%%, peds %.1f%%, population %.1f%%, camera %.1f%%, "
                   "cutscene %.1f%%\n"
+                  "audio: the sound's frame %.1f%% of the frame\n"
                   "rasterizer: %d raster thread%s; the drawing thread %.1f%% of the frame in its calls (set-up, "
                   "its share of the filling, waits)%s\n"
                   "processors: %.2f of %d busy, %.2f ms of processor time a frame; ready threads waited %.2f ms a frame "
@@ -115,7 +116,7 @@ std::string FrameRateRun::Report(const Result& r) {
                   r.frames, r.seconds, fps, fps / kConsoleFps, kConsoleFps, Share(r.gameStepNs, frameNs),
                   Share(r.streamingNs, frameNs), Share(r.renderListNs, frameNs), Share(r.passNs, frameNs),
                   Share(r.animationNs, frameNs), Share(r.pedsNs, frameNs), Share(r.populationNs, frameNs),
-                  Share(r.cameraNs, frameNs), Share(r.cutsceneNs, frameNs), r.rasterThreads,
+                  Share(r.cameraNs, frameNs), Share(r.cutsceneNs, frameNs), Share(r.audioNs, frameNs), r.rasterThreads,
                   r.rasterThreads == 1 ? "" : "s", Share(r.rasterNs, frameNs), workerText,
                   frameNs > 0.0 ? r.processorNs / frameNs : 0.0, r.rasterThreads, r.processorNs * perFrameMs,
                   r.readyWaitNs * perFrameMs, double(r.peakResidentKiB) / 1024.0, r.bootSeconds);
@@ -193,6 +194,7 @@ void FrameRateRun::AfterFrame() {
     r.populationNs = double(StepStages::Nanoseconds(StepStages::kPopulation));
     r.cameraNs = double(StepStages::Nanoseconds(StepStages::kCamera));
     r.cutsceneNs = double(StepStages::Nanoseconds(StepStages::kCutscene));
+    r.audioNs = double(StepStages::Nanoseconds(StepStages::kAudio));
     r.peakResidentKiB = PeakResidentKiB();
     r.bootSeconds = s.bootSeconds;
     FrameProfile::SetEnabled(false);

@@ -42,6 +42,8 @@ public:
         double populationNs = 0.0;
         double cameraNs = 0.0;
         double cutsceneNs = 0.0;
+        // The sound's frame (the audio manager's service), after the step.
+        double audioNs = 0.0;
         int rasterThreads = 1;
         // Processor time of all the program's threads, and the time they
         // were ready to run but waited for a processor (the machine's other

@@ -9,6 +9,7 @@
 #include "game/anim/CutsceneMgr.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
+#include "game/core/StepStages.h"
 #include "engine/render/BlockedRendering.h"
 #include "game/flow/Credits.h"
 #include "game/flow/Game.h"
@@ -385,7 +386,10 @@ void RenderGame() {
     }
     gMainHeap.PopMemId();
 
-    if (gpScreamer != nullptr) gpScreamer->Service();
+    if (gpScreamer != nullptr) {
+        StepStages::Scope timing(StepStages::kAudio);
+        gpScreamer->Service();
+    }
     CObject::UpdateAll();
 
     if (!lock.holdGraphics("Main.cpp", 6200)) {

@@ -92,7 +92,16 @@ public:
     bool PlayerMovingTooFast() const override { return FindPlayerIsMovingTooFast(); }
     bool PlayerWears(const char* name) const override {
         const CClothingManager* clothes = CClothingManager::getInstance();
-        return clothes != nullptr && clothes->IsWearingOutfit(HashUCstring(name));
+        if (clothes == nullptr) return false;
+        const unsigned hash = HashUCstring(name);
+        if (clothes->IsWearingOutfit(hash)) return true;
+        for (const CClothingItem& item : clothes->currentItems)
+            if (item.nameHash == hash) return true;
+        return false;
+    }
+    bool PlayerHiding() const override {
+        const CPed* player = FindPlayerPed();
+        return player != nullptr && player->m_bInStealthProp;
     }
     bool SightBlocked(const CVector& from, const CVector& to) const override {
         CColPoint point;

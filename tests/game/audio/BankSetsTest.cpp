@@ -49,10 +49,7 @@ class BankSets : public testing::Test {
 protected:
     void SetUp() override {
         CPools::Initialise();
-        AudioWii::InitHardware();
-        ScreamScriptMgrType::getInstance()->Reset();
-        cSfxBankManager::Reset();
-        ForgetSoundProblems();
+        FreshSoundEngine();
         CTimer::m_snTimeInMilliseconds = 10000;
         keepArea = CGameState::currArea;
         for (const char* name : {"Static", "Hall", "Square", "Rain", "Snow", "Errand", "slingsht"})
@@ -79,14 +76,6 @@ protected:
         CGameState::currArea = keepArea;
     }
     static int Refs(int bank) { return cSfxBankManager::GetBankInfo(bank)->m_nRefCount; }
-    static void Settle() {
-        for (int i = 0; i < 50; ++i) {
-            cSfxBankManager::Service();
-            platform::DiscPump();
-            ScreamScriptMgrType::getInstance()->Process();
-            AudioWii::UpdateAudioDevice();
-        }
-    }
     static std::string Said(void (*load)(std::string_view, const char*), const std::string& text) {
         ForgetSoundProblems();
         testing::internal::CaptureStderr();
@@ -148,7 +137,7 @@ TEST_F(BankSets, MissionBanksLoadForTheMissionAndOnlyStaticBanksAreReleased) {
     EXPECT_NE(said.find("cfg.txt:4"), std::string::npos) << said;
     EXPECT_EQ(cSfxBankManager::MissionBankRecords(), 1);
     cSfxBankManager::LoadStaticBanks();
-    Settle();
+    SettleSound();
     EXPECT_EQ(Refs(2), 1);
     cSfxBankManager::LoadMissionBanks(3);
     EXPECT_EQ(Refs(7), 1);
@@ -204,7 +193,7 @@ TEST_F(BankSets, TriggerBanksLoadWhileTheListenerIsInsideAndGoWhenItLeaves) {
     world.tooFast = false;
     cSfxBankManager::CheckBankTriggers();
     EXPECT_EQ(Refs(4), 1);
-    Settle();
+    SettleSound();
     EXPECT_TRUE(cSfxBankManager::AreTriggerBanksLoaded(hash));
     CGameState::currArea = 36;  // an area change under way
     EXPECT_FALSE(cSfxBankManager::AreTriggerBanksLoaded(hash));

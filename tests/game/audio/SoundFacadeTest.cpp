@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Hash.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "formats/SurfaceTables.h"
@@ -24,6 +25,8 @@
 #include "game/audio/VolumeType.h"
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
+#include "game/flow/SoundServicesImpl.h"
+#include "game/peds/ClothingManager.h"
 #include "support/SoundDisc.h"
 #include "support/SoundServicesDouble.h"
 
@@ -45,10 +48,7 @@ class SoundFacade : public testing::Test {
 protected:
     void SetUp() override {
         CPools::Initialise();
-        AudioWii::InitHardware();
-        ScreamScriptMgrType::getInstance()->Reset();
-        cSfxBankManager::Reset();
-        ForgetSoundProblems();
+        FreshSoundEngine();
         CTimer::m_snTimeInMilliseconds = 10000;
         keepArea = CGameState::currArea;
         CGameState::currArea = 0;
@@ -429,6 +429,16 @@ TEST(Footsteps, LoudnessFollowsSpeedAndSocksSoftenThePlayer) {
     EXPECT_EQ(FootstepLevel(w, true), 30);
     w.dodgeballGame = true;
     EXPECT_EQ(FootstepLevel(w, false), 57);
+}
+
+// Socks are the feet item worn, not only an outfit of that name.
+TEST(Footsteps, SocksAreTheFeetItemWorn) {
+    CClothingManager* clothes = CClothingManager::getInstance();
+    const CClothingItem keep = clothes->currentItems[ClothingEnum::FEET];
+    clothes->currentItems[ClothingEnum::FEET].nameHash = HashUCstring("SP_Socks");
+    EXPECT_TRUE(TheSoundServices().PlayerWears("SP_Socks"));
+    EXPECT_FALSE(TheSoundServices().PlayerWears("SP_PJ_ft"));
+    clothes->currentItems[ClothingEnum::FEET] = keep;
 }
 
 TEST_F(SoundFacade, AFootstepWritesItsSurfaceToRegisterZeroAndPlaysAtTheWalker) {

@@ -29,6 +29,7 @@ TEST(FrameRateReport, GivesRateSpeedAndShares) {
     r.populationNs = 0.02e9;
     r.cameraNs = 0.01e9;
     r.cutsceneNs = 0.0;
+    r.audioNs = 0.03e9;
     const std::string text = FrameRateRun::Report(r);
     EXPECT_NE(text.find("600 frames in 2.000 s: 300.0 frames per second, 10.00 times the console's 30"),
               std::string::npos)
@@ -44,6 +45,7 @@ TEST(FrameRateReport, GivesRateSpeedAndShares) {
     EXPECT_NE(text.find("game step stages: animation 5.0%, peds 3.0%, population 1.0%, camera 0.5%, cutscene 0.0%"),
               std::string::npos)
         << text;
+    EXPECT_NE(text.find("audio: the sound's frame 1.5% of the frame\n"), std::string::npos) << text;
     EXPECT_NE(text.find("peak resident 1.5 MiB; start-up to the first drawn frame 1.250 s"), std::string::npos) << text;
     r.rasterThreads = 1;  // no workers: none reported
     EXPECT_EQ(FrameRateRun::Report(r).find("worker"), std::string::npos);

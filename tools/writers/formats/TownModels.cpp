@@ -22,10 +22,13 @@ const int kTownFurnitureCount = static_cast<int>(sizeof kTownFurniture / sizeof 
 namespace {
 
 // Surface kinds of the collision models.
-constexpr uint8_t kTarmac = 1;
+constexpr uint8_t kTarmac = kSurface_TARMAC;
+constexpr uint8_t kPavement = kSurface_PAVEMENT;
 constexpr uint8_t kGrass = kSurface_GRASS;
 constexpr uint8_t kConcrete = 4;
 constexpr uint8_t kWood = 16;
+// The rooms' boarded floors.
+constexpr uint8_t kBoards = kSurface_WOOD_SOLID;
 constexpr uint8_t kLampPost = 21;
 constexpr uint8_t kGarbageCan = 22;
 
@@ -88,6 +91,22 @@ Ground GroundAt(TownTileKind kind, float x, float y) {
         return x * x + y * y < 8.5f * 8.5f ? Ground::Water : Ground::Grass;
     }
     return Ground::Grass;
+}
+
+// The collision surface of a ground: the pond's water is walked round on
+// its grass.
+uint8_t GroundSurface(Ground g) {
+    switch (g) {
+    case Ground::Road:
+    case Ground::Asphalt:
+        return kTarmac;
+    case Ground::Paving:
+        return kPavement;
+    case Ground::Grass:
+    case Ground::Water:
+        return kGrass;
+    }
+    return kTarmac;
 }
 
 float GroundHeight(Ground g) {
@@ -163,9 +182,19 @@ TownModel Tile(TownTileKind kind) {
             }
         }
     }
-    ColModelDesc ground = GroundPatch(TownTileModel(kind), 5, 5.0f, false);
-    const uint8_t surface = kind == TownTileKind::Grass || kind == TownTileKind::Pond ? kGrass : kTarmac;
-    for (ColTriangleDesc& t : ground.triangles) t.surface = surface;
+    // The ground's surface by its cells, so that footsteps on the pavement
+    // beside a road sound as the pavement; the road's cells are 2.5 metres
+    // wide to follow its edge, the plain tiles' 5.
+    const bool mixed = kind == TownTileKind::Road || kind == TownTileKind::Crossing;
+    const int cells = mixed ? 10 : 5;
+    const float side = kTownTile / static_cast<float>(cells);
+    ColModelDesc ground = GroundPatch(TownTileModel(kind), cells, side, false);
+    for (size_t t = 0; t < ground.triangles.size(); ++t) {
+        const int c = static_cast<int>(t / 2);
+        const float cx = -half + (static_cast<float>(c % cells) + 0.5f) * side;
+        const float cy = -half + (static_cast<float>(c / cells) + 0.5f) * side;
+        ground.triangles[t].surface = GroundSurface(GroundAt(kind, cx, cy));
+    }
     AddColTree(ground, 4);
     return Finish(TownTileModel(kind), mesh, ground);
 }
@@ -359,7 +388,7 @@ TownModel Room(const std::string& name, const RoomShape& shape) {
                   {cx - 2.0f, 2.0f, 0.01f}, 1.0f, 1.0f);
     }
     ColModelDesc room = GroundPatch(name, 4, 5.0f, false);
-    for (ColTriangleDesc& t : room.triangles) t.surface = kWood;
+    for (ColTriangleDesc& t : room.triangles) t.surface = kBoards;
     AddColTree(room, 4);
     for (const auto& [a, b] : std::vector<std::pair<Vec3, Vec3>>{{{x0 - 0.5f, y0, 0}, {x0, y1, h}},
                                                                   {{x1, y0, 0}, {x1 + 0.5f, y1, h}},

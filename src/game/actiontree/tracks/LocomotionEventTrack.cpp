@@ -20,7 +20,9 @@
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectProxy.h"
 #include "game/effects/GameEffectMatchManager.h"
+#include "game/minigames/MiniGameSystem.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Bike.h"
 #include "game/world/SurfaceTable.h"
 #include "game/world/World.h"
 
@@ -196,10 +198,15 @@ void LocomotionEventTrack::Step(CPed* ped, const ActionTreeString& name, int vol
     walker.height = ped->GetPosition().z;
     walker.speed = ped->m_vecMoveSpeed.Magnitude();
     walker.surface = ped->m_nSurfaceTypeStandingOn;
+    // A rider's steps sound of the ground under his bike's rear wheel.
+    const CVehicle* vehicle = ped->m_pMyVehicle.Get();
+    if (vehicle != nullptr && vehicle->m_vehicleType == VEHICLE_TYPE_BIKE)
+        walker.surface = static_cast<const CBike*>(vehicle)->m_surfaceRecords[BIKE_WHEEL_REAR].m_current;
     walker.liquid = liquid;
     walker.dog = ped->IsDog();
     walker.player = ped == FindPlayerPed();
     walker.stealthMissionPed = ped->m_bStealthMissionPed;
+    walker.dodgeballGame = CMiniGameSystem::IsActive();
     (void)depth;
     GameAudio().PlayFootStep(sound, walker, volumeTable);
 }
