@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/Random.h"
 #include "base/Trace.h"
 #include "engine/render/device/RenderStates.h"
 #include "engine/render/scenegraph/Clump.h"
@@ -27,7 +28,10 @@ namespace {
 float RandomBetween(float low, float high) { return low + (high - low) * PropEffects().EffectRandomFloat(); }
 }  // namespace
 
+WeaponRandomSequenceKept::WeaponRandomSequenceKept() : m_nKeptRandomState(base::sRandomSeed) {}
+
 CWeapon::CWeapon() {
+    base::sRandomSeed = m_nKeptRandomState;
     m_pAnimInstance = &m_animObject;
     // Its animation runs even while it is off screen (a weapon in a hand
     // the camera does not see still swings).

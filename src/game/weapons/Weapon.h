@@ -40,7 +40,15 @@ public:
     virtual void FPRender() = 0;
 };
 
-class CWeapon : public CEntity {
+// The game's random sequence as it stood before a weapon's entity base was
+// made: every ped makes a weapon, and the base's seed draw would shift what
+// every later draw gives (the weapon never reads its seed).
+struct WeaponRandomSequenceKept {
+    WeaponRandomSequenceKept();
+    int32_t m_nKeptRandomState;
+};
+
+class CWeapon : private WeaponRandomSequenceKept, public CEntity {
 public:
     static constexpr int kMaxAttachedWeapons = 101;  // slots 0 to 100
     static constexpr int kMaxCallbacks = 10;
@@ -151,6 +159,10 @@ public:
     }
     // The model of the weapon, -1 none.
     int GetModelIndex() const { return m_nModelIndex; }
+    using CEntity::SetModelIndex;
+    // Only names the model held: no uses of its group are taken and no
+    // object is made (what is held is marked, not drawn).
+    void SetModelIndex(int model) { m_nModelIndex = static_cast<int16_t>(model); }
     const ObjectButes* GetButes() const { return m_butes; }
 
     // Ranges, -1 until the weapon's info sets them.

@@ -3,6 +3,7 @@
 // from the streamed model, and a strong hit knocks it off as a projectile.
 #include <gtest/gtest.h>
 
+#include "formats/AnimFiles.h"
 #include "formats/WeaponAccessoryTable.h"
 #include "game/anim/AnimationManager.h"
 #include "game/core/Pools.h"
@@ -14,25 +15,26 @@
 #include "game/weapons/WeaponAccessoryContainer.h"
 #include "game/weapons/WeaponAccessoryManager.h"
 #include "writers/formats/SampleKinds.h"
-#include "SampleDiscSetup.h"
+#include "StreetView.h"
 
 namespace {
 
-class SampleCarriedWeapons : public ::testing::Test {
+class SampleCarriedWeapons : public StreetView {
 protected:
     void SetUp() override {
-        CPools::Initialise();
-        ASSERT_NO_FATAL_FAILURE(sample_disc::Mount());
-        ASSERT_NO_FATAL_FAILURE(sample_disc::LoadLevelAndStream(&m_levelTextures));
+        // As start-up does: the animation model lists of the peds and the
+        // objects (the weapons among them) before the level names them.
+        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
+            StartAnimationModelLists();
+            RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kObjectModelList);
+        }));
         CProjectileInfo::Initialise();
     }
     void TearDown() override {
         CProjectileInfo::RemoveAllProjectiles();
         g_WeaponAccessoryManager.Reset();
-        sample_disc::RemoveStreamed(StreamIndex::kFirstCol);
-        sample_disc::Unmount(m_levelTextures);
+        StreetView::TearDown();
     }
-    CTexDictionary* m_levelTextures = nullptr;
 };
 
 TEST_F(SampleCarriedWeapons, TheTownsfolkCarryTheirSlingshotOnThePelvis) {
@@ -43,11 +45,12 @@ TEST_F(SampleCarriedWeapons, TheTownsfolkCarryTheirSlingshotOnThePelvis) {
     const int slingshot = CModelInfo::GetModelIndex(formats::kSampleSlingshot);
     ASSERT_NE(slingshot, -1);
     ASSERT_TRUE(sample_disc::UpdateUntilLoaded(slingshot, STREAMFLAGS_REQUIRED));
+    ASSERT_TRUE(sample_disc::UpdateUntilLoaded(formats::kSamplePrefectIndex, STREAMFLAGS_REQUIRED));
 
     CPed* prefect = new CPed(formats::kSamplePrefectIndex);
     ASSERT_NE(prefect, nullptr);
     CWeaponAccessoryContainer* carried = prefect->m_pWeaponAccessoryContainer;
-    ASSERT_EQ(carried->GetNumberOfAccessories(), 2) << "the held weapon and, out of winter, the sure pair";
+    ASSERT_EQ(carried->GetNumberOfWeaponAccessories(), 2) << "the held weapon and, out of winter, the sure pair";
     const int slot = carried->FindByWeaponType(slingshot);
     ASSERT_NE(slot, -1);
     CWeapon* weapon = carried->GetWeaponAccessory(slot);
@@ -61,7 +64,7 @@ TEST_F(SampleCarriedWeapons, TheTownsfolkCarryTheirSlingshotOnThePelvis) {
 
     carried->KnockWeaponAccessories(2.0f);
     EXPECT_EQ(carried->FindByWeaponType(slingshot), -1);
-    EXPECT_EQ(carried->GetNumberOfAccessories(), 1) << "only the held weapon is left";
+    EXPECT_EQ(carried->GetNumberOfWeaponAccessories(), 1) << "only the held weapon is left";
     EXPECT_EQ(CProjectileInfo::GetProjectileWeaponType(0), slingshot) << "it flies off";
     delete prefect;
 }
