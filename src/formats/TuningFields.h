@@ -493,7 +493,7 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, S32, m_nGiftType, 120, 0)                  \
     F(C, S32, m_nInventoryCategory, 124, 0)         \
     F(C, S32, m_nThrowable, 128, 0)                 \
-    F(C, S32, m_i132, 132, 1)                       \
+    F(C, S32, m_nIsDistance, 132, 1)                \
     F(C, S32, m_nDroppableByDeadPeds, 136, 0)       \
     F(C, F32, m_fHitPunishmentFactor, 140, 1.0f)    \
     F(C, F32, m_fShowPunishmentFactor, 144, 0.0f)   \

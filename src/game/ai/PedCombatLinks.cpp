@@ -2,6 +2,10 @@
 
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/peds/Ped.h"
+#include "game/physics/Projectile.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/tuning/ObjectButes.h"
+#include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponInventory.h"
 #include "game/weapons/WeaponInventoryItem.h"
@@ -15,9 +19,20 @@ void SetPedCombatLinks(PedCombatLinks* links) { sCombatLinks = links != nullptr 
 
 PedCombatLinks& CombatLinks() { return *sCombatLinks; }
 
-// interim(game/weapons): the weapon tuning (ranged marks, ammunition model,
-// blast radius) is not read yet; no model has any.
-bool PedCombatLinks::WeaponInfo(int, CombatWeaponInfo&) { return false; }
+bool PedCombatLinks::WeaponInfo(int model, CombatWeaponInfo& info) {
+    if (model < 0 || CModelInfo::GetModelInfo(model) == nullptr) return false;
+    ObjectButes* butes = CModelInfo::Butes(model);
+    if (butes == nullptr) return false;
+    butes->InitHidden();
+    info.ammoModel = butes->m_nWeaponModel;
+    // Thrown weapons are the ranged ones; a distance weapon among them is
+    // used as a gun rather than thrown.
+    info.ranged = butes->m_nThrowable != 0;
+    info.notForRanged = butes->m_nIsDistance != 0;
+    info.distance = butes->m_nIsDistance != 0;
+    info.blastRadius = butes->m_pProjectileButes != nullptr ? butes->m_pProjectileButes->m_fExplosionRadius : 0.0f;
+    return true;
+}
 
 int PedCombatLinks::WeaponInHand(const CPed& ped) {
     return ped.m_pWeapon != nullptr ? ped.m_pWeapon->GetModelIndex() : -1;
@@ -41,13 +56,24 @@ bool PedCombatLinks::InventoryModel(const CPed& ped, int index, int& model) {
     return false;
 }
 
-// interim(game/weapons): the action tree has no weapon to draw yet; the
-// choice is dropped.
+// interim(game/actiontree): the action tree's weapon-draw request is not
+// built yet; the choice is dropped.
 void PedCombatLinks::SetWeaponToDraw(CPed&, int) {}
 
-// interim(game/weapons): no projectile is kept in the table yet, so every
-// slot is empty.
-bool PedCombatLinks::Projectile(int, CombatProjectile&) { return false; }
+bool PedCombatLinks::Projectile(int slot, CombatProjectile& out) {
+    const CProjectileInfo* info = CProjectileInfo::GetProjectileInfo(slot);
+    const CProjectile* projectile = CProjectileInfo::GetProjectile(slot);
+    if (info == nullptr || !info->m_bActive || projectile == nullptr) return false;
+    out.active = true;
+    out.thrower = info->m_pOwner.Get();
+    out.position = projectile->GetPosition();
+    out.velocity = projectile->GetMoveSpeed();
+    out.blastRadius = info->m_pButes != nullptr ? info->m_pButes->m_fExplosionRadius : 0.0f;
+    // interim(game/weapons): no projectile tuning field is known yet for
+    // whether it may be dodged, its fuse or its grenade marks; none is
+    // dodged and none counts as a grenade.
+    return true;
+}
 
 bool PedCombatLinks::IgnoresAttackCones(const CPed& ped) { return ped.m_PedFlags.Get(kPedFlagIgnoreAttackCone); }
 bool PedCombatLinks::IgnoresAttacks(const CPed& ped) { return ped.m_PedFlags.Get(kPedFlagIgnoreAttacks); }

@@ -22,8 +22,11 @@
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/tuning/PedButes.h"
 #include "game/weapons/TargetingSystem.h"
+#include "game/weapons/Weapon.h"
 
 namespace {
 
@@ -153,9 +156,13 @@ bool PedTarget::CanSelectTarget2(const CEntity* entity, TargetRuleEnum rule, boo
     if (ObjectivePeds().IsNISRunning() && ped.CanBeDeleted()) return false;
     if (player) {
         if (links.IsPlayerJumping(ped)) return false;
-        // interim(game/weapons): weapon tuning names no use from a vehicle
-        // yet; a ranged weapon is enough.
-        if (ped.IsInVehicle() && !links.HasRangedWeaponEquipped(ped)) return false;
+        if (ped.IsInVehicle()) {
+            if (!links.HasRangedWeaponEquipped(ped)) return false;
+            const int held = ped.m_pWeapon != nullptr ? ped.m_pWeapon->GetModelIndex() : -1;
+            const ObjectButes* butes = held >= 0 && CModelInfo::GetModelInfo(held) != nullptr ? CModelInfo::Butes(held)
+                                                                                             : nullptr;
+            if (butes == nullptr || butes->m_nUsableOnBike == 0) return false;
+        }
     }
     if (entity == nullptr || entity == &ped) return false;
     const CPed* candidate = TargetAsPed(entity);

@@ -3,6 +3,7 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PedFlags.h"
 #include "game/peds/PlayerPed.h"
+#include "game/weapons/Weapon.h"
 
 namespace {
 PedTargetLinks sBuiltInTargetLinks;
@@ -13,7 +14,12 @@ bool PedTargetLinks::IsInsideTether(CPed& ped, const CVector& point, float margi
     return ped.m_PedTether.IsInsideTether(point, margin);
 }
 bool PedTargetLinks::HasRangedWeaponEquipped(CPed& ped) { return ped.m_PedCombat.HasRangedWeaponEquipped(); }
-float PedTargetLinks::DistanceWeaponRange(CPed&) { return 0.0f; }
+float PedTargetLinks::DistanceWeaponRange(CPed& ped) {
+    const CWeapon* weapon = ped.m_pWeapon;
+    if (weapon == nullptr || weapon->GetModelIndex() == -1 || weapon->GetIsDistance() == 0.0f) return 0.0f;
+    // -1 until the weapon's info track has set it.
+    return weapon->GetRange() > 0.0f ? weapon->GetRange() : 0.0f;
+}
 bool PedTargetLinks::IsPlayerJumping(CPed& player) {
     return player.IsJumping() || player.m_PedFlags.Get(kPedFlagInAir);
 }

@@ -13,8 +13,8 @@ public:
     virtual bool IsInsideTether(CPed& ped, const CVector& point, float margin);
     // A distance weapon with ammunition in hand.
     virtual bool HasRangedWeaponEquipped(CPed& ped);
-    // The range of the ped's equipped distance weapon (0 without one).
-    // interim(game/weapons): weapons keep no range yet; 0 for every ped.
+    // The range of the ped's equipped distance weapon (0 without one, or
+    // before its info has set one).
     virtual float DistanceWeaponRange(CPed& ped);
     // In a jump, or off the ground in the air.
     virtual bool IsPlayerJumping(CPed& player);

@@ -30,7 +30,9 @@
 #include "game/peds/PedEnums.h"
 #include "game/peds/PedStatsManager.h"
 #include "game/peds/Population.h"
+#include "game/streaming/ModelInfo.h"
 #include "game/streaming/PedModelInfo.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/peds/SpawnerTypes.h"
 #include "game/weapons/TargetingSystem.h"
@@ -266,15 +268,21 @@ void CPed::HandOutStatWeapons(bool noGiftWeapon) {
     int model = -1, rounds = 0;
     if (drawn && GetRandomWeaponFromStats(model, rounds)) {
         inventory->Add(model, 1, false, false);
-        // interim(game/weapons): the weapon tuning is not read yet: no
-        // weapon is taken in hand by a ped that cannot be deleted, its
-        // hidden state is not set up, and no weapon names an ammunition
-        // model, so further rounds come as more of the weapon.
+        // interim(game/weapons): no object tuning field is known yet that
+        // makes a ped that cannot be deleted take the weapon in hand (the
+        // action tree's current weapon), so none does.
+        ObjectButes* butes = CModelInfo::Butes(model);
+        if (butes != nullptr) butes->InitHidden();
         if (rounds == -1) {
             rounds = 1;
             m_PedFlags.Set(kPedFlagUnlimitedStatWeapon, true);
         }
-        if (rounds >= 2) inventory->Add(model, rounds - 1, false, false);
+        const int ammunition = butes != nullptr ? butes->m_nWeaponModel : -1;
+        if (ammunition < 0) {
+            if (rounds >= 2) inventory->Add(model, rounds - 1, false, false);
+        } else {
+            inventory->Add(ammunition, rounds, false, false);
+        }
     }
     // In the rain an ordinary townsperson may carry an umbrella.
     // interim(game/visuals): the weather keeps no precipitation state yet,

@@ -14,6 +14,7 @@
 #include "game/collision/Collision.h"
 #include "game/core/CameraService.h"
 #include "game/core/MinigameService.h"
+#include "game/core/ModelIndices.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 #include "game/physics/Object.h"
@@ -21,6 +22,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/weapons/Doors.h"
 #include "game/weapons/ProjectileInfo.h"
+#include "game/weapons/Weapon.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 
@@ -180,11 +182,12 @@ void CPed::ProcessPedCollision(bool force, bool move) {
     if (player) {
         Doors::TurnCollisionOnForPlayer(true);
         bool combat = false;
-        // interim(game/weapons): no ped holds a weapon yet, so holding the
-        // lid never calls for the combat sphere.
+        const int held = m_pWeapon != nullptr ? m_pWeapon->GetModelIndex() : -1;
+        const bool holdsLid = held >= 0 && held == MI_WEAPON_LID;
         if (m_PedFlags.Get(kPedFlagCombatSphereForced) ||
             (!gSuppressPlayerCombatSphere &&
-             (CTimer::m_snTimeInMilliseconds - m_PedMemory.m_nLastAttackTime < 4000u || (GetHitRecord() != nullptr && GetHitRecord()->WasHit(4.0f))))) {
+             (CTimer::m_snTimeInMilliseconds - m_PedMemory.m_nLastAttackTime < 4000u ||
+              (GetHitRecord() != nullptr && GetHitRecord()->WasHit(4.0f)) || holdsLid))) {
             float s = m_vecMoveSpeed.Magnitude() / 0.15f;
             if (s < 0.0f) s = 0.0f;
             if (s > 0.7f) s = 1.0f;

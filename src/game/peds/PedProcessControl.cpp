@@ -25,6 +25,7 @@
 #include "game/peds/PedActionTree.h"
 #include "game/tuning/PedButes.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/weapons/Weapon.h"
 #include "game/world/ColStore.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
@@ -55,8 +56,7 @@ constexpr float kWeaponBankRange = 10.0f;
 // Uniform in [0, 1).
 float PedUnitRandom() { return static_cast<float>(base::Random() - 1) / 2147483646.0f; }
 
-// interim(game/weapons): no ped holds a weapon yet, so none is equipped.
-int EquippedWeaponModel(const CPed&) { return -1; }
+int EquippedWeaponModel(const CPed& ped) { return ped.m_pWeapon != nullptr ? ped.m_pWeapon->GetModelIndex() : -1; }
 
 bool IsRangedWeapon(int model) {
     for (int ranged : {MI_WEAPON_SLINGSHOT, MI_SUPERSLINGSHOT, MI_WEAPON_CHERRYBOMB, MI_WEAPON_DETONATOR,

@@ -202,8 +202,6 @@ void CPed::UpdateAnim() {
 void CPed::UpdateAnimPreRender() {
     CEntity::UpdateAnimPreRender();
     if (m_pAnimInstance == nullptr) return;
-    // The held weapon's matrix follows once weapons have objects of their
-    // own (CWeapon::GetObject).
     if (!m_bMotionControllerAdjusting || !m_bDrivenLocomotion || m_pPedActionTree == nullptr) return;
     AnimationCycleInfo& cycle = m_pPedActionTree->m_CycleInfo;
     CVector d = GetPosition() - m_vecPushTarget;
@@ -269,6 +267,7 @@ void CPed::PreRender() {
 
     if (weapon != nullptr) weapon->PreRender();
     if (m_pAccessoryContainer != nullptr) m_pAccessoryContainer->PreRenderAll();
+    if (m_pWeaponAccessoryContainer != nullptr) m_pWeaponAccessoryContainer->PreRenderAll();
 
     const int weaponModel = PedRenderWeaponModel(*this);
     const bool riding = m_PedFlags.Get(kPedFlagSkateboarding) || (weaponModel >= 0 && weaponModel == MI_WEAPON_SKATEBOARD);
@@ -340,15 +339,16 @@ void CPed::Render() {
     if (!m_bUseMotionBlur) {
         if (!PedRenderFirstPersonRider(*this)) {
             if (m_pAccessoryContainer != nullptr) m_pAccessoryContainer->SetAllAlpha(m_nAttachmentAlpha);
+            if (m_pWeaponAccessoryContainer != nullptr) m_pWeaponAccessoryContainer->SetAllAlpha(m_nAttachmentAlpha);
             if (weapon != nullptr && weapon->m_nModelIndex >= 0) {
                 CQvlLights::SetPropsAmbientColors(1.0f);
                 weapon->Render();
                 CQvlLights::SetPedsAmbientColors(1.0f);
             }
-            if (m_pAccessoryContainer != nullptr) {
-                m_pAccessoryContainer->RenderAll();
-                m_pAccessoryContainer->SetAllAlpha(255);
-            }
+            if (m_pAccessoryContainer != nullptr) m_pAccessoryContainer->RenderAll();
+            if (m_pWeaponAccessoryContainer != nullptr) m_pWeaponAccessoryContainer->RenderAll();
+            if (m_pAccessoryContainer != nullptr) m_pAccessoryContainer->SetAllAlpha(255);
+            if (m_pWeaponAccessoryContainer != nullptr) m_pWeaponAccessoryContainer->SetAllAlpha(255);
         }
         if (vehicle != nullptr) PedRenderSetLodSquared(75.0f * 75.0f);
         CQvlLights::LightsUpload(7);

@@ -212,8 +212,8 @@ bool CPed::GetRandomWeaponFromStats(int& model, int& value) const {
     if (total == 0) return false;
     const int64_t r = (static_cast<int64_t>(base::Random()) * total) >> 31;
     int64_t running = 0;
-    // interim(game/weapons): no weapon tuning marks weapons kept out of the
-    // school's halls yet, so none is passed over there.
+    // interim(game/weapons): no object tuning field is known yet that marks
+    // weapons kept out of the school's halls, so none is passed over there.
     for (int i = 0; i < n; ++i) {
         running += weapons[i].weight;
         if (running >= r) {

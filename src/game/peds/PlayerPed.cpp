@@ -335,13 +335,13 @@ void CPlayerPed::ClearPlayerWeaponsOnBusted() {
             m_pWeaponInventory->Remove(model, 1000);
         }
         if (m_pWeapon != nullptr && m_pWeapon->GetModelIndex() == model) {
+            // Shutting down leaves the weapon empty (model -1).
             ShutDownCurrentWeapon();
             // The weapon's tree stood in for the ped's own: give it back.
             if (m_pPedActionTree != nullptr && m_pPedActionTree->m_ActionContext.m_bRootOverridden) {
                 m_pPedActionTree->m_ActionContext.SetOpeningBranchRoot(m_pPedActionTree->GetActionTreeRoot());
                 m_pPedActionTree->m_ActionContext.m_bRootOverridden = false;
             }
-            m_pWeapon->SetModelIndex(-1);
         }
         if (HudService().CurrentHudWeapon() == model) HudService().ClearHudWeapon();
     }

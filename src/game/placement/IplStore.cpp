@@ -14,6 +14,7 @@
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
 #include "game/streaming/Streaming.h"
+#include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/Building.h"
 #include "game/world/Dummy.h"
@@ -371,10 +372,22 @@ void CIplStoreI::RemoveIpl(int slot) {
     RemoveRange(CPools::ms_pPropAnimPool, def->propRange, slot, [](CPropAnim* prop) {
         if (prop->m_pTrigger != nullptr && prop->m_pTrigger->m_pProp == prop) prop->m_pTrigger->m_pProp = nullptr;
     });
-    // interim(game/weapons): placed projectiles have no projectile records
-    // yet (none is added from a placement file); any of the slot's goes from
-    // the world directly.
-    RemoveRange(CPools::ms_pProjectilePool, def->projectileRange, slot, nothing);
+    // Placed projectiles go through their records; one without a record
+    // (the table was full when it was placed) goes from the world directly.
+    if (CPools::ms_pProjectilePool != nullptr) {
+        auto* pool = CPools::ms_pProjectilePool;
+        for (int i = def->projectileRange[0]; i <= def->projectileRange[1] && i < pool->GetSize(); ++i) {
+            CProjectile* projectile = pool->GetSlot(i);
+            if (projectile == nullptr || projectile->m_nIplIndex != slot) continue;
+            const int record = projectile->GetProjectileInfoIndex();
+            if (record >= 0 && CProjectileInfo::GetProjectile(record) == projectile) {
+                CProjectileInfo::RemoveProjectile(record, false);
+            } else {
+                CWorld::Remove(projectile);
+                delete projectile;
+            }
+        }
+    }
     const auto s = static_cast<int8_t>(slot);
     g_TriggerManager.Remove(s);
     g_PointListManager.Remove(s);

@@ -5,6 +5,7 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "game/anim/AnimationManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/collision/ColModel.h"
 #include "game/core/AiStimuli.h"
@@ -23,6 +24,22 @@
 #include "game/world/World.h"
 
 namespace {
+
+// A projectile with a skeleton of its own plays its launch or landing
+// animation (the second of each pair for the alternative fire).
+void SetupProjectileAnim(CEntity* entity, const ProjectileButes& butes, bool altFire, bool launch) {
+    AM_RenObj* object = entity != nullptr ? entity->m_pAnimInstance : nullptr;
+    if (object == nullptr || object->m_pModel == nullptr || object->m_pModel->m_pHierarchy == nullptr) return;
+    const uint32_t name = launch ? (altFire ? butes.m_nLaunchAnimAlt : butes.m_nLaunchAnim).GetValue()
+                                 : (altFire ? butes.m_nLandingAnimAlt : butes.m_nLandingAnim).GetValue();
+    if (name == 0) return;
+    // The lookup only reads the hierarchy.
+    auto* hierarchy = const_cast<AM_Hierarchy*>(object->m_pModel->m_pHierarchy);
+    unsigned int index = 0;
+    if (hierarchy->GetAnimation(name, nullptr, &index) == nullptr) return;
+    RV_AnimationManager::gAnimationManager.PlayAnimExclusive(object, static_cast<int>(index), object->GetAnimNewTrack(0),
+                                                             0, 1.0f, -1.0f);
+}
 constexpr float kSame = 0.00001f;
 constexpr int kStimulusLaunch = 0;
 constexpr int kStimulusPropertyDamage = 2;
@@ -276,8 +293,7 @@ CProjectile* CProjectileInfo::AddProjectile(CEntity* owner, int weaponType, CVec
                                               butes->m_nLaunchSoundVolume, false);
         projectile->m_flightSound.Set(item);
     }
-    // interim(game/weapons): launch and landing animations of a projectile's
-    // own animated model are not played yet.
+    SetupProjectileAnim(projectile, *b, altFire, true);
     MARROWFEN_TRACE("CProjectileInfo::AddProjectile", weaponType, slot);
     return projectile;
 }
@@ -318,6 +334,7 @@ CEntity* CProjectileInfo::AddProjectileFromIpl(int model, const CVector& positio
     info.m_pButes = const_cast<ProjectileButes*>(butes);
     info.m_nMotionBlurId = -1;
     info.m_effect.SetLocation(position, false);
+    SetupProjectileAnim(projectile, *butes, false, true);
     return projectile;
 }
 
@@ -443,6 +460,7 @@ void CProjectileInfo::CollideProjectile(CEntity* entity, CEntity* other, CColPoi
     }
     if (!info->m_bLanded && point != nullptr && point->m_normal.z > kGroundNormalZ) {
         info->m_bLanded = true;
+        SetupProjectileAnim(projectile, b, info->m_bAltFire, false);
         MARROWFEN_TRACE("CProjectileInfo::Landed", slot);
     }
 }

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/Random.h"
 #include "base/Trace.h"
+#include "engine/render/device/RenderStates.h"
+#include "engine/render/scenegraph/Clump.h"
+#include "engine/render/scenegraph/QvlLights.h"
+#include "game/anim/AnimationManager.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/PropEffects.h"
 #include "game/physics/Projectile.h"
@@ -14,6 +19,7 @@
 #include "game/weapons/Explosion.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/WeaponModels.h"
+#include "game/world/EntityLighting.h"
 
 std::vector<WeaponCallbackTrack*> CWeapon::m_WeaponsCallback;
 
@@ -22,9 +28,22 @@ namespace {
 float RandomBetween(float low, float high) { return low + (high - low) * PropEffects().EffectRandomFloat(); }
 }  // namespace
 
-CWeapon::CWeapon() { SetScale(CVector(1.0f, 1.0f, 1.0f)); }
+WeaponRandomSequenceKept::WeaponRandomSequenceKept() : m_nKeptRandomState(base::sRandomSeed) {}
 
-CWeapon::~CWeapon() { Shutdown(); }
+CWeapon::CWeapon() {
+    base::sRandomSeed = m_nKeptRandomState;
+    m_pAnimInstance = &m_animObject;
+    // Its animation runs even while it is off screen (a weapon in a hand
+    // the camera does not see still swings).
+    m_flags.Set(EF_ALWAYS_ANIMATE, true);
+    SetScale(CVector(1.0f, 1.0f, 1.0f));
+}
+
+CWeapon::~CWeapon() {
+    Shutdown();
+    DeleteQvlObject();
+    m_pAnimInstance = nullptr;
+}
 
 void CWeapon::Initialise(int model, unsigned hitCount) {
     if (model != -1) {
@@ -40,10 +59,10 @@ void CWeapon::Initialise(int model, unsigned hitCount) {
     m_minRange = -1.0f;
     m_ammoModel = model;
     m_lifeStartTime = 0;
-    m_flags.Clear();
+    m_weaponFlags.Clear();
     m_hitCount = hitCount;
     m_butes = model != -1 ? CModelInfo::Butes(model) : ObjectButes::s_pObjectButes;
-    m_nModelIndex = model;
+    CreateModel(model);
     MARROWFEN_TRACE("CWeapon::Initialise", model, static_cast<int>(hitCount));
 }
 
@@ -56,9 +75,9 @@ void CWeapon::Shutdown() {
 void CWeapon::CleanupInternalState(bool nextLevel) {
     const int oldModel = m_nModelIndex;
     const ObjectButes* oldButes = m_butes;
+    RemoveAllWeaponFX();
     RemoveAllWeaponAttachments();
-    Detach();
-    m_nModelIndex = -1;
+    DestroyModel();
     if (oldModel == -1) return;
     if (nextLevel && oldButes != nullptr && oldButes->m_nNextDamageLevel.GetValue() != 0) {
         const int next = CModelInfo::GetModelIndexGivenNameHash(oldButes->m_nNextDamageLevel.GetValue(),
@@ -68,6 +87,22 @@ void CWeapon::CleanupInternalState(bool nextLevel) {
         Initialise(next, 0);
     }
     ModifyRefCountForWeapon(oldModel, true);
+}
+
+void CWeapon::CreateModel(int model) {
+    if (m_pQvlObject != nullptr) DestroyModel();
+    if (model == -1) {
+        m_nModelIndex = -1;
+        return;
+    }
+    SetModelIndex(static_cast<unsigned int>(model), true);
+}
+
+void CWeapon::DestroyModel() {
+    Detach();
+    if (m_pQvlObject != nullptr && m_nModelIndex != -1) SetModelIndex(static_cast<unsigned int>(-1), true);
+    // A model whose object never came (not drawn here) is forgotten too.
+    m_nModelIndex = -1;
 }
 
 bool CWeapon::HasNextDamageLevel() const { return m_butes != nullptr && m_butes->m_nNextDamageLevel.GetValue() != 0; }
@@ -85,6 +120,12 @@ void CWeapon::SetInfo(float maxRange, float minRange, int ammoModel) {
     m_ammoModel = ammoModel;
 }
 
+bool CWeapon::IsRanged() const { return m_butes != nullptr && m_butes->m_nIsDistance != 0; }
+
+float CWeapon::GetIsDistance() const {
+    return m_butes != nullptr ? static_cast<float>(m_butes->m_nIsDistance) : 0.0f;
+}
+
 void CWeapon::SetAttachInfo(AM_RenObj* parent, int parentSocket, int weaponSocket) {
     Detach();
     m_parent = parent;
@@ -93,12 +134,28 @@ void CWeapon::SetAttachInfo(AM_RenObj* parent, int parentSocket, int weaponSocke
 }
 
 void CWeapon::Attach() {
-    if (m_bAttached || m_nModelIndex == -1 || m_parentSocket == -1 || m_parent == nullptr) return;
-    m_bAttached = true;
+    if (m_attachment != nullptr || m_pQvlObject == nullptr || m_parentSocket == -1 || m_parent == nullptr) return;
+    AM_Model* own = m_animObject.m_pModel;
+    const AM_Socket* ownSocket =
+        m_weaponSocket != -1 && own != nullptr && own->m_numSockets > m_weaponSocket ? own->GetSocketAt(m_weaponSocket)
+                                                                                      : nullptr;
+    AM_Attachment* handle = nullptr;
+    if (own != nullptr) {
+        RV_AnimationManager::gAnimationManager.AddAttachment(m_parent, static_cast<unsigned int>(m_parentSocket), nullptr,
+                                                             &handle, ownSocket, &m_animObject, nullptr);
+    } else if (m_pQvlObject->m_type == NRTYPE_CLUMP) {
+        // A plain model: its render frame rides on the socket.
+        RV_AnimationManager::gAnimationManager.AddAttachment(m_parent, static_cast<unsigned int>(m_parentSocket),
+                                                             static_cast<CClump*>(m_pQvlObject)->GetFrame(), &handle,
+                                                             nullptr, nullptr, nullptr);
+    }
+    m_attachment = handle;
 }
 
 void CWeapon::Detach() {
-    if (m_parent != nullptr && m_bAttached) m_bAttached = false;
+    if (m_parent == nullptr || m_attachment == nullptr) return;
+    RV_AnimationManager::gAnimationManager.RemoveAttachment(m_parent, m_attachment);
+    m_attachment = nullptr;
 }
 
 CWeapon* CWeapon::GetAttachedWeapon(int i) {
@@ -112,7 +169,7 @@ void CWeapon::WeaponAttach(CWeapon* weapon, int i, int parentSocket, int weaponS
     // there is nowhere to keep it.
     if (i < 0 || i >= static_cast<int>(m_attachedWeapons.size()) || weapon == nullptr) return;
     m_attachedWeapons[static_cast<size_t>(i)] = weapon;
-    weapon->SetAttachInfo(nullptr, parentSocket, weaponSocket);
+    weapon->SetAttachInfo(&m_animObject, parentSocket, weaponSocket);
     weapon->Attach();
 }
 
@@ -134,7 +191,96 @@ void CWeapon::RemoveAllWeaponAttachments() {
     std::vector<CWeapon*>().swap(m_attachedWeapons);
 }
 
-void CWeapon::SetScale(const CVector& scale) { m_scale = scale; }
+void CWeapon::SetAllAttachedAlpha(int alpha) {
+    for (CWeapon* weapon : m_attachedWeapons) {
+        if (weapon != nullptr) weapon->SetQvlObjectAlpha(alpha);
+    }
+}
+
+void CWeapon::SetScale(const CVector& scale) {
+    m_scale = scale;
+    if (scale.x == 1.0f && scale.y == 1.0f && scale.z == 1.0f) {
+        m_animObject.m_pPostAnimCallback = nullptr;
+        m_animObject.m_pUserData = nullptr;
+    } else {
+        m_animObject.m_pPostAnimCallback = &ScaleStackCB;
+        m_animObject.m_pUserData = this;
+    }
+}
+
+void CWeapon::ScaleStackCB(AM_RenObj* object, void* user) {
+    const auto* weapon = static_cast<const CWeapon*>(user);
+    if (object == nullptr || weapon == nullptr) return;
+    const CVector& s = weapon->m_scale;
+    const int joints = object->GetNumJoints();
+    CMatrix* root = object->EditJointMatrix(0);
+    if (root == nullptr) return;
+    const CVector p0 = root->pos;
+    for (int j = 0; j < joints; ++j) {
+        CMatrix* m = object->EditJointMatrix(j);
+        if (m == nullptr) continue;
+        m->right *= s.x;
+        m->forward *= s.y;
+        m->up *= s.z;
+        // The skeleton stretches about its root joint.
+        if (j > 0) {
+            const CVector d = m->pos - p0;
+            m->pos = p0 + CVector(d.x * s.x, d.y * s.y, d.z * s.z);
+        }
+    }
+}
+
+CVector CWeapon::GetWorldPosition() const {
+    if (const CMatrix* joint = m_animObject.GetJointMatrix(0)) return joint->pos;
+    if (m_pQvlObject != nullptr && m_pQvlObject->m_type == NRTYPE_CLUMP) {
+        if (CFrame* frame = static_cast<CClump*>(m_pQvlObject)->GetFrame()) return frame->GetLTM().pos;
+    }
+    return GetPosition();
+}
+
+void CWeapon::PreRender() {
+    if (m_pQvlObject == nullptr) return;
+    CEntity::PreRender();
+    for (CWeapon* weapon : m_attachedWeapons) {
+        if (weapon != nullptr) weapon->PreRender();
+    }
+}
+
+void CWeapon::Render() {
+    if (m_pQvlObject == nullptr) return;
+    CQvlLights::LightsUpload(7);
+    CEntity::Render();
+    for (CWeapon* weapon : m_attachedWeapons) {
+        if (weapon != nullptr) weapon->Render();
+    }
+}
+
+void CWeapon::SetupLighting() {
+    const CVector at = GetWorldPosition();
+    EntityLighting::AsProp(&at);
+}
+
+void CWeapon::RenderFirstPerson() {
+    if (m_pQvlObject == nullptr) return;
+    for (CWeapon* weapon : m_attachedWeapons) {
+        if (weapon != nullptr) weapon->Render();
+    }
+    CQvlLights::LightsUpload(7);
+    const QvlRenderState states[] = {QVLRS_ZWRITE, QVLRS_ZTEST, QVLRS_ALPHAUPDATE,
+                                     QVLRS_SRCBLEND, QVLRS_DESTBLEND, QVLRS_FOGENABLE};
+    intptr_t saved[6];
+    for (int i = 0; i < 6; ++i) saved[i] = QvlRenderStateValue(states[i]);
+    QvlRenderStateSetValue(QVLRS_ZWRITE, 1);
+    QvlRenderStateSetValue(QVLRS_ZTEST, 1);
+    QvlRenderStateSetValue(QVLRS_ALPHAUPDATE, 0);
+    QvlRenderStateSetValue(QVLRS_SRCBLEND, QVLBLEND_SRCALPHA);
+    QvlRenderStateSetValue(QVLRS_DESTBLEND, QVLBLEND_INVSRCALPHA);
+    QvlRenderStateSetValue(QVLRS_FOGENABLE, 0);
+    // No passenger ride is seen from the first person here, so the weapon
+    // is always drawn.
+    CEntity::Render();
+    for (int i = 0; i < 6; ++i) QvlRenderStateSetValue(states[i], saved[i]);
+}
 
 CEntity* CWeapon::NotifyDropFromEntity(bool spin) {
     CVector velocity;
@@ -147,7 +293,7 @@ CEntity* CWeapon::NotifyDropFromEntity(bool spin) {
         velocity.y = WEAPON_MIN_HORIZONTAL_VELOCITY;
     }
     const CVector rotation = spin ? CVector(1, 1, 1) : CVector(0, 0, 0);
-    CEntity* dropped = CProjectileInfo::AddProjectile(nullptr, m_ammoModel, m_vecPosition, velocity, nullptr, 0.0f,
+    CEntity* dropped = CProjectileInfo::AddProjectile(nullptr, m_ammoModel, GetWorldPosition(), velocity, nullptr, 0.0f,
                                                       0.0f, nullptr, 0, 0, rotation, rotation, nullptr, false);
     Detach();
     MARROWFEN_TRACE("CWeapon::NotifyDropFromEntity", m_ammoModel, static_cast<int>(spin));

@@ -74,7 +74,19 @@ void CWeaponAccessoryContainer::KillAllWeaponAccessories() {
 }
 
 void CWeaponAccessoryContainer::SetAllAlpha(int alpha) {
-    // interim(game/weapons): carried weapons are not drawn yet, so their
-    // alpha has nowhere to go; the call names itself.
-    MARROWFEN_TRACE("CWeaponAccessoryContainer::SetAllAlpha", alpha);
+    for (int i = 0; i < kNumSlots; ++i) {
+        if (m_slots[i] != nullptr && !IsLegacy(i)) m_slots[i]->SetQvlObjectAlpha(alpha);
+    }
+}
+
+void CWeaponAccessoryContainer::PreRenderAll() {
+    for (int i = 0; i < kNumSlots; ++i) {
+        if (m_slots[i] != nullptr && !IsLegacy(i)) m_slots[i]->PreRender();
+    }
+}
+
+void CWeaponAccessoryContainer::RenderAll() {
+    for (int i = 0; i < kNumSlots; ++i) {
+        if (m_slots[i] != nullptr && !IsLegacy(i)) m_slots[i]->Render();
+    }
 }

@@ -39,7 +39,10 @@ public:
     void KnockWeaponAccessories(float force);
     // Deletes every carried weapon but the held one and empties all slots.
     void KillAllWeaponAccessories();
+    // Every carried weapon but the held one (the ped draws that itself).
     void SetAllAlpha(int alpha);
+    void PreRenderAll();
+    void RenderAll();
 
     int m_legacySlot = -1;
 

@@ -185,15 +185,11 @@ int WeaponAccessoryManager::AddWeaponAccessoryToEntity(CEntity* ped, CWeaponAcce
                                                        int weaponModel, int socketOnPed, int socketOnWeapon) {
     if (container == nullptr || !container->HasRoomForOneMore()) return -1;
     auto* weapon = new CWeapon;
+    AM_RenObj* pedObject = ped != nullptr ? ped->m_pAnimInstance : nullptr;
+    const int pedSocket = SocketIndex(pedObject, socketOnPed);
     weapon->Initialise(weaponModel, 0);
-    const AM_RenObj* pedObject = ped != nullptr ? ped->m_pAnimInstance : nullptr;
-    // interim(game/weapons): the weapon has no animated object of its own
-    // yet, so no socket of the weapon's model is found.
-    const int weaponSocket = -1;
-    (void)socketOnWeapon;
-    weapon->SetAttachInfo(const_cast<AM_RenObj*>(pedObject), SocketIndex(pedObject, socketOnPed), weaponSocket);
+    weapon->SetAttachInfo(pedObject, pedSocket, SocketIndex(weapon->GetAnimObject(), socketOnWeapon));
     weapon->Attach();
-    if (ped != nullptr) weapon->m_vecPosition = ped->GetPosition();
     MARROWFEN_TRACE("WeaponAccessoryManager::AddWeaponAccessoryToEntity", weaponModel);
     return container->AddWeaponAccessoryToEntity(weapon);
 }

@@ -53,6 +53,11 @@ public:
     // (said once).
     void MatchLookupToIndex();
     void Initialize();
+    // An empty table: no ped carries weapons.
+    void Reset() {
+        m_nNumPairs = 0;
+        m_names.Clear();
+    }
     // Gives a ped its carried weapons by chance, season and place.
     void AddWeaponAccessoriesToEntity(CEntity* ped, CWeaponAccessoryContainer* container);
     // One carried weapon; the slot, or -1 when the container is full.

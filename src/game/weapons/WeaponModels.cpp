@@ -55,8 +55,9 @@ bool CheckLoadedOtherwiseRequest(int index, int flags) {
     const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
     if (info == nullptr) return false;
     if (info->IsLoaded()) {
-        // interim(game/weapons): the running script's model list is not
-        // reached from here; the model is only flagged mission-required.
+        // interim(game/script): the script events offer no way yet to add a
+        // model to the running script's list; the model is only flagged
+        // mission-required.
         if ((flags & kMissionRequired) != 0) CStreaming::SetModelFlagToMissionRequired(index);
         return true;
     }

@@ -19,6 +19,7 @@
 #include "game/weapons/WeaponModels.h"
 #include "game/world/WorldQueryFixture.h"
 #include "support/StreamingRecords.h"
+#include "support/TestEffects.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ TEST_F(Weapons, ADroppedWeaponFliesOffAsItsAmmunitionWithAtLeastASmallPush) {
     Load({kPellet});
     CWeapon pebble;
     pebble.Initialise(kPellet, 0);
-    pebble.m_vecPosition = CVector(1, 2, 3);
+    pebble.SetPosition(CVector(1, 2, 3));
     CEntity* flying = pebble.NotifyDropFromEntity(true);
     SetPropEffects(nullptr);
     ASSERT_NE(flying, nullptr);
@@ -195,6 +196,117 @@ TEST_F(Weapons, ADroppedWeaponFliesOffAsItsAmmunitionWithAtLeastASmallPush) {
     EXPECT_FLOAT_EQ(p->m_vecMoveSpeed.z, 0.07f);
     EXPECT_EQ(p->m_vecTurnSpeed, CVector(1, 1, 1)) << "spinning";
     EXPECT_EQ(pebble.GetModelIndex(), kPellet) << "the weapon itself is left as it was";
+}
+
+TEST_F(Weapons, AnyScaleButExactlyOneStretchesTheSkeleton) {
+    CWeapon weapon;
+    EXPECT_EQ(weapon.GetAnimObject()->m_pPostAnimCallback, nullptr);
+    weapon.SetScale(CVector(1, 1, 1.0001f));
+    EXPECT_EQ(weapon.GetAnimObject()->m_pPostAnimCallback, &CWeapon::ScaleStackCB);
+    EXPECT_EQ(weapon.GetAnimObject()->m_pUserData, &weapon);
+    weapon.SetScale(CVector(1, 1, 1));
+    EXPECT_EQ(weapon.GetAnimObject()->m_pPostAnimCallback, nullptr);
+    EXPECT_EQ(weapon.GetAnimObject()->m_pUserData, nullptr);
+}
+
+// A weapon whose model has one socket, and three effects to put on it.
+class WeaponEffectSlots : public Weapons {
+protected:
+    static constexpr unsigned short kFuse = 0, kSparks = 1, kSmoke = 2, kGlow = 3;
+    void SetUp() override {
+        Weapons::SetUp();
+        m_effects = std::make_unique<TestEffects>(std::vector<std::string>{"Fuse", "Sparks", "Smoke", "Glow"});
+        m_socket.m_hash = HashUCstring("Tip");
+        m_model.m_pSockets = &m_socket;
+        m_model.m_numSockets = 1;
+        m_weapon.GetAnimObject()->m_pModel = &m_model;
+    }
+    void TearDown() override {
+        m_weapon.Shutdown();
+        m_weapon.RemoveAllWeaponFX();
+        m_weapon.GetAnimObject()->m_pModel = nullptr;
+        m_effects.reset();
+        Weapons::TearDown();
+    }
+
+    AM_SocketOffSet m_socket;
+    AM_Model m_model;
+    CWeapon m_weapon;
+    std::unique_ptr<TestEffects> m_effects;
+};
+
+TEST_F(WeaponEffectSlots, SlotsAreReusedByEffectAndTheOldestGivesWay) {
+    Load({kClub, kStump, kSplinter, kPellet});
+    m_weapon.Initialise(kClub, 0);
+    ASSERT_EQ(m_weapon.GetModelIndex(), kClub);
+    m_weapon.GetAnimObject()->m_pModel = &m_model;
+    EXPECT_EQ(m_weapon.AddWeaponFx(kFuse, -1, false, false), -1) << "no socket";
+    EXPECT_EQ(m_weapon.GetFxSlot(0), nullptr) << "no slots made for nothing";
+    CTimer::m_snTimeInMilliseconds = 1000;
+    EXPECT_EQ(m_weapon.AddWeaponFx(kFuse, 0, false, false), 0);
+    CTimer::m_snTimeInMilliseconds = 2000;
+    EXPECT_EQ(m_weapon.AddWeaponFx(kSparks, 0, true, false), 1) << "a never-used slot is older than slot 0";
+    EXPECT_EQ(m_weapon.AddWeaponFx(kSmoke, 0, false, false), 2) << "slot 1 is newer than slot 0";
+    CTimer::m_snTimeInMilliseconds = 3000;
+    EXPECT_EQ(m_weapon.AddWeaponFx(kFuse, 0, false, false), 0) << "the same effect restarts in its own slot";
+    EXPECT_EQ(m_weapon.AddWeaponFx(kGlow, 0, false, false), 1) << "slot 1 was added before slot 0 now";
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(m_weapon.GetFxSlot(i)->IsActive()) << i;
+    EXPECT_EQ(m_weapon.GetFxSlot(1)->GetAttachment()->m_pSocket, &m_socket);
+
+    m_weapon.RemoveWeaponFx(2);
+    EXPECT_FALSE(m_weapon.GetFxSlot(2)->IsActive());
+    EXPECT_EQ(m_weapon.GetFxSlot(2)->m_effectId, kSmoke) << "a removed slot keeps its effect for reuse";
+    EXPECT_EQ(m_weapon.AddWeaponFx(kSmoke, 0, false, false), 2);
+    m_weapon.Shutdown();
+    EXPECT_EQ(m_weapon.GetFxSlot(0), nullptr) << "shutting down takes every slot away";
+}
+
+TEST_F(WeaponEffectSlots, TheMarkedEffectIsHandedToTheProjectileStillBurning) {
+    AddModel(kPellet, MODELINFO_WEAPON, query_fixture::SphereModel({0, 0, 0}, 0.1f));
+    EXPECT_EQ(m_weapon.RemoveWeaponFxForProjectile(), nullptr) << "no slots yet";
+    ASSERT_EQ(m_weapon.AddWeaponFx(kSparks, 0, true, false), 0);
+    ASSERT_EQ(m_weapon.AddWeaponFx(kFuse, 0, true, true), 1);
+    const auto pass = [&](int slot) {
+        return m_weapon.GetFxSlot(slot)->GetLiveEffect()->GetNthEffectPrimitive(0)->GetRenderPass();
+    };
+    m_weapon.UpdateWeaponFxRenderPassState(true);
+    EXPECT_EQ(pass(0), 1) << "marked for the first-person pass";
+    EXPECT_EQ(pass(1), 1);
+    m_weapon.UpdateWeaponFxRenderPassState(false);
+    EXPECT_EQ(pass(0), 0);
+    ASSERT_EQ(m_weapon.AddWeaponFx(kSmoke, 0, false, false), 2);
+    m_weapon.UpdateWeaponFxRenderPassState(true);
+    EXPECT_EQ(pass(2), 0) << "not marked: stays in the normal pass";
+
+    CWeaponFxAttachment* fuse = m_weapon.RemoveWeaponFxForProjectile();
+    ASSERT_EQ(fuse, m_weapon.GetFxSlot(1));
+    EXPECT_TRUE(fuse->IsActive()) << "the effect keeps burning";
+    EXPECT_EQ(fuse->GetAttachment(), nullptr) << "but no longer rides on the weapon";
+    EXPECT_EQ(fuse->m_expiryTime, -1) << "and the slot is free";
+    EffectContainer* burning = fuse->GetEffectContainerPtr();
+    CProjectile* thrown = CProjectileInfo::AddProjectile(nullptr, kPellet, CVector(0, 0, 5), CVector(0.1f, 0, 0),
+                                                         nullptr, 0.0f, 0.0f, fuse, 0, 0, CVector(0, 0, 0),
+                                                         CVector(0, 0, 0), nullptr, false);
+    ASSERT_NE(thrown, nullptr);
+    EXPECT_EQ(CProjectileInfo::GetProjectileInfo(0)->m_effect.GetEffectContainerPtr(), burning);
+    EXPECT_FALSE(fuse->IsActive());
+    EXPECT_EQ(m_weapon.RemoveWeaponFxForProjectile(), nullptr) << "handed over once; the sparks are not marked";
+}
+
+TEST_F(WeaponEffectSlots, TheDamageEffectPlaysOnlyWhenItsTuningNamesAKnownEffect) {
+    Load({kClub, kStump, kSplinter, kPellet});
+    m_weapon.Initialise(kClub, 0);
+    m_weapon.GetAnimObject()->m_pModel = &m_model;
+    Butes(kClub).m_nDamageEffect = ActionTreeName("Nowhere");
+    m_weapon.SpawnDamageEffect();
+    EXPECT_EQ(m_weapon.m_damageEffect.GetEffectContainerPtr(), nullptr);
+    Butes(kClub).m_nDamageEffect = ActionTreeName("Smoke");
+    m_weapon.SpawnDamageEffect();
+    EffectContainer* first = m_weapon.m_damageEffect.GetEffectContainerPtr();
+    ASSERT_NE(first, nullptr);
+    Butes(kClub).m_nDamageEffect = ActionTreeName("Nowhere");
+    m_weapon.SpawnDamageEffect();
+    EXPECT_EQ(m_weapon.m_damageEffect.GetEffectContainerPtr(), first) << "an unknown effect leaves it running";
 }
 
 }  // namespace

@@ -142,7 +142,9 @@ std::vector<std::pair<const char*, std::vector<MxdModel>>> SampleKindModelLists(
     // The kart's seat where its front-seat frame stands.
     const MxdModel kart = SampleRigidAnimModel(SampleAnimModelName("MODELS/VEHICLES/", kSampleKart),
                                                {{"Seat", {0.0f, -0.2f, 0.5f}}});
-    const MxdModel slingshot = SampleRigidAnimModel(SampleAnimModelName("MODELS/OBJECTS/", kSampleSlingshot), {});
+    // The slingshot's grip is what sits on its carrier's socket.
+    const MxdModel slingshot =
+        SampleRigidAnimModel(SampleAnimModelName("MODELS/OBJECTS/", kSampleSlingshot), {{"Grip", {0.0f, 0.0f, 0.0f}}});
     const MxdModel backpack = SampleRigidAnimModel(SampleAnimModelName("MODELS/ACCSSORY/", kSampleBackpack),
                                                    {{anim::kSocketRightHand, {0, 0, 0}}, {anim::kSocketLeftHand, {0, 0, 0}}});
     std::vector<MxdModel> vehicles = {kart};

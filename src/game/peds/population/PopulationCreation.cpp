@@ -365,11 +365,11 @@ bool CPopulation::DropWeapon(CPed* ped, bool giveObjective) {
         ped->m_pWeapon->GetModelIndex() <= 0) {
         return false;
     }
-    // interim(game/weapons): the held weapon has no object (nor weapon data)
-    // of its own yet, so there is nothing to leave on the ground as a pickup
-    // and the ped keeps it.
+    // interim(game/progress): the pickups offer the population no way yet to
+    // make a new pickup of the held weapon where it is, so nothing is left on
+    // the ground and the ped keeps it.
     static std::atomic<bool> said{false};
-    SayOnce(said, "CPopulation::DropWeapon: held weapons have no object yet; nothing is dropped");
+    SayOnce(said, "CPopulation::DropWeapon: no pickup can be made of a held weapon yet; nothing is dropped");
     return false;
 }
 
