@@ -529,7 +529,7 @@ public:
     ModelObjectsDouble(const ModelObjectsDouble&) = delete;
     ModelObjectsDouble& operator=(const ModelObjectsDouble&) = delete;
     void DeleteObjectsOfModel(int model) override { m_before.DeleteObjectsOfModel(model); }
-    void GeneratePickup(const CVector& position, int model) override { m_before.GeneratePickup(position, model); }
+    int GeneratePickup(const CVector& position, int model) override { return m_before.GeneratePickup(position, model); }
     void RemoveAllPickups() override { m_before.RemoveAllPickups(); }
 
 protected:

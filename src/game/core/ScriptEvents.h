@@ -54,6 +54,9 @@ public:
     // A blip the radar removed (its unique index): the scripts that keep it
     // forget it.
     virtual void BlipRemoved(int) {}
+    // A model a running script asked for is in: the current script (if any)
+    // keeps it on its list, to give it back when it ends.
+    virtual void ModelKeptByCurrentScript(int) {}
     // Whether a placed entity the scripts keep track of is to be created
     // again (true when they keep no track of it).
     virtual bool ShouldCreatePersistent(int id, unsigned int key) const = 0;

@@ -272,8 +272,8 @@ public:
 class ObjectsAndPickupsOfModels final : public IModelObjects {
 public:
     void DeleteObjectsOfModel(int model) override { DeleteObjectsWhileModelHeld(model); }
-    void GeneratePickup(const CVector& position, int model) override {
-        CPickups::GenerateNewOne(position, model, 1, nullptr, nullptr, 0);
+    int GeneratePickup(const CVector& position, int model) override {
+        return CPickups::GenerateNewOne(position, model, 1, nullptr, nullptr, 0);
     }
     void RemoveAllPickups() override { CPickups::RemoveAllPickups(); }
 };

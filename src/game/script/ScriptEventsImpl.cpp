@@ -3,6 +3,7 @@
 #include "base/Trace.h"
 #include "game/script/EventHandling.h"
 #include "game/script/LuaFuncRef.h"
+#include "game/script/LuaScript.h"
 #include "game/script/PersistentEntities.h"
 #include "game/script/ScriptManager.h"
 
@@ -57,6 +58,10 @@ void CScriptEventsImpl::ObjectBroken(CObject* object) { EventHandling::EventTrig
 void CScriptEventsImpl::PropCreated(CPropAnim* prop) { EventHandling::EventTriggers::TriggerOnPropCreated(prop); }
 
 void CScriptEventsImpl::BlipRemoved(int blip) { ScriptManager::PurgeBlip(blip); }
+
+void CScriptEventsImpl::ModelKeptByCurrentScript(int model) {
+    if (LuaScript* script = ScriptManager::GetCurrentScript()) script->AddModel(model);
+}
 
 bool CScriptEventsImpl::PedHit(CPed* victim, CPed* attacker) {
     return EventHandling::EventTriggers::TriggerOnPedHit(victim, attacker);

@@ -18,6 +18,7 @@ public:
     void ForgetPed(CPed* ped) override;
     void WalkableMeshLoaded(int modelIndex) override;
     void BlipRemoved(int blip) override;
+    void ModelKeptByCurrentScript(int model) override;
     bool ShouldCreatePersistent(int id, unsigned int key) const override;
     Trigger* NthEventTrigger(int n, int pool) override;
     bool NthTriggerHasPedEvent(int n, int pool) override;

@@ -4,6 +4,7 @@
 
 #include "base/Trace.h"
 #include "game/core/ModelIndices.h"
+#include "game/core/ScriptEvents.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
@@ -55,10 +56,10 @@ bool CheckLoadedOtherwiseRequest(int index, int flags) {
     const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
     if (info == nullptr) return false;
     if (info->IsLoaded()) {
-        // interim(game/script): the script events offer no way yet to add a
-        // model to the running script's list; the model is only flagged
-        // mission-required.
-        if ((flags & kMissionRequired) != 0) CStreaming::SetModelFlagToMissionRequired(index);
+        if ((flags & kMissionRequired) != 0) {
+            ScriptEvents().ModelKeptByCurrentScript(index);
+            CStreaming::SetModelFlagToMissionRequired(index);
+        }
         return true;
     }
     if (info->m_status != STREAMSTATE_REQUESTED && !CStreaming::IsModelLoading(index)) {

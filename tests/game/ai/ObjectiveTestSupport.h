@@ -61,6 +61,7 @@ public:
     bool ShouldCreatePersistent(int, unsigned int) const override { return true; }
     void WalkableMeshLoaded(int modelIndex) override { meshesLoaded_.push_back(modelIndex); }
     void ForgetPed(CPed* ped) override { forgotten_.push_back(ped); }
+    void ModelKeptByCurrentScript(int model) override { modelsKept_.push_back(model); }
     Trigger* NthEventTrigger(int, int) override { return nullptr; }
     bool NthTriggerHasPedEvent(int, int) override { return false; }
     bool NthTriggerHasProjectileEvent(int, int) override { return false; }
@@ -84,6 +85,7 @@ public:
     std::vector<std::pair<CPed*, CPed*>> pedHits_;  // victim, attacker
     std::vector<int> meshesLoaded_;                 // owners' model indices
     std::vector<CPed*> forgotten_;                  // peds no script keeps any more
+    std::vector<int> modelsKept_;                   // models the current script keeps
     std::function<void()> onCall_;
     static inline std::set<const NLuaFuncReferences::CLuaFuncRef*> live_;
     static inline std::set<const NLuaFuncReferences::CLuaFuncRef*> ended_;

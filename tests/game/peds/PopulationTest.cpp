@@ -34,7 +34,11 @@
 #include "game/peds/AreaPopulationInfo.h"
 #include "game/peds/population/PopulationBuffers.h"
 #include "game/physics/Object.h"
+#include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/PropAnim.h"
+#include "game/weapons/Weapon.h"
+#include "game/tuning/ObjectButes.h"
+#include "game/ai/Objective.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/PedModelInfo.h"
 #include "game/vehicles/Automobile.h"
@@ -1022,3 +1026,56 @@ TEST_F(PopulationTest, ANearlyFullPoolLosesThePedBehindTheCameraFirst) {
 }
 
 }  // namespace
+
+// A ped that may drop what it holds leaves it as a pickup and goes to fetch
+// it; with no pickup to make, the weapon falls and the ped turns on whoever
+// hit it last. Either way the hand is empty afterwards.
+TEST_F(PopulationTest, ADroppedWeaponIsAPickupToFetchElseItFallsAndThePedTurnsOnItsHitter) {
+    constexpr int kLedger = 2990;
+    ObjectButes butes;
+    butes.Reset();
+    butes.m_nWeaponModel = -1;
+    CBaseModelInfo* mi = AddTestModel(kLedger, "ledger", MODELINFO_WEAPON);
+    mi->m_pButes = &butes;
+    MI_FIRSTWEAPON = MI_LASTWEAPON = kLedger;
+    CStreaming::GetStreamingInfo(kLedger)->m_status = STREAMSTATE_LOADED;
+
+    struct Pickups : ModelObjectsDouble {
+        int answer = -1, made = 0;
+        int GeneratePickup(const CVector&, int model) override {
+            made += model == kLedger;
+            return answer;
+        }
+    } pickups;
+
+    struct Case {
+        int pickup;
+        ObjectiveEnum expected;
+    };
+    for (const Case c : {Case{4, kObjectivePickup}, Case{-1, kObjectiveAttackPed}}) {
+        SCOPED_TRACE(c.pickup);
+        CPed* ped = new CPed();
+        ped->SetPosition(CVector(3.0f, 0.0f, 0.0f));
+        ASSERT_NE(ped->m_pWeapon, nullptr);
+        ped->m_pWeapon->Initialise(kLedger, 0);
+        ASSERT_EQ(ped->m_pWeapon->GetModelIndex(), kLedger);
+        ped->m_PedFlags.Set(kPedFlagMayDropItems, false);
+        EXPECT_FALSE(CPopulation::DropWeapon(ped, true)) << "only a ped that may drop items";
+        ped->m_PedFlags.Set(kPedFlagMayDropItems, true);
+        ASSERT_NE(ped->GetHitRecord(), nullptr);
+        ped->GetHitRecord()->m_Hitter = player_;
+        pickups.answer = c.pickup;
+        const int before = pickups.made;
+        EXPECT_TRUE(CPopulation::DropWeapon(ped, true));
+        EXPECT_EQ(pickups.made, before + 1) << "a pickup of the held model is asked for";
+        const Objective* next = ped->m_ObjectiveQueue.GetCurrentObjective();
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->GetKind(), c.expected);
+        EXPECT_EQ(ped->m_pWeapon->GetModelIndex(), -1) << "the hand is empty";
+        EXPECT_FALSE(CPopulation::DropWeapon(ped, true)) << "nothing left to drop";
+        ped->m_ObjectiveQueue.ClearObjectives();
+        delete ped;
+    }
+    CProjectileInfo::RemoveAllProjectiles();
+    MI_FIRSTWEAPON = MI_LASTWEAPON = -1;
+}

@@ -17,8 +17,12 @@
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
 #include "game/core/Progress.h"
+#include "game/core/ModelObjects.h"
+#include "game/ai/AttackObjectives.h"
+#include "game/ai/SimpleObjectives.h"
 #include "game/peds/CivilianPed.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedActionTree.h"
 #include "game/peds/PedPlacement.h"
 #include "game/peds/PlayerPed.h"
 #include "game/peds/Population.h"
@@ -360,17 +364,33 @@ bool CPopulation::CanDropItem(CPed* ped) {
 }
 
 bool CPopulation::DropWeapon(CPed* ped, bool giveObjective) {
-    (void)giveObjective;
     if (ped == nullptr || !ped->m_PedFlags.Get(kPedFlagMayDropItems) || ped->m_pWeapon == nullptr ||
-        ped->m_pWeapon->GetModelIndex() <= 0) {
+        ped->m_pWeapon->GetModelIndex() <= 0 || ped->m_pWeapon->GetButes() == nullptr) {
         return false;
     }
-    // interim(game/progress): the pickups offer the population no way yet to
-    // make a new pickup of the held weapon where it is, so nothing is left on
-    // the ground and the ped keeps it.
-    static std::atomic<bool> said{false};
-    SayOnce(said, "CPopulation::DropWeapon: no pickup can be made of a held weapon yet; nothing is dropped");
-    return false;
+    CWeapon* weapon = ped->m_pWeapon;
+    const int pickup = ModelObjects().GeneratePickup(weapon->GetWorldPosition(), weapon->GetModelIndex());
+    if (giveObjective) {
+        ped->m_ObjectiveQueue.ClearObjectives();
+        if (pickup >= 0) {
+            ped->m_ObjectiveQueue.AddObjective(new PickupObjective(ped, static_cast<uint32_t>(pickup)));
+        } else {
+            // Nothing to go and pick up: the weapon falls, and the ped goes
+            // for whoever last hit it.
+            weapon->NotifyDropFromEntity(false);
+            const HitRecord* hit = ped->GetHitRecord();
+            if (CPed* hitter = hit != nullptr ? hit->m_Hitter.Get() : nullptr) {
+                ped->m_ObjectiveQueue.AddObjective(new AttackPedObjective(ped, hitter, static_cast<TargetRuleEnum>(1)));
+            }
+        }
+    }
+    weapon->Shutdown();
+    // The weapon's tree stood in for the ped's own: give it back.
+    if (ped->m_pPedActionTree != nullptr && ped->m_pPedActionTree->m_ActionContext.m_bRootOverridden) {
+        ped->m_pPedActionTree->m_ActionContext.SetOpeningBranchRoot(ped->GetActionTreeRoot());
+        ped->m_pPedActionTree->m_ActionContext.m_bRootOverridden = false;
+    }
+    return true;
 }
 
 CPed* CPopulation::RequestPatrolPed(int type, const CVector& position, int createdBy) {
