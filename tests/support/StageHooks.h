@@ -13,6 +13,7 @@
 #include "game/core/ScriptEvents.h"
 #include "game/core/WorldWeapons.h"
 #include "game/flow/EngineHooks.h"
+#include "game/weapons/TargetingPeds.h"
 #include "support/ServiceDoubles.h"
 
 namespace stage_hooks {
@@ -57,6 +58,7 @@ inline void RemoveServices() {
     SetModelObjects(nullptr);
     SetProjectileTable(nullptr);
     SetWorldWeapons(nullptr);
+    SetTargetingPeds(nullptr);
 }
 
 // The services the stages answer as they stand when it is made, put back

@@ -25,13 +25,6 @@ public:
     CEntity* PedInSlot(int slot) const override {
         return CPools::ms_pPedPool != nullptr ? CPools::ms_pPedPool->GetSlot(slot) : nullptr;
     }
-    CEntity* OwnerOf(const TargetingSystem* targeting) const override {
-        for (int slot = 0, n = PedSlots(); slot < n; ++slot) {
-            CPed* ped = CPools::ms_pPedPool->GetSlot(slot);
-            if (ped != nullptr && ped->GetTargetingSystem() == targeting) return ped;
-        }
-        return nullptr;
-    }
     bool IsPlayer(const CEntity* e) const override {
         const CPed* ped = AsPed(e);
         return ped != nullptr && ped->IsPlayer();

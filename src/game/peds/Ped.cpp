@@ -111,7 +111,9 @@ CPed::CPed(unsigned int modelIndex, uint8_t createdBy) {
     m_pWeaponInventory = new (std::nothrow) CWeaponInventory;
     m_pEffectKeeper = CPools::ms_pEntityEffectKeeperPool != nullptr ? new EntityEffectKeeper : nullptr;
     m_pPedActionTree = TakePedCompanion(CPools::ms_pPedActionTreePool);
-    m_pTargetingSystem = TakePedCompanion(CPools::ms_pTargetingSystemPool);
+    if (CPools::ms_pTargetingSystemPool != nullptr) {
+        if (void* slot = CPools::ms_pTargetingSystemPool->New()) m_pTargetingSystem = ::new (slot) TargetingSystem(this);
+    }
     m_pWeapon = new (std::nothrow) CWeapon;
     m_pWeaponAccessoryContainer = TakePedCompanion(CPools::ms_pWeaponAccessoryContainerPool);
     if (m_pWeaponAccessoryContainer != nullptr) {

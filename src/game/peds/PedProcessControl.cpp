@@ -25,6 +25,7 @@
 #include "game/peds/PedActionTree.h"
 #include "game/tuning/PedButes.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/weapons/TargetingSystem.h"
 #include "game/weapons/Weapon.h"
 #include "game/world/ColStore.h"
 #include "game/world/TempColModels.h"
@@ -267,6 +268,7 @@ void CPed::ProcessControl() {
             SetActionNode(RideNodeFor(vehicle), "Act/Vehicles.act");
         }
     }
+    if (!m_bIsRat && m_pTargetingSystem != nullptr) m_pTargetingSystem->Update(false);
     if (IsPlayer() && ControllerPlays(*this, "Attacks")) m_PedMemory.RecordAttackTime(0);
     if (CTimer::m_FrameCounter % 4 == 3) UpdatePositionHistory();
     g_TriggerManager.GenerateEvents(this);

@@ -7,7 +7,6 @@
 #include "base/Vector.h"
 
 class CEntity;
-class TargetingSystem;
 
 class ITargetingPeds {
 public:
@@ -16,8 +15,6 @@ public:
     // The ped pool's slots and the ped in one (null when free).
     virtual int PedSlots() const { return 0; }
     virtual CEntity* PedInSlot(int) const { return nullptr; }
-    // The ped whose targeting system this is (null when none owns it).
-    virtual CEntity* OwnerOf(const TargetingSystem*) const { return nullptr; }
 
     virtual bool IsPlayer(const CEntity*) const { return false; }
     // The pad whose ped this is: 0, 1, or -1 for neither.

@@ -115,12 +115,7 @@ void TargetingSystem::ClearTargets() {
     m_targets.clear();
 }
 
-CEntity* TargetingSystem::Owner() const {
-    // A ped's own system is made before the ped can name itself: it is found
-    // once by asking which ped holds it.
-    if (m_pOwner == nullptr) const_cast<TargetingSystem*>(this)->m_pOwner = TargetingPeds().OwnerOf(this);
-    return m_pOwner;
-}
+CEntity* TargetingSystem::Owner() const { return m_pOwner; }
 
 bool TargetingSystem::IsPadDriven(CEntity* owner) const {
     return owner != nullptr && (TargetingPeds().IsPlayer(owner) || TargetingPeds().PadOf(owner) >= 0);

@@ -18,6 +18,7 @@
 #include "game/core/VisibleArea.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/StreamingInfo.h"
+#include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponAccessoryContainer.h"
 #include "game/weapons/WeaponAccessoryManager.h"
@@ -77,6 +78,8 @@ protected:
         SetPropEffects(&draws_);
     }
     void TearDown() override {
+        // Weapons knocked off fly as projectiles: none may outlive the test.
+        CProjectileInfo::RemoveAllProjectiles();
         for (CPed* p : peds_) {
             p->m_pAnimInstance = nullptr;
             delete p;

@@ -145,11 +145,14 @@ std::vector<std::pair<const char*, std::vector<MxdModel>>> SampleKindModelLists(
     // The slingshot's grip is what sits on its carrier's socket.
     const MxdModel slingshot =
         SampleRigidAnimModel(SampleAnimModelName("MODELS/OBJECTS/", kSampleSlingshot), {{"Grip", {0.0f, 0.0f, 0.0f}}});
+    std::vector<MxdModel> objects = {slingshot};
+    for (const char* weapon : {kSampleBall, kSampleFirework, kSampleBat, kSampleBatStump})
+        objects.push_back(SampleRigidAnimModel(SampleAnimModelName("MODELS/OBJECTS/", weapon), {{"Grip", {0, 0, 0}}}));
     const MxdModel backpack = SampleRigidAnimModel(SampleAnimModelName("MODELS/ACCSSORY/", kSampleBackpack),
                                                    {{anim::kSocketRightHand, {0, 0, 0}}, {anim::kSocketLeftHand, {0, 0, 0}}});
     std::vector<MxdModel> vehicles = {kart};
     for (const SampleBikeDesc& bike : kSampleBikes) vehicles.push_back(SampleBikeAnimModel(bike));
-    return {{anim::kObjectModelList, {slingshot}},
+    return {{anim::kObjectModelList, objects},
             {anim::kVehicleModelList, vehicles},
             {anim::kAccessoryModelList, {backpack}}};
 }
@@ -175,6 +178,10 @@ std::vector<NamedBytes> SampleKindArchiveMembers() {
         {"prefect.dff", WriteModel({SamplePrefect()})},
         {"weapons.txd", Dictionary("sling_band", 0x802010FFu)},
         {"slingshot.dff", WriteModel({SampleSlingshot()})},
+        {"ball.dff", WriteModel({OnePiece(kSampleBall, {200, 40, 40, 255})})},
+        {"firework.dff", WriteModel({OnePiece(kSampleFirework, {220, 200, 40, 255})})},
+        {"bat.dff", WriteModel({OnePiece(kSampleBat, {150, 110, 60, 255})})},
+        {"batstump.dff", WriteModel({OnePiece(kSampleBatStump, {110, 80, 40, 255})})},
         {"wearables.txd", Dictionary("canvas", 0x406030FFu)},
         {"backpack.dff", WriteModel({SampleBackpack()})},
         {"uniform.dff", WriteModel({SampleCloth()})},

@@ -37,6 +37,15 @@ constexpr const char* kSampleKart = "gokart";
 constexpr const char* kSampleKartHandling = "kart";
 constexpr const char* kSamplePrefect = "prefect";
 constexpr const char* kSampleSlingshot = "slingshot";  // its description is in the sample level's weapons
+// The other sample weapons, described beside the slingshot: a ball that
+// bounces, a firework that bursts, and a bat that breaks into its stump.
+constexpr const char* kSampleBall = "ball";
+constexpr const char* kSampleFirework = "firework";
+constexpr const char* kSampleBat = "bat";
+constexpr const char* kSampleBatStump = "batstump";
+// The weapons' model indices, one run from the slingshot's.
+constexpr int32_t kSampleSlingshotIndex = 300, kSampleBallIndex = 301, kSampleFireworkIndex = 302,
+                  kSampleBatIndex = 303, kSampleBatStumpIndex = 304;
 constexpr const char* kSampleBackpack = "backpack";
 constexpr const char* kSampleCloth = "uniform";
 // The player's ped: model 0, the humanoid figure in his own colours, its

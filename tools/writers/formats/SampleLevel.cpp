@@ -33,7 +33,13 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances, bool withTow
     ModelInfoMember worldObjects;
     worldObjects.Record(formats::modelinfo::kObjects, objects, kFirstModel, kFirstModel + models - 1);
     ModelInfoMember extras;
-    extras.Record(formats::modelinfo::kWeapons, {WeaponEntry(300, "slingshot", "weapons", 30.0f, 0, 1)}, 300, 300);
+    extras.Record(formats::modelinfo::kWeapons,
+                  {WeaponEntry(kSampleSlingshotIndex, kSampleSlingshot, "weapons", 30.0f, 0, 1),
+                   WeaponEntry(kSampleBallIndex, kSampleBall, "weapons", 30.0f, 0, 1),
+                   WeaponEntry(kSampleFireworkIndex, kSampleFirework, "weapons", 30.0f, 0, 1),
+                   WeaponEntry(kSampleBatIndex, kSampleBat, "weapons", 30.0f, 0, 1),
+                   WeaponEntry(kSampleBatStumpIndex, kSampleBatStump, "weapons", 30.0f, 0, 1)},
+                  kSampleSlingshotIndex, kSampleBatStumpIndex);
     extras.Record(formats::modelinfo::kPropAnims, {PAnimEntry(310, kSampleLockerName, kSampleLockerName, "locker", "null", 0, 0, 1)}, 310, 310);
     AddSampleKindRecords(extras);
     extras.Path();
