@@ -88,19 +88,22 @@ public:
         return Platform_GetUserInputState(UserInput::INPUT_C, pad) != 0.0f;
     }
     bool LockBarred(const CEntity* e) const override {
-        // interim(game/peds): the player word that restarts and a class
-        // minigame set is not kept yet; it reads 0, so hiding in a stealth
-        // prop always bars the lock.
         const CPed* ped = AsPed(e);
-        return ped != nullptr && ped->m_bInStealthProp;
+        return ped != nullptr && ped->m_bInStealthProp && ped->m_nLockKeptWhileHidden == 0;
     }
     bool AttackSphere(const CEntity* e, int i, CVector* centre) const override {
         const CPed* ped = AsPed(e);
         float radius = 0.0f;
         return ped != nullptr && ped->GetAttackSphere(i, centre, &radius);
     }
-    // interim(game/peds): the player's auto-target fire flag and aim bonus
-    // are not kept yet: no auto-target fire, no bonus.
+    bool AutoTargetFire(const CEntity* e) const override {
+        const CPed* ped = AsPed(e);
+        return ped != nullptr && ped->IsPlayer() && ped->m_bAutoTargetFire;
+    }
+    float AimBonus(const CEntity* e) const override {
+        const CPed* ped = AsPed(e);
+        return ped != nullptr && ped->IsPlayer() ? ped->m_fAimBonus : 0.0f;
+    }
 };
 
 }  // namespace

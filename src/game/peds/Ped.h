@@ -325,6 +325,13 @@ public:
     // script.
     void SetHealth(float health);
     bool m_bInStealthProp = false;
+    // The player's targeting: fire that picks its own target (set by the
+    // weapon's auto-target fire), a bonus added to the aim's accuracy, and a
+    // word restarts and class minigames set while hiding must not bar the
+    // lock.
+    bool m_bAutoTargetFire = false;
+    float m_fAimBonus = 0.0f;
+    int32_t m_nLockKeptWhileHidden = 0;
     // Set by scripts for peds that only stand about: their combat part is
     // not updated.
     bool m_bCheap = false;

@@ -132,7 +132,7 @@ void TargetFaceTrack::GetTarget() {
     CPed* ped = Ped();
     TargetingSystem* targeting = ped->GetTargetingSystem();
     CEntity* chosen = nullptr;
-    // interim(game/peds): no ped is put in directed-toss mode yet, so the
+    // interim(game/actiontree): no ped is put in directed-toss mode yet, so the
     // targeting system's directed-toss target is never the one chosen.
     const bool look = ped->IsPlayer() && Platform_GetUserInputState(UserInput::INPUT_C, 0) != 0.0f;
     if (look && targeting != nullptr) chosen = targeting->GetTarget();
