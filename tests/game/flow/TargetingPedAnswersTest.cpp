@@ -6,6 +6,8 @@
 
 #include "game/flow/TargetingPedAnswers.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedEnums.h"
+#include "game/weapons/TargetingPeds.h"
 
 namespace {
 
