@@ -46,9 +46,10 @@ TEST(SampleLevel, BootsFromTheSampleDisc) {
     ASSERT_TRUE(CFileLoader::LoadLevel("CONFIG/WORLD.DAT"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the sample level loads without a word";
     // The locker prop, the go-kart and the three two-wheelers, two peds (the
-    // prefect and the player), an accessory, clothing, the special
-    // characters' slots and the town's models.
-    EXPECT_EQ(CModelInfo::CountModels(), 6 + 4 + 3 + 1 + 4 + formats::kSampleSpecialChars +
+    // prefect and the player), an accessory, clothing, the four sample
+    // weapons (ball, firework, bat and its stump), the special characters'
+    // slots and the town's models.
+    EXPECT_EQ(CModelInfo::CountModels(), 6 + 4 + 3 + 1 + 4 + 4 + formats::kSampleSpecialChars +
                                              static_cast<int>(formats::SampleTownPlan().models.size()));
     EXPECT_EQ(MI_FIRSTSPECIALCHAR, formats::kSampleFirstSpecialIndex);
     EXPECT_EQ(MI_LASTSPECIALCHAR, formats::kSampleFirstSpecialIndex + formats::kSampleSpecialChars - 1);
