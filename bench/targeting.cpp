@@ -38,7 +38,6 @@ public:
     const ITargetingPeds& peds = GameTargetingPeds();
     int PedSlots() const override { return peds.PedSlots(); }
     CEntity* PedInSlot(int i) const override { return peds.PedInSlot(i); }
-    CEntity* OwnerOf(const TargetingSystem* t) const override { return peds.OwnerOf(t); }
     bool IsPlayer(const CEntity* e) const override { return peds.IsPlayer(e); }
     int PadOf(const CEntity* e) const override { return peds.PadOf(e); }
     bool IsDead(const CEntity* e) const override { return peds.IsDead(e); }
