@@ -147,7 +147,9 @@ bool ZipFileManager::LocateStream(unsigned hash, unsigned& container, unsigned& 
 unsigned ZipFileManager::GetStreamUniqueId(unsigned hash) const {
     unsigned container = 0, first = 0, second = 0, third = 0, fourth = 0;
     if (!LocateStream(hash, container, first, second, third, fourth)) return 0;
-    return container + (first & ~0xFFu);
+    // Our index's first value is the sub-sound's number (not a byte offset
+    // with its low bits free), so it is moved above the container's.
+    return container + (first << 8);
 }
 
 const char* ZipFileManager::Path(int container) const {

@@ -63,8 +63,8 @@ public:
                       unsigned& fourth) const;
     bool LocateStream(unsigned hash, unsigned& container, unsigned& first, unsigned& second, unsigned& third,
                       unsigned& fourth) const;
-    // The container number plus the sub-sound with its low 8 bits cleared;
-    // 0 when no container holds the hash.
+    // The container number plus the sub-sound's number times 256, so every
+    // item has its own; 0 when no container holds the hash.
     unsigned GetStreamUniqueId(unsigned hash) const;
     bool CheckForHashCollisions() const { return false; }
 

@@ -50,7 +50,7 @@ protected:
         CTimer::m_snTimeInMilliseconds = 100000;
         Container("MUSICAMB", {Item("TUNE_LOOP", 32000, true), Item("TUNE_ONCE", 3200, false),
                                Item("TUNE_NEXT", 32000, true, 8000), Item("TUNE_LAST", 32000, true, 4000)});
-        Container("CUTS", {Item("9-99T.vkx", 16000, false)});
+        Container("CUTS", {Item("9-99T.vkx", 16000, false), Item("9-97T.vkx", 16000, false)});
         // The speech slots read whole items from "SPEECH.fsb"; a list of its
         // own finds them by name.
         std::vector<uint8_t> index, samples;
@@ -339,13 +339,13 @@ TEST_F(Streams, TheCutsceneHasItsSoundtrackAndItsWaitIsBounded) {
     // A sound whose samples cannot be read (the file cut short after the
     // start): the wait ends, the cutscene's sound is named, its slot freed.
     disc.File("audio/PLAYLIST/CUTS.fsb", "SCnt");
-    cSfxAudioManager::PrepareForCutScene("9-99T.vkx", 1.0f);
+    cSfxAudioManager::PrepareForCutScene("9-97T.vkx", 1.0f);
     testing::internal::CaptureStderr();
     cSfxAudioManager::PlayCutSceneAudio();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(cSfxAudioManager::ms_bCutsceneSoundStarted);
     EXPECT_TRUE(Slot(4).IsFree());
-    EXPECT_NE(said.find("\"9-99T.vkx\" did not load"), std::string::npos) << said;
+    EXPECT_NE(said.find("\"9-97T.vkx\" did not load"), std::string::npos) << said;
     cSfxAudioManager::CleanupAfterCutScene();
 }
 
