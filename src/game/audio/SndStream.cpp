@@ -437,11 +437,9 @@ void sndStream::CreateSound() {
     audiokit::Sound* sound = nullptr;
     const audiokit::Mode mode = kStreamMode | audiokit::k3D | audiokit::kOpenMemory;
     if (AudioWii::sm_System->CreateSound(m_Stream.buffer, mode, &info, &sound) != audiokit::kOk) return;
-    // The item is the container's one sub-sound.
-    audiokit::Sound* sub = nullptr;
+    // The item is the sound's one sub-sound, taken once it has opened.
     m_Stream.sound = sound;
     m_pOwnSound = sound;
-    if (sound->GetSubSound(0, &sub) == audiokit::kOk && sub != nullptr) m_Stream.sound = sub;
 }
 
 bool sndStream::IsPreloaded() {
@@ -724,6 +722,9 @@ void sndStream::Update() {
             FreeRecord();
             m_eState = AUDIO_FREE;
         } else if (state == audiokit::kOpenReady) {
+            audiokit::Sound* sub = nullptr;
+            if (m_pOwnSound != nullptr && m_pOwnSound->GetSubSound(0, &sub) == audiokit::kOk && sub != nullptr)
+                m_Stream.sound = sub;
             m_eState = AUDIO_LOADED;
         }
     }
