@@ -263,7 +263,8 @@ TEST_F(Streams, AreaAndCutsceneBracketsPerSlot) {
     StreamManager::Init();
     uint32_t noChanges = 0;
     int ambiencePlayer = -1;
-    static bool s_musicTakesOver = false;
+    static bool s_musicTakesOver;
+    s_musicTakesOver = false;
     StreamManager::ms_Hooks.musicNoChangesUntil = &noChanges;
     StreamManager::ms_Hooks.musicEndOfAreaTransition = [] { return s_musicTakesOver; };
     static int* s_player = nullptr;
