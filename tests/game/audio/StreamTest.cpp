@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,15 @@ TEST_F(Streams, OwnReadSlotsReadWholeItemsAndRefuseOnesLongerThanTheirBuffer) {
     EXPECT_EQ(speech.GetMode(), AUDIO_READ_DONE_STOPPED);
     StreamManager::Service();
     EXPECT_TRUE(speech.IsFree());
+
+    // A read that fails frees the slot at the next service; nothing plays.
+    platform::DiscInjectDriveStatus(DVD_STATE_FATAL_ERROR);
+    ASSERT_TRUE(speech.PreloadInternal("LINE_SHORT", 0, 1.0f, 2, false, true));
+    platform::DiscPump();
+    platform::DiscInjectDriveStatus(std::nullopt);
+    StreamManager::Service();
+    EXPECT_TRUE(speech.IsFree());
+    EXPECT_TRUE(speech.ChannelHandle().IsNull());
 
     // 320,000 bytes do not fit the 307,200-byte buffer.
     testing::internal::CaptureStderr();
