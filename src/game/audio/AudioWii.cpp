@@ -1,9 +1,11 @@
 #include "game/audio/AudioWii.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/MemoryMgr.h"
 #include "game/audio/SfxAudioManager.h"
+#include "game/audio/StreamManager.h"
 #include "game/core/CameraService.h"
 #include "host/HostMemory.h"
 #include "host/Settings.h"
@@ -65,6 +67,8 @@ void AudioWii::Init() {
 }
 
 void AudioWii::Quit() {
+    // The streams' kit sounds go with the system.
+    StreamManager::Shutdown();
     if (sm_bInitialized && sm_System != nullptr) {
         sm_System->Release();
         sm_System = nullptr;
@@ -118,4 +122,18 @@ void FMODMEM() {
     if (audiokit::MemoryGetStats(&current, &peak, &overhead) == audiokit::kOk) {
         gPeakFMODMemorySeen = std::max(gPeakFMODMemorySeen, current + overhead);
     }
+}
+
+audiokit::SubSoundDesc KitSubSound(const formats::SampleInfo& s) {
+    audiokit::SubSoundDesc d;
+    d.rate = s.rate;
+    d.channels = s.channels;
+    d.codec = s.codec == formats::SampleCodec::kAdpcm ? audiokit::kCodecAdpcm4 : audiokit::kCodecPcm16Big;
+    d.length = s.length;
+    d.loopStart = s.loopStart;
+    d.loopEnd = s.loopEnd;
+    d.dataOffset = s.dataOffset;
+    d.dataSize = s.dataSize;
+    std::memcpy(d.coefficients, s.coefficients, sizeof d.coefficients);
+    return d;
 }

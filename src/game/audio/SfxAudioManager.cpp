@@ -11,6 +11,7 @@
 #include "game/audio/AudioMath.h"
 #include "game/audio/AudioWii.h"
 #include "game/audio/CutsceneAudio.h"
+#include "game/audio/StreamManager.h"
 #include "game/audio/LoopSoundMgr.h"
 #include "game/audio/SFXQueue.h"
 #include "game/audio/ScreamScriptMgr.h"
@@ -76,6 +77,7 @@ void cSfxAudioManager::Initialise() {
     LoopSoundMgr::Init();
     m_nSpeechDisabled = 0;
     m_bMusicDuringCutscenes = false;
+    StreamManager::Init();
     if (m_pSfxQueue == nullptr) m_pSfxQueue = new SFXQueue(40, 4);
     cSfxBankManager::LoadStaticBanks();
     cSfxBankManager::LoadAreaBankFile();
@@ -87,13 +89,13 @@ void cSfxAudioManager::Initialise() {
 void cSfxAudioManager::PauseSound() {
     m_bSoundPaused = true;
     ScreamScriptMgrType::getInstance()->SetPaused(true);
-    MARROWFEN_TRACE("StreamManager::PauseStreams");
+    StreamManager::PauseStreams();
 }
 
 void cSfxAudioManager::ContinueSound() {
     m_bSoundPaused = false;
     ScreamScriptMgrType::getInstance()->SetPaused(false);
-    MARROWFEN_TRACE("StreamManager::ResumeStreams");
+    StreamManager::ResumeStreams();
 }
 
 void cSfxAudioManager::PauseSoundForSnaglog() {
@@ -127,9 +129,10 @@ void cSfxAudioManager::Service() {
     m_FireAlarm.ServiceFireAlarm();
     m_SpecialSounds.Service();
     // 9..11.
-    // interim(game/audio): the ambience, the streams, music, the emitters
-    // and the car, bike and rat queues are not there yet; the vehicle and
-    // rat checks name what they would add and remove.
+    // interim(game/audio): the ambience, music, the emitters and the car,
+    // bike and rat queues are not there yet; the vehicle and rat checks name
+    // what they would add and remove.
+    StreamManager::Service();
     HoldListenerAxes(true);
     if (m_pSfxQueue != nullptr) m_pSfxQueue->UpdateQueue();
     HoldListenerAxes(false);
@@ -149,6 +152,7 @@ void cSfxAudioManager::PrepareForAreaTransition() {
     if (cSfxBankManager::CurrentArea() == CGameState::currArea) return;
     MARROWFEN_TRACE("cSfxAudioManager::PrepareForAreaTransition");
     SpeechManager::ClearAllSpeech();
+    StreamManager::PrepareForAreaTransition(false);
     if (m_pSfxQueue != nullptr) m_pSfxQueue->StopAll();
 }
 
@@ -156,6 +160,7 @@ void cSfxAudioManager::PrepareForRestart() {
     MARROWFEN_TRACE("cSfxAudioManager::PrepareForRestart");
     m_FireAlarm.StopFireAlarm();
     SpeechManager::ClearAllSpeech();
+    StreamManager::StopAllStreams();
     if (m_pSfxQueue != nullptr) m_pSfxQueue->StopAll();
     CleanupAfterMission();
 }

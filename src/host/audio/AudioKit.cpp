@@ -99,6 +99,11 @@ struct SoundImpl : Sound {
     SubSoundDesc desc;
     // Waiting to open at the next Update: from memory, or from a file.
     bool pending = false;
+    // A stream's sub-sound opened when asked for (GetSubSound), its samples
+    // in host memory rather than the kit's pool; opened in this order.
+    bool onDemand = false;
+    uint64_t openSerial = 0;
+    size_t pcmBytes = 0;  // an on-demand sub-sound's buffer
     const uint8_t* image = nullptr;
     uint32_t imageLength = 0;
     platform::HostVector<char> path;
@@ -174,24 +179,84 @@ public:
         for (SoundImpl* sub : s->subs) FreeSound(sub);
         s->subs.clear();
         StopVoicesOf(s);
-        gMemory.Free(s->pcm);
-        s->pcm = nullptr;
+        FreePcm(s);
         HostDelete(s);
     }
 
-    // Decodes one sub-sound's data into the kit's memory.
+    // A few buffers of closed stream sub-sounds, kept for the next ones to
+    // decode into (pages already touched, no allocation).
+    static constexpr size_t kSpareBuffers = 6;
+    struct Spare {
+        void* p = nullptr;
+        size_t bytes = 0;
+    };
+    Spare spares[kSpareBuffers];
+
+    void* StreamBuffer(size_t bytes, size_t& got) {
+        Spare* best = nullptr;
+        for (Spare& sp : spares) {
+            if (sp.p != nullptr && sp.bytes >= bytes && (best == nullptr || sp.bytes < best->bytes)) best = &sp;
+        }
+        if (best != nullptr) {
+            void* p = best->p;
+            got = best->bytes;
+            *best = Spare();
+            return p;
+        }
+        got = bytes;
+        return platform::HostAlloc(bytes);
+    }
+    void KeepStreamBuffer(void* p, size_t bytes) {
+        if (p == nullptr) return;
+        Spare* slot = nullptr;
+        for (Spare& sp : spares) {
+            if (sp.p == nullptr) {
+                slot = &sp;
+                break;
+            }
+            if (slot == nullptr || sp.bytes < slot->bytes) slot = &sp;
+        }
+        if (slot->p != nullptr) {
+            if (slot->bytes >= bytes) {
+                platform::HostFree(p);
+                return;
+            }
+            platform::HostFree(slot->p);
+        }
+        *slot = Spare{p, bytes};
+    }
+    void FreeSpares() {
+        for (Spare& sp : spares) {
+            platform::HostFree(sp.p);
+            sp = Spare();
+        }
+    }
+
+    void FreePcm(SoundImpl* s) {
+        if (s->onDemand) KeepStreamBuffer(s->pcm, s->pcmBytes);
+        else gMemory.Free(s->pcm);
+        s->pcm = nullptr;
+        s->pcmBytes = 0;
+    }
+
+    // Decodes one sub-sound's data into the kit's memory (a stream's
+    // on-demand sub-sound into host memory).
     bool Decode(SoundImpl* s, const uint8_t* data) {
         const SubSoundDesc& d = s->desc;
         if (d.rate == 0 || d.channels < 1 || d.channels > 2 || d.length == 0 || d.loopEnd >= d.length ||
             d.loopStart > d.loopEnd)
             return false;
         const uint64_t bytes = uint64_t(d.length) * d.channels * sizeof(int16_t);
-        auto* pcm = static_cast<int16_t*>(gMemory.Alloc(static_cast<size_t>(bytes)));
+        size_t got = 0;
+        auto* pcm = static_cast<int16_t*>(s->onDemand ? StreamBuffer(static_cast<size_t>(bytes), got)
+                                                      : gMemory.Alloc(static_cast<size_t>(bytes)));
         if (pcm == nullptr) return false;
         if (!DecodeSubSound(data, d, pcm)) {
-            gMemory.Free(pcm);
+            if (s->onDemand) KeepStreamBuffer(pcm, got);
+            else gMemory.Free(pcm);
             return false;
         }
+        s->pcmBytes = got;
         s->pcm = pcm;
         s->frames = d.length;
         s->channels = d.channels;
@@ -215,6 +280,7 @@ public:
         platform::HostVector<uint8_t> bytes;
         for (SoundImpl* sub : s->subs) {
             const SubSoundDesc& d = sub->desc;
+            if (sub->onDemand) continue;  // opens when asked for
             if (d.dataSize == 0) {  // not asked for
                 sub->state = kOpenError;
                 continue;
@@ -238,6 +304,49 @@ public:
         return ok ? kOpenReady : kOpenError;
     }
 
+    // The most sub-sounds of one stream kept open while no channel plays
+    // them (a preloaded piece and the pieces queued behind it).
+    static constexpr int kIdleStreamSubs = 3;
+
+    bool Playing(const SoundImpl* s) const {
+        for (const Voice& v : voices) {
+            if (v.active && v.sound == s) return true;
+        }
+        return false;
+    }
+
+    // Reads and decodes an on-demand sub-sound of a stream; then frees the
+    // oldest idle ones beyond the few a stream keeps.
+    void OpenSub(SoundImpl* parent, SoundImpl* sub) {
+        sub->pending = false;
+        const SubSoundDesc& d = sub->desc;
+        std::string host;
+        std::FILE* file = nullptr;
+        bool ok = d.dataSize != 0 && platform::DiscResolvePath(parent->path.data(), &host) &&
+                  (file = std::fopen(host.c_str(), "rb")) != nullptr;
+        if (ok) {
+            platform::HostVector<uint8_t> bytes;
+            bytes.resize(d.dataSize);
+            ok = std::fseek(file, static_cast<long>(d.dataOffset), SEEK_SET) == 0 &&
+                 std::fread(bytes.data(), 1, d.dataSize, file) == d.dataSize && Decode(sub, bytes.data());
+        }
+        if (file != nullptr) std::fclose(file);
+        sub->state = ok ? kOpenReady : kOpenError;
+        sub->openSerial = ++serial;
+        for (;;) {
+            SoundImpl* oldest = nullptr;
+            int idle = 0;
+            for (SoundImpl* other : parent->subs) {
+                if (other == sub || other->pcm == nullptr || Playing(other)) continue;
+                ++idle;
+                if (oldest == nullptr || other->openSerial < oldest->openSerial) oldest = other;
+            }
+            if (idle < kIdleStreamSubs) break;
+            FreePcm(oldest);
+            oldest->state = kOpenLoading;
+        }
+    }
+
     Result Create(const void* data, const char* path, Mode mode, const CreateSoundExInfo* ex, Sound** out) {
         *out = nullptr;
         if (!initialised) return kErrUninitialized;
@@ -258,8 +367,10 @@ public:
             }
             sub->parent = s;
             sub->desc = ex->subSounds[i];
-            // A stream opens only the sub-sound asked for.
+            // A stream opens only the sub-sound asked for, or each when
+            // GetSubSound asks for it.
             if (path != nullptr && ex->initialSubSound >= 0 && ex->initialSubSound != i) sub->desc.dataSize = 0;
+            sub->onDemand = path != nullptr && ex->initialSubSound == kSubSoundOnDemand;
             sub->mode = s->mode;
             sub->state = kOpenLoading;
             s->subs.push_back(sub);
@@ -570,6 +681,9 @@ Result System::Update() {
     for (size_t i = 0; i < sys->sounds.size(); ++i) {
         SoundImpl* s = sys->sounds[i];
         if (s->pending) s->state = sys->Open(s);
+        for (SoundImpl* sub : s->subs) {
+            if (sub->pending) sys->OpenSub(s, sub);
+        }
     }
     if (sys->clocked) {
         const OSTime now = OSGetTime();
@@ -604,6 +718,7 @@ Result System::Release() {
     std::lock_guard<std::mutex> lock(gLock);
     for (SoundImpl* s : sys->sounds) sys->FreeSound(s);
     sys->sounds.clear();
+    sys->FreeSpares();
     HostDelete(sys->buses);
     sys->buses = nullptr;
     sys->initialised = false;
@@ -777,9 +892,21 @@ Result Sound::GetSubSound(int index, Sound** sub) {
     std::lock_guard<std::mutex> lock(gLock);
     if (Sys() == nullptr) return kErrUninitialized;  // its system (and the sound) are gone
     SoundImpl* s = Impl(this);
-    if (s->state == kOpenLoading) return kErrNotReady;
-    if (index < 0 || static_cast<size_t>(index) >= s->subs.size()) return kErrInvalidParam;
+    if (index < 0 || static_cast<size_t>(index) >= s->subs.size()) return s->state == kOpenLoading ? kErrNotReady : kErrInvalidParam;
     SoundImpl* child = s->subs[static_cast<size_t>(index)];
+    // An on-demand stream's sub-sound may be asked for while the stream
+    // itself is still opening; it opens after it.
+    if (child->onDemand) {
+        // Asked for: it opens at the next Update (its open state tells).
+        if (child->pcm == nullptr && !child->pending) {
+            if (s->state == kOpenError) return kErrFile;
+            child->pending = true;
+            child->state = kOpenLoading;
+        }
+        *sub = child;
+        return kOk;
+    }
+    if (s->state == kOpenLoading) return kErrNotReady;
     if (child->state != kOpenReady) return kErrFormat;
     *sub = child;
     return kOk;

@@ -9,10 +9,12 @@
 
 #include "base/Hash.h"
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "engine/input/Pads.h"
 #include "formats/ArchiveDirectory.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
+#include "game/audio/SfxAudioManager.h"
 #include "game/anim/cutscene/CutsceneLinks.h"
 #include "game/core/HudService.h"
 #include "game/core/Pools.h"
@@ -154,7 +156,7 @@ TEST_F(CutsceneMgrTest, TextDescriptionLoadsObjectsModelsAndGroups) {
     EXPECT_TRUE(h->GetAnimation(0u, "9-01T/F_crier", nullptr)->IsLoaded());
     EXPECT_EQ(CCutsceneMgr::ms_iNumSubtitles, 2);
     EXPECT_EQ(m_hud.conversation, "9-01T_SUB");
-    EXPECT_EQ(standins::CutsceneSoundFile(), "9-01T.vkx");
+    EXPECT_EQ(cSfxAudioManager::ms_cutsceneSound, "9-01T.vkx");
 
     CCutsceneMgr::DeleteCutsceneData();
     EXPECT_FALSE(CCutsceneMgr::ms_loaded);
@@ -164,7 +166,7 @@ TEST_F(CutsceneMgrTest, TextDescriptionLoadsObjectsModelsAndGroups) {
     EXPECT_EQ(CCutsceneMgr::ms_iCurrentSubtitle, -1);
     EXPECT_TRUE(m_hud.conversation.empty());
     EXPECT_TRUE(g_bAfterCutScene);
-    EXPECT_FALSE(standins::CutsceneAudioPrepared());
+    EXPECT_EQ(cSfxAudioManager::ms_nCutsceneAudioActive, 0);
 }
 
 TEST_F(CutsceneMgrTest, WinterChoosesWinterModelsButNeverThePlayers) {
@@ -250,7 +252,7 @@ TEST_F(CutsceneMgrTest, AudioClockAndSubtitleWindow) {
     CCutsceneMgr::LoadCutsceneData("9-07T", true);
     CCutsceneMgr::StartCutscene();
     ASSERT_TRUE(CCutsceneMgr::ms_running);
-    EXPECT_TRUE(standins::CutsceneAudioPlaying());
+    EXPECT_EQ(cSfxAudioManager::ms_nCutsceneAudioActive, 1);
     // The first update after the start takes the whole audio time.
     AudioAt(1500);
     const float step = CTimer::ms_fTimeStepNonClipped;
@@ -472,8 +474,9 @@ TEST_F(CutsceneMgrTest, PropAnimationsForTheNextCutscene) {
 }
 
 TEST_F(CutsceneMgrTest, MiniCutsceneOnStreamFour) {
+    trace::Enable(true);
+    trace::Clear();
     CCutsceneMgr::SetMiniCutsceneSound("Mill_Gossip", 0.8f, 0);
-    EXPECT_EQ(standins::CutsceneStream(), "Mill_Gossip");
     EXPECT_TRUE(CCutsceneMgr::m_MiniSoundReady);
     EXPECT_TRUE(CCutsceneMgr::ms_cutsceneProcessing);
     CCutsceneMgr::StartMiniCutscene();
@@ -481,7 +484,16 @@ TEST_F(CutsceneMgrTest, MiniCutsceneOnStreamFour) {
     EXPECT_TRUE(CCutsceneMgr::ms_MiniRunning);
     CCutsceneMgr::FinishMiniCutscene();
     EXPECT_FALSE(CCutsceneMgr::ms_running || CCutsceneMgr::ms_MiniRunning || CCutsceneMgr::ms_cutsceneProcessing);
-    EXPECT_TRUE(standins::CutsceneStream().empty());
+    std::vector<std::string> streams;
+    for (const std::string& e : trace::Take()) {
+        if (e.rfind("StreamManager::", 0) == 0) streams.push_back(e);
+    }
+    trace::Enable(false);
+    // The slot is emptied, the sound preloaded on it, and emptied at the end.
+    const std::vector<std::string> expected = {"StreamManager::StopStream(4)",
+                                               "StreamManager::PreloadStream(Mill_Gossip, 0.800000, 4, 0)",
+                                               "StreamManager::StopStream(4)"};
+    EXPECT_EQ(streams, expected);
 }
 
 TEST_F(CutsceneMgrTest, DamagedMembersAreLeftOut) {
