@@ -174,6 +174,62 @@ TEST(GxWideSpan, MatchesTheFourPixelAndGeneralLoops) {
     GXHostSetVectors512(true);
 }
 
+TEST(GxWideSpan, FlatTranslucentColourMatchesTheOtherLoops) {
+    // One colour blended over the scene without texture or depth (a fade of
+    // the screen): spans of every length up to twenty from several starts,
+    // whole rows and spans running into the right edge, at alphas from none
+    // to nearly opaque, with and without an alpha plane.
+    const TexImage tex = MakeTexture(64, 32, GX_TF_RGBA8, 9);
+    struct Case {
+        GXPixelFmt fmt;
+        GXColor c;
+    };
+    const Case cases[] = {
+        {GX_PF_RGB8_Z24, GXColor{0, 0, 0, 40}},
+        {GX_PF_RGBA6_Z24, GXColor{0, 0, 0, 40}},
+        {GX_PF_RGB8_Z24, GXColor{250, 7, 130, 0}},
+        {GX_PF_RGBA6_Z24, GXColor{255, 255, 255, 254}},
+        {GX_PF_RGB8_Z24, GXColor{90, 200, 15, 129}},
+    };
+    const bool have[4] = {true, true, GXHostSetWideVectors(true), GXHostSetVectors512(true)};
+    for (const Case& c : cases) {
+        std::vector<uint32_t> out[4];
+        for (int path = 0; path < 4; ++path) {
+            if (!have[path]) continue;
+            Reset2D();
+            GXHostSetFastPaths(path != 0);
+            GXHostSetWideVectors(path >= 2);
+            GXHostSetVectors512(path == 3);
+            DrawScene(tex, GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, c.fmt, GXColor{200, 120, 60, 230}, kModulate);
+            GXSetNumTevStages(1);
+            GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+            GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+            GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+            auto quad = [&](float x0, float y0, float x1, float y1) {
+                GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+                const float p[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+                for (const auto& q : p) GXPosition3f32(q[0], q[1], -0.5f), GXColor4u8(c.c.r, c.c.g, c.c.b, c.c.a), GXTexCoord2f32(0, 0);
+                GXEnd();
+            };
+            for (int len = 1; len <= 20; ++len)
+                for (int start = 0; start < 3; ++start) quad(3.0f + 31.0f * start + len % 7, 2.0f * len, 3.0f + 31.0f * start + len % 7 + len, 2.0f * len + 2);
+            quad(0, 50, 640, 70);       // whole rows
+            quad(611.5f, 72, 640, 90);  // into the right edge
+            quad(100, 90, 300, 119);    // over the shapes
+            out[path].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 120);
+        }
+        const int n = static_cast<int>(&c - cases);
+        for (int path = 1; path < 4; ++path) {
+            if (have[path]) {
+                EXPECT_TRUE(out[path] == out[0]) << "case " << n << ", path " << path;
+            }
+        }
+    }
+    GXHostSetFastPaths(true);
+    GXHostSetWideVectors(true);
+    GXHostSetVectors512(true);
+}
+
 TEST(GxWideSpan, SamePixelsOnAnyThreadCount) {
     // Spans ending short of a group of eight at the right edge sit next to
     // the following row, which may be another thread's.
