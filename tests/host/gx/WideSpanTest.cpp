@@ -108,6 +108,32 @@ void DrawScene(const TexImage& tex, GXBlendMode mode, GXBlendFactor src, GXBlend
     TexQuad(520, 100, 630, 119, c, sh, 0.1f, 0.2f, 0.1f + 110 * 1.03f * texelsPerPixel, 0.6f);
 }
 
+// Draws through the general loop, the four-pixel loop and the eight- and
+// sixteen-pixel loops this processor has, and expects the general loop's
+// pixels (the top 120 rows) from each; n names the case.
+template <typename Draw>
+void ExpectEveryLoopAlike(const Draw& draw, int n) {
+    const bool have[4] = {true, true, GXHostSetWideVectors(true), GXHostSetVectors512(true)};
+    std::vector<uint32_t> out[4];
+    for (int path = 0; path < 4; ++path) {
+        if (!have[path]) continue;
+        Reset2D();
+        GXHostSetFastPaths(path != 0);
+        GXHostSetWideVectors(path >= 2);
+        GXHostSetVectors512(path == 3);
+        draw();
+        out[path].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 120);
+    }
+    for (int path = 1; path < 4; ++path) {
+        if (have[path]) {
+            EXPECT_TRUE(out[path] == out[0]) << "case " << n << ", path " << path;
+        }
+    }
+    GXHostSetFastPaths(true);
+    GXHostSetWideVectors(true);
+    GXHostSetVectors512(true);
+}
+
 }  // namespace
 
 TEST(GxWideSpan, MatchesTheFourPixelAndGeneralLoops) {
@@ -147,31 +173,57 @@ TEST(GxWideSpan, MatchesTheFourPixelAndGeneralLoops) {
         {0, GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_PF_RGBA6_Z24, k1, rasColourTexAlpha},
         {1, GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_PF_RGB8_Z24, k2, texColourShadedAlpha},
     };
-    // The paths this processor can run: general loop, four-pixel loop,
-    // eight-pixel loop, sixteen-pixel loop.
-    const bool have[4] = {true, true, GXHostSetWideVectors(true), GXHostSetVectors512(true)};
     for (const Case& c : cases) {
         const TexImage& tex = textures[c.tex];
-        std::vector<uint32_t> out[4];
-        for (int path = 0; path < 4; ++path) {
-            if (!have[path]) continue;
-            Reset2D();
-            GXHostSetFastPaths(path != 0);
-            GXHostSetWideVectors(path >= 2);
-            GXHostSetVectors512(path == 3);
-            DrawScene(tex, c.mode, c.src, c.dst, c.fmt, c.c, c.look);
-            out[path].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 120);
-        }
-        const int n = static_cast<int>(&c - cases);
-        for (int path = 1; path < 4; ++path) {
-            if (have[path]) {
-                EXPECT_TRUE(out[path] == out[0]) << "case " << n << ", path " << path;
-            }
-        }
+        ExpectEveryLoopAlike([&] { DrawScene(tex, c.mode, c.src, c.dst, c.fmt, c.c, c.look); },
+                             static_cast<int>(&c - cases));
     }
-    GXHostSetFastPaths(true);
-    GXHostSetWideVectors(true);
-    GXHostSetVectors512(true);
+}
+
+TEST(GxWideSpan, FlatTranslucentColourMatchesTheOtherLoops) {
+    // One colour blended over the scene without texture or depth (a fade of
+    // the screen): spans of every length up to twenty from several starts,
+    // whole rows and spans running into the right edge, at alphas from none
+    // to nearly opaque, with and without an alpha plane.
+    const TexImage tex = MakeTexture(64, 32, GX_TF_RGBA8, 9);
+    struct Case {
+        GXPixelFmt fmt;
+        GXColor c;
+    };
+    const Case cases[] = {
+        {GX_PF_RGB8_Z24, GXColor{0, 0, 0, 40}},
+        {GX_PF_RGBA6_Z24, GXColor{0, 0, 0, 40}},
+        {GX_PF_RGB8_Z24, GXColor{250, 7, 130, 0}},
+        {GX_PF_RGBA6_Z24, GXColor{255, 255, 255, 254}},
+        {GX_PF_RGB8_Z24, GXColor{90, 200, 15, 129}},
+    };
+    for (const Case& c : cases) {
+        ExpectEveryLoopAlike(
+            [&] {
+                DrawScene(tex, GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, c.fmt, GXColor{200, 120, 60, 230},
+                          kModulate);
+                GXSetNumTevStages(1);
+                GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+                GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+                GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+                auto quad = [&](float x0, float y0, float x1, float y1) {
+                    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+                    const float p[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+                    for (const auto& q : p)
+                        GXPosition3f32(q[0], q[1], -0.5f), GXColor4u8(c.c.r, c.c.g, c.c.b, c.c.a), GXTexCoord2f32(0, 0);
+                    GXEnd();
+                };
+                for (int len = 1; len <= 20; ++len)
+                    for (int start = 0; start < 3; ++start) {
+                        const float x = 3.0f + 31.0f * start + len % 7;
+                        quad(x, 2.0f * len, x + len, 2.0f * len + 2);
+                    }
+                quad(0, 50, 640, 70);       // whole rows
+                quad(611.5f, 72, 640, 90);  // into the right edge
+                quad(100, 90, 300, 119);    // over the shapes
+            },
+            static_cast<int>(&c - cases));
+    }
 }
 
 TEST(GxWideSpan, SamePixelsOnAnyThreadCount) {

@@ -283,6 +283,18 @@ void FastSpanBody(const DrawState& d, Span& s) {
             const __m128d zs2 = _mm_set1_pd(zs), dz2 = _mm_set1_pd(dz);
             const bool modulateAll = d.fastTev == 2 && d.fastTexIsB && d.fastAlpha == 2 && d.fastAlphaTexIsB;
             const __m128i flatCcLo = ModFactor16(flatLo), flatCcHi = ModFactor16(flatHi);
+            // A translucent one over a plain span (a fade or tint of the
+            // screen): whole groups of eight on 256-bit vectors first, the
+            // colour's lanes as the groups below combine them.
+            if constexpr (kTex == 0 && kBlend == 1) {
+                if (flatRas && plain && WideVectorsOn()) {
+                    const __m128i none = _mm_setzero_si128();
+                    const __m128i src = modulateAll ? ModulateBy16(none, flatCcLo) : Combine4(sel, false, flatLo, none);
+                    alignas(16) uint16_t lanes[8];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), src);
+                    x = FlatBlendRun(s.color, x, s.x1, lanes, d.hasAlpha);
+                }
+            }
             // The span's ends and rows, kept out of memory the stores below may alias.
             const int x0 = s.x0, x1 = s.x1;
             uint32_t* const colorRow = s.color;
@@ -312,6 +324,24 @@ void FastSpanBody(const DrawState& d, Span& s) {
                 constexpr bool flatMod = decltype(flatModTag)::value;
                 for (; x < x1; x += 4) {
                     const int valid = x1 - x + 1 < 4 ? x1 - x + 1 : 4;
+                    // Four pixels inside the row can be read and written back
+                    // whole (lanes past the span keep their old values; the row
+                    // belongs to this thread's band).
+                    const bool wide = x + 3 < kEfbWidth;
+                    const __m128i inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(valid), _mm_set_epi32(3, 2, 1, 0));
+                    // Without an alpha test, early and late depth tests agree:
+                    // a group is tested first and, wholly hidden, not shaded.
+                    const bool depthFirst = vecDepth && vecWrite && wide;
+                    __m128i zNew = _mm_setzero_si128(), zOld = _mm_setzero_si128(), pass = inSpan;
+                    if (depthFirst) {
+                        zOld = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.depth + x));
+                        const __m128d k01 = _mm_set_pd(static_cast<double>(x + 1 - s.x0), static_cast<double>(x - s.x0));
+                        const __m128d k23 = _mm_add_pd(k01, _mm_set1_pd(2.0));
+                        zNew = _mm_unpacklo_epi64(DepthValue2(_mm_add_pd(zs2, _mm_mul_pd(dz2, k01))),
+                                                  DepthValue2(_mm_add_pd(zs2, _mm_mul_pd(dz2, k23))));
+                        pass = _mm_and_si128(inSpan, DepthPass4(d.zFunc, zNew, zOld));
+                        if (_mm_movemask_epi8(pass) == 0) continue;
+                    }
                     const __m128 fk = _mm_add_ps(_mm_set1_ps(static_cast<float>(x - x0)), lane);
                     __m128 w = _mm_set1_ps(1.0f);
                     if (kPersp) w = _mm_div_ps(w, _mm_add_ps(_mm_set1_ps(iw), _mm_mul_ps(_mm_set1_ps(diw), fk)));
@@ -342,10 +372,6 @@ void FastSpanBody(const DrawState& d, Span& s) {
                     }
                     __m128i out = _mm_setzero_si128();
                     uint32_t* row = colorRow + x;
-                    // Four pixels inside the row can be read and written back
-                    // whole (lanes past the span keep their old values; the row
-                    // belongs to this thread's band).
-                    const bool wide = x + 3 < kEfbWidth;
                     if (vecWrite && wide) {
                         const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
                         if (kBlend == 1) {
@@ -356,21 +382,22 @@ void FastSpanBody(const DrawState& d, Span& s) {
                             out = _mm_packus_epi16(cLo, cHi);
                         }
                         out = _mm_or_si128(out, alphaOne);
-                        const __m128i inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(valid), _mm_set_epi32(3, 2, 1, 0));
                         if (plain) {
                             _mm_storeu_si128(reinterpret_cast<__m128i*>(row), valid == 4 ? out : Select(inSpan, out, old));
                             continue;
                         }
-                        if (vecDepth) {
-                            // Without an alpha test, early and late depth tests agree.
-                            uint32_t* zrow = s.depth + x;
-                            const __m128i zOld = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zrow));
-                            const __m128d k01 = _mm_set_pd(static_cast<double>(x + 1 - s.x0), static_cast<double>(x - s.x0));
-                            const __m128d k23 = _mm_add_pd(k01, _mm_set1_pd(2.0));
-                            const __m128i z = _mm_unpacklo_epi64(DepthValue2(_mm_add_pd(zs2, _mm_mul_pd(dz2, k01))),
-                                                                 DepthValue2(_mm_add_pd(zs2, _mm_mul_pd(dz2, k23))));
-                            const __m128i pass = _mm_and_si128(inSpan, DepthPass4(d.zFunc, z, zOld));
-                            if (d.zUpdate) _mm_storeu_si128(reinterpret_cast<__m128i*>(zrow), Select(pass, z, zOld));
+                        if (alphaTest && !zOn) {
+                            // Each pixel's alpha (lanes 3 and 7 of each half) through the test's table.
+                            const auto passes = [&](__m128i c, int lane) {
+                                return -int(d.alphaPass[_mm_extract_epi16(c, lane) & 255]);
+                            };
+                            const __m128i pass = _mm_and_si128(
+                                inSpan, _mm_set_epi32(passes(cHi, 7), passes(cHi, 3), passes(cLo, 7), passes(cLo, 3)));
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(row), Select(pass, out, old));
+                            continue;
+                        }
+                        if (depthFirst) {
+                            if (d.zUpdate) _mm_storeu_si128(reinterpret_cast<__m128i*>(s.depth + x), Select(pass, zNew, zOld));
                             _mm_storeu_si128(reinterpret_cast<__m128i*>(row), Select(pass, out, old));
                             continue;
                         }
@@ -601,6 +628,8 @@ public:
             int64_t lo = t.xmin, hi = t.xmax;
             if (narrow) {
                 // Few pixels: test each centre, A·(16 px + 8) + B·Y + C >= 0.
+                // The centres inside are one run (the triangle is convex):
+                // the scan ends at the first centre outside after it.
                 int64_t e[3];
                 for (int i = 0; i < 3; ++i) e[i] = t.A[i] * (int64_t(t.xmin) * 16 + 8) + t.B[i] * Y + t.C[i];
                 int64_t first = -1, last = -2;
@@ -608,6 +637,8 @@ public:
                     if ((e[0] | e[1] | e[2]) >= 0) {
                         if (first < 0) first = x;
                         last = x;
+                    } else if (first >= 0) {
+                        break;
                     }
                     e[0] += a16[0], e[1] += a16[1], e[2] += a16[2];
                 }

@@ -381,6 +381,32 @@ void RunWide(const WideTexSpan& a) {
         RunKind<true>(a, su);
 }
 
+// One colour blended over whole groups of eight, as the four-pixel loop
+// blends it (src: its 16-bit lanes of two pixels): s·a + 128 is the same
+// for every pixel, so only the destination's product is left per pixel
+// (the 16-bit sums wrap alike in either order).
+int RunFlatBlend(uint32_t* row, int x0, int x1, const uint16_t* src, bool hasAlpha) {
+    const V s = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+    const V a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    const V ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    const V sa = _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_set1_epi16(128));
+    const V k257 = _mm256_set1_epi16(257);
+    const V alphaOne = hasAlpha ? _mm256_setzero_si256() : _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const V dstAlphaOne = hasAlpha ? _mm256_setzero_si256() : _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0,
+                                                                                  255, 0, 0, 0);
+    int x = x0;
+    for (; x + 7 <= x1; x += 8) {
+        V* p = reinterpret_cast<V*>(row + x);
+        const V old = _mm256_loadu_si256(p);
+        const V dLo = _mm256_or_si256(_mm256_unpacklo_epi8(old, _mm256_setzero_si256()), dstAlphaOne);
+        const V dHi = _mm256_or_si256(_mm256_unpackhi_epi8(old, _mm256_setzero_si256()), dstAlphaOne);
+        const V bLo = _mm256_mulhi_epu16(_mm256_add_epi16(sa, _mm256_mullo_epi16(dLo, ia)), k257);
+        const V bHi = _mm256_mulhi_epu16(_mm256_add_epi16(sa, _mm256_mullo_epi16(dHi, ia)), k257);
+        _mm256_storeu_si256(p, _mm256_or_si256(_mm256_packus_epi16(bLo, bHi), alphaOne));
+    }
+    return x;
+}
+
 }  // namespace
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -403,6 +429,14 @@ bool WideTexSpanRun(const WideTexSpan& a) {
     (void)a;
     return false;
 #endif
+}
+
+int FlatBlendRun(uint32_t* row, int x0, int x1, const uint16_t* src, bool hasAlpha) {
+#ifdef GX_WIDE_VECTORS
+    if (WideVectorsOn()) return RunFlatBlend(row, x0, x1, src, hasAlpha);
+#endif
+    (void)row, (void)x1, (void)src, (void)hasAlpha;
+    return x0;
 }
 
 }  // namespace gx

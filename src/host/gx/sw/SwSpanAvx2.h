@@ -35,6 +35,13 @@ bool Vectors512On();
 // does nothing) where the processor lacks the instructions.
 bool WideTexSpanRun(const WideTexSpan& a);
 
+// Blends one colour (src: the four-pixel loop's 16-bit lanes of two pixels,
+// r g b a twice) over the whole groups of eight pixels in [x0, x1] of row,
+// by source alpha, with the four-pixel loop's arithmetic; without hasAlpha
+// the destination's alpha reads and writes as 255. Answers the first pixel
+// left (x0 where the processor lacks the instructions).
+int FlatBlendRun(uint32_t* row, int x0, int x1, const uint16_t* src, bool hasAlpha);
+
 // The sixteen-pixel form (SwSpanAvx512.cpp): only after the check above.
 void WideTexSpanRun16(const WideTexSpan& a);
 
