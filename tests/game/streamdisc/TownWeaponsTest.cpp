@@ -1,6 +1,7 @@
-// The sample weapons in the town: the disc's weapons and bikes keep their
-// collision shapes for good, and a ball thrown from the player's hand flies
-// across the square, bounces on the streamed street and comes to rest.
+// The sample weapons and bikes in the town: their collision shapes come
+// from the disc and are kept for good; a ball thrown from the player's hand
+// flies across the square, bounces on the streamed street and comes to
+// rest; a firework bursts beside a bin; the bicycle stands on the street.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "formats/ObjectData.h"
 #include "game/physics/Projectile.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/vehicles/Bike.h"
 #include "game/tuning/GlobalButes.h"
 #include "game/weapons/Explosion.h"
 #include "game/weapons/ProjectileInfo.h"
@@ -24,6 +26,7 @@
 #include "game/world/World.h"
 #include "support/ProjectileTableService.h"
 #include "support/TestSupport.h"
+#include "support/TestVehicle.h"
 #include "writers/formats/SampleBikes.h"
 #include "writers/formats/SampleKinds.h"
 #include "StreetView.h"
@@ -203,6 +206,27 @@ TEST_F(TownWeapons, AFireworkBurstsBesideABinAndDamagesIt) {
     EXPECT_FALSE(CProjectileInfo::ms_aProjectileInfo[slot].m_bActive) << "gone with its burst";
     EXPECT_LT(bin->GetHitPoints(), before) << "the blast reached the bin";
     EXPECT_GT(bin->GetHitPoints(), 0.0f) << "a bin takes more than one firework";
+}
+
+// The disc's bicycle, its shape read from the disc, settles on the main
+// street on both wheels and stays upright where it was put.
+TEST_F(TownWeapons, TheDiscsBicycleStandsOnTheStreet) {
+    const CVector street(-55.0f, -387.5f, 0.0f);
+    ASSERT_NO_FATAL_FAILURE(PutPlayer(street + CVector(4.0f, 3.0f, 1.0f)));
+    ASSERT_TRUE(testvehicle::LoadSampleHandling());
+    CStreaming::RequestModel(formats::kSampleBicycleIndex, STREAMFLAGS_REQUIRED);
+    CStreaming::LoadAllRequestedModels(false);
+    auto* bike = new CBike(formats::kSampleBicycleIndex, CREATOR_AMBIENT);
+    bike->PlaceOnGround(street.x, street.y, street.z, -1.5707964f);
+    CWorld::Add(bike);
+    const float placedZ = bike->GetPosition().z;
+    for (int frame = 0; frame < 60; ++frame) Frame();
+    EXPECT_EQ(bike->m_wheelsOnGround, 2);
+    EXPECT_GT(bike->GetUpVector().z, 0.95f) << "upright";
+    EXPECT_NEAR(bike->GetPosition().z, placedZ, 0.1f) << "on the street, not through it";
+    EXPECT_LT((bike->GetPosition() - street).Magnitude2D(), 0.2f) << "where it was put";
+    CWorld::Remove(bike);
+    delete bike;
 }
 
 }  // namespace
