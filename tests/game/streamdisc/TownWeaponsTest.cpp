@@ -43,12 +43,7 @@ protected:
     void SetUp() override {
         // The tuning tree before the level, as start-up reads it: the
         // weapons find their records in it by name.
-        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
-            StartAnimationModelLists();
-            EnsureRegistries();
-            ActionNode::Init();
-            GlobalButes::Init();
-        }));
+        ASSERT_NO_FATAL_FAILURE(StartStreet(&StreetView::StartTuningTree));
         ASSERT_NE(GlobalButes::g_pGlobalsNode, nullptr);
         // As the game's start does after the level: the objects' data, so
         // that the street's bins are placed as objects.
