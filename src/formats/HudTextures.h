@@ -21,6 +21,8 @@ namespace formats {
 
 constexpr const char* kHudElemsFile = "TXD/HUDElems.TXD";
 constexpr const char* kHudElemsSlot = "HUDElems";
+// The target marks' picture in "HUDElems" (its mask is the name with "_x").
+constexpr const char* kTargetCrosshairTexture = "HUD_xhair";
 constexpr const char* kRadarItemsFile = "TXD/RdrItems.TXD";
 constexpr const char* kRadarItemsSlot = "Radar";
 

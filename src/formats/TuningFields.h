@@ -471,7 +471,7 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, S32, m_nGlowMode, 32, 2)                   \
     F(C, S32, m_i36, 36, 1)                         \
     F(C, S32, m_nCollectedByTouch, 40, 0)           \
-    F(C, S32, m_i44, 44, 1)                         \
+    F(C, S32, m_nTakenInHand, 44, 1)                \
     F(C, S32, m_nSpins, 48, 0)                      \
     F(C, S32, m_nMayVanishOnScreen, 52, 0)          \
     F(C, S32, m_nUsableOnBike, 56, 1)               \

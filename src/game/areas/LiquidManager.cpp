@@ -98,3 +98,19 @@ bool LiquidManager::IsPointInLiquid(float* surfaceZ, int32_t* type, const CVecto
     }
     return false;
 }
+
+namespace {
+
+class LiquidManagerLiquids final : public ILiquids {
+public:
+    bool PointInLiquid(const CVector& point, float* surfaceZ, int32_t* kind) override {
+        return LiquidManager::IsPointInLiquid(surfaceZ, kind, point);
+    }
+};
+
+}  // namespace
+
+ILiquids& LiquidManagerAnswer() {
+    static LiquidManagerLiquids answer;
+    return answer;
+}

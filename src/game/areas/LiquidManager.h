@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/Archive.h"
+#include "game/core/Liquids.h"
 
 class CVector;
 
@@ -43,3 +44,6 @@ public:
     static Entry m_aLiquids[kMaxLiquids];
     static inline int m_nLiquidCount = 0;
 };
+
+// The liquids as the folders below ask for them (game/flow installs it).
+ILiquids& LiquidManagerAnswer();

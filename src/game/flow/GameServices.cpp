@@ -11,6 +11,7 @@
 #include "game/ai/StimulusBuffer.h"
 #include "game/ai/nav/ObstacleManager.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
+#include "game/areas/LiquidManager.h"
 #include "game/areas/TriggerManager.h"
 #include "game/core/AiPaths.h"
 #include "game/core/AiStimuli.h"
@@ -365,6 +366,7 @@ void InstallGameServices() {
     SetWorldPlacement(&GameWorldPlacement());
     SetProjectileTriggers(&GameProjectileTriggers());
     SetHudMenus(&GameHudMenus());
+    SetLiquids(&LiquidManagerAnswer());
     // The weapons answer for their own projectile table and the world's
     // doors and explosions.
     SetProjectileTable(&TheProjectileTable());

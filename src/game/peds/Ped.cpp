@@ -270,10 +270,12 @@ void CPed::HandOutStatWeapons(bool noGiftWeapon) {
     int model = -1, rounds = 0;
     if (drawn && GetRandomWeaponFromStats(model, rounds)) {
         inventory->Add(model, 1, false, false);
-        // interim(game/weapons): no object tuning field is known yet that
-        // makes a ped that cannot be deleted take the weapon in hand (the
-        // action tree's current weapon), so none does.
+        // A ped that stays (cannot be deleted) takes in hand a weapon whose
+        // tuning says so.
         ObjectButes* butes = CModelInfo::Butes(model);
+        if (butes != nullptr && butes->m_nTakenInHand != 0 && !CanBeDeleted()) {
+            if (ActionIntention* intention = GetActionIntention()) intention->m_DesiredWeapon = model;
+        }
         if (butes != nullptr) butes->InitHidden();
         if (rounds == -1) {
             rounds = 1;

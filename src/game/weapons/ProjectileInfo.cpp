@@ -12,6 +12,7 @@
 #include "game/core/EntityTypes.h"
 #include "game/core/GameEffects.h"
 #include "game/core/GameAudio.h"
+#include "game/core/Liquids.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
 #include "game/effects/EffectManager.h"
@@ -376,8 +377,19 @@ void CProjectileInfo::Update() {
             info.m_bActive = false;
             continue;
         }
-        // interim(game/weapons): liquids are not reached from the weapons; a
-        // projectile falling into water is not splashed here.
+        // Into a liquid: a splash at its surface, the burst of one that
+        // bursts on landing, and the projectile is gone.
+        const CVector centre = p->GetBoundCentre();
+        float surface = 0.0f;
+        int32_t liquid = -1;
+        if (Liquids().PointInLiquid(centre, &surface, &liquid)) {
+            SplashProjectileInLiquid(CVector(centre.x, centre.y, surface), liquid);
+            const ProjectileButes& b = info.Butes();
+            if (b.m_bExplodeOnImpact != 0 || b.m_bExplodeOnGround != 0)
+                Explode(i, false, 0, centre + CVector(0, 0, kRaise), CVector(0, 0, 1));
+            RemoveProjectile(i, false);
+            continue;
+        }
         if (info.m_bExploded || (info.m_nLifeTime != 0 && now > info.m_nLaunchTime + info.m_nLifeTime)) {
             RemoveProjectile(i, true);
             continue;

@@ -62,7 +62,8 @@ void CWeaponEffects::Init() {
         }
         record->m_nTexture = index;
     }
-    CTexture* target = CTexture::Read("HUD_xhair", "HUD_xhair_x");
+    CTexture* target = CTexture::Read(formats::kTargetCrosshairTexture,
+                                     (std::string(formats::kTargetCrosshairTexture) + "_x").c_str());
     CTxdStore::PopCurrentTxd();
 
     for (CWeaponEffects& t : g_TargetCrossHair) {

@@ -21,6 +21,7 @@
 #include "game/effects/EntityEffectKeeper.h"
 #include "game/peds/AttitudeSet.h"
 #include "game/peds/CivilianPed.h"
+#include "engine/actiontree/ActionIntention.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "game/peds/PedEnums.h"
@@ -331,6 +332,32 @@ TEST_F(PedEntity, StatProfileHandsOutItsWeapons) {
     ped->InitFromStatsProfile(&profile, false);
     EXPECT_EQ(ped->m_pWeaponInventory->FindGetCount(kCarried), 1);
     EXPECT_EQ(ped->m_pWeaponInventory->FindGetCount(kRandom), 3) << "the weapon and two more of it";
+
+    // A ped that stays (a script's) takes the drawn weapon in hand when its
+    // tuning says so; one that may go, or a weapon that says not, stays
+    // pocketed.
+    struct Case {
+        const char* name;
+        uint8_t createdBy;
+        int32_t takenInHand;
+        bool inHand;
+    };
+    const Case cases[] = {
+        {"a script's ped", 2, 1, true},
+        {"an ambient ped", 1, 1, false},
+        {"a script's ped, a weapon kept pocketed", 2, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        carried.m_nTakenInHand = c.takenInHand;
+        CPed* holder = Keep(new CPed);
+        holder->m_nCreatedBy = c.createdBy;
+        ASSERT_NE(holder->GetActionIntention(), nullptr);
+        holder->GetActionIntention()->m_DesiredWeapon = -1;
+        holder->InitFromStatsProfile(&profile, false);
+        EXPECT_EQ(holder->GetActionIntention()->m_DesiredWeapon == kRandom, c.inHand);
+    }
+    carried.m_nTakenInHand = 1;
 
     profile.m_stats[44] = 0;  // never a random weapon
     profile.m_stats[40] = -1;

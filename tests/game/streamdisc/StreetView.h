@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actiontree/ActionNode.h"
 #include "engine/render/DefinedState.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Camera.h"
@@ -25,11 +26,13 @@
 #include "game/placement/IplStore.h"
 #include "game/render/Renderer.h"
 #include "game/render/VisibilityPlugins.h"
+#include "game/tuning/GlobalButes.h"
 #include "host/Framebuffer.h"
 #include "host/Png.h"
 #include "support/PngDecode.h"
 #include "support/RenderTestSupport.h"
 #include "support/StandIns.h"
+#include "support/TestSupport.h"
 #include "SampleDiscSetup.h"
 
 class StreetView : public rendertest::RenderWorldTest {
@@ -43,6 +46,16 @@ protected:
         RV_AnimationManager::gAnimationManager.Init();
         RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kWPropModelList);
         RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kPedModelList);
+    }
+
+    // As start-up does before the level: the model lists and the tuning
+    // tree, in which the models find their records by name (a StartStreet
+    // beforeLevel for streets whose objects and weapons need their tuning).
+    static void StartTuningTree() {
+        StartAnimationModelLists();
+        EnsureRegistries();
+        ActionNode::Init();
+        GlobalButes::Init();
     }
 
     // A street with its figures, as start-up makes it: the animation model

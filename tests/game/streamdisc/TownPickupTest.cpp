@@ -28,12 +28,7 @@ protected:
     void SetUp() override {
         // The tuning tree before the level, as start-up reads it: the
         // models find their records in it by name.
-        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
-            StartAnimationModelLists();
-            EnsureRegistries();
-            ActionNode::Init();
-            GlobalButes::Init();
-        }));
+        ASSERT_NO_FATAL_FAILURE(StartStreet(&StreetView::StartTuningTree));
         ASSERT_NE(GlobalButes::g_pGlobalsNode, nullptr);
         CPickups::Init();
         m_player = new CPlayerPed();

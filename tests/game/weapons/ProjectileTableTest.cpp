@@ -3,6 +3,7 @@
 // world's edge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "game/collision/ColModel.h"
+#include "game/core/Liquids.h"
 #include "game/core/ModelIndices.h"
 #include "game/physics/Projectile.h"
 #include "game/tuning/ObjectButes.h"
@@ -189,6 +191,55 @@ TEST_F(ProjectileTable, AnExplodingContactStartsOneExplosionAndTheNextUpdateRemo
 
     CProjectileInfo::Update();
     EXPECT_EQ(Active(), 0);
+}
+
+// A pond whose surface lies at z 1 over x above 10.
+class PondLiquids final : public ILiquids {
+public:
+    bool PointInLiquid(const CVector& p, float* surfaceZ, int32_t* kind) override {
+        if (p.x <= 10.0f || p.z > 1.0f) return false;
+        *surfaceZ = 1.0f;
+        *kind = 1;
+        return true;
+    }
+};
+
+TEST_F(ProjectileTable, FallingIntoWaterSplashesAtTheSurfaceAndRemoves) {
+    PondLiquids pond;
+    SetLiquids(&pond);
+    m_butes.m_fExplosionRadius = 1.5f;
+    struct Case {
+        const char* name;
+        int explodeOnImpact, explodeOnGround;
+        bool bursts;
+    };
+    const Case cases[] = {
+        {"a plain one only splashes", 0, 0, false},
+        {"one bursting on impact bursts too", 1, 0, true},
+        {"one bursting on the ground bursts too", 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProjectileInfo::RemoveAllProjectiles();
+        CExplosion::ClearAllExplosions();
+        m_butes.m_bExplodeOnImpact = c.explodeOnImpact;
+        m_butes.m_bExplodeOnGround = c.explodeOnGround;
+        Launch({20, 0, 0.5f}, {0, 0, -0.1f});
+        Launch({0, 0, 0.5f}, {0, 0, -0.1f});  // dry ground beside the pond
+        trace::Enable(true);
+        trace::Clear();
+        CProjectileInfo::Update();
+        const std::vector<std::string> calls = trace::Take();
+        trace::Enable(false);
+        EXPECT_FALSE(CProjectileInfo::ms_aProjectileInfo[0].m_bActive);
+        EXPECT_TRUE(CProjectileInfo::ms_aProjectileInfo[1].m_bActive);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "CProjectileInfo::SplashProjectileInLiquid(1)"), 1);
+        EXPECT_EQ(CExplosion::gaExplosion[0].m_bActive, c.bursts);
+        if (c.bursts) {
+            EXPECT_GT(CExplosion::gaExplosion[0].m_vecPosition.z, 0.5f) << "above the centre, not the pond";
+        }
+    }
+    SetLiquids(nullptr);
 }
 
 TEST_F(ProjectileTable, TheClosestQueryTakesTheRadiusButNotTheSpeedLimit) {

@@ -55,6 +55,14 @@ TEST(SampleWeaponButes, TheBallBouncesTheFireworkBurstsAndTheBatBreaksIntoItsStu
     EXPECT_EQ(stump->m_nNextDamageLevel.GetValue(), 0u) << "the stump is the end of the chain";
     EXPECT_EQ(bat->m_nIsDistance, 0) << "held in the hand, not thrown";
 
+    // The townsfolk's slingshot is found where the models look, and fires
+    // pebbles.
+    ObjectButes* slingshot = const_cast<ObjectButes*>(WeaponRecord("slingshot"));
+    ASSERT_NE(slingshot, nullptr);
+    slingshot->InitHidden();
+    ASSERT_NE(slingshot->m_pProjectileButes, nullptr);
+    EXPECT_NE(slingshot->m_pProjectileButes, ProjectileButes::s_pProjectileButes);
+
     GlobalButes::Shutdown();
     ActionNode::Shutdown();
 }

@@ -4,6 +4,8 @@
 #include "formats/ColModelFile.h"
 #include "formats/ColStoreFiles.h"
 #include "formats/SurfaceTables.h"
+#include "writers/formats/SampleBikes.h"
+#include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleTown.h"
 
 namespace formats {
@@ -14,6 +16,9 @@ constexpr uint8_t kTarmac = kSurface_TARMAC;
 constexpr uint8_t kPlastic = kSurface_PLASTIC;
 constexpr uint8_t kLampPost = kSurface_LAMP_POST;
 constexpr uint8_t kGarbageCan = kSurface_GARBAGE_CAN;
+constexpr uint8_t kRubber = kSurface_RUBBER;
+constexpr uint8_t kWood = kSurface_WOOD_SOLID;
+constexpr uint8_t kCar = kSurface_CAR;
 
 void Bounds(ColModelDesc& m, float radius, std::array<float, 3> min, std::array<float, 3> max) {
     for (int k = 0; k < 3; ++k) {
@@ -91,6 +96,47 @@ std::vector<CachedFile> BuildSampleCollision() {
     return {{kSampleCollisionFile, file.Build()}};
 }
 
+std::vector<uint8_t> BuildSampleMovablesCollision() {
+    ColFileBuilder file;
+    // Models named by index: the weapons' shapes sit on their origin, as
+    // their pictures stand on it.
+    auto byIndex = [](int32_t index) {
+        ColModelDesc m;
+        m.modelIndex = index;
+        return m;
+    };
+    ColModelDesc ball = byIndex(kSampleBallIndex);
+    Bounds(ball, 0.15f, {-0.15f, -0.15f, 0.0f}, {0.15f, 0.15f, 0.3f});
+    ball.spheres = {{{0.0f, 0.0f, 0.15f}, 0.15f, kRubber, 0}};
+    file.Add(ball);
+
+    ColModelDesc firework = byIndex(kSampleFireworkIndex);
+    Bounds(firework, 0.35f, {-0.1f, -0.1f, 0.0f}, {0.1f, 0.1f, 0.6f});
+    firework.spheres = {{{0.0f, 0.0f, 0.1f}, 0.1f, kPlastic, 0}, {{0.0f, 0.0f, 0.4f}, 0.1f, kPlastic, 0}};
+    file.Add(firework);
+
+    ColModelDesc bat = byIndex(kSampleBatIndex);
+    Bounds(bat, 0.35f, {-0.08f, -0.08f, 0.0f}, {0.08f, 0.08f, 0.6f});
+    bat.spheres = {{{0.0f, 0.0f, 0.1f}, 0.06f, kWood, 0}, {{0.0f, 0.0f, 0.45f}, 0.08f, kWood, 0}};
+    file.Add(bat);
+
+    ColModelDesc stump = byIndex(kSampleBatStumpIndex);
+    Bounds(stump, 0.2f, {-0.06f, -0.06f, 0.0f}, {0.06f, 0.06f, 0.3f});
+    stump.spheres = {{{0.0f, 0.0f, 0.1f}, 0.06f, kWood, 0}};
+    file.Add(stump);
+
+    // A bike's spheres are laid out again from its wheels when it is
+    // built; the file gives its bounds and a sphere on each wheel.
+    const float r = 0.5f * kSampleBikeWheelScale;
+    for (const SampleBikeDesc& desc : kSampleBikes) {
+        ColModelDesc bike = byIndex(desc.index);
+        Bounds(bike, 1.2f, {-0.3f, kSampleBikeRearWheelY - r, 0.0f}, {0.3f, kSampleBikeFrontWheelY + r, 1.2f});
+        bike.spheres = {{{0.0f, kSampleBikeFrontWheelY, r}, r, kCar, 0}, {{0.0f, kSampleBikeRearWheelY, r}, r, kCar, 0}};
+        file.Add(bike);
+    }
+    return file.Build();
+}
+
 std::vector<CachedFile> BuildSampleCollisionStore() {
     const std::vector<uint8_t> level = BuildSampleCollision().at(0).bytes;
     // Slot 0 is the generic slot; the level's file is the archive's first
@@ -102,6 +148,9 @@ std::vector<CachedFile> BuildSampleCollisionStore() {
     for (const TownColSlot& slot : SampleTownPlan().colSlots)
         rectangles.push_back(ColSlotBounds{slot.bounds[0], slot.bounds[1], slot.bounds[2], slot.bounds[3]});
     for (auto& [name, bytes] : SampleTownCollisionFiles()) pack.push_back({name, std::move(bytes)});
+    // The movables' file comes last in the archive; it covers no ground of
+    // its own, so it has no rectangle.
+    pack.push_back({kSampleMovablesSlot, BuildSampleMovablesCollision()});
     return {
         {kColPackFile, BuildColPack(pack)},
         {kColStoreBoundsFile, BuildColStoreBounds(rectangles)},

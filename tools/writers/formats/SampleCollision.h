@@ -20,6 +20,11 @@ constexpr const char* kSampleCollisionFile = "Coll/campus.col";
 constexpr const char* kSampleCollisionSlot = "campus";
 
 std::vector<CachedFile> BuildSampleCollision();
+// The collision of the models that move about the world (the sample
+// weapons and bikes), in a file of its own. Their indices lie below 500, so
+// the store keeps them in the generic slot, loaded for good.
+constexpr const char* kSampleMovablesSlot = "movables";
+std::vector<uint8_t> BuildSampleMovablesCollision();
 // The collision store's files for the level: the pack holding the level's
 // and the town's collision files, and their slots' rectangles. Their areas
 // are the readable "Coll/ColAreas.cfg" of the disc sources.

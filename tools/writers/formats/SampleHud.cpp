@@ -87,6 +87,24 @@ bool SampleHudPicture(const std::string& name, formats::TplPicture& pic) {
             for (int x = x0; x <= x1; ++x) pic.rgba[size_t(y) * kWidth + size_t(x)] = kWhite;
         return true;
     }
+    if (name == formats::kTargetCrosshairTexture || name == kSampleSightTexture) {
+        // The aiming sight: a white ring with four ticks pointing in at a
+        // clear middle, so that what it marks shows through; the target
+        // marks' picture is the same ring without the ticks.
+        constexpr int kSide = 32;
+        pic = Blank(kSide, kSide);
+        const bool ticks = name == kSampleSightTexture;
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const float dx = float(x) + 0.5f - 0.5f * kSide, dy = float(y) + 0.5f - 0.5f * kSide;
+                const float r = std::sqrt(dx * dx + dy * dy) / (0.5f * kSide);
+                bool on = r >= 0.8f && r < 1.0f;
+                if (ticks && r >= 0.35f && r < 0.8f && (std::fabs(dx) < 1.0f || std::fabs(dy) < 1.0f)) on = true;
+                if (on) pic.rgba[size_t(y) * kSide + size_t(x)] = kWhite;
+            }
+        }
+        return true;
+    }
     if (name == "radar_centre") {
         // An arrow pointing to the picture's top.
         constexpr int kSide = 16;
@@ -133,6 +151,8 @@ std::vector<uint8_t> SampleHudElemsDictionary() {
     for (const char* name : formats::kRadarIconTextures) AddOnce(entries, seen, name);
     for (const char* name : formats::kBigMapButtonTextures) AddOnce(entries, seen, name);
     AddOnce(entries, seen, formats::kRadarPieceNames[0]);
+    AddOnce(entries, seen, formats::kTargetCrosshairTexture);
+    AddOnce(entries, seen, kSampleSightTexture);
     return formats::WriteTexDictionary(entries);
 }
 

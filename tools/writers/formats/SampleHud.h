@@ -13,6 +13,10 @@ namespace tools {
 
 class DiscBuild;
 
+// The sample aiming sight's picture in "HUDElems", which the tuning's
+// crosshair records name.
+constexpr const char* kSampleSightTexture = "HUD_xhairsight";
+
 // The pictures drawn as what they are rather than as a mark: the round
 // frame, the clock's dial and hands and the player's arrow; false for
 // any other name.

@@ -34,6 +34,9 @@ StreamArchive BuildSampleStreamArchive() {
     for (NamedBytes& member : SampleTownArchiveMembers()) files.push_back({member.name, std::move(member.bytes), 0});
     for (StreamFile& f : SampleSocialAnimGroupFiles()) files.push_back(std::move(f));
     for (StreamFile& f : SampleBikeAnimGroupFiles()) files.push_back(std::move(f));
+    // The collision of the weapons and bikes, after every other collision
+    // file so that the others keep their slots.
+    files.push_back({std::string(kSampleMovablesSlot) + ".col", BuildSampleMovablesCollision(), 0});
     // The radar's map sections, drawn from the town's plan.
     for (NamedBytes& member : RadarSectionDictionaries(SampleTownPlan(), kSampleRadarSections))
         files.push_back({member.name, std::move(member.bytes), 0});
