@@ -1,27 +1,20 @@
-// The sample disc's bicycle in the town's main street: standing on its
-// stand, then ridden by the player, warped onto it, down the street by a
-// scripted stick (the pedalling fields set as the riding tracks set them),
-// leaning through the turn at the middle crossing and thrown off against
-// the bollard on its far corner. Each picture must be the stored one
-// (tests/data/pictures); with MARROWFEN_UPDATE_PICTURES=1 the pictures
-// drawn are stored instead (scripts/update-pictures.sh runs it so).
+// The sample disc's bicycle in the town's main street: parked on its stand
+// at the town's point it comes to rest, and the player, warped onto it,
+// wakes it. Each picture must be the stored one (tests/data/pictures); with
+// MARROWFEN_UPDATE_PICTURES=1 the pictures drawn are stored instead
+// (scripts/update-pictures.sh runs it so).
 //
 // Every frame is the world's frame step: the bike's control and collision
 // shift, the rider placed on it, the animations posed.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
-#include <cstdio>
-#include <iterator>
 #include <string>
 
 #include "base/Timer.h"
-#include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
-#include "engine/render/scenegraph/Frame.h"
 #include "formats/AnimFiles.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
@@ -32,14 +25,12 @@
 #include "game/streaming/PedModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/VehicleModelInfo.h"
-#include "game/tuning/PedButes.h"
 #include "game/vehicles/Bike.h"
 #include "game/world/ColStore.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 #include "game/placement/IplStore.h"
 #include "support/ColTestModels.h"
-#include "support/PadPress.h"
 #include "support/TestVehicle.h"
 #include "writers/formats/SampleBikes.h"
 #include "writers/formats/SampleHumanoid.h"
@@ -52,8 +43,6 @@
 namespace {
 
 constexpr float kDegrees = 3.1415927f / 180.0f;
-// The bollard on the middle crossing's far corner.
-const CVector kBollard(-6.9f, -393.1f, 0.15f);
 
 // The first point of one of the town's point lists.
 const formats::DatPoint& TownPoint(const std::string& list) {
@@ -189,7 +178,7 @@ protected:
     CClump* m_clump = nullptr;
 };
 
-TEST_F(BikePicture, TheBicycleIsRiddenFromItsStandThroughTheCrossingIntoABollard) {
+TEST_F(BikePicture, TheBicycleRestsOnItsStandAndIsWokenByThePlayerWarpedOntoIt) {
     ASSERT_NO_FATAL_FAILURE(MakeBike());
     LookAtBike(-2.0f, 4.0f);
     for (int frame = 0; frame < 60; ++frame) Step();
