@@ -3,6 +3,7 @@
 // remote, and every button let go again afterwards.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "base/Timer.h"
@@ -32,5 +33,36 @@ inline void PressOnPad0(remote::ScriptPlayer& pad, const char* button) {
     pad.AdvanceBy(20);
     CPads::GetPad(0)->Update();
 }
+
+// The stick of pad 0 on a connected remote and nunchuk, held where the
+// test pushes it: each push is a frame of 20 ms of the remote's samples,
+// read by the pad.
+class Stick {
+public:
+    Stick() {
+        remote::ResetHost();
+        std::string error;
+        remote::ScriptPlayer script;
+        EXPECT_TRUE(script.Load("0 0 connect nunchuk\n", &error)) << error;
+        script.AdvanceTo(0);
+        CPads::GetPad(0)->Init(0);
+    }
+    ~Stick() {
+        remote::ResetHost();
+        CPads::GetPad(0)->Init(0);
+        CPads::GetPad(0)->ClearPreviousState();
+    }
+    Stick(const Stick&) = delete;
+    Stick& operator=(const Stick&) = delete;
+    void Push(float x, float y) {
+        remote::DeviceOf(0).stick = {x, y};
+        now_ += 20;
+        remote::MakeSamplesUntil(now_);
+        CPads::GetPad(0)->Update();
+    }
+
+private:
+    int64_t now_ = 0;
+};
 
 }  // namespace padpress

@@ -82,18 +82,32 @@ CBike::~CBike() {
 }
 
 void CBike::SetIsStatic(bool on) {
+    const bool woken = !on && GetFlag(EF_STATIC);
     CVehicle::SetIsStatic(on);
     m_abandonedCounter = on ? 10 : 0;
+    // The world's step drops a static bike from its moving list: one woken
+    // while in the world goes back on it, or it would never be stepped again.
+    if (woken && m_entryInfoList.m_pFirst != nullptr) AddToMovingList();
 }
 
 void CBike::SetModelIndex(unsigned int index, bool create) {
     CVehicle::SetModelIndex(index, create);
     SetupModelNodes();
+    // The animation poses the wheels and handlebars after each update, and
+    // the root motion it extracts moves the bike in its shift.
+    m_renObj.m_pPostAnimCallback = &CBike::AnimProcControlCB;
+    m_renObj.m_pUserData = this;
+    m_renObj.m_pRootMotionOut = &m_rootMotionOffset;
+    m_renObj.m_pRootTurnOut = &m_rootMotionRotation;
     // The skeleton's joints are looked up by name on the animated object.
     m_handlebarsJoint = AnimJointIndex("Handlebars");
     m_frontWheelJoint = AnimJointIndex("Front_Wheel");
     m_rearWheelJoint = AnimJointIndex("Rear_Wheel");
     m_frontMudJoint = AnimJointIndex("Front_Mud");
+}
+
+void CBike::AnimProcControlCB(AM_RenObj*, void* bike) {
+    if (bike != nullptr) static_cast<CBike*>(bike)->AnimProcControl();
 }
 
 void CBike::SetupModelNodes() {
@@ -447,7 +461,8 @@ bool CBike::UpdateRestingOnPhysical() {
 void CBike::UpdateAbandoned() {
     m_bikeFlags &= static_cast<uint8_t>(~kNoPhysics);
     const int status = GetStatus();
-    if (GetFlag(kEfShifted) || (status != VEHSTATUS_ABANDONED && status != VEHSTATUS_WRECKED) ||
+    // A bike whose rest test is suspended (until its next shift) never rests.
+    if (GetFlag(kEfRestSuspend) || (status != VEHSTATUS_ABANDONED && status != VEHSTATUS_WRECKED) ||
         m_pRider.GetEntity() != nullptr || Rider() != nullptr) {
         return;
     }

@@ -148,6 +148,8 @@ public:
     void UpdateWheelsBodyDistance(int a, int b);
     void ResetSuspension();
     void AnimProcControl();
+    // The animated object's post-process: the bike's AnimProcControl.
+    static void AnimProcControlCB(AM_RenObj* object, void* bike);
     void UpdateSoundAndRumble();
     void UpdateFrontWheel(int wheel, float gripLimit, CVector contactOffset, float brake, float driveAccel);
     void UpdateBackWheel(int wheel, float gripLimit, CVector contactOffset, float brake, float driveAccel);

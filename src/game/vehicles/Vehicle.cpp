@@ -63,6 +63,7 @@ CVehicle::CVehicle(unsigned char createdBy) {
     m_groundOffset = 0.5f;
     m_powerSlideMultiplier = 0.0f;
     m_timeOfLastPowerSlide = 0;
+    m_pAnimInstance = &m_renObj;
     Reset(true);
 }
 
@@ -79,7 +80,9 @@ CVehicle::~CVehicle() {
     for (int s = 0; s < VehicleSeatList::kNumSeats; ++s) {
         if (CEntity* occupant = m_seatList.GetOccupantEntity(s)) occupant->FlagToDestroyWhenNextProcessed();
     }
+    // The model instance goes with the object, before the member it lives in.
     DeleteQvlObject();
+    m_pAnimInstance = nullptr;
 }
 
 void* CVehicle::operator new(size_t) noexcept {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/anim/AnimRenObj.h"
 #include "game/collision/ColModel.h"
 #include "game/core/Pools.h"
 #include "game/physics/Physical.h"
@@ -228,6 +229,10 @@ public:
     CVector m_sparkLocalPos;
     uint8_t m_sparking = 0;
     AM_Attachment* m_pDriverAttachment = nullptr;
+    // The vehicle's animated object: the entity's render object points at
+    // it from construction to destruction, so the model's clump becomes an
+    // instance of its animation model (skeleton, sockets, base poses).
+    AM_RenObj m_renObj;
     VehicleType m_vehicleType = VEHICLE_TYPE_CAR;
     float m_powerSlideMultiplier = 0.0f;
     uint8_t m_powerSliding = 0;

@@ -28,8 +28,8 @@
 #include "game/world/FileLoader.h"
 #include "game/world/World.h"
 #include "support/CacheDisc.h"
-#include "support/SampleTownCollision.h"
 #include "support/TestSupport.h"
+#include "support/TownStage.h"
 #include "support/WorldTestSupport.h"
 #include "writers/actiontree/CatText.h"
 #include "writers/formats/SampleTown.h"
@@ -64,17 +64,7 @@ protected:
     static void TearDownTestSuite() { CStimulusBuffer::Shutdown(); }
 
     void SetUp() override {
-        ASSERT_TRUE(LoadSampleTownCollision(slots_));
-        const formats::TownPlan& plan = formats::SampleTownPlan();
-        for (const formats::TownInstance& in : plan.instances) {
-            if (plan.models[size_t(in.model - plan.firstModel)].building < 0) continue;
-            auto* b = new CBuilding();
-            b->SetModelIndexNoCreate(static_cast<unsigned>(in.model));
-            b->SetPosition(CVector(in.pos[0], in.pos[1], in.pos[2]));
-            b->SetHeading(2.0f * std::atan2(in.rotation[2], in.rotation[3]));
-            CWorld::Add(b);
-            buildings_.push_back(b);
-        }
+        ASSERT_TRUE(town_.Stand(SampleTownStage::Buildings));
         CTimer::m_snTimeInMilliseconds = 60000;
         CStimulusBuffer::Flush();
     }
@@ -82,15 +72,7 @@ protected:
         CStimulusBuffer::Flush();
         for (CPed* p : peds_) delete p;
         peds_.clear();
-        for (CBuilding* b : buildings_) {
-            CWorld::Remove(b);
-            delete b;
-        }
-        buildings_.clear();
-        for (int slot : slots_) CColStore::RemoveCol(slot);
-        slots_.clear();
-        CColStore::Shutdown();
-        CModelInfo::Initialise();
+        town_.TakeDown();
     }
     // A townsperson with a 120-degree cone of 30 m.
     CPed* Townsperson(float x, float y, float heading) {
@@ -103,13 +85,12 @@ protected:
         return ped;
     }
 
-    std::vector<int> slots_;
-    std::vector<CBuilding*> buildings_;
+    SampleTownStage town_;
     std::vector<CPed*> peds_;
 };
 
 TEST_F(TownSenses, AThrownPebbleIsTheCurrentStimulusOfThoseWhoSeeWhereItLands) {
-    ASSERT_GT(buildings_.size(), 10u);
+    ASSERT_GT(town_.StandingBuildings().size(), 10u);
     const StimulusButes* clatter = CStimulusBuffer::GetAttributes(kStimulusObjectHit);
     ASSERT_GT(clatter->m_fVisionRange, clatter->m_fDefaultRange) << "the sample record of kind 2";
 
@@ -151,7 +132,7 @@ TEST_F(TownSenses, AShopBetweenTwoPedsBlocksTheirSight) {
     EXPECT_TRUE(onCorner->m_PedSense.CanSee(inSquare));
 
     // Without the tea room they see each other.
-    for (CBuilding* b : buildings_) {
+    for (CBuilding* b : town_.StandingBuildings()) {
         if (std::fabs(b->GetPosition().x + 90.5f) < 0.01f && std::fabs(b->GetPosition().y + 407.5f) < 0.01f)
             CWorld::Remove(b);
     }

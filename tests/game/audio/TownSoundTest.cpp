@@ -26,13 +26,12 @@
 #include "game/audio/SoundMessages.h"
 #include "game/collision/ColModel.h"
 #include "game/core/GameState.h"
-#include "game/world/Building.h"
 #include "game/world/ColStore.h"
 #include "game/world/World.h"
 #include "host/Disc.h"
-#include "support/SampleTownCollision.h"
 #include "support/SoundDisc.h"
 #include "support/SoundServicesDouble.h"
+#include "support/TownStage.h"
 #include "support/WorldTestSupport.h"
 #include "writers/formats/SampleTown.h"
 #include "writers/formats/TownPlan.h"
@@ -67,20 +66,10 @@ class TownSound : public testing::Test {
 protected:
     void SetUp() override {
         test_world::StartPoolsAndWorld();
-        ASSERT_TRUE(LoadSampleTownCollision(slots_));
         // The ground, the buildings and the hall's room.
-        const formats::TownPlan& plan = formats::SampleTownPlan();
-        for (const formats::TownInstance& in : plan.instances) {
-            const formats::TownModelEntry& model = plan.models[size_t(in.model - plan.firstModel)];
-            if (model.building < 0 && model.name.rfind("town_tile", 0) != 0 && model.name != "town_gullhouse_hall")
-                continue;
-            auto* b = new CBuilding();
-            b->SetModelIndexNoCreate(static_cast<unsigned>(in.model));
-            b->SetPosition(CVector(in.pos[0], in.pos[1], in.pos[2]));
-            b->SetHeading(2.0f * std::atan2(in.rotation[2], in.rotation[3]));
-            CWorld::Add(b);
-            buildings_.push_back(b);
-        }
+        ASSERT_TRUE(town_.Stand([](const formats::TownModelEntry& m) {
+            return SampleTownStage::Buildings(m) || SampleTownStage::Tiles(m) || m.name == "town_gullhouse_hall";
+        }));
 
         FreshSoundEngine();
         CTimer::m_snTimeInMilliseconds = 10000;
@@ -111,13 +100,7 @@ protected:
         ScreamScriptMgrType::getInstance()->Reset();
         cSfxBankManager::Reset();
         CGameState::currArea = keepArea_;
-        for (CBuilding* b : buildings_) {
-            CWorld::Remove(b);
-            delete b;
-        }
-        for (int slot : slots_) CColStore::RemoveCol(slot);
-        CColStore::Shutdown();
-        CModelInfo::Initialise();
+        town_.TakeDown();
     }
     SFXQueue& Queue() { return *gpScreamer->m_pSfxQueue; }
     // The ground's surface under a point, as a walker's feet find it.
@@ -144,8 +127,7 @@ protected:
         return -1;
     }
 
-    std::vector<int> slots_;
-    std::vector<CBuilding*> buildings_;
+    SampleTownStage town_;
     SoundDisc disc_;
     TownEars ears_;
     int keepArea_ = 0;

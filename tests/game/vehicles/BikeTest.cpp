@@ -29,8 +29,9 @@
 #include "host/remote/RemoteHost.h"
 #include "host/remote/RemoteScript.h"
 #include "support/ColTestModels.h"
-#include "support/SampleTownCollision.h"
+#include "support/PadPress.h"
 #include "support/TestVehicle.h"
+#include "support/TownStage.h"
 #include "support/WorldTestSupport.h"
 #include "writers/formats/SampleTown.h"
 #include "writers/formats/TownPlan.h"
@@ -178,11 +179,7 @@ protected:
             delete b;
         }
         for (CPed* p : riders_) delete p;
-        for (CBuilding* b : buildings_) {
-            CWorld::Remove(b);
-            delete b;
-        }
-        for (int slot : slots_) CColStore::RemoveCol(slot);
+        town_.TakeDown();
         CColStore::Shutdown();
         CModelInfo::Initialise();
         MI_SCOOTER = scooter_;
@@ -207,23 +204,12 @@ protected:
         return rider;
     }
     void LoadTown() {
-        ASSERT_TRUE(LoadSampleTownCollision(slots_));
-        const formats::TownPlan& plan = formats::SampleTownPlan();
-        for (const formats::TownInstance& in : plan.instances) {
-            const formats::TownModelEntry& m = plan.models[size_t(in.model - plan.firstModel)];
-            if (m.name.rfind("town_tile", 0) != 0 && m.name != "town_bollard") continue;
-            Stand(in.model, CVector(in.pos[0], in.pos[1], in.pos[2]), 2.0f * std::atan2(in.rotation[2], in.rotation[3]));
-        }
+        ASSERT_TRUE(town_.Stand([](const formats::TownModelEntry& m) {
+            return SampleTownStage::Tiles(m) || m.name == "town_bollard";
+        }));
         DescribeBike();
     }
-    void Stand(int model, const CVector& at, float heading) {
-        auto* b = new CBuilding();
-        b->SetModelIndexNoCreate(static_cast<unsigned>(model));
-        b->SetPosition(at);
-        b->SetHeading(heading);
-        CWorld::Add(b);
-        buildings_.push_back(b);
-    }
+    void Stand(int model, const CVector& at, float heading) { town_.StandOne(model, at, heading); }
     // A frame as the world steps it; a rider left on status 1 keeps the
     // pedals the test gives.
     static void Step(CBike& bike, float gas = 0.0f, float steer = 0.0f) {
@@ -239,8 +225,7 @@ protected:
     std::vector<std::unique_ptr<coltest::Model>> streetModels_;
     std::vector<CBike*> bikes_;
     std::vector<CPed*> riders_;
-    std::vector<CBuilding*> buildings_;
-    std::vector<int> slots_;
+    SampleTownStage town_;
     int32_t scooter_ = MI_SCOOTER, copBike_ = MI_BIKECOP;
 };
 
@@ -593,6 +578,33 @@ TEST_F(Bike, RidesTheStreetOverAKerbAndUpASlope) {
     EXPECT_LT(b->m_vecMoveSpeed.Magnitude(), 0.01f);
 }
 
+// Left on both wheels in the street, an abandoned bike goes static and the
+// world's step leaves it alone; a rider wakes it, and the world steps it
+// again: pedalled, it rides off.
+TEST_F(Bike, AStaticBikeIsSteppedAgainOnceARiderMounts) {
+    LoadTown();
+    CBike* b = Make(CREATOR_AMBIENT);
+    b->PlaceOnGround(kBikeStreet.x, kBikeStreet.y, kBikeStreet.z, kBikeFacingEast);
+    b->SetStatus(VEHSTATUS_ABANDONED);
+    CWorld::Add(b);
+    const auto worldStep = [b](float gas) {
+        b->m_gasPedal = gas;
+        ++CTimer::m_FrameCounter;
+        CTimer::m_snTimeInMilliseconds += 20;
+        CWorld::Process();
+    };
+    for (int frame = 0; frame < 100 && !b->GetFlag(EF_STATIC); ++frame) worldStep(0.0f);
+    ASSERT_TRUE(b->GetFlag(EF_STATIC)) << "at rest, abandoned";
+    worldStep(0.0f);
+    Ride(b);
+    EXPECT_FALSE(b->GetFlag(EF_STATIC));
+    b->SetStatus(1);  // the rider's pedals are the test's
+    const CVector parked = b->GetPosition();
+    for (int frame = 0; frame < 100; ++frame) worldStep(1.0f);
+    EXPECT_FALSE(b->GetFlag(EF_STATIC));
+    EXPECT_GT((b->GetPosition() - parked).Magnitude(), 1.0f) << "stepped by the world again";
+}
+
 // The first point of one of the town's point lists.
 const formats::DatPoint& TownPoint(const std::string& list) {
     for (const formats::TownDatSource& dat : formats::SampleTownPlan().datFiles)
@@ -601,34 +613,7 @@ const formats::DatPoint& TownPoint(const std::string& list) {
     throw std::runtime_error("no point list " + list);
 }
 
-// The player's stick on a connected remote and nunchuk, a frame of 20 ms
-// a push; and the player for as long as the test needs him.
-class Stick {
-public:
-    Stick() {
-        remote::ResetHost();
-        std::string error;
-        remote::ScriptPlayer script;
-        EXPECT_TRUE(script.Load("0 0 connect nunchuk\n", &error)) << error;
-        script.AdvanceTo(0);
-        CPads::GetPad(0)->Init(0);
-    }
-    ~Stick() {
-        remote::ResetHost();
-        CPads::GetPad(0)->Init(0);
-        CPads::GetPad(0)->ClearPreviousState();
-    }
-    void Push(float x, float y) {
-        remote::DeviceOf(0).stick = {x, y};
-        now_ += 20;
-        remote::MakeSamplesUntil(now_);
-        CPads::GetPad(0)->Update();
-    }
-
-private:
-    int64_t now_ = 0;
-};
-
+// The player for as long as the test needs him.
 class ThePlayer {
 public:
     explicit ThePlayer(CPed* ped) : saved_(CWorld::Player.m_pPed) {
@@ -665,7 +650,7 @@ TEST_F(Bike, ThePlayerRidesTheTownsBicycleThroughTheCrossingIntoABollard) {
     ASSERT_EQ(b->Rider(), player);
     EXPECT_EQ(b->GetStatus(), VEHSTATUS_PLAYER);
 
-    Stick stick;
+    padpress::Stick stick;
     const CVector bollard(-6.9f, -393.1f, 0.15f);
     const float top = b->m_pHandling->m_transmission.m_maxVelocity;
     float leanThroughTurn = 0.0f;
@@ -708,7 +693,7 @@ TEST_F(Bike, TheStickHasADeadZoneAndIsIgnoredWhileInputIsLockedOut) {
     riders_.push_back(player);
     ThePlayer playing(player);
     b->AddRider(player);
-    Stick stick;
+    padpress::Stick stick;
     // The pad takes its own dead zone first (a stick of length l reads
     // (l - 0.4) / 0.6); the bike's then drops what is below a half.
     struct Case {

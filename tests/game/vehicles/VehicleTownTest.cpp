@@ -11,15 +11,11 @@
 #include "game/collision/ColModel.h"
 #include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/world/Building.h"
-#include "game/world/ColStore.h"
 #include "game/world/World.h"
 #include "support/ColTestModels.h"
-#include "support/SampleTownCollision.h"
 #include "support/TestVehicle.h"
+#include "support/TownStage.h"
 #include "support/WorldTestSupport.h"
-#include "writers/formats/SampleTown.h"
-#include "writers/formats/TownPlan.h"
 
 namespace {
 
@@ -36,40 +32,19 @@ class VehicleTown : public ::testing::Test {
 protected:
     void SetUp() override {
         test_world::StartPoolsAndWorld();
-        ASSERT_TRUE(LoadSampleTownCollision(slots_));
-        const formats::TownPlan& plan = formats::SampleTownPlan();
-        for (const formats::TownInstance& in : plan.instances) {
-            const formats::TownModelEntry& model = plan.models[size_t(in.model - plan.firstModel)];
-            if (model.name.rfind("town_tile", 0) != 0) continue;
-            const float heading = 2.0f * std::atan2(in.rotation[2], in.rotation[3]);
-            Stand(in.model, CVector(in.pos[0], in.pos[1], in.pos[2]), heading);
-        }
+        ASSERT_TRUE(town_.Stand(SampleTownStage::Tiles));
         coltest::ModelDesc kerb;
         kerb.boxes.push_back(coltest::Box({-10.0f, -0.15f, 0.0f}, {10.0f, 0.15f, 0.15f}));
         kerb_ = coltest::MakeModel(kerb);
         CModelInfo::AddSimpleModel(kKerbModel, "kerbstone")->SetColModel(kerb_->col, false);
-        Stand(kKerbModel, kKerbAt, 0.0f);
+        town_.StandOne(kKerbModel, kKerbAt, 0.0f);
         ASSERT_TRUE(testvehicle::LoadSampleHandling());
         kart_ = testvehicle::DescribeKart();
         CTimer::ms_fTimeStep = 1.0f;
     }
     void TearDown() override {
         for (CVehicle* v : vehicles_) delete v;
-        for (CBuilding* b : buildings_) {
-            CWorld::Remove(b);
-            delete b;
-        }
-        for (int slot : slots_) CColStore::RemoveCol(slot);
-        CColStore::Shutdown();
-        CModelInfo::Initialise();
-    }
-    void Stand(int model, const CVector& at, float heading) {
-        auto* b = new CBuilding();
-        b->SetModelIndexNoCreate(static_cast<unsigned>(model));
-        b->SetPosition(at);
-        b->SetHeading(heading);
-        CWorld::Add(b);
-        buildings_.push_back(b);
+        town_.TakeDown();
     }
     testvehicle::TestVehicle* Drop(const CVector& at, float heading) {
         auto* v = new testvehicle::TestVehicle();
@@ -80,8 +55,7 @@ protected:
         return v;
     }
 
-    std::vector<int> slots_;
-    std::vector<CBuilding*> buildings_;
+    SampleTownStage town_;
     std::vector<CVehicle*> vehicles_;
     std::unique_ptr<coltest::Model> kerb_, kart_;
 };

@@ -203,8 +203,13 @@ namespace tools {
 bool GenerateSampleBikes(DiscBuild& build) {
     bool ok = true;
     for (const formats::SampleBikeDesc& bike : formats::kSampleBikes) {
-        const formats::HxdHierarchy h = formats::SampleBikeHierarchy(bike, nullptr);
+        std::vector<uint8_t> group;
+        const formats::HxdHierarchy h = formats::SampleBikeHierarchy(bike, &group);
         ok = build.WriteFile(std::string(bike.hierarchy) + ".HXD", formats::WriteHxd(h)) && ok;
+        // The hierarchy loads its first group from the file beside it.
+        const std::string hierarchy = bike.hierarchy;
+        const std::string dir = hierarchy.substr(0, hierarchy.rfind('/') + 1);
+        ok = build.WriteFile(dir + bike.group + ".AGR", group) && ok;
     }
     return ok;
 }

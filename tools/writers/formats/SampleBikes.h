@@ -7,8 +7,9 @@
 // exhaust sockets; a hierarchy the game loads at start-up ("ANIM/BIKE",
 // "ANIM/SCOOTER", "ANIM/COPBIKE") holding the rest pose "PROPS/BASE" and
 // the class's own ("PROPS/SCOOTER_BASE", "PROPS/COPBIKE_BASE"), its group
-// file in the streaming archive; and a "bike" record in the level's object
-// table naming the handling line ("bicycle", "scooter", "copbike").
+// file beside it (the hierarchy loads it from there) and in the streaming
+// archive; and a "bike" record in the level's object table naming the
+// handling line ("bicycle", "scooter", "copbike").
 #include <cstdint>
 #include <string>
 #include <vector>

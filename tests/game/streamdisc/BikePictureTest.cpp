@@ -1,0 +1,205 @@
+// The sample disc's bicycle in the town's main street: parked on its stand
+// at the town's point it comes to rest, and the player, warped onto it,
+// wakes it. Each picture must be the stored one (tests/data/pictures); with
+// MARROWFEN_UPDATE_PICTURES=1 the pictures drawn are stored instead
+// (scripts/update-pictures.sh runs it so).
+//
+// Every frame is the world's frame step: the bike's control and collision
+// shift, the rider placed on it, the animations posed.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "base/Timer.h"
+#include "engine/render/scenegraph/Clump.h"
+#include "formats/AnimFiles.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimationManager.h"
+#include "game/collision/ColModel.h"
+#include "game/peds/Ped.h"
+#include "game/peds/PedEnums.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/PedModelInfo.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/VehicleModelInfo.h"
+#include "game/vehicles/Bike.h"
+#include "game/world/ColStore.h"
+#include "game/world/TempColModels.h"
+#include "game/world/World.h"
+#include "game/placement/IplStore.h"
+#include "support/ColTestModels.h"
+#include "support/TestVehicle.h"
+#include "writers/formats/SampleBikes.h"
+#include "writers/formats/SampleHumanoid.h"
+#include "writers/formats/SampleTown.h"
+#include "writers/formats/TownModels.h"
+#include "writers/formats/TownPlan.h"
+#include "SampleDiscSetup.h"
+#include "StreetView.h"
+
+namespace {
+
+constexpr float kDegrees = 3.1415927f / 180.0f;
+
+// The first point of one of the town's point lists.
+const formats::DatPoint& TownPoint(const std::string& list) {
+    for (const formats::TownDatSource& dat : formats::SampleTownPlan().datFiles)
+        for (const formats::DatPointList& l : dat.dat.pointLists)
+            if (l.name == list) return l.points.at(0);
+    throw std::runtime_error("no point list " + list);
+}
+
+class BikePicture : public StreetView {
+protected:
+    void SetUp() override {
+        // As start-up does: the animation model lists with the vehicles',
+        // and the bikes' hierarchies, before the level names its models.
+        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
+            StartAnimationModelLists();
+            // Their base animations' groups are members of the streaming
+            // archive, numbered after the hierarchies that hold them.
+            CStreaming::InitHXDList(std::size(formats::kSampleBikes));
+            unsigned slot = 0;
+            for (const formats::SampleBikeDesc& bike : formats::kSampleBikes) {
+                void* hierarchy = nullptr;
+                RV_AnimationManager::gAnimationManager.RegisterHierarchy(0, bike.hierarchy, &hierarchy, nullptr);
+                CStreaming::SetHXD(hierarchy, slot++);
+            }
+            RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kVehicleModelList);
+        }));
+        CColStore::GenerateAllBoundingBoxes();
+        ASSERT_TRUE(testvehicle::LoadSampleHandling());
+        m_savedStep = CTimer::ms_fTimeStep;
+        m_savedUnclippedStep = CTimer::ms_fTimeStepNonClipped;
+        CTimer::ms_fTimeStep = 1.0f;
+        CTimer::ms_fTimeStepNonClipped = 1.0f;
+    }
+    void TearDown() override {
+        CTimer::ms_fTimeStep = m_savedStep;
+        CTimer::ms_fTimeStepNonClipped = m_savedUnclippedStep;
+        if (CWorld::Player.m_pPed == m_rider) CWorld::Player.m_pPed = nullptr;
+        if (m_bike != nullptr) {
+            m_bike->m_seatList.RemoveDriver();  // the rider is the test's to delete
+            CWorld::Remove(m_bike);
+            delete m_bike;
+        }
+        if (m_rider != nullptr) {
+            CWorld::Remove(m_rider);
+            delete m_rider;
+        }
+        if (m_animModel != nullptr) RV_AnimationManager::gAnimationManager.SetDFF(m_animModel, nullptr);
+        if (m_clump != nullptr) CClump::Destroy(m_clump);
+        CColStore::RemoveAllCollision();
+        StreetView::TearDown();
+    }
+
+    // The street's slots, their placements and collision, streamed in.
+    static void StandAt(const CVector& p) {
+        CIplStore::LoadIpls(p, false);
+        CColStore::EnsureCollisionIsInMemory(CVector2D(p.x, p.y));
+        CStreaming::LoadAllRequestedModels(false);
+        ASSERT_FALSE(CStreaming::IsError());
+    }
+
+    // The disc's bicycle on its stand at the town's point, facing east.
+    void MakeBike() {
+        const formats::DatPoint& stand = TownPoint("TownBikeStand");
+        const CVector at(stand.position[0], stand.position[1], stand.position[2]);
+        // The bicycle first: the frames streaming it in would let go of a
+        // street whose camera they take to be elsewhere.
+        ASSERT_TRUE(sample_disc::UpdateUntilLoaded(formats::kSampleBicycleIndex, STREAMFLAGS_REQUIRED));
+        ASSERT_NO_FATAL_FAILURE(StandAt(at));
+        CVehicleModelInfo* mi = CModelInfo::GetVehicleModelInfo(formats::kSampleBicycleIndex);
+        ASSERT_NE(mi, nullptr);
+        // The disc's bicycle has no collision of its own yet: a body box
+        // clear of the ground (the model's origin is at the wheels' feet).
+        coltest::ModelDesc body;
+        body.boxes.push_back(coltest::Box({-0.25f, -0.5f, 0.4f}, {0.25f, 0.5f, 1.2f}));
+        m_body = coltest::MakeModel(body);
+        mi->SetColModel(m_body->col, false);
+        m_bike = new CBike(formats::kSampleBicycleIndex, CREATOR_AMBIENT);
+        m_bike->PlaceOnGround(at.x, at.y, at.z, stand.yaw * kDegrees);
+        m_bike->m_bikeFlags |= CBike::kParked;
+        m_bike->SetStatus(VEHSTATUS_ABANDONED);  // left there by its owner
+        CWorld::Add(m_bike);
+    }
+
+    // The townsfolk's figure as the player's ped, standing beside the bike.
+    void MakeRider() {
+        const int folkModel = CModelInfo::GetModelIndex(formats::kTownFolk);
+        ASSERT_GE(folkModel, 0);
+        CStreaming::RequestModel(folkModel, STREAMFLAGS_REQUIRED);
+        CStreaming::LoadAllRequestedModels(false);
+        AM_Model* prop = nullptr;
+        ASSERT_TRUE(RV_AnimationManager::gAnimationManager.FindModel(0, formats::kHumanoidPropModel, &prop));
+        ASSERT_NE(prop->m_pClump, nullptr);
+        int index = 1;
+        while (index < 1000 && CModelInfo::GetModelInfo(index) != nullptr) ++index;
+        CPedModelInfo* info = CModelInfo::AddPedModel(index, "TOWN_FOLK", false);
+        ASSERT_NE(info, nullptr);
+        info->SetColModel(CTempColModels::ms_colModelPed1, false);
+        m_animModel = info->m_pAnimModel;
+        ASSERT_NE(m_animModel, nullptr);
+        m_clump = prop->m_pClump->Clone();
+        ASSERT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(m_animModel, m_clump), 0);
+        m_rider = new CPed(index);
+        m_rider->SetPosition(m_bike->GetPosition() + CVector(0.0f, 1.0f, 0.0f));
+        m_rider->m_nPedType = PedTypeEnum::PLAYER1;
+        CWorld::Player.m_pPed = m_rider;
+        CWorld::Add(m_rider);
+        ASSERT_EQ(RV_AnimationManager::gAnimationManager.PlayAnimExclusive(
+                          m_rider->m_pAnimInstance, formats::kHumanoidIdle, nullptr, 3, 1.0f, 0.0f),
+                  0);
+    }
+
+    // A frame of the world's step at 50 a second.
+    static void Step() {
+        ++CTimer::m_FrameCounter;
+        CTimer::m_snTimeInMilliseconds += 20;
+        CWorld::Process();
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
+    }
+
+    // The camera behind the bike's right shoulder, looking at it.
+    void LookAtBike(float back, float side) {
+        const CVector at = m_bike->GetPosition();
+        const CVector f = m_bike->GetForwardVector(), r = m_bike->GetRightVector();
+        Look(at - f * back + r * side + CVector(0.0f, 0.0f, 1.5f), at);
+    }
+
+    float m_savedStep = 1.0f, m_savedUnclippedStep = 1.0f;
+    std::unique_ptr<coltest::Model> m_body;
+    CBike* m_bike = nullptr;
+    CPed* m_rider = nullptr;
+    AM_Model* m_animModel = nullptr;
+    CClump* m_clump = nullptr;
+};
+
+TEST_F(BikePicture, TheBicycleRestsOnItsStandAndIsWokenByThePlayerWarpedOntoIt) {
+    ASSERT_NO_FATAL_FAILURE(MakeBike());
+    LookAtBike(-2.0f, 4.0f);
+    for (int frame = 0; frame < 60; ++frame) Step();
+    EXPECT_NE(m_bike->m_bikeFlags & CBike::kParked, 0) << "still on its stand";
+    EXPECT_TRUE(m_bike->GetFlag(EF_STATIC)) << "at rest";
+    LookAtBike(0.5f, 3.5f);
+    EXPECT_GT(PixelsOf({m_bike}), 500) << "the bicycle shows";
+    ExpectStoredPicture("bike-on-stand");
+
+    ASSERT_NO_FATAL_FAILURE(MakeRider());
+    m_rider->WarpPedOnBike(m_bike);
+    ASSERT_EQ(m_bike->Rider(), m_rider);
+    EXPECT_EQ(m_bike->GetStatus(), VEHSTATUS_PLAYER);
+
+    // Woken from its rest by the rider, it is stepped again: the rider
+    // sits on it, and it comes off its stand.
+    for (int frame = 0; frame < 10; ++frame) Step();
+    EXPECT_FALSE(m_bike->GetFlag(EF_STATIC));
+    LookAtBike(-1.0f, 3.0f);
+    EXPECT_GT(PixelsOf({m_rider}), 1000) << "the rider shows on the bicycle";
+    ExpectStoredPicture("bike-mounted");
+}
+
+}  // namespace
