@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/MemoryMgr.h"
+#include "game/audio/ReverbManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/core/CameraService.h"
 #include "host/HostMemory.h"

@@ -11,9 +11,13 @@
 #include "game/audio/AudioMath.h"
 #include "game/audio/AudioWii.h"
 #include "game/audio/CutsceneAudio.h"
+#include "game/audio/InteractiveMusic.h"
 #include "game/audio/LoopSoundMgr.h"
+#include "game/audio/MusicPlayer.h"
+#include "game/audio/ReverbManager.h"
 #include "game/audio/SFXQueue.h"
 #include "game/audio/ScreamScriptMgr.h"
+#include "game/audio/SfxAmbienceManager.h"
 #include "game/audio/SfxBankManager.h"
 #include "game/audio/SkateboardSound.h"
 #include "game/audio/VolumeTable.h"
@@ -64,6 +68,21 @@ void cSfxAudioManager::InitialiseBankManager() {
     VolumeTable::Init();
     cSfxBankManager::InitBankArray();
     cSfxBankManager::LoadTriggerBankFile();
+    ReverbManager::ClearReverbInfoList();
+    ReverbManager::LoadReverbFile();
+    gpAmbience = &Ambience();
+    gpAmbience->Init();
+    InteractiveMusic::Init();
+}
+
+ReverbManager& cSfxAudioManager::Reverb() {
+    static ReverbManager reverb;
+    return reverb;
+}
+
+cSfxAmbienceManager& cSfxAudioManager::Ambience() {
+    static cSfxAmbienceManager ambience;
+    return ambience;
 }
 
 void cSfxAudioManager::Initialise() {
@@ -76,7 +95,9 @@ void cSfxAudioManager::Initialise() {
     LoopSoundMgr::Init();
     m_nSpeechDisabled = 0;
     m_bMusicDuringCutscenes = false;
+    MusicPlayer::InitPlayers();
     if (m_pSfxQueue == nullptr) m_pSfxQueue = new SFXQueue(40, 4);
+    Reverb().Init();
     cSfxBankManager::LoadStaticBanks();
     cSfxBankManager::LoadAreaBankFile();
     cSfxBankManager::LoadMissionBankFile();
@@ -124,10 +145,12 @@ void cSfxAudioManager::Service() {
     // 5..8.
     SkateboardSoundMgr::Update();
     cSfxBankManager::Service();
+    Reverb().Service();
     m_FireAlarm.ServiceFireAlarm();
     m_SpecialSounds.Service();
+    if (m_nCutsceneAudioActive == 0 && gpAmbience != nullptr) gpAmbience->Service();
     // 9..11.
-    // interim(game/audio): the ambience, the streams, music, the emitters
+    // interim(game/audio): the streams, the emitters
     // and the car, bike and rat queues are not there yet; the vehicle and
     // rat checks name what they would add and remove.
     HoldListenerAxes(true);
@@ -136,10 +159,13 @@ void cSfxAudioManager::Service() {
     // 12. Only while nothing covers the game.
     if (!m_bSoundPaused) {
         DoVehicleCheck();
+        MusicPlayer::Player(0).Service();
         MARROWFEN_TRACE("cSfxAudioManager::ServiceUncovered");
     }
     // 13. Always.
+    MusicPlayer::Player(1).Service();
     DoRatCheck();
+    InteractiveMusic::Update();
     AudioWii::UpdateAudioDevice();
     ScreamScriptMgrType::getInstance()->Process();
     LoopSoundMgr::Update();
@@ -158,9 +184,12 @@ void cSfxAudioManager::PrepareForRestart() {
     SpeechManager::ClearAllSpeech();
     if (m_pSfxQueue != nullptr) m_pSfxQueue->StopAll();
     CleanupAfterMission();
+    InteractiveMusic::NoChangesUntilTime = 0;
 }
 
 void cSfxAudioManager::CleanupAfterMission() {
+    InteractiveMusic::DisabledByScript = false;
+    if (InteractiveMusic::ScriptControlEnabled) InteractiveMusic::StopScriptedMusic(0);
     m_nSpeechDisabled = 0;
     VolumeTable::ShortenAllDistances = false;
     m_bFocusOnPlayer = true;

@@ -17,6 +17,8 @@
 #include "game/core/ZipHashFile.h"
 
 class SFXQueue;
+class ReverbManager;
+class cSfxAmbienceManager;
 class ScreamScriptInstance;
 
 class cSfxAudioManager {
@@ -39,6 +41,9 @@ public:
     void Initialise();
     // The frame.
     void Service();
+    // The reverb and the ambience the façade keeps.
+    static ReverbManager& Reverb();
+    static cSfxAmbienceManager& Ambience();
 
     // Streams and sound scripts paused (a menu or message covers the game)
     // and resumed.
