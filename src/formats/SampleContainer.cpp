@@ -32,6 +32,11 @@ uint64_t SampleDataSize(SampleCodec codec, uint32_t channels, uint32_t length) {
 }
 
 const char* ReadSampleContainer(const uint8_t* data, size_t size, std::vector<SampleInfo>& out, std::string& why) {
+    return ReadSampleContainerRecords(data, size, size, out, why);
+}
+
+const char* ReadSampleContainerRecords(const uint8_t* data, size_t size, uint64_t fileSize,
+                                       std::vector<SampleInfo>& out, std::string& why) {
     out.clear();
     why.clear();
     ByteReader r(data, size);
@@ -67,7 +72,7 @@ const char* ReadSampleContainer(const uint8_t* data, size_t size, std::vector<Sa
         if (fault == nullptr) {
             s.codec = static_cast<SampleCodec>(codec);
             if (s.dataSize != SampleDataSize(s.codec, s.channels, s.length)) fault = "a data size that does not fit its length";
-            else if (uint64_t(s.dataOffset) + s.dataSize > size) fault = "data running past the end";
+            else if (uint64_t(s.dataOffset) + s.dataSize > fileSize) fault = "data running past the end";
         }
         if (fault != nullptr) {
             std::snprintf(buffer, sizeof buffer, "sub-sound %u has %s", i, fault);

@@ -79,6 +79,15 @@ uint64_t SampleDataSize(SampleCodec codec, uint32_t channels, uint32_t length);
 // naming the sub-sound, and out empty.
 const char* ReadSampleContainer(const uint8_t* data, size_t size, std::vector<SampleInfo>& out,
                                 std::string& why);
+// The same from the first `size` bytes of a file of fileSize bytes (a
+// stream file, whose samples are read later): the records must lie in the
+// bytes given, the data spans in the file.
+const char* ReadSampleContainerRecords(const uint8_t* data, size_t size, uint64_t fileSize,
+                                       std::vector<SampleInfo>& out, std::string& why);
+// The bytes of a container's header and records for a count.
+constexpr uint64_t SampleContainerRecordsSize(uint32_t count) {
+    return kSampleContainerHeaderSize + uint64_t(count) * kSampleRecordSize;
+}
 
 // A sound to write: samples as 16-bit values, channels interleaved, and the
 // codec to store them in. loopStart/loopEnd as in the record; a loopEnd of

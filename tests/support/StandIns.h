@@ -482,11 +482,10 @@ inline void SetCutscenePropAnims(CPropAnim* const* props, int count) {
 }
 
 // The cutscene's sound: the file prepared, whether the audio is in a
-// cutscene and playing, and the name preloaded on the mini cutscenes' stream.
+// cutscene and playing.
 inline const std::string& CutsceneSoundFile() { return cSfxAudioManager::ms_interimCutsceneFile; }
 inline bool CutsceneAudioPrepared() { return cSfxAudioManager::ms_bInterimInCutscene; }
 inline bool CutsceneAudioPlaying() { return cSfxAudioManager::ms_bInterimCutscenePlaying; }
-inline const std::string& CutsceneStream() { return StreamManager::ms_interimCutsceneStream; }
 
 // The disc-error text last drawn: none since the clear, or its key and
 // height.

@@ -40,28 +40,12 @@ void SpeechManager::RemoveAllSpeechForPed(const CPed*, int reason, int priority)
     MARROWFEN_TRACE("SpeechManager::RemoveAllSpeechForPed", reason, priority);
 }
 
-void StreamManager::StopStream(int stream) {
-    if (stream == kCutsceneStream) ms_interimCutsceneStream.clear();
-}
-
-void StreamManager::PreloadStream(const char* name, float volume, int stream, int flag) {
-    MARROWFEN_TRACE("StreamManager::PreloadStream", name != nullptr ? name : "", volume, stream, flag);
-    if (stream == kCutsceneStream) ms_interimCutsceneStream = name != nullptr ? name : "";
-}
-
 namespace {
 std::atomic<bool> s_SpeechSaid{false};
 void SaySpeechMissing() {
     SayOnce(s_SpeechSaid, "SpeechManager: no speech database or speech streams yet; no line is ready");
 }
 }  // namespace
-
-bool StreamManager::IsStreamLoaded(int stream) {
-    static std::atomic<bool> s_Said{false};
-    SayOnce(s_Said, "StreamManager: no stream reads its data yet; none is ever loaded");
-    (void)stream;
-    return false;
-}
 
 bool SpeechManager::IsPreloaded(bool other, int event, int line, const CPed* speaker) {
     (void)other;

@@ -1,8 +1,9 @@
 #pragma once
-// interim(game/audio): the speech queue and the stream manager, only what a
-// mini cutscene's sound on stream 4 and the speech conditions ask of them;
-// no stream is heard and no speech is spoken.
+// interim(game/audio): the speech queue, only what the speech conditions
+// ask of it; no speech is spoken. The streams are the stream manager's.
 #include <string>
+
+#include "game/audio/StreamManager.h"
 
 class CPed;
 
@@ -41,16 +42,4 @@ public:
 class SpeechLib {
 public:
     static bool CanSpeak(unsigned int event, unsigned int model);
-};
-
-class StreamManager {
-public:
-    // The stream cutscenes and mini cutscenes play on.
-    static constexpr int kCutsceneStream = 4;
-    static void StopStream(int stream);
-    static void PreloadStream(const char* name, float volume, int stream, int flag);
-    // interim(game/audio): no stream reads its data, so none is ever loaded.
-    static bool IsStreamLoaded(int stream);
-    // The name preloaded on stream 4 (empty once stopped).
-    static inline std::string ms_interimCutsceneStream;
 };

@@ -99,6 +99,10 @@ struct SoundImpl : Sound {
     SubSoundDesc desc;
     // Waiting to open at the next Update: from memory, or from a file.
     bool pending = false;
+    // A stream's sub-sound opened when asked for (GetSubSound), its samples
+    // in host memory rather than the kit's pool; opened in this order.
+    bool onDemand = false;
+    uint64_t openSerial = 0;
     const uint8_t* image = nullptr;
     uint32_t imageLength = 0;
     platform::HostVector<char> path;
@@ -174,22 +178,30 @@ public:
         for (SoundImpl* sub : s->subs) FreeSound(sub);
         s->subs.clear();
         StopVoicesOf(s);
-        gMemory.Free(s->pcm);
-        s->pcm = nullptr;
+        FreePcm(s);
         HostDelete(s);
     }
 
-    // Decodes one sub-sound's data into the kit's memory.
+    void FreePcm(SoundImpl* s) {
+        if (s->onDemand) platform::HostFree(s->pcm);
+        else gMemory.Free(s->pcm);
+        s->pcm = nullptr;
+    }
+
+    // Decodes one sub-sound's data into the kit's memory (a stream's
+    // on-demand sub-sound into host memory).
     bool Decode(SoundImpl* s, const uint8_t* data) {
         const SubSoundDesc& d = s->desc;
         if (d.rate == 0 || d.channels < 1 || d.channels > 2 || d.length == 0 || d.loopEnd >= d.length ||
             d.loopStart > d.loopEnd)
             return false;
         const uint64_t bytes = uint64_t(d.length) * d.channels * sizeof(int16_t);
-        auto* pcm = static_cast<int16_t*>(gMemory.Alloc(static_cast<size_t>(bytes)));
+        auto* pcm = static_cast<int16_t*>(s->onDemand ? platform::HostAlloc(static_cast<size_t>(bytes))
+                                                      : gMemory.Alloc(static_cast<size_t>(bytes)));
         if (pcm == nullptr) return false;
         if (!DecodeSubSound(data, d, pcm)) {
-            gMemory.Free(pcm);
+            if (s->onDemand) platform::HostFree(pcm);
+            else gMemory.Free(pcm);
             return false;
         }
         s->pcm = pcm;
@@ -215,6 +227,7 @@ public:
         platform::HostVector<uint8_t> bytes;
         for (SoundImpl* sub : s->subs) {
             const SubSoundDesc& d = sub->desc;
+            if (sub->onDemand) continue;  // opens when asked for
             if (d.dataSize == 0) {  // not asked for
                 sub->state = kOpenError;
                 continue;
@@ -238,6 +251,49 @@ public:
         return ok ? kOpenReady : kOpenError;
     }
 
+    // The most sub-sounds of one stream kept open while no channel plays
+    // them (a preloaded piece and the pieces queued behind it).
+    static constexpr int kIdleStreamSubs = 3;
+
+    bool Playing(const SoundImpl* s) const {
+        for (const Voice& v : voices) {
+            if (v.active && v.sound == s) return true;
+        }
+        return false;
+    }
+
+    // Reads and decodes an on-demand sub-sound of a stream; then frees the
+    // oldest idle ones beyond the few a stream keeps.
+    void OpenSub(SoundImpl* parent, SoundImpl* sub) {
+        sub->pending = false;
+        const SubSoundDesc& d = sub->desc;
+        std::string host;
+        std::FILE* file = nullptr;
+        bool ok = d.dataSize != 0 && platform::DiscResolvePath(parent->path.data(), &host) &&
+                  (file = std::fopen(host.c_str(), "rb")) != nullptr;
+        if (ok) {
+            platform::HostVector<uint8_t> bytes;
+            bytes.resize(d.dataSize);
+            ok = std::fseek(file, static_cast<long>(d.dataOffset), SEEK_SET) == 0 &&
+                 std::fread(bytes.data(), 1, d.dataSize, file) == d.dataSize && Decode(sub, bytes.data());
+        }
+        if (file != nullptr) std::fclose(file);
+        sub->state = ok ? kOpenReady : kOpenError;
+        sub->openSerial = ++serial;
+        for (;;) {
+            SoundImpl* oldest = nullptr;
+            int idle = 0;
+            for (SoundImpl* other : parent->subs) {
+                if (other == sub || other->pcm == nullptr || Playing(other)) continue;
+                ++idle;
+                if (oldest == nullptr || other->openSerial < oldest->openSerial) oldest = other;
+            }
+            if (idle < kIdleStreamSubs) break;
+            FreePcm(oldest);
+            oldest->state = kOpenLoading;
+        }
+    }
+
     Result Create(const void* data, const char* path, Mode mode, const CreateSoundExInfo* ex, Sound** out) {
         *out = nullptr;
         if (!initialised) return kErrUninitialized;
@@ -258,8 +314,10 @@ public:
             }
             sub->parent = s;
             sub->desc = ex->subSounds[i];
-            // A stream opens only the sub-sound asked for.
+            // A stream opens only the sub-sound asked for, or each when
+            // GetSubSound asks for it.
             if (path != nullptr && ex->initialSubSound >= 0 && ex->initialSubSound != i) sub->desc.dataSize = 0;
+            sub->onDemand = path != nullptr && ex->initialSubSound == kSubSoundOnDemand;
             sub->mode = s->mode;
             sub->state = kOpenLoading;
             s->subs.push_back(sub);
@@ -570,6 +628,9 @@ Result System::Update() {
     for (size_t i = 0; i < sys->sounds.size(); ++i) {
         SoundImpl* s = sys->sounds[i];
         if (s->pending) s->state = sys->Open(s);
+        for (SoundImpl* sub : s->subs) {
+            if (sub->pending) sys->OpenSub(s, sub);
+        }
     }
     if (sys->clocked) {
         const OSTime now = OSGetTime();
@@ -780,6 +841,16 @@ Result Sound::GetSubSound(int index, Sound** sub) {
     if (s->state == kOpenLoading) return kErrNotReady;
     if (index < 0 || static_cast<size_t>(index) >= s->subs.size()) return kErrInvalidParam;
     SoundImpl* child = s->subs[static_cast<size_t>(index)];
+    if (child->onDemand) {
+        // Asked for: it opens at the next Update (its open state tells).
+        if (child->pcm == nullptr && !child->pending) {
+            if (s->state == kOpenError) return kErrFile;
+            child->pending = true;
+            child->state = kOpenLoading;
+        }
+        *sub = child;
+        return kOk;
+    }
     if (child->state != kOpenReady) return kErrFormat;
     *sub = child;
     return kOk;

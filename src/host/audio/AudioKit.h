@@ -137,11 +137,16 @@ struct SubSoundDesc {
     int16_t coefficients[2][16] = {};
 };
 
+// A stream's sub-sounds open one by one when GetSubSound asks for them.
+constexpr int kSubSoundOnDemand = -2;
+
 struct CreateSoundExInfo {
     uint32_t length = 0;  // bytes of the memory image
     const SubSoundDesc* subSounds = nullptr;
     int numSubSounds = 0;
-    // A stream opens only this sub-sound (−1: all).
+    // A stream opens only this sub-sound (−1: all; kSubSoundOnDemand: each
+    // when asked for, read and decoded at the next Update into host memory,
+    // the few not playing kept and older ones closed again).
     int initialSubSound = -1;
 };
 
@@ -188,6 +193,8 @@ class Sound {
 public:
     Result GetOpenState(OpenState* state) const;
     Result GetNumSubSounds(int* count) const;
+    // A sub-sound; an on-demand stream's is returned at once and opens at
+    // the next Update.
     Result GetSubSound(int index, Sound** sub);
     Result SetMode(Mode mode);
     Result GetMode(Mode* mode) const;

@@ -9,6 +9,7 @@
 
 #include "base/Hash.h"
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "engine/input/Pads.h"
 #include "formats/ArchiveDirectory.h"
 #include "game/anim/AnimationManager.h"
@@ -472,8 +473,9 @@ TEST_F(CutsceneMgrTest, PropAnimationsForTheNextCutscene) {
 }
 
 TEST_F(CutsceneMgrTest, MiniCutsceneOnStreamFour) {
+    trace::Enable(true);
+    trace::Clear();
     CCutsceneMgr::SetMiniCutsceneSound("Mill_Gossip", 0.8f, 0);
-    EXPECT_EQ(standins::CutsceneStream(), "Mill_Gossip");
     EXPECT_TRUE(CCutsceneMgr::m_MiniSoundReady);
     EXPECT_TRUE(CCutsceneMgr::ms_cutsceneProcessing);
     CCutsceneMgr::StartMiniCutscene();
@@ -481,7 +483,16 @@ TEST_F(CutsceneMgrTest, MiniCutsceneOnStreamFour) {
     EXPECT_TRUE(CCutsceneMgr::ms_MiniRunning);
     CCutsceneMgr::FinishMiniCutscene();
     EXPECT_FALSE(CCutsceneMgr::ms_running || CCutsceneMgr::ms_MiniRunning || CCutsceneMgr::ms_cutsceneProcessing);
-    EXPECT_TRUE(standins::CutsceneStream().empty());
+    std::vector<std::string> streams;
+    for (const std::string& e : trace::Take()) {
+        if (e.rfind("StreamManager::", 0) == 0) streams.push_back(e);
+    }
+    trace::Enable(false);
+    // The slot is emptied, the sound preloaded on it, and emptied at the end.
+    const std::vector<std::string> expected = {"StreamManager::StopStream(4)",
+                                               "StreamManager::PreloadStream(Mill_Gossip, 0.800000, 4, 0)",
+                                               "StreamManager::StopStream(4)"};
+    EXPECT_EQ(streams, expected);
 }
 
 TEST_F(CutsceneMgrTest, DamagedMembersAreLeftOut) {
