@@ -15,17 +15,19 @@
 #include "game/core/ZipHashFile.h"
 
 InteractiveMusic::BridgeMgrType InteractiveMusic::BridgeMgr;
+InteractiveMusic::CurEventType InteractiveMusic::CurEvent;
+InteractiveMusic::PedInfoType InteractiveMusic::CurrentPedInfo;
 
 namespace {
 
-uint32_t Now() { return CTimer::m_snTimeInMilliseconds; }
-int PauseNow() { return static_cast<int>(CTimer::m_snTimeInMillisecondsPauseMode); }
-MusicPlayer& Player0() { return MusicPlayer::Player(0); }
+uint32_t MusicNow() { return CTimer::m_snTimeInMilliseconds; }
+int MusicPauseNow() { return static_cast<int>(CTimer::m_snTimeInMillisecondsPauseMode); }
+MusicPlayer& MusicPlayer0() { return MusicPlayer::Player(0); }
 
 // An index below n from the game's sequence.
-int RandomBelow(int n) { return static_cast<int>((int64_t(base::Random()) * n) >> 31); }
+int MusicRandomBelow(int n) { return static_cast<int>((int64_t(base::Random()) * n) >> 31); }
 // low..high inclusive.
-int RandomInclusive(int low, int high) { return high > low ? base::Random(low, high + 1) : low; }
+int MusicRandomInclusive(int low, int high) { return high > low ? base::Random(low, high + 1) : low; }
 
 // The piece list and work arrays the file fills.
 struct Store {
@@ -121,12 +123,12 @@ uint32_t InteractiveMusic::ChooseIntensity(EventType* event) {
     if (event == nullptr) return 0;
     const int k = event->wantedIntensity;
     if (k >= 0 && k < formats::kIMusicIntensities && event->data.intensities[k].variations > 0)
-        return Piece(event, k, RandomBelow(event->data.intensities[k].variations));
+        return Piece(event, k, MusicRandomBelow(event->data.intensities[k].variations));
     for (int i = 0; i < formats::kIMusicIntensities; ++i) {
         const int n = event->data.intensities[i].variations;
         if (n == 0) continue;
         event->wantedIntensity = static_cast<int8_t>(i);
-        return Piece(event, i, RandomBelow(n));
+        return Piece(event, i, MusicRandomBelow(n));
     }
     return 0;
 }
@@ -137,7 +139,7 @@ uint32_t InteractiveMusic::ChooseVariation(EventType* event, uint32_t currentPie
     if (k < 0 || k >= formats::kIMusicIntensities) return 0;
     const int n = event->data.intensities[k].variations;
     if (n == 0) return 0;
-    int i = RandomBelow(n);
+    int i = MusicRandomBelow(n);
     if (Piece(event, k, i) == currentPiece) i = (i + 1) % n;
     return Piece(event, k, i);
 }
@@ -150,8 +152,8 @@ void InteractiveMusic::ClearAllEvents() {
 }
 
 void InteractiveMusic::StopAll(int fadeOut) {
-    if (CurEvent.event != nullptr && Player0().GetCurPriority() == MUSIC_PRIORITY_INTERACTIVE)
-        Player0().StopMusicWithFade(MUSIC_PRIORITY_INTERACTIVE, fadeOut);
+    if (CurEvent.event != nullptr && MusicPlayer0().GetCurPriority() == MUSIC_PRIORITY_INTERACTIVE)
+        MusicPlayer0().StopMusicWithFade(MUSIC_PRIORITY_INTERACTIVE, fadeOut);
     CurEvent.event = nullptr;
     CurEvent.piece = 0;
     ClearAllEvents();
@@ -165,11 +167,11 @@ void InteractiveMusic::SetDisabledByScript(bool disabled) {
 
 bool InteractiveMusic::HandleEndOfAreaTransition() {
     MusicPausedAfterTransition = true;
-    return CurEvent.event != nullptr && Player0().GetCurPriority() == MUSIC_PRIORITY_INTERACTIVE;
+    return CurEvent.event != nullptr && MusicPlayer0().GetCurPriority() == MUSIC_PRIORITY_INTERACTIVE;
 }
 
 void InteractiveMusic::Update() {
-    MusicPlayer& player = Player0();
+    MusicPlayer& player = MusicPlayer0();
     BridgeMgr.Update();
     // A timed bridge lets the old piece stop before it asks for the next,
     // so the player may stand idle meanwhile.
@@ -180,10 +182,10 @@ void InteractiveMusic::Update() {
     if (!ms_bLoaded || !IsActive()) {
         if (CurEvent.event != nullptr) StopAll(-1);
         CurrentGoKartRace = -1;
-        NoChangesUntilTime = Now() + 1100;
+        NoChangesUntilTime = MusicNow() + 1100;
         return;
     }
-    if (Now() < NoChangesUntilTime) return;
+    if (MusicNow() < NoChangesUntilTime) return;
     UpdatePedInfo();
 
     EventType* current = CurEvent.event;
@@ -219,7 +221,7 @@ void InteractiveMusic::Update() {
                     const sndStream* s = player.GetStream();
                     due = s != nullptr && s->CompletedPlays() >= CurEvent.repeatCount;
                 }
-                if (CurEvent.nextVariationTime != 0 && Now() >= CurEvent.nextVariationTime) due = true;
+                if (CurEvent.nextVariationTime != 0 && MusicNow() >= CurEvent.nextVariationTime) due = true;
                 if (due) {
                     piece = BridgeMgr.ChooseEIVDestination(rule, SEARCH_VARIATION, CurEvent.piece, current->data.event,
                                                            current->data.event,
@@ -255,11 +257,11 @@ void InteractiveMusic::Update() {
             if (s != nullptr && s->IsPaused()) StreamManager::StopStream(StreamManager::kMusicStream);
             StopAll(0);
             CurrentGoKartRace = -1;
-            NoChangesUntilTime = Now() + 500;
+            NoChangesUntilTime = MusicNow() + 500;
             return;
         }
         if (s != nullptr && s->IsPaused()) {
-            s->Fade(0.0f, player.Current().m_fVolume, PauseNow(), 1000);
+            s->Fade(0.0f, player.Current().m_fVolume, MusicPauseNow(), 1000);
             s->Resume();
         }
     }
@@ -279,8 +281,8 @@ void InteractiveMusic::Update() {
             const bool fromRule = rule != nullptr && (rule->behaviour & formats::kBridgeSetsVariation) != 0;
             const uint16_t time = fromRule ? rule->variationTime : k.variationTime;
             const int lo = fromRule ? rule->repeatMin : k.repeatMin, hi = fromRule ? rule->repeatMax : k.repeatMax;
-            dest.nextVariationTime = time != 0 ? Now() + time : 0;
-            dest.repeatCount = static_cast<uint8_t>(hi != 0 ? RandomInclusive(lo, hi) : 0);
+            dest.nextVariationTime = time != 0 ? MusicNow() + time : 0;
+            dest.repeatCount = static_cast<uint8_t>(hi != 0 ? MusicRandomInclusive(lo, hi) : 0);
         }
         MARROWFEN_TRACE("InteractiveMusic::Switch", int(target->data.event), int(target->curIntensity), piece);
         if (BridgeMgr.BridgeStreams(dest, from, piece, previous, target->data.event)) return;
@@ -289,7 +291,7 @@ void InteractiveMusic::Update() {
         const BridgeType* fade = BridgeMgr.GetBridgeOverrides(from, piece, previous, target->data.event);
         if (fade != nullptr && fade->fadeTime != 0) player.Current().m_nFadeOutTime = fade->fadeTime;
         player.PlayMusic(piece, volume, 1, MUSIC_PRIORITY_INTERACTIVE, target->data.fadeIn, target->data.fadeOut);
-        NoChangesUntilTime = Now() + target->data.minPlayTime;
+        NoChangesUntilTime = MusicNow() + target->data.minPlayTime;
         BridgeMgr.CancelBridge();
         CurEvent.piece = piece;
         return;
@@ -303,7 +305,7 @@ void InteractiveMusic::Update() {
         CurEvent.piece = 0;
         ClearAllEvents();
         BridgeMgr.CancelBridge();
-        NoChangesUntilTime = Now() + 1100;
+        NoChangesUntilTime = MusicNow() + 1100;
         return;
     }
     if (current != nullptr && (current->data.flags & formats::kIMusicScaleVolume) != 0) {
@@ -314,7 +316,7 @@ void InteractiveMusic::Update() {
 }
 
 void InteractiveMusic::StartScriptedMusic(uint32_t hash, float volume, int fadeIn, int fadeOut, bool locked) {
-    Player0().StopMusicWithFade(MUSIC_PRIORITY_NONE, -1);
+    MusicPlayer0().StopMusicWithFade(MUSIC_PRIORITY_NONE, -1);
     if (LockedToEvent == EventScriptControl) LockedToEvent = EventNone;
     EventType* e = GetEventInfo(EventScriptControl);
     if (e == nullptr) return;
@@ -356,7 +358,7 @@ void InteractiveMusic::SetScriptedMusicIntensity(IntensityEnum intensity, uint32
 }
 
 void InteractiveMusic::StopScriptedMusic(int fadeOut) {
-    Player0().StopMusicWithFade(MUSIC_PRIORITY_NONE, fadeOut);
+    MusicPlayer0().StopMusicWithFade(MUSIC_PRIORITY_NONE, fadeOut);
     ScriptControlEnabled = false;
     if (LockedToEvent == EventScriptControl) LockedToEvent = EventNone;
     CurEvent.event = nullptr;

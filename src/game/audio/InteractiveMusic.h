@@ -149,7 +149,7 @@ public:
     // A piece of an intensity (0 when outside the list).
     static uint32_t Piece(const EventType* event, int intensity, int variation);
 
-    static inline CurEventType CurEvent;
+    static CurEventType CurEvent;
     static inline uint32_t NoChangesUntilTime = 0;
     static inline int32_t LockedToEvent = EventNone;
     static inline bool DisabledByScript = false;
@@ -159,7 +159,7 @@ public:
     static inline bool MusicPausedAfterTransition = false;
     static inline bool WaitingForMissionComplete = false;
     static inline int32_t CurrentGoKartRace = -1;
-    static inline PedInfoType CurrentPedInfo;
+    static PedInfoType CurrentPedInfo;
     static inline MusicWorld CurrentWorld;
     static BridgeMgrType BridgeMgr;
 
@@ -173,8 +173,8 @@ public:
 
 private:
     static void StopAll(int fadeOut);
-    static bool EventFighting(EventType* event);
-    static bool EventInTrouble(EventType* event);
+    static bool TestFighting(EventType* event);
+    static bool TestInTrouble(EventType* event);
     static bool AnotherFight();
     static bool FightOver();
     static inline bool ms_bLoaded = false;

@@ -12,12 +12,12 @@
 
 namespace {
 
-using Bridge = InteractiveMusic::BridgeType;
+using BridgeRecord = InteractiveMusic::BridgeType;
 
-uint32_t Now() { return CTimer::m_snTimeInMilliseconds; }
-int PauseNow() { return static_cast<int>(CTimer::m_snTimeInMillisecondsPauseMode); }
-int RandomBelow(int n) { return static_cast<int>((int64_t(base::Random()) * n) >> 31); }
-int RandomInclusive(int low, int high) { return high > low ? base::Random(low, high + 1) : low; }
+uint32_t BridgeNow() { return CTimer::m_snTimeInMilliseconds; }
+int BridgePauseNow() { return static_cast<int>(CTimer::m_snTimeInMillisecondsPauseMode); }
+int BridgeRandomBelow(int n) { return static_cast<int>((int64_t(base::Random()) * n) >> 31); }
+int BridgeRandomInclusive(int low, int high) { return high > low ? base::Random(low, high + 1) : low; }
 
 bool EventMatches(int recordEvent, int given) {
     return recordEvent == InteractiveMusic::EventNone || recordEvent == given;
@@ -43,7 +43,7 @@ bool OverrideHolds(uint8_t count, uint16_t first, uint32_t piece) {
     return InList(count, first, piece);
 }
 
-MusicPlayer& Player0() { return MusicPlayer::Player(0); }
+MusicPlayer& BridgePlayer0() { return MusicPlayer::Player(0); }
 
 }  // namespace
 
@@ -65,30 +65,30 @@ void InteractiveMusic::BridgeMgrType::CancelBridge() {
     Slot& s = m_aSlots[m_nCurrent];
     if (!s.active) return;
     s.active = false;
-    if (sndStream* stream = Player0().GetStream()) stream->ClearAppended(STREAM_APPEND_QUEUE);
+    if (sndStream* stream = BridgePlayer0().GetStream()) stream->ClearAppended(STREAM_APPEND_QUEUE);
 }
 
-const Bridge* InteractiveMusic::BridgeMgrType::ChooseBridge(uint32_t fromPiece, uint32_t toPiece, int from,
+const BridgeRecord* InteractiveMusic::BridgeMgrType::ChooseBridge(uint32_t fromPiece, uint32_t toPiece, int from,
                                                             int to) const {
-    const Bridge* matches[kMaxMatches];
+    const BridgeRecord* matches[kMaxMatches];
     int n = 0;
     for (size_t i = 0; i < BridgeCount && n < kMaxMatches; ++i) {
-        const Bridge& b = BridgeList[i];
+        const BridgeRecord& b = BridgeList[i];
         if ((b.use & formats::kBridgeTransition) == 0) continue;
         if (!EventMatches(b.fromEvent, from) || !EventMatches(b.toEvent, to)) continue;
         if (!ListHolds(b.fromCount, b.firstFrom, fromPiece) || !ListHolds(b.toCount, b.firstTo, toPiece)) continue;
         matches[n++] = &b;
         if ((b.behaviour & formats::kBridgeStopSearch) != 0) break;
     }
-    return n > 0 ? matches[RandomBelow(n)] : nullptr;
+    return n > 0 ? matches[BridgeRandomBelow(n)] : nullptr;
 }
 
-const Bridge* InteractiveMusic::BridgeMgrType::GetBridgeOverrides(uint32_t fromPiece, uint32_t toPiece, int from,
+const BridgeRecord* InteractiveMusic::BridgeMgrType::GetBridgeOverrides(uint32_t fromPiece, uint32_t toPiece, int from,
                                                                   int to) const {
-    const Bridge* matches[kMaxMatches];
+    const BridgeRecord* matches[kMaxMatches];
     int n = 0;
     for (size_t i = 0; i < BridgeCount && n < kMaxMatches; ++i) {
-        const Bridge& b = BridgeList[i];
+        const BridgeRecord& b = BridgeList[i];
         if ((b.use & formats::kBridgeFadeOverride) == 0) continue;
         if (!EventMatches(b.fromEvent, from) || !EventMatches(b.toEvent, to)) continue;
         if (!OverrideHolds(b.toCount, b.firstTo, toPiece) || !OverrideHolds(b.fromCount, b.firstFrom, fromPiece))
@@ -96,10 +96,10 @@ const Bridge* InteractiveMusic::BridgeMgrType::GetBridgeOverrides(uint32_t fromP
         matches[n++] = &b;
         if ((b.behaviour & formats::kBridgeStopSearch) != 0) break;
     }
-    return n > 0 ? matches[RandomBelow(n)] : nullptr;
+    return n > 0 ? matches[BridgeRandomBelow(n)] : nullptr;
 }
 
-uint32_t InteractiveMusic::BridgeMgrType::ChooseEIVDestination(const Bridge*& rule, BridgeSearchEnum search,
+uint32_t InteractiveMusic::BridgeMgrType::ChooseEIVDestination(const BridgeRecord*& rule, BridgeSearchEnum search,
                                                                uint32_t currentPiece, int from, int to,
                                                                IntensityEnum intensity) const {
     rule = nullptr;
@@ -111,14 +111,14 @@ uint32_t InteractiveMusic::BridgeMgrType::ChooseEIVDestination(const Bridge*& ru
     const formats::IMusicIntensity& k = dest->data.intensities[intensity];
     struct Candidate {
         uint32_t piece;
-        const Bridge* rule;
+        const BridgeRecord* rule;
     };
     // Bounded: each match gives at most its to list (255 pieces).
     Candidate candidates[kMaxMatches * 8];
     int n = 0, matched = 0;
     constexpr int kMaxCandidates = kMaxMatches * 8;
     for (size_t i = 0; i < BridgeCount && matched < kMaxMatches; ++i) {
-        const Bridge& b = BridgeList[i];
+        const BridgeRecord& b = BridgeList[i];
         if ((b.use & use) == 0 || b.toCount == 0 || b.toCount == formats::kIMusicAnyPieces) continue;
         if (!EventMatches(b.fromEvent, from) || !EventMatches(b.toEvent, to)) continue;
         if (!ListHolds(b.fromCount, b.firstFrom, currentPiece)) continue;
@@ -137,18 +137,18 @@ uint32_t InteractiveMusic::BridgeMgrType::ChooseEIVDestination(const Bridge*& ru
         }
     }
     if (n == 0) return 0;
-    const Candidate& c = candidates[RandomBelow(n)];
+    const Candidate& c = candidates[BridgeRandomBelow(n)];
     rule = c.rule;
     return c.piece;
 }
 
 bool InteractiveMusic::BridgeMgrType::BridgeStreams(BridgeDestinationType& dest, uint32_t fromPiece,
                                                     uint32_t toPiece, int from, int to) {
-    MusicPlayer& player = Player0();
+    MusicPlayer& player = BridgePlayer0();
     if (player.GetCurPriority() != MUSIC_PRIORITY_INTERACTIVE) return false;
     int slot = m_nCurrent;
     if (m_aSlots[slot].active) slot = (slot + 1) % kSlots;
-    const Bridge* bridge = ChooseBridge(fromPiece, toPiece, from, to);
+    const BridgeRecord* bridge = ChooseBridge(fromPiece, toPiece, from, to);
     if (bridge == nullptr) return fromPiece == toPiece;
     m_nCurrent = slot;
     Slot& s = m_aSlots[slot];
@@ -167,7 +167,7 @@ bool InteractiveMusic::BridgeMgrType::BridgeStreams(BridgeDestinationType& dest,
         sndStream* stream = player.GetStream();
         if (stream != nullptr) {
             if (bridge->bridgeCount != 0) {
-                const size_t at = size_t(bridge->bridgeOrDelay) + size_t(RandomBelow(bridge->bridgeCount));
+                const size_t at = size_t(bridge->bridgeOrDelay) + size_t(BridgeRandomBelow(bridge->bridgeCount));
                 s.bridgePiece = at < PieceCount ? StreamHashList[at] : 0;
                 stream->Append(s.bridgePiece, false, STREAM_APPEND_QUEUE, bridge->appendFirst, 1);
                 stream->Append(toPiece, true, STREAM_APPEND_REPLACE, 0, bridge->appendLast);
@@ -176,9 +176,9 @@ bool InteractiveMusic::BridgeMgrType::BridgeStreams(BridgeDestinationType& dest,
             }
         }
     } else {
-        const Bridge* fade = GetBridgeOverrides(fromPiece, toPiece, from, to);
+        const BridgeRecord* fade = GetBridgeOverrides(fromPiece, toPiece, from, to);
         player.StopMusicWithFade(MUSIC_PRIORITY_INTERACTIVE, fade != nullptr && fade->fadeTime != 0 ? fade->fadeTime : -1);
-        m_nWaitUntil = Now() + bridge->bridgeOrDelay;
+        m_nWaitUntil = BridgeNow() + bridge->bridgeOrDelay;
     }
     return true;
 }
@@ -189,9 +189,9 @@ void InteractiveMusic::BridgeMgrType::SetVariationValues() {
     if (s.bridge == nullptr || e == nullptr) return;
     if ((s.bridge->behaviour & formats::kBridgeSetsVariation) != 0) {
         if (e->data.intensities[e->curIntensity].variations > 1) {
-            CurEvent.nextVariationTime = s.bridge->variationTime != 0 ? Now() + s.bridge->variationTime : 0;
+            CurEvent.nextVariationTime = s.bridge->variationTime != 0 ? BridgeNow() + s.bridge->variationTime : 0;
             CurEvent.repeatCount = static_cast<uint8_t>(
-                s.bridge->repeatMax != 0 ? RandomInclusive(s.bridge->repeatMin, s.bridge->repeatMax) : 0);
+                s.bridge->repeatMax != 0 ? BridgeRandomInclusive(s.bridge->repeatMin, s.bridge->repeatMax) : 0);
         }
     } else {
         CurEvent.nextVariationTime = s.dest.nextVariationTime;
@@ -202,7 +202,7 @@ void InteractiveMusic::BridgeMgrType::SetVariationValues() {
 void InteractiveMusic::BridgeMgrType::Update() {
     Slot& s = m_aSlots[m_nCurrent];
     if (!s.active) return;
-    MusicPlayer& player = Player0();
+    MusicPlayer& player = BridgePlayer0();
     if (s.seamless) {
         const sndStream* stream = player.GetStream();
         if (stream == nullptr || stream->PlayingUniqueId() != s.toUniqueId || s.toUniqueId == 0) return;
@@ -216,7 +216,7 @@ void InteractiveMusic::BridgeMgrType::Update() {
             }
             const float now = player.Current().m_fVolume;
             if (now != volume && fade != 0) {
-                if (sndStream* st = player.GetStream()) st->Fade(now, volume, PauseNow() + 2500, fade);
+                if (sndStream* st = player.GetStream()) st->Fade(now, volume, BridgePauseNow() + 2500, fade);
             }
             SetVariationValues();
             CurEvent.piece = s.toPiece;
@@ -225,13 +225,13 @@ void InteractiveMusic::BridgeMgrType::Update() {
             cur.m_nFadeOutTime = e->data.fadeOut;
             cur.m_nHash = s.toPiece;
             cur.m_fVolume = volume;
-            NoChangesUntilTime = Now() + e->data.minPlayTime;
+            NoChangesUntilTime = BridgeNow() + e->data.minPlayTime;
         }
         MARROWFEN_TRACE("InteractiveMusic::BridgeArrived", s.toPiece);
         Deactivate();
         return;
     }
-    if (Now() < m_nWaitUntil) return;
+    if (BridgeNow() < m_nWaitUntil) return;
     SetVariationValues();
     if (EventType* e = CurEvent.event) {
         player.PlayMusic(s.toPiece, s.dest.volume, 1, MUSIC_PRIORITY_INTERACTIVE, e->data.fadeIn, e->data.fadeOut);

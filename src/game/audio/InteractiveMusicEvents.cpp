@@ -16,7 +16,7 @@
 
 namespace {
 
-uint32_t Now() { return CTimer::m_snTimeInMilliseconds; }
+uint32_t EventsNow() { return CTimer::m_snTimeInMilliseconds; }
 
 // Ped types as the fights count them.
 enum : int {
@@ -96,7 +96,7 @@ void InteractiveMusic::UpdatePedInfo() {
     CurrentPedInfo.attackers = Count(total);
     CurrentPedInfo.closingIn = Count(CurrentWorld.closingIn);
     CurrentPedInfo.close = Count(CurrentWorld.close);
-    if (CurrentPedInfo.close > 0) CurrentPedInfo.lastCloseTime = Now();
+    if (CurrentPedInfo.close > 0) CurrentPedInfo.lastCloseTime = EventsNow();
     (void)kCloseMetres;
 }
 
@@ -112,7 +112,7 @@ bool InteractiveMusic::CheckActivityTimer(EventType* event, bool active, float l
         event->timer = 0;
         return active;
     }
-    const uint32_t now = Now();
+    const uint32_t now = EventsNow();
     if (active != event->raw) {
         event->raw = active;
         if (event->timer > now) {
@@ -138,10 +138,10 @@ bool InteractiveMusic::AnotherFight() {
 
 bool InteractiveMusic::FightOver() {
     const PedInfoType& p = CurrentPedInfo;
-    return p.attackers > 0 && p.close == 0 && Now() - p.lastCloseTime > kFightOverMs;
+    return p.attackers > 0 && p.close == 0 && EventsNow() - p.lastCloseTime > kFightOverMs;
 }
 
-bool InteractiveMusic::EventFighting(EventType* event) {
+bool InteractiveMusic::TestFighting(EventType* event) {
     if (!CurrentWorld.player) return CheckActivityTimer(event, false, 0.0f);
     const int index = event->data.event - EventFightingFirst;
     const int type = index >= 0 && index < 7 ? kFightTypes[index] : kGrisp;
@@ -157,7 +157,7 @@ bool InteractiveMusic::EventFighting(EventType* event) {
     return CheckActivityTimer(event, active, 0.0f);
 }
 
-bool InteractiveMusic::EventInTrouble(EventType* event) {
+bool InteractiveMusic::TestInTrouble(EventType* event) {
     event->data.flags &= static_cast<uint8_t>(~formats::kIMusicScaleVolume);
     const PedInfoType& p = CurrentPedInfo;
     bool active = false;
@@ -183,7 +183,7 @@ bool InteractiveMusic::TestEvent(EventType* event) {
     const ISoundServices& services = SoundServices();
     const int area = CGameState::currArea;
     const int e = event->data.event;
-    if (e >= EventFightingFirst && e <= EventFightingLast) return EventFighting(event);
+    if (e >= EventFightingFirst && e <= EventFightingLast) return TestFighting(event);
     bool on = false;
     float level = 0.0f;
     switch (e) {
@@ -240,7 +240,7 @@ bool InteractiveMusic::TestEvent(EventType* event) {
             level = !w.dayTime ? 1.0f : 0.0f;
             break;
         case EventInTrouble:
-            return EventInTrouble(event);
+            return TestInTrouble(event);
         case EventRunning:
             on = w.movement > 0.1f;
             level = cSfxAmbienceManager::IsClassTime() ? 1.0f : w.weaponEquipped ? 0.4f : 0.0f;

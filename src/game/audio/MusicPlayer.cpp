@@ -13,9 +13,9 @@
 
 namespace {
 
-uint32_t Now() { return CTimer::m_snTimeInMilliseconds; }
-int PauseNow() { return static_cast<int>(CTimer::m_snTimeInMillisecondsPauseMode); }
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+uint32_t PlayerNow() { return CTimer::m_snTimeInMilliseconds; }
+int PlayerPauseNow() { return static_cast<int>(CTimer::m_snTimeInMillisecondsPauseMode); }
+float PlayerClamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace
 
@@ -70,7 +70,7 @@ void MusicPlayer::PlayMusic(uint32_t hash, float volume, unsigned looping, Music
         m_Current.m_fVolume = volume;
         m_Current.m_nFadeInTime = fadeIn;
         m_Current.m_nFadeOutTime = fadeOut;
-        if (sndStream* s = GetStream()) s->Fade(Clamp01(volume), PauseNow(), 500);
+        if (sndStream* s = GetStream()) s->Fade(PlayerClamp01(volume), PlayerPauseNow(), 500);
         return;
     }
     Request(hash, volume, looping, priority, fadeIn, fadeOut, MusicPlayerState::PLAYING);
@@ -95,7 +95,7 @@ void MusicPlayer::PlayPreloadedMusic(MusicPriorityEnum priority) {
     if (m_Current.m_eState != MusicPlayerState::PRELOADED) return;
     StreamManager::PlayPreloadedStream(static_cast<unsigned>(m_nSlot));
     m_Current.m_eState = MusicPlayerState::PLAYING;
-    m_Current.m_nStartTime = Now();
+    m_Current.m_nStartTime = PlayerNow();
 }
 
 bool MusicPlayer::IsPreloadReady() const {
@@ -140,14 +140,14 @@ void MusicPlayer::SetState(MusicPlayerState::MusicPlayerStateEnum state) {
             break;
         }
         case MusicPlayerState::PRELOADED:
-            m_Current.m_fVolume = Clamp01(m_Current.m_fVolume);
+            m_Current.m_fVolume = PlayerClamp01(m_Current.m_fVolume);
             if (s != nullptr)
                 s->PreloadInternal(nullptr, m_Current.m_nHash, m_Current.m_fVolume, 1, m_Current.m_bLooping, false);
             break;
         case MusicPlayerState::PLAYING: {
             const int priority = m_Current.m_ePriority;
             const int category = priority == MUSIC_PRIORITY_EMITTER || priority == MUSIC_PRIORITY_AMBIENCE ? 3 : 1;
-            m_Current.m_fVolume = Clamp01(m_Current.m_fVolume);
+            m_Current.m_fVolume = PlayerClamp01(m_Current.m_fVolume);
             if (s != nullptr) {
                 s->SetPosition(static_cast<CEntity*>(nullptr), static_cast<VolumeTableEnum>(1));
                 if (priority == MUSIC_PRIORITY_EMITTER && ms_EmitterPlace.valid)
@@ -156,9 +156,9 @@ void MusicPlayer::SetState(MusicPlayerState::MusicPlayerStateEnum state) {
                 s->PlayInternal(nullptr, m_Current.m_nHash, m_Current.m_fVolume, category, m_Current.m_bLooping);
                 // A fade-in rises from silence.
                 if (m_Current.m_nFadeInTime != 0)
-                    s->Fade(0.0f, m_Current.m_fVolume, PauseNow(), m_Current.m_nFadeInTime);
+                    s->Fade(0.0f, m_Current.m_fVolume, PlayerPauseNow(), m_Current.m_nFadeInTime);
             }
-            m_Current.m_nStartTime = Now();
+            m_Current.m_nStartTime = PlayerNow();
             break;
         }
     }
@@ -206,7 +206,7 @@ void MusicPlayer::UpdateState() {
             }
             break;
         case MusicPlayerState::PLAYING:
-            if (free && Now() - m_Current.m_nStartTime > kEndGraceMs) SetState(MusicPlayerState::IDLE);
+            if (free && PlayerNow() - m_Current.m_nStartTime > kEndGraceMs) SetState(MusicPlayerState::IDLE);
             break;
         default:
             break;

@@ -16,14 +16,14 @@
 
 namespace {
 
-std::vector<ReverbArea>& List(int area) {
+std::vector<ReverbArea>& ReverbList(int area) {
     static std::vector<ReverbArea> lists[VisibleAreaEnum::kNumAreas];
     return lists[area];
 }
 
-void Say(const std::string& message) { SaySoundProblemOnce(message, message); }
+void ReverbSay(const std::string& message) { SaySoundProblemOnce(message, message); }
 
-audiokit::ReverbProperties Preset(int environment, float envDiffusion, int room, int roomHF, int roomLF,
+audiokit::ReverbProperties ReverbPreset(int environment, float envDiffusion, int room, int roomHF, int roomLF,
                                   float decay, float reverbDelay) {
     audiokit::ReverbProperties p;
     p.Instance = 0;
@@ -57,13 +57,13 @@ audiokit::ReverbProperties Preset(int environment, float envDiffusion, int room,
 }  // namespace
 
 const audiokit::ReverbProperties& ReverbManager::OffPreset() {
-    static const audiokit::ReverbProperties p = Preset(-1, 1.0f, -10000, -10000, -10000, 1.49f, 0.11f);
+    static const audiokit::ReverbProperties p = ReverbPreset(-1, 1.0f, -10000, -10000, -10000, 1.49f, 0.11f);
     return p;
 }
 
 const audiokit::ReverbProperties& ReverbManager::DizzyPreset(int level) {
-    static const audiokit::ReverbProperties one = Preset(24, 1.0f, -5000, -100, 0, 4.5f, 0.0f);
-    static const audiokit::ReverbProperties two = Preset(23, 0.3f, -4000, -100, 0, 6.5f, 0.1f);
+    static const audiokit::ReverbProperties one = ReverbPreset(24, 1.0f, -5000, -100, 0, 4.5f, 0.0f);
+    static const audiokit::ReverbProperties two = ReverbPreset(23, 0.3f, -4000, -100, 0, 6.5f, 0.1f);
     return level == 2 ? two : one;
 }
 
@@ -78,11 +78,11 @@ int ReverbManager::ReverbModeFromString(const char* word) {
 
 const std::vector<ReverbArea>& ReverbManager::Regions(int area) {
     static const std::vector<ReverbArea> none;
-    return area >= 0 && area < VisibleAreaEnum::kNumAreas ? List(area) : none;
+    return area >= 0 && area < VisibleAreaEnum::kNumAreas ? ReverbList(area) : none;
 }
 
 void ReverbManager::ClearReverbInfoList() {
-    for (int a = 0; a < VisibleAreaEnum::kNumAreas; ++a) List(a).clear();
+    for (int a = 0; a < VisibleAreaEnum::kNumAreas; ++a) ReverbList(a).clear();
 }
 
 void ReverbManager::LoadReverbText(std::string_view text, const char* fileName) {
@@ -101,9 +101,9 @@ void ReverbManager::LoadReverbText(std::string_view text, const char* fileName) 
             r.m_nTriggerHash = HashUCstring(line.trigger.c_str());
             if (gpScreamer != nullptr) gpScreamer->AddTriggerHash(r.m_nTriggerHash);
         }
-        List(line.area).push_back(r);
+        ReverbList(line.area).push_back(r);
     }
-    for (const std::string& e : errors) Say(e);
+    for (const std::string& e : errors) ReverbSay(e);
 }
 
 void ReverbManager::LoadReverbFile() {
@@ -112,7 +112,7 @@ void ReverbManager::LoadReverbFile() {
                                         formats::kReverbMaxBytes, "r");
     if (size < 0) {
         const std::string why = CFileMgr::OpenFailure(formats::kReverbFile);
-        Say(std::string(formats::kReverbFile) + ": " + (why.empty() ? "larger than the file may be" : why) +
+        ReverbSay(std::string(formats::kReverbFile) + ": " + (why.empty() ? "larger than the file may be" : why) +
             "; reverb stays off");
         return;
     }
@@ -156,7 +156,7 @@ const ReverbArea* ReverbManager::FindRegion() const {
     const int area = CGameState::currArea;
     if (area < 0 || area >= VisibleAreaEnum::kNumAreas) return nullptr;
     const CVector focus = cSfxAudioManager::GetAudioFocusVector();
-    for (const ReverbArea& r : List(area)) {
+    for (const ReverbArea& r : ReverbList(area)) {
         if (!cSfxAmbienceManager::InTimeRange(r.m_nStartHour, r.m_nEndHour, r.m_nStartMinute, r.m_nEndMinute))
             continue;
         if (r.m_nTriggerHash == 0) return &r;

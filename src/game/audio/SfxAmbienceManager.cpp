@@ -23,17 +23,17 @@ namespace {
 constexpr const char* kPAHoldModel = "TownHeadmaster";
 constexpr uint32_t kFirstAnnouncementFrom = 90000;
 
-uint32_t Now() { return CTimer::m_snTimeInMilliseconds; }
+uint32_t AmbienceNow() { return CTimer::m_snTimeInMilliseconds; }
 
-void Say(const std::string& message) { SaySoundProblemOnce(message, message); }
+void AmbienceSay(const std::string& message) { SaySoundProblemOnce(message, message); }
 
-bool ReadText(const char* file, std::string& text) {
+bool AmbienceReadText(const char* file, std::string& text) {
     text.assign(formats::kAmbienceMaxBytes + 1, '\0');
     const int size =
         CFileMgr::LoadFile(file, reinterpret_cast<unsigned char*>(text.data()), formats::kAmbienceMaxBytes, "r");
     if (size < 0) {
         const std::string why = CFileMgr::OpenFailure(file);
-        Say(std::string(file) + ": " + (why.empty() ? std::string("larger than the file may be") : why) +
+        AmbienceSay(std::string(file) + ": " + (why.empty() ? std::string("larger than the file may be") : why) +
             "; its ambiences are not played");
         text.clear();
         return false;
@@ -78,12 +78,12 @@ int cSfxAmbienceManager::Init() {
 
 void cSfxAmbienceManager::LoadAreaSoundInfo() {
     std::string text;
-    if (ReadText(formats::kAreaAmbienceFile, text)) LoadAreaText(text, formats::kAreaAmbienceFile);
+    if (AmbienceReadText(formats::kAreaAmbienceFile, text)) LoadAreaText(text, formats::kAreaAmbienceFile);
 }
 
 void cSfxAmbienceManager::LoadSoundTriggerInfo() {
     std::string text;
-    if (ReadText(formats::kTriggerAmbienceFile, text)) LoadTriggerText(text, formats::kTriggerAmbienceFile);
+    if (AmbienceReadText(formats::kTriggerAmbienceFile, text)) LoadTriggerText(text, formats::kTriggerAmbienceFile);
 }
 
 void cSfxAmbienceManager::LoadAreaText(std::string_view text, const char* fileName) {
@@ -103,7 +103,7 @@ void cSfxAmbienceManager::LoadAreaText(std::string_view text, const char* fileNa
             break;
         }
     }
-    for (const std::string& e : errors) Say(e);
+    for (const std::string& e : errors) AmbienceSay(e);
 }
 
 void cSfxAmbienceManager::LoadTriggerText(std::string_view text, const char* fileName) {
@@ -123,7 +123,7 @@ void cSfxAmbienceManager::LoadTriggerText(std::string_view text, const char* fil
         t.fadeOut = l.fadeOut;
         t.weather = l.weather;
     }
-    for (const std::string& e : errors) Say(e);
+    for (const std::string& e : errors) AmbienceSay(e);
 }
 
 void cSfxAmbienceManager::SetWeatherMask(const char* text, uint8_t* mask) {
@@ -187,7 +187,7 @@ bool cSfxAmbienceManager::IsPATime() const {
 void cSfxAmbienceManager::StartFireAlarmAnnouncement() {
     m_bFireAlarmPending = true;
     m_bFireAlarmMade = false;
-    m_nFireAlarmStart = Now();
+    m_nFireAlarmStart = AmbienceNow();
 }
 
 void cSfxAmbienceManager::RequestOfficeCall(bool on) {
@@ -197,7 +197,7 @@ void cSfxAmbienceManager::RequestOfficeCall(bool on) {
 }
 
 void cSfxAmbienceManager::CheckForPA() {
-    const uint32_t now = Now();
+    const uint32_t now = AmbienceNow();
     if (m_bPAStopped) {
         m_nLastAnnouncement = now;
         return;

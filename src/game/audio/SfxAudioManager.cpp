@@ -29,10 +29,6 @@
 
 namespace {
 
-// The glass of a broken street light: a pop in the head and the shatter
-// where it broke.
-const uint32_t kLightPop = zipHashFile::Hash("STREETLITE_HACK");
-constexpr uint32_t kLightShatter = 0x45525453;
 const uint32_t kRejectedSound = zipHashFile::Hash("BRLHIT01");
 
 // Which master volumes an options-screen category sets, and which it reads.
