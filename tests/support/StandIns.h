@@ -481,11 +481,6 @@ inline void SetCutscenePropAnims(CPropAnim* const* props, int count) {
     for (int i = 0; i < count; ++i) CCutsceneMgr::AddPAnimToNextCutscene(props[i]);
 }
 
-// The cutscene's sound: the file prepared, whether the audio is in a
-// cutscene and playing.
-inline const std::string& CutsceneSoundFile() { return cSfxAudioManager::ms_interimCutsceneFile; }
-inline bool CutsceneAudioPrepared() { return cSfxAudioManager::ms_bInterimInCutscene; }
-inline bool CutsceneAudioPlaying() { return cSfxAudioManager::ms_bInterimCutscenePlaying; }
 
 // The disc-error text last drawn: none since the clear, or its key and
 // height.

@@ -31,6 +31,7 @@
 #include "writers/formats/MeshLinkWriter.h"
 #include "writers/formats/PickupColoursWriter.h"
 #include "writers/formats/SoundBankWriter.h"
+#include "writers/formats/StreamWriter.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
@@ -63,6 +64,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"walkable mesh links", tools::GenerateSampleMeshLinks},
     {"pickup colours", tools::GenerateSamplePickupColours},
     {"sample sound banks", tools::GenerateSampleAudio},
+    {"stream containers", tools::GenerateStreamContainers},
     {"effects", tools::GenerateSampleEffects},
     {"HUD layout and textures", tools::GenerateSampleHud},
     {"radar tables", tools::CheckRadarTables},

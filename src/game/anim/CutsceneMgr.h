@@ -38,7 +38,7 @@ public:
     static inline bool ms_MiniRunning = false;
     static inline bool ms_loaded = false;
     static inline bool ms_animLoaded = false;
-    static inline bool ms_soundLoaded = false;
+    static inline bool& ms_soundLoaded = CutsceneActivity::ms_bSoundLoaded;
     static inline bool ms_useLodMultiplier = false;
     static inline bool ms_wasCutsceneSkipped = false;
     static inline bool m_MiniSoundReady = false;

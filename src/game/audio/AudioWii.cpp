@@ -5,6 +5,7 @@
 #include "base/MemoryMgr.h"
 #include "game/audio/ReverbManager.h"
 #include "game/audio/SfxAudioManager.h"
+#include "game/audio/StreamManager.h"
 #include "game/core/CameraService.h"
 #include "host/HostMemory.h"
 #include "host/Settings.h"
@@ -66,6 +67,8 @@ void AudioWii::Init() {
 }
 
 void AudioWii::Quit() {
+    // The streams' kit sounds go with the system.
+    StreamManager::Shutdown();
     if (sm_bInitialized && sm_System != nullptr) {
         sm_System->Release();
         sm_System = nullptr;

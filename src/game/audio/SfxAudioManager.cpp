@@ -12,6 +12,7 @@
 #include "game/audio/AudioWii.h"
 #include "game/audio/CutsceneAudio.h"
 #include "game/audio/InteractiveMusic.h"
+#include "game/audio/StreamManager.h"
 #include "game/audio/LoopSoundMgr.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/audio/ReverbManager.h"
@@ -91,6 +92,7 @@ void cSfxAudioManager::Initialise() {
     LoopSoundMgr::Init();
     m_nSpeechDisabled = 0;
     m_bMusicDuringCutscenes = false;
+    StreamManager::Init();
     MusicPlayer::InitPlayers();
     if (m_pSfxQueue == nullptr) m_pSfxQueue = new SFXQueue(40, 4);
     Reverb().Init();
@@ -104,13 +106,13 @@ void cSfxAudioManager::Initialise() {
 void cSfxAudioManager::PauseSound() {
     m_bSoundPaused = true;
     ScreamScriptMgrType::getInstance()->SetPaused(true);
-    MARROWFEN_TRACE("StreamManager::PauseStreams");
+    StreamManager::PauseStreams();
 }
 
 void cSfxAudioManager::ContinueSound() {
     m_bSoundPaused = false;
     ScreamScriptMgrType::getInstance()->SetPaused(false);
-    MARROWFEN_TRACE("StreamManager::ResumeStreams");
+    StreamManager::ResumeStreams();
 }
 
 void cSfxAudioManager::PauseSoundForSnaglog() {
@@ -146,9 +148,10 @@ void cSfxAudioManager::Service() {
     m_SpecialSounds.Service();
     if (m_nCutsceneAudioActive == 0 && gpAmbience != nullptr) gpAmbience->Service();
     // 9..11.
-    // interim(game/audio): the streams, the emitters
-    // and the car, bike and rat queues are not there yet; the vehicle and
-    // rat checks name what they would add and remove.
+    // interim(game/audio): the emitters and the car, bike and rat queues
+    // are not there yet; the vehicle and rat checks name what they would
+    // add and remove.
+    StreamManager::Service();
     HoldListenerAxes(true);
     if (m_pSfxQueue != nullptr) m_pSfxQueue->UpdateQueue();
     HoldListenerAxes(false);
@@ -171,6 +174,7 @@ void cSfxAudioManager::PrepareForAreaTransition() {
     if (cSfxBankManager::CurrentArea() == CGameState::currArea) return;
     MARROWFEN_TRACE("cSfxAudioManager::PrepareForAreaTransition");
     SpeechManager::ClearAllSpeech();
+    StreamManager::PrepareForAreaTransition(false);
     if (m_pSfxQueue != nullptr) m_pSfxQueue->StopAll();
 }
 
@@ -178,6 +182,7 @@ void cSfxAudioManager::PrepareForRestart() {
     MARROWFEN_TRACE("cSfxAudioManager::PrepareForRestart");
     m_FireAlarm.StopFireAlarm();
     SpeechManager::ClearAllSpeech();
+    StreamManager::StopAllStreams();
     if (m_pSfxQueue != nullptr) m_pSfxQueue->StopAll();
     CleanupAfterMission();
     InteractiveMusic::NoChangesUntilTime = 0;

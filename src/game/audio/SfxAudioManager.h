@@ -6,7 +6,8 @@
 // owns the sound-effect queue, the managed loops, the fire alarm and the
 // special sounds. Streams, music, reverb, ambience, speech, the fight
 // watch, the emitter, loop, bike, car and rat queues and the crowd answer
-// through thin stand-ins until their own work.
+// through thin stand-ins until their own work; the streams are the stream
+// manager's (StreamManager.h).
 #include <cstdint>
 #include <string>
 
@@ -131,17 +132,26 @@ public:
     // holds it. Used before the façade exists.
     static ScreamScriptInstance* StartCue(uint32_t sound, const CVector* at, int volumeTable);
 
-    // interim(game/audio): the cutscene's sound is prepared and started but
-    // not heard; its play time follows the fixed-time rule (the cutscene
-    // manager's own clock), so runs without sound are exact
-    // (CutsceneAudio.cpp).
+    // The cutscene's sound on stream 4: prepared (the other slots
+    // settled, the sound preloaded), started once loaded (the wait bounded
+    // and named), and its clock, which drives the cutscene: the audio's
+    // milliseconds since the start, standing still while game time is
+    // frozen; a headless run, or a cutscene without sound, takes the
+    // cutscene manager's own clock (the fixed-time rule), so runs are
+    // exact (CutsceneAudio.cpp).
     static void PrepareForCutScene(const char* file, float volume);
     static void PlayCutSceneAudio();
     static uint32_t GetCutscenePlayTime();
     static void CleanupAfterCutScene();
-    static inline std::string ms_interimCutsceneFile;
-    static inline bool ms_bInterimInCutscene = false;
-    static inline bool ms_bInterimCutscenePlaying = false;
+    // The most the start waits for the cutscene's sound to load (ms).
+    static constexpr uint32_t kCutsceneSoundWaitMs = 2000;
+    // 1 from PrepareForCutScene to CleanupAfterCutScene; the sound's name,
+    // whether it started, and its clock (start and elapsed, ms).
+    static inline int ms_nCutsceneAudioActive = 0;
+    static inline std::string ms_cutsceneSound;
+    static inline bool ms_bCutsceneSoundStarted = false;
+    static inline uint32_t ms_nCutsceneStart = 0;
+    static inline uint32_t ms_nCutsceneElapsed = 0;
 
     // The player was revived: when (game time, ms) and where the camera was
     // put.
@@ -176,7 +186,6 @@ public:
     bool m_bHardwareStarted = false;
     bool m_bSoundRunning = false;
     bool m_bInitialised = false;
-    int m_nCutsceneAudioActive = 0;
     int m_nOutputMode = 2;
     // The frame factor (time step / 50) the items read, and the clock (ms)
     // taken at the start of every frame.

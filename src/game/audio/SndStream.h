@@ -14,6 +14,7 @@
 // how many times it has played through, which the music's bridges and
 // repeat rule read.
 #include <cstdint>
+#include <vector>
 
 #include "base/Vector.h"
 #include "game/audio/VolumeTable.h"
@@ -62,8 +63,8 @@ public:
                       unsigned& fourth) const;
     bool LocateStream(unsigned hash, unsigned& container, unsigned& first, unsigned& second, unsigned& third,
                       unsigned& fourth) const;
-    // The container number plus the sub-sound with its low 8 bits cleared;
-    // 0 when no container holds the hash.
+    // The container number plus the sub-sound's number times 256, so every
+    // item has its own; 0 when no container holds the hash.
     unsigned GetStreamUniqueId(unsigned hash) const;
     bool CheckForHashCollisions() const { return false; }
 
@@ -197,12 +198,12 @@ private:
     struct Appended {
         unsigned hash = 0;
         bool looping = false;
-        unsigned first = 0, second = 0, third = 0, fourth = 0, container = 0;
+        unsigned first = 0, second = 0, third = 0, fourth = 0;
     };
 
     bool Locate(const char* name, unsigned hash, unsigned& container, unsigned& first, unsigned& second,
                 unsigned& third, unsigned& fourth) const;
-    bool LoadKitItem(unsigned container, unsigned first, unsigned third, unsigned fourth, bool looping);
+    bool LoadKitItem(unsigned first, unsigned third, unsigned fourth, bool looping, bool startWhenLoaded);
     void CreateSound();
     void FreeRecord();
     bool StartNextAppended();
@@ -232,7 +233,12 @@ private:
     // The container's sample file's path, and whether the read has been
     // refused once (said once per slot).
     char m_szSamplePath[64] = {};
-    bool m_bRefusalSaid = false;
+    // The sample file's sub-sounds (an own-read slot reads their spans).
+    std::vector<audiokit::SubSoundDesc> m_aSubSounds;
+    // The hash of the item loaded, and an own-read slot's sound made from
+    // its buffer (released when the item goes).
+    unsigned m_nLoadedHash = 0;
+    audiokit::Sound* m_pOwnSound = nullptr;
 
     Appended m_aAppended[kMaxAppended];
     int m_nAppended = 0;

@@ -25,6 +25,9 @@ struct StreamManagerHooks {
     bool (*musicEndOfAreaTransition)() = nullptr;
     // The ambience plays through music player 0 (true) or 1.
     void (*ambienceOnPlayer)(int player) = nullptr;
+    // The reverb manager's dizzy reverb is on (speech and cutscene slots
+    // then send to the reverb even in a cutscene).
+    bool (*dizzyReverb)() = nullptr;
 };
 
 class StreamManager {

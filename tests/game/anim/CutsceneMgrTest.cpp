@@ -14,6 +14,7 @@
 #include "formats/ArchiveDirectory.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
+#include "game/audio/SfxAudioManager.h"
 #include "game/anim/cutscene/CutsceneLinks.h"
 #include "game/core/HudService.h"
 #include "game/core/Pools.h"
@@ -155,7 +156,7 @@ TEST_F(CutsceneMgrTest, TextDescriptionLoadsObjectsModelsAndGroups) {
     EXPECT_TRUE(h->GetAnimation(0u, "9-01T/F_crier", nullptr)->IsLoaded());
     EXPECT_EQ(CCutsceneMgr::ms_iNumSubtitles, 2);
     EXPECT_EQ(m_hud.conversation, "9-01T_SUB");
-    EXPECT_EQ(standins::CutsceneSoundFile(), "9-01T.vkx");
+    EXPECT_EQ(cSfxAudioManager::ms_cutsceneSound, "9-01T.vkx");
 
     CCutsceneMgr::DeleteCutsceneData();
     EXPECT_FALSE(CCutsceneMgr::ms_loaded);
@@ -165,7 +166,7 @@ TEST_F(CutsceneMgrTest, TextDescriptionLoadsObjectsModelsAndGroups) {
     EXPECT_EQ(CCutsceneMgr::ms_iCurrentSubtitle, -1);
     EXPECT_TRUE(m_hud.conversation.empty());
     EXPECT_TRUE(g_bAfterCutScene);
-    EXPECT_FALSE(standins::CutsceneAudioPrepared());
+    EXPECT_EQ(cSfxAudioManager::ms_nCutsceneAudioActive, 0);
 }
 
 TEST_F(CutsceneMgrTest, WinterChoosesWinterModelsButNeverThePlayers) {
@@ -251,7 +252,7 @@ TEST_F(CutsceneMgrTest, AudioClockAndSubtitleWindow) {
     CCutsceneMgr::LoadCutsceneData("9-07T", true);
     CCutsceneMgr::StartCutscene();
     ASSERT_TRUE(CCutsceneMgr::ms_running);
-    EXPECT_TRUE(standins::CutsceneAudioPlaying());
+    EXPECT_EQ(cSfxAudioManager::ms_nCutsceneAudioActive, 1);
     // The first update after the start takes the whole audio time.
     AudioAt(1500);
     const float step = CTimer::ms_fTimeStepNonClipped;

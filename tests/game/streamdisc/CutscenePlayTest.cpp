@@ -20,6 +20,7 @@
 #include "formats/AnimFiles.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
+#include "game/audio/SfxAudioManager.h"
 #include "game/anim/cutscene/CutsceneLinks.h"
 #include "game/core/GameState.h"
 #include "game/core/HudService.h"
@@ -146,7 +147,7 @@ TEST_F(CutscenePlay, SampleCutsceneRunsItsSubtitlesOnTheAudioClock) {
     EXPECT_EQ(CCutsceneMgr::ms_numHierarchies, 1);
     EXPECT_TRUE(CCutsceneMgr::ms_animLoaded);
     EXPECT_EQ(CCutsceneMgr::ms_iNumSubtitles, 2);
-    EXPECT_EQ(standins::CutsceneSoundFile(), "0-01A.vkx");
+    EXPECT_EQ(cSfxAudioManager::ms_cutsceneSound, "0-01A.vkx");
 
     // The two figures and the player object, each in a special character's
     // model with the cutscene's animation model, playing its body animation
