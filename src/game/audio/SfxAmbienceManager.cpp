@@ -10,6 +10,7 @@
 #include "game/audio/MusicPlayer.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SoundMessages.h"
+#include "game/audio/StreamManager.h"
 #include "game/core/CameraService.h"
 #include "game/core/GameState.h"
 #include "game/core/GameTime.h"
@@ -70,6 +71,9 @@ int cSfxAmbienceManager::Init() {
     for (auto& area : m_aAreas)
         for (AreaSlot& s : area) s = AreaSlot{};
     m_bInitialised = true;
+    StreamManager::ms_Hooks.ambienceOnPlayer = [](int player) {
+        if (gpAmbience != nullptr) gpAmbience->UseMusicPlayer(player);
+    };
     LoadAreaSoundInfo();
     LoadSoundTriggerInfo();
     m_bStoppedByScript = m_bPAStopped = false;
@@ -319,7 +323,7 @@ void cSfxAmbienceManager::Service() {
         if (m_Current.playing) StopStream();
         return;
     }
-    const bool cutsceneSound = gpScreamer != nullptr && gpScreamer->m_nCutsceneAudioActive != 0;
+    const bool cutsceneSound = cSfxAudioManager::ms_nCutsceneAudioActive != 0;
     if (cutsceneSound || m_bCameraMode || !m_bInitialised) {
         if (m_Current.playing) StopStream();
         return;

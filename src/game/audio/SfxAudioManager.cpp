@@ -146,7 +146,7 @@ void cSfxAudioManager::Service() {
     Reverb().Service();
     m_FireAlarm.ServiceFireAlarm();
     m_SpecialSounds.Service();
-    if (m_nCutsceneAudioActive == 0 && gpAmbience != nullptr) gpAmbience->Service();
+    if (ms_nCutsceneAudioActive == 0 && gpAmbience != nullptr) gpAmbience->Service();
     // 9..11.
     // interim(game/audio): the emitters and the car, bike and rat queues
     // are not there yet; the vehicle and rat checks name what they would
