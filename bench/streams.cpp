@@ -173,15 +173,7 @@ void BM_PlainDecodeAndSum(benchmark::State& state) {
         std::fill(right.begin(), right.end(), 0.0f);
         for (const Use& u : uses) {
             const formats::SampleInfo& r = scene.records[size_t(u.file)][size_t(u.record)];
-            audiokit::SubSoundDesc d;
-            d.rate = r.rate;
-            d.channels = r.channels;
-            d.codec = audiokit::kCodecAdpcm4;
-            d.length = r.length;
-            d.loopEnd = r.loopEnd;
-            d.dataOffset = r.dataOffset;
-            d.dataSize = r.dataSize;
-            std::memcpy(d.coefficients, r.coefficients, sizeof d.coefficients);
+            const audiokit::SubSoundDesc d = KitSubSound(r);
             pcm.resize(size_t(r.length) * r.channels);
             audiokit::DecodeSubSound(scene.files[size_t(u.file)].data() + r.dataOffset, d, pcm.data());
             const size_t n = std::min<size_t>(kRate, r.length);

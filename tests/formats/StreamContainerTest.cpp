@@ -40,6 +40,7 @@ TEST(StreamList, ReadsItsLinesAndNamesBadOnesByFileAndLine) {
     EXPECT_EQ(entries[2].loopEnd, 2000u);
     EXPECT_EQ(entries[2].line, 5);
 
+    const std::string longName = "CUTS " + std::string(64, 'n') + " bed:park once\n";
     const struct {
         const char* text;
         const char* said;
@@ -50,7 +51,7 @@ TEST(StreamList, ReadsItsLinesAndNamesBadOnesByFileAndLine) {
         {"MUSICAMB A bed:park loop 1 99999999999\n", "loop points"},
         {"MUSIC/AMB A bed:park once\n", "not a container name"},
         {"\nMUSICAMB A bed:park once\nMUSICAMB a bed:hall once\n", "streams.txt:3: \"a\" is in MUSICAMB already"},
-        {(std::string("CUTS ") + std::string(64, 'n') + " bed:park once\n").c_str(), "longer than 63"},
+        {longName.c_str(), "longer than 63"},
     };
     for (const auto& c : bad) {
         EXPECT_NE(ReadStreamList(c.text, "streams.txt", entries, why), nullptr) << c.text;

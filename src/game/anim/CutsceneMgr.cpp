@@ -119,7 +119,8 @@ void CCutsceneMgr::LoadCutsceneSound(const char* name) {
 
 void CCutsceneMgr::SetMiniCutsceneSound(const char* name, float volume, int flag) {
     SpeechManager::ClearAllSpeech();
-    // The stand-in stream stops at once, so no waiting on its mode.
+    // The cutscene slot streams from the kit and stops at once (a load
+    // under way settles by itself), so no waiting on its mode.
     StreamManager::StopStream(StreamManager::kCutsceneStream);
     StreamManager::PreloadStream(name, volume, StreamManager::kCutsceneStream, flag);
     m_MiniSoundReady = true;

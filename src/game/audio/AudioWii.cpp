@@ -1,6 +1,7 @@
 #include "game/audio/AudioWii.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/MemoryMgr.h"
 #include "game/audio/ReverbManager.h"
@@ -122,4 +123,18 @@ void FMODMEM() {
     if (audiokit::MemoryGetStats(&current, &peak, &overhead) == audiokit::kOk) {
         gPeakFMODMemorySeen = std::max(gPeakFMODMemorySeen, current + overhead);
     }
+}
+
+audiokit::SubSoundDesc KitSubSound(const formats::SampleInfo& s) {
+    audiokit::SubSoundDesc d;
+    d.rate = s.rate;
+    d.channels = s.channels;
+    d.codec = s.codec == formats::SampleCodec::kAdpcm ? audiokit::kCodecAdpcm4 : audiokit::kCodecPcm16Big;
+    d.length = s.length;
+    d.loopStart = s.loopStart;
+    d.loopEnd = s.loopEnd;
+    d.dataOffset = s.dataOffset;
+    d.dataSize = s.dataSize;
+    std::memcpy(d.coefficients, s.coefficients, sizeof d.coefficients);
+    return d;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/Vector.h"
+#include "formats/SampleContainer.h"
 #include "host/audio/AudioKit.h"
 
 // A reverb region (ReverbManager.h).
@@ -48,3 +49,5 @@ extern bool g_bUsingBuffer;
 extern int gPeakFMODMemorySeen;
 // Samples the kit's memory use into gPeakFMODMemorySeen.
 void FMODMEM();
+// A sample container's sub-sound as the kit takes it.
+audiokit::SubSoundDesc KitSubSound(const formats::SampleInfo& info);

@@ -208,19 +208,7 @@ bool ScreamSoundBank::SetupSEA(bool async) {
     // The samples: every sub-sound described to the kit, opened from the
     // image after the scripts.
     std::vector<audiokit::SubSoundDesc> descs(layout.sounds.size());
-    for (size_t i = 0; i < descs.size(); ++i) {
-        const formats::SampleInfo& s = layout.sounds[i];
-        audiokit::SubSoundDesc& d = descs[i];
-        d.rate = s.rate;
-        d.channels = s.channels;
-        d.codec = s.codec == formats::SampleCodec::kAdpcm ? audiokit::kCodecAdpcm4 : audiokit::kCodecPcm16Big;
-        d.length = s.length;
-        d.loopStart = s.loopStart;
-        d.loopEnd = s.loopEnd;
-        d.dataOffset = s.dataOffset;
-        d.dataSize = s.dataSize;
-        std::memcpy(d.coefficients, s.coefficients, sizeof d.coefficients);
-    }
+    for (size_t i = 0; i < descs.size(); ++i) descs[i] = KitSubSound(layout.sounds[i]);
     audiokit::CreateSoundExInfo info;
     info.length = m_nFileSize - layout.scriptSize;
     info.subSounds = descs.data();

@@ -37,20 +37,6 @@ constexpr float kVolumeEpsilon = 0.0001f;
 constexpr float kSilent = 0.000001f;
 constexpr float kReverbOff = -10000.0f;
 
-audiokit::SubSoundDesc ToKit(const formats::SampleInfo& s) {
-    audiokit::SubSoundDesc d;
-    d.rate = s.rate;
-    d.channels = s.channels;
-    d.codec = s.codec == formats::SampleCodec::kAdpcm ? audiokit::kCodecAdpcm4 : audiokit::kCodecPcm16Big;
-    d.length = s.length;
-    d.loopStart = s.loopStart;
-    d.loopEnd = s.loopEnd;
-    d.dataOffset = s.dataOffset;
-    d.dataSize = s.dataSize;
-    std::memcpy(d.coefficients, s.coefficients, sizeof d.coefficients);
-    return d;
-}
-
 // The records of a stream's sample file, read from its head; false (said,
 // naming the file) when it is missing or its records do not read.
 bool ReadSampleRecords(const char* path, std::vector<audiokit::SubSoundDesc>& out) {
@@ -87,7 +73,7 @@ bool ReadSampleRecords(const char* path, std::vector<audiokit::SubSoundDesc>& ou
         return false;
     }
     out.reserve(infos.size());
-    for (const formats::SampleInfo& s : infos) out.push_back(ToKit(s));
+    for (const formats::SampleInfo& s : infos) out.push_back(KitSubSound(s));
     return true;
 }
 
@@ -245,11 +231,18 @@ bool sndStream::Locate(const char* name, unsigned hash, unsigned& container, uns
     return false;
 }
 
+// False, the slot freed, when the sub-sound cannot be had.
 bool sndStream::LoadKitItem(unsigned first, unsigned third, unsigned fourth, bool looping, bool startWhenLoaded) {
-    if (m_pParent == nullptr) return false;
-    m_pParent->SetMode(BaseMode());
     audiokit::Sound* sub = nullptr;
-    if (m_pParent->GetSubSound(static_cast<int>(first), &sub) != audiokit::kOk || sub == nullptr) return false;
+    if (m_pParent != nullptr) {
+        m_pParent->SetMode(BaseMode());
+        m_pParent->GetSubSound(static_cast<int>(first), &sub);
+    }
+    if (sub == nullptr) {
+        FreeRecord();
+        m_eState = AUDIO_FREE;
+        return false;
+    }
     m_Stream.sound = sub;
     m_Stream.channel = audiokit::Channel();
     m_Stream.subSound = static_cast<int32_t>(first);
@@ -315,11 +308,7 @@ bool sndStream::PreloadInternal(const char* name, unsigned hash, float volume, i
         }
         return true;
     }
-    if (!LoadKitItem(first, third, fourth, looping, false)) {
-        FreeRecord();
-        m_eState = AUDIO_FREE;
-        return false;
-    }
+    if (!LoadKitItem(first, third, fourth, looping, false)) return false;
     return true;
 }
 
@@ -345,11 +334,7 @@ bool sndStream::PlayInternal(const char* name, unsigned hash, float volume, int 
     m_fLastVolume = -1.0f;
     m_nSize = second;
     m_nLoadedHash = name != nullptr ? zipHashFile::Hash(name, true) : hash;
-    if (!LoadKitItem(first, third, fourth, looping, true)) {
-        FreeRecord();
-        m_eState = AUDIO_FREE;
-        return false;
-    }
+    if (!LoadKitItem(first, third, fourth, looping, true)) return false;
     return true;
 }
 
@@ -383,11 +368,7 @@ bool sndStream::Append(unsigned hash, bool looping, StreamAppendType type, int a
     m_fLastVolume = -1.0f;
     m_nSize = second;
     m_nLoadedHash = hash;
-    if (!LoadKitItem(first, third, fourth, looping, true)) {
-        FreeRecord();
-        m_eState = AUDIO_FREE;
-        return false;
-    }
+    if (!LoadKitItem(first, third, fourth, looping, true)) return false;
     return true;
 }
 
@@ -408,11 +389,7 @@ bool sndStream::StartNextAppended() {
     m_nSize = next.second;
     m_nLoadedHash = next.hash;
     m_fLastVolume = -1.0f;
-    if (!LoadKitItem(next.first, next.third, next.fourth, next.looping, true)) {
-        FreeRecord();
-        m_eState = AUDIO_FREE;
-        return false;
-    }
+    if (!LoadKitItem(next.first, next.third, next.fourth, next.looping, true)) return false;
     // The next in line, if any, waits behind this one.
     if (m_nAppended > 0) {
         audiokit::Sound* sub = nullptr;
@@ -437,11 +414,9 @@ void sndStream::CreateSound() {
     audiokit::Sound* sound = nullptr;
     const audiokit::Mode mode = kStreamMode | audiokit::k3D | audiokit::kOpenMemory;
     if (AudioWii::sm_System->CreateSound(m_Stream.buffer, mode, &info, &sound) != audiokit::kOk) return;
-    // The item is the container's one sub-sound.
-    audiokit::Sound* sub = nullptr;
+    // The item is the sound's one sub-sound, taken once it has opened.
     m_Stream.sound = sound;
     m_pOwnSound = sound;
-    if (sound->GetSubSound(0, &sub) == audiokit::kOk && sub != nullptr) m_Stream.sound = sub;
 }
 
 bool sndStream::IsPreloaded() {
@@ -641,8 +616,8 @@ bool sndStream::IsPlaying() const {
     }
 }
 
-void sndStream::ReadFinished() {
-    if (m_eState == AUDIO_STOP_REQUESTED) m_eState = AUDIO_READ_DONE_STOPPED;
+void sndStream::ReadFinished(bool ok) {
+    if (m_eState == AUDIO_STOP_REQUESTED || (!ok && m_eState == AUDIO_LOADING)) m_eState = AUDIO_READ_DONE_STOPPED;
     else if (m_eState == AUDIO_LOADING) m_eState = AUDIO_READ_DONE;
 }
 
@@ -724,6 +699,9 @@ void sndStream::Update() {
             FreeRecord();
             m_eState = AUDIO_FREE;
         } else if (state == audiokit::kOpenReady) {
+            audiokit::Sound* sub = nullptr;
+            if (m_pOwnSound != nullptr && m_pOwnSound->GetSubSound(0, &sub) == audiokit::kOk && sub != nullptr)
+                m_Stream.sound = sub;
             m_eState = AUDIO_LOADED;
         }
     }

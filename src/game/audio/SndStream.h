@@ -177,8 +177,10 @@ public:
     int CompletedPlays() const { return m_nCompletedPlays; }
     int AppendedCount() const { return m_nAppended; }
 
-    // The disc read's completion moves an own-read slot on (6 or 9).
-    void ReadFinished();
+    // The disc read's completion moves an own-read slot on (6, or 9 after a
+    // stop); a read that failed goes to 9 as well, so the next update frees
+    // the slot rather than play what the buffer held.
+    void ReadFinished(bool ok = true);
     DVDFileInfo* FileInfo() { return &m_Stream.fileInfo; }
 
     int SlotNumber() const { return m_nSlot; }

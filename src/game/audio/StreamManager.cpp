@@ -142,12 +142,11 @@ void StreamManager::ServiceFades() {
 }
 
 void StreamManager::AsyncCallback(int32_t result, DVDFileInfo* info) {
-    // A failed read moves the slot on too: the item then does not open and
-    // the slot is freed.
-    (void)result;
+    // Only the slot's state is stored here; a failed read frees the slot at
+    // the next service instead of playing what the buffer held.
     for (sndStream* s : m_Streams) {
         if (s != nullptr && s->FileInfo() == info) {
-            s->ReadFinished();
+            s->ReadFinished(result >= 0);
             return;
         }
     }

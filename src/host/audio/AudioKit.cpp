@@ -838,9 +838,10 @@ Result Sound::GetSubSound(int index, Sound** sub) {
     std::lock_guard<std::mutex> lock(gLock);
     if (Sys() == nullptr) return kErrUninitialized;  // its system (and the sound) are gone
     SoundImpl* s = Impl(this);
-    if (s->state == kOpenLoading) return kErrNotReady;
-    if (index < 0 || static_cast<size_t>(index) >= s->subs.size()) return kErrInvalidParam;
+    if (index < 0 || static_cast<size_t>(index) >= s->subs.size()) return s->state == kOpenLoading ? kErrNotReady : kErrInvalidParam;
     SoundImpl* child = s->subs[static_cast<size_t>(index)];
+    // An on-demand stream's sub-sound may be asked for while the stream
+    // itself is still opening; it opens after it.
     if (child->onDemand) {
         // Asked for: it opens at the next Update (its open state tells).
         if (child->pcm == nullptr && !child->pending) {
@@ -851,6 +852,7 @@ Result Sound::GetSubSound(int index, Sound** sub) {
         *sub = child;
         return kOk;
     }
+    if (s->state == kOpenLoading) return kErrNotReady;
     if (child->state != kOpenReady) return kErrFormat;
     *sub = child;
     return kOk;

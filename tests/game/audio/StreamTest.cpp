@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,15 @@ TEST_F(Streams, OwnReadSlotsReadWholeItemsAndRefuseOnesLongerThanTheirBuffer) {
     StreamManager::Service();
     EXPECT_TRUE(speech.IsFree());
 
+    // A read that fails frees the slot at the next service; nothing plays.
+    platform::DiscInjectDriveStatus(DVD_STATE_FATAL_ERROR);
+    ASSERT_TRUE(speech.PreloadInternal("LINE_SHORT", 0, 1.0f, 2, false, true));
+    platform::DiscPump();
+    platform::DiscInjectDriveStatus(std::nullopt);
+    StreamManager::Service();
+    EXPECT_TRUE(speech.IsFree());
+    EXPECT_TRUE(speech.ChannelHandle().IsNull());
+
     // 320,000 bytes do not fit the 307,200-byte buffer.
     testing::internal::CaptureStderr();
     EXPECT_FALSE(speech.PreloadInternal("LINE_LONG", 0, 1.0f, 2, false, true));
@@ -263,7 +273,8 @@ TEST_F(Streams, AreaAndCutsceneBracketsPerSlot) {
     StreamManager::Init();
     uint32_t noChanges = 0;
     int ambiencePlayer = -1;
-    static bool s_musicTakesOver = false;
+    static bool s_musicTakesOver;
+    s_musicTakesOver = false;
     StreamManager::ms_Hooks.musicNoChangesUntil = &noChanges;
     StreamManager::ms_Hooks.musicEndOfAreaTransition = [] { return s_musicTakesOver; };
     static int* s_player = nullptr;

@@ -20,7 +20,9 @@
 #include "formats/AnimFiles.h"
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
+#include "game/audio/AudioWii.h"
 #include "game/audio/SfxAudioManager.h"
+#include "game/audio/StreamManager.h"
 #include "game/anim/cutscene/CutsceneLinks.h"
 #include "game/core/GameState.h"
 #include "game/core/HudService.h"
@@ -265,3 +267,27 @@ TEST_F(CutscenePlay, SampleCutscenePlaysAgainAfterItsUnload) {
 }
 
 }  // namespace
+
+TEST_F(CutscenePlay, SampleCutsceneHasItsSoundtrackOnTheCutsceneSlot) {
+    AudioWii::InitHardware();
+    StreamManager::Init();
+    CCutsceneMgr::LoadCutsceneData("0-01A", true);
+    ASSERT_TRUE(CCutsceneMgr::ms_loaded);
+    CCutsceneMgr::StartCutscene();
+    ASSERT_TRUE(CCutsceneMgr::ms_running);
+    // The disc's "CUTS" container holds the soundtrack rendered from its
+    // score; it plays once on slot 4 and is heard.
+    const sndStream* cut = StreamManager::GetStream(StreamManager::kCutsceneStream);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->GetMode(), AUDIO_PLAYING_ONCE);
+    EXPECT_EQ(cut->PlayingUniqueId(), sndStream::ZipFileMgr->GetStreamUniqueId(zipHashFile::Hash("0-01A.vkx")));
+    EXPECT_NE(cut->PlayingUniqueId(), 0u);
+    std::vector<int16_t> out(32000 * 2);
+    AudioWii::sm_System->Render(out.data(), 32000);
+    int peak = 0;
+    for (int16_t s : out) peak = std::max(peak, std::abs(int(s)));
+    EXPECT_GT(peak, 1000);
+    CCutsceneMgr::DeleteCutsceneData();
+    EXPECT_TRUE(StreamManager::GetStream(StreamManager::kCutsceneStream)->IsFree());
+    StreamManager::Shutdown();
+}

@@ -64,8 +64,13 @@ std::string ParseMusicScore(const std::string& text, const std::string& fileName
     while (std::getline(in, line)) {
         ++number;
         if (line.size() > kMaxLine) return fail("line longer than 1024 characters");
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
+        // A comment starts with "#" at the start of a word (F#4 is a key).
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
+                line.erase(i);
+                break;
+            }
+        }
         std::istringstream words(line);
         std::vector<std::string> w;
         for (std::string word; words >> word;) w.push_back(word);

@@ -1,7 +1,8 @@
 #pragma once
 // Readable music scores, rendered to samples at disc build with FluidSynth
 // and a General MIDI sound font. A score is a text file, one statement a
-// line; "#" starts a comment; words are separated by blanks:
+// line; a word beginning with "#" starts a comment (a sharp inside a key
+// does not); words are separated by blanks:
 //
 //   tempo <beats per minute>              (default 120)
 //   length <beats>                        the piece's length (required); a
