@@ -112,6 +112,7 @@ void MusicPlayer::StopMusic(MusicPriorityEnum priority) {
 }
 
 void MusicPlayer::StopMusicWithFade(MusicPriorityEnum priority, int fadeOut) {
+    if (m_nSlot == 0) MARROWFEN_TRACE("MusicPlayer::StopMusicWithFade", int(priority), fadeOut);
     if (priority != MUSIC_PRIORITY_NONE && priority != GetCurPriority()) return;
     m_Pending.m_eState = MusicPlayerState::IDLE;
     if (m_Current.m_eState != MusicPlayerState::PRELOADED && m_Current.m_eState != MusicPlayerState::PLAYING) return;
