@@ -243,13 +243,7 @@ bool sndStream::LoadKitItem(unsigned first, unsigned third, unsigned fourth, boo
         m_eState = AUDIO_FREE;
         return false;
     }
-    m_Stream.sound = sub;
-    m_Stream.channel = audiokit::Channel();
-    m_Stream.subSound = static_cast<int32_t>(first);
-    m_Stream.looping = looping;
-    m_Stream.startWhenLoaded = startWhenLoaded;
-    m_Stream.loopStart = third;
-    m_Stream.loopEnd = fourth;
+    m_Stream.Take(sub, static_cast<int32_t>(first), looping, startWhenLoaded, third, fourth);
     m_eState = AUDIO_LOADING;
     return true;
 }
@@ -290,14 +284,8 @@ bool sndStream::PreloadInternal(const char* name, unsigned hash, float volume, i
     m_nLoadedHash = name != nullptr ? zipHashFile::Hash(name, true) : hash;
     SetVolume(volume, category);
     if (m_Stream.ownRead) {
-        m_Stream.sound = nullptr;
-        m_Stream.channel = audiokit::Channel();
-        m_Stream.subSound = static_cast<int32_t>(first);
-        m_Stream.looping = looping;
-        m_Stream.startWhenLoaded = false;
+        m_Stream.Take(nullptr, static_cast<int32_t>(first), looping, false, third, fourth);
         m_Stream.readLength = readLength;
-        m_Stream.loopStart = third;
-        m_Stream.loopEnd = fourth;
         m_eState = AUDIO_LOADING;
         if (!DVDReadAsyncPrio(&m_Stream.fileInfo, m_Stream.buffer, static_cast<int32_t>(readLength),
                               static_cast<int32_t>(offset), StreamManager::AsyncCallback, DVD_PRIO_NORMAL)) {

@@ -98,6 +98,16 @@ struct FMODStream {
 
     // Forgets the sound and channel (releases nothing).
     void Free();
+    // Takes an item to load: no channel yet.
+    void Take(audiokit::Sound* s, int32_t number, bool loop, bool startLoaded, uint32_t start, uint32_t end) {
+        sound = s;
+        channel = audiokit::Channel();
+        subSound = number;
+        looping = loop;
+        startWhenLoaded = startLoaded;
+        loopStart = start;
+        loopEnd = end;
+    }
 };
 
 class sndStream {

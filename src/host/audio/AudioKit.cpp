@@ -103,6 +103,7 @@ struct SoundImpl : Sound {
     // in host memory rather than the kit's pool; opened in this order.
     bool onDemand = false;
     uint64_t openSerial = 0;
+    size_t pcmBytes = 0;  // an on-demand sub-sound's buffer
     const uint8_t* image = nullptr;
     uint32_t imageLength = 0;
     platform::HostVector<char> path;
@@ -182,10 +183,60 @@ public:
         HostDelete(s);
     }
 
+    // A few buffers of closed stream sub-sounds, kept for the next ones to
+    // decode into (pages already touched, no allocation).
+    static constexpr size_t kSpareBuffers = 6;
+    struct Spare {
+        void* p = nullptr;
+        size_t bytes = 0;
+    };
+    Spare spares[kSpareBuffers];
+
+    void* StreamBuffer(size_t bytes, size_t& got) {
+        Spare* best = nullptr;
+        for (Spare& sp : spares) {
+            if (sp.p != nullptr && sp.bytes >= bytes && (best == nullptr || sp.bytes < best->bytes)) best = &sp;
+        }
+        if (best != nullptr) {
+            void* p = best->p;
+            got = best->bytes;
+            *best = Spare();
+            return p;
+        }
+        got = bytes;
+        return platform::HostAlloc(bytes);
+    }
+    void KeepStreamBuffer(void* p, size_t bytes) {
+        if (p == nullptr) return;
+        Spare* slot = nullptr;
+        for (Spare& sp : spares) {
+            if (sp.p == nullptr) {
+                slot = &sp;
+                break;
+            }
+            if (slot == nullptr || sp.bytes < slot->bytes) slot = &sp;
+        }
+        if (slot->p != nullptr) {
+            if (slot->bytes >= bytes) {
+                platform::HostFree(p);
+                return;
+            }
+            platform::HostFree(slot->p);
+        }
+        *slot = Spare{p, bytes};
+    }
+    void FreeSpares() {
+        for (Spare& sp : spares) {
+            platform::HostFree(sp.p);
+            sp = Spare();
+        }
+    }
+
     void FreePcm(SoundImpl* s) {
-        if (s->onDemand) platform::HostFree(s->pcm);
+        if (s->onDemand) KeepStreamBuffer(s->pcm, s->pcmBytes);
         else gMemory.Free(s->pcm);
         s->pcm = nullptr;
+        s->pcmBytes = 0;
     }
 
     // Decodes one sub-sound's data into the kit's memory (a stream's
@@ -196,14 +247,16 @@ public:
             d.loopStart > d.loopEnd)
             return false;
         const uint64_t bytes = uint64_t(d.length) * d.channels * sizeof(int16_t);
-        auto* pcm = static_cast<int16_t*>(s->onDemand ? platform::HostAlloc(static_cast<size_t>(bytes))
+        size_t got = 0;
+        auto* pcm = static_cast<int16_t*>(s->onDemand ? StreamBuffer(static_cast<size_t>(bytes), got)
                                                       : gMemory.Alloc(static_cast<size_t>(bytes)));
         if (pcm == nullptr) return false;
         if (!DecodeSubSound(data, d, pcm)) {
-            if (s->onDemand) platform::HostFree(pcm);
+            if (s->onDemand) KeepStreamBuffer(pcm, got);
             else gMemory.Free(pcm);
             return false;
         }
+        s->pcmBytes = got;
         s->pcm = pcm;
         s->frames = d.length;
         s->channels = d.channels;
@@ -665,6 +718,7 @@ Result System::Release() {
     std::lock_guard<std::mutex> lock(gLock);
     for (SoundImpl* s : sys->sounds) sys->FreeSound(s);
     sys->sounds.clear();
+    sys->FreeSpares();
     HostDelete(sys->buses);
     sys->buses = nullptr;
     sys->initialised = false;

@@ -229,8 +229,10 @@ bool GenerateStreamContainers(DiscBuild& build) {
             ok = false;
             continue;
         }
-        ok = build.WriteFile(formats::StreamIndexPath(name), index) && ok;
-        ok = build.WriteFile(formats::StreamSamplePath(name), samples) && ok;
+        // Beside the banks in the disc's "Audio" folder (the game's paths
+        // are read without regard to case).
+        ok = build.WriteFile("A" + formats::StreamIndexPath(name).substr(1), index) && ok;
+        ok = build.WriteFile("A" + formats::StreamSamplePath(name).substr(1), samples) && ok;
     }
     return ok;
 }
