@@ -1,7 +1,8 @@
 // The sound of a headless run, captured with --sound-capture: on the town
-// route the player stands silent, then each footfall of his walk is a
-// short burst with quiet between; and a capture path that can never be
-// written stops the start-up.
+// route the street's music and bed rise once the game has loaded and play
+// on unbroken while the player stands; then each footfall of his walk is a
+// short burst well over them; and a capture path that can never be written
+// stops the start-up.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,7 +35,7 @@ uint32_t CaptureLe32(const std::string& b, size_t at) {
 
 }  // namespace
 
-TEST(SoundCapture, TheStandingPlayerIsSilentAndEachFootfallIsABurst) {
+TEST(SoundCapture, TheStreetPlaysUnderTheStandingPlayerAndEachFootfallIsABurst) {
     if (!std::filesystem::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
     const std::filesystem::path dir = MARROWFEN_BINARY_DIR "/soundcapture";
     std::filesystem::create_directories(dir);
@@ -72,27 +73,43 @@ TEST(SoundCapture, TheStandingPlayerIsSilentAndEachFootfallIsABurst) {
     }
     ASSERT_GT(loudness.size(), 60u * 10);
 
-    // Silent while he stands: from the start (the sound starts with the
-    // platform, before the game loads) through his 12 s of standing; the
-    // townsfolk walking past are out of earshot.
-    size_t first = 0;
-    while (first < loudness.size() && loudness[first] < 1.0) ++first;
-    EXPECT_GE(first, 60u * 6) << "a sound before the walk, at retrace " << first;
+    // Silent until the game has loaded (the sound starts with the
+    // platform, before the loading screens), then the street's music and
+    // bed fade in and play on unbroken through his 12 s of standing.
+    size_t bed = 0;
+    while (bed < loudness.size() && loudness[bed] < 1.0) ++bed;
+    EXPECT_GE(bed, 60u) << "a sound before the game loaded, at retrace " << bed;
+    ASSERT_LT(bed, loudness.size()) << "the street was never heard";
+    // A footfall stands well over the street's sound.
+    constexpr double kFootfall = 2000.0;
+    size_t first = bed;
+    while (first < loudness.size() && loudness[first] < kFootfall) ++first;
     ASSERT_LT(first, loudness.size()) << "no footfall was heard";
+    EXPECT_GE(first, bed + 60u * 3) << "the walk began too soon after the street was heard";
+    // Past its two-second rise the street's sound holds, under the footfalls.
+    double bedSum = 0.0;
+    for (size_t k = bed + 120; k < first; ++k) {
+        EXPECT_GE(loudness[k], 50.0) << "the street fell quiet at retrace " << k;
+        EXPECT_LT(loudness[k], kFootfall / 2) << "a burst while he stands, at retrace " << k;
+        bedSum += loudness[k];
+    }
+    const double bedMean = bedSum / double(first - bed - 120);
+    EXPECT_GT(bedMean, 150.0) << "the street is barely heard";
 
-    // From the first footfall on: bursts of at most a fifth of a second,
-    // each over a clear peak, with quiet between.
+    // From the first footfall on: bursts of at most a fifth of a second
+    // over the street, each with the street between them.
     int bursts = 0;
     size_t i = first;
     while (i < loudness.size()) {
-        while (i < loudness.size() && loudness[i] < 1.0) ++i;
+        while (i < loudness.size() && loudness[i] < kFootfall) {
+            EXPECT_GE(loudness[i], 50.0) << "the street fell quiet at retrace " << i;
+            ++i;
+        }
         if (i >= loudness.size()) break;
         const size_t start = i;
-        double peak = 0.0;
-        while (i < loudness.size() && loudness[i] >= 1.0) peak = std::max(peak, loudness[i++]);
+        while (i < loudness.size() && loudness[i] >= kFootfall) ++i;
         ++bursts;
         EXPECT_LE(i - start, 12u) << "a burst at retrace " << start << " does not end";
-        EXPECT_GT(peak, 300.0) << "a faint burst at retrace " << start;
     }
     EXPECT_GE(bursts, 4);
 }

@@ -32,6 +32,7 @@
 #include "writers/formats/PickupColoursWriter.h"
 #include "writers/formats/SoundBankWriter.h"
 #include "writers/formats/StreamWriter.h"
+#include "writers/formats/MusicConfigWriter.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
@@ -65,6 +66,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"pickup colours", tools::GenerateSamplePickupColours},
     {"sample sound banks", tools::GenerateSampleAudio},
     {"stream containers", tools::GenerateStreamContainers},
+    {"music and ambience configuration", tools::GenerateMusicConfig},
     {"effects", tools::GenerateSampleEffects},
     {"HUD layout and textures", tools::GenerateSampleHud},
     {"radar tables", tools::CheckRadarTables},

@@ -14,6 +14,7 @@
 #include "game/core/MissionLookups.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/areas/DATManager.h"
+#include "formats/AmbienceFiles.h"
 #include "formats/WorldData.h"
 
 namespace {
@@ -205,11 +206,10 @@ bool PointList::ReadPoint(Archive& archive, WorldPoint& p) {
     p.m_nStartHour = static_cast<uint8_t>(value);
     archive.Read(&value, formats::dat::kEndHour);
     p.m_nEndHour = static_cast<uint8_t>(value);
-    // interim(game/audio): the weather mask comes from the ambience manager's
-    // reading of this text; it stays 0 until then.
     char weather[16];
     GameString weatherText(weather, sizeof weather);
     archive.Read(&weatherText, 16, formats::dat::kWeatherMask);
+    p.m_nWeatherMask = formats::WeatherMaskOf(weather);
     bool flag = false;
     archive.Read(&flag, formats::dat::kUseOcclusion);
     if (flag) p.m_nFlags |= WorldPoint::kFlagOcclusion;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/MemoryMgr.h"
+#include "game/audio/ReverbManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/StreamManager.h"
 #include "game/core/CameraService.h"

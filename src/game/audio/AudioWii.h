@@ -9,14 +9,8 @@
 #include "formats/SampleContainer.h"
 #include "host/audio/AudioKit.h"
 
-// A reverb region's six values (decay time, reverb delay, one unused,
-// reflections, diffusion, room), as the reverb areas give them.
-// interim(game/audio): the reverb areas' rectangles and times come with the
-// reverb manager; a region is only its six values.
-struct ReverbArea {
-    float m_afValues[6] = {1.49f, 0.011f, 0.0f, -2602.0f, 1.0f, -1000.0f};
-    int32_t m_nMode = 1;
-};
+// A reverb region (ReverbManager.h).
+struct ReverbArea;
 
 class AudioWii {
 public:

@@ -11,10 +11,14 @@
 #include "game/audio/AudioMath.h"
 #include "game/audio/AudioWii.h"
 #include "game/audio/CutsceneAudio.h"
+#include "game/audio/InteractiveMusic.h"
 #include "game/audio/StreamManager.h"
 #include "game/audio/LoopSoundMgr.h"
+#include "game/audio/MusicPlayer.h"
+#include "game/audio/ReverbManager.h"
 #include "game/audio/SFXQueue.h"
 #include "game/audio/ScreamScriptMgr.h"
+#include "game/audio/SfxAmbienceManager.h"
 #include "game/audio/SfxBankManager.h"
 #include "game/audio/SkateboardSound.h"
 #include "game/audio/VolumeTable.h"
@@ -26,10 +30,6 @@
 
 namespace {
 
-// The glass of a broken street light: a pop in the head and the shatter
-// where it broke.
-const uint32_t kLightPop = zipHashFile::Hash("STREETLITE_HACK");
-constexpr uint32_t kLightShatter = 0x45525453;
 const uint32_t kRejectedSound = zipHashFile::Hash("BRLHIT01");
 
 // Which master volumes an options-screen category sets, and which it reads.
@@ -65,6 +65,21 @@ void cSfxAudioManager::InitialiseBankManager() {
     VolumeTable::Init();
     cSfxBankManager::InitBankArray();
     cSfxBankManager::LoadTriggerBankFile();
+    ReverbManager::ClearReverbInfoList();
+    ReverbManager::LoadReverbFile();
+    gpAmbience = &Ambience();
+    gpAmbience->Init();
+    InteractiveMusic::Init();
+}
+
+ReverbManager& cSfxAudioManager::Reverb() {
+    static ReverbManager reverb;
+    return reverb;
+}
+
+cSfxAmbienceManager& cSfxAudioManager::Ambience() {
+    static cSfxAmbienceManager ambience;
+    return ambience;
 }
 
 void cSfxAudioManager::Initialise() {
@@ -78,7 +93,9 @@ void cSfxAudioManager::Initialise() {
     m_nSpeechDisabled = 0;
     m_bMusicDuringCutscenes = false;
     StreamManager::Init();
+    MusicPlayer::InitPlayers();
     if (m_pSfxQueue == nullptr) m_pSfxQueue = new SFXQueue(40, 4);
+    Reverb().Init();
     cSfxBankManager::LoadStaticBanks();
     cSfxBankManager::LoadAreaBankFile();
     cSfxBankManager::LoadMissionBankFile();
@@ -126,12 +143,14 @@ void cSfxAudioManager::Service() {
     // 5..8.
     SkateboardSoundMgr::Update();
     cSfxBankManager::Service();
+    Reverb().Service();
     m_FireAlarm.ServiceFireAlarm();
     m_SpecialSounds.Service();
+    if (ms_nCutsceneAudioActive == 0 && gpAmbience != nullptr) gpAmbience->Service();
     // 9..11.
-    // interim(game/audio): the ambience, music, the emitters and the car,
-    // bike and rat queues are not there yet; the vehicle and rat checks name
-    // what they would add and remove.
+    // interim(game/audio): the emitters and the car, bike and rat queues
+    // are not there yet; the vehicle and rat checks name what they would
+    // add and remove.
     StreamManager::Service();
     HoldListenerAxes(true);
     if (m_pSfxQueue != nullptr) m_pSfxQueue->UpdateQueue();
@@ -139,10 +158,13 @@ void cSfxAudioManager::Service() {
     // 12. Only while nothing covers the game.
     if (!m_bSoundPaused) {
         DoVehicleCheck();
+        MusicPlayer::Player(0).Service();
         MARROWFEN_TRACE("cSfxAudioManager::ServiceUncovered");
     }
     // 13. Always.
+    MusicPlayer::Player(1).Service();
     DoRatCheck();
+    InteractiveMusic::Update();
     AudioWii::UpdateAudioDevice();
     ScreamScriptMgrType::getInstance()->Process();
     LoopSoundMgr::Update();
@@ -163,9 +185,12 @@ void cSfxAudioManager::PrepareForRestart() {
     StreamManager::StopAllStreams();
     if (m_pSfxQueue != nullptr) m_pSfxQueue->StopAll();
     CleanupAfterMission();
+    InteractiveMusic::NoChangesUntilTime = 0;
 }
 
 void cSfxAudioManager::CleanupAfterMission() {
+    InteractiveMusic::DisabledByScript = false;
+    if (InteractiveMusic::ScriptControlEnabled) InteractiveMusic::StopScriptedMusic(0);
     m_nSpeechDisabled = 0;
     VolumeTable::ShortenAllDistances = false;
     m_bFocusOnPlayer = true;

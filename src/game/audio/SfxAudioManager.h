@@ -18,6 +18,8 @@
 #include "game/core/ZipHashFile.h"
 
 class SFXQueue;
+class ReverbManager;
+class cSfxAmbienceManager;
 class ScreamScriptInstance;
 
 class cSfxAudioManager {
@@ -40,6 +42,9 @@ public:
     void Initialise();
     // The frame.
     void Service();
+    // The reverb and the ambience the façade keeps.
+    static ReverbManager& Reverb();
+    static cSfxAmbienceManager& Ambience();
 
     // Streams and sound scripts paused (a menu or message covers the game)
     // and resumed.

@@ -71,7 +71,7 @@ BankSets& Sets() {
     return sets;
 }
 
-uint32_t Now() { return CTimer::m_snTimeInMilliseconds; }
+uint32_t BankSetsNow() { return CTimer::m_snTimeInMilliseconds; }
 
 void Say(const std::string& message) { SaySoundProblemOnce(message, message); }
 
@@ -263,7 +263,7 @@ void cSfxBankManager::MascotBankHandler() {
 
 void cSfxBankManager::ExpireWeaponBanks() {
     std::vector<WeaponBankInfo>& weapons = Sets().weapons;
-    const uint32_t now = Now();
+    const uint32_t now = BankSetsNow();
     for (size_t i = 0; i < weapons.size(); ++i) {
         WeaponBankInfo& w = weapons[i];
         if (!w.timedUnload || w.hold != 0 || !(w.unloadTime < now)) continue;
@@ -359,7 +359,7 @@ bool cSfxBankManager::TransferPropToWeaponUnload(int bank, int model) {
     if (w.timedUnload) return false;
     if (GetWeaponBankIndex(model) != bank || !IsBankLoaded(bank)) return false;
     w.timedUnload = true;
-    if (w.hold == 0) w.unloadTime = Now() + 3000;
+    if (w.hold == 0) w.unloadTime = BankSetsNow() + 3000;
     return true;
 }
 

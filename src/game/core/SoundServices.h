@@ -21,6 +21,47 @@ struct SoundVehicle {
     bool ownerSet = false;
 };
 
+// The screen's dizziness and tiredness, which the reverb follows.
+struct ScreenStrain {
+    bool dizzy = false;
+    float dizzyStrength = 0.0f;
+    bool tired = false;
+    float tiredStrength = 0.0f;
+};
+
+// The player's state and the fight around him as the interactive music
+// tests them, gathered once a decision.
+struct MusicWorld {
+    static constexpr int kPedTypes = 13;
+    bool player = false;
+    bool dayTime = true;
+    // In a vehicle whose appearance is a bicycle's.
+    bool onBike = false;
+    bool crouching = false;
+    bool inStealthProp = false;
+    // One of the player's nearby peds is a stealth mission's character.
+    bool stealthPedNearby = false;
+    bool weaponEquipped = false;
+    // The player's post-animation collision reference is set.
+    bool postAnimCollision = false;
+    bool onGirlMission = false;
+    // 2: tired.
+    int physicalState = 0;
+    // The player's movement of the frame.
+    float movement = 0.0f;
+    // The current minigame's type (0 none, 2 carnival) and number (-1 none),
+    // whether its completion screen shows and the less-garish mode.
+    int minigameType = 0;
+    int minigameNumber = -1;
+    bool minigameCompletion = false;
+    bool lessGarish = false;
+    // Peds in combat against the player or a ped of the secondary health
+    // bar: per ped type, those closing in, those within 10 m.
+    int attackers[kPedTypes] = {};
+    int closingIn = 0;
+    int close = 0;
+};
+
 class ISoundServices {
 public:
     virtual ~ISoundServices() = default;
@@ -87,6 +128,23 @@ public:
         (void)name;
         return false;
     }
+    // The screen's effects now; none without a game.
+    virtual ScreenStrain ScreenEffects() const { return {}; }
+    // The visible area a trigger (by index) belongs to; -1 when none.
+    virtual int TriggerArea(int trigger) const {
+        (void)trigger;
+        return -1;
+    }
+    // The winter holiday's decorations are up (the player record's script
+    // value "ChristmasObjsCreated" is 1).
+    virtual bool HolidayDecorations() const { return false; }
+    // Whether a clone of a ped model (by name hash) is alive: the story
+    // character whose presence holds the announcements back.
+    virtual bool CloneAlive(unsigned modelHash) const {
+        (void)modelHash;
+        return false;
+    }
+    virtual MusicWorld MusicState() const { return {}; }
     virtual bool SightBlocked(const CVector& from, const CVector& to) const {
         (void)from;
         (void)to;

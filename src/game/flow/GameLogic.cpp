@@ -135,7 +135,7 @@ void GameLogic::Update() {
     const int state = CWorld::Player.m_nRestartReason;
     bool revive = false;
     if (state == STATE_ARRESTED || state == STATE_KNOCKED_OUT || state == STATE_ASLEEP) {
-        MusicPlayer::StopMusicWithFade(0, -1);
+        MusicPlayer::Player(0).StopMusicWithFade(MUSIC_PRIORITY_NONE, -1);
         CallBustedCallback(state == STATE_ARRESTED);
         revive = true;
     }

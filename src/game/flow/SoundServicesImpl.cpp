@@ -13,7 +13,9 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/ClothingManager.h"
+#include "game/progress/Clock.h"
 #include "game/progress/PlayerInfo.h"
+#include "game/visuals/ChannelFilter.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/visuals/Weather.h"
 #include "game/peds/Ped.h"
@@ -98,6 +100,30 @@ public:
         for (const CClothingItem& item : clothes->currentItems)
             if (item.nameHash == hash) return true;
         return false;
+    }
+    ScreenStrain ScreenEffects() const override {
+        ScreenStrain s;
+        s.dizzy = CChannelFilter::m_bDizzynessEnable;
+        s.dizzyStrength = CChannelFilter::m_rDizzynessStrength;
+        s.tired = CChannelFilter::m_bTiredEffectEnable;
+        s.tiredStrength = CChannelFilter::m_rTiredEffectStrength;
+        return s;
+    }
+    int TriggerArea(int index) const override {
+        const Trigger* trigger = index >= 0 ? g_TriggerManager.GetTrigger(index) : nullptr;
+        return trigger != nullptr ? trigger->m_nAreaCode : -1;
+    }
+    MusicWorld MusicState() const override {
+        MusicWorld w;
+        const CPed* player = FindPlayerPed();
+        w.dayTime = Clock::IsDayTime();
+        if (player == nullptr) return w;
+        w.player = true;
+        const CVehicle* vehicle = player->GetMyVehicle();
+        w.onBike = vehicle != nullptr && player->IsInVehicle() && vehicle->GetVehicleAppearance() == 2;
+        w.inStealthProp = player->m_bInStealthProp;
+        w.movement = CWorld::Player.m_fMoveAmount;
+        return w;
     }
     bool PlayerHiding() const override {
         const CPed* player = FindPlayerPed();

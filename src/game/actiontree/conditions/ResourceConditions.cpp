@@ -67,7 +67,7 @@ bool PastCallLimit(int32_t& calls, int32_t limit) { return calls > limit || ++ca
 }  // namespace
 
 bool ConditionIsMusicStreamLoaded::Match(ActionContext*) {
-    return PastCallLimit(m_nCalls, kCallsBeforeThrough) || MusicPlayer::IsPreloadReady();
+    return PastCallLimit(m_nCalls, kCallsBeforeThrough) || MusicPlayer::Player(0).IsPreloadReady();
 }
 
 bool ConditionCutsceneSoundLoaded::Match(ActionContext*) {
