@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "base/FileMgr.h"
-#include "base/Random.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/audio/SndStream.h"
+#include "game/audio/SoundRandom.h"
 #include "game/audio/SoundMessages.h"
 #include "game/audio/StreamManager.h"
 #include "game/core/ZipHashFile.h"
@@ -25,9 +25,7 @@ int MusicPauseNow() { return static_cast<int>(CTimer::m_snTimeInMillisecondsPaus
 MusicPlayer& MusicPlayer0() { return MusicPlayer::Player(0); }
 
 // An index below n from the game's sequence.
-int MusicRandomBelow(int n) { return static_cast<int>((int64_t(base::Random()) * n) >> 31); }
 // low..high inclusive.
-int MusicRandomInclusive(int low, int high) { return high > low ? base::Random(low, high + 1) : low; }
 
 // The piece list and work arrays the file fills.
 struct Store {
@@ -123,12 +121,12 @@ uint32_t InteractiveMusic::ChooseIntensity(EventType* event) {
     if (event == nullptr) return 0;
     const int k = event->wantedIntensity;
     if (k >= 0 && k < formats::kIMusicIntensities && event->data.intensities[k].variations > 0)
-        return Piece(event, k, MusicRandomBelow(event->data.intensities[k].variations));
+        return Piece(event, k, soundrandom::Below(event->data.intensities[k].variations));
     for (int i = 0; i < formats::kIMusicIntensities; ++i) {
         const int n = event->data.intensities[i].variations;
         if (n == 0) continue;
         event->wantedIntensity = static_cast<int8_t>(i);
-        return Piece(event, i, MusicRandomBelow(n));
+        return Piece(event, i, soundrandom::Below(n));
     }
     return 0;
 }
@@ -139,7 +137,7 @@ uint32_t InteractiveMusic::ChooseVariation(EventType* event, uint32_t currentPie
     if (k < 0 || k >= formats::kIMusicIntensities) return 0;
     const int n = event->data.intensities[k].variations;
     if (n == 0) return 0;
-    int i = MusicRandomBelow(n);
+    int i = soundrandom::Below(n);
     if (Piece(event, k, i) == currentPiece) i = (i + 1) % n;
     return Piece(event, k, i);
 }
@@ -282,7 +280,7 @@ void InteractiveMusic::Update() {
             const uint16_t time = fromRule ? rule->variationTime : k.variationTime;
             const int lo = fromRule ? rule->repeatMin : k.repeatMin, hi = fromRule ? rule->repeatMax : k.repeatMax;
             dest.nextVariationTime = time != 0 ? MusicNow() + time : 0;
-            dest.repeatCount = static_cast<uint8_t>(hi != 0 ? MusicRandomInclusive(lo, hi) : 0);
+            dest.repeatCount = static_cast<uint8_t>(hi != 0 ? soundrandom::Inclusive(lo, hi) : 0);
         }
         MARROWFEN_TRACE("InteractiveMusic::Switch", int(target->data.event), int(target->curIntensity), piece);
         if (BridgeMgr.BridgeStreams(dest, from, piece, previous, target->data.event)) return;

@@ -3,12 +3,12 @@
 // overrides, searched in file order; at most one transition runs at a time.
 // A seamless bridge completes when the stream reports that the destination
 // piece is the one playing.
-#include "base/Random.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "game/audio/InteractiveMusic.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/audio/SndStream.h"
+#include "game/audio/SoundRandom.h"
 
 namespace {
 
@@ -16,8 +16,6 @@ using BridgeRecord = InteractiveMusic::BridgeType;
 
 uint32_t BridgeNow() { return CTimer::m_snTimeInMilliseconds; }
 int BridgePauseNow() { return static_cast<int>(CTimer::m_snTimeInMillisecondsPauseMode); }
-int BridgeRandomBelow(int n) { return static_cast<int>((int64_t(base::Random()) * n) >> 31); }
-int BridgeRandomInclusive(int low, int high) { return high > low ? base::Random(low, high + 1) : low; }
 
 bool EventMatches(int recordEvent, int given) {
     return recordEvent == InteractiveMusic::EventNone || recordEvent == given;
@@ -80,7 +78,7 @@ const BridgeRecord* InteractiveMusic::BridgeMgrType::ChooseBridge(uint32_t fromP
         matches[n++] = &b;
         if ((b.behaviour & formats::kBridgeStopSearch) != 0) break;
     }
-    return n > 0 ? matches[BridgeRandomBelow(n)] : nullptr;
+    return n > 0 ? matches[soundrandom::Below(n)] : nullptr;
 }
 
 const BridgeRecord* InteractiveMusic::BridgeMgrType::GetBridgeOverrides(uint32_t fromPiece, uint32_t toPiece, int from,
@@ -96,7 +94,7 @@ const BridgeRecord* InteractiveMusic::BridgeMgrType::GetBridgeOverrides(uint32_t
         matches[n++] = &b;
         if ((b.behaviour & formats::kBridgeStopSearch) != 0) break;
     }
-    return n > 0 ? matches[BridgeRandomBelow(n)] : nullptr;
+    return n > 0 ? matches[soundrandom::Below(n)] : nullptr;
 }
 
 uint32_t InteractiveMusic::BridgeMgrType::ChooseEIVDestination(const BridgeRecord*& rule, BridgeSearchEnum search,
@@ -137,7 +135,7 @@ uint32_t InteractiveMusic::BridgeMgrType::ChooseEIVDestination(const BridgeRecor
         }
     }
     if (n == 0) return 0;
-    const Candidate& c = candidates[BridgeRandomBelow(n)];
+    const Candidate& c = candidates[soundrandom::Below(n)];
     rule = c.rule;
     return c.piece;
 }
@@ -167,7 +165,7 @@ bool InteractiveMusic::BridgeMgrType::BridgeStreams(BridgeDestinationType& dest,
         sndStream* stream = player.GetStream();
         if (stream != nullptr) {
             if (bridge->bridgeCount != 0) {
-                const size_t at = size_t(bridge->bridgeOrDelay) + size_t(BridgeRandomBelow(bridge->bridgeCount));
+                const size_t at = size_t(bridge->bridgeOrDelay) + size_t(soundrandom::Below(bridge->bridgeCount));
                 s.bridgePiece = at < PieceCount ? StreamHashList[at] : 0;
                 stream->Append(s.bridgePiece, false, STREAM_APPEND_QUEUE, bridge->appendFirst, 1);
                 stream->Append(toPiece, true, STREAM_APPEND_REPLACE, 0, bridge->appendLast);
@@ -191,7 +189,7 @@ void InteractiveMusic::BridgeMgrType::SetVariationValues() {
         if (e->data.intensities[e->curIntensity].variations > 1) {
             CurEvent.nextVariationTime = s.bridge->variationTime != 0 ? BridgeNow() + s.bridge->variationTime : 0;
             CurEvent.repeatCount = static_cast<uint8_t>(
-                s.bridge->repeatMax != 0 ? BridgeRandomInclusive(s.bridge->repeatMin, s.bridge->repeatMax) : 0);
+                s.bridge->repeatMax != 0 ? soundrandom::Inclusive(s.bridge->repeatMin, s.bridge->repeatMax) : 0);
         }
     } else {
         CurEvent.nextVariationTime = s.dest.nextVariationTime;

@@ -3,12 +3,12 @@
 // passes its result through.
 #include <algorithm>
 
-#include "base/Random.h"
 #include "base/Timer.h"
 #include "game/audio/InteractiveMusic.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/audio/SfxAmbienceManager.h"
 #include "game/audio/SndStream.h"
+#include "game/audio/SoundRandom.h"
 #include "game/core/CutsceneActivity.h"
 #include "game/core/GameState.h"
 #include "game/core/MissionProgress.h"
@@ -122,7 +122,7 @@ bool InteractiveMusic::CheckActivityTimer(EventType* event, bool active, float l
         }
         const int lo = active ? event->data.onDelayMin : event->data.offDelayMin;
         const int hi = active ? event->data.onDelayMax : event->data.offDelayMax;
-        event->timer = now + static_cast<uint32_t>(hi > lo ? base::Random(lo, hi) : lo);
+        event->timer = now + static_cast<uint32_t>(hi > lo ? soundrandom::Random(lo, hi) : lo);
         return !active;
     }
     return now < event->timer ? !active : active;

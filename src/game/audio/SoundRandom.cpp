@@ -19,6 +19,8 @@ int32_t Below(int32_t n) { return static_cast<int32_t>((int64_t(Random()) * n) >
 
 int32_t Random(int32_t low, int32_t high) { return low + Below(high - low); }
 
+int32_t Inclusive(int32_t low, int32_t high) { return high > low ? Random(low, high + 1) : low; }
+
 float RandomReal() { return static_cast<float>(Random()) / 2147483648.0f; }
 
 float InRange(float low, float high) { return low + RandomReal() * (high - low); }

@@ -13,6 +13,8 @@ int32_t Random();
 int32_t Random(int32_t low, int32_t high);
 // A number below n: (Random() × n) >> 31.
 int32_t Below(int32_t n);
+// low to high, both included; low when high is not above it.
+int32_t Inclusive(int32_t low, int32_t high);
 // Uniform in (0, 1], as base::RandomReal.
 float RandomReal();
 // low + RandomReal() × (high − low), as CGeneral::GetRandomNumberInRange.

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "base/Random.h"
 #include "base/Timer.h"
 #include "formats/IMusicFile.h"
 #include "formats/StreamContainer.h"
@@ -15,6 +14,7 @@
 #include "game/audio/InteractiveMusic.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/audio/StreamManager.h"
+#include "game/audio/SoundRandom.h"
 #include "game/core/GameState.h"
 #include "game/core/ZipHashFile.h"
 #include "host/Disc.h"
@@ -61,7 +61,7 @@ protected:
         CGameState::currArea = 0;
         StreamManager::Init();
         MusicPlayer::InitPlayers();
-        base::SeedRandom(7);
+        soundrandom::Seed(7);
         world.world.player = true;
         // The container's sample file opens in the kit's first frames.
         Frames(3);

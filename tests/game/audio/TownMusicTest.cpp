@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "base/Hash.h"
-#include "base/Random.h"
 #include "base/Timer.h"
 #include "formats/AreaNames.h"
 #include "formats/IMusicFile.h"
@@ -25,6 +24,7 @@
 #include "game/audio/SfxAmbienceManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/StreamManager.h"
+#include "game/audio/SoundRandom.h"
 #include "game/core/GameState.h"
 #include "game/core/GameTime.h"
 #include "game/core/ZipHashFile.h"
@@ -107,7 +107,7 @@ protected:
         gpScreamer = &screamer;
         StreamManager::Init();
         MusicPlayer::InitPlayers();
-        base::SeedRandom(3);
+        soundrandom::Seed(3);
         world.music.player = true;
         // The town's two ambience volumes, loaded.
         screamer.AddTriggerHash(HashUCstring("TownPark"));
