@@ -116,9 +116,8 @@ std::vector<uint8_t> BuildIplStore(const std::vector<IplSlotRecord>& slots, uint
         r.u8(1);  // load whole next
         r.zeros(2);
         r.zeros(6 * 4);  // resume words
-        std::vector<uint8_t> record = r.data();
-        record.resize(recordSize, 0);
-        w.append(record);
+        if (r.size() < recordSize) r.zeros(recordSize - r.size());
+        w.bytes(r.data().data(), recordSize);
     }
     return w.data();
 }

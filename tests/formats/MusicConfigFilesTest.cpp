@@ -154,7 +154,11 @@ TEST(AmbienceTables, TriggerLinesReadWithBoundsAndBadOnesNamed) {
 
     // The table holds 200; the rest are named.
     std::string many;
-    for (int i = 0; i < 203; ++i) many += "T" + std::to_string(i) + "\tS\t1\t0:00\t23:59\tin:0\tout:0\tall\n";
+    for (int i = 0; i < 203; ++i) {
+        many += 'T';
+        many += std::to_string(i);
+        many += "\tS\t1\t0:00\t23:59\tin:0\tout:0\tall\n";
+    }
     errors.clear();
     EXPECT_EQ(formats::ReadAmbienceLines(many, "Triggers.txt", false, errors).size(), 200u);
     EXPECT_EQ(errors.size(), 3u);
