@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/Random.h"
 #include "base/Timer.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "formats/AnimFiles.h"
@@ -225,6 +226,10 @@ TEST_F(BikePicture, TheBicycleRestsOnItsStandAndIsWokenByThePlayerWarpedOntoIt) 
 // down the street under the world's step, upright with its rider. Its
 // tyres grip by the disc's own surface file, read as start-up reads it.
 TEST_F(BikePicture, ThePedalledBicycleGainsSpeedDownTheStreet) {
+    // The same ride whatever scenes ran before it.
+    base::SeedRandom(3141);
+    base::SeedRandomMT(3141);
+    CTimer::m_snTimeInMilliseconds = 600000;
     ReadSurfaceFile();
     ASSERT_NO_FATAL_FAILURE(MakeBike());
     for (int frame = 0; frame < 60; ++frame) Step();
