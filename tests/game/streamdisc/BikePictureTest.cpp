@@ -155,8 +155,6 @@ protected:
         m_rider = new CPed(index);
         m_rider->SetPosition(m_bike->GetPosition() + CVector(0.0f, 1.0f, 0.0f));
         m_rider->m_nPedType = PedTypeEnum::PLAYER1;
-        // The player never rests where he stands, as the game makes him.
-        m_rider->SetFlag(CPhysical::kEfRestSuspendPed, true);
         CWorld::Player.m_pPed = m_rider;
         CWorld::Add(m_rider);
         ASSERT_EQ(RV_AnimationManager::gAnimationManager.PlayAnimExclusive(
@@ -223,8 +221,9 @@ TEST_F(BikePicture, TheBicycleRestsOnItsStandAndIsWokenByThePlayerWarpedOntoIt) 
 }
 
 // Pedalled as the riding tracks pedal it, the disc's bicycle gains speed
-// down the street under the world's step, upright with its rider. Its
-// tyres grip by the disc's own surface file, read as start-up reads it.
+// down the street under the world's step, upright, and carries its rider
+// along: he sits still on it, yet must not come to rest and stay behind.
+// Its tyres grip by the disc's own surface file, read as start-up reads it.
 TEST_F(BikePicture, ThePedalledBicycleGainsSpeedDownTheStreet) {
     // The same ride whatever scenes ran before it.
     base::SeedRandom(3141);
