@@ -300,6 +300,7 @@ void CBike::ProcessControl() {
     UpdateStart();
     UpdateSleepState();
     if (IsAsleep()) return;
+    KeepRiderAwake();
     UpdateClumpAlpha();
     if (!UpdateState()) return;
     UpdatePowerSlide();
@@ -314,6 +315,18 @@ void CBike::ProcessControl() {
     UpdateSoundAndRumble();
     UpdateStabilization2();
     UpdateEnd(accel, brake);
+}
+
+// A rider sits still on his bike and would come to rest like a ped standing
+// still; resting, he would leave the world's moving list, no longer be placed
+// on the bike, and be left behind where he stopped.
+void CBike::KeepRiderAwake() {
+    CPhysical* rider = GetEntityAsPhysical(Rider());
+    if (rider == nullptr) return;
+    rider->m_nStaticFrames = 0;
+    if (!rider->GetFlag(EF_STATIC)) return;
+    rider->SetIsStatic(false);
+    if (rider->m_entryInfoList.m_pFirst != nullptr) rider->AddToMovingList();
 }
 
 void CBike::UpdateStart() {

@@ -115,6 +115,7 @@ public:
     // False (the output unchanged) when the model has no such socket.
     bool GetSocketWorldPos(const char* name, CVector& out) const;
     void UpdateStart();
+    void KeepRiderAwake();
     bool UpdateState();
     void UpdateAbandoned();
     bool UpdateRestingOnPhysical();

@@ -8,14 +8,18 @@
 // shift, the rider placed on it, the animations posed.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "base/Random.h"
 #include "base/Timer.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "formats/AnimFiles.h"
+#include "formats/SurfaceTables.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
 #include "game/collision/ColModel.h"
@@ -25,8 +29,10 @@
 #include "game/streaming/PedModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/VehicleModelInfo.h"
+#include "game/tuning/PedButes.h"
 #include "game/vehicles/Bike.h"
 #include "game/world/ColStore.h"
+#include "game/world/SurfaceTable.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 #include "game/placement/IplStore.h"
@@ -80,6 +86,7 @@ protected:
     void TearDown() override {
         CTimer::ms_fTimeStep = m_savedStep;
         CTimer::ms_fTimeStepNonClipped = m_savedUnclippedStep;
+        if (m_gripsRead) std::memcpy(CSurfaceTable::ms_aAdhesiveLimitTable, m_savedGrips, sizeof m_savedGrips);
         if (CWorld::Player.m_pPed == m_rider) CWorld::Player.m_pPed = nullptr;
         if (m_bike != nullptr) {
             m_bike->m_seatList.RemoveDriver();  // the rider is the test's to delete
@@ -170,7 +177,18 @@ protected:
         Look(at - f * back + r * side + CVector(0.0f, 0.0f, 1.5f), at);
     }
 
+    // The disc's surface file, the grips between the ground's groups; the
+    // table the other scenes found is put back after.
+    void ReadSurfaceFile() {
+        std::memcpy(m_savedGrips, CSurfaceTable::ms_aAdhesiveLimitTable, sizeof m_savedGrips);
+        m_gripsRead = true;
+        CSurfaceTable::Initialise(formats::kAdhesionTableFile);
+        ASSERT_GT(CSurfaceTable::ms_aAdhesiveLimitTable[0][0], 0.0f);
+    }
+
     float m_savedStep = 1.0f, m_savedUnclippedStep = 1.0f;
+    float m_savedGrips[CSurfaceTable::kNumAdhesionGroups][CSurfaceTable::kNumAdhesionGroups] = {};
+    bool m_gripsRead = false;
     std::unique_ptr<coltest::Model> m_body;
     CBike* m_bike = nullptr;
     CPed* m_rider = nullptr;
@@ -200,6 +218,42 @@ TEST_F(BikePicture, TheBicycleRestsOnItsStandAndIsWokenByThePlayerWarpedOntoIt) 
     LookAtBike(-1.0f, 3.0f);
     EXPECT_GT(PixelsOf({m_rider}), 1000) << "the rider shows on the bicycle";
     ExpectStoredPicture("bike-mounted");
+}
+
+// Pedalled as the riding tracks pedal it, the disc's bicycle gains speed
+// down the street under the world's step, upright, and carries its rider
+// along: he sits still on it, yet must not come to rest and stay behind.
+// Its tyres grip by the disc's own surface file, read as start-up reads it.
+TEST_F(BikePicture, ThePedalledBicycleGainsSpeedDownTheStreet) {
+    // The same ride whatever scenes ran before it.
+    base::SeedRandom(3141);
+    base::SeedRandomMT(3141);
+    CTimer::m_snTimeInMilliseconds = 600000;
+    ReadSurfaceFile();
+    ASSERT_NO_FATAL_FAILURE(MakeBike());
+    for (int frame = 0; frame < 60; ++frame) Step();
+    ASSERT_NO_FATAL_FAILURE(MakeRider());
+    m_rider->WarpPedOnBike(m_bike);
+    const CVector start = m_bike->GetPosition();
+    const float top = m_bike->m_pHandling->m_transmission.m_maxVelocity;
+    float halfway = 0.0f;
+    for (int frame = 0; frame < 100; ++frame) {
+        m_bike->m_desiredSpeed = top;
+        m_bike->m_gasPedal = 1.0f;
+        if (frame % 15 == 0) m_bike->IncBoost(BikeButes::Current().m_fSprintBoost);
+        Step();
+        if (frame == 49) halfway = m_bike->m_forwardSpeed;
+    }
+    EXPECT_GT(halfway, 0.1f);
+    EXPECT_GT(m_bike->m_forwardSpeed, halfway + 0.03f) << "still gaining";
+    const CVector travelled = m_bike->GetPosition() - start;
+    EXPECT_GT(DotProduct(travelled, m_bike->GetForwardVector()), 10.0f) << "down the street";
+    EXPECT_LT(std::fabs(DotProduct(travelled, m_bike->GetRightVector())), 0.5f) << "straight";
+    EXPECT_GT(m_bike->GetUpVector().z, 0.95f) << "upright";
+    EXPECT_EQ(m_bike->Rider(), m_rider);
+    LookAtBike(-1.5f, 3.0f);
+    EXPECT_GT(PixelsOf({m_rider}), 1000) << "the rider shows on the bicycle";
+    ExpectStoredPicture("bike-riding");
 }
 
 }  // namespace
