@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/ByteReader.h"
@@ -37,14 +38,22 @@ constexpr float kVolumeEpsilon = 0.0001f;
 constexpr float kSilent = 0.000001f;
 constexpr float kReverbOff = -10000.0f;
 
+// A sample file several slots share is named once when it cannot serve.
+void SayNotPlayed(const char* path, const std::string& why) {
+    static std::vector<std::string> named;
+    if (std::find(named.begin(), named.end(), path) != named.end()) return;
+    named.emplace_back(path);
+    std::fprintf(stderr, "marrowfen: %s: %s; its streams are not played\n", platform::PrintableText(path).c_str(),
+                 why.c_str());
+}
+
 // The records of a stream's sample file, read from its head; false (said,
 // naming the file) when it is missing or its records do not read.
 bool ReadSampleRecords(const char* path, std::vector<audiokit::SubSoundDesc>& out) {
     out.clear();
     const int handle = CFileMgr::OpenFile(path, "rb");
     if (handle < 1) {
-        std::fprintf(stderr, "marrowfen: %s: %s; its streams are not played\n", platform::PrintableText(path).c_str(),
-                     CFileMgr::OpenFailure(path).c_str());
+        SayNotPlayed(path, CFileMgr::OpenFailure(path));
         return false;
     }
     const int fileSize = CFileMgr::GetFileSize(handle);
@@ -68,8 +77,7 @@ bool ReadSampleRecords(const char* path, std::vector<audiokit::SubSoundDesc>& ou
     }
     CFileMgr::CloseFile(handle);
     if (bad != nullptr) {
-        std::fprintf(stderr, "marrowfen: %s: %s; its streams are not played\n", platform::PrintableText(path).c_str(),
-                     bad);
+        SayNotPlayed(path, bad);
         return false;
     }
     out.reserve(infos.size());
