@@ -14,8 +14,10 @@
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/CompressedActionTree.h"
+#include "engine/actiontree/registry/TrackRegistry.h"
 #include "engine/input/Pad.h"
 #include "engine/input/Pads.h"
+#include "game/actiontree/Catalogues.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/ReachDriver.h"
 #include "game/core/CameraService.h"
@@ -78,6 +80,12 @@ protected:
     // A bank under the root with one leaf playing one track.
     static std::unique_ptr<ActionNodeBankWithCompressedData> OneLeafTree(RootScope& root, const std::string& bank,
                                                                          const std::string& leaf) {
+        // The leaf's track is played only when its kind is registered; the
+        // program's other tests may or may not have done so first.
+        if (Track::m_TrackRegistry.GetFactory(ActionTreeName("Print")) == nullptr) {
+            InstallActionTreeCatalogues();
+            Track::Init();
+        }
         std::vector<uint8_t> image;
         std::string error;
         std::string text = "track keep Print s32 8 1\nbank ";
