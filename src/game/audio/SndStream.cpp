@@ -38,11 +38,13 @@ constexpr float kVolumeEpsilon = 0.0001f;
 constexpr float kSilent = 0.000001f;
 constexpr float kReverbOff = -10000.0f;
 
-// A sample file several slots share is named once when it cannot serve.
+// A sample file several slots share is named once for each fault that
+// keeps it from serving.
 void SayNotPlayed(const char* path, const std::string& why) {
     static std::vector<std::string> named;
-    if (std::find(named.begin(), named.end(), path) != named.end()) return;
-    named.emplace_back(path);
+    const std::string said = std::string(path) + ": " + why;
+    if (std::find(named.begin(), named.end(), said) != named.end()) return;
+    named.push_back(said);
     std::fprintf(stderr, "marrowfen: %s: %s; its streams are not played\n", platform::PrintableText(path).c_str(),
                  why.c_str());
 }
