@@ -10,9 +10,11 @@
 
 #include "base/FileMgr.h"
 #include "game/audio/AudioWii.h"
+#include "game/audio/InteractiveMusic.h"
 #include "game/audio/ScreamScriptMgr.h"
 #include "game/audio/SfxBankManager.h"
 #include "game/audio/SoundMessages.h"
+#include "game/audio/StreamManager.h"
 #include "host/Disc.h"
 #include "support/TempDir.h"
 #include "writers/formats/SoundBankWriter.h"
@@ -45,12 +47,17 @@ private:
     std::string m_before;
 };
 
-// The sound engine as it starts: the kit up, no bank or cue held, no
-// problem said yet.
+// The sound engine as it starts: the kit up, no bank, cue or music held,
+// no hook left by another test, no problem said yet.
 inline void FreshSoundEngine() {
-    AudioWii::InitHardware();
     ScreamScriptMgrType::getInstance()->Reset();
     cSfxBankManager::Reset();
+    InteractiveMusic::Kill();
+    StreamManager::ms_Hooks = StreamManagerHooks();
+    // A new kit, so no channel an earlier test left playing is heard in
+    // this one's mix.
+    AudioWii::Quit();
+    AudioWii::InitHardware();
     ForgetSoundProblems();
 }
 

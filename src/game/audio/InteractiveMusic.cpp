@@ -61,6 +61,15 @@ void InteractiveMusic::Kill() {
     CurEvent.piece = 0;
     for (int16_t& e : EventIndexList) e = EventNone;
     BridgeMgr.Reset();
+    // A later load starts unlocked and free to change pieces.
+    LockedToEvent = EventNone;
+    MusicPausedAfterTransition = false;
+    IgnoreStreamChangesForXFrames = 0;
+    // Unloaded music no longer answers the stream slots' questions.
+    if (StreamManager::ms_Hooks.musicNoChangesUntil == &NoChangesUntilTime)
+        StreamManager::ms_Hooks.musicNoChangesUntil = nullptr;
+    if (StreamManager::ms_Hooks.musicEndOfAreaTransition == &HandleEndOfAreaTransition)
+        StreamManager::ms_Hooks.musicEndOfAreaTransition = nullptr;
     ms_bLoaded = false;
 }
 
