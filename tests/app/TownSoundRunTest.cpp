@@ -1,7 +1,7 @@
 // The town's music, ambience and reverb as the built game plays them: whole
-// headless runs (the town route, the fly-through) with their sound captured
-// and the stream slots' calls traced to a file (MARROWFEN_TRACE_FILE), read
-// frame by frame of the audio service.
+// headless runs (the town route, a run into the park, the fly-through) with
+// their sound captured and the stream slots' calls traced to a file
+// (MARROWFEN_TRACE_FILE), read frame by frame of the audio service.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,6 +147,23 @@ TEST(TownRouteSound, TheStreetsPieceWhileHeStandsAndTheRunningPieceAsHeRuns) {
     ASSERT_GT(back, store);
     EXPECT_GT(std::max(t.First(music + Id("MUS_STREET_A"), back), t.First(music + Id("MUS_STREET_B"), back)), back)
         << "the street's piece did not come back on the pavement";
+    ASSERT_GT(run.capture.size(), 44u);
+    EXPECT_GT(Loudness(run.capture, 0.0, double(run.capture.size() - 44) / (32000.0 * 4.0)), 50.0);
+}
+
+// Into the park by day (data/input/town-park.txt): the park's bed, with
+// its birds, takes the ambience's slot from the streets' day bed.
+TEST(TownParkSound, TheBirdsJoinInInThePark) {
+    if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
+    RunResult run;
+    RunTraced("park", {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-park.txt", "--benchmark-frames", "2600"}, run);
+    const SoundTrace& t = run.trace;
+    const std::string bed = "sndStream::Start(1, ";
+    const int street = t.First(bed + Id("AMB_STREET_DAY"));
+    EXPECT_GE(street, 0) << t.Dump("sndStream::Start(1");
+    // He passes the fence at about frame 2,250.
+    const int park = t.First(bed + Id("AMB_PARK"), street);
+    EXPECT_GT(park, 2000) << t.Dump("sndStream::Start(1");
     ASSERT_GT(run.capture.size(), 44u);
     EXPECT_GT(Loudness(run.capture, 0.0, double(run.capture.size() - 44) / (32000.0 * 4.0)), 50.0);
 }
