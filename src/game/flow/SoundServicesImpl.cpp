@@ -5,6 +5,7 @@
 #include "game/collision/ColModel.h"
 #include "game/flow/Resets.h"
 #include "base/Hash.h"
+#include "base/Timer.h"
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
 #include "game/core/Pools.h"
@@ -122,7 +123,12 @@ public:
         const CVehicle* vehicle = player->GetMyVehicle();
         w.onBike = vehicle != nullptr && player->IsInVehicle() && vehicle->GetVehicleAppearance() == 2;
         w.inStealthProp = player->m_bInStealthProp;
-        w.movement = CWorld::Player.m_fMoveAmount;
+        // The player record's amount is the frame's distance times its
+        // length in seconds, which no run on foot lifts over the running
+        // music's 0.1; the music reads the distance per 30th of a second
+        // instead, so a run (some 4 m/s) passes it and a walk does not.
+        const float seconds = CTimer::ms_fTimeStep / 50.0f;
+        w.movement = seconds > 0.0f ? CWorld::Player.m_fMoveAmount / (30.0f * seconds * seconds) : 0.0f;
         return w;
     }
     bool PlayerHiding() const override {
