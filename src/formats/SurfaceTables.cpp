@@ -43,7 +43,7 @@ int ReadAdhesionTable(const char* text, const char* fileName, float (&limits)[kN
             while (*p != '\0' && *p != '\n') ++p;
         }
         if (*p == '\0') {
-            std::fprintf(stderr, "%s: adhesion table ends after %d of 6 rows; the rest are 0\n", fileName, r);
+            std::fprintf(stderr, "%s: adhesion table ends after %d of 6 rows\n", fileName, r);
             return problems + 1;
         }
         while (*p != '\0' && !IsBlank(*p)) ++p;  // the row's name, not used
@@ -51,7 +51,7 @@ int ReadAdhesionTable(const char* text, const char* fileName, float (&limits)[kN
             while (IsSeparator(*p)) ++p;
             if (*p == '\0' || *p == '\n' || *p == '\r') {
                 ++problems;
-                std::fprintf(stderr, "%s: line %d: row %d holds %d of its %d values; the rest are 0\n", fileName,
+                std::fprintf(stderr, "%s: line %d: row %d holds %d of its %d values\n", fileName,
                              LineOf(text, p), r + 1, c, r + 1);
                 break;
             }
@@ -63,7 +63,7 @@ int ReadAdhesionTable(const char* text, const char* fileName, float (&limits)[kN
                 v = std::strtof(p, &end);
                 if (end == p || !std::isfinite(v)) {
                     ++problems;
-                    std::fprintf(stderr, "%s: line %d: adhesion value %d of row %d is not a number; 0 used\n",
+                    std::fprintf(stderr, "%s: line %d: adhesion value %d of row %d is not a number\n",
                                  fileName, LineOf(text, p), c + 1, r + 1);
                     // The rest of the row stays 0; the next row is read.
                     while (*p != '\0' && *p != '\n') ++p;

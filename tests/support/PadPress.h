@@ -47,10 +47,11 @@ public:
         script.AdvanceTo(0);
         CPads::GetPad(0)->Init(0);
     }
+    // The pad made new: what the stick left in it (its reading of the
+    // nunchuk among the rest) must not reach the next test's pad.
     ~Stick() {
         remote::ResetHost();
-        CPads::GetPad(0)->Init(0);
-        CPads::GetPad(0)->ClearPreviousState();
+        *CPads::GetPad(0) = Pad();
     }
     Stick(const Stick&) = delete;
     Stick& operator=(const Stick&) = delete;

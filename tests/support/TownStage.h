@@ -1,22 +1,76 @@
 #pragma once
-// The sample town as a test's stage: its model descriptions and collision
-// loaded as the disc's would be, and the instances of the plan a test picks
-// (the ground tiles, the buildings, ...) standing in the world as
-// buildings. Everything is given back when the stage is taken down (at the
-// latest when it goes), the model descriptions emptied again.
-#include <gtest/gtest.h>
-
+// The sample town as a stage for tests and benchmarks: its model
+// descriptions and collision loaded as the disc's would be, and the
+// instances of the plan one picks (the ground tiles, the buildings, ...)
+// standing in the world as buildings. A SampleTownStage gives everything
+// back when it is taken down (at the latest when it goes), the model
+// descriptions emptied again. No test framework here: the benchmarks stand
+// their town with it too.
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "game/streaming/ModelInfo.h"
 #include "game/world/Building.h"
 #include "game/world/ColStore.h"
+#include "game/world/FileLoader.h"
 #include "game/world/World.h"
-#include "support/SampleTownCollision.h"
 #include "writers/formats/SampleTown.h"
 #include "writers/formats/TownPlan.h"
+
+// The town's model descriptions and collision files loaded into emptied
+// stores; the slots made are added to `slots` for the caller to remove.
+// What failed, or "" when all loaded.
+inline std::string LoadSampleTownModels(std::vector<int>& slots) {
+    CModelInfo::Initialise();
+    CColStore::Initialise();
+    std::vector<uint8_t> member = formats::SampleTownModelInfo();
+    if (!CFileLoader::LoadBinObjectTypes(member.data() + 4, static_cast<uint32_t>(member.size() - 4), "town.ide")) {
+        return "town.ide did not load";
+    }
+    CModelInfo::DropIndex();
+    for (auto& [name, bytes] : formats::SampleTownCollisionFiles()) {
+        const int slot = CColStore::AddColSlot((name + ".col").c_str());
+        if (slot < 0) return "no slot for " + name;
+        slots.push_back(slot);
+        if (!CColStore::LoadCol(slot, bytes.data(), static_cast<int>(bytes.size()))) return name + " did not load";
+    }
+    return "";
+}
+
+// A building of the model at a place and heading, in the world.
+inline CBuilding* StandSampleTownBuilding(int model, const CVector& at, float heading) {
+    auto* b = new CBuilding();
+    b->SetModelIndexNoCreate(static_cast<unsigned>(model));
+    b->SetPosition(at);
+    b->SetHeading(heading);
+    CWorld::Add(b);
+    return b;
+}
+
+// Every instance of the plan whose model `pick` takes, stood as a building
+// at its place and heading.
+inline std::vector<CBuilding*> StandSampleTownInstances(const std::function<bool(const formats::TownModelEntry&)>& pick) {
+    std::vector<CBuilding*> stood;
+    const formats::TownPlan& plan = formats::SampleTownPlan();
+    for (const formats::TownInstance& in : plan.instances) {
+        if (!pick(plan.models[size_t(in.model - plan.firstModel)])) continue;
+        stood.push_back(StandSampleTownBuilding(in.model, CVector(in.pos[0], in.pos[1], in.pos[2]),
+                                                2.0f * std::atan2(in.rotation[2], in.rotation[3])));
+    }
+    return stood;
+}
+
+// The first point of one of the town plan's point lists.
+inline const formats::DatPoint& SampleTownPoint(const std::string& list) {
+    for (const formats::TownDatSource& dat : formats::SampleTownPlan().datFiles)
+        for (const formats::DatPointList& l : dat.dat.pointLists)
+            if (l.name == list) return l.points.at(0);
+    throw std::runtime_error("no point list " + list);
+}
 
 class SampleTownStage {
 public:
@@ -32,29 +86,21 @@ public:
     ~SampleTownStage() { TakeDown(); }
 
     // The collision loaded and every instance whose model `pick` takes
-    // standing at its place and heading.
-    ::testing::AssertionResult Stand(const Pick& pick) {
-        ::testing::AssertionResult loaded = LoadSampleTownCollision(slots_);
-        if (!loaded) return loaded;
-        const formats::TownPlan& plan = formats::SampleTownPlan();
-        for (const formats::TownInstance& in : plan.instances) {
-            if (!pick(plan.models[size_t(in.model - plan.firstModel)])) continue;
-            StandOne(in.model, CVector(in.pos[0], in.pos[1], in.pos[2]),
-                     2.0f * std::atan2(in.rotation[2], in.rotation[3]));
-        }
-        return ::testing::AssertionSuccess();
+    // standing at its place and heading; false, with what failed in
+    // Failure(), when the town did not load.
+    bool Stand(const Pick& pick) {
+        failure_ = LoadSampleTownModels(slots_);
+        if (!failure_.empty()) return false;
+        for (CBuilding* b : StandSampleTownInstances(pick)) buildings_.push_back(b);
+        return true;
     }
+    const std::string& Failure() const { return failure_; }
 
     // A building of the model at a place and heading, taken down with the
     // stage.
     CBuilding* StandOne(int model, const CVector& at, float heading) {
-        auto* b = new CBuilding();
-        b->SetModelIndexNoCreate(static_cast<unsigned>(model));
-        b->SetPosition(at);
-        b->SetHeading(heading);
-        CWorld::Add(b);
-        buildings_.push_back(b);
-        return b;
+        buildings_.push_back(StandSampleTownBuilding(model, at, heading));
+        return buildings_.back();
     }
 
     const std::vector<CBuilding*>& StandingBuildings() const { return buildings_; }
@@ -75,4 +121,5 @@ public:
 private:
     std::vector<int> slots_;
     std::vector<CBuilding*> buildings_;
+    std::string failure_;
 };

@@ -16,14 +16,38 @@
 
 float CSurfaceTable::ms_aAdhesiveLimitTable[kNumAdhesionGroups][kNumAdhesionGroups];
 
+// Rows and columns: grippy (tyres, feet), slick (metal, glass), hard
+// (tarmac, stone), loose (grass, gravel), soft (sand), wet.
+const float CSurfaceTable::kDefaultAdhesiveLimits[kNumAdhesionGroups][kNumAdhesionGroups] = {
+    {1.2f, 0.8f, 1.0f, 0.9f, 0.7f, 0.5f},   {0.8f, 0.6f, 0.7f, 0.5f, 0.45f, 0.3f},
+    {1.0f, 0.7f, 0.9f, 0.75f, 0.6f, 0.4f},  {0.9f, 0.5f, 0.75f, 0.65f, 0.55f, 0.35f},
+    {0.7f, 0.45f, 0.6f, 0.55f, 0.5f, 0.3f}, {0.5f, 0.3f, 0.4f, 0.35f, 0.3f, 0.2f},
+};
+
 namespace {
 
 constexpr int kWorkBufferSize = 0x1C000;
 
+// The table holds the built-in one from the start: a world stepped before
+// (or without) start-up's read still grips.
+[[maybe_unused]] const bool s_startsWithDefaults = (CSurfaceTable::UseDefaultTable(), true);
+
 }  // namespace
 
-void CSurfaceTable::ParseTable(const char* text, const char* fileName) {
-    formats::ReadAdhesionTable(text, fileName, ms_aAdhesiveLimitTable);
+void CSurfaceTable::UseDefaultTable() {
+    std::memcpy(ms_aAdhesiveLimitTable, kDefaultAdhesiveLimits, sizeof ms_aAdhesiveLimitTable);
+}
+
+bool CSurfaceTable::ParseTable(const char* text, const char* fileName) {
+    float read[kNumAdhesionGroups][kNumAdhesionGroups];
+    if (formats::ReadAdhesionTable(text, fileName, read) != 0) {
+        // Half a table would grip by numbers nobody chose.
+        std::fprintf(stderr, "%s: adhesion table not read whole; the built-in table is used\n", fileName);
+        UseDefaultTable();
+        return false;
+    }
+    std::memcpy(ms_aAdhesiveLimitTable, read, sizeof ms_aAdhesiveLimitTable);
+    return true;
 }
 
 void CSurfaceTable::Initialise(const char* fileName) {
@@ -38,8 +62,9 @@ void CSurfaceTable::Initialise(const char* fileName) {
     const int size = CFileMgr::LoadFile(fileName, buffer, kWorkBufferSize - 1, "rb");
     if (size < 0) {
         const std::string why = CFileMgr::OpenFailure(fileName);
-        std::fprintf(stderr, "%s: adhesion table not read%s%s; all limits stay 0\n", fileName,
+        std::fprintf(stderr, "%s: adhesion table not read%s%s; the built-in table is used\n", fileName,
                      why.empty() ? "" : ": ", why.c_str());
+        UseDefaultTable();
         return;
     }
     buffer[size] = 0;

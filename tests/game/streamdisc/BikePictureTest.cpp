@@ -8,55 +8,42 @@
 // shift, the rider placed on it, the animations posed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "base/Random.h"
 #include "base/Timer.h"
-#include "engine/render/scenegraph/Clump.h"
 #include "formats/AnimFiles.h"
-#include "formats/SurfaceTables.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimationManager.h"
 #include "game/collision/ColModel.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/streaming/PedModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/tuning/PedButes.h"
 #include "game/vehicles/Bike.h"
 #include "game/world/ColStore.h"
-#include "game/world/SurfaceTable.h"
-#include "game/world/TempColModels.h"
 #include "game/world/World.h"
-#include "game/placement/IplStore.h"
 #include "support/ColTestModels.h"
+#include "support/PadPress.h"
 #include "support/TestVehicle.h"
+#include "support/TownBikeRide.h"
+#include "support/TownStage.h"
+#include "support/TownStreet.h"
 #include "writers/formats/SampleBikes.h"
-#include "writers/formats/SampleHumanoid.h"
 #include "writers/formats/SampleTown.h"
 #include "writers/formats/TownModels.h"
-#include "writers/formats/TownPlan.h"
 #include "SampleDiscSetup.h"
 #include "StreetView.h"
 
 namespace {
 
 constexpr float kDegrees = 3.1415927f / 180.0f;
-
-// The first point of one of the town's point lists.
-const formats::DatPoint& TownPoint(const std::string& list) {
-    for (const formats::TownDatSource& dat : formats::SampleTownPlan().datFiles)
-        for (const formats::DatPointList& l : dat.dat.pointLists)
-            if (l.name == list) return l.points.at(0);
-    throw std::runtime_error("no point list " + list);
-}
 
 class BikePicture : public StreetView {
 protected:
@@ -78,15 +65,16 @@ protected:
         }));
         CColStore::GenerateAllBoundingBoxes();
         ASSERT_TRUE(testvehicle::LoadSampleHandling());
+        m_savedTime = CTimer::m_snTimeInMilliseconds;
         m_savedStep = CTimer::ms_fTimeStep;
         m_savedUnclippedStep = CTimer::ms_fTimeStepNonClipped;
         CTimer::ms_fTimeStep = 1.0f;
         CTimer::ms_fTimeStepNonClipped = 1.0f;
     }
     void TearDown() override {
+        CTimer::m_snTimeInMilliseconds = m_savedTime;
         CTimer::ms_fTimeStep = m_savedStep;
         CTimer::ms_fTimeStepNonClipped = m_savedUnclippedStep;
-        if (m_gripsRead) std::memcpy(CSurfaceTable::ms_aAdhesiveLimitTable, m_savedGrips, sizeof m_savedGrips);
         if (CWorld::Player.m_pPed == m_rider) CWorld::Player.m_pPed = nullptr;
         if (m_bike != nullptr) {
             m_bike->m_seatList.RemoveDriver();  // the rider is the test's to delete
@@ -97,28 +85,19 @@ protected:
             CWorld::Remove(m_rider);
             delete m_rider;
         }
-        if (m_animModel != nullptr) RV_AnimationManager::gAnimationManager.SetDFF(m_animModel, nullptr);
-        if (m_clump != nullptr) CClump::Destroy(m_clump);
-        CColStore::RemoveAllCollision();
+        m_figure.Release();
+        townstreet::LetGo();
         StreetView::TearDown();
-    }
-
-    // The street's slots, their placements and collision, streamed in.
-    static void StandAt(const CVector& p) {
-        CIplStore::LoadIpls(p, false);
-        CColStore::EnsureCollisionIsInMemory(CVector2D(p.x, p.y));
-        CStreaming::LoadAllRequestedModels(false);
-        ASSERT_FALSE(CStreaming::IsError());
     }
 
     // The disc's bicycle on its stand at the town's point, facing east.
     void MakeBike() {
-        const formats::DatPoint& stand = TownPoint("TownBikeStand");
+        const formats::DatPoint& stand = SampleTownPoint("TownBikeStand");
         const CVector at(stand.position[0], stand.position[1], stand.position[2]);
         // The bicycle first: the frames streaming it in would let go of a
         // street whose camera they take to be elsewhere.
         ASSERT_TRUE(sample_disc::UpdateUntilLoaded(formats::kSampleBicycleIndex, STREAMFLAGS_REQUIRED));
-        ASSERT_NO_FATAL_FAILURE(StandAt(at));
+        ASSERT_NO_FATAL_FAILURE(townstreet::StreamAround(at));
         CVehicleModelInfo* mi = CModelInfo::GetVehicleModelInfo(formats::kSampleBicycleIndex);
         ASSERT_NE(mi, nullptr);
         // The disc's bicycle has no collision of its own yet: a body box
@@ -136,23 +115,8 @@ protected:
 
     // The townsfolk's figure as the player's ped, standing beside the bike.
     void MakeRider() {
-        const int folkModel = CModelInfo::GetModelIndex(formats::kTownFolk);
-        ASSERT_GE(folkModel, 0);
-        CStreaming::RequestModel(folkModel, STREAMFLAGS_REQUIRED);
-        CStreaming::LoadAllRequestedModels(false);
-        AM_Model* prop = nullptr;
-        ASSERT_TRUE(RV_AnimationManager::gAnimationManager.FindModel(0, formats::kHumanoidPropModel, &prop));
-        ASSERT_NE(prop->m_pClump, nullptr);
-        int index = 1;
-        while (index < 1000 && CModelInfo::GetModelInfo(index) != nullptr) ++index;
-        CPedModelInfo* info = CModelInfo::AddPedModel(index, "TOWN_FOLK", false);
-        ASSERT_NE(info, nullptr);
-        info->SetColModel(CTempColModels::ms_colModelPed1, false);
-        m_animModel = info->m_pAnimModel;
-        ASSERT_NE(m_animModel, nullptr);
-        m_clump = prop->m_pClump->Clone();
-        ASSERT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(m_animModel, m_clump), 0);
-        m_rider = new CPed(index);
+        ASSERT_NO_FATAL_FAILURE(m_figure.Describe());
+        m_rider = new CPed(m_figure.Index());
         m_rider->SetPosition(m_bike->GetPosition() + CVector(0.0f, 1.0f, 0.0f));
         m_rider->m_nPedType = PedTypeEnum::PLAYER1;
         CWorld::Player.m_pPed = m_rider;
@@ -177,23 +141,12 @@ protected:
         Look(at - f * back + r * side + CVector(0.0f, 0.0f, 1.5f), at);
     }
 
-    // The disc's surface file, the grips between the ground's groups; the
-    // table the other scenes found is put back after.
-    void ReadSurfaceFile() {
-        std::memcpy(m_savedGrips, CSurfaceTable::ms_aAdhesiveLimitTable, sizeof m_savedGrips);
-        m_gripsRead = true;
-        CSurfaceTable::Initialise(formats::kAdhesionTableFile);
-        ASSERT_GT(CSurfaceTable::ms_aAdhesiveLimitTable[0][0], 0.0f);
-    }
-
+    uint32_t m_savedTime = 0;
     float m_savedStep = 1.0f, m_savedUnclippedStep = 1.0f;
-    float m_savedGrips[CSurfaceTable::kNumAdhesionGroups][CSurfaceTable::kNumAdhesionGroups] = {};
-    bool m_gripsRead = false;
     std::unique_ptr<coltest::Model> m_body;
     CBike* m_bike = nullptr;
     CPed* m_rider = nullptr;
-    AM_Model* m_animModel = nullptr;
-    CClump* m_clump = nullptr;
+    townstreet::FigureModel m_figure;
 };
 
 TEST_F(BikePicture, TheBicycleRestsOnItsStandAndIsWokenByThePlayerWarpedOntoIt) {
@@ -223,13 +176,11 @@ TEST_F(BikePicture, TheBicycleRestsOnItsStandAndIsWokenByThePlayerWarpedOntoIt) 
 // Pedalled as the riding tracks pedal it, the disc's bicycle gains speed
 // down the street under the world's step, upright, and carries its rider
 // along: he sits still on it, yet must not come to rest and stay behind.
-// Its tyres grip by the disc's own surface file, read as start-up reads it.
 TEST_F(BikePicture, ThePedalledBicycleGainsSpeedDownTheStreet) {
     // The same ride whatever scenes ran before it.
     base::SeedRandom(3141);
     base::SeedRandomMT(3141);
     CTimer::m_snTimeInMilliseconds = 600000;
-    ReadSurfaceFile();
     ASSERT_NO_FATAL_FAILURE(MakeBike());
     for (int frame = 0; frame < 60; ++frame) Step();
     ASSERT_NO_FATAL_FAILURE(MakeRider());
@@ -254,6 +205,52 @@ TEST_F(BikePicture, ThePedalledBicycleGainsSpeedDownTheStreet) {
     LookAtBike(-1.5f, 3.0f);
     EXPECT_GT(PixelsOf({m_rider}), 1000) << "the rider shows on the bicycle";
     ExpectStoredPicture("bike-riding");
+}
+
+// The player rides the bicycle down the street by the stick, pedalling as
+// the riding tracks pedal it (the desired speed from the stick, a stroke
+// every 300 ms); short of the middle crossing the stick goes hard right
+// until the bollard on its far corner lies dead ahead. The bicycle leans
+// into the turn and, ridden into the bollard, throws its rider off.
+TEST_F(BikePicture, TheRiddenBicycleLeansThroughTheCrossingAndThrowsItsRiderAgainstABollard) {
+    base::SeedRandom(2718);
+    base::SeedRandomMT(2718);
+    CTimer::m_snTimeInMilliseconds = 600000;
+    ASSERT_NO_FATAL_FAILURE(MakeBike());
+    for (int frame = 0; frame < 60; ++frame) Step();
+    ASSERT_NO_FATAL_FAILURE(MakeRider());
+    padpress::Stick stick;
+    m_rider->WarpPedOnBike(m_bike);
+    ASSERT_EQ(m_bike->Rider(), m_rider);
+
+    float lean = 0.0f;
+    bool aimed = false, thrown = false;
+    int turning = 0, afterThrow = 0;
+    for (int frame = 0; frame < 1500 && afterThrow < 25; ++frame) {
+        const float x = townbikeride::SidePush(*m_bike, aimed);
+        stick.Push(x, 1.0f);
+        if (!thrown) townbikeride::PedalAsTheRidingTracks(*m_bike, frame);
+        Step();
+        if (m_bike->GetPosition().x > townbikeride::kTurnFromX) lean = std::max(lean, m_bike->m_leanAngle);
+        if (x != 0.0f && ++turning == 15) {
+            // Well into the turn, seen from behind on the outside of it.
+            EXPECT_LT(m_bike->GetUpVector().z, 0.98f) << "the body leans";
+            LookAtBike(3.0f, -2.5f);
+            EXPECT_GT(PixelsOf({m_rider}), 500) << "the rider shows on the leaning bicycle";
+            ExpectStoredPicture("bike-leaning");
+        }
+        thrown = thrown || m_bike->Rider() == nullptr;
+        if (thrown) ++afterThrow;
+    }
+    EXPECT_GT(lean, 0.1f) << "leaned right through the turn";
+    ASSERT_TRUE(thrown) << "thrown off at " << m_bike->GetPosition().x << " " << m_bike->GetPosition().y;
+    EXPECT_LT((m_bike->GetPosition() - townbikeride::kBollard).Magnitude(), 3.0f) << "against the bollard";
+    EXPECT_EQ(m_rider->GetMyVehicle(), nullptr) << "off the bicycle";
+    EXPECT_FALSE(m_rider->m_bInVehicle);
+    EXPECT_EQ(m_bike->GetStatus(), VEHSTATUS_ABANDONED);
+    LookAtBike(3.0f, 3.0f);
+    EXPECT_GT(PixelsOf({m_bike}), 300) << "the bicycle shows by the bollard";
+    ExpectStoredPicture("bike-crashed");
 }
 
 }  // namespace

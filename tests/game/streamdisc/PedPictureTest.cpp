@@ -82,6 +82,7 @@
 #include "host/remote/RemoteScript.h"
 #include "support/RenderTestSupport.h"
 #include "support/StandIns.h"
+#include "support/TownStreet.h"
 #include "writers/formats/SampleClothing.h"
 #include "writers/formats/SampleHumanoid.h"
 #include "writers/formats/TownModels.h"
@@ -133,44 +134,16 @@ protected:
             delete m_ped;
         }
         m_registry.reset();
-        if (m_animModel != nullptr) RV_AnimationManager::gAnimationManager.SetDFF(m_animModel, nullptr);
-        if (m_clump != nullptr) CClump::Destroy(m_clump);
-        CColStore::RemoveAllCollision();
+        m_figure.Release();
+        townstreet::LetGo();
         StreetView::TearDown();
-    }
-
-    // The street's slots, their placements and collision, streamed in.
-    static void StandAt(const CVector& p) {
-        CIplStore::LoadIpls(p, false);
-        CColStore::EnsureCollisionIsInMemory(CVector2D(p.x, p.y));
-        CStreaming::LoadAllRequestedModels(false);
-        ASSERT_FALSE(CStreaming::IsError());
     }
 
     // A ped model described as the humanoid of the ped model list, whose
     // clump is the townsfolk's figure, and a ped of it in the world.
     void MakePed() {
-        // The townsfolk's figure, streamed in with the street, is the clump
-        // of the props' animation model.
-        const int folkModel = CModelInfo::GetModelIndex(formats::kTownFolk);
-        ASSERT_GE(folkModel, 0);
-        // Loaded at once: frames of streaming would let the street go, as
-        // they follow a camera they take to be elsewhere.
-        CStreaming::RequestModel(folkModel, STREAMFLAGS_REQUIRED);
-        CStreaming::LoadAllRequestedModels(false);
-        AM_Model* prop = nullptr;
-        ASSERT_TRUE(RV_AnimationManager::gAnimationManager.FindModel(0, formats::kHumanoidPropModel, &prop));
-        ASSERT_NE(prop->m_pClump, nullptr) << "the figure streamed in with the street";
-        int index = 1;
-        while (index < 1000 && CModelInfo::GetModelInfo(index) != nullptr) ++index;
-        CPedModelInfo* info = CModelInfo::AddPedModel(index, "TOWN_FOLK", false);
-        ASSERT_NE(info, nullptr);
-        info->SetColModel(CTempColModels::ms_colModelPed1, false);
-        m_animModel = info->m_pAnimModel;
-        ASSERT_NE(m_animModel, nullptr) << "the ped model list names the humanoid";
-        m_clump = prop->m_pClump->Clone();
-        ASSERT_EQ(RV_AnimationManager::gAnimationManager.SetDFF(m_animModel, m_clump), 0);
-        ASSERT_NO_FATAL_FAILURE(PlacePed(index));
+        ASSERT_NO_FATAL_FAILURE(m_figure.Describe());
+        ASSERT_NO_FATAL_FAILURE(PlacePed(m_figure.Index()));
     }
 
     // The townsperson made the player, dressed as the player is: its
@@ -186,8 +159,7 @@ protected:
         // As the game installs it: a description's new clump is its
         // animation model's too.
         m_registry.emplace();
-        info->SetClump(m_clump, true);
-        m_clump = nullptr;  // the description's now
+        info->SetClump(m_figure.TakeClump(), true);  // the description's now
         CWorld::Player.m_pPed = m_ped;
     }
 
@@ -208,7 +180,7 @@ protected:
     // The dressable player in the street in the initial clothing, the
     // catalogue loaded.
     void StartDressing(ClothingManagerImpl** catalogue) {
-        ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
+        ASSERT_NO_FATAL_FAILURE(townstreet::StreamAround(kPedStand));
         ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
         StartWardrobeInInitialClothing();
         *catalogue = CClothingManager::GetImpl();
@@ -369,13 +341,12 @@ protected:
     CVector m_stand = kPedStand;
     float m_savedUnclippedStep = 0.0f;
     std::optional<ClumpFollowingRegistry> m_registry;
-    AM_Model* m_animModel = nullptr;
-    CClump* m_clump = nullptr;
+    townstreet::FigureModel m_figure;
     CPed* m_ped = nullptr;
 };
 
 TEST_F(PedPicture, StandsInTheStreetThenWalksAFewMetresAndStandsOnTheGround) {
-    ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
+    ASSERT_NO_FATAL_FAILURE(townstreet::StreamAround(kPedStand));
     ASSERT_NO_FATAL_FAILURE(MakePed());
     Step(20);
     EXPECT_GT(PedPixels(), 2000) << "the ped shows";
@@ -591,7 +562,7 @@ TEST_F(PedPicture, ARebuildKeepsTheTexturesAnotherPedOfTheModelStillWears) {
 // player rebuilt in what he owns.
 TEST_F(PedPicture, TheClothingStoreSellsTheSweaterThePlayerTriesOn) {
     StorePutBack putBack;
-    ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
+    ASSERT_NO_FATAL_FAILURE(townstreet::StreamAround(kPedStand));
     ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
     ASSERT_NO_FATAL_FAILURE(ReadyForTheStore());
     CClothingManager* wardrobe = CClothingManager::getInstance();
@@ -657,7 +628,7 @@ TEST_F(PedPicture, TheTailorsStoreScreenShowsItsTextsOverThePreviewInTheShop) {
     StorePutBack putBack;
     CGameState::currArea = kTailorsArea;
     m_stand = kShopStand;
-    ASSERT_NO_FATAL_FAILURE(StandAt(kShopStand));
+    ASSERT_NO_FATAL_FAILURE(townstreet::StreamAround(kShopStand));
     ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
     m_ped->m_nAreaCode = kTailorsArea;  // inside, as the shop's door puts him
     m_ped->SetPedHeading(kShopHeading);  // towards the door
@@ -719,7 +690,7 @@ TEST_F(PedPicture, OnePadStandsWalksRunsAndTurnsAPedOnItsLocomotionNode) {
     ActionNode* walk = ActionNode::Find("/Global/Player/Walk", nullptr);
     ASSERT_NE(walk, nullptr);
 
-    ASSERT_NO_FATAL_FAILURE(StandAt(kPedStand));
+    ASSERT_NO_FATAL_FAILURE(townstreet::StreamAround(kPedStand));
     ASSERT_NO_FATAL_FAILURE(MakePed());
     // The townsfolk's stats, as the disc gives them: their pace (stat 20)
     // scales the time the tracks see.

@@ -17,7 +17,6 @@
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/collision/ColModel.h"
 #include "game/peds/Ped.h"
-#include "game/placement/IplStore.h"
 #include "game/peds/PedEnums.h"
 #include "game/world/ColStore.h"
 #include "game/world/World.h"
@@ -25,6 +24,7 @@
 #include "writers/formats/SampleKinds.h"
 #include "SampleDiscSetup.h"
 #include "StreetView.h"
+#include "support/TownStreet.h"
 #include "support/WalkableMeshes.h"
 
 namespace {
@@ -51,7 +51,7 @@ protected:
             delete m_walker;
             m_walker = nullptr;
         }
-        CColStore::RemoveAllCollision();
+        townstreet::LetGo();
         Service::Reset();
         m_navigation.reset();
         StreetView::TearDown();
@@ -59,21 +59,14 @@ protected:
     std::optional<navtest::WalkableMeshNavigation> m_navigation;
     CPed* m_walker = nullptr;
     bool m_walkerInWorld = false;
-    // The street's slots, their placements and collision, streamed in.
-    static void StandAt(const CVector& p) {
-        CIplStore::LoadIpls(p, false);
-        CColStore::EnsureCollisionIsInMemory(CVector2D(p.x, p.y));
-        CStreaming::LoadAllRequestedModels(false);
-        ASSERT_FALSE(CStreaming::IsError());
-    }
 };
 
 TEST_F(TownWalk, ATownspersonWalksFromTheMainStreetToTheGullhouseDoor) {
     // The prefect's model, which the townsfolk wear, streamed in first: the
     // frames that wait for it would stream the street out again.
     ASSERT_TRUE(sample_disc::UpdateUntilLoaded(formats::kSamplePrefectIndex, STREAMFLAGS_REQUIRED));
-    ASSERT_NO_FATAL_FAILURE(StandAt(kWalkStart));
-    ASSERT_NO_FATAL_FAILURE(StandAt(kGullhouseDoor));
+    ASSERT_NO_FATAL_FAILURE(townstreet::StreamAround(kWalkStart));
+    ASSERT_NO_FATAL_FAILURE(townstreet::StreamAround(kGullhouseDoor));
     ASSERT_GE(Service::GetNumMeshes(), 1) << "the town's walkable ground streamed in with its collision";
     ASSERT_TRUE(Service::IsPointOnWalkableMesh(kWalkStart, false));
     ASSERT_TRUE(Service::IsPointOnWalkableMesh(kGullhouseDoor, false));
@@ -130,7 +123,7 @@ TEST_F(TownWalk, ATownspersonWalksFromTheMainStreetToTheGullhouseDoor) {
 // streets where the east and north roads leave the cell.
 TEST_F(TownWalk, TheNorthEastStreetsMeetTheRestOnlyThroughTheirLinkPoints) {
     const CVector onTheEastRoad(112.5f, -320.0f, 0.2f), onTheMainStreet(112.5f, -390.0f, 0.2f);
-    ASSERT_NO_FATAL_FAILURE(StandAt(CVector(90.0f, -350.0f, 0.2f)));
+    ASSERT_NO_FATAL_FAILURE(townstreet::StreamAround(CVector(90.0f, -350.0f, 0.2f)));
     ASSERT_EQ(Service::GetNumMeshes(), 2) << "the streets and the north-east cell's";
     CColModel* models[2] = {Service::MeshModel(Service::GetMesh(0)), Service::MeshModel(Service::GetMesh(1))};
     ASSERT_NE(models[0]->m_linkId, models[1]->m_linkId);
@@ -161,7 +154,7 @@ TEST_F(TownWalk, TheNorthEastStreetsMeetTheRestOnlyThroughTheirLinkPoints) {
 // over the walkable ground from each point to the next.
 TEST_F(TownWalk, BothMainStreetPavementsWalkPointToPoint) {
     ASSERT_TRUE(sample_disc::UpdateUntilLoaded(formats::kSamplePrefectIndex, STREAMFLAGS_REQUIRED));
-    for (float x : {-75.0f, -25.0f, 25.0f}) ASSERT_NO_FATAL_FAILURE(StandAt(CVector(x, -390.0f, 0.2f)));
+    for (float x : {-75.0f, -25.0f, 25.0f}) ASSERT_NO_FATAL_FAILURE(townstreet::StreamAround(CVector(x, -390.0f, 0.2f)));
     const uint32_t savedFrame = CTimer::m_FrameCounter;
     for (float y : {-397.5f, -377.5f}) {
         CPed* walker = new CPed(formats::kSamplePrefectIndex);

@@ -31,6 +31,7 @@
 #include "support/ColTestModels.h"
 #include "support/PadPress.h"
 #include "support/TestVehicle.h"
+#include "support/TownBikeRide.h"
 #include "support/TownStage.h"
 #include "support/WorldTestSupport.h"
 #include "writers/formats/SampleTown.h"
@@ -155,9 +156,9 @@ protected:
         CTimer::m_snTimeInMilliseconds = 100000;
         CModelInfo::Initialise();
         DescribeBike();
-        // Every ground grips alike, as the surface file would give it.
-        for (auto& row : CSurfaceTable::ms_aAdhesiveLimitTable)
-            for (float& limit : row) limit = 1.0f;
+        // The grips a world has without its surface file, whatever an
+        // earlier test read.
+        CSurfaceTable::UseDefaultTable();
     }
     // The bike's description: the bicycle's handling, a body box.
     void DescribeBike() {
@@ -206,7 +207,7 @@ protected:
     void LoadTown() {
         ASSERT_TRUE(town_.Stand([](const formats::TownModelEntry& m) {
             return SampleTownStage::Tiles(m) || m.name == "town_bollard";
-        }));
+        })) << town_.Failure();
         DescribeBike();
     }
     void Stand(int model, const CVector& at, float heading) { town_.StandOne(model, at, heading); }
@@ -605,14 +606,6 @@ TEST_F(Bike, AStaticBikeIsSteppedAgainOnceARiderMounts) {
     EXPECT_GT((b->GetPosition() - parked).Magnitude(), 1.0f) << "stepped by the world again";
 }
 
-// The first point of one of the town's point lists.
-const formats::DatPoint& TownPoint(const std::string& list) {
-    for (const formats::TownDatSource& dat : formats::SampleTownPlan().datFiles)
-        for (const formats::DatPointList& l : dat.dat.pointLists)
-            if (l.name == list) return l.points.at(0);
-    throw std::runtime_error("no point list " + list);
-}
-
 // The player for as long as the test needs him.
 class ThePlayer {
 public:
@@ -633,7 +626,7 @@ private:
 // corner, which throws him off.
 TEST_F(Bike, ThePlayerRidesTheTownsBicycleThroughTheCrossingIntoABollard) {
     LoadTown();
-    const formats::DatPoint& stand = TownPoint("TownBikeStand");
+    const formats::DatPoint& stand = SampleTownPoint("TownBikeStand");
     CBike* b = Make(CREATOR_AMBIENT);
     b->PlaceOnGround(stand.position[0], stand.position[1], stand.position[2], stand.yaw * 3.1415927f / 180.0f);
     b->m_bikeFlags |= CBike::kParked;
@@ -651,35 +644,21 @@ TEST_F(Bike, ThePlayerRidesTheTownsBicycleThroughTheCrossingIntoABollard) {
     EXPECT_EQ(b->GetStatus(), VEHSTATUS_PLAYER);
 
     padpress::Stick stick;
-    const CVector bollard(-6.9f, -393.1f, 0.15f);
-    const float top = b->m_pHandling->m_transmission.m_maxVelocity;
     float leanThroughTurn = 0.0f;
     bool aimed = false, thrown = false;
     for (int frame = 0; frame < 1500 && !thrown; ++frame) {
-        // Straight down the street; short of the crossing the stick goes
-        // hard right until the bollard lies dead ahead, then straight again.
-        float x = 0.0f;
-        if (b->GetPosition().x > -32.0f && !aimed) {
-            const CVector to = bollard - b->GetPosition();
-            aimed = DotProduct(to, b->GetRightVector()) < 0.05f * to.Magnitude();
-            x = aimed ? 0.0f : 1.0f;
-        }
-        stick.Push(x, 1.0f);
-        // What the riding tracks do with it.
-        b->m_desiredSpeed = b->m_forwardInput * top;
-        b->m_gasPedal = b->m_forwardInput;
-        b->SetSteerAngle(b->m_sideInput * b->GetMaxTurnAngleAtCurrentSpeed() * 3.1415927f / 180.0f);
-        if (frame % 15 == 0) b->IncBoost(BikeButes::Current().m_fSprintBoost);
+        stick.Push(townbikeride::SidePush(*b, aimed), 1.0f);
+        townbikeride::PedalAsTheRidingTracks(*b, frame);
         b->ProcessControl();
         b->ProcessShift(false);
         CTimer::m_snTimeInMilliseconds += 20;
-        if (b->GetPosition().x > -32.0f) leanThroughTurn = std::max(leanThroughTurn, b->m_leanAngle);
+        if (b->GetPosition().x > townbikeride::kTurnFromX) leanThroughTurn = std::max(leanThroughTurn, b->m_leanAngle);
         thrown = b->Rider() == nullptr;
     }
     EXPECT_EQ(b->m_bikeFlags & CBike::kParked, 0) << "off its stand once ridden";
     EXPECT_GT(leanThroughTurn, 0.1f) << "leaned right through the turn";
     EXPECT_TRUE(thrown) << "thrown off at " << b->GetPosition().x << " " << b->GetPosition().y;
-    EXPECT_LT((b->GetPosition() - bollard).Magnitude(), 3.0f) << "against the bollard";
+    EXPECT_LT((b->GetPosition() - townbikeride::kBollard).Magnitude(), 3.0f) << "against the bollard";
     ASSERT_FALSE(player->reactions.empty());
     EXPECT_EQ(player->reactions.back(), "bikecrash");
 }

@@ -32,7 +32,7 @@ class VehicleTown : public ::testing::Test {
 protected:
     void SetUp() override {
         test_world::StartPoolsAndWorld();
-        ASSERT_TRUE(town_.Stand(SampleTownStage::Tiles));
+        ASSERT_TRUE(town_.Stand(SampleTownStage::Tiles)) << town_.Failure();
         coltest::ModelDesc kerb;
         kerb.boxes.push_back(coltest::Box({-10.0f, -0.15f, 0.0f}, {10.0f, 0.15f, 0.15f}));
         kerb_ = coltest::MakeModel(kerb);

@@ -69,29 +69,40 @@ TEST(AdhesionTable, ReadsTheLowerTriangleSymmetrically) {
     EXPECT_FLOAT_EQ(CSurfaceTable::GetAdhesiveLimit(p), limits[0][5]);
 }
 
-TEST(AdhesionTable, ShortOrBadRowsAreReportedAndZero) {
-    struct Case {
-        const char* text;
-        float lastRowFirst;  // [5][0]
-        float row1col1;
-    };
-    const Case cases[] = {
-        {"; comment\nA 1\nB 2,3\nC 4 5 6\n", 0.0f, 3.0f},                                  // three rows
-        {"A 1\nB 2 x\nC 1 1 1\nD 1 1 1 1\nE 1 1 1 1 1\nF 7 1 1 1 1 1\n", 7.0f, 0.0f},      // bad value
-        {"A 1\nB 2 nan\nC 1 1 1\nD 1 1 1 1\nE 1 1 1 1 1\nF 8 1 1 1 1 1\n", 8.0f, 0.0f},    // not finite
-        {"A 1\nB 2\nC 1 1 1\nD 1 1 1 1\nE 1 1 1 1 1\nF 9 1 1 1 1 1\n", 9.0f, 0.0f},        // short row
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+// A table not read whole is named, and the world grips by the built-in one
+// rather than by a half-read table or none.
+TEST(AdhesionTable, AMissingShortOrBadTableIsNamedAndTheBuiltInOneServes) {
+    const std::string row5 = "C 1 1 1\nD 1 1 1 1\nE 1 1 1 1 1\nF 7 1 1 1 1 1\n";
+    CacheDisc disc({{"short.dat", Bytes("; comment\nA 1\nB 2,3\nC 4 5 6\n")},  // three rows
+                    {"value.dat", Bytes("A 1\nB 2 x\n" + row5)},                   // bad value
+                    {"nan.dat", Bytes("A 1\nB 2 nan\n" + row5)},                   // not finite
+                    {"row.dat", Bytes("A 1\nB 2\n" + row5)},                       // short row
+                    {"empty.dat", Bytes("")}});
+    for (const char* name : {"short.dat", "value.dat", "nan.dat", "row.dat", "empty.dat", "no_such.dat"}) {
+        SCOPED_TRACE(name);
         for (auto& row : CSurfaceTable::ms_aAdhesiveLimitTable) {
             for (float& cell : row) cell = -1.0f;
         }
-        const std::string message = Captured([&] { CSurfaceTable::ParseTable(c.text, "adh.dat"); });
-        EXPECT_NE(message.find("adh.dat"), std::string::npos);
-        EXPECT_FLOAT_EQ(CSurfaceTable::ms_aAdhesiveLimitTable[1][1], c.row1col1);
-        EXPECT_FLOAT_EQ(CSurfaceTable::ms_aAdhesiveLimitTable[5][0], c.lastRowFirst);
+        const std::string message = Captured([&] { CSurfaceTable::Initialise(name); });
+        EXPECT_NE(message.find(std::string(name) + ": "), std::string::npos) << message;
+        EXPECT_NE(message.find("built-in table"), std::string::npos) << message;
+        for (int r = 0; r < 6; ++r) {
+            for (int c = 0; c < 6; ++c) {
+                EXPECT_EQ(CSurfaceTable::ms_aAdhesiveLimitTable[r][c], CSurfaceTable::kDefaultAdhesiveLimits[r][c]);
+            }
+        }
     }
-    EXPECT_NE(Captured([] { CSurfaceTable::Initialise("no_such.dat"); }).find("no_such.dat"), std::string::npos);
+    // The built-in table is whole and symmetric, a tyre grips on tarmac.
+    for (int r = 0; r < 6; ++r) {
+        for (int c = 0; c < 6; ++c) {
+            EXPECT_GT(CSurfaceTable::kDefaultAdhesiveLimits[r][c], 0.0f);
+            EXPECT_EQ(CSurfaceTable::kDefaultAdhesiveLimits[r][c], CSurfaceTable::kDefaultAdhesiveLimits[c][r]);
+        }
+    }
+    CColPoint p;
+    p.m_surfaceA = static_cast<uint8_t>(S("WHEELBASE"));
+    p.m_surfaceB = static_cast<uint8_t>(S("TARMAC"));
+    EXPECT_GT(CSurfaceTable::GetAdhesiveLimit(p), 0.5f);
 }
 
 TEST(AdhesionGroups, FollowTheSurfaceFamilies) {
