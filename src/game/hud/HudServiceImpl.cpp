@@ -1,6 +1,7 @@
 #include "game/hud/HudServiceImpl.h"
 
 #include "game/hud/Font.h"
+#include "game/hud/HUDSecondaryBar.h"
 #include "game/hud/HUDText.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/Hud.h"
@@ -42,10 +43,11 @@ void CHudServiceImpl::SetCutsceneSubtitle(const char* key) {
 void CHudServiceImpl::LoadConversationText(const char* name) { TextManager::LoadConversationText(name); }
 void CHudServiceImpl::UnloadConversationText() { TextManager::UnloadConversation(); }
 
-// interim(game/hud): the secondary health bar keeps no ped yet; only the
-// radar blip is made.
-int CHudServiceImpl::AddAllyHud(const CPed* follower) {
+// The follower takes the secondary health bar's first free slot and gets
+// a radar blip.
+int CHudServiceImpl::AddAllyHud(CPed* follower) {
     if (follower == nullptr || CPools::ms_pPedPool == nullptr) return -1;
+    HUDSecondaryBar::Show(follower);
     const int index = CPools::ms_pPedPool->GetIndex(follower);
     const int blip = HUDRadar::SetEntityBlip(BlipTypeEnum::PED, index, CRGBA(0, 0, 0, 0), BlipStyleEnum::RADAR,
                                              RadarIconEnum::DOT, false);
@@ -53,7 +55,10 @@ int CHudServiceImpl::AddAllyHud(const CPed* follower) {
     return blip;
 }
 
-void CHudServiceImpl::ClearAllyHud(const CPed*, int blip) { HUDRadar::ClearBlip(blip); }
+void CHudServiceImpl::ClearAllyHud(const CPed* ped, int blip) {
+    HUDSecondaryBar::Hide(ped);
+    HUDRadar::ClearBlip(blip);
+}
 
 // An entity blip (type 6) of the ped in colour 0 with icon 2, style 3
 // with the vision cone and 1 without, at scale 5.
