@@ -172,4 +172,43 @@ TEST_F(MusicRules, MissionEndMusicHoldsTheMusicUntilItsMissionLeavesTheStoredPri
     EXPECT_FALSE(IM::WaitingForMissionComplete);
 }
 
+// Who attacks decides between a fight and trouble with the authorities.
+TEST_F(MusicRules, FightsAreTheStudentsAndTroubleTheAuthorities) {
+    struct Case {
+        const char* what;
+        int jocks, prefects, cops, close;
+        uint32_t sinceClose;
+        bool fight, trouble;
+        int troubleIntensity;
+    };
+    const Case cases[] = {
+        {"two jocks", 2, 0, 0, 1, 0, true, false, 0},
+        {"prefects alone", 0, 2, 0, 1, 0, false, true, 2},
+        {"a cop among jocks", 2, 0, 1, 1, 0, true, true, 1},
+        {"jocks far off for 5 s", 2, 0, 0, 0, 5000, true, false, 0},
+        {"jocks far off for longer", 2, 0, 0, 0, 5001, false, false, 0},
+        {"a prefect far off for longer", 0, 1, 0, 0, 5001, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        MusicWorld w;
+        w.player = true;
+        w.attackers[2] = c.jocks;  // JOCK
+        w.attackers[0] = c.prefects;
+        w.attackers[7] = c.cops;
+        w.close = c.close;
+        services_.world = w;
+        IM::CurrentPedInfo.lastCloseTime = CTimer::m_snTimeInMilliseconds - c.sinceClose;
+        IM::UpdatePedInfo();
+        IM::EventType fight, trouble;
+        fight.data.event = IM::EventFightingFirst + 2;
+        trouble.data.event = IM::EventInTrouble;
+        EXPECT_EQ(Settled(fight, w), c.fight) << c.what;
+        EXPECT_EQ(Settled(trouble, w), c.trouble) << c.what;
+        if (c.trouble) {
+            EXPECT_EQ(trouble.wantedIntensity, c.troubleIntensity) << c.what;
+        }
+    }
+    IM::CurrentPedInfo = IM::PedInfoType{};
+}
+
 }  // namespace

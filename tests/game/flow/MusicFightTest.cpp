@@ -234,4 +234,28 @@ TEST_F(MusicFight, PedsClosingInOnHimOnHisBikeMakeAChase) {
     player_->m_bInVehicle = false;
 }
 
+// The player's own fields, as the music reads them.
+TEST_F(MusicFight, ThePlayersStanceWeaponsAndNeighboursComeFromHisPed) {
+    const ISoundServices& services = TheSoundServices();
+    MusicWorld w = services.MusicState();
+    EXPECT_TRUE(w.player);
+    EXPECT_FALSE(w.crouching || w.postAnimCollision || w.stealthPedNearby || w.minigameRunning);
+
+    player_->m_PedFlags.Set(kPedFlagCrouching, true);
+    player_->m_PedFlags.Set(kPedFlagAnchoredToVehicle, true);
+    player_->m_nPunishmentPoints = 240;
+    CPed* guard = NewPed({5.0f, 0.0f, 1.0f});
+    player_->m_aNearbyPeds[0] = guard;
+    player_->m_nNumNearbyPeds = 1;
+    w = services.MusicState();
+    EXPECT_TRUE(w.crouching);
+    EXPECT_TRUE(w.postAnimCollision);
+    EXPECT_EQ(w.punishmentPoints, 240);
+    EXPECT_FALSE(w.stealthPedNearby) << "an ordinary ped";
+    guard->m_bStealthMissionPed = true;
+    EXPECT_TRUE(services.MusicState().stealthPedNearby);
+    player_->m_nNumNearbyPeds = 0;
+    player_->m_aNearbyPeds[0] = nullptr;
+}
+
 }  // namespace
