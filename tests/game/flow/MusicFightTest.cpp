@@ -13,10 +13,7 @@
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/CompressedActionTree.h"
-#include "engine/actiontree/registry/TrackOrCondition.h"
-#include "engine/actiontree/registry/TrackRegistry.h"
 #include "formats/IMusicFile.h"
-#include "game/actiontree/Catalogues.h"
 #include "game/audio/InteractiveMusic.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/core/GameState.h"
@@ -29,6 +26,7 @@
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/HandlingDataMgr.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/TestSupport.h"
 #include "writers/actiontree/CatText.h"
 
 namespace {
@@ -59,14 +57,7 @@ class MusicFight : public query_fixture::QueryWorld {
 protected:
     void SetUp() override {
         QueryWorld::SetUp();
-        static bool s_registries = false;
-        if (!s_registries) {
-            s_registries = true;
-            InstallActionTreeCatalogues();
-            ActionTreeNamePath::InitStatic();
-            Track::Init();
-            Condition::Init();
-        }
+        EnsureRegistries();
         std::vector<uint8_t> image;
         std::string error;
         ASSERT_TRUE(actc::CompileCatText(kTasks, &image, &error)) << error;
