@@ -43,15 +43,17 @@ void CHudServiceImpl::SetCutsceneSubtitle(const char* key) {
 void CHudServiceImpl::LoadConversationText(const char* name) { TextManager::LoadConversationText(name); }
 void CHudServiceImpl::UnloadConversationText() { TextManager::UnloadConversation(); }
 
-// The follower takes the secondary health bar's first free slot and gets
-// a radar blip.
+// The follower gets a radar blip and the secondary health bar's first free
+// slot. Its ally leaves both through its blip, so without a blip it does not
+// take a slot it could never give back.
 int CHudServiceImpl::AddAllyHud(CPed* follower) {
     if (follower == nullptr || CPools::ms_pPedPool == nullptr) return -1;
-    HUDSecondaryBar::Show(follower);
     const int index = CPools::ms_pPedPool->GetIndex(follower);
     const int blip = HUDRadar::SetEntityBlip(BlipTypeEnum::PED, index, CRGBA(0, 0, 0, 0), BlipStyleEnum::RADAR,
                                              RadarIconEnum::DOT, false);
-    if (blip >= 0) HUDRadar::ChangeBlipScale(blip, 5);
+    if (blip < 0) return blip;
+    HUDRadar::ChangeBlipScale(blip, 5);
+    HUDSecondaryBar::Show(follower);
     return blip;
 }
 

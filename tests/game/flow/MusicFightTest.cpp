@@ -20,6 +20,8 @@
 #include "game/core/ZipHashFile.h"
 #include "game/flow/SoundServicesImpl.h"
 #include "game/hud/HUDSecondaryBar.h"
+#include "game/hud/HudServiceImpl.h"
+#include "game/hud/radar/HUDRadar.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/PedFlags.h"
@@ -247,6 +249,25 @@ TEST_F(MusicFight, ThePlayersStanceWeaponsAndNeighboursComeFromHisPed) {
     EXPECT_TRUE(services.MusicState().stealthPedNearby);
     player_->m_nNumNearbyPeds = 0;
     player_->m_aNearbyPeds[0] = nullptr;
+}
+
+// The allies' HUD fills the bar's two slots in turn and frees a follower's
+// slot with its blip.
+TEST_F(MusicFight, FollowersTakeTheBarsSlotsInTurnAndLeaveWithTheirBlips) {
+    HUDRadar::InitBlips();
+    CPed* a = NewPed({1.0f, 0.0f, 1.0f});
+    CPed* b = NewPed({2.0f, 0.0f, 1.0f});
+    CPed* c = NewPed({3.0f, 0.0f, 1.0f});
+    const int blipA = TheHudService().AddAllyHud(a);
+    ASSERT_GE(blipA, 0);
+    ASSERT_GE(TheHudService().AddAllyHud(b), 0);
+    ASSERT_GE(TheHudService().AddAllyHud(c), 0);
+    EXPECT_EQ(HUDSecondaryBar::GetPed(0), a);
+    EXPECT_EQ(HUDSecondaryBar::GetPed(1), b) << "the third has no slot";
+    TheHudService().ClearAllyHud(a, blipA);
+    EXPECT_EQ(HUDSecondaryBar::GetPed(0), nullptr);
+    EXPECT_EQ(HUDSecondaryBar::Show(c), 0);
+    HUDRadar::InitBlips();
 }
 
 }  // namespace
