@@ -15,52 +15,72 @@ bool ListFits(uint8_t count, uint16_t first, size_t pieces) {
 
 bool EventOrAny(int8_t e) { return e >= 0 && e <= kIMusicNoEvent; }
 
-void ReadEvent(ByteReader& r, IMusicEvent& e) {
-    e.event = r.S8();
-    e.priority = r.U8();
-    r.Skip(2);  // reserved, run-time flags
-    e.fadeIn = r.U16();
-    e.fadeOut = r.U16();
-    e.onDelayMin = r.U16();
-    e.onDelayMax = r.U16();
-    e.offDelayMin = r.U16();
-    e.offDelayMax = r.U16();
-    e.minPlayTime = r.U16();
-    r.Skip(10);  // run-time intensities, timer and level
-    e.volumeScale = r.U8();
-    e.flags = r.U8();
-    r.Skip(2);
-    for (IMusicIntensity& k : e.intensities) {
-        k.repeatMin = r.U8();
-        k.repeatMax = r.U8();
-        k.variations = r.U8();
-        k.volume = r.U8();
-        k.firstPiece = r.U16();
-        k.variationTime = r.U16();
-        k.volumeFadeTime = r.U16();
-        r.Skip(2);
+// The file's three tables go through one description of their fields, in
+// file order, that reads (into the data) or writes (from it).
+struct Reading {
+    ByteReader& r;
+    void U8(uint8_t& v) { v = r.U8(); }
+    void S8(int8_t& v) { v = r.S8(); }
+    void U16(uint16_t& v) { v = r.U16(); }
+    void U32(uint32_t& v) { v = r.U32(); }
+    void Pad(size_t n) { r.Skip(n); }
+};
+
+struct Writing {
+    ByteWriter& w;
+    void U8(uint8_t v) { w.u8(v); }
+    void S8(int8_t v) { w.u8(static_cast<uint8_t>(v)); }
+    void U16(uint16_t v) { w.u16(v); }
+    void U32(uint32_t v) { w.u32(v); }
+    void Pad(size_t n) { w.zeros(n); }
+};
+
+template <typename Io, typename Event>
+void EventFields(Io& io, Event& e) {
+    io.S8(e.event);
+    io.U8(e.priority);
+    io.Pad(2);  // reserved, run-time flags
+    for (auto* v : {&e.fadeIn, &e.fadeOut, &e.onDelayMin, &e.onDelayMax, &e.offDelayMin, &e.offDelayMax,
+                    &e.minPlayTime})
+        io.U16(*v);
+    io.Pad(10);  // run-time intensities, timer and level
+    io.U8(e.volumeScale);
+    io.U8(e.flags);
+    io.Pad(2);
+    for (auto& k : e.intensities) {
+        io.U8(k.repeatMin);
+        io.U8(k.repeatMax);
+        io.U8(k.variations);
+        io.U8(k.volume);
+        io.U16(k.firstPiece);
+        io.U16(k.variationTime);
+        io.U16(k.volumeFadeTime);
+        io.Pad(2);
     }
 }
 
-void ReadBridge(ByteReader& r, IMusicBridge& b) {
-    b.fromCount = r.U8();
-    b.toCount = r.U8();
-    b.bridgeCount = r.U8();
-    b.behaviour = r.U8();
-    b.fromEvent = r.S8();
-    b.toEvent = r.S8();
-    b.appendFirst = r.U8();
-    b.appendLast = r.U8();
-    b.firstFrom = r.U16();
-    b.firstTo = r.U16();
-    b.bridgeOrDelay = r.U16();
-    b.fadeTime = r.U16();
-    b.repeatMin = r.U8();
-    b.repeatMax = r.U8();
-    b.variationTime = r.U16();
-    b.volume = r.U8();
-    b.use = r.U8();
-    r.Skip(2);
+template <typename Io, typename Bridge>
+void BridgeFields(Io& io, Bridge& b) {
+    for (auto* v : {&b.fromCount, &b.toCount, &b.bridgeCount, &b.behaviour}) io.U8(*v);
+    io.S8(b.fromEvent);
+    io.S8(b.toEvent);
+    io.U8(b.appendFirst);
+    io.U8(b.appendLast);
+    for (auto* v : {&b.firstFrom, &b.firstTo, &b.bridgeOrDelay, &b.fadeTime}) io.U16(*v);
+    io.U8(b.repeatMin);
+    io.U8(b.repeatMax);
+    io.U16(b.variationTime);
+    io.U8(b.volume);
+    io.U8(b.use);
+    io.Pad(2);
+}
+
+// The event, bridge and piece tables, their sizes already set.
+template <typename Io, typename Data>
+void Tables(Io& io, Data& d) {
+    for (auto& e : d.events) EventFields(io, e);
+    for (auto& b : d.bridges) BridgeFields(io, b);
+    for (auto& p : d.pieces) io.U32(p);
 }
 
 const char* Check(const IMusicData& d) {
@@ -110,9 +130,8 @@ const char* ReadIMusic(const uint8_t* data, size_t size, IMusicData& out) {
     d.events.resize(size_t(events));
     d.bridges.resize(size_t(bridges));
     d.pieces.resize(size_t(pieces));
-    for (IMusicEvent& e : d.events) ReadEvent(r, e);
-    for (IMusicBridge& b : d.bridges) ReadBridge(r, b);
-    for (uint32_t& p : d.pieces) p = r.U32();
+    Reading io{r};
+    Tables(io, d);
     if (!r.Ok()) return "its counts run past the end of the file";
     if (const char* why = Check(d)) return why;
     out = std::move(d);
@@ -125,49 +144,8 @@ std::vector<uint8_t> BuildIMusic(const IMusicData& d) {
     w.u32(static_cast<uint32_t>(d.bridges.size()));
     w.u32(d.reserved);
     w.u32(static_cast<uint32_t>(d.pieces.size()));
-    for (const IMusicEvent& e : d.events) {
-        w.u8(static_cast<uint8_t>(e.event));
-        w.u8(e.priority);
-        w.zeros(2);
-        for (uint16_t v : {e.fadeIn, e.fadeOut, e.onDelayMin, e.onDelayMax, e.offDelayMin, e.offDelayMax,
-                           e.minPlayTime})
-            w.u16(v);
-        w.zeros(10);
-        w.u8(e.volumeScale);
-        w.u8(e.flags);
-        w.zeros(2);
-        for (const IMusicIntensity& k : e.intensities) {
-            w.u8(k.repeatMin);
-            w.u8(k.repeatMax);
-            w.u8(k.variations);
-            w.u8(k.volume);
-            w.u16(k.firstPiece);
-            w.u16(k.variationTime);
-            w.u16(k.volumeFadeTime);
-            w.zeros(2);
-        }
-    }
-    for (const IMusicBridge& b : d.bridges) {
-        w.u8(b.fromCount);
-        w.u8(b.toCount);
-        w.u8(b.bridgeCount);
-        w.u8(b.behaviour);
-        w.u8(static_cast<uint8_t>(b.fromEvent));
-        w.u8(static_cast<uint8_t>(b.toEvent));
-        w.u8(b.appendFirst);
-        w.u8(b.appendLast);
-        w.u16(b.firstFrom);
-        w.u16(b.firstTo);
-        w.u16(b.bridgeOrDelay);
-        w.u16(b.fadeTime);
-        w.u8(b.repeatMin);
-        w.u8(b.repeatMax);
-        w.u16(b.variationTime);
-        w.u8(b.volume);
-        w.u8(b.use);
-        w.zeros(2);
-    }
-    for (uint32_t p : d.pieces) w.u32(p);
+    Writing io{w};
+    Tables(io, d);
     return std::move(w.data());
 }
 

@@ -9,6 +9,7 @@
 #include "formats/AmbienceFiles.h"
 #include "formats/IMusicFile.h"
 #include "formats/ReverbFile.h"
+#include "writers/formats/MusicConfigWriter.h"
 
 namespace {
 
@@ -58,6 +59,38 @@ TEST(MusicData, WrittenDataReadsBackFieldForField) {
     EXPECT_EQ(back.bridges[0].bridgeOrDelay, 3);
     EXPECT_EQ(back.bridges[0].toEvent, 29);
     EXPECT_EQ(back.pieces, d.pieces);
+}
+
+// The source's bridge lines: the events (or any), how the new piece comes
+// and the fade; a line that does not say how, or says it twice, or names
+// no event, is refused with its file and line.
+TEST(MusicData, BridgeLinesOfTheSourceAreReadAndBadOnesNamed) {
+    const std::string head = "event Default priority 20\n  low : TUNE_A\n";
+    formats::IMusicData d;
+    std::string why;
+    ASSERT_TRUE(tools::ReadIMusicSource(head + "bridge Default Running seamless\nbridge any Default delay 800 fade 400 stop\n",
+                                        "imusic.txt", d, why))
+        << why;
+    ASSERT_EQ(d.bridges.size(), 2u);
+    EXPECT_EQ(d.bridges[0].fromEvent, 29);
+    EXPECT_EQ(d.bridges[0].toEvent, 26);
+    EXPECT_EQ(d.bridges[0].behaviour, formats::kBridgeSeamless);
+    EXPECT_EQ(d.bridges[0].use, formats::kBridgeTransition);
+    EXPECT_EQ(d.bridges[1].fromEvent, formats::kIMusicNoEvent);
+    EXPECT_EQ(d.bridges[1].bridgeOrDelay, 800);
+    EXPECT_EQ(d.bridges[1].fadeTime, 400);
+    EXPECT_EQ(d.bridges[1].behaviour, formats::kBridgeStopSearch);
+    EXPECT_EQ(d.bridges[1].use, formats::kBridgeTransition | formats::kBridgeFadeOverride);
+    const std::vector<uint8_t> bytes = formats::BuildIMusic(d);
+    formats::IMusicData back;
+    EXPECT_EQ(formats::ReadIMusic(bytes.data(), bytes.size(), back), nullptr);
+
+    for (const char* bad : {"bridge Default", "bridge Default Running", "bridge Nowhere Running seamless",
+                            "bridge Default Running seamless delay 5", "bridge Default Running delay soon",
+                            "bridge Default Running seamless sideways", "bridge Default Running delay 10 fade 0"}) {
+        EXPECT_FALSE(tools::ReadIMusicSource(head + bad + "\n", "imusic.txt", d, why)) << bad;
+        EXPECT_EQ(why.rfind("imusic.txt:3: ", 0), 0u) << bad << ": " << why;
+    }
 }
 
 TEST(MusicData, DamagedFilesAreRefusedWithTheirReason) {

@@ -429,6 +429,7 @@ bool sndStream::IsPreloaded() {
 // Playing
 
 bool sndStream::Start() {
+    MARROWFEN_TRACE("sndStream::Start", m_nSlot, m_nLoadedHash);
     if (AudioWii::sm_System == nullptr || m_Stream.sound == nullptr) return false;
     m_Stream.sound->SetMode(BaseMode() | (m_Stream.looping ? audiokit::kLoopNormal : audiokit::kLoopOff));
     audiokit::Channel channel;

@@ -7,6 +7,7 @@
 #include "game/collision/ColModel.h"
 #include "game/flow/Resets.h"
 #include "base/Hash.h"
+#include "base/Timer.h"
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
 #include "game/anim/CutsceneMgr.h"
@@ -190,7 +191,12 @@ public:
         w.postAnimCollision = player->CollidePostAnimUpdate();
         w.physicalState = CWorld::Player.GetPhysicalState();
         w.punishmentPoints = player->m_nPunishmentPoints;
-        w.movement = CWorld::Player.m_fMoveAmount;
+        // The player record's amount is the frame's distance times its
+        // length in seconds, which no run on foot lifts over the running
+        // music's 0.1; the music reads the distance per 30th of a second
+        // instead, so a run (some 4 m/s) passes it and a walk does not.
+        const float seconds = CTimer::ms_fTimeStep / 50.0f;
+        w.movement = seconds > 0.0f ? CWorld::Player.m_fMoveAmount / (30.0f * seconds * seconds) : 0.0f;
         CountAttackers(player, w);
         return w;
     }

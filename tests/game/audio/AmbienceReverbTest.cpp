@@ -51,49 +51,21 @@ public:
     ScreenStrain strain;
 };
 
-formats::StreamItem AmbBed(const std::string& name) {
-    formats::StreamItem item;
-    item.name = name;
-    item.looped = true;
-    item.sound.rate = 32000;
-    item.sound.channels = 1;
-    item.sound.samples.assign(16000, 8000);
-    return item;
-}
-
 uint32_t AmbId(const char* name) { return zipHashFile::Hash(name, true); }
 
 class AmbienceReverb : public testing::Test {
 protected:
     void SetUp() override {
         FreshSoundEngine();
-        CTimer::m_snTimeInMilliseconds = 100000;
-        CTimer::m_snTimeInMillisecondsPauseMode = 100000;
-        std::vector<uint8_t> index, samples;
-        std::string why;
-        ASSERT_TRUE(formats::BuildStreamContainer({AmbBed("AMB_Street"), AmbBed("AMB_Birds"), AmbBed("AMB_Hall"),
-                                                   AmbBed("AMB_Night"), AmbBed("AMB_Rain"), AmbBed("AMB_Script")},
-                                                  index, samples, why))
-            << why;
-        disc.File(formats::StreamIndexPath("MUSICAMB"), std::string(index.begin(), index.end()));
-        disc.File(formats::StreamSamplePath("MUSICAMB"), std::string(samples.begin(), samples.end()));
+        std::vector<formats::StreamItem> beds;
+        for (const char* name : {"AMB_Street", "AMB_Birds", "AMB_Hall", "AMB_Night", "AMB_Rain", "AMB_Script"})
+            beds.push_back(SteadyItem(name, 16000, 8000));
+        disc.Container("MUSICAMB", beds);
         disc.Mount("");
-        SetGameTime(&clock);
-        keepArea = CGameState::currArea;
-        keepScreamer = gpScreamer;
-        gpScreamer = &screamer;
-        StreamManager::Init();
-        MusicPlayer::InitPlayers();
+        stage.Up(&clock, &screamer);
         cSfxAudioManager::SetTriggerIndex(0, -1);
     }
-    void TearDown() override {
-        StreamManager::StopAllStreams();
-        StreamManager::Shutdown();
-        SetGameTime(nullptr);
-        gpScreamer = keepScreamer;
-        CGameState::currArea = keepArea;
-        ReverbManager::ClearReverbInfoList();
-    }
+    void TearDown() override { stage.Down(); }
     // Registers the trigger names as loaded at indexes 1 and 2.
     void Triggers() {
         screamer.AddTriggerHash(HashUCstring("PARK_WEST"));
@@ -108,24 +80,18 @@ protected:
     // Four services (the ambience acts on every fourth) with the players
     // and the slots.
     void Round(int rounds = 1) {
-        for (int r = 0; r < rounds * 4; ++r) {
-            CTimer::m_snTimeInMilliseconds += 33;
-            CTimer::m_snTimeInMillisecondsPauseMode += 33;
+        StreamStage::Frames(rounds * 4, [this] {
             ambience.Service();
             MusicPlayer::Player(1).Service();
-            StreamManager::Service();
-            AudioWii::sm_System->Update();
-            platform::DiscPump();
-        }
+        });
     }
 
     SoundDisc disc;
+    StreamStage stage;
     AmbienceWorld world;
     AmbienceClock clock;
     cSfxAudioManager screamer;
     cSfxAmbienceManager ambience;
-    int keepArea = 0;
-    cSfxAudioManager* keepScreamer = nullptr;
 };
 
 }  // namespace

@@ -28,18 +28,17 @@ namespace {
 constexpr int16_t kLevel = 16000;
 
 formats::StreamItem Item(const std::string& name, uint32_t frames, bool looped, int16_t level = kLevel) {
-    formats::StreamItem item;
-    item.name = name;
-    item.looped = looped;
-    item.sound.rate = 32000;
-    item.sound.channels = 1;
-    item.sound.samples.assign(frames, level);
-    return item;
+    return SteadyItem(name, frames, level, looped);
 }
 
 struct MenuServices : ISoundServices {
     bool menu = false;
     bool FrontEndPause() const override { return menu; }
+    // The one mission the game holds, and whether it runs.
+    std::string mission;
+    bool running = false;
+    int FindMission(const char* name) const override { return mission == name ? 7 : -1; }
+    bool MissionRunning(const char* name) const override { return running && mission == name; }
 };
 
 class Streams : public testing::Test {
@@ -49,9 +48,9 @@ protected:
         for (int c = 0; c < VolumeType::VOLUME_TYPE_COUNT; ++c) VolumeType::SetMasterVolume(c, 1.0f);
         CTimer::m_snTimeInMillisecondsPauseMode = 100000;
         CTimer::m_snTimeInMilliseconds = 100000;
-        Container("MUSICAMB", {Item("TUNE_LOOP", 32000, true), Item("TUNE_ONCE", 3200, false),
+        disc.Container("MUSICAMB", {Item("TUNE_LOOP", 32000, true), Item("TUNE_ONCE", 3200, false),
                                Item("TUNE_NEXT", 32000, true, 8000), Item("TUNE_LAST", 32000, true, 4000)});
-        Container("CUTS", {Item("9-99T.vkx", 16000, false), Item("9-97T.vkx", 16000, false)});
+        disc.Container("CUTS", {Item("9-99T.vkx", 16000, false), Item("9-97T.vkx", 16000, false)});
         // The speech slots read whole items from "SPEECH.fsb"; a list of its
         // own finds them by name.
         std::vector<uint8_t> index, samples;
@@ -73,14 +72,6 @@ protected:
         CutsceneActivity::ms_bProcessing = false;
         CutsceneActivity::ms_bSoundLoaded = false;
         VolumeType::ResetMasters();
-    }
-
-    void Container(const std::string& name, const std::vector<formats::StreamItem>& items) {
-        std::vector<uint8_t> index, samples;
-        std::string why;
-        ASSERT_TRUE(formats::BuildStreamContainer(items, index, samples, why)) << why;
-        disc.File(formats::StreamIndexPath(name), std::string(index.begin(), index.end()));
-        disc.File(formats::StreamSamplePath(name), std::string(samples.begin(), samples.end()));
     }
 
     // One frame: the slots, the kit (opening what was asked for) and the
@@ -330,6 +321,36 @@ TEST_F(Streams, AreaAndCutsceneBracketsPerSlot) {
     StreamManager::EndOfAreaTransition(true);
     EXPECT_TRUE(Slot(0).IsPaused());
     gpScreamer = nullptr;
+    CGameState::currArea = keepArea;
+}
+
+// The arcade races keep their music over an area change; any other mission,
+// or a race held but not running, does not.
+TEST_F(Streams, AnArcadeRaceKeepsTheMusicThroughAnAreaChange) {
+    StreamManager::Init();
+    const int keepArea = CGameState::currArea;
+    const struct {
+        const char* mission;
+        bool running;
+        bool musicPlays;
+    } cases[] = {{"ArcadeRace", true, true},
+                 {"ArcadeRace3D", true, true},
+                 {"ArcadeRace", false, false},
+                 {"TestRun", true, false}};
+    int area = 60;
+    for (const auto& c : cases) {
+        services.mission = c.mission;
+        services.running = c.running;
+        Play(0, "TUNE_LOOP");
+        Play(1, "TUNE_NEXT");
+        CGameState::currArea = area++;
+        StreamManager::PrepareForAreaTransition(false);
+        EXPECT_EQ(Slot(0).IsPlaying() && !Slot(0).IsPaused(), c.musicPlays) << c.mission << " " << c.running;
+        EXPECT_TRUE(Slot(1).IsFree()) << c.mission;
+        cSfxBankManager::AreaTransition();
+        StreamManager::EndOfAreaTransition(false);
+        StreamManager::StopAllStreams();
+    }
     CGameState::currArea = keepArea;
 }
 

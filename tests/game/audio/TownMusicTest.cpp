@@ -75,8 +75,6 @@ class TownMusic : public testing::Test {
 protected:
     void SetUp() override {
         FreshSoundEngine();
-        CTimer::m_snTimeInMilliseconds = 100000;
-        CTimer::m_snTimeInMillisecondsPauseMode = 100000;
         // Every item the disc's "MUSICAMB" container carries, as a short
         // looped tone.
         std::vector<formats::StreamItem> items;
@@ -85,28 +83,13 @@ protected:
             std::istringstream words(line);
             std::string container, name;
             if (!(words >> container >> name) || container != "MUSICAMB") continue;
-            formats::StreamItem item;
-            item.name = name;
-            item.looped = true;
-            item.sound.rate = 32000;
-            item.sound.channels = 1;
-            item.sound.samples.assign(16000, 6000);
-            items.push_back(item);
+            items.push_back(SteadyItem(name, 16000, 6000));
         }
         ASSERT_GE(items.size(), 8u);
-        std::vector<uint8_t> index, samples;
-        std::string why;
-        ASSERT_TRUE(formats::BuildStreamContainer(items, index, samples, why)) << why;
-        disc.File(formats::StreamIndexPath("MUSICAMB"), std::string(index.begin(), index.end()));
-        disc.File(formats::StreamSamplePath("MUSICAMB"), std::string(samples.begin(), samples.end()));
+        disc.Container("MUSICAMB", items);
         disc.Mount("");
-        SetGameTime(&clock);
-        keepArea = CGameState::currArea;
+        stage.Up(&clock, &screamer);
         CGameState::currArea = 0;
-        keepScreamer = gpScreamer;
-        gpScreamer = &screamer;
-        StreamManager::Init();
-        MusicPlayer::InitPlayers();
         soundrandom::Seed(3);
         world.music.player = true;
         // The town's two ambience volumes, loaded.
@@ -124,39 +107,32 @@ protected:
         InteractiveMusic::Kill();
         InteractiveMusic::CurEvent = InteractiveMusic::CurEventType{};
         InteractiveMusic::NoChangesUntilTime = 0;
-        StreamManager::StopAllStreams();
-        StreamManager::Shutdown();
-        SetGameTime(nullptr);
-        gpScreamer = keepScreamer;
-        CGameState::currArea = keepArea;
         cSfxAudioManager::SetTriggerIndex(HashUCstring("TownPark"), -1);
         cSfxAudioManager::SetTriggerIndex(HashUCstring("TownStreets"), -1);
-        ReverbManager::ClearReverbInfoList();
+        stage.Down();
     }
     // Frames of the game's audio service order: ambience, music, slots.
+    // The mix of each frame is made, so that a queued piece follows the
+    // end of the one before.
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            CTimer::m_snTimeInMilliseconds += 33;
-            CTimer::m_snTimeInMillisecondsPauseMode += 33;
+        StreamStage::Frames(n, [this] {
             ambience.Service();
             MusicPlayer::Player(0).Service();
             MusicPlayer::Player(1).Service();
             InteractiveMusic::Update();
-            StreamManager::Service();
-            AudioWii::sm_System->Update();
-            platform::DiscPump();
-        }
+            std::vector<int16_t> mix(2 * 1067);
+            AudioWii::sm_System->Render(mix.data(), 1067);
+        });
     }
     static unsigned Playing(int slot) { return StreamManager::GetStream(slot)->PlayingUniqueId(); }
     static unsigned Id(const char* name) { return sndStream::ZipFileMgr->GetStreamUniqueId(TownHash(name)); }
 
     SoundDisc disc;
+    StreamStage stage;
     TownWorld world;
     TownClock clock;
     cSfxAudioManager screamer;
     cSfxAmbienceManager ambience;
-    int keepArea = 0;
-    cSfxAudioManager* keepScreamer = nullptr;
 };
 
 }  // namespace
@@ -173,7 +149,7 @@ TEST_F(TownMusic, TheStreetsPiecePlaysWhileHeStandsAndTheRunningPieceAsHeRuns) {
     EXPECT_TRUE(street == Id("MUS_STREET_A") || street == Id("MUS_STREET_B")) << street;
     EXPECT_NE(street, 0u);
 
-    world.music.movement = 1.0f;  // he runs: after the on-delay and the street's fade
+    world.music.movement = 1.0f;  // he runs: after the on-delay, at the end of the street's phrase
     Frames(150);
     EXPECT_EQ(Playing(0), Id("MUS_RUN_LOW"));
 

@@ -95,8 +95,47 @@ bool ReadIMusicSource(std::string_view text, const char* fileName, formats::IMus
             }
             continue;
         }
+        if (head == "bridge") {
+            std::string fromName, toName;
+            words >> fromName >> toName;
+            const int from = fromName == "any" ? formats::kIMusicNoEvent : IMusicEventOfName(fromName);
+            const int to = toName == "any" ? formats::kIMusicNoEvent : IMusicEventOfName(toName);
+            if (from < 0 || to < 0) return fail("a bridge needs its from and to events (or \"any\")");
+            formats::IMusicBridge b;
+            b.fromEvent = static_cast<int8_t>(from);
+            b.toEvent = static_cast<int8_t>(to);
+            b.use = formats::kBridgeTransition;
+            bool how = false;
+            std::string key;
+            long a = 0;
+            while (words >> key) {
+                bool good = true;
+                if (key == "seamless") {
+                    b.behaviour |= formats::kBridgeSeamless;
+                    how = true;
+                } else if (key == "delay") {
+                    good = Number(words, 0, 65535, a);
+                    b.bridgeOrDelay = uint16_t(a);
+                    how = true;
+                } else if (key == "fade") {
+                    good = Number(words, 1, 65535, a);
+                    b.fadeTime = uint16_t(a);
+                    b.use |= formats::kBridgeFadeOverride;
+                } else if (key == "stop") {
+                    b.behaviour |= formats::kBridgeStopSearch;
+                } else {
+                    return fail("unknown word \"" + key + "\"");
+                }
+                if (!good) return fail("a bad number after \"" + key + "\"");
+            }
+            if (!how) return fail("a bridge without \"seamless\" or \"delay\"");
+            if ((b.behaviour & formats::kBridgeSeamless) != 0 && b.bridgeOrDelay != 0)
+                return fail("a bridge both seamless and delayed");
+            out.bridges.push_back(b);
+            continue;
+        }
         const int k = head == "low" ? 0 : head == "mid" ? 1 : head == "high" ? 2 : -1;
-        if (k < 0) return fail("expected event, low, mid or high");
+        if (k < 0) return fail("expected event, bridge, low, mid or high");
         if (event == nullptr) return fail("an intensity before its event");
         formats::IMusicIntensity& in = event->intensities[k];
         std::string key;

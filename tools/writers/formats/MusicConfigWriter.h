@@ -10,8 +10,15 @@
 //     <low|mid|high> [volume <0..255>] [time <ms>] [repeat <min> <max>]
 //         [fade <ms>] : <stream item> ...
 //
+//   bridge <from event|any> <to event|any> <seamless | delay <ms>>
+//          [fade <ms>] [stop]
+//
 // An event's line is followed by its intensities' lines (indented); the
 // pieces of each intensity are laid one after another in the piece list.
+// A bridge shapes any change of piece from one event to the other: a
+// seamless one queues the new piece behind the end of the one playing, a
+// delayed one fades the piece out (over fade ms, if given) and starts the
+// new one after the delay; "stop" ends the search for bridges at it.
 // "#" starts a comment.
 #include <string>
 #include <string_view>

@@ -1,0 +1,196 @@
+// The town's music, ambience and reverb as the built game plays them: whole
+// headless runs (the town route, a run into the park, the fly-through) with
+// their sound captured and the stream slots' calls traced to a file
+// (MARROWFEN_TRACE_FILE), read frame by frame of the audio service.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/SoundIndexFile.h"
+#include "support/GameProcess.h"
+
+namespace {
+
+using gameprocess::kGame;
+using gameprocess::Spawn;
+using gameprocess::WaitExit;
+
+namespace fs = std::filesystem;
+
+std::string RunText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Id(const char* name) {
+    return std::to_string(formats::SoundIdHash(name, std::char_traits<char>::length(name)));
+}
+
+// The calls of a run, each with the audio service's frame it came in.
+class SoundTrace {
+public:
+    void Read(const std::string& text) {
+        std::istringstream lines(text);
+        int frame = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line == "cSfxAudioManager::Service") {
+                ++frame;
+                continue;
+            }
+            m_calls.push_back({frame, line});
+        }
+        m_frames = frame;
+    }
+    // The frame of the first call that begins with text, from frame on; -1
+    // when none comes.
+    int First(const std::string& text, int from = 0) const {
+        for (const Call& c : m_calls)
+            if (c.frame >= from && c.text.compare(0, text.size(), text) == 0) return c.frame;
+        return -1;
+    }
+    int Frames() const { return m_frames; }
+    // The calls, for a failure's message.
+    std::string Dump(const std::string& only) const {
+        std::string out;
+        for (const Call& c : m_calls)
+            if (c.text.compare(0, only.size(), only) == 0) out += std::to_string(c.frame) + " " + c.text + "\n";
+        return out.size() > 6000 ? out.substr(0, 6000) + "...\n" : out;
+    }
+
+private:
+    struct Call {
+        int frame;
+        std::string text;
+    };
+    std::vector<Call> m_calls;
+    int m_frames = 0;
+};
+
+// The calls that show what the slots play: each start of a slot's piece,
+// the interactive music's switches and bridges, the ambience's beds, the
+// reverb's regions, the areas entered and the cutscene's sound.
+const char* const kTraced =
+    "cSfxAudioManager::Service,sndStream::Start,sndStream::Append,InteractiveMusic::,cSfxAmbienceManager::Play,"
+    "ReverbManager::SetReverb,cSfxBankManager::AreaTransition,cSfxAudioManager::PrepareForCutScene,"
+    "cSfxAudioManager::PlayCutSceneAudio,StreamManager::PreloadStream";
+
+struct RunResult {
+    SoundTrace trace;
+    std::string capture;
+};
+
+// Runs the game headless with its sound captured and traced.
+void RunTraced(const std::string& name, std::vector<std::string> args, RunResult& result) {
+    const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / "townsound";
+    fs::create_directories(dir);
+    const fs::path traceFile = dir / (name + ".trace");
+    const fs::path wav = dir / (name + ".wav");
+    gameprocess::SpawnOptions options =
+        gameprocess::WithEnv({"MARROWFEN_TRACE_FILE=" + traceFile.string(), std::string("MARROWFEN_TRACE_ONLY=") + kTraced});
+    options.errFile = (dir / (name + ".err")).string();
+    args.insert(args.begin(), {"--disc", SAMPLE_DISC_DIR, "--headless", "--sound-capture", wav.string()});
+    ASSERT_EQ(WaitExit(Spawn(args, options)), 0) << RunText(options.errFile);
+    result.trace.Read(RunText(traceFile));
+    result.capture = RunText(wav);
+    fs::remove(wav);
+}
+
+// The loudness of a capture's stretch (16-bit stereo at 32 kHz after its
+// 44-byte header), from second from for seconds: the root mean square of
+// its samples.
+double Loudness(const std::string& wav, double from, double seconds) {
+    const size_t first = 44 + size_t(from * 32000) * 4;
+    const size_t last = std::min(wav.size(), first + size_t(seconds * 32000) * 4);
+    double sum = 0.0;
+    size_t n = 0;
+    for (size_t at = first; at + 1 < last; at += 2, ++n) {
+        const int16_t s = static_cast<int16_t>(uint16_t(uint8_t(wav[at])) | uint16_t(uint8_t(wav[at + 1])) << 8);
+        sum += double(s) * s;
+    }
+    return n == 0 ? 0.0 : std::sqrt(sum / double(n));
+}
+
+}  // namespace
+
+// The town route (data/input/town-route.txt): the street's piece while he
+// stands, the running piece once he runs (queued behind the street's
+// phrase by the town's bridge), and the street's piece again on the
+// pavement after the store.
+TEST(TownRouteSound, TheStreetsPieceWhileHeStandsAndTheRunningPieceAsHeRuns) {
+    if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
+    RunResult run;
+    RunTraced("route", {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-route.txt", "--benchmark-frames", "2400"},
+              run);
+    const SoundTrace& t = run.trace;
+    ASSERT_GE(t.Frames(), 2300) << "the audio service was not traced";
+    const std::string music = "sndStream::Start(0, ";
+    const int street = std::max(t.First(music + Id("MUS_STREET_A")), t.First(music + Id("MUS_STREET_B")));
+    EXPECT_GE(street, 0) << t.Dump("sndStream::Start(0");
+    EXPECT_LT(street, 300) << "the street's piece is not playing while he stands";
+    // He runs from the route's 23 s (about frame 780) to the store's door,
+    // where the area changes.
+    const int store = t.First("cSfxBankManager::AreaTransition(34)");
+    ASSERT_GT(store, 780) << t.Dump("cSfxBankManager");
+    EXPECT_GE(t.First("InteractiveMusic::Bridge(29, 26, 1, " + Id("MUS_RUN_LOW")), 780) << t.Dump("InteractiveMusic");
+    const int running = t.First(music + Id("MUS_RUN_LOW"), 780);
+    EXPECT_GT(running, 780) << t.Dump("sndStream::Start(0");
+    EXPECT_LT(running, store) << "the running piece did not come while he ran";
+    const int back = t.First("cSfxBankManager::AreaTransition(0)", store);
+    ASSERT_GT(back, store);
+    EXPECT_GT(std::max(t.First(music + Id("MUS_STREET_A"), back), t.First(music + Id("MUS_STREET_B"), back)), back)
+        << "the street's piece did not come back on the pavement";
+    ASSERT_GT(run.capture.size(), 44u);
+    EXPECT_GT(Loudness(run.capture, 0.0, double(run.capture.size() - 44) / (32000.0 * 4.0)), 50.0);
+}
+
+// Into the park by day (data/input/town-park.txt): the park's bed, with
+// its birds, takes the ambience's slot from the streets' day bed.
+TEST(TownParkSound, TheBirdsJoinInInThePark) {
+    if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
+    RunResult run;
+    RunTraced("park", {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-park.txt", "--benchmark-frames", "2600"}, run);
+    const SoundTrace& t = run.trace;
+    const std::string bed = "sndStream::Start(1, ";
+    const int street = t.First(bed + Id("AMB_STREET_DAY"));
+    EXPECT_GE(street, 0) << t.Dump("sndStream::Start(1");
+    // He passes the fence at about frame 2,250.
+    const int park = t.First(bed + Id("AMB_PARK"), street);
+    EXPECT_GT(park, 2000) << t.Dump("sndStream::Start(1");
+    ASSERT_GT(run.capture.size(), 44u);
+    EXPECT_GT(Loudness(run.capture, 0.0, double(run.capture.size() - 44) / (32000.0 * 4.0)), 50.0);
+}
+
+// The fly-through's clock runs from morning into the night: the streets'
+// day bed gives way to their night bed on the ambience's slot. At its end
+// he walks in at the Gullhouse's door: the hall's bed and reverb take over,
+// and the crier's cutscene plays its soundtrack on the cutscene's slot.
+TEST(FlyThroughSound, TheNightBedThenTheHallsBedReverbAndCutsceneSoundtrack) {
+    if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
+    RunResult run;
+    RunTraced("flythrough", {"--flythrough"}, run);
+    const SoundTrace& t = run.trace;
+    const std::string bed = "sndStream::Start(1, ";
+    const int day = t.First(bed + Id("AMB_STREET_DAY"));
+    EXPECT_GE(day, 0) << t.Dump("sndStream::Start(1");
+    const int night = t.First(bed + Id("AMB_STREET_NIGHT"), day);
+    EXPECT_GT(night, day) << t.Dump("sndStream::Start(1");
+    EXPECT_EQ(t.First(bed + Id("AMB_STREET_DAY"), night + 1), -1) << "the day bed came back at night";
+
+    const int hall = t.First("cSfxBankManager::AreaTransition(36)", night);
+    ASSERT_GT(hall, night) << t.Dump("cSfxBankManager");
+    EXPECT_GE(t.First("ReverbManager::SetReverb(Tenement", hall), hall) << t.Dump("ReverbManager");
+    EXPECT_GE(t.First(bed + Id("AMB_HALL"), hall), hall) << t.Dump("sndStream::Start(1");
+    const int cutscene = t.First("cSfxAudioManager::PrepareForCutScene", hall);
+    ASSERT_GE(cutscene, hall) << t.Dump("cSfxAudioManager");
+    EXPECT_GE(t.First("sndStream::Start(4, " + Id("0-01A.vkx"), cutscene), cutscene) << t.Dump("sndStream::Start(4");
+    ASSERT_GT(run.capture.size(), 44u);
+    EXPECT_GT(Loudness(run.capture, 0.0, double(run.capture.size() - 44) / (32000.0 * 4.0)), 50.0);
+}
