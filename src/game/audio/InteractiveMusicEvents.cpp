@@ -3,9 +3,11 @@
 // passes its result through.
 #include <algorithm>
 
+#include "base/Hash.h"
 #include "base/Timer.h"
 #include "game/audio/InteractiveMusic.h"
 #include "game/audio/MusicPlayer.h"
+#include "game/audio/ObjectEmitters.h"
 #include "game/audio/SfxAmbienceManager.h"
 #include "game/audio/SndStream.h"
 #include "game/audio/SoundRandom.h"
@@ -24,8 +26,11 @@ enum : int {
     kGrisp
 };
 constexpr int kFightTypes[7] = {kGrisp, kPreppy, kJock, kNerd, kGreaser, kStudent, kDropout};
-constexpr float kCloseMetres = 10.0f;
 constexpr uint32_t kFightOverMs = 5000;
+// The mission whose end music may stay stored after it stopped.
+constexpr int kMissionEndMission = 46;
+// By day, sneaking is tense once the player has this many punishment points.
+constexpr int kStealthPunishment = 200;
 
 // Counters saturate at 15 rather than wrapping, so a crowd of attackers
 // still counts as a fight.
@@ -51,6 +56,16 @@ bool RaceMissionRunning() {
     return false;
 }
 
+// The radios of the gym and the janitor's room play only while no music of
+// ours would: the gym's outside its races, the janitor's outside his mission.
+void SwitchRadios(int area, bool raceRunning, bool janitorMission) {
+    if (area == 27) EmitterQueue::EnableEmitter(HashUCstring("ExceriseRadio"), !raceRunning);
+    if (area == 8) {
+        EmitterQueue::EnableEmitter(HashUCstring("JanitorRadio"), !janitorMission);
+        EmitterQueue::EnableEmitter(HashUCstring("JanitorRadioXMAS"), !janitorMission);
+    }
+}
+
 int Authority(const InteractiveMusic::PedInfoType& p) {
     return p.attackersOfType[kTeacher] + p.attackersOfType[kCop] + p.attackersOfType[kPrefect] +
            p.attackersOfType[kTownPerson] + p.attackersOfType[kShopKeep];
@@ -66,19 +81,27 @@ int Students(const InteractiveMusic::PedInfoType& p) {
 
 bool InteractiveMusic::IsActive() {
     const ISoundServices& services = SoundServices();
+    const MusicWorld w = services.MusicState();
     MusicPlayer& player = MusicPlayer::Player(0);
     if (player.GetCurPriority() == MUSIC_PRIORITY_MISSION_END) {
-        const MusicWorld w = services.MusicState();
         WaitingForMissionComplete = w.minigameCompletion && !w.lessGarish;
+    } else if (services.MissionIndexRunning(kMissionEndMission) && player.GetCurPriority() == MUSIC_PRIORITY_NONE &&
+               player.Current().m_ePriority == MUSIC_PRIORITY_MISSION_END) {
+        // Its end music is over though the player still holds its priority.
+        WaitingForMissionComplete = false;
     }
     const int area = CGameState::currArea;
-    if (CutsceneActivity::ms_bProcessing || DisabledByScript) return false;
+    const bool race = area == 27 && RaceMissionRunning();
+    const bool janitor = area == 8 && services.MissionRunning("1_10");
+    SwitchRadios(area, race, janitor);
+    if ((CutsceneActivity::ms_bProcessing && !w.miniCutsceneSoundReady) || DisabledByScript) return false;
     if (player.GetCurPriority() > MUSIC_PRIORITY_INTERACTIVE || WaitingForMissionComplete) return false;
     if (NoMusicArea(area)) return false;
-    if (area == 8 && !services.MissionRunning("1_10")) return false;
-    if (area == 27 && !RaceMissionRunning()) return false;
-    for (const char* ride : {"Coaster", "Squid", "FerrisWheel"})
-        if (services.MissionRunning(ride)) return false;
+    if (area == 8 && !janitor) return false;
+    if (area == 27 && !race) return false;
+    if (w.onSecondaryMission)
+        for (const char* ride : {"Coaster", "Squid", "FerrisWheel"})
+            if (services.MissionRunning(ride)) return false;
     return true;
 }
 
@@ -97,7 +120,6 @@ void InteractiveMusic::UpdatePedInfo() {
     CurrentPedInfo.closingIn = Count(CurrentWorld.closingIn);
     CurrentPedInfo.close = Count(CurrentWorld.close);
     if (CurrentPedInfo.close > 0) CurrentPedInfo.lastCloseTime = EventsNow();
-    (void)kCloseMetres;
 }
 
 bool InteractiveMusic::CheckActivityTimer(EventType* event, bool active, float level) {
@@ -203,7 +225,7 @@ bool InteractiveMusic::TestEvent(EventType* event) {
             break;
         }
         case EventPlayingCarnivalMinigame:
-            on = w.minigameType == 2;
+            on = w.minigameRunning && w.minigameType == 2;
             break;
         case EventInFunhouse:
             on = area == 37;
@@ -233,11 +255,11 @@ bool InteractiveMusic::TestEvent(EventType* event) {
             on = w.inStealthProp;
             break;
         case EventMisbehaving:
-            on = w.minigameNumber == 11;
+            on = w.minigameRunning && w.minigameNumber == 11;
             break;
         case EventStealthMode:
             on = w.crouching;
-            level = !w.dayTime ? 1.0f : 0.0f;
+            level = !w.dayTime ? 1.0f : w.punishmentPoints >= kStealthPunishment ? 0.4f : 0.0f;
             break;
         case EventInTrouble:
             return TestInTrouble(event);
@@ -263,7 +285,7 @@ bool InteractiveMusic::TestEvent(EventType* event) {
             on = !MissionProgress().OnMission() && w.physicalState == 2;
             break;
         case EventDefault:
-            on = w.minigameNumber < 0 && w.minigameType == 0 && !NoMusicArea(area) && area != 8 && area != 27;
+            on = !w.minigameRunning && !NoMusicArea(area) && area != 8 && area != 27;
             level = w.onBike ? 1.0f : w.postAnimCollision ? 0.5f : 0.0f;
             break;
         case EventTerminate: {

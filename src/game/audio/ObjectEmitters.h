@@ -12,6 +12,9 @@ class CObject;
 class EmitterQueue {
 public:
     static void ToggleObjectEmitter(CObject*, bool on) { MARROWFEN_TRACE("EmitterQueue::ToggleObjectEmitter", on); }
+    // interim(game/audio): no world emitter is loaded to switch; the
+    // request (the emitter's name hash) only names itself.
+    static void EnableEmitter(uint32_t nameHash, bool on) { MARROWFEN_TRACE("EmitterQueue::EnableEmitter", nameHash, on); }
 };
 
 class StreamedEmitterMgrType {

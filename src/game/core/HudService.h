@@ -81,7 +81,7 @@ public:
     virtual void CalculateWeaponWheel() {}
     // A follower of the player shown on the radar and in the secondary
     // health bar; the answer is its blip (-1 none), which ClearAllyHud takes.
-    virtual int AddAllyHud(const CPed* follower) {
+    virtual int AddAllyHud(CPed* follower) {
         (void)follower;
         return -1;
     }

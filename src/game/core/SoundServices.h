@@ -45,16 +45,22 @@ struct MusicWorld {
     // The player's post-animation collision reference is set.
     bool postAnimCollision = false;
     bool onGirlMission = false;
+    // A secondary mission (a ride, a shop's job) runs.
+    bool onSecondaryMission = false;
     // 2: tired.
     int physicalState = 0;
+    int punishmentPoints = 0;
     // The player's movement of the frame.
     float movement = 0.0f;
-    // The current minigame's type (0 none, 2 carnival) and number (-1 none),
-    // whether its completion screen shows and the less-garish mode.
+    // A minigame runs: its type (2 the carnival's) and number (11 lock
+    // picking); whether a completion screen shows and the less-garish mode.
+    bool minigameRunning = false;
     int minigameType = 0;
-    int minigameNumber = -1;
+    int minigameNumber = 0;
     bool minigameCompletion = false;
     bool lessGarish = false;
+    // A mini cutscene plays with its sound ready (the music may go on).
+    bool miniCutsceneSoundReady = false;
     // Peds in combat against the player or a ped of the secondary health
     // bar: per ped type, those closing in, those within 10 m.
     int attackers[kPedTypes] = {};
@@ -98,6 +104,11 @@ public:
     // Whether a mission (by its action-tree name) runs.
     virtual bool MissionRunning(const char* name) const {
         (void)name;
+        return false;
+    }
+    // Whether the mission of an index runs.
+    virtual bool MissionIndexRunning(int index) const {
+        (void)index;
         return false;
     }
     // A mission's index by its action-tree name; -1 for none.

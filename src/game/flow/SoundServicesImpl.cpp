@@ -1,5 +1,7 @@
 #include "game/flow/SoundServicesImpl.h"
 
+#include <cmath>
+
 #include "engine/input/Pads.h"
 #include "engine/render/homemenu/HomeButtonMenu.h"
 #include "game/collision/ColModel.h"
@@ -8,12 +10,18 @@
 #include "base/Timer.h"
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
+#include "game/anim/CutsceneMgr.h"
 #include "game/core/Pools.h"
 #include "game/core/ModelIndices.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/hud/HUDSecondaryBar.h"
+#include "game/minigames/Minigame.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/ClothingManager.h"
+#include "game/peds/PedEnums.h"
+#include "game/peds/PedFlags.h"
+#include "game/peds/Population.h"
 #include "game/progress/Clock.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/visuals/ChannelFilter.h"
@@ -25,6 +33,46 @@
 namespace {
 
 CVector cSfxFocus() { return cSfxAudioManager::GetAudioFocusVector(); }
+
+constexpr float kCloseMetres = 10.0f;
+
+float Horizontal(const CVector& a, const CVector& b) {
+    const float dx = a.x - b.x, dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The peds in combat against the player or a ped of the secondary health
+// bar, last pool slot first: per ped type, within 10 m of the ped they
+// fight, closing in on it.
+void CountAttackers(const CPed* player, MusicWorld& w) {
+    if (CPools::ms_pPedPool == nullptr) return;
+    const CPed* bar[HUDSecondaryBar::kSlots];
+    for (int i = 0; i < HUDSecondaryBar::kSlots; ++i) bar[i] = HUDSecondaryBar::GetPed(i);
+    for (int i = CPools::ms_pPedPool->GetSize() - 1; i >= 0; --i) {
+        const CPed* ped = CPools::ms_pPedPool->GetSlot(i);
+        if (ped == nullptr || ped == player || ped->m_bIsDead || (MI_RATPED >= 0 && ped->m_nModelIndex == MI_RATPED) ||
+            ped->IsDog())
+            continue;
+        if (!ped->IsInCombat() || ped->IsInLocker()) continue;
+        const CPed* target = GetEntityAsPed(ped->GetTarget());
+        if (target == nullptr) continue;
+        if (target != player && target != bar[0] && target != bar[1]) continue;
+        // The player types count in no type's column.
+        const int type = ped->GetPedType();
+        if (type < 0 || type >= MusicWorld::kPedTypes) continue;
+        ++w.attackers[type];
+        if (Horizontal(ped->GetPosition(), target->GetPosition()) < kCloseMetres) ++w.close;
+        if (ped->m_PedFlags.Get(kPedFlagChasingTarget)) ++w.closingIn;
+    }
+}
+
+bool StealthPedNearby(const CPed& player) {
+    for (int i = 0; i < player.GetNumNearbyPeds(); ++i) {
+        const CPed* ped = player.GetNearbyPed(i);
+        if (ped != nullptr && ped->m_bStealthMissionPed) return true;
+    }
+    return false;
+}
 
 class FlowSoundServices final : public ISoundServices {
 public:
@@ -114,21 +162,42 @@ public:
         const Trigger* trigger = index >= 0 ? g_TriggerManager.GetTrigger(index) : nullptr;
         return trigger != nullptr ? trigger->m_nAreaCode : -1;
     }
+    bool MissionIndexRunning(int index) const override { return index >= 0 && g_MissionMgr.IsMissionRunning(index); }
+    bool HolidayDecorations() const override {
+        return CWorld::Player.m_aScriptSaveData[ScriptSaveDataEnum::ChristmasObjsCreated] == 1;
+    }
+    bool CloneAlive(unsigned modelHash) const override { return CPopulation::CloneIsAlive(modelHash, 1) > 0; }
     MusicWorld MusicState() const override {
         MusicWorld w;
-        const CPed* player = FindPlayerPed();
         w.dayTime = Clock::IsDayTime();
+        const Minigame* game = Minigame::ms_pCurMinigame;
+        w.minigameRunning = game != nullptr && game->m_bRunning;
+        w.minigameType = w.minigameRunning ? game->GetType() : 0;
+        w.minigameNumber = w.minigameRunning ? game->GetName() : 0;
+        w.minigameCompletion = Minigame::IsShowingCompletion();
+        w.lessGarish = Minigame::ms_bLessGarish;
+        w.miniCutsceneSoundReady = CCutsceneMgr::ms_MiniRunning && CCutsceneMgr::m_MiniSoundReady;
+        w.onGirlMission = g_MissionMgr.IsOnGirlMission();
+        w.onSecondaryMission = g_MissionMgr.SecInst().IsOnMission();
+        CPed* player = FindPlayerPed();
         if (player == nullptr) return w;
         w.player = true;
         const CVehicle* vehicle = player->GetMyVehicle();
         w.onBike = vehicle != nullptr && player->IsInVehicle() && vehicle->GetVehicleAppearance() == 2;
+        w.crouching = player->m_PedFlags.Get(kPedFlagCrouching);
         w.inStealthProp = player->m_bInStealthProp;
+        w.stealthPedNearby = StealthPedNearby(*player);
+        w.weaponEquipped = player->HasWeaponEquiped();
+        w.postAnimCollision = player->CollidePostAnimUpdate();
+        w.physicalState = CWorld::Player.GetPhysicalState();
+        w.punishmentPoints = player->m_nPunishmentPoints;
         // The player record's amount is the frame's distance times its
         // length in seconds, which no run on foot lifts over the running
         // music's 0.1; the music reads the distance per 30th of a second
         // instead, so a run (some 4 m/s) passes it and a walk does not.
         const float seconds = CTimer::ms_fTimeStep / 50.0f;
         w.movement = seconds > 0.0f ? CWorld::Player.m_fMoveAmount / (30.0f * seconds * seconds) : 0.0f;
+        CountAttackers(player, w);
         return w;
     }
     bool PlayerHiding() const override {

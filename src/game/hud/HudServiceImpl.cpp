@@ -1,6 +1,7 @@
 #include "game/hud/HudServiceImpl.h"
 
 #include "game/hud/Font.h"
+#include "game/hud/HUDSecondaryBar.h"
 #include "game/hud/HUDText.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/Hud.h"
@@ -42,18 +43,24 @@ void CHudServiceImpl::SetCutsceneSubtitle(const char* key) {
 void CHudServiceImpl::LoadConversationText(const char* name) { TextManager::LoadConversationText(name); }
 void CHudServiceImpl::UnloadConversationText() { TextManager::UnloadConversation(); }
 
-// interim(game/hud): the secondary health bar keeps no ped yet; only the
-// radar blip is made.
-int CHudServiceImpl::AddAllyHud(const CPed* follower) {
+// The follower gets a radar blip and the secondary health bar's first free
+// slot. Its ally leaves both through its blip, so without a blip it does not
+// take a slot it could never give back.
+int CHudServiceImpl::AddAllyHud(CPed* follower) {
     if (follower == nullptr || CPools::ms_pPedPool == nullptr) return -1;
     const int index = CPools::ms_pPedPool->GetIndex(follower);
     const int blip = HUDRadar::SetEntityBlip(BlipTypeEnum::PED, index, CRGBA(0, 0, 0, 0), BlipStyleEnum::RADAR,
                                              RadarIconEnum::DOT, false);
-    if (blip >= 0) HUDRadar::ChangeBlipScale(blip, 5);
+    if (blip < 0) return blip;
+    HUDRadar::ChangeBlipScale(blip, 5);
+    HUDSecondaryBar::Show(follower);
     return blip;
 }
 
-void CHudServiceImpl::ClearAllyHud(const CPed*, int blip) { HUDRadar::ClearBlip(blip); }
+void CHudServiceImpl::ClearAllyHud(const CPed* ped, int blip) {
+    HUDSecondaryBar::Hide(ped);
+    HUDRadar::ClearBlip(blip);
+}
 
 // An entity blip (type 6) of the ped in colour 0 with icon 2, style 3
 // with the vision cone and 1 without, at scale 5.

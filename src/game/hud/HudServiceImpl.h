@@ -19,7 +19,7 @@ public:
     void UnloadConversationText() override;
     void RemoveRadarSections() override;
     void StreamRadarSections(const CVector& position) override;
-    int AddAllyHud(const CPed* follower) override;
+    int AddAllyHud(CPed* follower) override;
     void ClearAllyHud(const CPed* ped, int blip) override;
     int AddPatrolBlip(const CPed* ped, bool visionCone) override;
     void ClearPatrolBlip(int blip) override;

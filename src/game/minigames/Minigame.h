@@ -12,6 +12,9 @@ public:
     virtual void Render2D() {}
     // The minigame's number (22 the music class); 0 for none.
     virtual int GetName() const { return 0; }
+    // The minigame's kind (2 a carnival game).
+    // interim(game/minigames): no minigame says its kind yet.
+    virtual int GetType() const { return 0; }
 
     bool m_bRunning = false;
 

@@ -59,6 +59,8 @@ enum PedFlag : int {
     kPedFlagHoldsOnFromBehind = 93,
     kPedFlagAnchoredToVehicle = 94,
     kPedFlagPushedAgainstStairs = 95,
+    // Closing in on its fight target (the combat locomotion sets it).
+    kPedFlagChasingTarget = 99,
     kPedFlagSeenByAuthority = 101,
     kPedFlagBumpReactionsEnabled = 111,
     kPedFlagNoPendingFallDamage = 112,

@@ -96,6 +96,8 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(37, "Block"),
     INTERIM(38, "CheerFight"),
     AT_REGISTRATION_ROW("Collision", CollisionTrack),
+    // interim(game/actiontree): without the combat locomotion no ped sets
+    // kPedFlagChasingTarget, so no attacker counts as closing in.
     INTERIM(40, "CombatLoco"),
     AT_REGISTRATION_ROW("Controller", ControllerTrack),
     INTERIM(42, "CreateStimulus"),

@@ -1,0 +1,26 @@
+#pragma once
+// The secondary health bar (component 12, "Secondary_Bar"): the one or two
+// peds whose health it shows beside the player's. The allies' HUD puts a
+// follower in the first free slot and takes it out again; the interactive
+// music counts the attackers of these peds with the player's.
+// interim(game/hud): the bar is not drawn and scripts cannot show a ped on
+// it yet; it keeps only its two ped slots.
+#include "game/core/RefPtr.h"
+
+class CPed;
+
+class HUDSecondaryBar {
+public:
+    static constexpr int kSlots = 2;
+    // The slot the ped now has (its old one when shown already); -1 when
+    // both are taken.
+    static int Show(CPed* ped);
+    // The ped leaves its slot; nothing when it has none.
+    static void Hide(const CPed* ped);
+    // The ped in a slot; null when empty, out of range, or the ped is gone.
+    static CPed* GetPed(int slot);
+    static void Clear();
+
+private:
+    static CPedPtr ms_aPeds[kSlots];
+};
