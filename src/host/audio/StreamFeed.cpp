@@ -6,14 +6,15 @@
 #include <cstring>
 
 #include "host/HostMemory.h"
+#include "host/audio/SampleDecode.h"
 
 namespace audiokit {
 
 namespace {
 
-constexpr uint32_t kAdpcmSamples = 14;
-constexpr uint32_t kAdpcmBytes = 8;
-constexpr uint32_t kAdpcmBlock = 1024;
+constexpr uint32_t kAdpcmSamples = kAdpcmFrameSamples;
+constexpr uint32_t kAdpcmBytes = kAdpcmFrameBytes;
+constexpr uint32_t kAdpcmBlock = kAdpcmBlockFrames;
 // ADPCM frames read at a time (per channel).
 constexpr uint32_t kChunkFrames = 64;
 
@@ -22,11 +23,6 @@ constexpr uint32_t kChunkFrames = 64;
 bool PlayableSubSound(const SubSoundDesc& d) {
     return d.rate != 0 && d.channels >= 1 && d.channels <= 2 && d.length != 0 && d.loopEnd < d.length &&
            d.loopStart <= d.loopEnd;
-}
-
-uint64_t SubSoundDataBytes(const SubSoundDesc& d) {
-    if (d.codec == kCodecAdpcm4) return (uint64_t(d.length) + kAdpcmSamples - 1) / kAdpcmSamples * kAdpcmBytes * d.channels;
-    return uint64_t(d.length) * d.channels * sizeof(int16_t);
 }
 
 bool StreamFeed::Start(const char* hostPath, const SubSoundDesc& desc) {

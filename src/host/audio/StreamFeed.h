@@ -20,8 +20,6 @@ namespace audiokit {
 // Whether a sub-sound's description can be played: rate, channels, length
 // and loop points.
 bool PlayableSubSound(const SubSoundDesc& d);
-// The bytes of data a sub-sound's frames take.
-uint64_t SubSoundDataBytes(const SubSoundDesc& d);
 
 class StreamFeed {
 public:

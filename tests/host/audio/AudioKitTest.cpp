@@ -53,13 +53,19 @@ protected:
     // A sound of one sub-sound from samples (mono unless channels says).
     Sound* Make(const std::vector<int16_t>& samples, uint32_t rate = kRate, uint16_t channels = 1,
                 uint32_t loopStart = 0, uint32_t loopEnd = 0) {
-        images.push_back(Pcm(samples));
         SubSoundDesc d;
         d.rate = rate;
         d.channels = channels;
         d.length = static_cast<uint32_t>(samples.size() / channels);
         d.loopStart = loopStart;
         d.loopEnd = loopEnd != 0 ? loopEnd : d.length - 1;
+        return MakeFrom(Pcm(samples), d);
+    }
+
+    // A sound of one sub-sound d describes, its data in memory.
+    Sound* MakeFrom(std::vector<uint8_t> data, SubSoundDesc d) {
+        images.push_back(std::move(data));
+        d.dataOffset = 0;
         d.dataSize = static_cast<uint32_t>(images.back().size());
         CreateSoundExInfo info;
         info.length = d.dataSize;
@@ -69,6 +75,25 @@ protected:
         EXPECT_EQ(system->CreateSound(images.back().data(), kOpenMemory, &info, &sound), kOk);
         Sound* sub = nullptr;
         EXPECT_EQ(sound->GetSubSound(0, &sub), kOk);
+        return sub;
+    }
+
+    // A stream's sub-sound opened when asked for, after the Update that
+    // opens it; its open state in state.
+    Sound* OpenOnDemand(const char* path, const SubSoundDesc* subs, int count, int index, OpenState* state) {
+        CreateSoundExInfo info;
+        info.subSounds = subs;
+        info.numSubSounds = count;
+        info.initialSubSound = kSubSoundOnDemand;
+        Sound* stream = nullptr;
+        Sound* sub = nullptr;
+        EXPECT_EQ(system->CreateStream(path, kNonBlocking, &info, &stream), kOk);
+        if (stream != nullptr) {
+            EXPECT_EQ(stream->GetSubSound(index, &sub), kOk);
+        }
+        system->Update();
+        *state = kOpenLoading;
+        if (sub != nullptr) sub->GetOpenState(state);
         return sub;
     }
 
@@ -431,34 +456,16 @@ TEST_F(Kit, AStreamLongerThanItsWindowPlaysLoopsAndEndsAsTheWholeSound) {
         };
 
         // The whole sound, decoded in memory.
-        images.push_back(data);
-        SubSoundDesc whole = d;
-        whole.dataOffset = 0;
-        CreateSoundExInfo memory;
-        memory.length = d.dataSize;
-        memory.subSounds = &whole;
-        memory.numSubSounds = 1;
-        Sound* image = nullptr;
-        ASSERT_EQ(system->CreateSound(images.back().data(), kOpenMemory, &memory, &image), kOk);
-        Sound* wholeSub = nullptr;
-        ASSERT_EQ(image->GetSubSound(0, &wholeSub), kOk);
+        Sound* wholeSub = MakeFrom(data, d);
+        ASSERT_NE(wholeSub, nullptr);
         const std::vector<int16_t> want = play(wholeSub);
 
         // The same from the stream file, opened when asked for.
         SubSoundDesc streamed[2] = {d, d};
         streamed[0].dataOffset = 1u << 30;  // never asked for
         streamed[1].dataOffset = 64;
-        CreateSoundExInfo info;
-        info.subSounds = streamed;
-        info.numSubSounds = 2;
-        info.initialSubSound = kSubSoundOnDemand;
-        Sound* stream = nullptr;
-        ASSERT_EQ(system->CreateStream("audio/long.fsb", kNonBlocking, &info, &stream), kOk);
-        Sound* sub = nullptr;
-        ASSERT_EQ(stream->GetSubSound(1, &sub), kOk);
-        system->Update();
         OpenState state = kOpenLoading;
-        sub->GetOpenState(&state);
+        Sound* sub = OpenOnDemand("audio/long.fsb", streamed, 2, 1, &state);
         ASSERT_EQ(state, kOpenReady);
         uint32_t length = 0;
         ASSERT_EQ(sub->GetFormat(&length, nullptr, nullptr), kOk);
@@ -470,8 +477,6 @@ TEST_F(Kit, AStreamLongerThanItsWindowPlaysLoopsAndEndsAsTheWholeSound) {
         EXPECT_EQ(differ, got.size()) << "first difference at output frame " << differ / 2;
         // Something was heard, and the once-only one fell silent at its end.
         EXPECT_GT(Peak(got, 0), 100.0);
-        stream->Release();
-        image->Release();
     }
     platform::DiscMount(before);
 }
@@ -490,15 +495,9 @@ TEST_F(Kit, AStreamWhoseFileIsCutShortEndsItsChannel) {
     d.length = 20000;
     d.loopEnd = 19999;
     d.dataSize = static_cast<uint32_t>(data.size());
-    CreateSoundExInfo info;
-    info.subSounds = &d;
-    info.numSubSounds = 1;
-    info.initialSubSound = kSubSoundOnDemand;
-    Sound* stream = nullptr;
-    ASSERT_EQ(system->CreateStream("audio/cut.fsb", 0, &info, &stream), kOk);
-    Sound* sub = nullptr;
-    ASSERT_EQ(stream->GetSubSound(0, &sub), kOk);
-    system->Update();
+    OpenState state = kOpenLoading;
+    Sound* sub = OpenOnDemand("audio/cut.fsb", &d, 1, 0, &state);
+    ASSERT_EQ(state, kOpenReady);
     Channel ch = Play(sub);
     Render(1000);
     std::filesystem::resize_file(path, 12000 * 2);
@@ -512,14 +511,7 @@ TEST_F(Kit, AStreamWhoseFileIsCutShortEndsItsChannel) {
     longer.length = 30000;
     longer.loopEnd = 29999;
     longer.dataSize = 60000;
-    info.subSounds = &longer;
-    Sound* bad = nullptr;
-    ASSERT_EQ(system->CreateStream("audio/cut.fsb", 0, &info, &bad), kOk);
-    Sound* badSub = nullptr;
-    ASSERT_EQ(bad->GetSubSound(0, &badSub), kOk);
-    system->Update();
-    OpenState state = kOpenReady;
-    badSub->GetOpenState(&state);
+    Sound* badSub = OpenOnDemand("audio/cut.fsb", &longer, 1, 0, &state);
     EXPECT_EQ(state, kOpenError);
     Channel none;
     EXPECT_NE(system->PlaySound(kChannelFree, badSub, false, &none), kOk);
