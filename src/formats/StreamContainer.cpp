@@ -34,6 +34,15 @@ uint32_t FramesOf(const SampleSource& s) {
 
 }  // namespace
 
+std::vector<std::string> ListLineWords(std::string line) {
+    const size_t hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    return w;
+}
+
 std::string StreamIndexPath(const std::string& container) { return kPlaylist + container + ".BIN"; }
 std::string StreamSamplePath(const std::string& container) { return kPlaylist + container + ".fsb"; }
 
@@ -54,11 +63,7 @@ const char* ReadStreamList(const std::string& text, const std::string& fileName,
     while (std::getline(in, line)) {
         ++number;
         if (line.size() > kStreamListLineMax) return fail("a line longer than 512 characters");
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
+        const std::vector<std::string> w = ListLineWords(line);
         if (w.empty()) continue;
         if (w.size() != 4 && w.size() != 6) return fail("wants a container, an item, a source and once or loop");
         StreamListEntry e;

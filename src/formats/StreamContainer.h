@@ -43,6 +43,9 @@ struct StreamListEntry {
     int line = 0;
 };
 
+// The words of a line of a readable list, what follows a "#" left out.
+std::vector<std::string> ListLineWords(std::string line);
+
 // Reads the list. Null when read; otherwise why not (naming the file and
 // the line), out empty. An item named twice in one container is refused.
 const char* ReadStreamList(const std::string& text, const std::string& fileName, std::vector<StreamListEntry>& out,

@@ -10,6 +10,8 @@
 #include <new>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "host/Disc.h"
 #include "host/Host.h"
 #include "host/HostMemory.h"
@@ -18,6 +20,7 @@
 #include "host/audio/KitMemory.h"
 #include "host/audio/Mixer.h"
 #include "host/audio/SampleDecode.h"
+#include "host/audio/StreamFeed.h"
 
 namespace audiokit {
 
@@ -83,7 +86,16 @@ struct Voice {
     uint32_t speakerMask = 0;
     // The gains of the last block: left, right, reverb send, remote.
     float gains[4] = {};
+    // A streamed sound's reader, kept by the voice once it has played one.
+    StreamFeed* feed = nullptr;
 };
+
+// The voice ends (its stream's file closed).
+void Silence(Voice& v) {
+    v.active = false;
+    v.sound = nullptr;
+    if (v.feed != nullptr) v.feed->Stop();
+}
 
 struct SoundImpl : Sound {
     SoundImpl* parent = nullptr;
@@ -99,11 +111,11 @@ struct SoundImpl : Sound {
     SubSoundDesc desc;
     // Waiting to open at the next Update: from memory, or from a file.
     bool pending = false;
-    // A stream's sub-sound opened when asked for (GetSubSound), its samples
-    // in host memory rather than the kit's pool; opened in this order.
+    // A stream's sub-sound opened when asked for (GetSubSound): checked
+    // against its file, then read and decoded a little at a time by each
+    // channel that plays it, nothing held while none does.
     bool onDemand = false;
-    uint64_t openSerial = 0;
-    size_t pcmBytes = 0;  // an on-demand sub-sound's buffer
+    bool opened = false;
     const uint8_t* image = nullptr;
     uint32_t imageLength = 0;
     platform::HostVector<char> path;
@@ -168,10 +180,7 @@ public:
     void StopVoicesOf(const SoundImpl* s) {
         for (Voice& v : voices) {
             if (v.sound == nullptr) continue;
-            if (v.sound == s || v.sound->parent == s) {
-                v.active = false;
-                v.sound = nullptr;
-            }
+            if (v.sound == s || v.sound->parent == s) Silence(v);
         }
     }
 
@@ -183,89 +192,35 @@ public:
         HostDelete(s);
     }
 
-    // A few buffers of closed stream sub-sounds, kept for the next ones to
-    // decode into (pages already touched, no allocation).
-    static constexpr size_t kSpareBuffers = 6;
-    struct Spare {
-        void* p = nullptr;
-        size_t bytes = 0;
-    };
-    Spare spares[kSpareBuffers];
-
-    void* StreamBuffer(size_t bytes, size_t& got) {
-        Spare* best = nullptr;
-        for (Spare& sp : spares) {
-            if (sp.p != nullptr && sp.bytes >= bytes && (best == nullptr || sp.bytes < best->bytes)) best = &sp;
-        }
-        if (best != nullptr) {
-            void* p = best->p;
-            got = best->bytes;
-            *best = Spare();
-            return p;
-        }
-        got = bytes;
-        return platform::HostAlloc(bytes);
-    }
-    void KeepStreamBuffer(void* p, size_t bytes) {
-        if (p == nullptr) return;
-        Spare* slot = nullptr;
-        for (Spare& sp : spares) {
-            if (sp.p == nullptr) {
-                slot = &sp;
-                break;
-            }
-            if (slot == nullptr || sp.bytes < slot->bytes) slot = &sp;
-        }
-        if (slot->p != nullptr) {
-            if (slot->bytes >= bytes) {
-                platform::HostFree(p);
-                return;
-            }
-            platform::HostFree(slot->p);
-        }
-        *slot = Spare{p, bytes};
-    }
-    void FreeSpares() {
-        for (Spare& sp : spares) {
-            platform::HostFree(sp.p);
-            sp = Spare();
-        }
-    }
-
     void FreePcm(SoundImpl* s) {
-        if (s->onDemand) KeepStreamBuffer(s->pcm, s->pcmBytes);
-        else gMemory.Free(s->pcm);
+        gMemory.Free(s->pcm);
         s->pcm = nullptr;
-        s->pcmBytes = 0;
     }
 
-    // Decodes one sub-sound's data into the kit's memory (a stream's
-    // on-demand sub-sound into host memory).
-    bool Decode(SoundImpl* s, const uint8_t* data) {
+    static void TakeFormat(SoundImpl* s) {
         const SubSoundDesc& d = s->desc;
-        if (d.rate == 0 || d.channels < 1 || d.channels > 2 || d.length == 0 || d.loopEnd >= d.length ||
-            d.loopStart > d.loopEnd)
-            return false;
-        const uint64_t bytes = uint64_t(d.length) * d.channels * sizeof(int16_t);
-        size_t got = 0;
-        auto* pcm = static_cast<int16_t*>(s->onDemand ? StreamBuffer(static_cast<size_t>(bytes), got)
-                                                      : gMemory.Alloc(static_cast<size_t>(bytes)));
-        if (pcm == nullptr) return false;
-        if (!DecodeSubSound(data, d, pcm)) {
-            if (s->onDemand) KeepStreamBuffer(pcm, got);
-            else gMemory.Free(pcm);
-            return false;
-        }
-        s->pcmBytes = got;
-        s->pcm = pcm;
         s->frames = d.length;
         s->channels = d.channels;
         s->rate = static_cast<float>(d.rate);
         s->loopStart = d.loopStart;
         s->loopEnd = d.loopEnd;
-        return true;
     }
 
+    // Decodes one sub-sound's data into the kit's memory.
+    bool Decode(SoundImpl* s, const uint8_t* data) {
+        const SubSoundDesc& d = s->desc;
+        if (!PlayableSubSound(d)) return false;
+        const uint64_t bytes = uint64_t(d.length) * d.channels * sizeof(int16_t);
+        auto* pcm = static_cast<int16_t*>(gMemory.Alloc(static_cast<size_t>(bytes)));
+        if (pcm == nullptr) return false;
+        if (!DecodeSubSound(data, d, pcm)) {
+            gMemory.Free(pcm);
+            return false;
+        }
+        s->pcm = pcm;
+        TakeFormat(s);
+        return true;
+    }
     // Opens a sound whose sub-sounds are described: each decoded from the
     // memory image, or read from its file first.
     OpenState Open(SoundImpl* s) {
@@ -304,47 +259,21 @@ public:
         return ok ? kOpenReady : kOpenError;
     }
 
-    // The most sub-sounds of one stream kept open while no channel plays
-    // them (a preloaded piece and the pieces queued behind it).
-    static constexpr int kIdleStreamSubs = 3;
-
-    bool Playing(const SoundImpl* s) const {
-        for (const Voice& v : voices) {
-            if (v.active && v.sound == s) return true;
-        }
-        return false;
-    }
-
-    // Reads and decodes an on-demand sub-sound of a stream; then frees the
-    // oldest idle ones beyond the few a stream keeps.
-    void OpenSub(SoundImpl* parent, SoundImpl* sub) {
+    // Checks an on-demand sub-sound of a stream against its file: what it
+    // is, and that the file holds its data. Nothing is read until a channel
+    // plays it.
+    static void OpenSub(SoundImpl* parent, SoundImpl* sub) {
         sub->pending = false;
         const SubSoundDesc& d = sub->desc;
         std::string host;
-        std::FILE* file = nullptr;
-        bool ok = d.dataSize != 0 && platform::DiscResolvePath(parent->path.data(), &host) &&
-                  (file = std::fopen(host.c_str(), "rb")) != nullptr;
-        if (ok) {
-            platform::HostVector<uint8_t> bytes;
-            bytes.resize(d.dataSize);
-            ok = std::fseek(file, static_cast<long>(d.dataOffset), SEEK_SET) == 0 &&
-                 std::fread(bytes.data(), 1, d.dataSize, file) == d.dataSize && Decode(sub, bytes.data());
-        }
-        if (file != nullptr) std::fclose(file);
+        struct stat st {};
+        const bool ok = PlayableSubSound(d) && (d.codec == kCodecPcm16Big || d.codec == kCodecAdpcm4) &&
+                        d.dataSize >= SubSoundDataBytes(d) && platform::DiscResolvePath(parent->path.data(), &host) &&
+                        ::stat(host.c_str(), &st) == 0 &&
+                        uint64_t(st.st_size) >= uint64_t(d.dataOffset) + SubSoundDataBytes(d);
+        sub->opened = ok;
         sub->state = ok ? kOpenReady : kOpenError;
-        sub->openSerial = ++serial;
-        for (;;) {
-            SoundImpl* oldest = nullptr;
-            int idle = 0;
-            for (SoundImpl* other : parent->subs) {
-                if (other == sub || other->pcm == nullptr || Playing(other)) continue;
-                ++idle;
-                if (oldest == nullptr || other->openSerial < oldest->openSerial) oldest = other;
-            }
-            if (idle < kIdleStreamSubs) break;
-            FreePcm(oldest);
-            oldest->state = kOpenLoading;
-        }
+        if (ok) TakeFormat(sub);
     }
 
     Result Create(const void* data, const char* path, Mode mode, const CreateSoundExInfo* ex, Sound** out) {
@@ -483,7 +412,18 @@ public:
                 v.started = true;
             }
             const bool split = v.cursor.channels == 2 && (v.mode & k3D) == 0 && v.speakerMask == 0;
-            const int made = Resample(v.cursor, n, bus.a, split ? bus.b : nullptr);
+            int made = 0;
+            if (v.feed != nullptr && v.feed->Running()) {
+                // A streamed sound: its window refilled wherever the
+                // resampler comes to the end of what it holds.
+                while (made < n && v.feed->Feed(v.cursor)) {
+                    const int got = Resample(v.cursor, n - made, bus.a + made, split ? bus.b + made : nullptr);
+                    made += got;
+                    if (!v.cursor.starved || got == 0) break;
+                }
+            } else {
+                made = Resample(v.cursor, n, bus.a, split ? bus.b : nullptr);
+            }
             if (v.speakerMask != 0) {
                 for (int r = 0; r < kControllerSpeakers; ++r) {
                     if ((v.speakerMask & (1u << r)) == 0) continue;
@@ -494,10 +434,7 @@ public:
                 AccumulateMain(bus.left, bus.right, bus.send, bus.a, split ? bus.b : bus.a, made, v.gains, g);
             }
             std::copy(g, g + 4, v.gains);
-            if (made < n) {
-                v.active = false;
-                v.sound = nullptr;
-            }
+            if (made < n) Silence(v);
         }
         reverb.Process(bus.send, bus.left, bus.right, n);
         for (int r = 0; r < kControllerSpeakers; ++r) {
@@ -718,13 +655,13 @@ Result System::Release() {
     std::lock_guard<std::mutex> lock(gLock);
     for (SoundImpl* s : sys->sounds) sys->FreeSound(s);
     sys->sounds.clear();
-    sys->FreeSpares();
     HostDelete(sys->buses);
     sys->buses = nullptr;
     sys->initialised = false;
     sys->device = sys->clocked = false;
     for (Voice& v : sys->voices) {
         platform::HostFree(v.rolloff);
+        HostDelete(v.feed);
         v = Voice();
     }
     // The object itself stays: a call from another thread that still
@@ -788,7 +725,10 @@ Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel* c
     if (!sys->initialised) return kErrUninitialized;
     SoundImpl* s = Impl(sound);
     if (s->state == kOpenLoading) return kErrNotReady;
-    if (s->pcm == nullptr) return s->state == kOpenError ? kErrFormat : kErrInvalidParam;
+    if (s->pcm == nullptr && !s->opened) return s->state == kOpenError ? kErrFormat : kErrInvalidParam;
+    // A streamed one is read from its file as the channel plays it.
+    std::string host;
+    if (s->opened && !platform::DiscResolvePath(s->parent->path.data(), &host)) return kErrFile;
     int index = channelIndex;
     if (index == kChannelFree) {
         for (int i = 0; i < sys->maxChannels && index < 0; ++i) {
@@ -806,15 +746,19 @@ Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel* c
     }
     if (index < 0 || index >= sys->maxChannels) return kErrInvalidParam;
     Voice& v = sys->voices[index];
+    if (s->opened && v.feed == nullptr && (v.feed = HostNew<StreamFeed>()) == nullptr) return kErrMemory;
     if (v.active) v.stolenGeneration = v.generation;
+    Silence(v);
     v.generation = (v.generation + 1) & 0xFFFFFF;
     if (v.generation == 0) v.generation = 1;
     const uint32_t generation = v.generation, stolen = v.stolenGeneration;
     Vec3* store = v.rolloff;
+    StreamFeed* feed = v.feed;
     v = Voice();
     v.generation = generation;
     v.stolenGeneration = stolen;
     v.rolloff = store;
+    v.feed = feed;
     v.active = true;
     v.paused = paused;
     v.sound = s;
@@ -828,6 +772,10 @@ Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel* c
     v.cursor.loopStart = s->loopStart;
     v.cursor.loopEnd = s->loopEnd;
     SetStep(*sys, v);
+    if (s->opened && (!v.feed->Start(host.c_str(), s->desc) || !v.feed->Feed(v.cursor))) {
+        Silence(v);
+        return kErrFile;
+    }
     if (channel) *channel = Channel(static_cast<uint32_t>(index + 1) | (generation << 8));
     return kOk;
 }
@@ -898,7 +846,7 @@ Result Sound::GetSubSound(int index, Sound** sub) {
     // itself is still opening; it opens after it.
     if (child->onDemand) {
         // Asked for: it opens at the next Update (its open state tells).
-        if (child->pcm == nullptr && !child->pending) {
+        if (!child->opened && !child->pending) {
             if (s->state == kOpenError) return kErrFile;
             child->pending = true;
             child->state = kOpenLoading;
@@ -936,7 +884,7 @@ Result Sound::GetFormat(uint32_t* frames, float* rate, int* channels) const {
     std::lock_guard<std::mutex> lock(gLock);
     if (Sys() == nullptr) return kErrUninitialized;  // its system (and the sound) are gone
     const SoundImpl* s = Impl(this);
-    if (s->pcm == nullptr) return kErrNotReady;
+    if (s->pcm == nullptr && !s->opened) return kErrNotReady;
     if (frames) *frames = s->frames;
     if (rate) *rate = s->rate;
     if (channels) *channels = s->channels;
@@ -1072,8 +1020,7 @@ Result Channel::IsPlaying(bool* playing) const {
 
 Result Channel::Stop() {
     return WithVoice(m_id, [&](SystemImpl&, Voice& v) {
-        v.active = false;
-        v.sound = nullptr;
+        Silence(v);
         return kOk;
     });
 }

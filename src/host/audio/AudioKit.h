@@ -11,7 +11,10 @@
 // sample container (formats/SampleContainer.h) and hands over its
 // sub-sounds' descriptions (CreateSoundExInfo); the kit decodes them (16-bit
 // big-endian PCM, or 4-bit ADPCM through libavcodec) into its memory pool,
-// at once or, with kNonBlocking, at the next Update.
+// at once or, with kNonBlocking, at the next Update. A stream's on-demand
+// sub-sounds (a music piece, an ambience bed) are not held whole: each
+// channel that plays one reads and decodes it a window at a time as the mix
+// comes to it.
 //
 // Output: System::Init asks the host backend for a sound device; the device
 // then pulls the mix on its own thread. Without one (headless, or no device
@@ -145,8 +148,8 @@ struct CreateSoundExInfo {
     const SubSoundDesc* subSounds = nullptr;
     int numSubSounds = 0;
     // A stream opens only this sub-sound (−1: all; kSubSoundOnDemand: each
-    // when asked for, read and decoded at the next Update into host memory,
-    // the few not playing kept and older ones closed again).
+    // when asked for, checked against the file at the next Update, then
+    // read and decoded a window at a time as a channel plays it).
     int initialSubSound = -1;
 };
 

@@ -149,12 +149,18 @@ uint64_t Run(const int16_t* p, uint64_t pos, uint64_t step, int k, float* a, flo
 }  // namespace
 
 int Resample(VoiceCursor& v, int n, float* a, float* b) {
+    v.starved = false;
     if (v.pcm == nullptr || v.frames == 0 || v.step == 0) return 0;
     const bool loop = v.loop && v.loopStart <= v.loopEnd && v.loopEnd < v.frames;
     const uint32_t boundary = loop ? v.loopEnd : v.frames - 1;
     const uint64_t span = loop ? uint64_t(v.loopEnd - v.loopStart + 1) << 32 : 0;
     const bool stereo = v.channels == 2;
     const bool split = stereo && b != nullptr;
+    // The frames at hand: [first, end).
+    const uint64_t first = v.held != 0 ? v.base : 0;
+    const uint64_t end = v.held != 0 ? std::min<uint64_t>(first + v.held, v.frames) : v.frames;
+    const uint64_t offset = first << 32;
+    auto at = [&](uint64_t frame) { return v.pcm + size_t(frame - first) * v.channels; };
     uint64_t pos = v.position;
     int i = 0;
     while (i < n) {
@@ -166,13 +172,26 @@ int Resample(VoiceCursor& v, int n, float* a, float* b) {
             pos = (uint64_t(v.loopStart) << 32) + excess % span;
             continue;
         }
+        if (idx < first || idx >= end) {
+            v.starved = true;
+            break;
+        }
         if (idx == boundary) {
             // The sample after the boundary is the loop's start, or (at
             // the very end) the last one again.
-            const uint32_t next = loop ? v.loopStart : boundary;
+            const int16_t* s0 = at(boundary);
+            const int16_t* s1 = s0;
+            if (loop) {
+                if (v.wrap != nullptr) {
+                    s1 = v.wrap;
+                } else if (v.loopStart >= first && v.loopStart < end) {
+                    s1 = at(v.loopStart);
+                } else {
+                    v.starved = true;
+                    break;
+                }
+            }
             const float f = static_cast<float>(static_cast<uint32_t>(pos)) * kFraction;
-            const int16_t* s0 = v.pcm + size_t(boundary) * v.channels;
-            const int16_t* s1 = v.pcm + size_t(next) * v.channels;
             if (!stereo) {
                 a[i] = s0[0] + (float(s1[0]) - s0[0]) * f;
             } else {
@@ -189,23 +208,31 @@ int Resample(VoiceCursor& v, int n, float* a, float* b) {
             ++i;
             continue;
         }
-        const uint64_t limit = uint64_t(boundary) << 32;
+        // Up to the boundary, or to the last frame at hand whose next one is.
+        const uint64_t stop = std::min<uint64_t>(boundary, end - 1);
+        if (idx >= stop) {
+            v.starved = true;
+            break;
+        }
+        const uint64_t limit = stop << 32;
         uint64_t k = (limit - pos + v.step - 1) / v.step;
         k = std::min<uint64_t>(k, uint64_t(n - i));
         const int kk = static_cast<int>(k);
-        if (!stereo) pos = Run<1, false>(v.pcm, pos, v.step, kk, a + i, nullptr, v.frames - 1);
-        else if (split) pos = Run<2, true>(v.pcm, pos, v.step, kk, a + i, b + i, v.frames - 1);
-        else pos = Run<2, false>(v.pcm, pos, v.step, kk, a + i, nullptr, v.frames - 1);
+        const uint32_t last = static_cast<uint32_t>(end - 1 - first);
+        const uint64_t rel = pos - offset;
+        if (!stereo) pos = Run<1, false>(v.pcm, rel, v.step, kk, a + i, nullptr, last) + offset;
+        else if (split) pos = Run<2, true>(v.pcm, rel, v.step, kk, a + i, b + i, last) + offset;
+        else pos = Run<2, false>(v.pcm, rel, v.step, kk, a + i, nullptr, last) + offset;
         i += kk;
     }
     v.position = pos;
     // Many voices' sounds are read side by side, a block of each at a
     // time, more streams than the processor follows by itself: ask for the
     // next block's frames now, so that they are at hand when it comes.
-    const uint64_t at = pos >> 32;
-    if (i == n && at < v.frames) {
-        const uint64_t frames = std::min<uint64_t>(((uint64_t(n) * v.step) >> 32) + 2, v.frames - at);
-        const char* from = reinterpret_cast<const char*>(v.pcm + at * v.channels);
+    const uint64_t next = pos >> 32;
+    if (i == n && next >= first && next < end) {
+        const uint64_t frames = std::min<uint64_t>(((uint64_t(n) * v.step) >> 32) + 2, end - next);
+        const char* from = reinterpret_cast<const char*>(at(next));
         const size_t bytes = size_t(frames) * v.channels * sizeof(int16_t);
         for (size_t b = 0; b < bytes; b += 64) __builtin_prefetch(from + b, 0, 2);
     }

@@ -9,7 +9,13 @@ namespace audiokit {
 
 // What the resampler reads and moves.
 struct VoiceCursor {
+    // The sound's frames from `base` on, `held` of them (0: all `frames`,
+    // from the first): a streamed sound's window of decoded frames.
     const int16_t* pcm = nullptr;
+    uint32_t base = 0;
+    uint32_t held = 0;
+    // A streamed sound's loop-start frame, which its window may not hold.
+    const int16_t* wrap = nullptr;
     uint32_t frames = 0;
     uint16_t channels = 1;
     bool loop = false;
@@ -17,12 +23,15 @@ struct VoiceCursor {
     uint32_t loopEnd = 0;  // inclusive
     uint64_t position = 0;  // 32.32 sample frames
     uint64_t step = uint64_t(1) << 32;
+    // Resample stopped at a frame (or the next one) the window does not hold.
+    bool starved = false;
 };
 
 // Resamples up to n frames into a (and b, the right channel, when the
 // sound is stereo and b is given; a stereo sound without b is mixed down).
 // Values are in 16-bit scale. Returns the frames made: fewer than n when a
-// sound that does not loop came to its end.
+// sound that does not loop came to its end, or (starved set) when it needs a
+// frame its window does not hold.
 int Resample(VoiceCursor& v, int n, float* a, float* b);
 
 // dst[i] += src[i] × the gain ramped from g0 towards g1 across n frames.

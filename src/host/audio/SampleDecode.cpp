@@ -13,9 +13,9 @@ namespace audiokit {
 
 namespace {
 
-constexpr uint32_t kFrameSamples = 14;
-constexpr uint32_t kFrameBytes = 8;
-constexpr uint32_t kBlockFrames = 1024;
+constexpr uint32_t kFrameSamples = kAdpcmFrameSamples;
+constexpr uint32_t kFrameBytes = kAdpcmFrameBytes;
+constexpr uint32_t kBlockFrames = kAdpcmBlockFrames;
 
 struct CodecContext {
     AVCodecContext* ctx = nullptr;
@@ -104,19 +104,20 @@ bool DecodeAdpcm(const uint8_t* data, const SubSoundDesc& desc, int16_t* out) {
 
 }  // namespace
 
+uint64_t SubSoundDataBytes(const SubSoundDesc& d) {
+    if (d.codec == kCodecAdpcm4) return (uint64_t(d.length) + kFrameSamples - 1) / kFrameSamples * kFrameBytes * d.channels;
+    return uint64_t(d.length) * d.channels * sizeof(int16_t);
+}
+
 bool DecodeSubSound(const uint8_t* data, const SubSoundDesc& desc, int16_t* out) {
     if (desc.channels < 1 || desc.channels > 2 || desc.length == 0) return false;
+    if (uint64_t(desc.dataSize) < SubSoundDataBytes(desc)) return false;
     if (desc.codec == kCodecPcm16Big) {
-        if (uint64_t(desc.dataSize) < uint64_t(desc.length) * desc.channels * 2) return false;
         const uint64_t n = uint64_t(desc.length) * desc.channels;
         for (uint64_t i = 0; i < n; ++i) out[i] = static_cast<int16_t>((data[i * 2] << 8) | data[i * 2 + 1]);
         return true;
     }
-    if (desc.codec == kCodecAdpcm4) {
-        const uint64_t frames = (uint64_t(desc.length) + kFrameSamples - 1) / kFrameSamples;
-        if (uint64_t(desc.dataSize) < frames * kFrameBytes * desc.channels) return false;
-        return DecodeAdpcm(data, desc, out);
-    }
+    if (desc.codec == kCodecAdpcm4) return DecodeAdpcm(data, desc, out);
     return false;
 }
 

@@ -53,13 +53,19 @@ protected:
     // A sound of one sub-sound from samples (mono unless channels says).
     Sound* Make(const std::vector<int16_t>& samples, uint32_t rate = kRate, uint16_t channels = 1,
                 uint32_t loopStart = 0, uint32_t loopEnd = 0) {
-        images.push_back(Pcm(samples));
         SubSoundDesc d;
         d.rate = rate;
         d.channels = channels;
         d.length = static_cast<uint32_t>(samples.size() / channels);
         d.loopStart = loopStart;
         d.loopEnd = loopEnd != 0 ? loopEnd : d.length - 1;
+        return MakeFrom(Pcm(samples), d);
+    }
+
+    // A sound of one sub-sound d describes, its data in memory.
+    Sound* MakeFrom(std::vector<uint8_t> data, SubSoundDesc d) {
+        images.push_back(std::move(data));
+        d.dataOffset = 0;
         d.dataSize = static_cast<uint32_t>(images.back().size());
         CreateSoundExInfo info;
         info.length = d.dataSize;
@@ -69,6 +75,25 @@ protected:
         EXPECT_EQ(system->CreateSound(images.back().data(), kOpenMemory, &info, &sound), kOk);
         Sound* sub = nullptr;
         EXPECT_EQ(sound->GetSubSound(0, &sub), kOk);
+        return sub;
+    }
+
+    // A stream's sub-sound opened when asked for, after the Update that
+    // opens it; its open state in state.
+    Sound* OpenOnDemand(const char* path, const SubSoundDesc* subs, int count, int index, OpenState* state) {
+        CreateSoundExInfo info;
+        info.subSounds = subs;
+        info.numSubSounds = count;
+        info.initialSubSound = kSubSoundOnDemand;
+        Sound* stream = nullptr;
+        Sound* sub = nullptr;
+        EXPECT_EQ(system->CreateStream(path, kNonBlocking, &info, &stream), kOk);
+        if (stream != nullptr) {
+            EXPECT_EQ(stream->GetSubSound(index, &sub), kOk);
+        }
+        system->Update();
+        *state = kOpenLoading;
+        if (sub != nullptr) sub->GetOpenState(state);
         return sub;
     }
 
@@ -331,4 +356,164 @@ TEST_F(Kit, TheReverbLeavesATailAfterTheSoundEnds) {
     Render(1600);
     const std::vector<int16_t> tail = Render(3200);
     EXPECT_GT(Peak(tail, 0), 100.0);
+}
+
+namespace {
+
+// ADPCM data in the container's layout (blocks of up to 1024 frames of each
+// channel, one channel after the other): mild scales, every predictor.
+std::vector<uint8_t> Adpcm(uint32_t length, int channels, uint32_t seed) {
+    const uint32_t frames = (length + 13) / 14;
+    std::vector<uint8_t> bytes(size_t(frames) * 8 * size_t(channels));
+    uint32_t x = seed;
+    size_t at = 0;
+    for (uint32_t block = 0; block < frames; block += 1024) {
+        const uint32_t n = std::min<uint32_t>(1024, frames - block);
+        for (int c = 0; c < channels; ++c) {
+            for (uint32_t f = 0; f < n; ++f) {
+                x = x * 1664525u + 1013904223u;
+                bytes[at++] = static_cast<uint8_t>(((x >> 28) & 7) << 4 | ((x >> 8) % 9));
+                for (int b = 0; b < 7; ++b) {
+                    x = x * 1664525u + 1013904223u;
+                    bytes[at++] = static_cast<uint8_t>(x >> 24);
+                }
+            }
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// A streamed sub-sound many times longer than the window a channel decodes
+// at a time sounds exactly as the same sub-sound decoded whole: through
+// every refill, across the loop back to a start mid-frame (again and again),
+// at a pitch that strides the window's end, and to its end when it plays
+// once (or when its loop is switched off while it plays).
+TEST_F(Kit, AStreamLongerThanItsWindowPlaysLoopsAndEndsAsTheWholeSound) {
+    constexpr int16_t kPairs[16] = {0, 0, 2048, 0, 4096, -2048, 3584, -1600, 3072, -1152, 2560, -640, 1536, 0, 3968, -1984};
+    struct Case {
+        const char* what;
+        SampleCodec codec;
+        uint16_t channels;
+        uint32_t length, loopStart, loopEnd;  // loopEnd 0: plays once
+        float pitch;                          // of its own rate
+        int loopOffAfter;                     // frames after which its loop is switched off (0 never)
+    };
+    const Case cases[] = {
+        {"adpcm stereo, loop from mid-frame", kCodecAdpcm4, 2, 15000, 3001, 13999, 1.0f, 0},
+        {"adpcm mono, once", kCodecAdpcm4, 1, 13003, 0, 0, 1.0f, 0},
+        {"adpcm mono, whole loop, fast", kCodecAdpcm4, 1, 9000, 0, 8999, 1.7f, 0},
+        {"pcm stereo, loop, slow", kCodecPcm16Big, 2, 9001, 17, 8500, 0.61f, 0},
+        {"adpcm stereo, loop switched off", kCodecAdpcm4, 2, 11000, 4000, 10999, 1.0f, 30000},
+    };
+    TempDir disc;
+    std::filesystem::create_directories(disc.Path() / "audio");
+    const std::string before = platform::DiscRoot();
+    ASSERT_TRUE(platform::DiscMount(disc.Path().string()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SubSoundDesc d;
+        d.channels = c.channels;
+        d.codec = c.codec;
+        d.length = c.length;
+        d.loopStart = c.loopStart;
+        d.loopEnd = c.loopEnd != 0 ? c.loopEnd : c.length - 1;
+        for (int ch = 0; ch < 2; ++ch) std::copy(std::begin(kPairs), std::end(kPairs), d.coefficients[ch]);
+        std::vector<uint8_t> data;
+        if (c.codec == kCodecAdpcm4) {
+            data = Adpcm(c.length, c.channels, c.length);
+        } else {
+            std::vector<int16_t> rough(size_t(c.length) * c.channels);
+            uint32_t x = 5;
+            for (int16_t& v : rough) v = static_cast<int16_t>((x = x * 1103515245u + 12345u) >> 16);
+            data = Pcm(rough);
+        }
+        d.dataSize = static_cast<uint32_t>(data.size());
+        // The stream file: a header the kit never reads, then the data.
+        std::vector<uint8_t> file(64, 0xEE);
+        file.insert(file.end(), data.begin(), data.end());
+        std::ofstream(disc.Path() / "audio" / "long.fsb", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+
+        const Mode mode = k2D | (c.loopEnd != 0 ? kLoopNormal : kLoopOff);
+        const int frames = static_cast<int>(c.length / c.pitch * 2.6f) + c.loopOffAfter;
+        auto play = [&](Sound* sound) {
+            Channel ch = Play(sound, mode);
+            ch.SetFrequency(kRate * c.pitch);
+            std::vector<int16_t> out;
+            if (c.loopOffAfter != 0) {
+                out = Render(c.loopOffAfter);
+                EXPECT_EQ(ch.SetMode(kLoopOff), kOk);
+            }
+            const std::vector<int16_t> rest = Render(frames - static_cast<int>(out.size() / 2));
+            out.insert(out.end(), rest.begin(), rest.end());
+            bool playing = true;
+            ch.IsPlaying(&playing);
+            EXPECT_EQ(playing, c.loopEnd != 0 && c.loopOffAfter == 0);
+            ch.Stop();
+            return out;
+        };
+
+        // The whole sound, decoded in memory.
+        Sound* wholeSub = MakeFrom(data, d);
+        ASSERT_NE(wholeSub, nullptr);
+        const std::vector<int16_t> want = play(wholeSub);
+
+        // The same from the stream file, opened when asked for.
+        SubSoundDesc streamed[2] = {d, d};
+        streamed[0].dataOffset = 1u << 30;  // never asked for
+        streamed[1].dataOffset = 64;
+        OpenState state = kOpenLoading;
+        Sound* sub = OpenOnDemand("audio/long.fsb", streamed, 2, 1, &state);
+        ASSERT_EQ(state, kOpenReady);
+        uint32_t length = 0;
+        ASSERT_EQ(sub->GetFormat(&length, nullptr, nullptr), kOk);
+        EXPECT_EQ(length, c.length);
+        const std::vector<int16_t> got = play(sub);
+        ASSERT_EQ(got.size(), want.size());
+        size_t differ = 0;
+        while (differ < got.size() && got[differ] == want[differ]) ++differ;
+        EXPECT_EQ(differ, got.size()) << "first difference at output frame " << differ / 2;
+        // Something was heard, and the once-only one fell silent at its end.
+        EXPECT_GT(Peak(got, 0), 100.0);
+    }
+    platform::DiscMount(before);
+}
+
+// A stream's file cut short after its sub-sound opened: the channel ends
+// where the data stops, without reading past it.
+TEST_F(Kit, AStreamWhoseFileIsCutShortEndsItsChannel) {
+    TempDir disc;
+    std::filesystem::create_directories(disc.Path() / "audio");
+    const std::string before = platform::DiscRoot();
+    ASSERT_TRUE(platform::DiscMount(disc.Path().string()));
+    const std::vector<uint8_t> data = Pcm(std::vector<int16_t>(20000, 3000));
+    const auto path = disc.Path() / "audio" / "cut.fsb";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    SubSoundDesc d;
+    d.length = 20000;
+    d.loopEnd = 19999;
+    d.dataSize = static_cast<uint32_t>(data.size());
+    OpenState state = kOpenLoading;
+    Sound* sub = OpenOnDemand("audio/cut.fsb", &d, 1, 0, &state);
+    ASSERT_EQ(state, kOpenReady);
+    Channel ch = Play(sub);
+    Render(1000);
+    std::filesystem::resize_file(path, 12000 * 2);
+    const std::vector<int16_t> out = Render(19000);
+    bool playing = true;
+    ch.IsPlaying(&playing);
+    EXPECT_FALSE(playing);
+    EXPECT_EQ(out.back(), 0);
+    // A file too short from the start does not open.
+    SubSoundDesc longer = d;
+    longer.length = 30000;
+    longer.loopEnd = 29999;
+    longer.dataSize = 60000;
+    Sound* badSub = OpenOnDemand("audio/cut.fsb", &longer, 1, 0, &state);
+    EXPECT_EQ(state, kOpenError);
+    Channel none;
+    EXPECT_NE(system->PlaySound(kChannelFree, badSub, false, &none), kOk);
+    platform::DiscMount(before);
 }

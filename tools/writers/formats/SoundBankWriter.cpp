@@ -16,6 +16,7 @@
 #include "formats/ByteWriter.h"
 #include "formats/SampleContainer.h"
 #include "formats/SoundIndexFile.h"
+#include "formats/StreamContainer.h"
 #include "writers/DiscBuilder.h"
 
 namespace formats {
@@ -74,11 +75,7 @@ bool ReadSoundBankSource(const std::string& text, const char* file, SoundBankSou
     };
     while (std::getline(in, line)) {
         ++number;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
+        const std::vector<std::string> w = ListLineWords(line);
         if (w.empty()) continue;
         // key=value fields after the first words.
         std::map<std::string, std::string> fields;
