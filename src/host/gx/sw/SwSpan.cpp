@@ -598,11 +598,15 @@ namespace {
 class BandFill {
 public:
     BandFill(uint32_t* color, uint32_t* depth, int rowLo, int rowHi, bool allowFast)
-        : color_(color), depth_(depth), rowLo_(rowLo), rowHi_(rowHi), allowFast_(allowFast) {}
+        : color_(color), depth_(depth), rowLo_(rowLo), rowHi_(rowHi), allowFast_(allowFast) {
+        s_.scratch = &scratch_;
+    }
 
     void Begin(const DrawState& d) {
         d_ = &d;
         spanFn_ = PickSpan(d);
+        scratch_.draw = nullptr;
+        scratch_.tri = nullptr;
 #ifdef __SSE2__
         smallFn_ = allowFast_ ? PickSmall(d) : nullptr;
         if (smallFn_) InitSmallDraw(d, color_, depth_, rowLo_, rowHi_, sd_);
@@ -686,6 +690,7 @@ private:
     SmallDraw sd_;
 #endif
     Span s_;
+    SpanScratch scratch_;
 };
 
 constexpr size_t kAhead = 3;  // triangles whose pixels are fetched ahead of use
