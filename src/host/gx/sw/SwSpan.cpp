@@ -593,6 +593,61 @@ void SwBackend::ChooseFastPath() {
 
 namespace {
 
+constexpr int kNarrow = 24;  // bounding boxes narrower than this have their rows' centres tested
+
+#ifdef __SSE2__
+// The centres inside a narrow triangle's rows, row after row, from its edge
+// functions at 32 bits on vectors, four columns at a time: where every
+// value over the bounding box fits in 31 bits (Init answers false
+// otherwise), the low 32 bits of the sums are the values, so the answer is
+// the 64-bit test's.
+class NarrowEdges {
+public:
+    bool Init(const Tri& t, int y0) {
+        const int64_t lim = int64_t(1) << 30;
+        const int64_t Y = int64_t(y0) * 16 + 8, X = int64_t(t.xmin) * 16 + 8;
+        for (int i = 0; i < 3; ++i) {
+            const int64_t e = t.A[i] * X + t.B[i] * Y + t.C[i];
+            const int64_t a = t.A[i] < 0 ? -t.A[i] : t.A[i], b = t.B[i] < 0 ? -t.B[i] : t.B[i];
+            if (a >= lim || b >= lim) return false;
+            const int64_t reach = (e < 0 ? -e : e) + a * 16 * kNarrow + b * 16 * (t.ymax - y0 + 1);
+            if (reach >= lim) return false;
+            row_[i] = static_cast<uint32_t>(e);
+            rowStep_[i] = static_cast<uint32_t>(t.B[i] * 16);
+            const int32_t a16 = static_cast<int32_t>(t.A[i] * 16);
+            colStep_[i] = _mm_setr_epi32(0, a16, 2 * a16, 3 * a16);
+            groupStep_[i] = _mm_set1_epi32(4 * a16);
+        }
+        const int width = t.xmax - t.xmin + 1;
+        groups_ = (width + 3) >> 2;
+        widthMask_ = (1u << width) - 1u;
+        return true;
+    }
+
+    // The columns (bit k: xmin + k) of the next row whose centres are inside.
+    uint32_t NextRow() {
+        __m128i e[3];
+        for (int i = 0; i < 3; ++i) {
+            e[i] = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(row_[i])), colStep_[i]);
+            row_[i] += rowStep_[i];
+        }
+        uint32_t outside = 0;
+        for (int j = 0; j < groups_; ++j) {
+            const __m128i o = _mm_or_si128(_mm_or_si128(e[0], e[1]), e[2]);
+            outside |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(o))) << (4 * j);
+            for (int i = 0; i < 3; ++i) e[i] = _mm_add_epi32(e[i], groupStep_[i]);
+        }
+        return ~outside & widthMask_;
+    }
+
+private:
+    uint32_t row_[3] = {}, rowStep_[3] = {};
+    __m128i colStep_[3], groupStep_[3];
+    int groups_ = 0;
+    uint32_t widthMask_ = 0;
+};
+#endif
+
 // Fills triangles into rows rowLo-rowHi of the frame buffer, under one draw
 // state at a time (Begin).
 class BandFill {
@@ -625,11 +680,23 @@ public:
         Span& s = s_;
         s.tri = &t;
         const int64_t a16[3] = {t.A[0] * 16, t.A[1] * 16, t.A[2] * 16};
-        const bool narrow = t.xmax - t.xmin < 24;
+        const bool narrow = t.xmax - t.xmin < kNarrow;
+        const int yStart = t.ymin > rowLo_ ? t.ymin : rowLo_;
         const int yEnd = t.ymax < rowHi_ ? t.ymax : rowHi_;
-        for (int y = t.ymin > rowLo_ ? t.ymin : rowLo_; y <= yEnd; ++y) {
+#ifdef __SSE2__
+        NarrowEdges ne;
+        const bool narrow32 = narrow && ne.Init(t, yStart);
+#endif
+        for (int y = yStart; y <= yEnd; ++y) {
             const int64_t Y = int64_t(y) * 16 + 8;
             int64_t lo = t.xmin, hi = t.xmax;
+#ifdef __SSE2__
+            if (narrow32) {
+                const uint32_t inside = ne.NextRow();
+                lo = inside == 0 ? hi + 1 : t.xmin + __builtin_ctz(inside);
+                hi = inside == 0 ? hi : t.xmin + 31 - __builtin_clz(inside);
+            } else
+#endif
             if (narrow) {
                 // Few pixels: test each centre, A·(16 px + 8) + B·Y + C >= 0.
                 // The centres inside are one run (the triangle is convex):
