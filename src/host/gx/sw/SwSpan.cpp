@@ -735,7 +735,19 @@ public:
                 s.x1 = static_cast<int>(hi);
                 const float px = static_cast<float>(lo) + 0.5f - t.originX;
                 const float py = static_cast<float>(y) + 0.5f - t.originY;
-                for (int i = 0; i <= nv; ++i) s.vary[i] = t.pl[i].v0 + t.pl[i].dx * px + t.pl[i].dy * py;
+                int i = 0;
+#ifdef __SSE2__
+                // Four planes at a time, each lane as the line below computes it.
+                const __m128 pxv = _mm_set1_ps(px), pyv = _mm_set1_ps(py);
+                for (; i + 3 <= nv; i += 4) {
+                    const Tri::Plane* p = t.pl + i;
+                    const __m128 v0 = _mm_setr_ps(p[0].v0, p[1].v0, p[2].v0, p[3].v0);
+                    const __m128 dx = _mm_setr_ps(p[0].dx, p[1].dx, p[2].dx, p[3].dx);
+                    const __m128 dy = _mm_setr_ps(p[0].dy, p[1].dy, p[2].dy, p[3].dy);
+                    _mm_storeu_ps(s.vary + i, _mm_add_ps(_mm_add_ps(v0, _mm_mul_ps(dx, pxv)), _mm_mul_ps(dy, pyv)));
+                }
+#endif
+                for (; i <= nv; ++i) s.vary[i] = t.pl[i].v0 + t.pl[i].dx * px + t.pl[i].dy * py;
                 s.z = t.z0 + t.dzdx * (static_cast<double>(lo) + 0.5 - static_cast<double>(t.originX)) +
                       t.dzdy * (static_cast<double>(y) + 0.5 - static_cast<double>(t.originY));
                 s.color = color_ + size_t(y) * kEfbWidth;
