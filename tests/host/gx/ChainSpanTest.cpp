@@ -241,7 +241,7 @@ TEST(GxChainSpan, MatchesTheGeneralLoop) {
 }
 
 // Draws of the loop whose constants differ (colour, texture and its size,
-// filter, wrap, fog, blending, one stage or two) in turns, a triangle each:
+// filter, wrap, fog, blending, one stage or two) in turns, a quad each:
 // every span takes its own draw's constants and its own triangle's steps,
 // however the draws share the threads' bands.
 TEST(GxChainSpan, DrawsInTurnMatchTheGeneralLoop) {
@@ -266,14 +266,14 @@ TEST(GxChainSpan, DrawsInTurnMatchTheGeneralLoop) {
         for (int i = 0; i < 160; ++i) {
             const Case& c = states[i % 4];
             SetChainState(c, textures[c.tex]);
-            // Triangles 2-120 pixels across at eye depths 2-100, overlapping.
+            // Quads (two triangles) 2-120 pixels across at eye depths 2-100, overlapping.
             const float z = -2.0f - 98.0f * rnd(), size = (2.0f + 118.0f * rnd()) * -z / 320.0f * 100.0f;
             const float x = (rnd() * 2.0f - 1.0f) * -z * 100.0f, y = (rnd() * 2.0f - 1.0f) * -z * 75.0f;
             const Shape sh{{{x, y, z, rnd(), rnd()},
                             {x + size, y + size * (rnd() - 0.5f), z - 3.0f * rnd(), 4.0f * rnd(), rnd()},
-                            {x + size * (rnd() - 0.5f), y + size, z + 1.5f, rnd(), 3.0f * rnd()},
-                            {0, 0, 0, 0, 0}},
-                           3};
+                            {x + size * (rnd() + 0.5f), y + size, z + 1.5f, rnd(), 3.0f * rnd()},
+                            {x + size * (rnd() - 0.5f), y + size * (rnd() + 0.5f), z + 0.5f, 2.0f * rnd(), rnd()}},
+                           4};
             DrawShape(sh, true, i % 3 == 0);
         }
     };
