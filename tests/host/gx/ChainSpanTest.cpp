@@ -72,30 +72,8 @@ void Product(GXTevStageID stage, GXTevColorArg x, GXTevColorArg y, bool xFirst) 
     GXSetTevColorIn(stage, GX_CC_ZERO, xFirst ? x : y, xFirst ? y : x, GX_CC_ZERO);
 }
 
-void DrawScene(const Case& c, const TexImage& tex) {
-    Reset2D();
-    GXHostSetThreads(c.threads);
-    if (c.persp) {
-        Perspective(1.333f, 200.0f);
-        GXSetViewport(0, 0, 640, 480, 0, 1);
-    }
-    GXSetPixelFmt(c.fmt, GX_ZC_LINEAR);
-    // A shaded background written with depth, so the shapes meet both
-    // nearer and farther pixels and equal depths.
-    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
-    const float bz = c.persp ? -20.0f : -0.5f;
-    auto px = [&](float x, float y, float z) {  // a screen pixel at eye depth z
-        if (!c.persp) return std::pair<float, float>{x, y};
-        return std::pair<float, float>{(x - 320.0f) / 320.0f * -z * 100.0f, (240.0f - y) / 240.0f * -z * 100.0f / 1.333f};
-    };
-    {
-        const auto a = px(0, 0, bz), b = px(640, 480, bz);
-        const Shape bg{{{a.first, a.second, bz, 0, 0}, {b.first, a.second, bz, 0, 0}, {b.first, b.second, bz, 0, 0},
-                        {a.first, b.second, bz, 0, 0}},
-                       4};
-        DrawShape(bg, c.persp);
-    }
-
+// The program, texture, fog, blending and depth test of case c.
+void SetChainState(const Case& c, const TexImage& tex) {
     GXSetNumTevStages(c.oneStage ? 1 : 2);
     if (c.oneStage) {
         GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
@@ -131,6 +109,33 @@ void DrawScene(const Case& c, const TexImage& tex) {
                    c.blend == GX_BM_LOGIC ? GX_BL_ZERO : GX_BL_INVSRCALPHA, GX_LO_XOR);
     GXSetZMode(GX_TRUE, c.zFunc, c.zUpdate ? GX_TRUE : GX_FALSE);
     GXSetZCompLoc(c.zEarly ? GX_TRUE : GX_FALSE);
+}
+
+void DrawScene(const Case& c, const TexImage& tex) {
+    Reset2D();
+    GXHostSetThreads(c.threads);
+    if (c.persp) {
+        Perspective(1.333f, 200.0f);
+        GXSetViewport(0, 0, 640, 480, 0, 1);
+    }
+    GXSetPixelFmt(c.fmt, GX_ZC_LINEAR);
+    // A shaded background written with depth, so the shapes meet both
+    // nearer and farther pixels and equal depths.
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    const float bz = c.persp ? -20.0f : -0.5f;
+    auto px = [&](float x, float y, float z) {  // a screen pixel at eye depth z
+        if (!c.persp) return std::pair<float, float>{x, y};
+        return std::pair<float, float>{(x - 320.0f) / 320.0f * -z * 100.0f, (240.0f - y) / 240.0f * -z * 100.0f / 1.333f};
+    };
+    {
+        const auto a = px(0, 0, bz), b = px(640, 480, bz);
+        const Shape bg{{{a.first, a.second, bz, 0, 0}, {b.first, a.second, bz, 0, 0}, {b.first, b.second, bz, 0, 0},
+                        {a.first, b.second, bz, 0, 0}},
+                       4};
+        DrawShape(bg, c.persp);
+    }
+
+    SetChainState(c, tex);
 
     std::vector<Shape> shapes;
     if (c.persp) {
@@ -228,6 +233,63 @@ TEST(GxChainSpan, MatchesTheGeneralLoop) {
         for (int path = 1; path < (wide ? 3 : 2); ++path) {
             EXPECT_TRUE(color[path] == color[0]) << "case " << n << (path == 2 ? ", eight lanes" : ", four lanes");
             EXPECT_TRUE(depth[path] == depth[0]) << "case " << n << (path == 2 ? ", eight lanes" : ", four lanes");
+        }
+    }
+    GXHostSetFastPaths(true);
+    GXHostSetWideVectors(true);
+    GXHostSetThreads(1);
+}
+
+// Draws of the loop whose constants differ (colour, texture and its size,
+// filter, wrap, fog, blending, one stage or two) in turns, a quad each:
+// every span takes its own draw's constants and its own triangle's steps,
+// however the draws share the threads' bands.
+TEST(GxChainSpan, DrawsInTurnMatchTheGeneralLoop) {
+    const TexImage textures[] = {MakeTexture(64, 64, 3), MakeTexture(32, 16, 9), MakeTexture(24, 20, 5)};
+    const GXColor white{255, 255, 255, 255}, dim{200, 96, 129, 7};
+    const GXBlendMode bl = GX_BM_BLEND, none = GX_BM_NONE;
+    const GXPixelFmt rgb = GX_PF_RGB8_Z24;
+    const Case states[] = {
+        {true, GX_FOG_PERSP_LIN, 10, 90, 0, GX_REPEAT, GX_LINEAR, true, true, white, bl, rgb, GX_LEQUAL, true, true, 1},
+        {true, GX_FOG_PERSP_LIN, 3, 40, 1, GX_REPEAT, GX_NEAR, false, false, dim, none, rgb, GX_LEQUAL, true, true, 1},
+        {true, GX_FOG_NONE, 0, 0, 2, GX_CLAMP, GX_LINEAR, true, false, dim, bl, rgb, GX_LEQUAL, true, true, 1},
+        {true, GX_FOG_PERSP_EXP, 5, 60, 1, GX_REPEAT, GX_LINEAR, true, true, white, bl, rgb, GX_LEQUAL, true, true, 1,
+         true, 2},
+    };
+    auto draw = [&](int threads) {
+        Reset2D();
+        GXHostSetThreads(threads);
+        Perspective(1.333f, 200.0f);
+        GXSetViewport(0, 0, 640, 480, 0, 1);
+        GXSetPixelFmt(rgb, GX_ZC_LINEAR);
+        Rand01 rnd{99u};
+        for (int i = 0; i < 160; ++i) {
+            const Case& c = states[i % 4];
+            SetChainState(c, textures[c.tex]);
+            // Quads (two triangles) 2-120 pixels across at eye depths 2-100, overlapping.
+            const float z = -2.0f - 98.0f * rnd(), size = (2.0f + 118.0f * rnd()) * -z / 320.0f * 100.0f;
+            const float x = (rnd() * 2.0f - 1.0f) * -z * 100.0f, y = (rnd() * 2.0f - 1.0f) * -z * 75.0f;
+            const Shape sh{{{x, y, z, rnd(), rnd()},
+                            {x + size, y + size * (rnd() - 0.5f), z - 3.0f * rnd(), 4.0f * rnd(), rnd()},
+                            {x + size * (rnd() + 0.5f), y + size, z + 1.5f, rnd(), 3.0f * rnd()},
+                            {x + size * (rnd() - 0.5f), y + size * (rnd() + 0.5f), z + 0.5f, 2.0f * rnd(), rnd()}},
+                           4};
+            DrawShape(sh, true, i % 3 == 0);
+        }
+    };
+    const bool wide = GXHostSetWideVectors(true);
+    for (const int threads : {1, 4}) {
+        std::vector<uint32_t> color[3], depth[3];
+        for (int path = 0; path < (wide ? 3 : 2); ++path) {
+            GXHostSetFastPaths(path != 0);
+            GXHostSetWideVectors(path == 2);
+            draw(threads);
+            color[path].assign(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+            depth[path].assign(GXHostEfbDepth(), GXHostEfbDepth() + 640 * 480);
+        }
+        for (int path = 1; path < (wide ? 3 : 2); ++path) {
+            EXPECT_TRUE(color[path] == color[0]) << threads << " threads, path " << path;
+            EXPECT_TRUE(depth[path] == depth[0]) << threads << " threads, path " << path;
         }
     }
     GXHostSetFastPaths(true);

@@ -593,16 +593,75 @@ void SwBackend::ChooseFastPath() {
 
 namespace {
 
+constexpr int kNarrow = 24;  // bounding boxes narrower than this have their rows' centres tested
+
+#ifdef __SSE2__
+// The centres inside a narrow triangle's rows, row after row, from its edge
+// functions at 32 bits on vectors, four columns at a time: where every
+// value over the bounding box fits in 31 bits (Init answers false
+// otherwise), the low 32 bits of the sums are the values, so the answer is
+// the 64-bit test's.
+class NarrowEdges {
+public:
+    bool Init(const Tri& t, int y0) {
+        const int64_t lim = int64_t(1) << 30;
+        const int64_t Y = int64_t(y0) * 16 + 8, X = int64_t(t.xmin) * 16 + 8;
+        for (int i = 0; i < 3; ++i) {
+            const int64_t e = t.A[i] * X + t.B[i] * Y + t.C[i];
+            const int64_t a = t.A[i] < 0 ? -t.A[i] : t.A[i], b = t.B[i] < 0 ? -t.B[i] : t.B[i];
+            if (a >= lim || b >= lim) return false;
+            const int64_t reach = (e < 0 ? -e : e) + a * 16 * kNarrow + b * 16 * (t.ymax - y0 + 1);
+            if (reach >= lim) return false;
+            row_[i] = static_cast<uint32_t>(e);
+            rowStep_[i] = static_cast<uint32_t>(t.B[i] * 16);
+            const int32_t a16 = static_cast<int32_t>(t.A[i] * 16);
+            colStep_[i] = _mm_setr_epi32(0, a16, 2 * a16, 3 * a16);
+            groupStep_[i] = _mm_set1_epi32(4 * a16);
+        }
+        const int width = t.xmax - t.xmin + 1;
+        groups_ = (width + 3) >> 2;
+        widthMask_ = (1u << width) - 1u;
+        return true;
+    }
+
+    // The columns (bit k: xmin + k) of the next row whose centres are inside.
+    uint32_t NextRow() {
+        __m128i e[3];
+        for (int i = 0; i < 3; ++i) {
+            e[i] = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(row_[i])), colStep_[i]);
+            row_[i] += rowStep_[i];
+        }
+        uint32_t outside = 0;
+        for (int j = 0; j < groups_; ++j) {
+            const __m128i o = _mm_or_si128(_mm_or_si128(e[0], e[1]), e[2]);
+            outside |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(o))) << (4 * j);
+            for (int i = 0; i < 3; ++i) e[i] = _mm_add_epi32(e[i], groupStep_[i]);
+        }
+        return ~outside & widthMask_;
+    }
+
+private:
+    uint32_t row_[3] = {}, rowStep_[3] = {};
+    __m128i colStep_[3], groupStep_[3];
+    int groups_ = 0;
+    uint32_t widthMask_ = 0;
+};
+#endif
+
 // Fills triangles into rows rowLo-rowHi of the frame buffer, under one draw
 // state at a time (Begin).
 class BandFill {
 public:
     BandFill(uint32_t* color, uint32_t* depth, int rowLo, int rowHi, bool allowFast)
-        : color_(color), depth_(depth), rowLo_(rowLo), rowHi_(rowHi), allowFast_(allowFast) {}
+        : color_(color), depth_(depth), rowLo_(rowLo), rowHi_(rowHi), allowFast_(allowFast) {
+        s_.scratch = &scratch_;
+    }
 
     void Begin(const DrawState& d) {
         d_ = &d;
         spanFn_ = PickSpan(d);
+        scratch_.draw = nullptr;
+        scratch_.tri = nullptr;
 #ifdef __SSE2__
         smallFn_ = allowFast_ ? PickSmall(d) : nullptr;
         if (smallFn_) InitSmallDraw(d, color_, depth_, rowLo_, rowHi_, sd_);
@@ -621,11 +680,23 @@ public:
         Span& s = s_;
         s.tri = &t;
         const int64_t a16[3] = {t.A[0] * 16, t.A[1] * 16, t.A[2] * 16};
-        const bool narrow = t.xmax - t.xmin < 24;
+        const bool narrow = t.xmax - t.xmin < kNarrow;
+        const int yStart = t.ymin > rowLo_ ? t.ymin : rowLo_;
         const int yEnd = t.ymax < rowHi_ ? t.ymax : rowHi_;
-        for (int y = t.ymin > rowLo_ ? t.ymin : rowLo_; y <= yEnd; ++y) {
+#ifdef __SSE2__
+        NarrowEdges ne;
+        const bool narrow32 = narrow && ne.Init(t, yStart);
+#endif
+        for (int y = yStart; y <= yEnd; ++y) {
             const int64_t Y = int64_t(y) * 16 + 8;
             int64_t lo = t.xmin, hi = t.xmax;
+#ifdef __SSE2__
+            if (narrow32) {
+                const uint32_t inside = ne.NextRow();
+                lo = inside == 0 ? hi + 1 : t.xmin + __builtin_ctz(inside);
+                hi = inside == 0 ? hi : t.xmin + 31 - __builtin_clz(inside);
+            } else
+#endif
             if (narrow) {
                 // Few pixels: test each centre, A·(16 px + 8) + B·Y + C >= 0.
                 // The centres inside are one run (the triangle is convex):
@@ -664,7 +735,19 @@ public:
                 s.x1 = static_cast<int>(hi);
                 const float px = static_cast<float>(lo) + 0.5f - t.originX;
                 const float py = static_cast<float>(y) + 0.5f - t.originY;
-                for (int i = 0; i <= nv; ++i) s.vary[i] = t.pl[i].v0 + t.pl[i].dx * px + t.pl[i].dy * py;
+                int i = 0;
+#ifdef __SSE2__
+                // Four planes at a time, each lane as the line below computes it.
+                const __m128 pxv = _mm_set1_ps(px), pyv = _mm_set1_ps(py);
+                for (; i + 3 <= nv; i += 4) {
+                    const Tri::Plane* p = t.pl + i;
+                    const __m128 v0 = _mm_setr_ps(p[0].v0, p[1].v0, p[2].v0, p[3].v0);
+                    const __m128 dx = _mm_setr_ps(p[0].dx, p[1].dx, p[2].dx, p[3].dx);
+                    const __m128 dy = _mm_setr_ps(p[0].dy, p[1].dy, p[2].dy, p[3].dy);
+                    _mm_storeu_ps(s.vary + i, _mm_add_ps(_mm_add_ps(v0, _mm_mul_ps(dx, pxv)), _mm_mul_ps(dy, pyv)));
+                }
+#endif
+                for (; i <= nv; ++i) s.vary[i] = t.pl[i].v0 + t.pl[i].dx * px + t.pl[i].dy * py;
                 s.z = t.z0 + t.dzdx * (static_cast<double>(lo) + 0.5 - static_cast<double>(t.originX)) +
                       t.dzdy * (static_cast<double>(y) + 0.5 - static_cast<double>(t.originY));
                 s.color = color_ + size_t(y) * kEfbWidth;
@@ -686,6 +769,7 @@ private:
     SmallDraw sd_;
 #endif
     Span s_;
+    SpanScratch scratch_;
 };
 
 constexpr size_t kAhead = 3;  // triangles whose pixels are fetched ahead of use

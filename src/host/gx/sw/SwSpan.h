@@ -7,8 +7,19 @@
 
 namespace gx {
 
+// Working values a span loop keeps from one span to the next: what it
+// works out once per draw (keyed by draw) and once per triangle (keyed by
+// tri). The filler clears both keys at each draw's start, as a draw state
+// may come back at the same address with other contents.
+struct alignas(64) SpanScratch {
+    const DrawState* draw = nullptr;
+    const Tri* tri = nullptr;
+    alignas(64) unsigned char bytes[1024];
+};
+
 struct Span {
     const Tri* tri;
+    SpanScratch* scratch;
     int y, x0, x1;
     float vary[kMaxVary + 1];
     double z;

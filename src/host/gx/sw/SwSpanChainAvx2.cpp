@@ -139,50 +139,106 @@ template <int kTex>
 // A 128-bit pattern in both halves.
 inline V Both(__m128i v) { return _mm256_broadcastsi128_si256(v); }
 
-template <bool kPersp, int kTex>
-void ChainSpan8(const DrawState& d, Span& s) {
-    const Tri& t = *s.tri;
+// What the loop works out once per draw and once per triangle, kept in
+// the filler's scratch between spans (most spans are a few pixels long:
+// set up per span, these cost as much as the pixels).
+struct ChainDraw8 {
+    __m256 ftw, fth, scaleU, scaleV, fogA, fogB;
+    V wMask, hMask, fogColor, konst, alphaOne, dstAlphaOne;
+    __m128i twShift, tw4;
+    const uint32_t* tpx;
+    int nv, sOff, co, fogOff;
+    bool fog, fogLinear, konstWhite, linear, clamped, zOn, zUpdate, vecWrite, blend;
+    // The triangle's steps per pixel across.
+    __m256 dr[4], dS, dT, diw, dF;
+    __m256d dz;
+};
+static_assert(sizeof(ChainDraw8) <= sizeof(SpanScratch::bytes) && alignof(ChainDraw8) <= alignof(SpanScratch),
+              "the loop's constants fit the scratch");
+
+template <int kTex>
+void ChainDrawSetUp(const DrawState& d, ChainDraw8& k) {
     const CompiledStage& s0 = d.stage[0];
     const TexUnit& tu = d.unit[d.stage[d.numStages - 1].texUnit];
     const DecodedTex& tx = *tu.tex;
-    const int nv = d.numVary, sOff = tu.sOff, co = d.colOff;
-    const __m256 lane = _mm256_set_ps(7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f);
-    const __m256 iw = _mm256_set1_ps(s.vary[nv]), diw = _mm256_set1_ps(t.pl[nv].dx);
-    __m256 r[4], dr[4];
-    for (int q = 0; q < 4; ++q) r[q] = _mm256_set1_ps(s.vary[co + q]), dr[q] = _mm256_set1_ps(t.pl[co + q].dx);
-    const __m256 S = _mm256_set1_ps(s.vary[sOff]), dS = _mm256_set1_ps(t.pl[sOff].dx);
-    const __m256 T = _mm256_set1_ps(s.vary[sOff + 1]), dT = _mm256_set1_ps(t.pl[sOff + 1].dx);
-    const bool fog = d.fogOff >= 0, fogLinear = (d.fogType & 7) == 2;
-    const __m256 F = _mm256_set1_ps(fog ? s.vary[d.fogOff] : 0.0f), dF = _mm256_set1_ps(fog ? t.pl[d.fogOff].dx : 0.0f);
-    const __m256 fogA = _mm256_set1_ps(d.fogA), fogB = _mm256_set1_ps(d.fogB);
-    const V fogColor = Both(_mm_set_epi16(0, int16_t(d.fogColor[2]), int16_t(d.fogColor[1]), int16_t(d.fogColor[0]), 0,
-                                          int16_t(d.fogColor[2]), int16_t(d.fogColor[1]), int16_t(d.fogColor[0])));
-    const V konst = Both(_mm_set_epi16(255, int16_t(Clamp8(s0.kc[2])), int16_t(Clamp8(s0.kc[1])),
-                                       int16_t(Clamp8(s0.kc[0])), 255, int16_t(Clamp8(s0.kc[2])),
-                                       int16_t(Clamp8(s0.kc[1])), int16_t(Clamp8(s0.kc[0]))));
-    const V alphaLanes = Both(_mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0));
-    const bool konstWhite =
+    k.nv = d.numVary, k.sOff = tu.sOff, k.co = d.colOff, k.fogOff = d.fogOff;
+    k.fog = d.fogOff >= 0, k.fogLinear = (d.fogType & 7) == 2;
+    k.fogA = _mm256_set1_ps(d.fogA), k.fogB = _mm256_set1_ps(d.fogB);
+    k.fogColor = Both(_mm_set_epi16(0, int16_t(d.fogColor[2]), int16_t(d.fogColor[1]), int16_t(d.fogColor[0]), 0,
+                                    int16_t(d.fogColor[2]), int16_t(d.fogColor[1]), int16_t(d.fogColor[0])));
+    k.konst = Both(_mm_set_epi16(255, int16_t(Clamp8(s0.kc[2])), int16_t(Clamp8(s0.kc[1])), int16_t(Clamp8(s0.kc[0])),
+                                 255, int16_t(Clamp8(s0.kc[2])), int16_t(Clamp8(s0.kc[1])),
+                                 int16_t(Clamp8(s0.kc[0]))));
+    k.konstWhite =
         d.chainOneStage || (Clamp8(s0.kc[0]) == 255 && Clamp8(s0.kc[1]) == 255 && Clamp8(s0.kc[2]) == 255);
     const uint32_t tw = tx.width[0], th = tx.height[0];
-    const __m256 ftw = _mm256_set1_ps(static_cast<float>(tw)), fth = _mm256_set1_ps(static_cast<float>(th));
-    const __m256 scaleU = _mm256_set1_ps(static_cast<float>(tw) * 256.0f);
-    const __m256 scaleV = _mm256_set1_ps(static_cast<float>(th) * 256.0f);
-    const V wMask = _mm256_set1_epi32(static_cast<int>(tw - 1)), hMask = _mm256_set1_epi32(static_cast<int>(th - 1));
-    const __m128i twShift = _mm_cvtsi32_si128(kTex ? __builtin_ctz(tw) : 0);
-    const bool linear = tu.magFilter == GX_LINEAR || tu.magFilter == GX_LIN_MIP_NEAR || tu.magFilter == GX_LIN_MIP_LIN;
+    k.tpx = tx.level[0];
+    k.ftw = _mm256_set1_ps(static_cast<float>(tw)), k.fth = _mm256_set1_ps(static_cast<float>(th));
+    k.scaleU = _mm256_set1_ps(static_cast<float>(tw) * 256.0f);
+    k.scaleV = _mm256_set1_ps(static_cast<float>(th) * 256.0f);
+    k.wMask = _mm256_set1_epi32(static_cast<int>(tw - 1)), k.hMask = _mm256_set1_epi32(static_cast<int>(th - 1));
+    k.twShift = _mm_cvtsi32_si128(kTex ? __builtin_ctz(tw) : 0);
+    k.tw4 = _mm_set1_epi32(static_cast<int>(tw));
+    k.linear = tu.magFilter == GX_LINEAR || tu.magFilter == GX_LIN_MIP_NEAR || tu.magFilter == GX_LIN_MIP_LIN;
     // A clamped texture of any size (the general form's other textures
     // are sampled a pixel at a time).
-    const bool clamped = kTex == 0 && tu.wrapS == GX_CLAMP && tu.wrapT == GX_CLAMP;
-    const __m128 ftw4 = _mm256_castps256_ps128(ftw), fth4 = _mm256_castps256_ps128(fth);
-    const __m128 scaleU4 = _mm256_castps256_ps128(scaleU), scaleV4 = _mm256_castps256_ps128(scaleV);
-    const __m128i wMax4 = _mm256_castsi256_si128(wMask), hMax4 = _mm256_castsi256_si128(hMask);
-    const __m128i tw4 = _mm_set1_epi32(static_cast<int>(tw));
-    const bool zOn = d.zEnable;
-    const __m256d zs = _mm256_set1_pd(s.z), dz = _mm256_set1_pd(t.dzdx);
-    const bool vecWrite = d.fastSimpleWrite && d.fastBlend != 2;
-    const bool blend = d.fastBlend == 1;
-    const V alphaOne = d.hasAlpha ? _mm256_setzero_si256() : _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const V dstAlphaOne = d.hasAlpha ? _mm256_setzero_si256() : Both(_mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
+    k.clamped = kTex == 0 && tu.wrapS == GX_CLAMP && tu.wrapT == GX_CLAMP;
+    k.zOn = d.zEnable, k.zUpdate = d.zUpdate;
+    k.vecWrite = d.fastSimpleWrite && d.fastBlend != 2;
+    k.blend = d.fastBlend == 1;
+    k.alphaOne = d.hasAlpha ? _mm256_setzero_si256() : _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    k.dstAlphaOne = d.hasAlpha ? _mm256_setzero_si256() : Both(_mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
+}
+
+void ChainTriSetUp(const Tri& t, ChainDraw8& k) {
+    k.diw = _mm256_set1_ps(t.pl[k.nv].dx);
+    for (int q = 0; q < 4; ++q) k.dr[q] = _mm256_set1_ps(t.pl[k.co + q].dx);
+    k.dS = _mm256_set1_ps(t.pl[k.sOff].dx), k.dT = _mm256_set1_ps(t.pl[k.sOff + 1].dx);
+    k.dF = _mm256_set1_ps(k.fog ? t.pl[k.fogOff].dx : 0.0f);
+    k.dz = _mm256_set1_pd(t.dzdx);
+}
+
+template <bool kPersp, int kTex>
+void ChainSpan8(const DrawState& d, Span& s) {
+    SpanScratch& sc = *s.scratch;
+    ChainDraw8& k = *reinterpret_cast<ChainDraw8*>(sc.bytes);
+    if (sc.draw != &d) {
+        ChainDrawSetUp<kTex>(d, k);
+        sc.draw = &d;
+        sc.tri = nullptr;
+    }
+    if (sc.tri != s.tri) {
+        ChainTriSetUp(*s.tri, k);
+        sc.tri = s.tri;
+    }
+    const int nv = k.nv, sOff = k.sOff, co = k.co;
+    const __m256 lane = _mm256_set_ps(7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f);
+    const __m256 iw = _mm256_set1_ps(s.vary[nv]);
+    const __m256& diw = k.diw;
+    __m256 r[4];
+    for (int q = 0; q < 4; ++q) r[q] = _mm256_set1_ps(s.vary[co + q]);
+    const __m256* const dr = k.dr;
+    const __m256 S = _mm256_set1_ps(s.vary[sOff]);
+    const __m256& dS = k.dS;
+    const __m256 T = _mm256_set1_ps(s.vary[sOff + 1]);
+    const __m256& dT = k.dT;
+    const bool fog = k.fog, fogLinear = k.fogLinear;
+    const __m256 F = _mm256_set1_ps(fog ? s.vary[k.fogOff] : 0.0f);
+    const __m256& dF = k.dF;
+    const __m256 &fogA = k.fogA, &fogB = k.fogB;
+    const V &fogColor = k.fogColor, &konst = k.konst;
+    const V alphaLanes = Both(_mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0));
+    const bool konstWhite = k.konstWhite;
+    const __m256 &ftw = k.ftw, &fth = k.fth, &scaleU = k.scaleU, &scaleV = k.scaleV;
+    const V &wMask = k.wMask, &hMask = k.hMask;
+    const __m128i& twShift = k.twShift;
+    const bool linear = k.linear, clamped = k.clamped;
+    const bool zOn = k.zOn, zUpdate = k.zUpdate;
+    const __m256d zs = _mm256_set1_pd(s.z);
+    const __m256d& dz = k.dz;
+    const bool vecWrite = k.vecWrite, blend = k.blend;
+    const V &alphaOne = k.alphaOne, &dstAlphaOne = k.dstAlphaOne;
+    const uint32_t* const tpx = k.tpx;
     const V laneI = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
     const int x0 = s.x0, x1 = s.x1;
     uint32_t* const colorRow = s.color;
@@ -234,25 +290,30 @@ void ChainSpan8(const DrawState& d, Span& s) {
         const __m256 ss = at(S, dS), tt = at(T, dT);
         V texLo, texHi;
         if constexpr (kTex != 0) {
-            SampleTexW<kTex>(tx.level[0], ftw, fth, scaleU, scaleV, wMask, hMask, twShift, ss, tt, texLo, texHi);
+            SampleTexW<kTex>(tpx, ftw, fth, scaleU, scaleV, wMask, hMask, twShift, ss, tt, texLo, texHi);
         } else if (clamped) {
             // Each half as the four-pixel group it is laid out as.
+            const __m128 ftw4 = _mm256_castps256_ps128(ftw), fth4 = _mm256_castps256_ps128(fth);
+            const __m128 scaleU4 = _mm256_castps256_ps128(scaleU), scaleV4 = _mm256_castps256_ps128(scaleV);
+            const __m128i wMax4 = _mm256_castsi256_si128(wMask), hMax4 = _mm256_castsi256_si128(hMask);
+            const __m128i& tw4 = k.tw4;
             __m128i lo0, hi0, lo1, hi1;
             const __m128 s0 = _mm256_castps256_ps128(ss), s1 = _mm256_extractf128_ps(ss, 1);
             const __m128 t0 = _mm256_castps256_ps128(tt), t1 = _mm256_extractf128_ps(tt, 1);
             if (linear) {
-                SampleClamp4<2>(tx.level[0], ftw4, fth4, scaleU4, scaleV4, wMax4, hMax4, tw4, s0, t0, lo0, hi0);
-                SampleClamp4<2>(tx.level[0], ftw4, fth4, scaleU4, scaleV4, wMax4, hMax4, tw4, s1, t1, lo1, hi1);
+                SampleClamp4<2>(tpx, ftw4, fth4, scaleU4, scaleV4, wMax4, hMax4, tw4, s0, t0, lo0, hi0);
+                SampleClamp4<2>(tpx, ftw4, fth4, scaleU4, scaleV4, wMax4, hMax4, tw4, s1, t1, lo1, hi1);
             } else {
-                SampleClamp4<1>(tx.level[0], ftw4, fth4, scaleU4, scaleV4, wMax4, hMax4, tw4, s0, t0, lo0, hi0);
-                SampleClamp4<1>(tx.level[0], ftw4, fth4, scaleU4, scaleV4, wMax4, hMax4, tw4, s1, t1, lo1, hi1);
+                SampleClamp4<1>(tpx, ftw4, fth4, scaleU4, scaleV4, wMax4, hMax4, tw4, s0, t0, lo0, hi0);
+                SampleClamp4<1>(tpx, ftw4, fth4, scaleU4, scaleV4, wMax4, hMax4, tw4, s1, t1, lo1, hi1);
             }
             texLo = _mm256_set_m128i(lo1, lo0), texHi = _mm256_set_m128i(hi1, hi0);
         } else {
             alignas(32) float sv[8], tv[8];
             _mm256_store_ps(sv, ss), _mm256_store_ps(tv, tt);
             alignas(32) uint32_t tex[8];
-            for (int j = 0; j < 8; ++j) tex[j] = SampleLevel(tx, 0, sv[j], tv[j], linear, tu.wrapS, tu.wrapT);
+            const TexUnit& tu = d.unit[d.stage[d.numStages - 1].texUnit];
+            for (int j = 0; j < 8; ++j) tex[j] = SampleLevel(*tu.tex, 0, sv[j], tv[j], linear, tu.wrapS, tu.wrapT);
             WidenTexels(_mm256_load_si256(reinterpret_cast<const V*>(tex)), texLo, texHi);
         }
         V cLo, cHi;
@@ -300,7 +361,7 @@ void ChainSpan8(const DrawState& d, Span& s) {
                 out = _mm256_packus_epi16(cLo, cHi);
             }
             out = _mm256_or_si256(out, alphaOne);
-            if (zOn && d.zUpdate) _mm256_storeu_si256(reinterpret_cast<V*>(depthRow + x), SelectW(pass, z, zOld));
+            if (zOn && zUpdate) _mm256_storeu_si256(reinterpret_cast<V*>(depthRow + x), SelectW(pass, z, zOld));
             _mm256_storeu_si256(reinterpret_cast<V*>(row), SelectW(pass, out, old));
             continue;
         }
@@ -313,7 +374,7 @@ void ChainSpan8(const DrawState& d, Span& s) {
         _mm256_store_si256(reinterpret_cast<V*>(zw), z);
         for (int j = 0; j < valid; ++j) {
             if (!pw[j]) continue;
-            if (zOn && d.zUpdate) depthRow[x + j] = zw[j];
+            if (zOn && zUpdate) depthRow[x + j] = zw[j];
             const int c[4] = {cw[4 * j], cw[4 * j + 1], cw[4 * j + 2], cw[4 * j + 3]};
             WritePixel(d, row[j], c);
         }
