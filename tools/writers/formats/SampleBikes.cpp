@@ -1,11 +1,14 @@
 #include "writers/formats/SampleBikes.h"
 
 #include <array>
+#include <cmath>
 
 #include "formats/AnimGroup.h"
 #include "formats/VehicleFrames.h"
 #include "writers/DiscBuilder.h"
 #include "writers/formats/SampleKinds.h"
+#include "writers/formats/SampleModels.h"
+#include "writers/formats/TownMesh.h"
 
 namespace formats {
 
@@ -61,9 +64,104 @@ EncodedAnim BikeRestPose() {
     return EncodeAnim(clip);
 }
 
-Rgba BikePaint(uint32_t rgba) {
-    return {uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba)};
+Vec3 Minus(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Vec3 Plus(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+Vec3 Times(const Vec3& a, float k) { return {a[0] * k, a[1] * k, a[2] * k}; }
+float Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec3 Cross(const Vec3& a, const Vec3& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
+Vec3 Unit(const Vec3& a) { return Times(a, 1.0f / std::sqrt(Dot(a, a))); }
+
+// A quad turned to face `out`, whichever way its corners were listed.
+void FaceOut(TownMesh& mesh, int material, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d,
+             const Vec3& out) {
+    if (Dot(Cross(Minus(b, a), Minus(c, a)), out) >= 0.0f) {
+        mesh.Face(material, a, b, c, d, 1.0f, 1.0f);
+    } else {
+        mesh.Face(material, a, d, c, b, 1.0f, 1.0f);
+    }
+}
+
+// A square tube of half-width `half` from p to q, its ends closed.
+void Tube(TownMesh& mesh, int material, const Vec3& p, const Vec3& q, float half) {
+    const Vec3 along = Unit(Minus(q, p));
+    const Vec3 side = Unit(Cross(along, std::fabs(along[0]) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 0, 1}));
+    const Vec3 up = Cross(along, side);
+    const float signs[4][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+    Vec3 offset[4];
+    for (int k = 0; k < 4; ++k) offset[k] = Times(Plus(Times(side, signs[k][0]), Times(up, signs[k][1])), half);
+    for (int k = 0; k < 4; ++k) {
+        const Vec3 &o0 = offset[k], &o1 = offset[(k + 1) % 4];
+        FaceOut(mesh, material, Plus(p, o0), Plus(p, o1), Plus(q, o1), Plus(q, o0), Plus(o0, o1));
+    }
+    FaceOut(mesh, material, Plus(p, offset[0]), Plus(p, offset[1]), Plus(p, offset[2]), Plus(p, offset[3]),
+            Times(along, -1.0f));
+    FaceOut(mesh, material, Plus(q, offset[0]), Plus(q, offset[1]), Plus(q, offset[2]), Plus(q, offset[3]), along);
+}
+
+// A tyre about its hub, rolling about x: a ring of segments, each a tread,
+// an inside and two walls. The clump's skeleton places its pieces by bone,
+// so the tyre is drawn by the bone of its wheel's joint (the bones before
+// it draw nothing) and turns and steers with it.
+ModelGeometry Tyre(const std::string& name, const std::string& texture, float halfWidth, int joint) {
+    constexpr int kSegments = 8;
+    constexpr float kTwoPi = 6.2831853f;
+    const float outer = kBikeWheelZ, inner = 0.75f * kBikeWheelZ;
+    TownMesh mesh;
+    const int material = mesh.Material(texture);
+    for (int i = 0; i < kSegments; ++i) {
+        const float a0 = kTwoPi * float(i) / kSegments, a1 = kTwoPi * float(i + 1) / kSegments;
+        const float am = 0.5f * (a0 + a1);
+        auto at = [](float x, float radius, float angle) {
+            return Vec3{x, radius * std::cos(angle), radius * std::sin(angle)};
+        };
+        const float w = halfWidth;
+        const Vec3 radial{0, std::cos(am), std::sin(am)};
+        FaceOut(mesh, material, at(-w, outer, a0), at(w, outer, a0), at(w, outer, a1), at(-w, outer, a1), radial);
+        FaceOut(mesh, material, at(-w, inner, a0), at(w, inner, a0), at(w, inner, a1), at(-w, inner, a1),
+                Times(radial, -1.0f));
+        FaceOut(mesh, material, at(w, inner, a0), at(w, outer, a0), at(w, outer, a1), at(w, inner, a1), {1, 0, 0});
+        FaceOut(mesh, material, at(-w, inner, a0), at(-w, outer, a0), at(-w, outer, a1), at(-w, inner, a1),
+                {-1, 0, 0});
+    }
+    ModelGeometry g = mesh.Geometry(name);
+    ChrLayout layout;
+    ChrDisplayObject unused;
+    StartOneBoneGeometry(name, &layout, &unused);
+    const ChrBone drawn = layout.bones[0];
+    layout.bones.clear();
+    for (int j = 0; j <= joint; ++j) {
+        ChrBone bone = drawn;
+        bone.parent = kBikeJoints[j].parent;
+        bone.id = static_cast<uint16_t>(j);
+        bone.displayObject = j == joint ? 0 : -1;
+        layout.bones.push_back(bone);
+    }
+    g.layout = WriteActorLayout(layout);
+    return g;
+}
+
+// The painted frame in the clump's space: tubes from the rear hub up to the
+// seat, over to the handlebars and down to the front hub; the bar across
+// and the saddle dark.
+ModelGeometry BikeFrame(const std::string& name, const std::string& paint, const std::string& dark, float half) {
+    const float r = kBikeWheelZ;
+    const Vec3 rearHub{0, kSampleBikeRearWheelY, r}, frontHub{0, kSampleBikeFrontWheelY, r};
+    const Vec3 seat{0, -0.15f, 0.8f}, bars{0, 0.55f, 0.95f};
+    TownMesh mesh;
+    const int frame = mesh.Material(paint), black = mesh.Material(dark);
+    Tube(mesh, frame, rearHub, seat, half);
+    Tube(mesh, frame, seat, bars, half);
+    Tube(mesh, frame, bars, frontHub, half);
+    Tube(mesh, black, {-0.24f, bars[1], bars[2] + half}, {0.24f, bars[1], bars[2] + half}, 0.8f * half);
+    mesh.Box(black, {-0.07f, seat[1] - 0.13f, seat[2]}, {0.07f, seat[1] + 0.12f, seat[2] + 0.06f}, 1.0f);
+    return mesh.Geometry(name);
+}
+
+std::string PaintTexture(const SampleBikeDesc& bike) { return std::string(bike.name) + "_paint"; }
+std::string TyreTexture(const SampleBikeDesc& bike) { return std::string(bike.name) + "_tyre"; }
+constexpr uint32_t kTyreColour = 0x1E1E1EFFu;
 
 }  // namespace
 
@@ -94,15 +192,12 @@ ModelClump SampleBikeClump(const SampleBikeDesc& bike) {
         m.frames.push_back(SampleFrameAt("headlights", 0, 0, 0.7f, 0.9f));
         m.frames.push_back(SampleFrameAt("taillights", 0, 0, -0.8f, 0.7f));
     }
-    // The frame from the rear hub up to the seat and over to the
-    // handlebars, and a dark wedge for each wheel.
-    const Rgba paint = BikePaint(bike.paint), tyre{30, 30, 30, 255};
+    // Motor bikes have the stouter frame and the wider tyres.
+    const bool motor = bike.exhausts > 0;
     const std::string name = bike.name;
-    m.geometries.push_back(SampleTriangle(name + "_frame",
-                                          {{{0, kSampleBikeRearWheelY, r}, {0, -0.15f, 0.8f}, {0, 0.55f, 0.95f}}},
-                                          paint));
-    m.geometries.push_back(SampleTriangle(name + "_front", {{{0, -r, -r}, {0, r, -r}, {0, 0, r}}}, tyre));
-    m.geometries.push_back(SampleTriangle(name + "_rear", {{{0, -r, -r}, {0, r, -r}, {0, 0, r}}}, tyre));
+    m.geometries.push_back(BikeFrame(name + "_frame", PaintTexture(bike), TyreTexture(bike), motor ? 0.04f : 0.025f));
+    m.geometries.push_back(Tyre(name + "_front", TyreTexture(bike), motor ? 0.05f : 0.03f, kBikeJointFrontWheel));
+    m.geometries.push_back(Tyre(name + "_rear", TyreTexture(bike), motor ? 0.05f : 0.03f, kBikeJointRearWheel));
     m.atomics = {{0, 0}, {3, 1}, {4, 2}};
     for (ModelAtomic& a : m.atomics) a.sphere = m.geometries[static_cast<size_t>(a.geometry)].sphere;
     return m;
@@ -168,8 +263,9 @@ std::vector<NamedBytes> SampleBikeArchiveMembers() {
     std::vector<NamedBytes> members;
     for (const SampleBikeDesc& bike : kSampleBikes) {
         const std::string name = bike.name;
-        const std::string texture = name + "_paint";
-        members.push_back({name + ".txd", SampleDictionary({{texture.c_str(), bike.paint}})});
+        const std::string paint = PaintTexture(bike), tyre = TyreTexture(bike);
+        members.push_back(
+            {name + ".txd", SampleDictionary({{paint.c_str(), bike.paint}, {tyre.c_str(), kTyreColour}})});
         members.push_back({name + ".dff", WriteModel({SampleBikeClump(bike)})});
     }
     return members;

@@ -1,6 +1,7 @@
 #pragma once
 // The sample disc's two-wheelers: a bicycle, a scooter and a police bike.
-// Each is a clump of bike frames and a few painted triangles with a
+// Each is a clump of bike frames, a painted frame of square tubes with a
+// dark bar and saddle, and two dark tyres on the wheel frames, with a
 // skeleton ("Root", "Frame", "Handlebars", "Front_Wheel", "Front_Mud",
 // "Rear_Wheel" and the levelled "Level" last) hung below its root; an
 // animation model in the vehicles' model list with the wheel, seat and
