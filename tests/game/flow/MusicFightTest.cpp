@@ -27,6 +27,7 @@
 #include "game/peds/PedFlags.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/HandlingDataMgr.h"
+#include "game/world/World.h"
 #include "game/world/WorldQueryFixture.h"
 #include "support/TestSupport.h"
 #include "writers/actiontree/CatText.h"
@@ -74,6 +75,10 @@ protected:
         player_ = NewPed({0.0f, 0.0f, 1.0f});
         player_->m_nPedType = PedTypeEnum::PLAYER1;
         g_Controller0Ped = player_;
+        // The player record's ped comes first in the game's search for the
+        // player; another test's may still be there.
+        keepPlayer_ = CWorld::Player.m_pPed;
+        CWorld::Player.m_pPed = player_;
 
         formats::IMusicData d;
         d.pieces = {Tune("STREET"),      Tune("FIGHT_JOCK"),  Tune("TROUBLE_LOW"), Tune("TROUBLE_MID"),
@@ -94,6 +99,7 @@ protected:
         peds_.clear();
         bike_.reset();
         g_Controller0Ped = nullptr;
+        CWorld::Player.m_pPed = keepPlayer_;
         SetSoundServices(nullptr);
         CGameState::currArea = keepArea_;
         CTimer::m_snTimeInMilliseconds = 0;
@@ -137,6 +143,7 @@ protected:
     std::unique_ptr<CAutomobile> bike_;
     tHandlingData handling_;
     CPed* player_ = nullptr;
+    CPed* keepPlayer_ = nullptr;
     int keepArea_ = 0;
 };
 
