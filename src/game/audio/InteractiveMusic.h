@@ -141,6 +141,7 @@ public:
     static void SetDisabledByScript(bool disabled);
 
     static bool IsActive();
+    // The attacker counts from the world the frame's IsActive read.
     static void UpdatePedInfo();
     static bool CheckActivityTimer(EventType* event, bool active, float level);
     // The event's test (its number's procedure).

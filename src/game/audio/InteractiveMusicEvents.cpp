@@ -81,7 +81,9 @@ int Students(const InteractiveMusic::PedInfoType& p) {
 
 bool InteractiveMusic::IsActive() {
     const ISoundServices& services = SoundServices();
-    const MusicWorld w = services.MusicState();
+    // The frame's one reading of the game; the ped info below reads it too.
+    CurrentWorld = services.MusicState();
+    const MusicWorld& w = CurrentWorld;
     MusicPlayer& player = MusicPlayer::Player(0);
     if (player.GetCurPriority() == MUSIC_PRIORITY_MISSION_END) {
         WaitingForMissionComplete = w.minigameCompletion && !w.lessGarish;
@@ -109,7 +111,6 @@ void InteractiveMusic::UpdatePedInfo() {
     const uint32_t lastClose = CurrentPedInfo.lastCloseTime;
     CurrentPedInfo = PedInfoType{};
     CurrentPedInfo.lastCloseTime = lastClose;
-    CurrentWorld = SoundServices().MusicState();
     if (!CurrentWorld.player) return;
     int total = 0;
     for (int t = 0; t < MusicWorld::kPedTypes; ++t) {

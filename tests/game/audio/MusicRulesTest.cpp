@@ -197,6 +197,7 @@ TEST_F(MusicRules, FightsAreTheStudentsAndTroubleTheAuthorities) {
         w.attackers[7] = c.cops;
         w.close = c.close;
         services_.world = w;
+        IM::CurrentWorld = w;  // as the frame's activity check reads it
         IM::CurrentPedInfo.lastCloseTime = CTimer::m_snTimeInMilliseconds - c.sinceClose;
         IM::UpdatePedInfo();
         IM::EventType fight, trouble;
