@@ -133,10 +133,3 @@ bool SpeechManager::IsPreloaded(bool other, int event, int line, const CPed* spe
     SaySpeechMissing();
     return false;
 }
-
-bool SpeechLib::CanSpeak(unsigned int event, unsigned int model) {
-    (void)event;
-    (void)model;
-    SaySpeechMissing();
-    return false;
-}

@@ -36,10 +36,3 @@ public:
     // cannot carry; the call names itself.
     static void PlayPickupWeapon(const CPed* ped);
 };
-
-// interim(game/audio): the speech database is not loaded, so no speaker
-// has a line of any event.
-class SpeechLib {
-public:
-    static bool CanSpeak(unsigned int event, unsigned int model);
-};

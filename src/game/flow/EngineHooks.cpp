@@ -24,6 +24,7 @@
 #include "game/anim/CutsceneMgr.h"
 #include "game/audio/AudioWii.h"
 #include "game/flow/SoundServicesImpl.h"
+#include "game/flow/SpeechLinksImpl.h"
 #include "game/audio/GameAudioImpl.h"
 #include "game/audio/SfxAudioManager.h"
 #include "engine/render/scenegraph/Camera.h"
@@ -266,6 +267,7 @@ void InstallGameHooks() {
     SetPointsOfInterest(&ThePOIService());
     SetGameAudio(&TheGameAudio());
     SetSoundServices(&TheSoundServices());
+    SetSpeechLinks(&TheSpeechLinks());
     SetGameEffects(&TheGameEffects());
     SetCameraService(&TheCameraService());
     SetHudService(&TheHudService());
