@@ -1,7 +1,10 @@
 #include "game/audio/SpeechStreamMgr.h"
 
 #include <atomic>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <string>
 
@@ -330,8 +333,15 @@ const char* SpeechChannels::EventName(int event) {
 }
 
 int SpeechChannels::LipSyncIndex(const char* name) {
-    if (s_SpeechNameLookup == nullptr || name == nullptr) return -1;
-    const int event = s_SpeechNameLookup(name);
+    if (name == nullptr) return -1;
+    int event = -1;
+    if (s_SpeechNameLookup != nullptr) {
+        event = s_SpeechNameLookup(name);
+    } else if (std::strlen(name) > 8 && std::isdigit(static_cast<unsigned char>(name[8])) != 0) {
+        // Until the manager installs its lookup: the number after the
+        // entry name's eight letters.
+        event = std::atoi(name + 8);
+    }
     return event >= 0 && event < kNumSpeechEvents ? event : -1;
 }
 

@@ -102,8 +102,9 @@ public:
     };
     static void SetHooks(const Hooks& hooks);
 
-    // The streaming directory's lip-sync entries are named after their
-    // event; the manager installs the name lookup. -1 when unknown.
+    // The event of a streaming directory's lip-sync entry by its name
+    // (the manager's lookup once installed; until then the number after
+    // the name's eight letters). -1 when unknown.
     using NameToIndexFn = int (*)(const char* name);
     using IndexToNameFn = const char* (*)(int event);
     static void SetNameLookup(NameToIndexFn toIndex, IndexToNameFn toName);

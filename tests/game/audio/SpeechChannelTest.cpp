@@ -251,6 +251,10 @@ TEST_F(SpeechChannelsTest, NewLinesTakeTheIdleChannelAndTheOpenTestFollowsPriori
     SpeechEventPlayInfo mission = Talk(24);
     mission.queueFlags |= kSpeechQueueInterrupt;
     EXPECT_EQ(SpeechChannels::IsSpeechStreamOpen(mission, nullptr), 0);
+    // Lip-sync entries are numbered by the event after eight letters.
+    EXPECT_EQ(SpeechChannels::LipSyncIndex("LIPSYNC_144"), 144);
+    EXPECT_EQ(SpeechChannels::LipSyncIndex("LIPSYNC_489"), -1);
+    EXPECT_EQ(SpeechChannels::LipSyncIndex("SHORT"), -1);
     // The same speaker model already says this event.
     SpeechEventPlayInfo same = Talk(24);
     same.queueFlags |= kSpeechQueueDropSameEvent;
