@@ -24,6 +24,7 @@
 #include "game/anim/CutsceneMgr.h"
 #include "game/audio/AudioWii.h"
 #include "game/flow/SoundServicesImpl.h"
+#include "game/flow/SpeechServicesImpl.h"
 #include "game/audio/GameAudioImpl.h"
 #include "game/audio/SfxAudioManager.h"
 #include "engine/render/scenegraph/Camera.h"
@@ -266,6 +267,7 @@ void InstallGameHooks() {
     SetPointsOfInterest(&ThePOIService());
     SetGameAudio(&TheGameAudio());
     SetSoundServices(&TheSoundServices());
+    SetSpeechServices(&TheSpeechServices());
     SetGameEffects(&TheGameEffects());
     SetCameraService(&TheCameraService());
     SetHudService(&TheHudService());
