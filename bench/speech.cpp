@@ -7,14 +7,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "base/Random.h"
 #include "base/Timer.h"
-#include "formats/SpeechDatabase.h"
 #include "game/audio/SpeechLib.h"
 #include "game/audio/SpeechManager.h"
 #include "support/SpeechServicesDouble.h"
+#include "support/SpeechTestDatabase.h"
 
 namespace {
 
@@ -23,25 +24,6 @@ constexpr int kLinesPerVoice = 6;
 constexpr int kFirstModel = 60;
 const int kEvents[] = {kSpeechGreet, kSpeechBumped, kSpeechChatter, kSpeechTaunt};
 const int kSpoken[] = {kSpeechGreet, kSpeechBumpRude, kSpeechBumpFriendly, kSpeechChatter, kSpeechTaunt};
-
-std::vector<uint8_t> BenchDatabase() {
-    formats::SpeechDatabase db;
-    uint16_t sample = 1;
-    for (int e = 0; e < NUM_SPEECH_EVENTS; ++e) {
-        formats::SpeechPackage p;
-        p.event = static_cast<uint16_t>(e);
-        p.flags = formats::kSpeechPackageReuse;
-        for (const int spoken : kSpoken) {
-            if (spoken != e) continue;
-            for (int m = 0; m < kFolk; ++m) {
-                for (int l = 0; l < kLinesPerVoice; ++l)
-                    p.items.push_back({static_cast<uint8_t>(kFirstModel + m), 0, sample++});
-            }
-        }
-        db.packages.push_back(p);
-    }
-    return formats::WriteSpeechDatabase(db);
-}
 
 // The square: townsfolk in a ring around the player and the camera, each
 // facing the next.
@@ -62,7 +44,10 @@ struct Square {
             folk[i] = services.Add(fakes[i], p);
         }
         for (int i = 0; i < kFolk; ++i) services.At(folk[i]).target = i % 4 == 0 ? player : folk[(i + 1) % kFolk];
-        const std::vector<uint8_t> bytes = BenchDatabase();
+        std::vector<int> voices;
+        for (int m = 0; m < kFolk; ++m) voices.push_back(kFirstModel + m);
+        const std::vector<uint8_t> bytes =
+            SpeechTestDatabase(voices, std::vector<int>(std::begin(kSpoken), std::end(kSpoken)), kLinesPerVoice);
         SpeechLib& lib = GetSpeechLib();
         lib.SetRandom([](int a, int b) { return base::Random(a, b + 1); });
         lib.SetTimer([] { return CTimer::m_snTimeInMilliseconds; });

@@ -107,8 +107,8 @@ void cSfxAudioManager::Initialise() {
     m_bInitialised = true;
 }
 
-void cSfxAudioManager::NotePlayerRevived(uint32_t gameTime, const CVector& camera) {
-    SpeechManager::NoteWakeUp(camera, gameTime);
+void cSfxAudioManager::NotePlayerRevived(uint32_t gameTime, const CVector& position) {
+    SpeechManager::NoteWakeUp(position, gameTime);
 }
 
 void cSfxAudioManager::PauseSound() {

@@ -153,9 +153,9 @@ public:
     static inline uint32_t ms_nCutsceneStart = 0;
     static inline uint32_t ms_nCutsceneElapsed = 0;
 
-    // The player was revived: when (game time, ms) and where the camera was
-    // put; the speech manager's wake-up remark follows from it.
-    void NotePlayerRevived(uint32_t gameTime, const CVector& camera);
+    // The player was revived: when (game time, ms) and where he was put
+    // back; the speech manager's wake-up remark follows from it.
+    void NotePlayerRevived(uint32_t gameTime, const CVector& position);
 
     // Light breaks heard (a count and the last point).
     static inline int ms_nInterimLightBreaks = 0;

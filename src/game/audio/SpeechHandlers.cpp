@@ -308,13 +308,24 @@ bool BustingSpeechHandler(CEntity* speaker, CPedGroup*, SpeechEventPlayInfo* inf
     return true;
 }
 
-bool MissionSpeechHandler(CEntity* speaker, CPedGroup*, SpeechEventPlayInfo* info) {
+namespace {
+
+// A mission's or a teacher's line: the ped's own voice, a long wait, the
+// mission's priority, and it may talk over itself.
+bool MissionLine(CEntity* speaker, SpeechEventPlayInfo* info) {
     SpeechPed ped;
     if (!AsPed(speaker, ped)) return false;
     Model(info, ped.model);
     info->queueTimeOut = kLongTimeOut;
     Fixed(info, SpeechManager::Priority_Mission);
     ClearRequest(info, kSpeechReqNotOverSelf);
+    return true;
+}
+
+}  // namespace
+
+bool MissionSpeechHandler(CEntity* speaker, CPedGroup*, SpeechEventPlayInfo* info) {
+    if (!MissionLine(speaker, info)) return false;
     if (info->event == kSpeechDunkTank || info->event == kSpeechNarration) {
         info->playFlags = static_cast<uint8_t>(info->playFlags &
                                                ~(kSpeechPlayCancelGrappledQueued | kSpeechPlayCancelDamaged |
@@ -331,12 +342,7 @@ bool MissionSpeechHandler(CEntity* speaker, CPedGroup*, SpeechEventPlayInfo* inf
 }
 
 bool ClassSpeechHandler(CEntity* speaker, CPedGroup*, SpeechEventPlayInfo* info) {
-    SpeechPed ped;
-    if (!AsPed(speaker, ped)) return false;
-    Model(info, ped.model);
-    info->queueTimeOut = kLongTimeOut;
-    Fixed(info, SpeechManager::Priority_Mission);
-    ClearRequest(info, kSpeechReqNotOverSelf);
+    if (!MissionLine(speaker, info)) return false;
     switch (info->event) {
         case kSpeechArt: SetEvent(info, kSpeechClassArt); break;
         case kSpeechChem: SetEvent(info, kSpeechClassChem); break;

@@ -89,6 +89,22 @@ SpeechEventPlayInfo DefaultRecord(int event, int line, SpeechEventPlayInfo::Star
     return info;
 }
 
+// The record of a request (steps shared by both forms of assembly): false
+// for an event out of range, which goes no further.
+bool BeginRecord(SpeechEventPlayInfo& info, CEntity* speaker, long event,
+                 SpeechEventPlayInfo::StartedCallback callback, void* data, bool is2d, bool hasPosition, int extra, const CVector* position) {
+    info = DefaultRecord(static_cast<int>(event), 0, callback, data, is2d);
+    info.extra = extra;
+    info.hasPosition = hasPosition;
+    if (hasPosition && position != nullptr) info.position = *position;
+    if (event < 0 || event >= NUM_SPEECH_EVENTS) {
+        MARROWFEN_TRACE("SpeechManager::OutOfRange", static_cast<int>(event));
+        return false;
+    }
+    StoreSpeakerModel(info, speaker);
+    return true;
+}
+
 // A channel busy (not idle, not finishing) with the ped.
 bool ChannelBusyWith(const SpeechStreamMgrType& ch, const CEntity* ped) {
     return ch.State() != SpeechStreamMgrType::kIdle && ch.State() != SpeechStreamMgrType::kFinishing &&
@@ -208,15 +224,8 @@ void SpeechManager::InitHandlers() {
 SpeechEventPlayInfo SpeechManager::AssembleEvent(CEntity* speaker, CPedGroup* group, ActionContext*, long event,
                                                  SpeechEventPlayInfo::StartedCallback callback, void* data,
                                                  bool is2d, bool hasPosition, int extra, const CVector* position) {
-    SpeechEventPlayInfo info = DefaultRecord(static_cast<int>(event), 0, callback, data, is2d);
-    info.extra = extra;
-    info.hasPosition = hasPosition;
-    if (hasPosition && position != nullptr) info.position = *position;
-    if (event < 0 || event >= NUM_SPEECH_EVENTS) {
-        MARROWFEN_TRACE("SpeechManager::OutOfRange", static_cast<int>(event));
-        return info;
-    }
-    StoreSpeakerModel(info, speaker);
+    SpeechEventPlayInfo info;
+    if (!BeginRecord(info, speaker, event, callback, data, is2d, hasPosition, extra, position)) return info;
     const SpeechHandler handler = Handler(static_cast<int>(event));
     if (handler == nullptr) return info;
     if (handler(speaker, group, &info)) {
@@ -231,15 +240,8 @@ SpeechEventPlayInfo SpeechManager::AssembleEvent(CEntity* speaker, long event, l
                                                  SpeechEventPlayInfo::StartedCallback callback, void* data,
                                                  bool canSpeakTwice, bool is2d, bool hasPosition, int extra,
                                                  const CVector* position) {
-    SpeechEventPlayInfo info = DefaultRecord(static_cast<int>(event), 0, callback, data, is2d);
-    info.extra = extra;
-    info.hasPosition = hasPosition;
-    if (hasPosition && position != nullptr) info.position = *position;
-    if (event < 0 || event >= NUM_SPEECH_EVENTS) {
-        MARROWFEN_TRACE("SpeechManager::OutOfRange", static_cast<int>(event));
-        return info;
-    }
-    StoreSpeakerModel(info, speaker);
+    SpeechEventPlayInfo info;
+    if (!BeginRecord(info, speaker, event, callback, data, is2d, hasPosition, extra, position)) return info;
     if (line != -1) {
         return SelectSpecificSpeechItem(static_cast<int>(event), static_cast<int>(line), speaker, vt_speech,
                                         callback, data, canSpeakTwice, is2d, false);

@@ -10,7 +10,6 @@
 
 #include "base/Random.h"
 #include "base/Timer.h"
-#include "formats/SpeechDatabase.h"
 #include "game/audio/FightStream.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SpeechHandlers.h"
@@ -20,6 +19,7 @@
 #include "game/core/CutsceneActivity.h"
 #include "game/core/ModelIndices.h"
 #include "support/SpeechServicesDouble.h"
+#include "support/SpeechTestDatabase.h"
 
 namespace {
 
@@ -30,30 +30,15 @@ constexpr int kHero = 43;
 // The voice of the school's announcements.
 constexpr int kSchoolSpeaker = 59;
 
-// A database where the three townsfolk have a line of every event the
-// tests ask for (the player's remarks only for the hero).
-std::vector<uint8_t> Database(const std::vector<int>& events) {
-    formats::SpeechDatabase db;
-    uint16_t sample = 1;
-    for (int e = 0; e < NUM_SPEECH_EVENTS; ++e) {
-        formats::SpeechPackage p;
-        p.event = static_cast<uint16_t>(e);
-        p.flags = formats::kSpeechPackageReuse;
-        for (const int wanted : events) {
-            if (wanted != e) continue;
-            for (const int model : {kTeller, kBaker, kHero, kSchoolSpeaker}) p.items.push_back({static_cast<uint8_t>(model), 0, sample++});
-        }
-        db.packages.push_back(p);
-    }
-    return formats::WriteSpeechDatabase(db);
-}
-
 class SpeechTest : public ::testing::Test {
 protected:
     void SetUp() override {
         base::SeedRandom(7);
         CTimer::m_snTimeInMilliseconds = 100000;
         CutsceneActivity::ms_bProcessing = false;
+        // Speech waits out an area change another test may have left open.
+        if (StreamManager::InTransition()) StreamManager::EndOfAreaTransition(false);
+        ASSERT_FALSE(StreamManager::InTransition());
         SpeechManager::Reset();
         FightStream::Init();
         UseDatabase({kSpeechGreet, kSpeechBumpRude, kSpeechBumpFriendly, kSpeechChatter, kSpeechTaunt,
@@ -72,7 +57,7 @@ protected:
         FightStream::Init();
     }
     static void UseDatabase(const std::vector<int>& events) {
-        const std::vector<uint8_t> bytes = Database(events);
+        const std::vector<uint8_t> bytes = SpeechTestDatabase({kTeller, kBaker, kHero, kSchoolSpeaker}, events);
         SpeechLib& lib = GetSpeechLib();
         lib.RemoveAllEvents();
         lib.EnableSpeech();
