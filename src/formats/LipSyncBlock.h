@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace formats {
+
 struct LipSyncEntry {
     uint16_t key = 0;            // the line's sample number
     float length = 0.0f;         // seconds
@@ -38,3 +40,5 @@ bool ReadLipSyncBlock(const uint8_t* data, size_t size, LipSyncBlock& out, std::
 std::vector<uint8_t> WriteLipSyncBlock(const LipSyncBlock& block);
 // Packs mouth samples (0..3) four to a byte.
 std::vector<uint8_t> PackLipSyncSamples(const std::vector<uint8_t>& values);
+
+}  // namespace formats

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace formats {
+
 constexpr uint8_t kSpeechPackageSequential = 0x80;
 constexpr uint8_t kSpeechPackageReuse = 0x20;
 constexpr unsigned kSpeechDatabaseEvents = 489;
@@ -36,3 +38,5 @@ struct SpeechDatabase {
 // runs past the end, bytes are left over or an event is out of range.
 bool ReadSpeechDatabase(const char* name, const uint8_t* data, size_t size, SpeechDatabase& out, std::string& error);
 std::vector<uint8_t> WriteSpeechDatabase(const SpeechDatabase& db);
+
+}  // namespace formats

@@ -1,9 +1,7 @@
 #include "game/audio/CutsceneAudio.h"
 
-#include <atomic>
 #include <cstdio>
 
-#include "base/SayOnce.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "game/audio/AudioWii.h"

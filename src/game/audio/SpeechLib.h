@@ -10,7 +10,7 @@
 #include "formats/SpeechDatabase.h"
 #include "game/audio/SpeechEventPlayInfo.h"
 
-class CPed;
+class CEntity;
 
 struct SpeechQueueItem {
     bool inUse = false;
@@ -75,7 +75,7 @@ public:
     bool LoadDataBytes(const char* name, const uint8_t* data, size_t size);
     // Points every event at its package and sizes the used-line bits.
     bool InitPackages();
-    const SpeechPackage* GetSpeechEventPackage(int event) const;
+    const formats::SpeechPackage* GetSpeechEventPackage(int event) const;
     bool Loaded() const { return m_bLoaded; }
 
     int AddEvent(SpeechEventPlayInfo& record, void* playSlot);
@@ -86,7 +86,9 @@ public:
     virtual void StopItem() {}
 
     bool CanSpeak(unsigned event, unsigned speaker) const;
-    bool IsQueueOccupied(const CPed* ped, int event, int line) const;
+    // Items of the speaker's model (null: any speaker), event and line (-1
+    // matches all).
+    bool IsQueueOccupied(const CEntity* speaker, int event, int line) const;
     bool IsQueueOccupiedByModel(int speaker, int event, int line) const;
     void RemoveSpecificEvent(int speaker, int event, int line);
     void RemoveAnimationCallbackForPed(int speaker);
@@ -101,6 +103,7 @@ public:
 
     int QueueCount() const { return m_nCount; }
     const SpeechQueueItem* QueueHead() const { return m_pHead; }
+    const SpeechQueueItem* QueueTail() const { return m_pTail; }
     bool IsSampleUsed(unsigned sample) const;
 
     // Whether an item recorded by `itemSpeaker` may be said by `speaker`:
@@ -112,18 +115,18 @@ public:
 
     // Chooses a line of the package for the record (0 and the sample, or a
     // result code); sample 0 with code 0 means no line is left.
-    int FindSpeechItem(SpeechPackage& package, const SpeechEventPlayInfo& record, unsigned& sample);
+    int FindSpeechItem(formats::SpeechPackage& package, const SpeechEventPlayInfo& record, unsigned& sample);
 
 private:
     void InitQueue();
-    void ScrubPackage(SpeechPackage& package, const SpeechEventPlayInfo& record);
+    void ScrubPackage(formats::SpeechPackage& package, const SpeechEventPlayInfo& record);
     void NotifyRemoved(SpeechQueueItem& item);
 
     std::array<SpeechQueueItem, kQueueSize> m_aQueue{};
     SpeechQueueItem* m_pHead = nullptr;
     SpeechQueueItem* m_pTail = nullptr;
     int m_nCount = 0;
-    SpeechDatabase m_Database;
+    formats::SpeechDatabase m_Database;
     bool m_bLoaded = false;
     FileLoader m_pFileLoader = nullptr;
     RandomFn m_pRandom = nullptr;
@@ -134,7 +137,7 @@ private:
     RemovedFn m_pRemoved = nullptr;
     OpenFn m_pOpen = nullptr;
     bool m_bEnabled = true;
-    std::array<SpeechPackage*, kNumSpeechEvents> m_apPackages{};
+    std::array<formats::SpeechPackage*, kNumSpeechEvents> m_apPackages{};
     std::vector<uint8_t> m_UsedLines;  // one bit per sample number
     std::vector<uint16_t> m_Targets;   // the work list of a choice
 };

@@ -41,12 +41,13 @@ public:
     uint32_t LipSyncHandle() const { return m_nLipSyncHandle; }
     // The volume set at the start or on the last frame.
     float Volume() const { return m_fVolume; }
+    // Whether the channel's stream slot holds nothing.
+    bool StreamFree() const;
 
 private:
     friend class SpeechChannels;
     SpeechStreamMgrType& OtherChannel() const;
     void PlaceAndVolume(bool atStart);
-    bool StreamFree() const;
 
     SpeechLoadState m_eState = kIdle;
     SpeechPlayInfo m_PlayInfo;
@@ -93,8 +94,22 @@ public:
         // True when the line between the two points is blocked.
         bool (*blocked)(const CVector& from, const CVector& to) = nullptr;
         CVector (*listener)() = nullptr;
+        // The event's lip-sync resource in streaming.
+        bool (*lipLoaded)(int event) = nullptr;
+        bool (*lipLoading)(int event) = nullptr;
+        void (*lipRequest)(int event) = nullptr;
+        void (*lipRelease)(int event) = nullptr;
     };
     static void SetHooks(const Hooks& hooks);
+
+    // The streaming directory's lip-sync entries are named after their
+    // event; the manager installs the name lookup. -1 when unknown.
+    using NameToIndexFn = int (*)(const char* name);
+    using IndexToNameFn = const char* (*)(int event);
+    static void SetNameLookup(NameToIndexFn toIndex, IndexToNameFn toName);
+    static int LipSyncIndex(const char* name);
+    // The event's name ("" unknown), as the line's end reports it.
+    static const char* EventName(int event);
 };
 
 // The library's player hook: chooses a channel and prepares the line there.

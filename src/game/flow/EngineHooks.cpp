@@ -25,6 +25,7 @@
 #include "game/audio/AudioWii.h"
 #include "game/flow/SoundServicesImpl.h"
 #include "game/flow/SpeechServicesImpl.h"
+#include "game/flow/SpeechLinksImpl.h"
 #include "game/audio/GameAudioImpl.h"
 #include "game/audio/SfxAudioManager.h"
 #include "engine/render/scenegraph/Camera.h"
@@ -268,6 +269,7 @@ void InstallGameHooks() {
     SetGameAudio(&TheGameAudio());
     SetSoundServices(&TheSoundServices());
     SetSpeechServices(&TheSpeechServices());
+    SetSpeechLinks(&TheSpeechLinks());
     SetGameEffects(&TheGameEffects());
     SetCameraService(&TheCameraService());
     SetHudService(&TheHudService());

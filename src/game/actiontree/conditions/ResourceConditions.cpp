@@ -10,6 +10,7 @@
 #include "game/audio/CutsceneAudio.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/audio/SfxBankManager.h"
+#include "game/audio/SpeechLib.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
