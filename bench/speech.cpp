@@ -14,7 +14,7 @@
 #include "base/Timer.h"
 #include "game/audio/SpeechLib.h"
 #include "game/audio/SpeechManager.h"
-#include "support/SpeechServicesDouble.h"
+#include "game/core/SpeechServices.h"
 #include "support/SpeechTestDatabase.h"
 
 namespace {
@@ -26,24 +26,26 @@ const int kEvents[] = {kSpeechGreet, kSpeechBumped, kSpeechChatter, kSpeechTaunt
 const int kSpoken[] = {kSpeechGreet, kSpeechBumpRude, kSpeechBumpFriendly, kSpeechChatter, kSpeechTaunt};
 
 // The square: townsfolk in a ring around the player and the camera, each
-// facing the next.
-struct Square {
-    Square() {
-        SpeechPed hero;
+// facing the next. Its answer reads a ped's record by its slot, as the
+// game's reads the ped's own fields.
+class Square final : public ISpeechServices {
+public:
+    Square() : m_before(SpeechServices()) {
+        SetSpeechServices(this);
+        SpeechPed& hero = m_peds[kFolk];
         hero.player = true;
         hero.model = 0;
         hero.pedType = 13;
-        player = services.Add(heroFake, hero);
-        services.player = player;
+        player = Entity(kFolk);
         for (int i = 0; i < kFolk; ++i) {
-            SpeechPed p;
+            SpeechPed& p = m_peds[i];
             p.model = kFirstModel + i;
             p.pedType = 6 + i % 4;
             p.female = i % 3 == 0;
             p.position = CVector{static_cast<float>(i % 6) * 1.5f, static_cast<float>(i / 6) * 1.5f, 0.0f};
-            folk[i] = services.Add(fakes[i], p);
+            folk[i] = Entity(i);
         }
-        for (int i = 0; i < kFolk; ++i) services.At(folk[i]).target = i % 4 == 0 ? player : folk[(i + 1) % kFolk];
+        for (int i = 0; i < kFolk; ++i) m_peds[i].target = i % 4 == 0 ? player : folk[(i + 1) % kFolk];
         std::vector<int> voices;
         for (int m = 0; m < kFolk; ++m) voices.push_back(kFirstModel + m);
         const std::vector<uint8_t> bytes =
@@ -56,16 +58,32 @@ struct Square {
         lib.InitPackages();
         SpeechManager::Reset();
     }
-    ~Square() {
+    ~Square() override {
         GetSpeechLib().RemoveAllEvents();
         SpeechManager::Reset();
+        SetSpeechServices(&m_before);
     }
+    Square(const Square&) = delete;
+    Square& operator=(const Square&) = delete;
 
-    SpeechServicesDouble services;
-    SpeechServicesDouble::Fake heroFake;
-    SpeechServicesDouble::Fake fakes[kFolk];
+    bool Ped(const CEntity* entity, SpeechPed* out) const override {
+        const auto slot = static_cast<size_t>(reinterpret_cast<const char*>(entity) - m_bytes);
+        if (entity == nullptr || slot > kFolk) return false;
+        *out = m_peds[slot];
+        return true;
+    }
+    CEntity* Player() const override { return player; }
+
     CEntity* player = nullptr;
     CEntity* folk[kFolk] = {};
+
+private:
+    CEntity* Entity(int slot) { return reinterpret_cast<CEntity*>(m_bytes + slot); }
+
+    ISpeechServices& m_before;
+    SpeechPed m_peds[kFolk + 1];
+    // Their addresses stand for the peds' entities.
+    char m_bytes[kFolk + 1] = {};
 };
 
 void BM_SpeechManagerFrame(benchmark::State& state) {
