@@ -120,7 +120,7 @@ bool ConditionIsSpeechStreamFree::Match(ActionContext*) {
 bool ConditionHasSpeechEvent::Match(ActionContext* context) {
     const CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr &&
-           GetSpeechLib().CanSpeak(m_Event, static_cast<uint32_t>(static_cast<int32_t>(ped->m_nModelIndex)));
+           SpeechManager::CanSpeak(m_Event, static_cast<uint32_t>(static_cast<int32_t>(ped->m_nModelIndex)));
 }
 
 bool ConditionIsSpeechPreloaded::Match(ActionContext* context) {
