@@ -83,6 +83,9 @@ int SpeechManager::SetUpSpeechLib() {
     // the channels' own strict reading of their names (a bad name is no
     // event, where ConvertNameToIndex would give event 0).
     SpeechChannels::SetNameLookup(nullptr, SpeechEventName);
+    // The models are loaded by now: an outfit of a story character speaks
+    // with its character's voice.
+    SpeechLib::FillCharacterGroups();
     return LoadAndTestSpeechData();
 }
 
