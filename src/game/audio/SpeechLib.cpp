@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include <functional>
 #include <numeric>
@@ -117,6 +118,9 @@ bool SpeechLib::InitPackages() {
             if (it.sample > largest) largest = it.sample;
     }
     m_UsedLines.assign((largest + 1) / 8 + 1, 0);
+    size_t most = 1;
+    for (const SpeechPackage& p : m_Database.packages) most = std::max(most, p.items.size());
+    m_Targets.assign(most, 0);
     IndexPackages();
     return true;
 }
@@ -139,6 +143,7 @@ void SpeechLib::IndexPackages() {
                 const auto at = static_cast<uint32_t>(m_SpeakerItems.size());
                 m_Runs.push_back({items[i].speaker, at, at});
                 ++runs.count;
+                runs.speakers[items[i].speaker >> 6] |= uint64_t{1} << (items[i].speaker & 63);
             }
             m_SpeakerItems.push_back(i);
             m_Runs.back().end = static_cast<uint32_t>(m_SpeakerItems.size());
@@ -149,11 +154,14 @@ void SpeechLib::IndexPackages() {
 const SpeechLib::SpeakerRun* SpeechLib::FindRun(size_t package, unsigned speaker) const {
     if (speaker > 0xFF) return nullptr;
     const PackageRuns& runs = m_PackageRuns[package];
-    const SpeakerRun* first = m_Runs.data() + runs.first;
-    const SpeakerRun* last = first + runs.count;
-    const SpeakerRun* it = std::lower_bound(first, last, speaker,
-                                            [](const SpeakerRun& r, unsigned s) { return r.speaker < s; });
-    return it != last && it->speaker == speaker ? it : nullptr;
+    const unsigned word = speaker >> 6;
+    const uint64_t bit = uint64_t{1} << (speaker & 63);
+    if ((runs.speakers[word] & bit) == 0) return nullptr;
+    // The runs stand in order of model: a run's place is the number of
+    // models present below it.
+    auto rank = static_cast<unsigned>(std::popcount(runs.speakers[word] & (bit - 1)));
+    for (unsigned w = 0; w < word; ++w) rank += static_cast<unsigned>(std::popcount(runs.speakers[w]));
+    return &m_Runs[runs.first + rank];
 }
 
 size_t SpeechLib::PackagePosition(const SpeechPackage& package) const {
@@ -194,8 +202,10 @@ const SpeechPackage* SpeechLib::GetSpeechEventPackage(int event) const {
     return nullptr;
 }
 
-bool SpeechLib::IsSampleUsed(unsigned sample) const {
-    return sample / 8 < m_UsedLines.size() && (m_UsedLines[sample / 8] >> (sample % 8) & 1u) != 0;
+bool SpeechLib::IsSampleUsed(unsigned sample) const { return UsedBit(sample) != 0; }
+
+unsigned SpeechLib::UsedBit(unsigned sample) const {
+    return sample / 8 < m_UsedLines.size() ? (m_UsedLines[sample / 8] >> (sample % 8)) & 1u : 0u;
 }
 
 namespace {
@@ -211,33 +221,51 @@ void SpeechLib::ScrubPackage(SpeechPackage& package, const SpeechEventPlayInfo& 
                      [&](size_t i) { SetSampleBit(m_UsedLines, package.items[i].sample, false); });
 }
 
+size_t SpeechLib::CollectTargets(const SpeechPackage& package, const SpeechEventPlayInfo& record, bool anySpeaker,
+                                 int& usedOut) {
+    // Plain locals: the loop keeps its counts in registers.
+    const uint8_t* const bits = m_UsedLines.data();
+    const size_t bytes = m_UsedLines.size();
+    const formats::SpeechItem* const items = package.items.data();
+    uint16_t* const targets = m_Targets.data();
+    const uint16_t line = record.line;
+    size_t count = 0;
+    unsigned used = 0;
+    ForEachCandidate(package, record.speakerModel, anySpeaker, [&](size_t i) {
+        const formats::SpeechItem& it = items[i];
+        if (it.line != line) return;
+        // Written either way, kept only when unused: whether a line was
+        // said is as good as random, so no branch hangs on it.
+        const unsigned byte = it.sample / 8u;
+        const unsigned said = byte < bytes ? (bits[byte] >> (it.sample % 8u)) & 1u : 0u;
+        targets[count] = static_cast<uint16_t>(i);
+        count += 1u - said;
+        used += said;
+    });
+    usedOut = static_cast<int>(used);
+    return count;
+}
+
 int SpeechLib::FindSpeechItem(SpeechPackage& package, const SpeechEventPlayInfo& record, unsigned& sample) {
     sample = 0;
     const size_t n = package.items.size();
     if (n == 0) return kSpeechEmptyPackage;
     const bool anySpeaker = (record.requestFlags & kSpeechReqAnySpeaker) != 0;
-    auto build = [&](int& used) {
-        m_Targets.clear();
-        used = 0;
-        ForEachCandidate(package, record.speakerModel, anySpeaker, [&](size_t i) {
-            const formats::SpeechItem& it = package.items[i];
-            if (it.line != record.line) return;
-            if (IsSampleUsed(it.sample))
-                ++used;
-            else
-                m_Targets.push_back(static_cast<uint16_t>(i));
-        });
-    };
+    // Sized for the largest package when the database loads.
+    if (m_Targets.size() < n) m_Targets.resize(n);
+    const uint16_t* const targets = m_Targets.data();
+    size_t count = 0;
+    auto build = [&](int& used) { count = CollectTargets(package, record, anySpeaker, used); };
     int used = 0;
     build(used);
-    if (m_Targets.empty() && used > 0) {
+    if (count == 0 && used > 0) {
         // Every matching line has been said: without the reuse flag the
         // package is spent for this speaker and no line is given.
         if ((package.flags & formats::kSpeechPackageReuse) == 0) return kSpeechNoMatch;
         ScrubPackage(package, record);
         build(used);
     }
-    if (m_Targets.empty()) return kSpeechNoMatch;
+    if (count == 0) return kSpeechNoMatch;
     if (m_pRandom == nullptr) return kSpeechNoRand;
 
     size_t chosen = 0;
@@ -247,19 +275,19 @@ int SpeechLib::FindSpeechItem(SpeechPackage& package, const SpeechEventPlayInfo&
         if (next < n)
             chosen = next;
         else if ((package.flags & formats::kSpeechPackageReuse) != 0)
-            chosen = m_Targets.front();
+            chosen = targets[0];
         else
             return kSpeechNoMatch;
-    } else if (n > 1 && m_Targets.size() > 1) {
+    } else if (n > 1 && count > 1) {
         int draws = 0;
         do {
-            const int pick = m_pRandom(0, static_cast<int>(m_Targets.size()) - 1);
-            chosen = m_Targets[static_cast<size_t>(pick) < m_Targets.size() ? static_cast<size_t>(pick) : 0];
+            const int pick = m_pRandom(0, static_cast<int>(count) - 1);
+            chosen = targets[pick >= 0 && static_cast<size_t>(pick) < count ? static_cast<size_t>(pick) : 0];
             ++draws;
         } while (chosen == package.lastIndex && draws < kSpeechMaxDraws);
         if (chosen == package.lastIndex) return kSpeechMaxAttempts;
     } else {
-        chosen = m_Targets.front();
+        chosen = targets[0];
     }
     package.lastIndex = static_cast<uint16_t>(chosen);
     package.lastSpeaker = record.speakerModel;

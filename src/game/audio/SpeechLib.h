@@ -129,10 +129,15 @@ private:
         uint32_t begin = 0;
         uint32_t end = 0;
     };
+    // A package's runs, one per speaker model present, in order of model;
+    // the bit of each present model, so a run is found by its rank.
     struct PackageRuns {
         uint32_t first = 0;
         uint32_t count = 0;
+        std::array<uint64_t, 4> speakers{};
     };
+    // The sample's used-line bit as 0 or 1.
+    unsigned UsedBit(unsigned sample) const;
     void InitQueue();
     void ClearPackages();
     void IndexPackages();
@@ -144,6 +149,10 @@ private:
     template <class F>
     void ForEachCandidate(const formats::SpeechPackage& package, unsigned speaker, bool anySpeaker, F&& f) const;
     void ScrubPackage(formats::SpeechPackage& package, const SpeechEventPlayInfo& record);
+    // The unused lines of the package the record may take into m_Targets
+    // (how many); `used` counts the matching lines already said.
+    size_t CollectTargets(const formats::SpeechPackage& package, const SpeechEventPlayInfo& record, bool anySpeaker,
+                          int& used);
     void NotifyRemoved(SpeechQueueItem& item);
 
     std::array<SpeechQueueItem, kQueueSize> m_aQueue{};
