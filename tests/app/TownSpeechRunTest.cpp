@@ -222,7 +222,7 @@ TEST(TownSpeechRun, TownsfolkGreetHimAndTalkEachLineWhereTheTraceSays) {
     gameprocess::SpawnOptions options = gameprocess::WithEnv(
         {"MARROWFEN_TRACE_FILE=" + traceFile.string(),
          "MARROWFEN_TRACE_ONLY=cSfxAudioManager::Service,AudioWii::UpdateAudioDevice,SpeechStreamMgrType::Play,"
-         "SpeechLinks::ShowSubtitle,SpeechLib::EnqueueEvent,SocialSpeechEventTrack::Speak"});
+         "SpeechLinks::ShowSubtitle,SpeechLib::EnqueueEvent,SocialSpeechEventTrack::Speak,sndStream::Start"});
     options.errFile = (dir / "square.err").string();
     ASSERT_EQ(WaitExit(Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--sound-capture", wav.string(), "--input",
                               MARROWFEN_SOURCE_DIR "/data/input/town-speech.txt", "--benchmark-frames", "1200"},
@@ -253,11 +253,17 @@ TEST(TownSpeechRun, TownsfolkGreetHimAndTalkEachLineWhereTheTraceSays) {
     EXPECT_TRUE(chatted) << lines;
 
     // Each line: asked for (its event and sample chosen) at most two seconds
-    // before, its subtitle key handed over as it starts; a line off screen
-    // is softer than one on screen, and each is at full volume unless an
-    // obstacle halves it or more.
+    // before, started on its channel's own stream slot (2 or 3), its
+    // subtitle key handed over as it starts; a line off screen is softer
+    // than one on screen, and each is at full volume unless an obstacle
+    // halves it or more.
     bool offScreen = false, onScreen = false;
+    bool channels[2] = {false, false};
     for (const SpokenLine& l : run.lines) {
+        ASSERT_TRUE(l.channel == 0 || l.channel == 1) << lines;
+        channels[l.channel] = true;
+        EXPECT_EQ(run.Last("sndStream::Start(" + std::to_string(2 + l.channel) + ", ", l.frame, 0), l.frame)
+            << "line at frame " << l.frame;
         const std::string request =
             "SpeechLib::EnqueueEvent(" + std::to_string(l.event) + ", " + kTownspersonByte + ", " + std::to_string(l.sample) + ")";
         EXPECT_GE(run.Last(request, l.frame, 120), 0) << "line at frame " << l.frame << "\n" << lines;
@@ -277,6 +283,7 @@ TEST(TownSpeechRun, TownsfolkGreetHimAndTalkEachLineWhereTheTraceSays) {
     }
     EXPECT_TRUE(offScreen) << lines;
     EXPECT_TRUE(onScreen) << lines;
+    EXPECT_TRUE(channels[0] && channels[1]) << "both channels speak\n" << lines;
 
     // In the capture: a line at full volume near him starts where the trace
     // puts it, within a frame or two (the frame's output before the start
