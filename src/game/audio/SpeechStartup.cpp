@@ -70,6 +70,8 @@ void SpeechManager::ResetRemarks() {
 }
 
 int SpeechManager::SetUpSpeechLib() {
+    // Each channel on its own stream slot.
+    SpeechChannels::Init();
     SpeechLib& lib = GetSpeechLib();
     lib.SetTimer(SpeechTimer);
     lib.SetRandom(SpeechRandom);

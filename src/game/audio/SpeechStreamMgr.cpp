@@ -195,6 +195,12 @@ void SpeechStreamMgrType::SetState(SpeechLoadState state) {
             stream->SetPosition(static_cast<CEntity*>(nullptr), static_cast<VolumeTableEnum>(1));
         }
         if (stream != nullptr) stream->Start();
+        if (speaker != nullptr) {
+            // Where the line is heard from and how loud, as it starts.
+            const CVector at = speaker->GetPosition();
+            MARROWFEN_TRACE("SpeechStreamMgrType::Play", m_nNumber, static_cast<int>(m_Record.event), m_nSample, at.x,
+                            at.y, at.z, m_fVolume, ChannelOffScreen(speaker));
+        }
         if (speaker != nullptr && links.IsPed(speaker) && !links.NoLipSync(speaker) && speaker->GetIsOnScreen()) {
             links.SetFacialAnimControl(speaker, true);
             m_nLipSyncHandle = links.StartAmbientLipSync(m_nNumber, m_nSample, speaker);
