@@ -202,10 +202,8 @@ const SpeechPackage* SpeechLib::GetSpeechEventPackage(int event) const {
     return nullptr;
 }
 
-bool SpeechLib::IsSampleUsed(unsigned sample) const { return UsedBit(sample) != 0; }
-
-unsigned SpeechLib::UsedBit(unsigned sample) const {
-    return sample / 8 < m_UsedLines.size() ? (m_UsedLines[sample / 8] >> (sample % 8)) & 1u : 0u;
+bool SpeechLib::IsSampleUsed(unsigned sample) const {
+    return sample / 8 < m_UsedLines.size() && (m_UsedLines[sample / 8] >> (sample % 8) & 1u) != 0;
 }
 
 namespace {

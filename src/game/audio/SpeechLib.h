@@ -136,8 +136,6 @@ private:
         uint32_t count = 0;
         std::array<uint64_t, 4> speakers{};
     };
-    // The sample's used-line bit as 0 or 1.
-    unsigned UsedBit(unsigned sample) const;
     void InitQueue();
     void ClearPackages();
     void IndexPackages();

@@ -81,10 +81,10 @@ int SpeechManager::SetUpSpeechLib() {
     lib.SetStopper(StopSpeechStreamer);
     lib.SetRemoved(QueueItemRemoved);
     lib.SetOpenTest(SpeechChannels::IsSpeechStreamOpen);
-    // The channels name a finished line's event; the lip-sync entries keep
-    // the channels' own strict reading of their names (a bad name is no
-    // event, where ConvertNameToIndex would give event 0).
-    SpeechChannels::SetNameLookup(nullptr, SpeechEventName);
+    // The channels name a finished line's event. Lip-sync entries keep the
+    // channels' own strict reading of their names (a bad name is no event,
+    // where ConvertNameToIndex would give event 0).
+    SpeechChannels::SetEventNames(SpeechEventName);
     // The models are loaded by now: an outfit of a story character speaks
     // with its character's voice.
     SpeechLib::FillCharacterGroups();
