@@ -2,7 +2,7 @@
 // The traffic's control of AI vehicles: joining the road graph and choosing
 // the next node, steering with physics, weaving through traffic, slowing for
 // traffic and peds (CarCtrl.cpp and its neighbours), and driving on rails
-// and on authored paths (CarCtrlRails.cpp).
+// and on authored paths, with the speed factor of an angle (CarCtrlRails.cpp).
 #include "base/Vector.h"
 
 class CEntity;
@@ -44,7 +44,7 @@ public:
     // How fast the rails lower the curve speed, per time step.
     static constexpr float kBrakingPower = 3.0f;
 
-    // Rails and authored paths (CarCtrlRails.cpp).
+    // Rails and authored paths, and FindSpeedMultiplier (CarCtrlRails.cpp).
     static void UpdateCarOnRails(CVehicle* vehicle);
     static void UpdateCarOnPath(CVehicle* vehicle);
     // Places the vehicle with its front at the point on the ground; hit
