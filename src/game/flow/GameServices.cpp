@@ -112,6 +112,15 @@ public:
     }
     void UpdateEntityPaths() override { g_EntityPathWrappers.Update(); }
     void PatrolPedDeleted(CPed* ped) override { CPatrolManager::OnPatrolPedDeletion(ped); }
+    int RoutePointCount(int route) override {
+        const Path* path = PathManager::GetPath(route);
+        return path != nullptr ? path->Size() : 0;
+    }
+    CVector RoutePointPosition(int route, int point) override {
+        const Path* path = PathManager::GetPath(route);
+        const WorldPathPoint* p = path != nullptr && point >= 0 ? path->GetPoint(point) : nullptr;
+        return p != nullptr ? p->m_vecPosition : CVector(0.0f, 0.0f, 0.0f);
+    }
 };
 
 class AiStimulusBuffer final : public IAiStimuli {
