@@ -97,6 +97,21 @@ void PlaceOnCurve(CVehicle* vehicle, const CVector& start, const CVector& end, c
     CVector point, velocity;
     CCurves::CalcCurvePoint(&start, &end, &startDir, &endDir, t, static_cast<int>(pilot.m_nTimeToSpendOnCurve),
                             &point, &velocity);
+    // The rear point is taken from the vehicle's heading: a vehicle put on
+    // rails facing away from its way, or ahead of the curve's start, would
+    // be dragged backwards along it for good. Such a vehicle is first set
+    // on the curve behind its front point, facing its way.
+    const CVector way = Unit2D(velocity.x, velocity.y);
+    if (way.x != 0.0f || way.y != 0.0f) {
+        const CVector forward = vehicle->GetForwardVector();
+        const CVector pos = vehicle->GetPosition();
+        const float rearAlong =
+            (pos.x - 1.5f * forward.x - point.x) * way.x + (pos.y - 1.5f * forward.y - point.y) * way.y;
+        if (rearAlong >= 0.0f) {
+            vehicle->SetHeading(std::atan2(-way.x, way.y));
+            vehicle->SetPosition(point.x - 1.5f * way.x, point.y - 1.5f * way.y, pos.z);
+        }
+    }
     CEntity* hit = nullptr;
     CCarCtrl::DragCarToPoint(vehicle, &point, hit);
     if (IsWaterCollision(hit)) {

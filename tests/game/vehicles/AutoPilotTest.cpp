@@ -6,10 +6,13 @@
 
 #include "base/Timer.h"
 #include "game/core/AiPaths.h"
+#include "game/core/Navigation.h"
 #include "game/core/ModelIndices.h"
 #include "game/vehicles/CarCtrl.h"
 #include "game/vehicles/Curves.h"
+#include "game/vehicles/VehiclePath.h"
 #include "game/world/ColStore.h"
+#include "support/PathGraphs.h"
 #include "support/TestVehicle.h"
 #include "support/WorldTestSupport.h"
 
@@ -336,6 +339,72 @@ TEST_F(AutoPilotRails, HoldingMissionsStopTheVehicleOnRails) {
         EXPECT_TRUE(v->m_vehicleFlags & CVehicle::kFlagHandbrake) << mission;
         EXPECT_EQ(v->m_autoPilot.m_nTimeEnteredCurve, CAutoPilot::kNoCurve) << mission;
     }
+}
+
+// The walkable mesh's planner, as far as a bike's path asks it: a path
+// from anywhere starts at one point.
+class MeshStart final : public INavigation {
+public:
+    bool found = false;
+    CVector first;
+    bool FirstMeshPathPoint(const CVector&, const CVector&, CVector& point) override {
+        point = first;
+        return found;
+    }
+};
+
+TEST_F(AutoPilotRails, ABikesPathRidesTheRoadWhileItLeadsOnThenGoesStraight) {
+    // A road east along y = 0, a node every 20 units.
+    ASSERT_TRUE(path_fixture::Load(path_fixture::Grids(
+        path_fixture::Graph({{0, 0, 0}, {20, 0, 0}, {40, 0, 0}, {60, 0, 0}, {80, 0, 0}}, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}))));
+    MeshStart mesh;
+    SetNavigation(&mesh);
+    TestVehicle* v = Make();
+    v->PlaceOnGround(-5, 0, 0, kRailsFaceEast);
+    struct Case {
+        CVector target;
+        bool meshFound;
+        bool useRoad;
+        CVector intermediate;
+    } cases[] = {
+        // Far past the road's end: along the road first.
+        {{150, 0, 0}, false, true, {150, 0, 0}},
+        // The mesh path from the road's last node starts the way off it.
+        {{150, 40, 0}, true, true, {85, 5, 0}},
+        // Its nearest node is the first the road leads to: straight there.
+        {{25, 3, 0}, false, false, {25, 3, 0}},
+        // Nearest another node, but within 30 of the first node the road
+        // leads to: straight there.
+        {{55, 12, 0}, false, false, {55, 12, 0}},
+    };
+    for (const Case& c : cases) {
+        CVehiclePath path;
+        mesh.found = c.meshFound;
+        mesh.first = CVector(85, 5, 0);
+        path.SetTargetPos(c.target);
+        EXPECT_FALSE(path.m_bValid);
+        CVector next;
+        path.GetNextPoint(v, next);
+        EXPECT_TRUE(path.m_bValid);
+        EXPECT_EQ(path.m_bUseRoad, c.useRoad) << c.target.x << "," << c.target.y;
+        EXPECT_EQ(v->m_autoPilot.m_vecTargetCoors.x, c.intermediate.x) << c.target.x;
+        EXPECT_EQ(v->m_autoPilot.m_vecTargetCoors.y, c.intermediate.y) << c.target.x;
+        EXPECT_TRUE(path.GetNeedsToUseWalkableMesh()) << "the road not reached yet";
+        if (c.useRoad) {
+            ASSERT_NE(v->m_autoPilot.GetNewNode(), nullptr);
+            EXPECT_NEAR(next.x, v->m_autoPilot.GetNewNode()->GetCoors().x, 0.01f) << "the node ahead, beside it";
+            EXPECT_GT(next.x, v->GetPosition().x);
+            EXPECT_NE(next.y, 0.0f);
+        } else {
+            EXPECT_EQ(next.x, c.target.x);
+            EXPECT_EQ(next.y, c.target.y);
+        }
+        // The same target keeps the plan.
+        path.SetTargetPos(c.target);
+        EXPECT_TRUE(path.m_bValid);
+    }
+    SetNavigation(nullptr);
+    path_fixture::Empty();
 }
 
 }  // namespace
