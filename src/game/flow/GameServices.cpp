@@ -9,6 +9,7 @@
 #include "game/ai/PathManager.h"
 #include "game/ai/PatrolManager.h"
 #include "game/ai/StimulusBuffer.h"
+#include "game/ai/nav/NavigablePathFinder.h"
 #include "game/ai/nav/ObstacleManager.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/areas/LiquidManager.h"
@@ -99,6 +100,15 @@ public:
     void DeregisterObstacle(CEntity* entity) override { CObstacleManager::DeregisterEntity(entity); }
     void DeferObstacleRegistration(CEntity* entity) override { CObstacleManager::DeferRegistration(entity); }
     void DoorPathableChanged(CEntity* door, bool passable) override { Mesh::OnDoorPathableChanged(door, passable); }
+    bool FirstMeshPathPoint(const CVector& from, const CVector& to, CVector& point) override {
+        using NPathFinding::CNavigablePathFinder;
+        NPathFinding::CNavigablePath* path = CNavigablePathFinder::GetDefaultPath();
+        if (!CNavigablePathFinder::FindPath(path, from, to, 0, nullptr, 50, 0, true, nullptr)) return false;
+        const NPathFinding::CMeshPathNode* node = path->GetCurrentNode();
+        if (node == nullptr) return false;
+        point = node->m_Point;
+        return true;
+    }
 };
 
 // The AI data placement files carry, and the paths' frame.

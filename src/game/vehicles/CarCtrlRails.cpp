@@ -66,7 +66,10 @@ bool RailsPrelude(CVehicle* vehicle) {
         pilot.ModifySpeed(0.0f);
         return false;
     }
-    if (pilot.m_nTempAction == TEMPACT_WAIT) {
+    // A bike's pause at a stop zone holds it on rails as a wait does: no
+    // steering code ends it there.
+    const bool waits = pilot.m_nTempAction == TEMPACT_WAIT || pilot.m_nTempAction == TEMPACT_MISSION_STEERS;
+    if (waits) {
         pilot.ModifySpeed(std::max(0.0f, pilot.m_fSpeed - CCarCtrl::kBrakingPower * CTimer::ms_fTimeStep));
         if (now > pilot.m_nTempActionEndTime) {
             if (CCarCtrl::FindMaximumSpeedForThisCarInTraffic(vehicle) > 0.0f) {
@@ -77,7 +80,7 @@ bool RailsPrelude(CVehicle* vehicle) {
                 pilot.m_nTempActionEndTime = now + 1000;
             }
         }
-        if (pilot.m_nTempAction == TEMPACT_WAIT && pilot.m_fSpeed == 0.0f) {
+        if (pilot.m_nTempAction != TEMPACT_NONE && pilot.m_fSpeed == 0.0f) {
             HoldStill(vehicle, 0.5f);
             return false;
         }

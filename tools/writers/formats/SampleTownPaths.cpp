@@ -36,10 +36,12 @@ std::vector<DatPath> SampleTownPaths() {
                                0.1f);
     park.points[4].waitTime = 4.0f;
     // A vehicle's route round the square in front of the Gullhouse: anticlockwise
-    // on the main street, keeping right, from its west end; driven looped.
+    // on the main street, keeping right, from its west end and back to it, so
+    // that a looped drive goes on without a jump.
     DatPath square = PathThrough(kTownSquareRoute, 255,
                                  {{-110.0f, -396.0f}, {-90.5f, -396.0f}, {-70.0f, -396.0f}, {-66.0f, -387.5f},
-                                  {-70.0f, -379.0f}, {-90.5f, -379.0f}, {-110.0f, -379.0f}, {-114.0f, -387.5f}},
+                                  {-70.0f, -379.0f}, {-90.5f, -379.0f}, {-110.0f, -379.0f}, {-114.0f, -387.5f},
+                                  {-110.0f, -396.0f}},
                                  0.0f);
     return {patrol, park, square};
 }
