@@ -40,6 +40,7 @@
 #include "game/flow/RenderGame.h"
 #include "game/flow/Settings.h"
 #include "game/flow/TargetingPedAnswers.h"
+#include "game/flow/TrafficPedAnswers.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/SaveLocationRegistry.h"
@@ -59,6 +60,7 @@
 #include "game/visuals/Occlusion.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/TargetingPeds.h"
+#include "game/vehicles/TrafficPeds.h"
 #include "game/weapons/WorldWeaponsImpl.h"
 
 namespace {
@@ -391,6 +393,7 @@ void InstallGameServices() {
     SetProjectileTable(&TheProjectileTable());
     SetWorldWeapons(&TheWorldWeapons());
     SetTargetingPeds(&GameTargetingPeds());
+    SetTrafficPeds(&GameTrafficPeds());
     // Nothing answers for the yearbook yet: its stand-in comes back, and a
     // double installed before goes.
     SetYearbook(nullptr);
