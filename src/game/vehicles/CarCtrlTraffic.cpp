@@ -60,12 +60,23 @@ TrafficSectorRange TrafficRangeOf(float minX, float minY, float maxX, float maxY
 }
 
 // Every entity of the list not yet seen in this scan and using collision,
-// marked as seen.
+// marked as seen. An entity away from the query's box is passed over first
+// (cheaply): it lies away from it in every other sector of the query too.
 template <class Visit>
 void TrafficForEachUnseen(CPtrList& list, Visit visit) {
     for (CPtrNode* node = list.GetFirst(); node != nullptr; node = node->GetNextPtr()) {
         CEntity* e = node->GetEntity();
         if (e == nullptr || e->m_nScanCode == CWorld::ms_nCurrentScanCode || !e->GetUsesCollision()) continue;
+        e->m_nScanCode = CWorld::ms_nCurrentScanCode;
+        visit(e);
+    }
+}
+template <class Near, class Visit>
+void TrafficForEachUnseenNear(CPtrList& list, Near near, Visit visit) {
+    for (CPtrNode* node = list.GetFirst(); node != nullptr; node = node->GetNextPtr()) {
+        CEntity* e = node->GetEntity();
+        if (e == nullptr || e->m_nScanCode == CWorld::ms_nCurrentScanCode || !near(e) || !e->GetUsesCollision())
+            continue;
         e->m_nScanCode = CWorld::ms_nCurrentScanCode;
         visit(e);
     }
@@ -197,11 +208,12 @@ void CCarCtrl::WeaveThroughPedsSectorList(CPtrList& list, CVehicle* vehicle, CPh
                                           float minY, float maxX, float maxY, float* low, float* high) {
     const float z = vehicle->GetPosition().z;
     const CEntity* driver = vehicle->DriverEntity();
-    TrafficForEachUnseen(list, [&](CEntity* e) {
-        if (e == target || e == driver) return;
+    auto near = [&](const CEntity* e) {
         const CVector& p = e->GetPosition();
-        if (!TrafficInside(p, minX, minY, maxX, maxY) || std::fabs(p.z - z) >= 4.0f) return;
-        WeaveForPed(e, vehicle, low, high);
+        return TrafficInside(p, minX, minY, maxX, maxY) && std::fabs(p.z - z) < 4.0f;
+    };
+    TrafficForEachUnseenNear(list, near, [&](CEntity* e) {
+        if (e != target && e != driver) WeaveForPed(e, vehicle, low, high);
     });
 }
 
@@ -363,11 +375,14 @@ void CCarCtrl::SlowCarDownForPedsSectorList(CPtrList& list, CVehicle* vehicle, f
     CEntity* driver = vehicle->DriverEntity();
     const int mode = pilot.m_nDrivingMode;
     ITrafficPeds& peds = TrafficPeds();
-    TrafficForEachUnseen(list, [&](CEntity* ped) {
+    auto near = [&](const CEntity* ped) {
+        const CVector& p = ped->GetPosition();
+        return TrafficInside(p, minX, minY, maxX, maxY) && std::fabs(p.z - z) < 4.0f;
+    };
+    TrafficForEachUnseenNear(list, near, [&](CEntity* ped) {
         if (MI_RATPED >= 0 && ped->m_nModelIndex == MI_RATPED) return;
         const CVector& p = ped->GetPosition();
         float depth = 0.0f;
-        if (!TrafficInside(p, minX, minY, maxX, maxY) || std::fabs(p.z - z) >= 4.0f) return;
         if (!TrafficInStrip(vehicle, p, x0, x1, y0, y1, depth)) return;
         const bool react = mode == DRIVINGMODE_AVOID_CARS || mode == DRIVINGMODE_PLOUGH_THROUGH || driver == nullptr ||
                            driver->IsPlayerPed() || bike;
