@@ -10,6 +10,7 @@
 #include "base/Random.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "game/audio/SpeechEventNames.h"
 #include "game/audio/SpeechLib.h"
 #include "game/audio/SpeechManager.h"
 #include "game/audio/SpeechStreamMgr.h"
@@ -78,6 +79,10 @@ int SpeechManager::SetUpSpeechLib() {
     lib.SetStopper(StopSpeechStreamer);
     lib.SetRemoved(QueueItemRemoved);
     lib.SetOpenTest(SpeechChannels::IsSpeechStreamOpen);
+    // The channels name a finished line's event; the lip-sync entries keep
+    // the channels' own strict reading of their names (a bad name is no
+    // event, where ConvertNameToIndex would give event 0).
+    SpeechChannels::SetNameLookup(nullptr, SpeechEventName);
     return LoadAndTestSpeechData();
 }
 
