@@ -13,6 +13,7 @@
 #include "game/vehicles/StopSignManager.h"
 #include "game/world/ColStore.h"
 #include "game/world/WorldDataFixture.h"
+#include "support/StageHooks.h"
 #include "support/TestVehicle.h"
 #include "support/WorldTestSupport.h"
 
@@ -40,6 +41,9 @@ protected:
         StopSignManager::Shutdown();
         CModelInfo::Initialise();
         WorldDataTest::TearDown();
+        // Mounting the world data installed the game's services; the next
+        // test must not walk the game's (empty) navigation.
+        stage_hooks::RemoveServices();
     }
     // Mounts the stop zones' file and starts the manager; what it said.
     std::string Start(const formats::DatFile& dat) {
