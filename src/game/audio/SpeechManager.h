@@ -10,6 +10,7 @@
 
 #include "game/audio/SpeechEventNames.h"
 #include "game/audio/SpeechEventPlayInfo.h"
+#include "game/audio/SpeechLib.h"
 #include "game/audio/VolumeTable.h"
 
 class ActionContext;
@@ -55,17 +56,18 @@ public:
 
     // Result codes (0 queued, negative refusals).
     enum Result : int {
-        kQueued = 0,
+        // The library's own codes keep the library's numbers.
+        kQueued = kSpeechQueued,
         kItemNotFoundInQueue = -1,
-        kNoMatchingSamples = -2,
-        kCantAddItem = -3,
-        kEmptyPackage = -4,
-        kNoRand = -5,
-        kNoTimer = -6,
-        kNoStreamer = -7,
+        kNoMatchingSamples = kSpeechNoMatch,
+        kCantAddItem = kSpeechCantAdd,
+        kEmptyPackage = kSpeechEmptyPackage,
+        kNoRand = kSpeechNoRand,
+        kNoTimer = kSpeechNoTimer,
+        kNoStreamer = kSpeechNoStreamer,
         kTooManyItems = -8,
-        kNoMatchAfterMaxAttempts = -9,
-        kSpeechLibDisabled = -10,
+        kNoMatchAfterMaxAttempts = kSpeechMaxAttempts,
+        kSpeechLibDisabled = kSpeechDisabled,
         kNoStopProc = -11,
         kNoBusyProc = -12,
         kFiltered = -13,
