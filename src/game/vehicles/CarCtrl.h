@@ -3,6 +3,8 @@
 // the next node, steering with physics, weaving through traffic, slowing for
 // traffic and peds (CarCtrl.cpp and its neighbours), and driving on rails
 // and on authored paths, with the speed factor of an angle (CarCtrlRails.cpp).
+#include <vector>
+
 #include "base/Vector.h"
 
 class CEntity;
@@ -69,15 +71,24 @@ public:
     static float FindAngleToWeaveThroughTraffic(CVehicle* vehicle, CPhysical* target, float angle, float heading);
     // At most this many passes widen the blocked interval.
     static constexpr int kMaxWeavePasses = 8;
+    // An obstacle as the weave sees it: the direction to it and the half
+    // width of the directions it blocks. Neither depends on the interval,
+    // so the sector lists are walked once and the passes go over these.
+    struct WeaveObstacle {
+        float angle;
+        float halfWidth;
+    };
+    using WeaveObstacles = std::vector<WeaveObstacle>;
     static void WeaveThroughCarsSectorList(CPtrList& list, CVehicle* vehicle, CPhysical* target, float minX,
-                                           float minY, float maxX, float maxY, float* low, float* high);
+                                           float minY, float maxX, float maxY, WeaveObstacles& out);
     static void WeaveThroughPedsSectorList(CPtrList& list, CVehicle* vehicle, CPhysical* target, float minX,
-                                           float minY, float maxX, float maxY, float* low, float* high);
+                                           float minY, float maxX, float maxY, WeaveObstacles& out);
     static void WeaveThroughObjectsSectorList(CPtrList& list, CVehicle* vehicle, float minX, float minY,
-                                              float maxX, float maxY, float* low, float* high);
-    static void WeaveForOtherCar(CEntity* other, CVehicle* vehicle, float* low, float* high);
-    static void WeaveForPed(CEntity* ped, CVehicle* vehicle, float* low, float* high);
-    static void WeaveForObject(CEntity* object, CVehicle* vehicle, float* low, float* high);
+                                              float maxX, float maxY, WeaveObstacles& out);
+    // The obstacle each makes; false when it blocks nothing.
+    static bool WeaveForOtherCar(CEntity* other, CVehicle* vehicle, WeaveObstacle& out);
+    static bool WeaveForPed(CEntity* ped, CVehicle* vehicle, WeaveObstacle& out);
+    static bool WeaveForObject(CEntity* object, CVehicle* vehicle, WeaveObstacle& out);
     // The speed (speed units) the vehicle may drive at among the cars and
     // peds ahead of it.
     static float FindMaximumSpeedForThisCarInTraffic(CVehicle* vehicle);

@@ -59,18 +59,10 @@ TrafficSectorRange TrafficRangeOf(float minX, float minY, float maxX, float maxY
             std::min(CWorld::GetSectorIndexRaw(maxY), CWorld::kSectorsY - 1)};
 }
 
-// Every entity of the list not yet seen in this scan and using collision,
-// marked as seen. An entity away from the query's box is passed over first
-// (cheaply): it lies away from it in every other sector of the query too.
-template <class Visit>
-void TrafficForEachUnseen(CPtrList& list, Visit visit) {
-    for (CPtrNode* node = list.GetFirst(); node != nullptr; node = node->GetNextPtr()) {
-        CEntity* e = node->GetEntity();
-        if (e == nullptr || e->m_nScanCode == CWorld::ms_nCurrentScanCode || !e->GetUsesCollision()) continue;
-        e->m_nScanCode = CWorld::ms_nCurrentScanCode;
-        visit(e);
-    }
-}
+// Every entity of the list near the query, not yet seen in this scan and
+// using collision, marked as seen. An entity away from the query's box is
+// passed over first (cheaply): it lies away from it in every other sector
+// of the query too.
 template <class Near, class Visit>
 void TrafficForEachUnseenNear(CPtrList& list, Near near, Visit visit) {
     for (CPtrNode* node = list.GetFirst(); node != nullptr; node = node->GetNextPtr()) {
@@ -164,6 +156,22 @@ float CCarCtrl::FindAngleToWeaveThroughTraffic(CVehicle* vehicle, CPhysical* tar
     const float reach = 12.0f * f;
     const float minX = at.x - reach, maxX = at.x + reach, minY = at.y - reach, maxY = at.y + reach;
     const TrafficSectorRange r = TrafficRangeOf(minX, minY, maxX, maxY);
+    // The obstacles in the order a pass over the sector lists meets them;
+    // kept between calls so a frame's weaves allocate nothing.
+    static WeaveObstacles obstacles;
+    obstacles.clear();
+    CWorld::AdvanceCurrentScanCode();
+    for (int y = r.y0; y <= r.y1; ++y) {
+        for (int x = r.x0; x <= r.x1; ++x) {
+            CSector* sector = CWorld::GetSector(x, y);
+            WeaveThroughCarsSectorList(sector->m_lists[kTrafficVehicleList], vehicle, target, minX, minY, maxX, maxY,
+                                       obstacles);
+            WeaveThroughPedsSectorList(sector->m_lists[kTrafficPedList], vehicle, target, minX, minY, maxX, maxY,
+                                       obstacles);
+            WeaveThroughObjectsSectorList(sector->m_lists[kTrafficObjectList], vehicle, minX, minY, maxX, maxY,
+                                          obstacles);
+        }
+    }
     float low = angle, high = angle;
     g_trafficWeaveSpan = 0.0f;
     const float mid = TrafficWrap(angle + 0.5f * TrafficWrap(heading - angle));
@@ -172,18 +180,7 @@ float CCarCtrl::FindAngleToWeaveThroughTraffic(CVehicle* vehicle, CPhysical* tar
     // side) leaves no free edge: the vehicle keeps to the halfway direction.
     for (int pass = 0; pass < kMaxWeavePasses; ++pass) {
         const float lastLow = low, lastHigh = high;
-        CWorld::AdvanceCurrentScanCode();
-        for (int y = r.y0; y <= r.y1; ++y) {
-            for (int x = r.x0; x <= r.x1; ++x) {
-                CSector* sector = CWorld::GetSector(x, y);
-                WeaveThroughCarsSectorList(sector->m_lists[kTrafficVehicleList], vehicle, target, minX, minY, maxX, maxY,
-                                           &low, &high);
-                WeaveThroughPedsSectorList(sector->m_lists[kTrafficPedList], vehicle, target, minX, minY, maxX, maxY,
-                                           &low, &high);
-                WeaveThroughObjectsSectorList(sector->m_lists[kTrafficObjectList], vehicle, minX, minY, maxX, maxY, &low,
-                                              &high);
-            }
-        }
+        for (const WeaveObstacle& o : obstacles) TrafficWiden(o.angle, o.halfWidth, &low, &high);
         if (low == lastLow && high == lastHigh) break;
         if (g_trafficWeaveSpan >= 2.0f * kTrafficPi) return mid;
     }
@@ -194,50 +191,55 @@ float CCarCtrl::FindAngleToWeaveThroughTraffic(CVehicle* vehicle, CPhysical* tar
 }
 
 void CCarCtrl::WeaveThroughCarsSectorList(CPtrList& list, CVehicle* vehicle, CPhysical* target, float minX,
-                                          float minY, float maxX, float maxY, float* low, float* high) {
+                                          float minY, float maxX, float maxY, WeaveObstacles& out) {
     const float z = vehicle->GetPosition().z;
-    TrafficForEachUnseen(list, [&](CEntity* e) {
-        if (e == target || e == vehicle || e->GetType() != ENTITY_TYPE_VEHICLE) return;
-        const CVector c = e->GetBoundCentre();
-        if (!TrafficInside(c, minX, minY, maxX, maxY) || std::fabs(e->GetPosition().z - z) >= 4.0f) return;
-        WeaveForOtherCar(e, vehicle, low, high);
+    auto near = [&](const CEntity* e) {
+        if (e == target || e == vehicle || e->GetType() != ENTITY_TYPE_VEHICLE) return false;
+        return TrafficInside(e->GetBoundCentre(), minX, minY, maxX, maxY) && std::fabs(e->GetPosition().z - z) < 4.0f;
+    };
+    WeaveObstacle o;
+    TrafficForEachUnseenNear(list, near, [&](CEntity* e) {
+        if (WeaveForOtherCar(e, vehicle, o)) out.push_back(o);
     });
 }
 
 void CCarCtrl::WeaveThroughPedsSectorList(CPtrList& list, CVehicle* vehicle, CPhysical* target, float minX,
-                                          float minY, float maxX, float maxY, float* low, float* high) {
+                                          float minY, float maxX, float maxY, WeaveObstacles& out) {
     const float z = vehicle->GetPosition().z;
     const CEntity* driver = vehicle->DriverEntity();
     auto near = [&](const CEntity* e) {
         const CVector& p = e->GetPosition();
         return TrafficInside(p, minX, minY, maxX, maxY) && std::fabs(p.z - z) < 4.0f;
     };
+    WeaveObstacle o;
     TrafficForEachUnseenNear(list, near, [&](CEntity* e) {
-        if (e != target && e != driver) WeaveForPed(e, vehicle, low, high);
+        if (e != target && e != driver && WeaveForPed(e, vehicle, o)) out.push_back(o);
     });
 }
 
 void CCarCtrl::WeaveThroughObjectsSectorList(CPtrList& list, CVehicle* vehicle, float minX, float minY, float maxX,
-                                             float maxY, float* low, float* high) {
+                                             float maxY, WeaveObstacles& out) {
     const float z = vehicle->GetPosition().z;
-    TrafficForEachUnseen(list, [&](CEntity* e) {
+    auto near = [&](const CEntity* e) {
         const CVector& p = e->GetPosition();
-        if (!TrafficInside(p, minX, minY, maxX, maxY) || std::fabs(p.z - z) >= 8.0f) return;
-        if (e->GetUpVector().z <= 0.9f) return;
-        WeaveForObject(e, vehicle, low, high);
+        return TrafficInside(p, minX, minY, maxX, maxY) && std::fabs(p.z - z) < 8.0f;
+    };
+    WeaveObstacle o;
+    TrafficForEachUnseenNear(list, near, [&](CEntity* e) {
+        if (e->GetUpVector().z > 0.9f && WeaveForObject(e, vehicle, o)) out.push_back(o);
     });
 }
 
-void CCarCtrl::WeaveForOtherCar(CEntity* other, CVehicle* vehicle, float* low, float* high) {
+bool CCarCtrl::WeaveForOtherCar(CEntity* other, CVehicle* vehicle, WeaveObstacle& out) {
     const CAutoPilot& pilot = vehicle->m_autoPilot;
-    if (pilot.m_nMission == CARMISSION_RAM_PLAYER && other == traffic::PlayerVehicle()) return;
-    if (pilot.m_nMission == CARMISSION_RAM_ENTITY && other == pilot.m_pTargetEntity.GetEntity()) return;
+    if (pilot.m_nMission == CARMISSION_RAM_PLAYER && other == traffic::PlayerVehicle()) return false;
+    if (pilot.m_nMission == CARMISSION_RAM_ENTITY && other == pilot.m_pTargetEntity.GetEntity()) return false;
     const CVector d = other->GetPosition() - vehicle->GetPosition();
     const float dist = std::sqrt(d.x * d.x + d.y * d.y);
-    if (dist < 1.0f) return;
+    if (dist < 1.0f) return false;
     const CVector rel = vehicle->m_vecMoveSpeed - other->GetMoveSpeed();
     const float closing = d.x * rel.x + d.y * rel.y;
-    if (dist > 110.0f * closing - TrafficSphereRadius(other) - TrafficSphereRadius(vehicle)) return;
+    if (dist > 110.0f * closing - TrafficSphereRadius(other) - TrafficSphereRadius(vehicle)) return false;
     const float a = CGeneral::GetATanOfXY(d.x, d.y);
     const CVector fwd = TrafficFlat2D(vehicle->GetForwardVector());
     const float r = a - CGeneral::GetATanOfXY(fwd.x, fwd.y);
@@ -245,26 +247,29 @@ void CCarCtrl::WeaveForOtherCar(CEntity* other, CVehicle* vehicle, float* low, f
     const bool kart = vehicle->GetVehicleClass() == VEHCLASS_GOKART || otherVehicle->GetVehicleClass() == VEHCLASS_GOKART;
     const float width = 2.0f * (std::fabs(std::sin(r) * TrafficBoxMaxY(other)) + std::fabs(std::cos(r) * TrafficBoxMaxX(other))) +
                         (kart ? 1.25f : 3.4f) * TrafficBoxMaxX(vehicle);
-    TrafficWiden(a, 0.5f * width / dist, low, high);
+    out = {a, 0.5f * width / dist};
+    return true;
 }
 
-void CCarCtrl::WeaveForPed(CEntity* ped, CVehicle* vehicle, float* low, float* high) {
-    if (vehicle->m_autoPilot.m_nMission == CARMISSION_RAM_PLAYER && ped->IsPlayerPed()) return;
+bool CCarCtrl::WeaveForPed(CEntity* ped, CVehicle* vehicle, WeaveObstacle& out) {
+    if (vehicle->m_autoPilot.m_nMission == CARMISSION_RAM_PLAYER && ped->IsPlayerPed()) return false;
     const CVector d = ped->GetPosition() - vehicle->GetPosition();
     const float dist = std::sqrt(d.x * d.x + d.y * d.y);
     // A ped right at the vehicle's position has no direction to steer past.
-    if (!(dist > 0.0f)) return;
-    TrafficWiden(CGeneral::GetATanOfXY(d.x, d.y), 0.5f * (0.8f + 2.4f * TrafficBoxMaxX(vehicle)) / dist, low, high);
+    if (!(dist > 0.0f)) return false;
+    out = {CGeneral::GetATanOfXY(d.x, d.y), 0.5f * (0.8f + 2.4f * TrafficBoxMaxX(vehicle)) / dist};
+    return true;
 }
 
-void CCarCtrl::WeaveForObject(CEntity* object, CVehicle* vehicle, float* low, float* high) {
-    if (MI_STOPSIGN < 0 || object->m_nModelIndex != MI_STOPSIGN) return;
+bool CCarCtrl::WeaveForObject(CEntity* object, CVehicle* vehicle, WeaveObstacle& out) {
+    if (MI_STOPSIGN < 0 || object->m_nModelIndex != MI_STOPSIGN) return false;
     // The sign's post stands off the model's origin.
     const CVector post = object->GetPosition() + object->GetRightVector() * 2.957f + object->GetForwardVector() * 0.147f;
     const CVector d = post - vehicle->GetPosition();
     const float dist = std::sqrt(d.x * d.x + d.y * d.y);
-    if (!(dist > 0.0f)) return;
-    TrafficWiden(CGeneral::GetATanOfXY(d.x, d.y), 0.5f * (0.3f + 2.4f * TrafficBoxMaxX(vehicle)) / dist, low, high);
+    if (!(dist > 0.0f)) return false;
+    out = {CGeneral::GetATanOfXY(d.x, d.y), 0.5f * (0.3f + 2.4f * TrafficBoxMaxX(vehicle)) / dist};
+    return true;
 }
 
 // ----- Slowing down
@@ -296,12 +301,12 @@ float CCarCtrl::FindMaximumSpeedForThisCarInTraffic(CVehicle* vehicle) {
 void CCarCtrl::SlowCarDownForCarsSectorList(CPtrList& list, CVehicle* vehicle, float minX, float minY, float maxX,
                                             float maxY, float* limit, float cruise) {
     const float z = vehicle->GetPosition().z;
-    TrafficForEachUnseen(list, [&](CEntity* e) {
-        if (e == vehicle || e->GetType() != ENTITY_TYPE_VEHICLE) return;
+    auto near = [&](const CEntity* e) {
+        if (e == vehicle || e->GetType() != ENTITY_TYPE_VEHICLE) return false;
         const CVector c = e->GetBoundCentre();
-        if (!TrafficInside(c, minX, minY, maxX, maxY) || std::fabs(c.z - z) >= 5.0f) return;
-        SlowCarDownForOtherCar(e, vehicle, limit, cruise);
-    });
+        return TrafficInside(c, minX, minY, maxX, maxY) && std::fabs(c.z - z) < 5.0f;
+    };
+    TrafficForEachUnseenNear(list, near, [&](CEntity* e) { SlowCarDownForOtherCar(e, vehicle, limit, cruise); });
 }
 
 void CCarCtrl::SlowCarDownForOtherCar(CEntity* other, CVehicle* vehicle, float* limit, float cruise) {
@@ -359,28 +364,36 @@ void CCarCtrl::SlowCarDownForPedsSectorList(CPtrList& list, CVehicle* vehicle, f
                                             float maxY, float* limit, float cruise) {
     if (list.IsEmpty()) return;
     CAutoPilot& pilot = vehicle->m_autoPilot;
-    const CBox* box = TrafficBox(vehicle);
-    const bool bike = vehicle->m_vehicleType == VEHICLE_TYPE_BIKE;
-    const float widen = bike ? 1.5f : 1.0f;
-    const float x0 = box != nullptr ? box->m_min.x * widen : 0.0f, x1 = box != nullptr ? box->m_max.x * widen : 0.0f;
-    float y0 = box != nullptr ? box->m_max.y : 0.0f, y1 = y0 + 2.0f;
-    const CVector fwd = vehicle->GetForwardVector();
-    const float f = DotProduct(fwd, vehicle->m_vecMoveSpeed);
-    const float k = CTimer::ms_fTimeStep != 0.0f ? 50.0f / CTimer::ms_fTimeStep : 0.0f;
-    const float stretch = f * k * TrafficLookAhead();
-    y1 = std::max(y1, y1 + stretch);
-    y0 = std::min(y0, y0 + stretch);
-    const bool fast = f > TrafficDiveMinSpeed();
     const float z = vehicle->GetPosition().z;
-    CEntity* driver = vehicle->DriverEntity();
-    const int mode = pilot.m_nDrivingMode;
-    ITrafficPeds& peds = TrafficPeds();
     auto near = [&](const CEntity* ped) {
         const CVector& p = ped->GetPosition();
         return TrafficInside(p, minX, minY, maxX, maxY) && std::fabs(p.z - z) < 4.0f;
     };
+    // The strip ahead and the vehicle's ways, worked out at the first ped
+    // near enough to need them (most lists have none).
+    bool ready = false, bike = false, fast = false;
+    float x0 = 0.0f, x1 = 0.0f, y0 = 0.0f, y1 = 0.0f, f = 0.0f;
+    CEntity* driver = nullptr;
+    const int mode = pilot.m_nDrivingMode;
+    ITrafficPeds& peds = TrafficPeds();
+    auto prepare = [&] {
+        ready = true;
+        const CBox* box = TrafficBox(vehicle);
+        bike = vehicle->m_vehicleType == VEHICLE_TYPE_BIKE;
+        const float widen = bike ? 1.5f : 1.0f;
+        x0 = box != nullptr ? box->m_min.x * widen : 0.0f, x1 = box != nullptr ? box->m_max.x * widen : 0.0f;
+        y0 = box != nullptr ? box->m_max.y : 0.0f, y1 = y0 + 2.0f;
+        f = DotProduct(vehicle->GetForwardVector(), vehicle->m_vecMoveSpeed);
+        const float k = CTimer::ms_fTimeStep != 0.0f ? 50.0f / CTimer::ms_fTimeStep : 0.0f;
+        const float stretch = f * k * TrafficLookAhead();
+        y1 = std::max(y1, y1 + stretch);
+        y0 = std::min(y0, y0 + stretch);
+        fast = f > TrafficDiveMinSpeed();
+        driver = vehicle->DriverEntity();
+    };
     TrafficForEachUnseenNear(list, near, [&](CEntity* ped) {
         if (MI_RATPED >= 0 && ped->m_nModelIndex == MI_RATPED) return;
+        if (!ready) prepare();
         const CVector& p = ped->GetPosition();
         float depth = 0.0f;
         if (!TrafficInStrip(vehicle, p, x0, x1, y0, y1, depth)) return;
