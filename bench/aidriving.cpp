@@ -71,11 +71,8 @@ formats::GridsData RoadGrid() {
 Town& TheTown() {
     static Town* town = [] {
         auto* t = new Town;
-        test_world::StartPoolsAndWorld();
-        CColStore::Initialise();
-        if (!testvehicle::LoadSampleHandling()) Fail("the sample handling table did not load");
-        CModelInfo::Initialise();
-        t->kart = testvehicle::DescribeKart();
+        t->kart = testvehicle::StartKartWorld();
+        if (t->kart == nullptr) Fail("the sample handling table did not load");
         if (!path_fixture::Load(RoadGrid())) Fail("the road grid was refused");
         CTimer::ms_fTimeStep = 1.0f;
         CTimer::m_snTimeInMilliseconds = 100000;

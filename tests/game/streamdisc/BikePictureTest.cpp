@@ -37,6 +37,7 @@
 #include "support/PadPress.h"
 #include "support/TestVehicle.h"
 #include "support/TownBikeRide.h"
+#include "support/TownRoutes.h"
 #include "support/TownStage.h"
 #include "support/TownStreet.h"
 #include "writers/formats/SampleBikes.h"
@@ -258,27 +259,6 @@ TEST_F(BikePicture, TheRiddenBicycleLeansThroughTheCrossingAndThrowsItsRiderAgai
     ExpectStoredPicture("bike-crashed");
 }
 
-// The town's authored routes as the level's path manager lends them, by
-// their index in the writer's list.
-class TownRouteTable final : public IAiPaths {
-public:
-    std::vector<formats::DatPath> paths = formats::SampleTownPaths();
-    int Index(const char* name) const {
-        for (size_t i = 0; i < paths.size(); ++i)
-            if (paths[i].name == name) return static_cast<int>(i);
-        return -1;
-    }
-    int RoutePointCount(int route) override {
-        return route >= 0 && route < static_cast<int>(paths.size()) ? static_cast<int>(paths[route].points.size())
-                                                                    : 0;
-    }
-    CVector RoutePointPosition(int route, int point) override {
-        const formats::DatPath& p = paths.at(static_cast<size_t>(route));
-        const auto& at = p.points.at(static_cast<size_t>(std::min<int>(point, int(p.points.size()) - 1))).position;
-        return CVector(at[0], at[1], at[2]);
-    }
-};
-
 // The disc's bicycle, ridden by a townsman, set on rails: on the road graph
 // down the west road it pauses at the stop zone before the main street;
 // on the route round the square it rides along the square's north side.
@@ -319,7 +299,7 @@ protected:
         CTimer::m_snPreviousTimeInMilliseconds = CTimer::m_snTimeInMilliseconds;
         Step();
     }
-    TownRouteTable m_routes;
+    TownRoutes m_routes;
 };
 
 TEST_F(BikeRailsPicture, TheRiddenBicyclePausesAtTheStopZoneOnTheRoadGraph) {

@@ -44,11 +44,8 @@ void SetRailsClock(uint32_t previous, uint32_t now) {
 class AutoPilotRails : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_world::StartPoolsAndWorld();
-        CColStore::Initialise();
-        ASSERT_TRUE(testvehicle::LoadSampleHandling());
-        CModelInfo::Initialise();
-        kart_ = testvehicle::DescribeKart();
+        kart_ = testvehicle::StartKartWorld();
+        ASSERT_NE(kart_, nullptr) << "the sample handling table";
         // A straight road east, then a square corner north.
         routes_.routes = {{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {20, 10, 0}}, {{5, 5, 0}}};
         SetAiPaths(&routes_);

@@ -36,11 +36,8 @@ void SetAIClock(uint32_t now) {
 class CarAI : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_world::StartPoolsAndWorld();
-        CColStore::Initialise();
-        ASSERT_TRUE(testvehicle::LoadSampleHandling());
-        CModelInfo::Initialise();
-        kart_ = testvehicle::DescribeKart();
+        kart_ = testvehicle::StartKartWorld();
+        ASSERT_NE(kart_, nullptr) << "the sample handling table";
         path_fixture::Empty();
         player_ = std::make_unique<CPed>();
         CTimer::ms_fTimeStep = 1.0f;

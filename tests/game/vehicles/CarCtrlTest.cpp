@@ -38,11 +38,8 @@ public:
 class TrafficControl : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_world::StartPoolsAndWorld();
-        CColStore::Initialise();
-        ASSERT_TRUE(testvehicle::LoadSampleHandling());
-        CModelInfo::Initialise();
-        kart_ = testvehicle::DescribeKart();
+        kart_ = testvehicle::StartKartWorld();
+        ASSERT_NE(kart_, nullptr) << "the sample handling table";
         path_fixture::Empty();
         CTimer::ms_fTimeStep = 1.0f;
         CTimer::m_snPreviousTimeInMilliseconds = 9980;

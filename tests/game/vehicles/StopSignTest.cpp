@@ -29,11 +29,8 @@ formats::DatTriggerGroup Zone(formats::DatPerimeter outline, const char* name, f
 class StopZones : public WorldDataTest {
 protected:
     void SetUp() override {
-        test_world::StartPoolsAndWorld();
-        CColStore::Initialise();
-        ASSERT_TRUE(testvehicle::LoadSampleHandling());
-        CModelInfo::Initialise();
-        kart_ = testvehicle::DescribeKart();
+        kart_ = testvehicle::StartKartWorld();
+        ASSERT_NE(kart_, nullptr) << "the sample handling table";
         CTimer::m_snTimeInMilliseconds = 10000;
     }
     void TearDown() override {

@@ -27,6 +27,7 @@
 #include "support/ColTestModels.h"
 #include "support/PathGraphs.h"
 #include "support/TestVehicle.h"
+#include "support/TownRoutes.h"
 #include "support/TownStage.h"
 #include "support/WorldTestSupport.h"
 #include "writers/formats/GridsWriter.h"
@@ -47,26 +48,6 @@ constexpr float kZoneMinX = -120.0f, kZoneMaxX = -115.0f, kZoneMinY = -373.0f, k
 class RailRider : public CPed {
 public:
     CVector GetMotionIntentionDirection() const override { return CVector(0.0f, 0.0f, 0.0f); }
-};
-
-// The town's authored routes, by their index in the writer's list.
-class TownRoutes final : public IAiPaths {
-public:
-    std::vector<formats::DatPath> paths = formats::SampleTownPaths();
-    int Index(const std::string& name) const {
-        for (size_t i = 0; i < paths.size(); ++i)
-            if (paths[i].name == name) return static_cast<int>(i);
-        return -1;
-    }
-    int RoutePointCount(int route) override {
-        return route >= 0 && route < static_cast<int>(paths.size()) ? static_cast<int>(paths[route].points.size())
-                                                                    : 0;
-    }
-    CVector RoutePointPosition(int route, int point) override {
-        const formats::DatPath& p = paths.at(static_cast<size_t>(route));
-        const auto& at = p.points.at(static_cast<size_t>(std::min<int>(point, int(p.points.size()) - 1))).position;
-        return CVector(at[0], at[1], at[2]);
-    }
 };
 
 class TownRails : public ::testing::Test {
