@@ -96,8 +96,8 @@ const PictureRun kTownRoute = {"town-route",
 // on his right, its glow drawn round the bottle.
 const PictureRun kTownTonic = {"town-tonic",
                                {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-tonic.txt", "--benchmark-frames",
-                                "931"},
-                               {{"town-tonic-glowing", 930}}};
+                                "801"},
+                               {{"town-tonic-glowing", 800}}};
 
 bool Updating() {
     const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");

@@ -468,9 +468,8 @@ inline const HitRecordingPed::Hit& LastHit(const CPed& ped) { return HitRecordin
 // A prop's updates: how often, and the last time step.
 inline int PropUpdates(const CPropAnim& prop) { return prop.m_nInterimUpdates; }
 inline float LastPropUpdateSeconds(const CPropAnim& prop) { return prop.m_fInterimLastUpdateSeconds; }
-// A vehicle's car mission, whether it pursues and its siren.
+// A vehicle's car mission and its siren.
 inline void SetCarMission(CVehicle& vehicle, int mission) { vehicle.m_autoPilot.m_nMission = mission; }
-inline bool InPursuit(const CVehicle& vehicle) { return vehicle.m_bInterimPursuit; }
 inline int Siren(const CVehicle& vehicle) { return vehicle.m_sirenOn; }
 // The ambient traffic's population count.
 inline int AmbientVehiclePopulation() { return CAmbientVehicles::ms_nInterimAmbientPopulation; }

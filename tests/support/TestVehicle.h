@@ -22,8 +22,10 @@
 #include "game/vehicles/Buoyancy.h"
 #include "game/vehicles/HandlingDataMgr.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/world/ColStore.h"
 #include "game/world/World.h"
 #include "support/ColTestModels.h"
+#include "support/WorldTestSupport.h"
 #include "writers/formats/SampleKinds.h"
 
 namespace testvehicle {
@@ -59,6 +61,17 @@ inline std::unique_ptr<coltest::Model> DescribeKart() {
     if (mi == nullptr) mi = CModelInfo::AddVehicleModel(kKartModel, formats::kSampleKart, false);
     if (mi != nullptr) mi->SetColModel(model->col, false);
     return model;
+}
+
+// The pools and world started, the sample handling read and the go-kart
+// described, as the vehicle tests begin; null when the handling did not
+// load.
+inline std::unique_ptr<coltest::Model> StartKartWorld() {
+    test_world::StartPoolsAndWorld();
+    CColStore::Initialise();
+    if (!LoadSampleHandling()) return nullptr;
+    CModelInfo::Initialise();
+    return DescribeKart();
 }
 
 class TestVehicle : public CVehicle {

@@ -23,6 +23,8 @@ constexpr StimulusEnum kStimulusPedHit = 4;
 constexpr StimulusEnum kStimulusKnockedOut = 7;
 constexpr StimulusEnum kStimulusBump = 18;
 constexpr StimulusEnum kStimulusDogProjectile = 48;
+// A ped standing in the road holds up an authority's vehicle.
+constexpr StimulusEnum kStimulusBlockingAuthorityVehicle = 77;
 
 class CStimulus {
 public:

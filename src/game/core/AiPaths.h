@@ -4,8 +4,10 @@
 // made going with it, the frame's step of the entities moved along paths
 // and the patrol path of a ped being deleted. game/ai answers through
 // game/flow, which installs the answer once at start-up; until then no
-// path is made and nothing is stepped or forgotten.
+// path is made, none is found, and nothing is stepped or forgotten.
 #include <cstdint>
+
+#include "base/Vector.h"
 
 class CPed;
 class Path;
@@ -27,6 +29,17 @@ public:
     virtual void UpdateEntityPaths() {}
     // A ped is being deleted: the patrol path whose ped it was forgets it.
     virtual void PatrolPedDeleted(CPed* ped) { (void)ped; }
+    // The authored route a vehicle follows, by path index: its number of
+    // points (0 when no path has that index) and a point's position (a
+    // point past the end reads as the last; the origin when there is none).
+    virtual int RoutePointCount(int route) {
+        (void)route;
+        return 0;
+    }
+    virtual CVector RoutePointPosition(int route, int point) {
+        (void)route, (void)point;
+        return CVector(0.0f, 0.0f, 0.0f);
+    }
 };
 
 // Null puts the resting answer back.

@@ -5,7 +5,8 @@
 // path graphs ask for their nodes, the obstacles peds avoid and a door's
 // passable change. game/ai answers through game/flow, which installs the
 // answer once at start-up. Until then no mesh is kept (every point lies on
-// it, none in an exclusion zone) and there are no obstacles.
+// it, none in an exclusion zone, no path is found) and there are no
+// obstacles.
 class CColModel;
 class CEntity;
 class CPed;
@@ -41,6 +42,12 @@ public:
     virtual void DeferObstacleRegistration(CEntity* entity) { (void)entity; }
     // A door opening or closing changes whether peds may walk through it.
     virtual void DoorPathableChanged(CEntity* door, bool passable) { (void)door, (void)passable; }
+    // The first point of a walkable-mesh path from one point to another, as
+    // the shared path finder plans it; false when no path is found.
+    virtual bool FirstMeshPathPoint(const CVector& from, const CVector& to, CVector& point) {
+        (void)from, (void)to, (void)point;
+        return false;
+    }
 };
 
 // Null puts the resting answer back.

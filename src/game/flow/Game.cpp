@@ -561,6 +561,8 @@ void CGame::ReInitGameObjectVariables() {
     CPed::Initialise();
     CWeapon::InitialiseWeapons();
     DATManager::ReInit();
+    // The stop zones went with the world data: loaded again, the old list freed.
+    StopSignManager::Init();
     POIManager::ReInitialise();
     CPopulation::ReInitialise();
     CSpawnManager::ReInitialise();

@@ -9,6 +9,7 @@
 #include "game/ai/PathManager.h"
 #include "game/ai/PatrolManager.h"
 #include "game/ai/StimulusBuffer.h"
+#include "game/ai/nav/NavigablePathFinder.h"
 #include "game/ai/nav/ObstacleManager.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/areas/LiquidManager.h"
@@ -39,6 +40,7 @@
 #include "game/flow/RenderGame.h"
 #include "game/flow/Settings.h"
 #include "game/flow/TargetingPedAnswers.h"
+#include "game/flow/TrafficPedAnswers.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/SaveLocationRegistry.h"
@@ -58,6 +60,7 @@
 #include "game/visuals/Occlusion.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/TargetingPeds.h"
+#include "game/vehicles/TrafficPeds.h"
 #include "game/weapons/WorldWeaponsImpl.h"
 
 namespace {
@@ -97,6 +100,15 @@ public:
     void DeregisterObstacle(CEntity* entity) override { CObstacleManager::DeregisterEntity(entity); }
     void DeferObstacleRegistration(CEntity* entity) override { CObstacleManager::DeferRegistration(entity); }
     void DoorPathableChanged(CEntity* door, bool passable) override { Mesh::OnDoorPathableChanged(door, passable); }
+    bool FirstMeshPathPoint(const CVector& from, const CVector& to, CVector& point) override {
+        using NPathFinding::CNavigablePathFinder;
+        NPathFinding::CNavigablePath* path = CNavigablePathFinder::GetDefaultPath();
+        if (!CNavigablePathFinder::FindPath(path, from, to, 0, nullptr, 50, 0, true, nullptr)) return false;
+        const NPathFinding::CMeshPathNode* node = path->GetCurrentNode();
+        if (node == nullptr) return false;
+        point = node->m_Point;
+        return true;
+    }
 };
 
 // The AI data placement files carry, and the paths' frame.
@@ -112,6 +124,15 @@ public:
     }
     void UpdateEntityPaths() override { g_EntityPathWrappers.Update(); }
     void PatrolPedDeleted(CPed* ped) override { CPatrolManager::OnPatrolPedDeletion(ped); }
+    int RoutePointCount(int route) override {
+        const Path* path = PathManager::GetPath(route);
+        return path != nullptr ? path->Size() : 0;
+    }
+    CVector RoutePointPosition(int route, int point) override {
+        const Path* path = PathManager::GetPath(route);
+        const WorldPathPoint* p = path != nullptr && point >= 0 ? path->GetPoint(point) : nullptr;
+        return p != nullptr ? p->m_vecPosition : CVector(0.0f, 0.0f, 0.0f);
+    }
 };
 
 class AiStimulusBuffer final : public IAiStimuli {
@@ -372,6 +393,7 @@ void InstallGameServices() {
     SetProjectileTable(&TheProjectileTable());
     SetWorldWeapons(&TheWorldWeapons());
     SetTargetingPeds(&GameTargetingPeds());
+    SetTrafficPeds(&GameTrafficPeds());
     // Nothing answers for the yearbook yet: its stand-in comes back, and a
     // double installed before goes.
     SetYearbook(nullptr);

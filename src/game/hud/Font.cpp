@@ -540,7 +540,9 @@ void CFont::Initialize() {
     MARROWFEN_TRACE("CFont::Initialize");
     if (s_bInitialised) return;
     s_bInitialised = true;
-    if (s_FontsSlot < 0) s_FontsSlot = CTxdStore::FindTxdSlot("fonts", false);
+    // Found again by name each time: a slot kept from before a shutdown may
+    // have been given back since, or now hold another dictionary.
+    s_FontsSlot = CTxdStore::FindTxdSlot("fonts", false);
     if (s_FontsSlot < 0) s_FontsSlot = CTxdStore::AddTxdSlot("fonts");
     bool pictures = false;
     if (s_FontsSlot >= 0 && (CTxdStore::GetDictionary(s_FontsSlot) != nullptr || CTxdStore::LoadTxd(s_FontsSlot, "TXD/FONTS.TXD"))) {

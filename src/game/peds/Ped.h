@@ -305,6 +305,7 @@ public:
     }
     void DropVehicle() override { SetVehicle(nullptr); }
     bool CreatedByScript() const override { return m_nCreatedBy == kCreatedByScript; }
+    CVehicle* GetAnchoredVehicle() const override;
     CEntity* GetTarget() const { return m_PedTarget.GetTarget(); }
     void NoteTouched(CEntity* other) override {
         if (other != nullptr && GetTarget() == other) m_bTouchedTarget = true;

@@ -203,6 +203,8 @@ void CPed::AnchorGrappleHook(bool buildings, bool objects, bool ignoreAnimProps,
     m_GrappleHookAnchor = GetGrappleHookFree(buildings, objects, ignoreAnimProps, ignoreNonClimbable);
 }
 
+CVehicle* CPed::GetAnchoredVehicle() const { return m_pAnchorVehicle.Get(); }
+
 bool CPed::GetAnchorVehicle(CMatrix* matrix, CVector* offset) const {
     const CVehicle* car = m_pAnchorVehicle;
     if (car == nullptr) return false;

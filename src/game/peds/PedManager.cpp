@@ -342,9 +342,10 @@ void CPedManager::ShutDownPeds() {
         if (ped->IsPlayer()) return;
         CVehicle* vehicle = ped->m_pMyVehicle;
         if (ped->m_nCreatedBy == 2 && vehicle != nullptr) {
-            // A script's rider stays on; his bike goes back to its base pose.
-            // interim(game/vehicles): vehicles keep no cruise speed yet.
+            // A script's driver stays in and stops; a bike goes back to its
+            // base pose.
             if (auto* bike = dynamic_cast<CBike*>(vehicle)) bike->PlayIdleAnimation();
+            vehicle->m_autoPilot.m_nCruiseSpeed = 0;
             return;
         }
         if (vehicle != nullptr) vehicle->m_seatList.RemoveDriver();

@@ -221,7 +221,6 @@ bool Punish::SpawnAmbientPoliceVehicle(int model) {
 void Punish::SetVehiclePursuit(CVehicle* vehicle) {
     CPed* wanted = GetMostWanted();
     if (vehicle == nullptr || vehicle->m_seatList.GetOccupant(0) == nullptr) return;
-    vehicle->m_bInterimPursuit = true;
     if (vehicle->m_vehicleType == kBikeKind) {
         if (wanted != nullptr)
             vehicle->m_seatList.GetOccupant(0)->m_ObjectiveQueue.AddObjective(

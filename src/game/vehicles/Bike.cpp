@@ -18,6 +18,8 @@
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/tuning/PedButes.h"
 #include "game/vehicles/Automobile.h"
+#include "game/vehicles/CarAI.h"
+#include "game/vehicles/CarCtrl.h"
 #include "game/vehicles/HandlingDataMgr.h"
 #include "game/world/World.h"
 
@@ -349,9 +351,17 @@ bool CBike::UpdateState() {
         break;
     case 1: m_bikeFlags |= kHasRider; break;
     case VEHSTATUS_ON_RAILS: {
+        CCarAI::UpdateCarAI(this);
         SetAirTrickControl(false);
         ProcessAutomaticInputs();
         CPhysical::ProcessControl();
+        // A bike sent round an authored route follows its points, as a car
+        // does; on the road it follows its lanes.
+        if (m_autoPilot.m_nMission == CARMISSION_FOLLOW_ROUTE ||
+            m_autoPilot.m_nMission == CARMISSION_FOLLOW_ROUTE_LOOPED)
+            CCarCtrl::UpdateCarOnPath(this);
+        else
+            CCarCtrl::UpdateCarOnRails(this);
         m_wheelsOnGround = m_rearOnGround = 2;
         const float radius = 0.5f * WheelScale();
         for (float& rotation : m_wheelRotation) {

@@ -222,15 +222,15 @@ void CVehicle::NISStateChange(bool entering) {
     }
 }
 
-void CVehicle::FollowRoute(int route, bool onRails, bool flag) {
+void CVehicle::FollowRoute(int route, bool onRails, bool looped) {
     if (onRails) {
         SetStatus(VEHSTATUS_ON_RAILS);
-        m_autoPilot.m_fCurveSpeed = static_cast<float>(m_autoPilot.m_nCruiseSpeed);
+        m_autoPilot.m_fSpeed = static_cast<float>(m_autoPilot.m_nCruiseSpeed);
         m_autoPilot.m_nTempAction = 0;
     } else {
         SetStatus(VEHSTATUS_PHYSICS);
     }
-    m_autoPilot.FollowRoute(route, onRails, flag);
+    m_autoPilot.FollowRoute(route, onRails, looped);
 }
 
 int CVehicle::GetVehicleAppearance() const {

@@ -143,7 +143,9 @@ public:
     // Hides or shows the vehicle and its occupants for a scripted cut
     // (nothing while the vehicle is cut-scene safe, as after every reset).
     void NISStateChange(bool entering);
-    void FollowRoute(int route, bool onRails, bool flag);
+    // Starts an authored route (looped: again from its start at its end), on
+    // rails or steered with physics.
+    void FollowRoute(int route, bool onRails, bool looped);
 
     int GetVehicleAppearance() const;
     int GetVehicleClass() const;
@@ -240,10 +242,6 @@ public:
     int32_t m_controllerPad = 0;
     // Not cleared by the world's clearing of an area.
     bool m_bKeep = false;
-
-    // interim(game/vehicles): the car AI's pursuit flag is a plain field
-    // until the car AI drives a chase.
-    bool m_bInterimPursuit = false;
 
     // The rider a ped becomes: the bike's own (it takes the status, the
     // owner and the engine); any other vehicle only seats the driver.

@@ -248,6 +248,8 @@ public:
     virtual void DropVehicle() {}
     virtual bool CreatedByScript() const { return false; }
     virtual CVector GetMotionIntentionDirection() const { return CVector(0.0f, 0.0f, 0.0f); }
+    // The vehicle a ped holds on to (anchored to it); null for none.
+    virtual CVehicle* GetAnchoredVehicle() const { return nullptr; }
     // An animated prop's (CPropAnim): one of its action-tree nodes played;
     // whether it may be climbed; its step of the frame near the camera (the
     // camera's position, the frame's time step) and its step while a

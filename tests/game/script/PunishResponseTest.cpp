@@ -264,9 +264,9 @@ TEST_F(Response, PoliceVehiclesAlreadyOutCountAndTakeUpThePursuit) {
     Punish::RespondToPed(player);
     EXPECT_TRUE(gVehicleModels.empty()) << "two out already";
     EXPECT_EQ(Punish::GetMostWanted(), player);
-    EXPECT_TRUE(standins::InPursuit(*car));
+    EXPECT_EQ(car->m_autoPilot.m_nMission, CARMISSION_PURSUE_ENTITY);
+    EXPECT_EQ(car->m_autoPilot.m_pTrackedEntity.GetEntity(), GetPedAsEntity(player));
     EXPECT_EQ(standins::Siren(*car), 1);
-    EXPECT_TRUE(standins::InPursuit(*bike));
     auto* attack = ObjectiveCast<AttackPedObjective>(biker->m_ObjectiveQueue.GetCurrentObjective());
     ASSERT_NE(attack, nullptr);
     EXPECT_EQ(attack->GetTarget(), player);

@@ -27,15 +27,21 @@
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/tuning/PedButes.h"
 #include "game/vehicles/Bike.h"
+#include "game/vehicles/CarCtrl.h"
+#include "game/vehicles/PathFind.h"
+#include "game/vehicles/StopSignManager.h"
+#include "game/core/AiPaths.h"
 #include "game/world/ColStore.h"
 #include "game/world/World.h"
 #include "support/ColTestModels.h"
 #include "support/PadPress.h"
 #include "support/TestVehicle.h"
 #include "support/TownBikeRide.h"
+#include "support/TownRoutes.h"
 #include "support/TownStage.h"
 #include "support/TownStreet.h"
 #include "writers/formats/SampleBikes.h"
+#include "writers/formats/SampleTownPaths.h"
 #include "writers/formats/SampleTown.h"
 #include "writers/formats/TownModels.h"
 #include "SampleDiscSetup.h"
@@ -251,6 +257,96 @@ TEST_F(BikePicture, TheRiddenBicycleLeansThroughTheCrossingAndThrowsItsRiderAgai
     LookAtBike(3.0f, 3.0f);
     EXPECT_GT(PixelsOf({m_bike}), 300) << "the bicycle shows by the bollard";
     ExpectStoredPicture("bike-crashed");
+}
+
+// The disc's bicycle, ridden by a townsman, set on rails: on the road graph
+// down the west road it pauses at the stop zone before the main street;
+// on the route round the square it rides along the square's north side.
+class BikeRailsPicture : public BikePicture {
+protected:
+    void SetUp() override {
+        BikePicture::SetUp();
+        if (HasFatalFailure()) return;
+        CPathFind::LoadPathsFromTool("GRIDS.dat");
+        StopSignManager::Init();
+        SetAiPaths(&m_routes);
+        base::SeedRandom(1618);
+        base::SeedRandomMT(1618);
+        CTimer::m_snTimeInMilliseconds = 600000;
+        CTimer::m_snPreviousTimeInMilliseconds = 599980;
+    }
+    void TearDown() override {
+        SetAiPaths(nullptr);
+        StopSignManager::Shutdown();
+        CPathFind::Init();
+        BikePicture::TearDown();
+    }
+    // The bicycle at the point facing the heading, a townsman riding it on
+    // rails at cruise speed 8.
+    void RideOnRails(const CVector& at, float heading) {
+        ASSERT_NO_FATAL_FAILURE(MakeBike());
+        m_bike->m_bikeFlags &= static_cast<uint8_t>(~CBike::kParked);
+        m_bike->PlaceOnGround(at.x, at.y, at.z, heading);
+        ASSERT_NO_FATAL_FAILURE(MakeRider());
+        CWorld::Player.m_pPed = nullptr;
+        m_rider->m_nPedType = PedTypeEnum::TOWNPERSON;
+        m_rider->WarpPedOnBike(m_bike);
+        ASSERT_EQ(m_bike->Rider(), m_rider);
+        m_bike->SetStatus(VEHSTATUS_ON_RAILS);
+        m_bike->m_autoPilot.m_nCruiseSpeed = 8;
+    }
+    static void RailStep() {
+        CTimer::m_snPreviousTimeInMilliseconds = CTimer::m_snTimeInMilliseconds;
+        Step();
+    }
+    TownRoutes m_routes;
+};
+
+TEST_F(BikeRailsPicture, TheRiddenBicyclePausesAtTheStopZoneOnTheRoadGraph) {
+    ASSERT_GT(StopSignManager::GetCount(), 0u) << "the town's stop zones";
+    ASSERT_NO_FATAL_FAILURE(RideOnRails(CVector(-115.0f, -335.0f, 0.0f), 3.1415927f));
+    CAutoPilot& pilot = m_bike->m_autoPilot;
+    pilot.m_nMission = CARMISSION_CRUISE;
+    CCarCtrl::JoinCarWithRoadSystem(m_bike, nullptr);
+    ASSERT_NE(pilot.GetNewNode(), nullptr);
+    pilot.m_fSpeed = 0.0f;
+    pilot.ModifySpeed(8.0f);
+    bool pictured = false, rodeOn = false;
+    int held = 0;
+    for (int frame = 0; frame < 1200 && !rodeOn; ++frame) {
+        RailStep();
+        if (m_bike->m_vecMoveSpeed.Magnitude() < 1e-4f && pilot.m_nTempAction == TEMPACT_MISSION_STEERS) ++held;
+        if (held == 20 && !pictured) {
+            pictured = true;
+            EXPECT_LT(m_bike->GetPosition().y, -360.0f) << "short of the main street";
+            EXPECT_GT(m_bike->GetUpVector().z, 0.95f);
+            LookAtBike(-2.0f, 5.0f);
+            EXPECT_GT(PixelsOf({m_rider}), 500) << "the rider shows on the waiting bicycle";
+            ExpectStoredPicture("bike-rails-stop");
+        }
+        rodeOn = pictured && m_bike->m_vecMoveSpeed.Magnitude() > 0.1f;
+    }
+    EXPECT_TRUE(pictured) << "held at the stop zone";
+    EXPECT_TRUE(rodeOn) << "and rode on";
+}
+
+TEST_F(BikeRailsPicture, TheRiddenBicycleFollowsTheRouteRoundTheSquare) {
+    const int route = m_routes.Index(formats::kTownSquareRoute);
+    ASSERT_GE(route, 0);
+    const CVector start = m_routes.RoutePointPosition(route, 0);
+    const CVector second = m_routes.RoutePointPosition(route, 1);
+    ASSERT_NO_FATAL_FAILURE(RideOnRails(start, std::atan2(-(second.x - start.x), second.y - start.y)));
+    m_bike->FollowRoute(route, true, true);
+    ASSERT_EQ(m_bike->m_autoPilot.m_nMission, CARMISSION_FOLLOW_ROUTE_LOOPED);
+    // On to the square's north side, westbound.
+    for (int frame = 0; frame < 2000 && m_bike->m_autoPilot.m_nRoutePoint < 6; ++frame) RailStep();
+    ASSERT_EQ(m_bike->m_autoPilot.m_nRoutePoint, 6);
+    EXPECT_LT(m_bike->GetForwardVector().x, -0.9f) << "westbound";
+    EXPECT_NEAR(m_bike->GetPosition().y, -385.0f, 1.0f);
+    EXPECT_GT(m_bike->GetUpVector().z, 0.95f);
+    LookAtBike(-2.0f, -5.0f);
+    EXPECT_GT(PixelsOf({m_rider}), 500) << "the rider shows on the bicycle";
+    ExpectStoredPicture("bike-rails-route");
 }
 
 }  // namespace

@@ -95,6 +95,11 @@ inline void Unmount(CTexDictionary* levelTextures) {
     CStreaming::sm_WorldImgFileId = 0;
     CTexDictionary::m_current = nullptr;
     CTexDictionary::Destroy(levelTextures);
+    // The directory's dictionary slots go with the mount: the store's pool
+    // outlives it, and the slots each mount made would fill it after some
+    // tens of levels.
+    CTxdStore::ms_pStoredTxd = nullptr;
+    for (int slot = 0; slot < CTxdStore::kNumSlots; ++slot) CTxdStore::RemoveTxdSlot(slot);
     // The next mount's directory makes its collision slots afresh, not
     // finding this level's with the models and rectangles it learnt.
     CColStore::Shutdown();

@@ -35,7 +35,15 @@ std::vector<DatPath> SampleTownPaths() {
                                 {62.5f, -358.0f}, {50.0f, -372.0f}},
                                0.1f);
     park.points[4].waitTime = 4.0f;
-    return {patrol, park};
+    // A vehicle's route round the square in front of the Gullhouse: anticlockwise
+    // on the main street, in the middle of its right-hand lanes, from its west
+    // end and back to it, so that a looped drive goes on without a jump.
+    DatPath square = PathThrough(kTownSquareRoute, 255,
+                                 {{-110.0f, -390.0f}, {-90.5f, -390.0f}, {-70.0f, -390.0f}, {-66.0f, -387.5f},
+                                  {-70.0f, -385.0f}, {-90.5f, -385.0f}, {-110.0f, -385.0f}, {-114.0f, -387.5f},
+                                  {-110.0f, -390.0f}},
+                                 0.0f);
+    return {patrol, park, square};
 }
 
 DatFile WithSampleTownPaths(const std::string& name, DatFile dat) {

@@ -1,13 +1,16 @@
 #pragma once
 // The sample town's authored paths, carried in "town.dat": a prefects'
 // patrol along the main street's south pavement ("MainStreetPatrol") and a
-// stroll from the park's gate round its pond and back ("ParkRoute").
+// stroll from the park's gate round its pond and back ("ParkRoute"), and a
+// vehicles' route round the square on the main street ("SquareRound").
 #include <string>
 #include <vector>
 
 #include "formats/WorldData.h"
 
 namespace formats {
+
+inline constexpr const char* kTownSquareRoute = "SquareRound";
 
 std::vector<DatPath> SampleTownPaths();
 // The DAT file as the plan gives it, with the town's paths added to

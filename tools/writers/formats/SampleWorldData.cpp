@@ -1,5 +1,8 @@
 #include "writers/formats/SampleWorldData.h"
 
+#include <cstdio>
+
+#include "formats/StopSignFile.h"
 #include "writers/DiscBuilder.h"
 #include "writers/formats/SampleTown.h"
 
@@ -98,5 +101,16 @@ std::vector<CachedFile> BuildSampleWorldData() {
 }  // namespace formats
 
 namespace tools {
-bool GenerateSampleWorldData(DiscBuild& build) { return build.WriteFiles(formats::BuildSampleWorldData()); }
+bool GenerateSampleWorldData(DiscBuild& build) {
+    // A stop zone the game would skip is refused here, naming it.
+    for (const formats::TownDatSource& f : formats::SampleTownPlan().datFiles) {
+        if (f.name != formats::kStopSignsFile) continue;
+        const std::string fault = formats::CheckStopSignsDat(f.dat);
+        if (!fault.empty()) {
+            std::fprintf(stderr, "%s\n", fault.c_str());
+            return false;
+        }
+    }
+    return build.WriteFiles(formats::BuildSampleWorldData());
+}
 }  // namespace tools

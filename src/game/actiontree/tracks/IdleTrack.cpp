@@ -1,9 +1,13 @@
 #include "game/actiontree/tracks/IdleTrack.h"
 
+#include <algorithm>
+
+#include "base/Random.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Vehicle.h"
 
 const StoredLayout AIUpdateTrack::s_StoredLayout{&Track::s_StoredLayout, nullptr, 0, AIUpdateTrack::kStoredSize};
 ActionTreeName AIUpdateTrack::m_MembersClassName("AIUpdateTrack");
@@ -21,9 +25,20 @@ bool AIUpdateTrack::Update(float) { return OwnerPed() != nullptr; }
 
 bool IdleTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    // interim(game/vehicles): vehicles keep no autopilot yet, so an ambient
-    // driver idling at a standstill is not sent cruising again.
-    if (CPed* ped = OwnerPed())
-        if (ActionIntention* intention = ped->GetActionIntention()) intention->Clear();
+    CPed* ped = OwnerPed();
+    if (ped == nullptr) return true;
+    // An ambient driver idling at a standstill is sent cruising again.
+    CVehicle* vehicle = ped->GetMyVehicle();
+    if (ped->m_nCreatedBy == 1 && vehicle != nullptr) {
+        CAutoPilot& pilot = vehicle->m_autoPilot;
+        if ((pilot.m_nMission == CARMISSION_CRUISE || pilot.m_nMission == CARMISSION_HOLD) &&
+            vehicle->m_gasPedal == 0.0f) {
+            pilot.m_nMission = CARMISSION_CRUISE;
+            // RandomReal may give exactly 1: the speed stays within 6 to 8.
+            pilot.m_nCruiseSpeed = static_cast<int8_t>(std::min(8, 6 + static_cast<int>(base::RandomReal() * 3.0f)));
+            pilot.m_nDrivingMode = DRIVINGMODE_STOP_FOR_CARS;
+        }
+    }
+    if (ActionIntention* intention = ped->GetActionIntention()) intention->Clear();
     return true;
 }
