@@ -7,6 +7,8 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
+#include "game/weapons/PropDoor.h"
+#include "game/weapons/PropMarkers.h"
 #include "game/weapons/Tagging.h"
 
 CPropAnim::CPropAnim(int model, Trigger* trigger) : m_pTrigger(trigger) {
@@ -42,14 +44,12 @@ void CPropAnim::SetPropFlag(int flag, bool on) {
     if (!broken && GetPropFlag(5)) ScriptEvents().OnPropEvent(this, IScriptEvents::PropEvent::Broken);
 }
 
-void CPropAnim::OpenDoor(bool, CPed*, bool) {
-    m_bDoorOpen = true;
-    ScriptEvents().OnPropEvent(this, IScriptEvents::PropEvent::DoorOpened);
+void CPropAnim::OpenDoor(bool value, CPed* ped, bool immediate) {
+    m_bDoorOpen = PropDoor::OpenDoor(*this, value, GetPedAsEntity(ped), immediate) || m_bDoorOpen;
 }
 
-void CPropAnim::CloseDoor(CPed*) {
-    m_bDoorOpen = false;
-    ScriptEvents().OnPropEvent(this, IScriptEvents::PropEvent::DoorClosed);
+void CPropAnim::CloseDoor(CPed* ped) {
+    if (PropDoor::CloseDoor(*this, GetPedAsEntity(ped))) m_bDoorOpen = false;
 }
 
 void CPropAnim::DeInitActionTree() {
@@ -78,8 +78,8 @@ void CPropAnim::Update(float seconds) {
     if (mi == nullptr || !mi->IsProxyProp()) UpdateAnim();
     UpdateAnimPreRender();
 }
-void CPropAnim::HandleDoors() { MARROWFEN_TRACE("CPropAnim::HandleDoors", m_nModelIndex); }
-void CPropAnim::HandleLockerEffects() { MARROWFEN_TRACE("CPropAnim::HandleLockerEffects", m_nModelIndex); }
+void CPropAnim::HandleDoors() { PropDoor::HandleDoors(*this); }
+void CPropAnim::HandleLockerEffects() { PropMarkers::HandleLockerEffects(*this); }
 
 float CPropAnim::GetStartFadingDistance() const {
     const CPAnimModelInfo* mi = CModelInfo::GetPAnimModelInfo(m_nModelIndex);

@@ -187,6 +187,12 @@ public:
     uint32_t m_nPropFlags = 0;
     uint32_t m_nDoorState = 0;
     float m_fValue = 0.0f;
+    // Doors: how far open (0 to 1), the closing speed of a swinging door,
+    // and whether the glow shows a way outside (-1 not known yet).
+    float m_parametricTime = 0.0f;
+    float m_progress = 0.0f;
+    int8_t m_leadsOutside = -1;
+    bool HasUser() const { return false; }
     bool m_bHasObstacle = false;
     bool m_bDoorOpen = false;
     bool m_bDoorLocked = false;
