@@ -38,6 +38,7 @@
 #include "game/flow/LoadingScreen.h"
 #include "game/flow/RenderGame.h"
 #include "game/flow/Settings.h"
+#include "game/flow/DoorLinkAnswers.h"
 #include "game/flow/TargetingPedAnswers.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
@@ -58,6 +59,7 @@
 #include "game/visuals/Occlusion.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/TargetingPeds.h"
+#include "game/weapons/DoorLinks.h"
 #include "game/weapons/WorldWeaponsImpl.h"
 
 namespace {
@@ -372,6 +374,7 @@ void InstallGameServices() {
     SetProjectileTable(&TheProjectileTable());
     SetWorldWeapons(&TheWorldWeapons());
     SetTargetingPeds(&GameTargetingPeds());
+    SetDoorLinks(&GameDoorLinks());
     // Nothing answers for the yearbook yet: its stand-in comes back, and a
     // double installed before goes.
     SetYearbook(nullptr);

@@ -278,9 +278,11 @@ public:
     // The health when a damage condition last fired (the health the damage
     // conditions last saw).
     float m_fDamageMark = 100.0f;
-    // The door prop the ped passes, set and cleared by the door logic.
-    // interim(game/weapons): the door logic is not built, so it stays null.
+    // The door prop the ped pushes open, how far it pushes it (0 to 1) and
+    // whether the door still blocks its way; the world's doors write them.
     RefPtr<CEntity> m_pDoorRef;
+    float m_fDoorPush = 0.0f;
+    bool m_bDoorBlocked = false;
     // Whether the player has unlocked the ped's model as his girlfriend
     // (the girlfriend upgrade shares a bit with the model's mask).
     bool IsRegisteredAsPlayersGirlfriend() const;

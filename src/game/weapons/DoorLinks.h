@@ -46,8 +46,6 @@ public:
     // it leads to (-1 when it names none).
     virtual bool IsDoorTransition(const CPropAnim*) const { return false; }
     virtual int TransitionArea(const CPropAnim*) const { return -1; }
-    virtual bool IsOutside() const { return true; }
-    virtual bool IsAreaOutside(int) const { return true; }
 
     // The vehicles of the pool that no driver sits in.
     virtual int VehicleSlots() const { return 0; }

@@ -11,6 +11,7 @@
 #include "game/collision/Collision.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GameEffects.h"
+#include "game/core/GameState.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/ScriptEvents.h"
 #include "game/effects/GlobalEffects.h"
@@ -228,9 +229,9 @@ void HandleDoorEffects(CPropAnim& door) {
     if (door.m_leadsOutside == -1) {
         // A door inside that leads out glows green; an unknown area is asked
         // again next time.
-        if (links.IsDoorTransition(&door) && !links.IsOutside()) {
+        if (links.IsDoorTransition(&door) && !CGameState::IsOutSide(CGameState::currArea)) {
             const int area = links.TransitionArea(&door);
-            if (area != -1) door.m_leadsOutside = links.IsAreaOutside(area) ? 1 : 0;
+            if (area != -1) door.m_leadsOutside = CGameState::IsOutSide(area) ? 1 : 0;
         } else {
             door.m_leadsOutside = 0;
         }
