@@ -200,6 +200,7 @@ public:
 
 class MinigameAnswers final : public IMinigameService {
 public:
+    bool ShowingCompletion() override { return Minigame::IsShowingCompletion(); }
     bool MinigameActive() override { return CMiniGameSystem::IsActive(); }
     int CurrentMinigameNumber() override {
         return Minigame::ms_pCurMinigame != nullptr ? Minigame::ms_pCurMinigame->GetName() : 0;

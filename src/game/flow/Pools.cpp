@@ -286,7 +286,7 @@ CPropAnim* CPools::CreatePropAnim(int model, int area, const CMatrix& matrix, fl
     prop->PostConstructor(model, trigger);
 
     if (info != nullptr && CPAnimModelInfo::IsDoor(*info)) {
-        NPathFinding::CWalkableMeshQueryService::OnDoorPathableChanged(prop, prop->m_nDoorState == 0);
+        NPathFinding::CWalkableMeshQueryService::OnDoorPathableChanged(prop, !prop->GetPropFlag(PropFlag::kLockedToPeds));
     }
     return prop;
 }

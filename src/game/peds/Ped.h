@@ -9,7 +9,7 @@
 #include "game/anim/AnimRenObj.h"
 #include "game/peds/PedSpineControl.h"
 #include "game/anim/MotionPed.h"
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 #include "game/peds/PedCategories.h"
 #include "game/peds/PedFlags.h"
 #include "game/peds/RiddenObject.h"
@@ -294,6 +294,9 @@ public:
     // the ped aims at, which its memory keeps.
     bool IsPlayer() const { return pedcategory::IsPlayerType(m_nPedType); }
     bool IsPlayerPed() const override { return IsPlayer(); }
+    // The prop it uses, the prop it targets, then its target.
+    CEntity* GetPropContextEntity(int which) const override;
+    void TakeUsedProp(CPropAnim* prop) override;
     bool HeldWeaponDamagesProps() const override;
     void ForgetVehicle(const CVehicle* vehicle) override {
         if (m_pMyVehicle == vehicle) m_pMyVehicle = nullptr;

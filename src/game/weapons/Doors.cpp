@@ -6,7 +6,7 @@
 #include "base/ByteReader.h"
 #include "base/Timer.h"
 #include "game/collision/ColModel.h"
-#include "game/minigames/Minigame.h"
+#include "game/core/MinigameService.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/weapons/DoorLinks.h"
@@ -88,8 +88,8 @@ bool Doors::PedMayOpen(const CEntity* ped, const CPropAnim* door) {
     if (ped == nullptr) return true;
     const IDoorLinks& peds = DoorLinks();
     const bool player = peds.IsPlayer(ped);
-    if (player && door->GetPropFlag(PropDoor::kFlagLocked)) return false;
-    if (!player && door->GetPropFlag(PropDoor::kFlagLockedToPeds)) return false;
+    if (player && door->GetPropFlag(PropFlag::kLocked)) return false;
+    if (!player && door->GetPropFlag(PropFlag::kLockedToPeds)) return false;
     if (!player && peds.RefusesDoors(ped)) return false;
     if (peds.IsRatOrDog(ped)) return false;
     if (!PropDoor::OpenDoorForObjective(door, ped)) return false;
@@ -100,10 +100,10 @@ bool Doors::PedMayOpen(const CEntity* ped, const CPropAnim* door) {
 }
 
 bool Doors::AddParaDoor(CEntity* ped, CPropAnim* door) {
-    if (door == nullptr || Minigame::IsShowingCompletion()) return false;
+    if (door == nullptr || MinigameService().ShowingCompletion()) return false;
     if (!PedMayOpen(ped, door)) return false;
-    if (door->GetPropFlag(PropDoor::kFlagStaysOpen)) return true;
-    if (door->GetPropFlag(PropDoor::kFlagLocked)) NeedsCollisionForPlayer(door);
+    if (door->GetPropFlag(PropFlag::kStaysOpen)) return true;
+    if (door->GetPropFlag(PropFlag::kLocked)) NeedsCollisionForPlayer(door);
     NeedsCollisionOffForPeds(door);
     if (m_numParaDoors < static_cast<int>(kMaxListed)) {
         m_paraDoors[m_numParaDoors].m_ped = ped;
@@ -131,7 +131,7 @@ void Doors::NeedsCollisionForPlayer(CPropAnim* door) {
 }
 
 void Doors::NeedsCollisionOffForPeds(CPropAnim* door) {
-    if (door == nullptr || door->GetPropFlag(PropDoor::kFlagLockedToPeds) || m_pedDoors.Find(door) >= 0) return;
+    if (door == nullptr || door->GetPropFlag(PropFlag::kLockedToPeds) || m_pedDoors.Find(door) >= 0) return;
     m_pedDoors.PushBack(door);
 }
 
@@ -142,12 +142,12 @@ void Doors::TurnCollisionOnForPlayer(bool on) {
         if (door == nullptr) continue;
         Saved& saved = doors.m_savedCollision[i];
         if (on) {
-            saved.open = door->GetPropFlag(PropDoor::kFlagOpen);
+            saved.open = door->GetPropFlag(PropFlag::kOpen);
             saved.collision = PropDoor::GetCollision(*door);
             PropDoor::SetCollision(*door, true);
-            door->SetPropFlag(PropDoor::kFlagOpen, false);
+            door->SetPropFlag(PropFlag::kOpen, false);
         } else {
-            door->SetPropFlag(PropDoor::kFlagOpen, saved.open);
+            door->SetPropFlag(PropFlag::kOpen, saved.open);
             PropDoor::SetCollision(*door, saved.collision);
         }
     }
@@ -173,7 +173,7 @@ void Doors::UpdateAfterPeds() {
     auto prune = [](FixedSizedVector<RefPtr<CPropAnim>, kMaxListed>& list) {
         for (uint32_t i = list.GetSize(); i-- > 0;) {
             const CPropAnim* door = list[i];
-            if (door == nullptr || !door->GetPropFlag(PropDoor::kFlagOpen)) list.Erase(i);
+            if (door == nullptr || !door->GetPropFlag(PropFlag::kOpen)) list.Erase(i);
         }
     };
     prune(doors.m_playerDoors);
@@ -207,8 +207,8 @@ void Doors::UpdateParaDoors() {
         peds.SetDoorPush(winner, value);
         // A player who walks away from a door that leads elsewhere lets go.
         CEntity* player = peds.Player();
-        if (player != nullptr && door->GetPropFlag(PropDoor::kFlagAreaTransition) &&
-            !door->GetPropFlag(PropDoor::kFlagLocked) && PropDoor::ParametricTime(*door) > 0.0f &&
+        if (player != nullptr && door->GetPropFlag(PropFlag::kAreaTransition) &&
+            !door->GetPropFlag(PropFlag::kLocked) && PropDoor::ParametricTime(*door) > 0.0f &&
             !HasPedBeenTested(player, door)) {
             if (PropDoor::CalculateParametricValue(*door, player) <= 0.0f) {
                 peds.SetPushedDoor(player, nullptr);

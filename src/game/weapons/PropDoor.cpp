@@ -78,7 +78,7 @@ void SetCollision(CPropAnim& door, bool on) {
     door.SetFlag(8, on);
 }
 
-float ParametricTime(const CPropAnim& door) { return door.m_parametricTime; }
+float ParametricTime(const CPropAnim& door) { return door.m_fParametricTime; }
 
 float GetDoorWidth(const CPropAnim& door) {
     const CPAnimModelInfo* info = Info(door);
@@ -118,7 +118,7 @@ float CalculateParametricValue(CPropAnim& door, CEntity* ped) {
 
     // The player walking into a door that leads elsewhere takes it.
     const IDoorLinks& links = DoorLinks();
-    if (links.IsPlayer(ped) && door.GetPropFlag(kFlagAreaTransition) && links.TakeTransition(&door) &&
+    if (links.IsPlayer(ped) && door.GetPropFlag(PropFlag::kAreaTransition) && links.TakeTransition(&door) &&
         !links.PlaysPropAction(ped)) {
         links.UseDoor(ped, &door, "Outside", FindNode(kPedUseDoorPath));
     }
@@ -145,14 +145,14 @@ bool IsFacingDoor(const CPropAnim& door, const CEntity& ped, const CVector& trig
 
 void StartParametric(CPropAnim& door) {
     if (IsPlaying(door, "OpenParametric")) return;
-    if (!door.GetPropFlag(kFlagOpen)) door.SetPropFlag(kFlagPushStarted, true);
+    if (!door.GetPropFlag(PropFlag::kOpen)) door.SetPropFlag(PropFlag::kPushOpened, true);
     door.PlayNode(kParametricPath);
 }
 
 void PushOpen(CPropAnim& door, float value) {
-    if (door.m_parametricTime > value) return;
-    door.m_parametricTime = value;
-    door.m_progress = 0.0f;
+    if (door.m_fParametricTime > value) return;
+    door.m_fParametricTime = value;
+    door.m_fProgress = 0.0f;
 }
 
 void StepPushed(CPropAnim& door, float seconds) {
@@ -162,16 +162,16 @@ void StepPushed(CPropAnim& door, float seconds) {
 }
 
 bool OpenDoor(CPropAnim& door, bool value, CEntity* ped, bool immediate) {
-    if (door.GetPropFlag(kFlagOpen)) return false;
+    if (door.GetPropFlag(PropFlag::kOpen)) return false;
     if (ped != nullptr && !Doors::PedMayOpen(ped, &door)) return false;
     if (IsPlaying(door, "Opening")) return true;
     ActionNode* node = FindNode(immediate ? kOpenImmediatePath : kOpenPath);
     if (node == nullptr) return true;
-    if (immediate) door.m_parametricTime = 1.0f;
+    if (immediate) door.m_fParametricTime = 1.0f;
     if (!HasSecondaryModel(door)) SetCollision(door, false);
-    door.SetPropFlag(kFlagValue, value);
-    door.SetPropFlag(kFlagValueCopy, value);
-    door.SetPropFlag(kFlagOpen, true);
+    door.SetPropFlag(PropFlag::kDoorOpenedBy, value);
+    door.SetPropFlag(PropFlag::kDoorOpenedBy2, value);
+    door.SetPropFlag(PropFlag::kOpen, true);
     ScriptEvents().OnPropEvent(&door, IScriptEvents::PropEvent::DoorOpened);
     door.PlayNode(immediate ? kOpenImmediatePath : kOpenPath);
     if (immediate) door.UpdateAnim();
@@ -179,11 +179,11 @@ bool OpenDoor(CPropAnim& door, bool value, CEntity* ped, bool immediate) {
 }
 
 bool CloseDoor(CPropAnim& door, CEntity* ped) {
-    if (!door.GetPropFlag(kFlagOpen)) return false;
+    if (!door.GetPropFlag(PropFlag::kOpen)) return false;
     if (ped != nullptr) {
         const bool player = DoorLinks().IsPlayer(ped);
-        if (player && door.GetPropFlag(kFlagLocked)) return false;
-        if (!player && door.GetPropFlag(kFlagLockedToPeds)) return false;
+        if (player && door.GetPropFlag(PropFlag::kLocked)) return false;
+        if (!player && door.GetPropFlag(PropFlag::kLockedToPeds)) return false;
     }
     if (IsPlaying(door, "Closing")) return true;
     ActionNode* node = FindNode(kClosePath);
@@ -192,27 +192,27 @@ bool CloseDoor(CPropAnim& door, CEntity* ped) {
         SetCollision(door, true);
         RemoveOffendingCollidingObjects(door);
     }
-    door.SetPropFlag(kFlagValue, false);
-    door.SetPropFlag(kFlagValueCopy, false);
-    door.SetPropFlag(kFlagOpen, false);
+    door.SetPropFlag(PropFlag::kDoorOpenedBy, false);
+    door.SetPropFlag(PropFlag::kDoorOpenedBy2, false);
+    door.SetPropFlag(PropFlag::kOpen, false);
     ScriptEvents().OnPropEvent(&door, IScriptEvents::PropEvent::DoorClosed);
     door.PlayNode(kClosePath);
     return true;
 }
 
 void HandleDoors(CPropAnim& door) {
-    if (!HasSecondaryModel(door)) SetCollision(door, !door.GetPropFlag(kFlagOpen));
+    if (!HasSecondaryModel(door)) SetCollision(door, !door.GetPropFlag(PropFlag::kOpen));
     if (IsPlaying(door, "OpenParametric")) {
         const float seconds = CTimer::ms_fTimeStep / 50.0f;
-        door.m_parametricTime -= door.m_progress * seconds;
-        door.m_progress += kSwingShutGain;
-        if (door.GetPropFlag(kFlagLocked)) Doors::GetInstance().NeedsCollisionForPlayer(&door);
-        if (door.m_parametricTime <= 0.0f) {
-            door.m_parametricTime = 0.0f;
-            if (door.GetPropFlag(kFlagOpen)) GameAudio().PlaySoundAt("SCDOOR_Close", door.GetPosition());
+        door.m_fParametricTime -= door.m_fProgress * seconds;
+        door.m_fProgress += kSwingShutGain;
+        if (door.GetPropFlag(PropFlag::kLocked)) Doors::GetInstance().NeedsCollisionForPlayer(&door);
+        if (door.m_fParametricTime <= 0.0f) {
+            door.m_fParametricTime = 0.0f;
+            if (door.GetPropFlag(PropFlag::kOpen)) GameAudio().PlaySoundAt("SCDOOR_Close", door.GetPosition());
             door.PlayNode(kCloseImmediatePath);
         } else {
-            if (door.GetPropFlag(kFlagAreaTransition)) {
+            if (door.GetPropFlag(PropFlag::kAreaTransition)) {
                 if (CEntity* player = DoorLinks().Player()) Doors::GetInstance().AddParaDoor(player, &door);
             }
             Doors::GetInstance().NeedsCollisionOffForPeds(&door);
@@ -223,20 +223,20 @@ void HandleDoors(CPropAnim& door) {
 
 void HandleDoorEffects(CPropAnim& door) {
     const IDoorLinks& links = DoorLinks();
-    if (door.GetPropFlag(kFlagLocked) || door.GetPropFlag(kFlagOpen)) return;
+    if (door.GetPropFlag(PropFlag::kLocked) || door.GetPropFlag(PropFlag::kOpen)) return;
     if (MI_HALLWIND >= 0 && door.m_nModelIndex == MI_HALLWIND) return;
     if (!PropMarkers::MarkerShows(door)) return;
-    if (door.m_leadsOutside == -1) {
+    if (door.m_nLeadsOutside == -1) {
         // A door inside that leads out glows green; an unknown area is asked
         // again next time.
         if (links.IsDoorTransition(&door) && !CGameState::IsOutSide(CGameState::currArea)) {
             const int area = links.TransitionArea(&door);
-            if (area != -1) door.m_leadsOutside = CGameState::IsOutSide(area) ? 1 : 0;
+            if (area != -1) door.m_nLeadsOutside = CGameState::IsOutSide(area) ? 1 : 0;
         } else {
-            door.m_leadsOutside = 0;
+            door.m_nLeadsOutside = 0;
         }
     }
-    const CRGBA colour = door.m_leadsOutside == 1 ? kDoorColourOutside : kDoorColour;
+    const CRGBA colour = door.m_nLeadsOutside == 1 ? kDoorColourOutside : kDoorColour;
     PropMarkers::AddSocketBeam(door, colour, kDoorGlowSize, 0.0f, PropMarkers::kDoorTexture, true);
 }
 

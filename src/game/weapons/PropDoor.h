@@ -12,19 +12,6 @@ class CPropAnim;
 
 namespace PropDoor {
 
-// The prop flags the doors read and write.
-enum Flag : int {
-    kFlagValue = 0,
-    kFlagLocked = 7,
-    kFlagLockedToPeds = 8,
-    kFlagOpen = 9,
-    kFlagAreaTransition = 13,
-    kFlagPushStarted = 14,
-    kFlagValueCopy = 15,
-    kFlagStaysOpen = 16,
-    kFlagNoMarker = 19,
-};
-
 // The widest push that still opens a door; past it the ped is beside it.
 constexpr float kPushLimit = 1.7407963f;
 // Added to the closing speed of a swinging door each frame.

@@ -71,14 +71,14 @@ bool AddSocketBeam(const CPropAnim& prop, const CRGBA& colour, float size, float
 }
 
 bool MarkerShows(const CPropAnim& prop) {
-    if (prop.GetPropFlag(PropDoor::kFlagNoMarker) || DoorLinks().WideScreen()) return false;
+    if (prop.GetPropFlag(PropFlag::kNoMarker) || DoorLinks().WideScreen()) return false;
     const float d2 = DistanceSqrToPlayer(prop);
     return d2 >= 0.0f && d2 < kRange * kRange;
 }
 
 void HandleLockerEffects(const CPropAnim& locker) {
-    if (!MarkerShows(locker) || locker.HasUser()) return;
-    const bool locked = locker.GetPropFlag(PropDoor::kFlagLocked);
+    if (!MarkerShows(locker) || locker.GetUser() != nullptr) return;
+    const bool locked = locker.GetPropFlag(PropFlag::kLocked);
     AddSocketBeam(locker, locked ? kLockerLockedColour : kLockerUnlockedColour, kLockerSize, kLockerHeight,
                   locked ? kLockerLockedTexture : kLockerUnlockedTexture, false);
 }

@@ -33,7 +33,7 @@ int HitVolumeTable(const CObjectData& data) { return SignedNibble(data.m_volumeT
 
 void Update(CPropAnim& prop, const CObjectData& data, float d2, SFXItemPtr& loop) {
     IGameAudio& audio = GameAudio();
-    const bool destroyed = prop.GetPropFlag(kFlagBroken);
+    const bool destroyed = prop.GetPropFlag(PropFlag::kBroken);
     const bool streamed = (data.m_streamFlags & 0x80) != 0;
     if (streamed && !destroyed) {
         audio.SetClosestStreamedEmitter(data.m_loopSound, d2, prop.GetPosition(), data.GetStreamShare() / 100.0f,
@@ -42,19 +42,19 @@ void Update(CPropAnim& prop, const CObjectData& data, float d2, SFXItemPtr& loop
     if (data.m_soundBank == -1) return;
     const float radius = static_cast<float>(data.m_bankRadiusSquared);
     const float margin = radius <= 225.0f ? 25.0f : 100.0f;
-    if (prop.GetPropFlag(kFlagBankLoaded) && d2 > 2.0f * radius + margin) {
+    if (prop.GetPropFlag(PropFlag::kSoundBank) && d2 > 2.0f * radius + margin) {
         loop.Release();
         audio.UnLoadManualBank(data.m_soundBank, true, true);
-        prop.SetPropFlag(kFlagBankLoaded, false);
-    } else if (!prop.GetPropFlag(kFlagBankLoaded) && d2 < radius && !destroyed) {
+        prop.SetPropFlag(PropFlag::kSoundBank, false);
+    } else if (!prop.GetPropFlag(PropFlag::kSoundBank) && d2 < radius && !destroyed) {
         audio.LoadManualBank(data.m_soundBank, true, true);
-        prop.SetPropFlag(kFlagBankLoaded, true);
+        prop.SetPropFlag(PropFlag::kSoundBank, true);
     }
     if (streamed || data.m_loopSound == 0) return;
     const float reach = audio.VolumeTableReach(LoopVolumeTable(data));
     const bool inRange = d2 < reach * reach;
     if (!loop) {
-        if (prop.GetPropFlag(kFlagBankLoaded) && audio.IsBankLoaded(data.m_soundBank) && inRange && !destroyed) {
+        if (prop.GetPropFlag(PropFlag::kSoundBank) && audio.IsBankLoaded(data.m_soundBank) && inRange && !destroyed) {
             const CVector at = LoopPosition(prop);
             loop.Set(audio.PlaySound(data.m_loopSound, &at, LoopVolumeTable(data), false));
         }
@@ -64,9 +64,9 @@ void Update(CPropAnim& prop, const CObjectData& data, float d2, SFXItemPtr& loop
 }
 
 void UnloadBank(CPropAnim& prop, const CObjectData* data) {
-    if (!prop.GetPropFlag(kFlagBankLoaded)) return;
+    if (!prop.GetPropFlag(PropFlag::kSoundBank)) return;
     if (data != nullptr && data->m_soundBank != -1) GameAudio().UnLoadManualBank(data->m_soundBank, true, true);
-    prop.SetPropFlag(kFlagBankLoaded, false);
+    prop.SetPropFlag(PropFlag::kSoundBank, false);
 }
 
 }  // namespace PropSounds

@@ -10,10 +10,6 @@ struct CObjectData;
 
 namespace PropSounds {
 
-// The prop flag that says this prop loaded its model's bank.
-constexpr int kFlagBankLoaded = 6;
-constexpr int kFlagBroken = 5;
-
 // A nibble of the volume byte read as a signed value.
 int LoopVolumeTable(const CObjectData& data);
 int HitVolumeTable(const CObjectData& data);

@@ -183,12 +183,12 @@ TEST_F(DoorPushes, LocksKeepOutWhomTheyShould) {
     };
     const Case cases[] = {
         {"unlocked", -1, true, true},
-        {"locked", PropDoor::kFlagLocked, false, true},
-        {"locked to peds", PropDoor::kFlagLockedToPeds, true, false},
+        {"locked", PropFlag::kLocked, false, true},
+        {"locked to peds", PropFlag::kLockedToPeds, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        door->m_nPropFlags = 0;
+        door->m_Flags.Clear();
         if (c.flag >= 0) door->SetPropFlag(c.flag, true);
         EXPECT_EQ(doors.AddParaDoor(player, door), c.playerMay);
         EXPECT_EQ(doors.AddParaDoor(ped, door), c.pedMay);
@@ -230,8 +230,8 @@ TEST_F(DoorPushes, PedsThatMayNotOpenDoorsAreRefused) {
 }
 
 TEST_F(DoorPushes, CollisionListsSwitchAndPutBackTheDoors) {
-    door->SetPropFlag(PropDoor::kFlagLocked, true);
-    door->SetPropFlag(PropDoor::kFlagOpen, true);
+    door->SetPropFlag(PropFlag::kLocked, true);
+    door->SetPropFlag(PropFlag::kOpen, true);
     PropDoor::SetCollision(*door, false);
     EXPECT_FALSE(doors.AddParaDoor(player, door));  // locked to the player
     EXPECT_TRUE(doors.AddParaDoor(ped, door));      // but a townsperson pushes it
@@ -241,10 +241,10 @@ TEST_F(DoorPushes, CollisionListsSwitchAndPutBackTheDoors) {
     // The player meets the closed door; the peds walk through it.
     Doors::TurnCollisionOnForPlayer(true);
     EXPECT_TRUE(PropDoor::GetCollision(*door));
-    EXPECT_FALSE(door->GetPropFlag(PropDoor::kFlagOpen));
+    EXPECT_FALSE(door->GetPropFlag(PropFlag::kOpen));
     Doors::TurnCollisionOnForPlayer(false);
     EXPECT_FALSE(PropDoor::GetCollision(*door));
-    EXPECT_TRUE(door->GetPropFlag(PropDoor::kFlagOpen));
+    EXPECT_TRUE(door->GetPropFlag(PropFlag::kOpen));
     PropDoor::SetCollision(*door, true);
     Doors::TurnCollisionOffForPeds(true);
     EXPECT_FALSE(PropDoor::GetCollision(*door));
@@ -253,18 +253,18 @@ TEST_F(DoorPushes, CollisionListsSwitchAndPutBackTheDoors) {
 
     // A door locked to peds stays solid for them.
     Doors::UpdateAfterProps();
-    door->SetPropFlag(PropDoor::kFlagOpen, false);
+    door->SetPropFlag(PropFlag::kOpen, false);
     Doors::UpdateAfterPeds();  // closed: both lists let it go
     EXPECT_EQ(doors.GetNumPlayerDoors(), 0u);
     EXPECT_EQ(doors.GetNumPedDoors(), 0u);
-    door->SetPropFlag(PropDoor::kFlagLocked, false);
-    door->SetPropFlag(PropDoor::kFlagLockedToPeds, true);
+    door->SetPropFlag(PropFlag::kLocked, false);
+    door->SetPropFlag(PropFlag::kLockedToPeds, true);
     doors.NeedsCollisionOffForPeds(door);
     EXPECT_EQ(doors.GetNumPedDoors(), 0u);
 
     // A door that goes is dropped from the lists.
-    door->SetPropFlag(PropDoor::kFlagLockedToPeds, false);
-    door->SetPropFlag(PropDoor::kFlagOpen, true);
+    door->SetPropFlag(PropFlag::kLockedToPeds, false);
+    door->SetPropFlag(PropFlag::kOpen, true);
     doors.NeedsCollisionOffForPeds(door);
     doors.NeedsCollisionForPlayer(door);
     delete door;

@@ -66,7 +66,7 @@ TEST_F(PropSoundsFrames, TheBankLoadsInsideItsRadiusAndUnloadsWellBeyond) {
     for (float d2 : walk) Frame(d2);
     // Loaded below 100, kept up to 225, unloaded above, loaded again below 100.
     EXPECT_EQ(ears.events, (std::vector<int>{7, -7, 7}));
-    EXPECT_TRUE(prop->GetPropFlag(PropSounds::kFlagBankLoaded));
+    EXPECT_TRUE(prop->GetPropFlag(PropFlag::kSoundBank));
     EXPECT_EQ(ears.tables.front(), -2);
 
     // A wide radius keeps a wider gap.
@@ -81,11 +81,11 @@ TEST_F(PropSoundsFrames, TheBankLoadsInsideItsRadiusAndUnloadsWellBeyond) {
 TEST_F(PropSoundsFrames, ABrokenPropKeepsItsBankButNeverLoadsItAgain) {
     Frame(50);
     EXPECT_FALSE(ears.loops.empty());
-    prop->SetPropFlag(PropSounds::kFlagBroken, true);
+    prop->SetPropFlag(PropFlag::kBroken, true);
     ears.loops.clear();
     Frame(50);
     EXPECT_TRUE(ears.loops.empty());
-    EXPECT_TRUE(prop->GetPropFlag(PropSounds::kFlagBankLoaded));
+    EXPECT_TRUE(prop->GetPropFlag(PropFlag::kSoundBank));
     Frame(300);
     Frame(50);
     EXPECT_EQ(ears.events, (std::vector<int>{7, -7}));
@@ -102,7 +102,7 @@ TEST_F(PropSoundsFrames, WithoutABankNoLoopPlaysAndAStreamIsOffered) {
     ASSERT_EQ(ears.offers.size(), 1u);
     EXPECT_EQ(ears.offers[0].stream, 0x1234u);
     EXPECT_FLOAT_EQ(ears.offers[0].share, 0.4f);
-    prop->SetPropFlag(PropSounds::kFlagBroken, true);
+    prop->SetPropFlag(PropFlag::kBroken, true);
     Frame(10);
     EXPECT_EQ(ears.offers.size(), 1u);
 }

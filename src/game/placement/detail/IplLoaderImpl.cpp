@@ -112,7 +112,7 @@ void ObjectInstanceLoaderImpl::Create(IplFileFormat::ObjectInstanceFileObject* o
         ScriptEvents().PropCreated(prop);
         prop->PostConstructor(model, trigger);
         if (CPAnimModelInfo::IsDoor(*mi))
-            Navigation().DoorPathableChanged(prop, prop->m_nDoorState == 0);
+            Navigation().DoorPathableChanged(prop, !prop->GetPropFlag(PropFlag::kLockedToPeds));
         e = prop;
     } else if (mi->m_objectDataIndex != -1 || collectible != -1) {
         if (collectible != -1 &&
