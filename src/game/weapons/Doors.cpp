@@ -5,6 +5,7 @@
 
 #include "base/ByteReader.h"
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "game/collision/ColModel.h"
 #include "game/core/MinigameService.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
@@ -169,6 +170,7 @@ void Doors::TurnCollisionOffForPeds(bool off) {
 }
 
 void Doors::UpdateAfterPeds() {
+    MARROWFEN_TRACE("Doors::UpdateAfterPeds");
     Doors& doors = GetInstance();
     auto prune = [](FixedSizedVector<RefPtr<CPropAnim>, kMaxListed>& list) {
         for (uint32_t i = list.GetSize(); i-- > 0;) {
@@ -180,7 +182,10 @@ void Doors::UpdateAfterPeds() {
     prune(doors.m_pedDoors);
 }
 
-void Doors::UpdateAfterProps() { GetInstance().UpdateParaDoors(); }
+void Doors::UpdateAfterProps() {
+    MARROWFEN_TRACE("Doors::UpdateAfterProps");
+    GetInstance().UpdateParaDoors();
+}
 
 void Doors::UpdateParaDoors() {
     if (m_numParaDoors == 0) return;

@@ -23,6 +23,7 @@
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
 #include "game/tuning/ObjectButes.h"
+#include "game/weapons/PropMarkers.h"
 #include "game/weapons/Tagging.h"
 #include "game/weapons/WeaponModels.h"
 #include "game/world/ColStore.h"
@@ -461,6 +462,8 @@ void CPropAnim::Update(float seconds) {
         if (m_ActionController.IsPlaying("OpenParametric", true, true)) return;
     } else if (IsTypeNamed(GlobalName::LOCKER.GetValue())) {
         HandleLockerEffects();
+    } else {
+        PropMarkers::UpdateMarkers(*this);
     }
     if (m_fFadeTime > -1.0f) {
         m_fFadeTime -= seconds;

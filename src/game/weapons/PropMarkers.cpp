@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/ModelIndices.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/visuals/Beams.h"
 #include "game/weapons/DoorLinks.h"
@@ -83,15 +84,33 @@ void HandleLockerEffects(const CPropAnim& locker) {
                   locked ? kLockerLockedTexture : kLockerUnlockedTexture, false);
 }
 
-void SavePointMarker(const CPropAnim& prop, float lightIntensity) {
-    if (prop.GetFlag(EF_NOT_DRAWN) || !MarkerShows(prop)) return;
+namespace {
+
+// The save point's and the bed's square: grey by the light's intensity.
+void AddSquare(const CPropAnim& prop, float widen, float drop, float lightIntensity) {
     CMatrix frame;
     prop.GetTransform(&frame);
-    frame.right = frame.right * 1.2f;
-    frame.pos = frame.pos - frame.up * 0.05f;
-    const int k = std::clamp(static_cast<int>(196.0f * lightIntensity), 0, 255);
-    const auto grey = static_cast<uint8_t>(k);
-    AddBeam(frame, CRGBA(grey, grey, grey, 100), kSaveSize, kSaveTexture);
+    frame.right = frame.right * widen;
+    frame.pos = frame.pos - frame.up * drop;
+    const auto k = static_cast<uint8_t>(std::clamp(static_cast<int>(196.0f * lightIntensity), 0, 255));
+    AddBeam(frame, CRGBA(k, k, k, 100), kSaveSize, kSaveTexture);
+}
+
+}  // namespace
+
+void UpdateMarkers(CPropAnim& prop) {
+    if (MI_SAVE >= 0 && prop.m_nModelIndex == MI_SAVE) {
+        if (!prop.GetFlag(EF_NOT_DRAWN) && MarkerShows(prop)) AddSquare(prop, 1.2f, 0.05f, prop.m_fLightIntensity);
+    } else if (MI_PILLOW >= 0 && prop.m_nModelIndex == MI_PILLOW) {
+        prop.PreActionTreeUsage();
+        if (prop.m_ActionController.IsPlaying("Useable", true, false) && !prop.m_UsageLock.IsInUseByPed()) {
+            prop.SetLightPulsate(true);
+            const float d2 = DistanceSqrToPlayer(prop);
+            if (d2 >= 0.0f && d2 < kRange * kRange) AddSquare(prop, 1.5f, 0.0f, prop.m_fLightIntensity);
+        } else {
+            prop.SetLightPulsate(false);
+        }
+    }
 }
 
 }  // namespace PropMarkers

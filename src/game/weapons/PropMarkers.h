@@ -33,7 +33,8 @@ bool MarkerShows(const CPropAnim& prop);
 
 // The marker of a locker near the player: blue unlocked, red locked.
 void HandleLockerEffects(const CPropAnim& locker);
-// The save point's throbbing square: grey by the prop's light intensity.
-void SavePointMarker(const CPropAnim& prop, float lightIntensity);
+// The save point's square, and the usable bed's, which also pulses: grey
+// by the prop's light intensity, so they throb.
+void UpdateMarkers(CPropAnim& prop);
 
 }  // namespace PropMarkers

@@ -18,6 +18,7 @@
 #include "engine/render/scenegraph/Clump.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GameEffects.h"
+#include "game/core/ModelIndices.h"
 #include "game/effects/GlobalEffects.h"
 #include "game/peds/Ped.h"
 #include "game/tuning/ObjectButes.h"
@@ -306,6 +307,39 @@ TEST_F(DoorProps, AUsedLockerStaysOpenAcrossStreamingUntilTheChapterChanges) {
     CPropAnim::ClearLockerStates();
     locker = NewProp(kLockerModel, 0x10C5u);
     EXPECT_FALSE(locker->GetPropFlag(PropFlag::kLockerStored));
+}
+
+// The save point's square throbs with the prop's light, within 20 m of the
+// player and unless the prop bars its marker.
+TEST_F(DoorProps, TheSavePointsSquareThrobsWithItsLight) {
+    const int32_t savedModel = MI_SAVE;
+    MI_SAVE = kLockerModel;
+    CPropAnim* point = NewProp(kLockerModel, 0x5A7Eu);
+    player->SetPosition(CVector(3, 0, 0));
+    struct Case {
+        float intensity;
+        bool barred;
+        float playerX;
+        int grey;  // -1: no square
+    };
+    const Case cases[] = {{0.25f, false, 3, 49}, {0.5f, false, 3, 98}, {0.5f, true, 3, -1}, {0.5f, false, 21, -1}};
+    for (const Case& c : cases) {
+        Beams::beamCount = 0;
+        point->m_fLightIntensity = c.intensity;
+        point->SetPropFlag(PropFlag::kNoMarker, c.barred);
+        player->SetPosition(CVector(c.playerX, 0, 0));
+        PropMarkers::UpdateMarkers(*point);
+        if (c.grey < 0) {
+            EXPECT_EQ(Beams::beamCount, 0);
+            continue;
+        }
+        ASSERT_EQ(Beams::beamCount, 1);
+        EXPECT_EQ(Beams::ms_aBeams[0].colour.red, c.grey);
+        EXPECT_EQ(Beams::ms_aBeams[0].colour.alpha, 100);
+        EXPECT_STREQ(Beams::ms_aBeams[0].texture, "C_Square");
+        EXPECT_FLOAT_EQ(Beams::ms_aBeams[0].range, 20.0f);
+    }
+    MI_SAVE = savedModel;
 }
 
 }  // namespace
