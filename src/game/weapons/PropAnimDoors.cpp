@@ -3,17 +3,16 @@
 #include "game/core/ScriptEvents.h"
 #include "game/weapons/Doors.h"
 #include "game/weapons/PropAnim.h"
-#include "game/areas/Trigger.h"
 
-void CPropAnim::PostConstructor(int, Trigger* trigger) {
-    if (!IsDoor() || trigger == nullptr) return;
+void CPropAnim::PostConstructor(int, Trigger*) {
+    if (!IsDoor()) return;
     // interim(game/weapons): the door state records no first-time locks;
     // the flags kept under the trigger's hash are taken as they stand.
     Doors& doors = Doors::GetInstance();
-    const bool locked = doors.GetLocked(trigger->m_nNameHash) || (trigger->m_nFlags & Trigger::kFlagLocked) != 0;
+    const bool locked = doors.GetLocked(m_nHashID) || m_bTriggerLocked;
     m_Flags.Set(PropFlag::kLocked, locked ? 1u : 0u);
-    m_Flags.Set(PropFlag::kLockedToPeds, doors.GetLockedToPeds(trigger->m_nNameHash) ? 1u : 0u);
-    if (doors.GetOpened(trigger->m_nNameHash)) OpenDoor(false, nullptr, true);
+    m_Flags.Set(PropFlag::kLockedToPeds, doors.GetLockedToPeds(m_nHashID) ? 1u : 0u);
+    if (doors.GetOpened(m_nHashID)) OpenDoor(false, nullptr, true);
 }
 
 // interim(game/weapons): the door's own action tree is not run; opening and
