@@ -408,7 +408,16 @@ void CPropAnim::SetLightPulsate(bool on) {
 
 void CPropAnim::ProcessNearCamera(const CVector& camera, float step) {
     if (GetInfo() != nullptr) UpdatePropSounds();
-    if (!PrepareActionTree()) return;
+    if (!PrepareActionTree()) {
+        // A prop whose model has no tree at all still moves through its
+        // animation, as a placed animated object is expected to.
+        if (m_nActionTreeIndex == -1 && !GetPropFlag(PropFlag::kNoWorldUpdate)) {
+            const CPAnimModelInfo* mi = GetPAnimInfo();
+            if (mi == nullptr || !mi->IsProxyProp()) UpdateAnim();
+            UpdateAnimPreRender();
+        }
+        return;
+    }
     if (static_cast<int>(m_nModelIndex) == kRailModel) {
         if (GetRailPointList() != nullptr) {
             if (GetPropFlag(PropFlag::kBalanceBeam)) {

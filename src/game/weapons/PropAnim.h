@@ -73,6 +73,8 @@ public:
     void PostConstructor(int model, Trigger* trigger);
     void Reset();
     void ResetOnGeometryReload();
+    void OnGeometryReload() override { ResetOnGeometryReload(); }
+    void OnQvlObjectDeleted() override { StorePersistentActionTree(false); }
 
     // --- The action tree -------------------------------------------------
     // Points the shared context at this prop; call before every use of the

@@ -438,8 +438,8 @@ protected:
         props_.emplace_back(prop);
         prop->SetModelIndexNoCreate(model);
         prop->SetPosition(at);
-        // Crates break: they are scored as damageable props.
-        if (model == kCrateModel) prop->SetPropFlag(PropFlag::kDamageable, true);
+        // Scored by their distance, as damageable props are.
+        prop->SetPropFlag(PropFlag::kDamageable, true);
         return prop;
     }
     // Scores one prop against the best so far, as the scan does.
