@@ -462,7 +462,7 @@ inline int HitsTaken(const CPed& ped) {
 }
 // A prop's hit record: whether it took a hit, its strength and weapon.
 inline int HitsTaken(const CPropAnim& prop) { return prop.m_HitRecord.m_bHit ? 1 : 0; }
-inline float LastHitDamage(const CPropAnim& prop) { return prop.m_HitRecord.m_fHitParamA; }
+inline float LastHitDamage(const CPropAnim& prop) { return prop.m_HitRecord.m_fDamagePending; }
 inline int LastHitWeapon(const CPropAnim& prop) { return prop.m_HitRecord.m_DamageType; }
 inline const HitRecordingPed::Hit& LastHit(const CPed& ped) { return HitRecordingPed::Records()[&ped].last; }
 // A vehicle's car mission, whether it pursues and its siren.

@@ -79,9 +79,6 @@ public:
     bool IsDoorTransition(const CPropAnim* door) const override {
         return door->m_pTrigger != nullptr && (door->m_pTrigger->m_nFlags & Trigger::kFlagDoorTransition) != 0;
     }
-    bool TriggerLocked(const Trigger* trigger) const override {
-        return trigger != nullptr && (trigger->m_nFlags & Trigger::kFlagLocked) != 0;
-    }
     int TransitionArea(const CPropAnim* door) const override {
         return door->m_pTrigger != nullptr ? theAreaTransitionManager().GetTeleportAreaCode(door->m_pTrigger) : -1;
     }

@@ -271,6 +271,8 @@ CPropAnim* CPools::CreatePropAnim(int model, int area, const CMatrix& matrix, fl
 
     if (trigger != nullptr && trigger != placeholder) {
         trigger->m_pProp = prop;
+        prop->m_ppTriggerProp = &trigger->m_pProp;
+        prop->m_bTriggerLocked = (trigger->m_nFlags & Trigger::kFlagLocked) != 0;
         prop->SetPropFlag(13, (trigger->m_nFlags & Trigger::kFlagDoorTransition) != 0);
     }
 

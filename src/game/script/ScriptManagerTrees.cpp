@@ -173,7 +173,7 @@ bool LuaScript::IsPedUsingActionNode(CPed* ped, ActionNode* node) {
 }
 
 bool LuaScript::IsPropUsingActionNode(CPropAnim* prop, ActionNode* node) {
-    if (prop == nullptr || node == nullptr || prop->m_pActionTree == nullptr) return false;
+    if (prop == nullptr || node == nullptr) return false;
     prop->PreActionTreeUsage();
     return prop->m_ActionController.IsPlaying(node, true, false);
 }

@@ -9,7 +9,6 @@
 #include "game/world/Entity.h"
 
 class CPropAnim;
-class Trigger;
 
 class IDoorLinks {
 public:
@@ -46,8 +45,6 @@ public:
     // The trigger that placed the door is a door transition, and the area
     // it leads to (-1 when it names none).
     virtual bool IsDoorTransition(const CPropAnim*) const { return false; }
-    // The trigger that places a door has its "ISLOCKED" bit.
-    virtual bool TriggerLocked(const Trigger*) const { return false; }
     virtual int TransitionArea(const CPropAnim*) const { return -1; }
 
     // The vehicles of the pool that no driver sits in.

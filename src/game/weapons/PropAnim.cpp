@@ -9,8 +9,6 @@
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/anim/AnimationManager.h"
-#include "game/areas/Perimeter.h"
-#include "game/areas/Trigger.h"
 #include "game/world/TempColModels.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
@@ -74,9 +72,6 @@ void CPropAnim::Construct(int model, Trigger* trigger) {
             m_bLightRising = true;
         }
     }
-    // A tilted trigger needs the full matrix.
-    if (trigger != nullptr && (trigger->m_vecYawPitchRoll.y != 0.0f || trigger->m_vecYawPitchRoll.z != 0.0f))
-        AllocateMatrix();
 }
 
 CPropAnim::~CPropAnim() {
@@ -108,7 +103,7 @@ CPropAnim::~CPropAnim() {
     }
     // The instance goes with the object, before the member it lives in.
     DeleteQvlObject();
-    if (m_pTrigger != nullptr && m_pTrigger->m_pProp == this) m_pTrigger->m_pProp = nullptr;
+    if (m_ppTriggerProp != nullptr && *m_ppTriggerProp == this) *m_ppTriggerProp = nullptr;
     m_pAnimInstance = nullptr;
 }
 
@@ -280,8 +275,8 @@ void CPropAnim::StopPedsUsingThisProp(bool onlyUsers) {
     }
     const int count = CPools::ms_pPedPool->GetSize();
     for (int i = 0; i < count; ++i) {
-        // A free slot holds no ped.
-        CEntity* ped = CPools::ms_pPedPool->GetIsFree(i) ? nullptr : CPools::GetEntityInPool(POOL_TYPE_PED, i);
+        if (CPools::ms_pPedPool->GetIsFree(i)) continue;
+        CEntity* ped = CPools::GetEntityInPool(POOL_TYPE_PED, i);
         if (ped == nullptr) continue;
         auto* used = GetEntityAsPropAnim(ped->GetPropContextEntity(0));
         ActionContext* context = ped->GetContext();
@@ -415,7 +410,16 @@ void CPropAnim::SetLightPulsate(bool on) {
 
 void CPropAnim::ProcessNearCamera(const CVector& camera, float step) {
     if (GetInfo() != nullptr) UpdatePropSounds();
-    if (!PrepareActionTree()) return;
+    if (!PrepareActionTree()) {
+        // A prop whose model has no tree at all still moves through its
+        // animation, as a placed animated object is expected to.
+        if (m_nActionTreeIndex == -1 && !GetPropFlag(PropFlag::kNoWorldUpdate)) {
+            const CPAnimModelInfo* mi = GetPAnimInfo();
+            if (mi == nullptr || !mi->IsProxyProp()) UpdateAnim();
+            UpdateAnimPreRender();
+        }
+        return;
+    }
     if (static_cast<int>(m_nModelIndex) == kRailModel) {
         if (GetRailPointList() != nullptr) {
             if (GetPropFlag(PropFlag::kBalanceBeam)) {
@@ -550,7 +554,6 @@ CEntity* GetEntityFromContext(ActionContext* context) {
     return nullptr;
 }
 
-CPropAnim* GetPropFromTrigger(Trigger* trigger) { return trigger != nullptr ? trigger->m_pProp : nullptr; }
 
 bool IsPropAnimPointerValid(const CPropAnim* prop) {
     // A freed slot is no prop, whatever it held.
@@ -559,34 +562,38 @@ bool IsPropAnimPointerValid(const CPropAnim* prop) {
     return slot >= 0 && !CPools::ms_pPropAnimPool->GetIsFree(slot);
 }
 
-CPropAnim* CreatePropFromTrigger(Trigger* trigger, bool doorTransition, int modelOverride, bool hasObstacle) {
-    if (trigger == nullptr || trigger->m_pPerimeter == nullptr) return nullptr;
-    const int model = trigger->m_pPerimeter->m_nPlacementModel;
-    if (model == -1) return nullptr;
-    CBaseModelInfo* mi = CModelInfo::GetModelInfo(model);
+CPropAnim* CPropAnim::CreateFromPlacement(const PropPlacement& placement, Trigger* trigger, bool doorTransition,
+                                          int modelOverride, bool hasObstacle) {
+    if (placement.model == -1) return nullptr;
+    // The description is the trigger's model's, whatever model the prop takes.
+    CBaseModelInfo* mi = CModelInfo::GetModelInfo(placement.model);
     if (mi == nullptr) return nullptr;
-    const int propModel = modelOverride != -1 ? modelOverride : model;
+    const int propModel = modelOverride != -1 ? modelOverride : placement.model;
     auto* prop = new CPropAnim(propModel, trigger);
     if (prop == nullptr) return nullptr;
+    const CVector& r = placement.yawPitchRoll;
+    // A tilted trigger needs the full matrix.
+    if (r.y != 0.0f || r.z != 0.0f) prop->AllocateMatrix();
     prop->m_bHasObstacle = hasObstacle;
     prop->SetPropFlag(PropFlag::kAreaTransition, doorTransition);
-    prop->m_nHashID = trigger->m_nNameHash;
-    trigger->m_pProp = prop;
+    prop->m_nHashID = placement.nameHash;
+    prop->m_bTriggerLocked = placement.locked;
+    prop->m_ppTriggerProp = placement.propSlot;
+    if (placement.propSlot != nullptr) *placement.propSlot = prop;
     if (mi->GetColModel() == nullptr) mi->SetColModel(CTempColModels::ms_colModelBBox, false);
     prop->SetModelIndexNoCreate(static_cast<unsigned>(propModel));
     constexpr float kPi = 3.1415927f;
     constexpr float kRad = kPi / 180.0f;
-    const CVector& r = trigger->m_vecYawPitchRoll;
     CMatrix rz, ry, rx, zy, m;
-    rz.SetRotateZ((r.x - trigger->m_fYaw * 180.0f / kPi) * kRad);
+    rz.SetRotateZ((r.x - placement.yaw * 180.0f / kPi) * kRad);
     ry.SetRotateY(r.y * kRad);
     rx.SetRotateX(r.z * kRad);
     MatrixMult(zy, ry, rz);
     MatrixMult(m, rx, zy);
-    m.pos = trigger->m_vecPosition;
+    m.pos = placement.position;
     prop->SetMatrix(m, false);
     prop->UpdateQvlMatrix();
-    prop->m_nAreaCode = static_cast<uint8_t>(trigger->m_nAreaCode);
+    prop->m_nAreaCode = static_cast<uint8_t>(placement.area);
     CWorld::Add(prop);
     if (mi->GetColModel() != nullptr) CColStore::GetBoundingBox(mi->GetColModel()->m_colSlot) += prop->GetBoundRect();
     ScriptEvents().PropCreated(prop);

@@ -30,6 +30,20 @@ class PropButes;
 class Trigger;
 class RailPointList;
 
+// What a prop takes of the trigger that places it (the folder knows
+// triggers only by name): where it stands, its area and name, whether the
+// trigger locks its door, and the trigger's word that points at its prop.
+struct PropPlacement {
+    int model = -1;
+    CVector position;
+    CVector yawPitchRoll;  // degrees
+    float yaw = 0.0f;      // radians
+    int8_t area = 0;
+    uint32_t nameHash = 0;
+    bool locked = false;
+    CPropAnim** propSlot = nullptr;
+};
+
 class CPropAnim : public CEntity {
 public:
     static constexpr int kPoolSize = 260;
@@ -51,11 +65,17 @@ public:
     // gives back its weapon reference and its tree reference.
     ~CPropAnim() override;
 
+    // Makes the prop a trigger places (model override -1: the trigger's
+    // model); null without a model or with the pool full.
+    static CPropAnim* CreateFromPlacement(const PropPlacement& placement, Trigger* trigger, bool doorTransition,
+                                          int modelOverride, bool hasObstacle);
     // Runs once the prop stands in the world: a door takes its remembered
     // locks and opening.
     void PostConstructor(int model, Trigger* trigger);
     void Reset();
     void ResetOnGeometryReload();
+    void OnGeometryReload() override { ResetOnGeometryReload(); }
+    void OnQvlObjectDeleted() override { StorePersistentActionTree(false); }
 
     // --- The action tree -------------------------------------------------
     // Points the shared context at this prop; call before every use of the
@@ -173,6 +193,8 @@ public:
     RefPtr<CEntity> m_pUser;  // the ped using the prop
     uint32_t m_nBreakerId = 0;
     Trigger* m_pTrigger = nullptr;
+    CPropAnim** m_ppTriggerProp = nullptr;  // the trigger's word for its prop
+    bool m_bTriggerLocked = false;          // the trigger locks its door
     int8_t m_nDamageStage = 1;
     int16_t m_nDamageTaken = 0;
     float m_fFadeTime = -1.0f;
@@ -226,6 +248,3 @@ CEntity* GetEntityFromContext(ActionContext* context);
 CPropAnim* GetPropFromTrigger(Trigger* trigger);
 // A live prop of the pool: non-null, on a slot of the pool, the slot in use.
 bool IsPropAnimPointerValid(const CPropAnim* prop);
-// Makes the prop a trigger places; null without a model or with the pool
-// full.
-CPropAnim* CreatePropFromTrigger(Trigger* trigger, bool doorTransition, int modelOverride, bool hasObstacle);

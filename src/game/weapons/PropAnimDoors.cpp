@@ -12,12 +12,11 @@
 #include "game/weapons/PropMarkers.h"
 #include "game/weapons/PropSounds.h"
 
-void CPropAnim::PostConstructor(int, Trigger* trigger) {
+void CPropAnim::PostConstructor(int, Trigger*) {
     RestoreLockerState();
     if (!IsDoor()) return;
-    const bool triggerLocked = DoorLinks().TriggerLocked(trigger);
     bool locked = false, lockedToPeds = false, opened = false;
-    Doors::GetInstance().SetLockedIfFirstTime(m_nHashID, triggerLocked, locked, lockedToPeds, opened);
+    Doors::GetInstance().SetLockedIfFirstTime(m_nHashID, m_bTriggerLocked, locked, lockedToPeds, opened);
     m_Flags.Set(PropFlag::kLocked, locked ? 1u : 0u);
     m_Flags.Set(PropFlag::kLockedToPeds, lockedToPeds ? 1u : 0u);
     if (opened) OpenDoor(false, nullptr, true);

@@ -166,7 +166,7 @@ bool CPropAnim::PlayHitReaction(float strength, float second, CPed* attacker, in
                                 CVector* direction, ActionNode* node, bool, const char* weaponName, bool flag,
                                 float forceA, float forceB, bool, bool, bool, int, float, CollisionType type) {
     MARROWFEN_TRACE("CPropAnim::PlayHitReaction", strength, weapon, static_cast<int>(type));
-    if (m_HitRecord.m_fTimeSinceHit == 0.0f && strength < m_HitRecord.m_fHitParamA) return false;
+    if (m_HitRecord.m_bHit && m_HitRecord.m_fTimeSinceHit == 0.0f && strength < m_HitRecord.m_fDamagePending) return false;
     if (GetPropFlag(PropFlag::kOpen) || node != nullptr) return false;
     if (weaponName != nullptr && HashUCstring(weaponName) == HashUCstring("spraycan")) return false;
 
@@ -190,8 +190,8 @@ bool CPropAnim::PlayHitReaction(float strength, float second, CPed* attacker, in
     m_HitRecord.SetHit(fromFront ? HitRecord::REAR : HitRecord::FRONT);
     m_HitRecord.m_DamageType = static_cast<int16_t>(weapon);
     m_HitRecord.m_CollisionType = static_cast<int32_t>(type);
-    m_HitRecord.m_fHitParamA = strength;
-    m_HitRecord.m_fHitValue = second;
+    m_HitRecord.m_fDamagePending = strength;
+    m_HitRecord.m_fHitParamA = second;
     m_HitRecord.m_fHitParamB = forceA;
     m_HitRecord.m_fHitParamC = forceB;
     m_Flags.Set(PropFlag::kNoWorldUpdate, 0);

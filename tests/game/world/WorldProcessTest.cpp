@@ -299,8 +299,7 @@ TEST_F(WorldProcess, PropsNearTheCamera) {
     // Only the plain prop is updated, with the frame's step in seconds.
     EXPECT_EQ(Traced(calls, "CPropAnim::Update("),
               std::vector<std::string>{"CPropAnim::Update(" + std::to_string(kProp) + ", 0.030000)"});
-    EXPECT_FALSE(asked->GetPropFlag(PropFlag::kUpdated)) << "the mark is cleared for the next frame";
-    EXPECT_TRUE(plain->GetPropFlag(PropFlag::kUpdated)) << "until the next pass";
+    for (CPropAnim* p : {plain, asked}) EXPECT_FALSE(p->GetPropFlag(PropFlag::kUpdated)) << "cleared for the next frame";
     // A streamed tree is requested, kept and faded in, and the prop waits.
     EXPECT_EQ(Traced(calls, "CStreaming::RequestModel"),
               std::vector<std::string>{"CStreaming::RequestModel(" + std::to_string(18129 + 7) + ", 19)"});

@@ -14,7 +14,7 @@
 #include "game/streaming/SimpleModelInfo.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/ProjectileInfo.h"
-#include "game/weapons/PropFactory.h"
+#include "game/placement/PropFromTrigger.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"

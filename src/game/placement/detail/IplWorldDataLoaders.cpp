@@ -9,7 +9,7 @@
 #include "base/Hash.h"
 #include "game/core/AiPaths.h"
 #include "game/core/GameState.h"
-#include "game/weapons/PropFactory.h"
+#include "game/placement/PropFromTrigger.h"
 #include "game/areas/DATManager.h"
 #include "game/areas/Perimeter.h"
 #include "game/areas/Trigger.h"
