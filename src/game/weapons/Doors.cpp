@@ -31,7 +31,10 @@ Doors& Doors::GetInstance() {
     return *doors;
 }
 
-void Doors::Init() { GetInstance().ClearAll(); }
+void Doors::Init() {
+    MARROWFEN_TRACE("Doors::Init");
+    GetInstance().ClearAll();
+}
 
 void Doors::ClearAll() {
     m_doorData.Clear();
