@@ -69,7 +69,10 @@ void CPropAnim::RestoreLockerState() {
     if (CLockerStates::Find(m_nHashID, &state)) m_Flags.Set(PropFlag::kLockerStored, state == CLockerStates::kLocked ? 1u : 0u);
 }
 
-void CPropAnim::ClearLockerStates() { CLockerStates::Clear(); }
+void CPropAnim::ClearLockerStates() {
+    MARROWFEN_TRACE("CPropAnim::ClearLockerStates");
+    CLockerStates::Clear();
+}
 
 // interim(game/weapons): balance beams and rails are not built; their steps
 // only name themselves.
