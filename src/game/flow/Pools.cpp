@@ -270,6 +270,10 @@ CPropAnim* CPools::CreatePropAnim(int model, int area, const CMatrix& matrix, fl
     prop->m_nHashID = hashID;
 
     if (trigger != nullptr && trigger != placeholder) {
+        // A trigger's prop is known by its trigger's name, as one the world
+        // data places is: its door record and its locker's state follow it
+        // across the area's streaming.
+        if (hashID == 0) prop->m_nHashID = trigger->m_nNameHash;
         trigger->m_pProp = prop;
         prop->m_ppTriggerProp = &trigger->m_pProp;
         prop->m_bTriggerLocked = (trigger->m_nFlags & Trigger::kFlagLocked) != 0;
