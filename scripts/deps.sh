@@ -8,6 +8,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
           liblua5.1-0-dev libsdl2-dev libjpeg62-turbo-dev libpng-dev xvfb
           libbullet-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
 PACKAGES+=(libfluidsynth-dev timgm6mb-soundfont)  # the music scores rendered at disc build
+PACKAGES+=(libespeak-ng-dev)  # the sample speech spoken at disc build
 PACKAGES+=(libosmesa6-dev)  # the GPU benchmark's peer, Mesa's llvmpipe (bench_gx_peer)
 PACKAGES+=("$@")  # a script's own extras (scripts/build-clang.sh: the compiler)
 missing=()

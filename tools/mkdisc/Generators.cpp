@@ -20,6 +20,7 @@
 #include "writers/formats/SampleMotionControl.h"
 #include "writers/formats/MovieWriter.h"
 #include "writers/formats/SamplePlacements.h"
+#include "writers/formats/SampleSpeech.h"
 #include "writers/formats/SampleStream.h"
 #include "writers/formats/SampleWorldData.h"
 #include "writers/formats/GridsWriter.h"
@@ -66,6 +67,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"pickup colours", tools::GenerateSamplePickupColours},
     {"sample sound banks", tools::GenerateSampleAudio},
     {"stream containers", tools::GenerateStreamContainers},
+    {"sample speech", tools::GenerateSampleSpeech},
     {"music and ambience configuration", tools::GenerateMusicConfig},
     {"effects", tools::GenerateSampleEffects},
     {"HUD layout and textures", tools::GenerateSampleHud},

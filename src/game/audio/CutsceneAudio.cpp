@@ -1,9 +1,7 @@
 #include "game/audio/CutsceneAudio.h"
 
-#include <atomic>
 #include <cstdio>
 
-#include "base/SayOnce.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "game/audio/AudioWii.h"
@@ -110,33 +108,3 @@ void cSfxAudioManager::CleanupAfterCutScene() {
     ms_cutsceneSound.clear();
 }
 
-void SpeechManager::ClearAllSpeech() { MARROWFEN_TRACE("SpeechManager::ClearAllSpeech"); }
-
-void SpeechManager::PlayPickupWeapon(const CPed*) { MARROWFEN_TRACE("SpeechManager::PlayPickupWeapon"); }
-
-void SpeechManager::RemoveAllSpeechForPed(const CPed*, int reason, int priority) {
-    MARROWFEN_TRACE("SpeechManager::RemoveAllSpeechForPed", reason, priority);
-}
-
-namespace {
-std::atomic<bool> s_SpeechSaid{false};
-void SaySpeechMissing() {
-    SayOnce(s_SpeechSaid, "SpeechManager: no speech database or speech streams yet; no line is ready");
-}
-}  // namespace
-
-bool SpeechManager::IsPreloaded(bool other, int event, int line, const CPed* speaker) {
-    (void)other;
-    (void)event;
-    (void)line;
-    (void)speaker;
-    SaySpeechMissing();
-    return false;
-}
-
-bool SpeechLib::CanSpeak(unsigned int event, unsigned int model) {
-    (void)event;
-    (void)model;
-    SaySpeechMissing();
-    return false;
-}

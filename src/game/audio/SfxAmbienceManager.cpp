@@ -10,6 +10,7 @@
 #include "game/audio/MusicPlayer.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SoundMessages.h"
+#include "game/audio/SpeechManager.h"
 #include "game/audio/StreamManager.h"
 #include "game/core/CameraService.h"
 #include "game/core/GameState.h"
@@ -43,9 +44,11 @@ bool AmbienceReadText(const char* file, std::string& text) {
     return true;
 }
 
-// interim(game/audio): the speech manager does not assemble announcements
-// yet; the request is traced.
-void AssembleAnnouncement(int event) { MARROWFEN_TRACE("SpeechManager::AssembleAnnouncement", event); }
+// An announcement has no speaker: it plays over the school's speakers.
+void AssembleAnnouncement(int event) {
+    MARROWFEN_TRACE("SpeechManager::AssembleAnnouncement", event);
+    SpeechManager::AssembleEvent(nullptr, nullptr, nullptr, event, nullptr, nullptr, false, false, -1, nullptr);
+}
 
 template <typename Record>
 bool Plays(const Record& r) {

@@ -11,6 +11,8 @@
 #include "game/audio/AudioMath.h"
 #include "game/audio/AudioWii.h"
 #include "game/audio/CutsceneAudio.h"
+#include "game/audio/FightStream.h"
+#include "game/audio/SpeechLib.h"
 #include "game/audio/InteractiveMusic.h"
 #include "game/audio/StreamManager.h"
 #include "game/audio/LoopSoundMgr.h"
@@ -100,7 +102,13 @@ void cSfxAudioManager::Initialise() {
     cSfxBankManager::LoadAreaBankFile();
     cSfxBankManager::LoadMissionBankFile();
     cSfxBankManager::LoadWeatherBankFile();
+    SpeechManager::SetUpSpeechLib();
+    FightStream::Init();
     m_bInitialised = true;
+}
+
+void cSfxAudioManager::NotePlayerRevived(uint32_t gameTime, const CVector& position) {
+    SpeechManager::NoteWakeUp(position, gameTime);
 }
 
 void cSfxAudioManager::PauseSound() {
@@ -164,6 +172,9 @@ void cSfxAudioManager::Service() {
     // 13. Always.
     MusicPlayer::Player(1).Service();
     DoRatCheck();
+    GetSpeechLib().Service();
+    SpeechManager::Service();
+    FightStream::Service(m_bSoundPaused);
     InteractiveMusic::Update();
     AudioWii::UpdateAudioDevice();
     ScreamScriptMgrType::getInstance()->Process();

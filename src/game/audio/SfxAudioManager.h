@@ -153,18 +153,9 @@ public:
     static inline uint32_t ms_nCutsceneStart = 0;
     static inline uint32_t ms_nCutsceneElapsed = 0;
 
-    // The player was revived: when (game time, ms) and where the camera was
-    // put.
-    // interim(game/audio): nothing reads the note until the speech manager
-    // does.
-    void NotePlayerRevived(uint32_t gameTime, const CVector& camera) {
-        m_bPlayerRevived = true;
-        m_nRevivedTime = gameTime;
-        m_vecRevivedCamera = camera;
-    }
-    bool m_bPlayerRevived = false;
-    uint32_t m_nRevivedTime = 0;
-    CVector m_vecRevivedCamera;
+    // The player was revived: when (game time, ms) and where he was put
+    // back; the speech manager's wake-up remark follows from it.
+    void NotePlayerRevived(uint32_t gameTime, const CVector& position);
 
     // Light breaks heard (a count and the last point).
     static inline int ms_nInterimLightBreaks = 0;

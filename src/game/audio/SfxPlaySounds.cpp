@@ -127,7 +127,7 @@ SFXItem* cSfxAudioManager::PlayFrontEndSound(int sound, uint8_t remote) {
     if (sound < 0 || sound > 35) return nullptr;
     const FrontEndRow& row = kFrontEnd[sound];
     const uint32_t id = ConvertFromString(row.name);
-    if (row.pickupSpeech) MARROWFEN_TRACE("SpeechManager::PlayPickupCollectible");
+    if (row.pickupSpeech) SpeechManager::PlayPickupCollectible();
     if (!row.withRemote) return PlaySound(id, nullptr, 1);
     if (row.zeroRegisters) {
         return PlaySound(id, nullptr, 1, nullptr, 0, 0, 0, 0, nullptr, nullptr, row.category, true, 1.0f, 0, remote);

@@ -19,6 +19,7 @@
 #include "game/audio/StreamManager.h"
 #include "game/core/CutsceneActivity.h"
 #include "game/core/SoundServices.h"
+#include "game/core/SpeechLinks.h"
 #include "game/core/ZipHashFile.h"
 #include "game/world/Entity.h"
 #include "host/PrintableText.h"
@@ -267,13 +268,24 @@ bool sndStream::PreloadInternal(const char* name, unsigned hash, float volume, i
     unsigned container = 0, first = 0, second = 0, third = 0, fourth = 0;
     uint32_t offset = 0, readLength = 0;
     if (name == nullptr && hash == 0 && speech) {
-        // interim(game/audio): the lip-sync index that finds a speech item
-        // comes with the speech manager; until then no speech item is found.
-        static std::atomic<bool> s_Said{false};
-        SayOnce(s_Said, "sndStream: no lip-sync index yet; speech items are not found");
+        // A speech line: its lip-sync entry gives the span of its audio in
+        // the sample file, which is one of the file's own items.
+        unsigned at = 0, size = 0;
+        if (!SpeechLinks().LocateSpeech(m_nSpeechSlot, m_nSpeechSample, at, size)) return false;
+        bool found = false;
+        for (size_t i = 0; i < m_aSubSounds.size() && !found; ++i) {
+            if (m_aSubSounds[i].dataOffset != at || m_aSubSounds[i].dataSize != size) continue;
+            first = static_cast<unsigned>(i);
+            found = true;
+        }
+        if (!found) {
+            static std::atomic<bool> s_Said{false};
+            SayOnce(s_Said, "sndStream: a speech line's lip-sync entry points at no item of the speech file");
+            return false;
+        }
+    } else if (!Locate(name, hash, container, first, second, third, fourth)) {
         return false;
     }
-    if (!Locate(name, hash, container, first, second, third, fourth)) return false;
     if (m_Stream.ownRead) {
         // A whole item read into the slot's buffer: its samples' bytes.
         if (first >= m_aSubSounds.size()) return false;

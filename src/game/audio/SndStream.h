@@ -179,6 +179,13 @@ public:
     bool IsPaused() const { return m_bPaused; }
     bool IsFree() const { return !IsPlaying() && !IsPaused() && !IsLoaded(); }
     bool IsPreloaded();
+    // The speech line the next speech preload (no name, no hash) opens: the
+    // line's sample number in the given lip-sync slot, which tells where
+    // its audio lies in the stream file.
+    void SetSpeechLine(int lipSyncSlot, unsigned sample) {
+        m_nSpeechSlot = lipSyncSlot;
+        m_nSpeechSample = sample;
+    }
     bool IsFading() const { return IsPlaying() && !m_bPaused && m_Volume.m_pFader != nullptr; }
 
     // The piece playing (its unique id, 0 none), the times it has played
@@ -250,6 +257,8 @@ private:
     // The hash of the item loaded, and an own-read slot's sound made from
     // its buffer (released when the item goes).
     unsigned m_nLoadedHash = 0;
+    int m_nSpeechSlot = -1;
+    unsigned m_nSpeechSample = 0;
     audiokit::Sound* m_pOwnSound = nullptr;
 
     Appended m_aAppended[kMaxAppended];

@@ -24,6 +24,8 @@
 #include "game/anim/CutsceneMgr.h"
 #include "game/audio/AudioWii.h"
 #include "game/flow/SoundServicesImpl.h"
+#include "game/flow/SpeechServicesImpl.h"
+#include "game/flow/SpeechLinksImpl.h"
 #include "game/audio/GameAudioImpl.h"
 #include "game/audio/SfxAudioManager.h"
 #include "engine/render/scenegraph/Camera.h"
@@ -266,6 +268,8 @@ void InstallGameHooks() {
     SetPointsOfInterest(&ThePOIService());
     SetGameAudio(&TheGameAudio());
     SetSoundServices(&TheSoundServices());
+    SetSpeechServices(&TheSpeechServices());
+    SetSpeechLinks(&TheSpeechLinks());
     SetGameEffects(&TheGameEffects());
     SetCameraService(&TheCameraService());
     SetHudService(&TheHudService());

@@ -386,7 +386,7 @@ void GameLogic::ResurrectPlayer(bool stayInPlace, CVector& cameraPosition) {
     if (state == STATE_ASLEEP && ped != nullptr) ped->SetActionNode(kWakeUpNode, kWakeUpFile);
 
     CheatInvulnerability::SetupPlayerAccordingly();
-    if (gpScreamer != nullptr) gpScreamer->NotePlayerRevived(CTimer::m_snTimeInMilliseconds, cameraPosition);
+    if (gpScreamer != nullptr) gpScreamer->NotePlayerRevived(CTimer::m_snTimeInMilliseconds, position);
     CTimer::EndUserPause();
 }
 

@@ -1,6 +1,7 @@
 #include "game/flow/GameStreamingStores.h"
 
 #include "game/anim/AnimationManager.h"
+#include "game/audio/SpeechStreamMgr.h"
 #include "game/script/ScriptManager.h"
 #include "game/streaming/DefaultStreamingStores.h"
 
@@ -21,6 +22,13 @@ public:
     void scriptRemove(int slot) override { ScriptManager::RemoveStreamedScript(slot); }
     bool scriptLoad(int slot, const uint8_t* data, int bytes) override {
         return ScriptManager::LoadStreamedScript(slot, data, bytes);
+    }
+
+    // Lip-sync entries are named after their speech event; their bytes go
+    // to the speech channels.
+    int lipIndex(const char* name) override { return SpeechChannels::LipSyncIndex(name); }
+    void lipSetBuffer(int event, const uint8_t* data, int bytes) override {
+        SpeechChannels::SetLipSyncBuffer(event, data, bytes);
     }
 
     unsigned hierarchyGroupCount(void* h) override { return h != nullptr ? H(h)->m_numGroups : 0; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/audio/SpeechManager.h"
 #include "base/Trace.h"
 #include "game/ai/Stimulus.h"
 #include "game/ai/StimulusBuffer.h"
@@ -96,8 +97,13 @@ void CPed::BumpIntoThisPed(CPed* other) {
     TestBump(this, other, sound, speech, female);
     TestBump(other, this, sound, speech, female);
     CPed* speaker = other->IsPlayer() ? this : other;
-    // interim(game/audio): speech event 17 only names itself.
-    if (speech) MARROWFEN_TRACE("Speech::Bumped", speaker->m_nModelIndex);
+    if (speech) {
+        MARROWFEN_TRACE("Speech::Bumped", speaker->m_nModelIndex);
+        // The bump's handler takes the bumped ped in the group's place.
+        CEntity* bumped = speaker == this ? other : this;
+        SpeechManager::AssembleEvent(speaker, reinterpret_cast<CPedGroup*>(bumped), nullptr, kSpeechBumped, nullptr,
+                                     nullptr, false, false, -1, nullptr);
+    }
     if (sound) GameAudio().PlaySoundAt(female ? "FemaleHitVox" : "MaleHitVox", speaker->GetPosition());
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/audio/SpeechManager.h"
 #include "base/Maths.h"
 #include "base/Random.h"
 #include "base/Trace.h"
@@ -318,9 +319,9 @@ void CPed::SetGrappleRCV(bool receiver, bool silence) {
     CPed* partner = m_pGrappleTarget;
     if (partner == nullptr) return;
     if (silence && !m_PedFlags.Get(kPedFlagInteractionsDisabled)) {
-        // interim(game/audio): no speech runs yet; the cut (reason 1,
-        // priority 25) only names itself.
+        // A grapple cuts what the held ped was saying.
         MARROWFEN_TRACE("CPed::CancelAllSpeech", 1, 25);
+        SpeechManager::RemoveAllSpeechForPed(this, SpeechManager::kCancelGrappled, SpeechManager::Priority_Highest);
     }
     if (partner != this) partner->SetGrappleRCV(false, true);
 }

@@ -191,7 +191,7 @@ bool CPickup::Pickup(CPed* taker, bool playSound) {
     switch (butes != nullptr ? butes->m_nItemKind : 0) {
         case PickupClassEnum::Weapon: {
             if (butes != nullptr && butes->m_nInventoryCategory == 0) {
-                SpeechManager::PlayPickupWeapon(taker);
+                if (player) SpeechManager::PlayPickupWeapon(m_nModel);
                 break;
             }
             if (inventory == nullptr) return false;

@@ -124,7 +124,8 @@ void DefaultStreamingStores::colRemove(int slot) { CollisionStreaming().ColRemov
 
 int DefaultStreamingStores::iplSlot(const char* name) { return PlacementStreaming().IplSlot(name); }
 void DefaultStreamingStores::iplRemove(int slot) { PlacementStreaming().IplRemove(slot); }
-// interim(game/audio): no speech manager to number lip-sync files.
+// Without the game's stores no entry is numbered as a speech event's
+// lip-sync data.
 int DefaultStreamingStores::lipIndex(const char*) { return -1; }
 // Without the game's stores (installed at start-up) no entry is a
 // streamed script.

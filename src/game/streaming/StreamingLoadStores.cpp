@@ -84,7 +84,8 @@ bool DefaultStreamingStores::animLoadGroup(void*, unsigned, BufferedStream*) {
 }
 
 bool DefaultStreamingStores::iplLoad(int slot, uint8_t* data, int bytes, bool wait) { return PlacementStreaming().IplLoad(slot, data, bytes, wait); }
-// interim(game/audio): no speech manager to keep lip-sync data.
+// Without the game's stores (installed at start-up) no speech channel takes
+// lip-sync data.
 void DefaultStreamingStores::lipSetBuffer(int, const uint8_t*, int) {}
 
 // The props of the slot then find their nodes in the tree.

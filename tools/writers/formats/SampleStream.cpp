@@ -9,6 +9,7 @@
 #include "writers/formats/SamplePlacements.h"
 #include "writers/formats/SampleBikes.h"
 #include "writers/formats/SampleSocialAnims.h"
+#include "writers/formats/SampleSpeech.h"
 #include "writers/formats/SampleTown.h"
 #include "formats/ArchiveDirectory.h"
 
@@ -16,7 +17,7 @@ namespace formats {
 
 // Each model behind its dictionary, so that a model and its dictionary are
 // read back to back.
-StreamArchive BuildSampleStreamArchive() {
+StreamArchive BuildSampleStreamArchive(std::vector<StreamFile> last) {
     std::vector<StreamFile> files = {
         {"yard_shed.txd", SampleShedDictionary(), 0},
         {"yard_shed.dff", WriteModel({SampleShed()}), 0},
@@ -40,6 +41,7 @@ StreamArchive BuildSampleStreamArchive() {
     // The radar's map sections, drawn from the town's plan.
     for (NamedBytes& member : RadarSectionDictionaries(SampleTownPlan(), kSampleRadarSections))
         files.push_back({member.name, std::move(member.bytes), 0});
+    for (StreamFile& f : last) files.push_back(std::move(f));
     return BuildStreamArchive(files);
 }
 
@@ -48,7 +50,16 @@ StreamArchive BuildSampleStreamArchive() {
 namespace tools {
 
 bool GenerateSampleStreamArchive(DiscBuild& build) {
-    const formats::StreamArchive archive = formats::BuildSampleStreamArchive();
+    // The speech events' lip-sync entries come last.
+    formats::SampleSpeech speech;
+    std::string error;
+    if (!formats::LoadSampleSpeech(build.Src().parent_path().string(), speech, error)) {
+        build.Error(error);
+        return false;
+    }
+    std::vector<formats::StreamFile> lipSync;
+    for (formats::NamedBytes& m : speech.lipSync) lipSync.push_back({m.name, std::move(m.bytes), 0});
+    const formats::StreamArchive archive = formats::BuildSampleStreamArchive(std::move(lipSync));
     return build.WriteArchive(formats::kStreamDirectoryName, formats::kStreamImageName, archive);
 }
 

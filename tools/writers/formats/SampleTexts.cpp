@@ -8,6 +8,7 @@
 #include "formats/ByteWriter.h"
 #include "formats/TextTableFile.h"
 #include "writers/DiscBuilder.h"
+#include "writers/formats/SampleSpeech.h"
 
 namespace formats {
 
@@ -89,6 +90,15 @@ bool GenerateSampleTexts(DiscBuild& build) {
                 build.Error(source.string() + ": " + (error.empty() ? "cannot be read" : error));
                 ok = false;
                 continue;
+            }
+            // The speech lines' subtitles are general texts.
+            if (source.stem() == "general") {
+                formats::SampleSpeech speech;
+                if (!formats::LoadSampleSpeech(build.Src().parent_path().string(), speech, error)) {
+                    build.Error(error);
+                    ok = false;
+                }
+                texts.insert(texts.end(), speech.subtitles.begin(), speech.subtitles.end());
             }
             members.push_back({source.stem().string() + ".bin", formats::WriteTextTable(texts)});
         }

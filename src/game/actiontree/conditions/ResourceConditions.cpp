@@ -10,6 +10,7 @@
 #include "game/audio/CutsceneAudio.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/audio/SfxBankManager.h"
+#include "game/audio/SpeechLib.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
@@ -119,7 +120,7 @@ bool ConditionIsSpeechStreamFree::Match(ActionContext*) {
 bool ConditionHasSpeechEvent::Match(ActionContext* context) {
     const CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr &&
-           SpeechLib::CanSpeak(m_Event, static_cast<uint32_t>(static_cast<int32_t>(ped->m_nModelIndex)));
+           SpeechManager::CanSpeak(m_Event, static_cast<uint32_t>(static_cast<int32_t>(ped->m_nModelIndex)));
 }
 
 bool ConditionIsSpeechPreloaded::Match(ActionContext* context) {

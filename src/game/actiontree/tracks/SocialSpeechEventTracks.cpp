@@ -1,5 +1,6 @@
 #include "game/actiontree/tracks/SocialSpeechEventTracks.h"
 
+#include "game/audio/SpeechManager.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionContext.h"
@@ -48,10 +49,10 @@ bool SocialSpeechEventTrack::Begin(ActionContext* context) {
         m_bTaken = 1;
         return true;
     }
-    // interim(game/audio): the speech manager takes no social speech yet;
-    // the request is named (the event, and the item when a specific one).
-    MARROWFEN_TRACE("SocialSpeechEventTrack::Speak", owner->m_nModelIndex, m_nEvent,
-                    m_bSpecificItem != 0 ? m_nItem : -1);
+    // Any line of the event, or the one item asked for.
+    const int line = m_bSpecificItem != 0 ? m_nItem : -1;
+    MARROWFEN_TRACE("SocialSpeechEventTrack::Speak", owner->m_nModelIndex, m_nEvent, line);
+    SpeechManager::AssembleEvent(owner, m_nEvent, line, nullptr, nullptr, false, false, false, -1, nullptr);
     return true;
 }
 
