@@ -17,16 +17,18 @@
 #include "game/peds/Ped.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 
 namespace {
 
-// interim(game/weapons): the prop tuning's use range, who may use a prop
-// and whether it asks for help text are not named in its record yet: every
-// prop is usable by everyone within this range and shows the help text.
-constexpr float kInterimPropUseRange = 2.0f;
+// interim(game/weapons): who may use a prop and whether it asks for help
+// text are not named in its record yet: every prop is usable by everyone
+// and shows the help text.
+// The use range of a prop without tuning, the record's own default.
+constexpr float kDefaultPropUseRange = 2.0f;
 // How far back along its facing the ped stands for a door's approach.
 constexpr float kDoorApproachSetBack = 0.15f;
 
@@ -185,7 +187,10 @@ void PedTarget::EvaluatePropAnim(CPropAnim* prop, float range, float heightToler
         }
     }
     if (notUseable) return;
-    if (range == 0.0f) range = kInterimPropUseRange;
+    if (range == 0.0f) {
+        const PropButes* butes = model->GetPropButes();
+        range = butes != nullptr ? butes->m_fUseRange : kDefaultPropUseRange;
+    }
 
     const CVector toProp = propPos - pedPos;
     if (prop->IsDamageable() || lockedDoor) {

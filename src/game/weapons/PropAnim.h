@@ -105,7 +105,7 @@ public:
     uint32_t GetPropFlagWord(int flag) const { return m_Flags.Get(flag); }
     void SetLocked(bool on) { SetPropFlag(PropFlag::kLocked, on); }
     bool GetLocked() const { return GetPropFlag(PropFlag::kLocked); }
-    void SetUseSecondaryColModel(bool on) { SetPropFlag(PropFlag::kOpen, on); }
+    void SetUseSecondaryColModel(bool on) override { SetPropFlag(PropFlag::kOpen, on); }
     bool GetUseSecondaryColModel() const override { return GetPropFlag(PropFlag::kOpen); }
     bool IsDestroyed() const override { return GetPropFlag(PropFlag::kBroken); }
     // Binds a ped to the prop (the lock moves whether or not it accepts).

@@ -10,6 +10,22 @@ namespace {
 
 const uint32_t kHeader[3] = {SLockerSaveData::kVersion, SLockerSaveData::kSize, SLockerSaveData::kCapacity};
 
+// Why a lockers' record cannot be taken; null when it is whole.
+const char* LockerRecordFault(const SLockerSaveData& data) {
+    if (!SaveRecordWordsValid(data.bytes, SLockerSaveData::kSize, kHeader, 3, SLockerSaveData::kPadding,
+                              SLockerSaveData::kPaddingWords)) {
+        return "its version, size or capacity is not the expected one, or its padding is not zero";
+    }
+    for (size_t i = 0; i < SLockerSaveData::kCapacity; ++i) {
+        const uint8_t* at = data.bytes + SLockerSaveData::kEntries + 8 * i;
+        const uint32_t hash = ByteReader::BE32(at);
+        const uint32_t state = ByteReader::BE32(at + 4);
+        if (state > CLockerStates::kLocked) return "a locker's state is unknown";
+        if (hash == 0 && state != 0) return "an empty entry holds a state";
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 CLockerStates::Entry CLockerStates::ms_aLockers[kMaxLockers] = {};
@@ -50,11 +66,9 @@ void CLockerStates::SaveToMemoryCard(SLockerSaveData& data, int chapter) {
 }
 
 bool CLockerStates::LoadFromMemoryCard(const SLockerSaveData& data, int chapter) {
-    if (!SaveRecordWordsValid(data.bytes, SLockerSaveData::kSize, kHeader, 3, SLockerSaveData::kPadding,
-                              SLockerSaveData::kPaddingWords)) {
-        std::fprintf(stderr,
-                     "SaveData: the lockers' record is damaged (version, size, capacity or padding); the lockers "
-                     "are left as they were\n");
+    if (const char* fault = LockerRecordFault(data)) {
+        std::fprintf(stderr, "SaveData: the lockers' record is damaged: %s; the lockers are left as they were\n",
+                     fault);
         return false;
     }
     Clear();

@@ -198,6 +198,7 @@ public:
     // Whether the entity collides with its description's secondary collision
     // model (an animated prop that switched to it).
     virtual bool GetUseSecondaryColModel() const { return false; }
+    virtual void SetUseSecondaryColModel(bool) {}
     virtual float GetHitPoints() const { return 10000.0f; }
     virtual bool HasObstacle() const;
 

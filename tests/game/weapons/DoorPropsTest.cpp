@@ -5,8 +5,6 @@
 // reservation that runs out, and the marker by lock.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +31,7 @@
 #include "game/world/WorldQueryFixture.h"
 #include "support/PropModelTestSupport.h"
 #include "support/TestSupport.h"
-#include "writers/actiontree/CatText.h"
+#include "support/TreeText.h"
 
 namespace {
 
@@ -84,22 +82,14 @@ public:
     std::vector<uint16_t> effects;
 };
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class DoorProps : public query_fixture::QueryWorld {
 protected:
     void SetUp() override {
         QueryWorld::SetUp();
         EnsureRegistries();
         GlobalNameInit();
-        std::vector<uint8_t> image;
         std::string error;
-        ASSERT_TRUE(actc::CompileCatText(ReadText(MARROWFEN_SOURCE_DIR "/data/act/Door.txt"), &image, &error))
-            << error;
-        tree_.reset(CompressedActionTree::decompress(image.data(), image.size(), "Door.cat", &error));
+        tree_ = test_trees::CompileSampleTree("Door.txt", &error);
         ASSERT_TRUE(tree_) << error;
         root_.root()->AddChildActionNode(tree_.get());
         tree_->SetParent(root_.root());

@@ -70,6 +70,8 @@ TEST_F(Lockers, ADamagedRecordIsNamedAndChangesNothing) {
         {"a wrong size", 4, 800},
         {"a wrong capacity", 8, 76},
         {"a padding word", SLockerSaveData::kPadding + 4 * 49, 7},
+        {"an unknown state", SLockerSaveData::kEntries + 4, 2},
+        {"a state without a locker", SLockerSaveData::kEntries + 8 * 3 + 4, 1},
     };
     for (const Damage& d : cases) {
         SCOPED_TRACE(d.what);

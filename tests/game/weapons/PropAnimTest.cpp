@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "game/world/WorldQueryFixture.h"
 #include "support/ServiceDoubles.h"
 #include "support/StreamingRecords.h"
+#include "support/TestSupport.h"
 #include "support/TreeText.h"
 
 namespace {
@@ -65,6 +67,21 @@ protected:
     void TearDown() override {
         for (int model : {kCrate, kBarrel}) CModelInfo::GetPAnimModelInfo(model)->m_pPropButes = nullptr;
         QueryWorld::TearDown();
+        // The props go before the tree they play.
+        damageTree_.reset();
+        root_.reset();
+    }
+    // The sample's damage tree, for the props that play it.
+    ActionNode* DamageTree() {
+        EnsureRegistries();
+        root_.emplace();
+        std::string error;
+        damageTree_ = test_trees::CompileSampleTree("StandardDamage.txt", &error);
+        EXPECT_TRUE(damageTree_) << error;
+        if (!damageTree_) return nullptr;
+        root_->root()->AddChildActionNode(damageTree_.get());
+        damageTree_->SetParent(root_->root());
+        return ActionNode::Find("/Global/StandardDamage/", nullptr);
     }
     // A prop of the model whose animated object has a model to play on.
     CPropAnim* Prop(int model, const CVector& at) {
@@ -76,6 +93,10 @@ protected:
 
     PropButes butes_;
     AM_Model animModel_;
+
+private:
+    std::optional<RootScope> root_;
+    std::unique_ptr<ActionNodeBankWithCompressedData> damageTree_;
 };
 
 // The lock's states, as a ped walking to a prop and the player see them.
@@ -219,6 +240,53 @@ TEST_F(Props, HitsAreRecordedForTheTree) {
     EXPECT_FALSE(hit(30.0f, "SprayCan"));
     crate->SetPropFlag(PropFlag::kOpen, true);
     EXPECT_FALSE(hit(30.0f, nullptr));
+}
+
+// The sample's damage tree deals a hit to the prop once, in the frame it
+// came in; the hits add up until the prop breaks.
+TEST_F(Props, TheDamageTreeDealsEachHitOnceAndTheLastBreaksTheProp) {
+    ActionNode* tree = DamageTree();
+    ASSERT_NE(tree, nullptr);
+    CPed* hitter = Place<CPed>(-1, {0, -2, 0});
+    CPropAnim* crate = Prop(kCrate, {0, 0, 0});
+    crate->SetActionTree(tree, -1);
+    CVector at(0, -0.5f, 0.5f);
+    const auto hit = [&](float strength) {
+        return crate->PlayHitReaction(strength, 0, hitter, -1, &at, nullptr, nullptr, false, nullptr, false, 0, 0,
+                                      false, false, false, 0, 0, CollisionType{});
+    };
+    const auto plays = [&](const char* node) {
+        crate->PreActionTreeUsage();
+        return crate->m_ActionController.IsPlaying(node, true, true);
+    };
+    // A frame of the prop 200 ms on, past the damage's spacing.
+    const auto frame = [&] {
+        Later(200);
+        crate->Update(0.2f);
+    };
+    frame();
+    EXPECT_TRUE(plays("Intact"));
+
+    ASSERT_TRUE(hit(12.0f));
+    frame();
+    EXPECT_TRUE(plays("Hit"));
+    EXPECT_EQ(crate->m_nDamageTaken, 12);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(crate->m_nDamageTaken, 12) << "dealt once, not every frame the node plays";
+
+    // A weak hit is recorded but deals nothing; the next plays the hit node
+    // again from where it stands.
+    ASSERT_TRUE(hit(4.0f));
+    frame();
+    EXPECT_EQ(crate->m_nDamageTaken, 12) << "at most the minimum";
+    ASSERT_TRUE(hit(15.0f));
+    frame();
+    EXPECT_EQ(crate->m_nDamageTaken, 27);
+    EXPECT_FALSE(crate->IsDestroyed());
+    ASSERT_TRUE(hit(10.0f));
+    frame();
+    EXPECT_TRUE(crate->IsDestroyed()) << "past the threshold with no stage left to play";
+    EXPECT_EQ(crate->m_nBreakerId, hitter->GetUniqueId());
 }
 
 // Two props of a model share its streamed tree: each holds a reference, and
