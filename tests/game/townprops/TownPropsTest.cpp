@@ -3,7 +3,9 @@
 // and the square's crate, and the hall's lockers when the hall is the area;
 // the props stream in their trees by name and play them. The crate breaks
 // when it has taken its tuning's damage; a locker opened stays opened when
-// the hall goes and comes back.
+// the hall goes and comes back. They run in a program of their own: the
+// props' trees and records they start as start-up does would outlive them
+// in the other town tests' program.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -21,7 +23,7 @@
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/PropLocker.h"
 #include "game/world/World.h"
-#include "StreetView.h"
+#include "game/streamdisc/StreetView.h"
 
 namespace {
 
