@@ -600,12 +600,12 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, S32, m_nTexture, 64, -1)
 
 #define MF_TUNING_FIELDS_PropButes(F, A, C)        \
-    F(C, S32, m_i24, 24, 0)                        \
+    F(C, S32, m_nMinDamage, 24, 0)                        \
     F(C, S32, m_nDamageThreshold, 28, 1)           \
     F(C, S32, m_nFadeClass, 32, 1)                 \
-    F(C, S32, m_i36, 36, 1)                        \
-    F(C, F32, m_f40, 40, 4.0f)                     \
-    F(C, S32, m_i44, 44, 0)                        \
+    F(C, S32, m_nFadeOut, 36, 1)                        \
+    F(C, F32, m_fFadeSeconds, 40, 4.0f)                     \
+    F(C, S32, m_nKeepCollision, 44, 0)                        \
     F(C, Name, m_nEffectName0, 48, 0)              \
     F(C, Name, m_nEffectSocket0, 52, 0)            \
     F(C, S32, m_nEffectEvent0, 56, 0)              \
@@ -627,16 +627,16 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, S32, m_nInSeason1, 120, 1)                \
     F(C, S32, m_nInSeason2, 124, 1)                \
     F(C, S32, m_nInSeason3, 128, 1)                \
-    F(C, F32, m_f132, 132, 2.0f)                   \
+    F(C, F32, m_fUseRange, 132, 2.0f)              \
     F(C, S32, m_i136, 136, 0)                      \
     F(C, S32, m_i140, 140, 1)                      \
     F(C, S32, m_i144, 144, 1)                      \
     F(C, Name, m_nClassName, 148, 0)               \
     F(C, S32, m_i152, 152, 0)                      \
     F(C, S32, m_i156, 156, 0)                      \
-    F(C, S32, m_i160, 160, 0)                      \
+    F(C, S32, m_nLightPulsates, 160, 0)            \
     F(C, S32, m_nWeaponModel, 164, -1)             \
-    F(C, S32, m_i168, 168, 0)                      \
+    F(C, S32, m_nInvulnerable, 168, 0)             \
     F(C, S32, m_i172, 172, 0)                      \
     F(C, S32, m_i176, 176, 1)
 

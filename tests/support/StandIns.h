@@ -460,15 +460,12 @@ inline int HitsTaken(const CPed& ped) {
     if (dynamic_cast<const HitRecordingPed*>(&ped) == nullptr) return 0;
     return HitRecordingPed::Records()[&ped].hits;
 }
-inline int HitsTaken(const CPropAnim& prop) { return prop.m_nInterimHits; }
-inline int PropDamageTaken(const CPropAnim& prop) { return prop.m_nInterimPropDamage; }
-inline float LastHitDamage(const CPropAnim& prop) { return prop.m_fInterimLastDamage; }
-inline int LastHitWeapon(const CPropAnim& prop) { return prop.m_nInterimLastWeapon; }
+// A prop's hit record: whether it took a hit, its strength and weapon.
+inline int HitsTaken(const CPropAnim& prop) { return prop.m_HitRecord.m_bHit ? 1 : 0; }
+inline float LastHitDamage(const CPropAnim& prop) { return prop.m_HitRecord.m_fDamagePending; }
+inline int LastHitWeapon(const CPropAnim& prop) { return prop.m_HitRecord.m_DamageType; }
 inline const HitRecordingPed::Hit& LastHit(const CPed& ped) { return HitRecordingPed::Records()[&ped].last; }
-// A prop's updates: how often, and the last time step.
-inline int PropUpdates(const CPropAnim& prop) { return prop.m_nInterimUpdates; }
-inline float LastPropUpdateSeconds(const CPropAnim& prop) { return prop.m_fInterimLastUpdateSeconds; }
-// A vehicle's car mission and its siren.
+// A vehicle's car mission, whether it pursues and its siren.
 inline void SetCarMission(CVehicle& vehicle, int mission) { vehicle.m_autoPilot.m_nMission = mission; }
 inline int Siren(const CVehicle& vehicle) { return vehicle.m_sirenOn; }
 // The ambient traffic's population count.
@@ -551,12 +548,12 @@ inline void SetPathsFound(bool found) {
     if (found) s_floor = navtest::MakeWalkable(formats::GroundPatch("pathfloor", 8, 10.0f, true), CVector());
 }
 // A door prop whose open-door collision model is in use.
-inline void SetDoorOpenCollision(CPropAnim& door, bool open) { door.m_bInterimUseSecondaryColModel = open; }
+inline void SetDoorOpenCollision(CPropAnim& door, bool open) { door.SetUseSecondaryColModel(open); }
 // A rail of the given points, in order, laid along the prop.
 inline void LayRail(CPropAnim& prop, RailPointList& rail, std::initializer_list<CVector> points) {
     rail.m_nInterimPoints = 0;
     for (const CVector& at : points) rail.AddInterimPoint(at);
-    prop.m_pInterimRailPointList = &rail;
+    prop.m_pRailPointList = &rail;
 }
 inline const Point* RailPoint(const RailPointList& rail, int i) { return &rail.m_aInterimPoints[i]; }
 }  // namespace standins

@@ -48,8 +48,11 @@ void PedMemory::Clear() {
     m_pEvaluatedPed = nullptr;
     m_pRememberedEntity = nullptr;
     m_nSightTimer = 0;
-    // interim(game/weapons): the prop is not told that the ped lets it go;
-    // its release comes with the props' users.
+    // The prop the ped used is let go and free for others.
+    if (CPropAnim* prop = m_pUsedProp.Get()) {
+        prop->Release(m_pOwner);
+        prop->m_UsageLock.Reset();
+    }
     m_pUsedProp = nullptr;
     m_nLastAttackTime = kNeverAttacked;
     m_pHitByPed = nullptr;

@@ -17,16 +17,18 @@
 #include "game/peds/Ped.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 
 namespace {
 
-// interim(game/weapons): the prop tuning's use range, who may use a prop
-// and whether it asks for help text are not named in its record yet: every
-// prop is usable by everyone within this range and shows the help text.
-constexpr float kInterimPropUseRange = 2.0f;
+// interim(game/weapons): who may use a prop and whether it asks for help
+// text are not named in its record yet: every prop is usable by everyone
+// and shows the help text.
+// The use range of a prop without tuning, the record's own default.
+constexpr float kDefaultPropUseRange = 2.0f;
 // How far back along its facing the ped stands for a door's approach.
 constexpr float kDoorApproachSetBack = 0.15f;
 
@@ -35,8 +37,10 @@ const CPAnimModelInfo* PropModelOf(const CEntity* entity) {
     return info != nullptr && info->m_type == MODELINFO_PANIM ? static_cast<const CPAnimModelInfo*>(info) : nullptr;
 }
 
-bool PropPlays(const CPropAnim* prop, const char* node) {
-    return prop->m_pActionTree != nullptr && prop->m_pActionTree->IsPlaying(node, true, true);
+bool PropPlays(CPropAnim* prop, const char* node) {
+    if (prop->m_pActionTree == nullptr) return false;
+    prop->PreActionTreeUsage();
+    return prop->m_ActionController.IsPlaying(node, true, true);
 }
 
 CVector PropFlat(const CVector& v) { return groundplane::Horizontal(v); }
@@ -116,8 +120,9 @@ bool PedTarget::Method2(float range, bool checkHeight, float heightTolerance, bo
                             EvaluateObject(entity, pedPos, where, &bestObject, &bestObjectScore, &foundObject);
                     } else if (entity->GetType() == ENTITY_TYPE_PROPANIM) {
                         auto* prop = static_cast<CPropAnim*>(entity);
-                        // interim(game/weapons): props are never attached yet.
+                        // A prop without its tree, or one another ped uses, is not offered.
                         if (prop->m_pActionTree == nullptr) continue;
+                        if (prop->GetUser() != nullptr && prop->GetUser() != GetPedAsEntity(&ped)) continue;
                         EvaluatePropAnim(prop, range, heightTolerance, checkHeight, skipUsageChecks, pedPos,
                                          pedForward, where, &bestProp, &bestPropScore, &foundProp);
                     }
@@ -157,9 +162,14 @@ void PedTarget::EvaluatePropAnim(CPropAnim* prop, float range, float heightToler
     PedMemory& memory = ped.m_PedMemory;
     const CPAnimModelInfo* model = PropModelOf(prop);
     if (model == nullptr) return;
-    // interim(game/weapons): no usage lock, soccer ball, tag, bus stop,
-    // garbage can or planter is known yet; those steps are left out.
+    // interim(game/weapons): no soccer ball, tag, bus stop, garbage can or
+    // planter is known yet; those steps are left out.
     const bool notUseable = PropPlays(prop, "NotUseable");
+    // The player takes what an AI ped only reserved; an AI ped needs a prop
+    // it may walk to, or the one it already reserved.
+    const int wanted = ped.IsPlayer() ? PROP_USAGE_IN_USE_BY_PLAYER : PROP_USAGE_NPC_ROUTING_TO;
+    const bool held = prop->m_UsageLock.GetPed() == GetPedAsEntity(&ped);
+    if (!held && !prop->m_UsageLock.TestSetState(&ped, wanted)) return;
     bool lockedDoor = false;
     if (ped.IsPlayer()) {
         if (notUseable) {
@@ -177,7 +187,10 @@ void PedTarget::EvaluatePropAnim(CPropAnim* prop, float range, float heightToler
         }
     }
     if (notUseable) return;
-    if (range == 0.0f) range = kInterimPropUseRange;
+    if (range == 0.0f) {
+        const PropButes* butes = model->GetPropButes();
+        range = butes != nullptr ? butes->m_fUseRange : kDefaultPropUseRange;
+    }
 
     const CVector toProp = propPos - pedPos;
     if (prop->IsDamageable() || lockedDoor) {

@@ -78,19 +78,6 @@ float InputThreshold() {
     return b != nullptr ? b->m_fInputThreshold : 0.35f;
 }
 
-// The flag of a season (0 to 3) in a prop record: four words, one per
-// season, all on by default.
-bool PropAppearsInSeason(const PropButes* butes, int season) {
-    if (butes == nullptr) return true;
-    switch (season) {
-    case 0: return butes->m_nInSeason0 != 0;
-    case 1: return butes->m_nInSeason1 != 0;
-    case 2: return butes->m_nInSeason2 != 0;
-    case 3: return butes->m_nInSeason3 != 0;
-    default: return true;
-    }
-}
-
 // Set while rendering is blocked by the current transition, so that the
 // fade-in and the finish together give back exactly the one block taken.
 bool sRenderingBlocked = false;
@@ -660,10 +647,9 @@ void AreaTransitionManager::CreateAreaProps(const VisibleAreaEnum& area) {
         if (t->m_nAreaCode != static_cast<int>(area) || t->m_nKind == 5) continue;
         const int model = t->m_pPerimeter->m_nPlacementModel;
         const CBaseModelInfo* info = CModelInfo::GetModelInfo(model);
-        const PropButes* butes = info != nullptr && info->m_type == MODELINFO_PANIM
-                                     ? static_cast<const CPAnimModelInfo*>(info)->GetPropButes()
-                                     : nullptr;
-        if (!PropAppearsInSeason(butes, season)) continue;
+        if (info != nullptr && info->m_type == MODELINFO_PANIM &&
+            !static_cast<const CPAnimModelInfo*>(info)->AppearsInSeason(season))
+            continue;
         CMatrix m;
         m.SetRotateZ((t->m_vecYawPitchRoll.x - t->m_fYaw / kDegToRad) * kDegToRad);
         CMatrix r;

@@ -157,7 +157,7 @@ void Trigger::SetDoorOpened(bool open) {
 }
 
 bool Trigger::GetDoorOpened() const {
-    return m_pProp != nullptr ? m_pProp->m_bDoorOpen : Doors::GetInstance().GetOpened(m_nNameHash);
+    return m_pProp != nullptr ? m_pProp->GetPropFlag(PropFlag::kOpen) : Doors::GetInstance().GetOpened(m_nNameHash);
 }
 
 void Trigger::SetDoorLocked(bool locked) {
@@ -174,7 +174,7 @@ bool Trigger::GetDoorLocked() const {
 
 void Trigger::SetDoorLockedToPeds(bool locked) {
     if (m_pProp != nullptr) {
-        m_pProp->m_bDoorLockedToPeds = locked;
+        m_pProp->SetPropFlag(PropFlag::kLockedToPeds, locked);
         NPathFinding::CWalkableMeshQueryService::OnDoorPathableChanged(m_pProp, !locked);
     } else {
         Doors::GetInstance().SetLockedToPeds(m_nNameHash, locked);
@@ -182,7 +182,7 @@ void Trigger::SetDoorLockedToPeds(bool locked) {
 }
 
 bool Trigger::GetDoorLockedToPeds() const {
-    return m_pProp != nullptr ? m_pProp->m_bDoorLockedToPeds : Doors::GetInstance().GetLockedToPeds(m_nNameHash);
+    return m_pProp != nullptr ? m_pProp->GetPropFlag(PropFlag::kLockedToPeds) : Doors::GetInstance().GetLockedToPeds(m_nNameHash);
 }
 
 void Trigger::SetPopulationInfo(const CAreaPopulationInfo& info) {

@@ -30,6 +30,8 @@ public:
     // The running minigame's number (the HUD moves its texts for some), 0
     // for none.
     virtual int ActiveMinigame() { return 0; }
+    // The current minigame shows its completion screen (doors stay shut).
+    virtual bool ShowingCompletion() { return false; }
 };
 
 // Null puts the resting answer back.

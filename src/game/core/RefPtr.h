@@ -50,6 +50,13 @@ public:
         m_p = AsEntity(e);
         Register();
     }
+    // The entity of a T, for a folder that knows T only by name.
+    void AssignEntity(CEntity* e) {
+        if (e == m_p) return;
+        Unregister();
+        m_p = e;
+        Register();
+    }
     T* Get() const { return static_cast<T*>(m_p); }
     // The entity held, not cast: safe while the entity is being destroyed.
     CEntity* GetEntity() const { return m_p; }

@@ -39,6 +39,7 @@
 #include "game/flow/LoadingScreen.h"
 #include "game/flow/RenderGame.h"
 #include "game/flow/Settings.h"
+#include "game/flow/DoorLinkAnswers.h"
 #include "game/flow/TargetingPedAnswers.h"
 #include "game/flow/TrafficPedAnswers.h"
 #include "game/frontend/FEMessage.h"
@@ -61,6 +62,7 @@
 #include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/TargetingPeds.h"
 #include "game/vehicles/TrafficPeds.h"
+#include "game/weapons/DoorLinks.h"
 #include "game/weapons/WorldWeaponsImpl.h"
 
 namespace {
@@ -219,6 +221,7 @@ public:
 
 class MinigameAnswers final : public IMinigameService {
 public:
+    bool ShowingCompletion() override { return Minigame::IsShowingCompletion(); }
     bool MinigameActive() override { return CMiniGameSystem::IsActive(); }
     int CurrentMinigameNumber() override {
         return Minigame::ms_pCurMinigame != nullptr ? Minigame::ms_pCurMinigame->GetName() : 0;
@@ -394,6 +397,7 @@ void InstallGameServices() {
     SetWorldWeapons(&TheWorldWeapons());
     SetTargetingPeds(&GameTargetingPeds());
     SetTrafficPeds(&GameTrafficPeds());
+    SetDoorLinks(&GameDoorLinks());
     // Nothing answers for the yearbook yet: its stand-in comes back, and a
     // double installed before goes.
     SetYearbook(nullptr);

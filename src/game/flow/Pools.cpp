@@ -270,7 +270,13 @@ CPropAnim* CPools::CreatePropAnim(int model, int area, const CMatrix& matrix, fl
     prop->m_nHashID = hashID;
 
     if (trigger != nullptr && trigger != placeholder) {
+        // A trigger's prop is known by its trigger's name, as one the world
+        // data places is: its door record and its locker's state follow it
+        // across the area's streaming.
+        if (hashID == 0) prop->m_nHashID = trigger->m_nNameHash;
         trigger->m_pProp = prop;
+        prop->m_ppTriggerProp = &trigger->m_pProp;
+        prop->m_bTriggerLocked = (trigger->m_nFlags & Trigger::kFlagLocked) != 0;
         prop->SetPropFlag(13, (trigger->m_nFlags & Trigger::kFlagDoorTransition) != 0);
     }
 
@@ -286,7 +292,7 @@ CPropAnim* CPools::CreatePropAnim(int model, int area, const CMatrix& matrix, fl
     prop->PostConstructor(model, trigger);
 
     if (info != nullptr && CPAnimModelInfo::IsDoor(*info)) {
-        NPathFinding::CWalkableMeshQueryService::OnDoorPathableChanged(prop, prop->m_nDoorState == 0);
+        NPathFinding::CWalkableMeshQueryService::OnDoorPathableChanged(prop, !prop->GetPropFlag(PropFlag::kLockedToPeds));
     }
     return prop;
 }

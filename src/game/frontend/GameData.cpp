@@ -1,6 +1,7 @@
 #include "game/frontend/GameData.h"
 
 #include "base/Trace.h"
+#include "game/progress/SeasonManager.h"
 
 namespace NSaveDataStructures {
 
@@ -9,6 +10,17 @@ GameData& GameData::getInstance() {
     return data;
 }
 
-void DistributeGameDataStructure(GameData&) { MARROWFEN_TRACE("NSaveDataStructures::DistributeGameDataStructure"); }
+void FillGameDataStructure(GameData& data) {
+    MARROWFEN_TRACE("NSaveDataStructures::FillGameDataStructure");
+    data = GameData{};
+    Doors::GetInstance().SaveToMemoryCard(data.m_DoorSaveData);
+    CLockerStates::SaveToMemoryCard(data.m_LockerSaveData, g_SeasonManager.GetChapter());
+}
+
+void DistributeGameDataStructure(GameData& data) {
+    MARROWFEN_TRACE("NSaveDataStructures::DistributeGameDataStructure");
+    Doors::GetInstance().LoadFromMemoryCard(data.m_DoorSaveData);
+    CLockerStates::LoadFromMemoryCard(data.m_LockerSaveData, g_SeasonManager.GetChapter());
+}
 
 }  // namespace NSaveDataStructures

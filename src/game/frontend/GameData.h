@@ -1,14 +1,27 @@
 #pragma once
-// interim(game/frontend): the save-game record; nothing is saved or read yet.
+// The saved game as the save system writes and reads it: every system's
+// record side by side. Filling it asks each system for its record;
+// distributing it hands each record back to its system, which checks it
+// whole before it changes anything.
+// interim(game/frontend): only the doors' and the lockers' records are
+// held yet, and nothing writes the image to flash or reads it back.
+#include "game/weapons/Doors.h"
+#include "game/weapons/PropLocker.h"
 
 namespace NSaveDataStructures {
 
 class GameData {
 public:
     static GameData& getInstance();
+
+    SDoorSaveData m_DoorSaveData;
+    SLockerSaveData m_LockerSaveData;
 };
 
-// Hands every system its record of a read saved game.
+// Zeroes the whole record, then has every system write its own.
+void FillGameDataStructure(GameData& data);
+// Hands every system its record of a read saved game. A damaged record is
+// named by its system and leaves that system as it was.
 void DistributeGameDataStructure(GameData& data);
 
 }  // namespace NSaveDataStructures

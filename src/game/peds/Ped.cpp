@@ -35,6 +35,7 @@
 #include "game/tuning/ObjectButes.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/peds/SpawnerTypes.h"
+#include "game/weapons/PropAnim.h"
 #include "game/weapons/TargetingSystem.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponAccessoryContainer.h"
@@ -408,3 +409,17 @@ void CPed::ClearContacts() {
 bool CPed::IsDog() const { return IsDogModel(m_nModelIndex); }
 
 CEntity* CPed::GetVehicleEntity() const { return m_pMyVehicle; }
+
+CEntity* CPed::GetPropContextEntity(int which) const {
+    switch (which) {
+    case 0: return m_PedMemory.m_pUsedProp.Get();
+    case 1: return m_pTargetProp;
+    case 2: return GetTarget();
+    default: return nullptr;
+    }
+}
+
+void CPed::TakeUsedProp(CPropAnim* prop) {
+    m_PedMemory.m_pUsedProp = prop;
+    if (prop != nullptr) m_PedMemory.PushModelIndexIntoUsedPropQueue(prop->m_nModelIndex);
+}

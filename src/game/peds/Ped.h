@@ -9,7 +9,7 @@
 #include "game/anim/AnimRenObj.h"
 #include "game/peds/PedSpineControl.h"
 #include "game/anim/MotionPed.h"
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 #include "game/peds/PedCategories.h"
 #include "game/peds/PedFlags.h"
 #include "game/peds/RiddenObject.h"
@@ -278,9 +278,11 @@ public:
     // The health when a damage condition last fired (the health the damage
     // conditions last saw).
     float m_fDamageMark = 100.0f;
-    // The door prop the ped passes, set and cleared by the door logic.
-    // interim(game/weapons): the door logic is not built, so it stays null.
+    // The door prop the ped pushes open, how far it pushes it (0 to 1) and
+    // whether the door still blocks its way; the world's doors write them.
     RefPtr<CEntity> m_pDoorRef;
+    float m_fDoorPush = 0.0f;
+    bool m_bDoorBlocked = false;
     // Whether the player has unlocked the ped's model as his girlfriend
     // (the girlfriend upgrade shares a bit with the model's mask).
     bool IsRegisteredAsPlayersGirlfriend() const;
@@ -292,6 +294,9 @@ public:
     // the ped aims at, which its memory keeps.
     bool IsPlayer() const { return pedcategory::IsPlayerType(m_nPedType); }
     bool IsPlayerPed() const override { return IsPlayer(); }
+    // The prop it uses, the prop it targets, then its target.
+    CEntity* GetPropContextEntity(int which) const override;
+    void TakeUsedProp(CPropAnim* prop) override;
     bool HeldWeaponDamagesProps() const override;
     void ForgetVehicle(const CVehicle* vehicle) override {
         if (m_pMyVehicle == vehicle) m_pMyVehicle = nullptr;

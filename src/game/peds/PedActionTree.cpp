@@ -10,6 +10,7 @@
 #include "game/core/ScriptAnswers.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/PedModelInfo.h"
+#include "game/weapons/PropAnim.h"
 
 float CPedActionTree::s_WallGrade = std::sin(CMaths::PI / 4.0f);
 float CPedActionTree::s_WallWalkAngle = std::sin(CMaths::PI / 3.0f);
@@ -195,8 +196,11 @@ void CPedActionTree::UpdateControllers(float dt) {
     TaskControllerUpdate(dt);
     FacialControllerUpdate(dt);
     MotionIntentionSpeedUpdate(dt);
-    // interim(game/weapons): the held animated prop is not advanced here;
-    // its own update runs with the props.
+    // The prop the ped uses moves with the ped; the world's prop pass then
+    // leaves it for this frame.
+    if (CPed* ped = GetPed()) {
+        if (CPropAnim* prop = ped->m_PedMemory.m_pUsedProp.Get()) prop->Update(dt);
+    }
     ActionControllerUpdate(dt);
 }
 

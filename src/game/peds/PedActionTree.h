@@ -13,7 +13,7 @@
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "engine/actiontree/AnimationCycleInfo.h"
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 
 class ActionNode;
 class CPed;

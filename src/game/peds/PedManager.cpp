@@ -193,7 +193,7 @@ bool CPedManager::CalculateTransitionPosition(CVector& pos, float& heading, CPed
         const CBaseModelInfo* info = CModelInfo::GetModelInfo(entity->m_nModelIndex);
         if (info == nullptr || !CPAnimModelInfo::IsDoor(*info)) continue;
         if (entity->m_nModelIndex == MI_BUSDOORS || entity->m_nModelIndex == MI_STALDOOR) continue;
-        if (static_cast<CPropAnim*>(entity)->m_bDoorLockedToPeds) continue;
+        if (static_cast<CPropAnim*>(entity)->GetPropFlag(PropFlag::kLockedToPeds)) continue;
         CVector forward = entity->GetForwardVector();
         forward.z = 0.0f;
         forward.Normalize();

@@ -192,8 +192,7 @@ void CPlayerPed::UpdateDoorUse() {
     if (prop == nullptr || prop->GetType() != ENTITY_TYPE_PROPANIM) return;
     const CBaseModelInfo* info = CModelInfo::GetModelInfo(prop->m_nModelIndex);
     if (info == nullptr || !CPAnimModelInfo::IsDoor(*info)) return;
-    if (static_cast<CPropAnim*>(prop)->m_nDoorState == 0) return;
-    Doors::GetInstance().AddParaDoor(this, static_cast<CPropAnim*>(prop));
+    if (!Doors::GetInstance().AddParaDoor(this, static_cast<CPropAnim*>(prop))) return;
     CPopulation::RecordPedDoorUsage(this, static_cast<CPropAnim*>(prop));
 }
 

@@ -5,7 +5,7 @@
 #include "game/ai/StimulusBuffer.h"
 #include "game/core/ModelIndices.h"
 #include "game/hud/HUDDetention.h"
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/streaming/ModelInfo.h"

@@ -173,9 +173,9 @@ bool LuaScript::IsPedUsingActionNode(CPed* ped, ActionNode* node) {
 }
 
 bool LuaScript::IsPropUsingActionNode(CPropAnim* prop, ActionNode* node) {
-    if (prop == nullptr || node == nullptr || prop->m_pActionTree == nullptr) return false;
+    if (prop == nullptr || node == nullptr) return false;
     prop->PreActionTreeUsage();
-    return prop->m_pActionTree->IsPlaying(node, true, false);
+    return prop->m_ActionController.IsPlaying(node, true, false);
 }
 
 void LuaScript::ClearPedActionTree(CPed* ped) {
@@ -186,12 +186,8 @@ void LuaScript::ClearPedActionTree(CPed* ped) {
 
 void LuaScript::ClearPropActionTree(CPropAnim* prop) {
     if (prop == nullptr) return;
-    const int index = prop->m_nActionTreeIndex;
+    // Taking the tree gives the prop's reference back.
     prop->PreActionTreeUsage();
-    if (prop->m_pActionTree != nullptr) prop->m_pActionTree->Stop();
+    prop->m_ActionController.Stop();
     prop->DeInitActionTree();
-    if (index == -1) return;
-    auto* info = static_cast<CPAnimModelInfo*>(CModelInfo::GetModelInfo(prop->m_nModelIndex));
-    const bool proxy = info != nullptr && info->m_type == MODELINFO_PANIM && info->IsProxyProp();
-    if (!proxy) g_PropActionTreeRefCount.RemoveRef(index);
 }

@@ -151,6 +151,17 @@ void CPAnimModelInfo::SetAnimDirectory(const char* directory) {
     for (int i = 0; i < DamageState::NUM_STATES; ++i) m_damageAnims[i] = static_cast<uint8_t>(indices[i]);
 }
 
+bool CPAnimModelInfo::AppearsInSeason(int season) const {
+    if (m_pPropButes == nullptr) return true;
+    switch (season) {
+    case 0: return m_pPropButes->m_nInSeason0 != 0;
+    case 1: return m_pPropButes->m_nInSeason1 != 0;
+    case 2: return m_pPropButes->m_nInSeason2 != 0;
+    case 3: return m_pPropButes->m_nInSeason3 != 0;
+    default: return true;
+    }
+}
+
 int CPAnimModelInfo::GetAnimationIndex(DamageState::Type state) const {
     return state >= 0 && state < DamageState::NUM_STATES ? m_damageAnims[state] : 255;
 }

@@ -53,6 +53,10 @@ public:
     static void InitPropButes();
 
     PropButes* GetPropButes() const { return m_pPropButes; }
+    // Whether a prop of this model stands in the season (0 to 3), by its
+    // record's four season flags; a model without a record, or another
+    // season, always.
+    bool AppearsInSeason(int season) const;
     PropExtraButes* GetPropExtraButes() const { return m_pPropExtraButes; }
     PickupListButes* GetPickupList() const { return m_pPickupList; }
     // The kind the prop record names; false without a record.

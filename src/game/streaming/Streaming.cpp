@@ -78,7 +78,10 @@ Bind BindRecord(const char* base, const char* ext, uint32_t size, uint32_t& last
     if (is("IPB")) return slotIn(stores.iplSlot(base), StreamIndex::kFirstIpl, StreamIndex::kFirstLip);
     if (is("LIP")) return slotIn(stores.lipIndex(base), StreamIndex::kFirstLip, StreamIndex::kFirstActionTree);
     if (is("CAT")) {
-        const int slot = g_PropActionTreeRefCount.Create(base);
+        // A tree keeps its name's slot when the directory is read again
+        // (another level): the prop models found it there.
+        int slot = g_PropActionTreeRefCount.GetSlotIndex(base);
+        if (slot < 0) slot = g_PropActionTreeRefCount.Create(base);
         if (slot < 0) return Bind::Skip;
         return slotIn(slot, StreamIndex::kFirstActionTree, StreamIndex::kFirstScript);
     }

@@ -1,69 +1,155 @@
 #pragma once
+// The animated prop: a placed object whose behaviour is data. It animates
+// through its own animated object and is driven by its own action tree, one
+// node tree per model shared by every prop of that model and streamed in by
+// tree index, played by the prop's controller against the one context all
+// props share. A prop answers hits and damage, usage by peds, and the door,
+// locker and other kinds its model's tuning record names.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 
+#include "base/RGBAReal.h"
 #include "base/SayOnce.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionController.h"
-
-#include "base/RGBAReal.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/core/Pools.h"
+#include "game/core/SFXItem.h"
+#include "game/world/HitRecord.h"
 #include "game/weapons/PropAnimUsageLock.h"
+#include "game/weapons/PropFlags.h"
 #include "game/world/EntityLighting.h"
 #include "game/world/Entity.h"
 
+class ActionContext;
+class ActionNode;
+class CPAnimModelInfo;
 class CPed;
+class PropButes;
 class Trigger;
 class RailPointList;
 
-// interim(game/weapons): the prop's action tree, doors, rails, sounds and
-// per-frame steps; only the fields the pool set sets and reads exist yet.
+// What a prop takes of the trigger that places it (the folder knows
+// triggers only by name): where it stands, its area and name, whether the
+// trigger locks its door, and the trigger's word that points at its prop.
+struct PropPlacement {
+    int model = -1;
+    CVector position;
+    CVector yawPitchRoll;  // degrees
+    float yaw = 0.0f;      // radians
+    int8_t area = 0;
+    uint32_t nameHash = 0;
+    bool locked = false;
+    CPropAnim** propSlot = nullptr;
+};
+
 class CPropAnim : public CEntity {
 public:
-    CPropAnim() {
-        SetType(ENTITY_TYPE_PROPANIM);
-        m_pAnimInstance = &m_animObject;
-    }
-    // Takes its model's own action tree (the world's prop pass streams it
-    // in); -1, none, for a model without one.
+    static constexpr int kPoolSize = 260;
+    // The prop pass visits the sectors within this distance of the camera.
+    static constexpr float kPropPassRange = 49.0f;
+    // Damage hits closer together than this on the pause clock count once.
+    static constexpr uint32_t kDamageSpacingMs = 100;
+    // The model that rails and balance beams are made of.
+    static constexpr int kRailModel = 10082;
+
+    // An empty prop (tests and the pool set's own checks); it takes no tree.
+    CPropAnim();
+    // Takes its model's own tree index (the world's prop pass streams the
+    // tree in), the tuning record's invulnerability and light pulse.
     CPropAnim(int model, Trigger* trigger);
     static void* operator new(size_t) noexcept { return CPools::ms_pPropAnimPool->New(); }
     static void operator delete(void* p) { CPools::ms_pPropAnimPool->Delete(static_cast<CPropAnim*>(p)); }
-
-    // interim(game/weapons): the prop's set-up after construction comes with
-    // the props.
-    void PostConstructor(int model, Trigger* trigger) { (void)model; (void)trigger; }
-    // Drops the prop's script registrations.
+    // Stores a tag's tree, stops its users, writes a door's state back,
+    // gives back its weapon reference and its tree reference.
     ~CPropAnim() override;
-    // Who may put the prop into a usage state.
-    CPropAnimUsageLock m_UsageLock;
-    // Flag 4 is "used" and 5 "broken": each raises its script event when it
-    // turns on.
+
+    // Makes the prop a trigger places (model override -1: the trigger's
+    // model); null without a model or with the pool full.
+    static CPropAnim* CreateFromPlacement(const PropPlacement& placement, Trigger* trigger, bool doorTransition,
+                                          int modelOverride, bool hasObstacle);
+    // Runs once the prop stands in the world: a door takes its remembered
+    // locks and opening.
+    void PostConstructor(int model, Trigger* trigger);
+    void Reset();
+    void ResetOnGeometryReload();
+    void OnGeometryReload() override { ResetOnGeometryReload(); }
+    void OnQvlObjectDeleted() override { StorePersistentActionTree(false); }
+
+    // --- The action tree -------------------------------------------------
+    // Points the shared context at this prop; call before every use of the
+    // prop's controller or tree.
+    void PreActionTreeUsage();
+    ActionContext* GetContext() override;
+    static ActionContext& SharedContext();
+    void InitActionTree();
+    // Stores a tag's tree, stops the controller and gives the tree
+    // reference back (the last one unloads a streamed tree).
+    void DeInitActionTree();
+    void UnloadActionTree();
+    void SetActionTree(ActionNode* node, int treeIndex);
+    void PlayNode(ActionNode* node);
+    // Plays the node at that path, when the trees hold it.
+    void PlayNode(const char* nodePath) override;
+    void StorePersistentActionTree(bool force);
+    // Stops the peds that use this prop (onlyUsers) or play from its tree.
+    void StopPedsUsingThisProp(bool onlyUsers);
+    // Brings a prop's tree in for the prop pass: true once it is set up;
+    // false while it streams (requested here when not yet asked for).
+    bool PrepareActionTree();
+
+    // --- Usage and flags -------------------------------------------------
     void SetPropFlag(int flag, bool on);
-    bool GetPropFlag(int flag) const { return flag >= 0 && flag < 32 && (m_nPropFlags >> flag) & 1u; }
-    // A door is never an obstacle, whatever its placement says.
+    bool GetPropFlag(int flag) const { return m_Flags.IsSet(flag); }
+    uint32_t GetPropFlagWord(int flag) const { return m_Flags.Get(flag); }
+    void SetLocked(bool on) { SetPropFlag(PropFlag::kLocked, on); }
+    bool GetLocked() const { return GetPropFlag(PropFlag::kLocked); }
+    void SetUseSecondaryColModel(bool on) override { SetPropFlag(PropFlag::kOpen, on); }
+    bool GetUseSecondaryColModel() const override { return GetPropFlag(PropFlag::kOpen); }
+    bool IsDestroyed() const override { return GetPropFlag(PropFlag::kBroken); }
+    // Binds a ped to the prop (the lock moves whether or not it accepts).
+    void Attach(CPed* ped);
+    // Lets the ped go; a prop whose user is gone stops its controller.
+    void Release(CPed* ped);
+    CEntity* GetUser() const { return m_pUser.Get(); }
+
+    // --- Damage and hits -------------------------------------------------
+    void DamageProp(const CVector& at, int damage, CPed* attacker);
+    int GetDamageThreshold(int stage) const;
+    float GetHealthRatio() const;
+    float GetHitPoints() const override;
+    bool IsDamageable() const override;
+    bool PlayHitReaction(float strength, float second, CPed* attacker, int weapon, CVector* at, CVector* direction,
+                         ActionNode* node, bool, const char* weaponName, bool flag, float forceA, float forceB, bool,
+                         bool, bool, int, float, CollisionType type) override;
     bool HasObstacle() const override;
-    // interim(game/weapons): the prop attributes come with the props; every
-    // prop counts as climbable.
-    bool IsClimbable() const override {
-        SayOnce(ms_bSaidAttributes, kNoAttributes);
-        return true;
-    }
-    // interim(game/weapons): the prop's own action tree comes with the
-    // props; playing a node of it only names the node's path.
-    void PlayNode(const char* nodePath) override { MARROWFEN_TRACE("CPropAnim::PlayNode", m_nModelIndex, nodePath); }
-    // interim(game/weapons): a ped using the prop lets go of it (a hit
-    // knocks it off); the prop keeps no users yet, so this only names
-    // itself.
-    void Release(CPed* ped) { MARROWFEN_TRACE("CPropAnim::Release", m_nModelIndex, ped != nullptr); }
-    // interim(game/weapons): props hold no sound bank yet; giving it up only
-    // names itself.
-    void UnloadSound() override { MARROWFEN_TRACE("CPropAnim::UnloadSound", m_nModelIndex); }
-    // interim(game/weapons): lockers keep no open or used state yet; a change
-    // of chapter clearing them only names itself.
-    static void ClearLockerStates() { MARROWFEN_TRACE("CPropAnim::ClearLockerStates"); }
+    // Every prop may be climbed on.
+    bool IsClimbable() const override { return true; }
+
+    // --- The frame -------------------------------------------------------
+    // The prop pass's step for a prop near the camera: sounds, the tree
+    // brought in, rails and tags, the weapon, then the update (or, held,
+    // the door or locker).
+    void ProcessNearCamera(const CVector& camera, float step) override;
+    void UpdateInCutscene(float step) override;
+    void Update(float seconds);
+    void Render() override;
+    void StreamWeapon(const CVector& cameraPosition);
+    void SetLightPulsate(bool on);
+
+    // The model's description and tuning record; null without.
+    CPAnimModelInfo* GetPAnimInfo() const;
+    const PropButes* GetPropButes() const;
+    bool IsDoor() const;
+    bool IsTypeNamed(uint32_t classHash) const;
+    // The object-data record's class name of the prop's model (0 without).
+    struct Info {
+        uint32_t m_nClassNameHash = 0;
+    };
+    const Info* GetInfo() const;
+    const RailPointList* GetRailPointList() const { return m_pRailPointList; }
+    bool GetNeedsTagRendering() const { return m_bNeedsTagRendering; }
 
     // Its own colour while the colour switch is 1, else props' ambient
     // colours; then the sky.
@@ -74,126 +160,78 @@ public:
             EntityLighting::AsProp(nullptr);
         }
     }
-    // interim(game/weapons): the colour switch and colour the prop's scripts
-    // set; nothing sets them yet.
-    int32_t m_nColourSwitch = 0;
-    // The prop's own alpha (255 opaque), which the faded draw reads and sets.
-    int16_t m_nAlpha = 255;
-    // The fading distances of the prop's model (those of a prop without a
-    // record when the model is not a prop's).
     float GetStartFadingDistance() const;
     float GetFinishFadingDistance() const;
-    RGBAReal m_colour{1.0f, 1.0f, 1.0f, 1.0f};
 
-    // interim(game/weapons): what the world pass reads and calls of a prop
-    // near the camera. The prop info is a plain pointer with the class-name
-    // hash of its attributes, the action tree is set up by pointing it at
-    // the prop's controller, and the per-frame steps only name themselves
-    // with the prop's model index.
-    struct Info {
-        uint32_t m_nClassNameHash = 0;
-    };
-    const Info* GetInfo() const { return m_pInterimInfo; }
-    const RailPointList* GetRailPointList() const { return m_pInterimRailPointList; }
-    bool GetNeedsTagRendering() const { return m_bInterimNeedsTagRendering; }
-    void PreActionTreeUsage();
-    void InitActionTree();
-    // interim(game/weapons): taking the tree away only unhooks the
-    // controller; the index stays for the caller to clear.
-    void DeInitActionTree();
+    // --- Doors, lockers, rails and sounds (door props and lockers) -------
+    // False when the door is open already (closed, for CloseDoor) or the
+    // ped may not; true once the node plays (or none is there to play).
+    bool OpenDoor(bool value, CPed* ped, bool immediate);
+    bool CloseDoor(CPed* ped);
+    // A door leaving the world keeps its locks in the world's records.
+    void WriteDoorStateBack() const;
+    // A used locker stays open for the chapter, across its streaming.
+    void SaveLockerState();
+    void RestoreLockerState();
+    void HandleDoors();
+    void HandleLockerEffects();
     void UpdatePropSounds();
     void HandleBalanceBeam();
     void HandleRails();
-    void StreamWeapon(const CVector& cameraPosition);
-    // interim(game/weapons): besides the animation steps, the update records
-    // itself: how often, and the last time step.
-    void Update(float seconds);
-    int m_nInterimUpdates = 0;
-    float m_fInterimLastUpdateSeconds = 0.0f;
-    void HandleDoors();
-    // interim(game/weapons): a door's sides come from its forward vector
-    // alone: the point is in front of the door when on that side.
-    bool IsFacingDoor(const CVector& point) const {
-        const CVector to = point - GetPosition();
-        const CVector forward = GetForwardVector();
-        return to.x * forward.x + to.y * forward.y >= 0.0f;
-    }
-    void HandleLockerEffects();
-    // The step of the frame of a prop near the camera: its sounds, its
-    // action tree once streamed in, beams, rails and tags, its weapon model,
-    // and its animation or, held, its door or locker.
-    void ProcessNearCamera(const CVector& camera, float step) override;
-    // The step while a cutscene animates it.
-    void UpdateInCutscene(float step) override;
-    const Info* m_pInterimInfo = nullptr;
-    const RailPointList* m_pInterimRailPointList = nullptr;
-    bool m_bInterimNeedsTagRendering = false;
-    ActionController* m_pActionTree = nullptr;  // set once the tree is set up
-    int32_t m_nActionTreeIndex = -1;            // the prop's tree slot, -1 none
-    uint8_t m_nHold = 0;                        // non-zero: not updated
-    bool m_bAnimUpdateRequest = false;
-    uint8_t m_nBeam = 0;
+    bool IsFacingDoor(const CVector& point) const;
+    void UnloadSound() override;
+    static void ClearLockerStates();
+    SFXItemPtr m_LoopSound;  // the prop's loop while it plays
+
+    // --- State -----------------------------------------------------------
     ActionController m_ActionController;
-
-    // interim(game/weapons): the door's own action tree is not run; opening
-    // and closing set the door's flag and raise the script events, locking
-    // only sets its flag.
-    void OpenDoor(bool, CPed*, bool);
-    void CloseDoor(CPed*);
-    void SetLocked(bool on) { m_bDoorLocked = on; }
-    bool GetLocked() const { return m_bDoorLocked; }
-
-    // interim(game/weapons): nothing switches a prop to its description's
-    // secondary collision model yet but the flag below.
-    bool GetUseSecondaryColModel() const override { return m_bInterimUseSecondaryColModel; }
-    bool m_bInterimUseSecondaryColModel = false;
-
-    // interim(game/weapons): the prop's hit tree is not played yet; a hit
-    // reaction traces its damage, counts itself and answers
-    // m_bInterimTakesHits.
-    bool PlayHitReaction(float damage, float, CPed*, int weapon, CVector*, CVector*, ActionNode*, bool, const char*,
-                         bool, float, float, bool, bool, bool, int piece, float, CollisionType type) override {
-        MARROWFEN_TRACE("CPropAnim::PlayHitReaction", damage, weapon, piece, static_cast<int>(type));
-        ++m_nInterimHits;
-        m_fInterimLastDamage = damage;
-        m_nInterimLastWeapon = weapon;
-        return m_bInterimTakesHits;
-    }
-    bool m_bInterimTakesHits = false;
-    // interim(game/weapons): props take no damage yet; a blow's damage (at
-    // a place, by a hitter) is traced and kept.
-    void DamageProp(const CVector& at, int damage, CPed* hitter) {
-        (void)at;
-        (void)hitter;
-        MARROWFEN_TRACE("CPropAnim::DamageProp", damage);
-        m_nInterimPropDamage += damage;
-    }
-    int m_nInterimPropDamage = 0;
-    int m_nInterimHits = 0;
-    float m_fInterimLastDamage = 0.0f;
-    int m_nInterimLastWeapon = 0;
-    // interim(game/weapons): the prop attributes that make a prop take no
-    // blows come with the props; every prop is damageable.
-    bool IsDamageable() const override {
-        SayOnce(ms_bSaidAttributes, kNoAttributes);
-        return true;
-    }
-    static inline std::atomic<bool> ms_bSaidAttributes{false};
-    static constexpr const char* kNoAttributes =
-        "props: prop attributes are not read yet; every prop counts as climbable and damageable";
-
+    CPropFlags m_Flags;
+    HitRecord m_HitRecord;
+    ActionNode* m_pActionTree = nullptr;  // root of the prop's tree; null none
+    int32_t m_nActionTreeIndex = -1;      // tree slot, -1 none
+    ActionNode* m_pPedUseNode = nullptr;
+    RefPtr<CEntity> m_pUser;  // the ped using the prop
+    uint32_t m_nBreakerId = 0;
     Trigger* m_pTrigger = nullptr;
-    uint32_t m_nHashID = 0;
-    uint32_t m_nPropFlags = 0;
-    uint32_t m_nDoorState = 0;
-    float m_fValue = 0.0f;
+    CPropAnim** m_ppTriggerProp = nullptr;  // the trigger's word for its prop
+    bool m_bTriggerLocked = false;          // the trigger locks its door
+    int8_t m_nDamageStage = 1;
+    int16_t m_nDamageTaken = 0;
+    float m_fFadeTime = -1.0f;
+    float m_fFadeRate = 0.0f;
+    int16_t m_nAlpha = 255;  // the faded draw reads and sets it
+    float m_fProgress = 0.0f;
+    bool m_bLightPulsate = false;
+    bool m_bLightRising = false;
+    float m_fLightIntensity = 1.0f;
+    RGBAReal m_LightColour{1.0f, 1.0f, 1.0f, 1.0f};
+    uint32_t m_nLastDamageTime = 0;
+    CPropAnimUsageLock m_UsageLock;
     bool m_bHasObstacle = false;
-    bool m_bDoorOpen = false;
-    bool m_bDoorLocked = false;
-    bool m_bDoorLockedToPeds = false;
-    uint8_t m_interimCPropAnim[0x300] = {};
+    bool m_bTreeReferenced = false;
+    uint32_t m_nHashID = 0;  // the trigger's name hash, or a unique id
+    float m_fParametricTime = 0.0f;
+    bool m_bPickupsPending = false;
+    int8_t m_nLeadsOutside = -1;
+    float m_fValue = 0.0f;  // the value a script prop is made with
+    const RailPointList* m_pRailPointList = nullptr;
+    bool m_bNeedsTagRendering = false;
+    // The damage overrides scripts set (0 none).
+    uint16_t m_nDamageThresholdOverride = 0;
+    uint16_t m_nMinDamageOverride = 0;
+
+    // interim(game/script/commands): the colour switch and colour the
+    // prop's scripts set; nothing sets them yet.
+    int32_t m_nColourSwitch = 0;
+    RGBAReal m_colour{1.0f, 1.0f, 1.0f, 1.0f};
 
 private:
+    void Construct(int model, Trigger* trigger);
+    void ReleaseTreeReference();
+    void Break(CPed* attacker);
+    void PlayPropSound(bool destroyed, const CVector& at);
+
+    static inline std::atomic<bool> ms_bSaidNoTree{false};
     // The prop's animation instance (a model instance once its model's
     // clump is in, Entity::CreateQvlObject).
     AM_RenObj m_animObject;
@@ -202,3 +240,11 @@ private:
 // The animated prop an entity is, by its type bits; null for any other
 // entity and for null.
 CPropAnim* GetEntityAsPropAnim(CEntity* e);
+// The prop a context acts on: its ped's used prop, else the prop its target
+// socket or second target is; the context's own prop without a ped.
+CPropAnim* GetPropFromContext(ActionContext* context);
+// The same order without the prop tests.
+CEntity* GetEntityFromContext(ActionContext* context);
+CPropAnim* GetPropFromTrigger(Trigger* trigger);
+// A live prop of the pool: non-null, on a slot of the pool, the slot in use.
+bool IsPropAnimPointerValid(const CPropAnim* prop);

@@ -126,8 +126,8 @@ void CEntity::Add() {
 }
 
 void CEntity::Remove() {
-    // interim(game/weapons): a prop anim's secondary collision model is
-    // switched off here once props have one.
+    // A prop leaves the world with its own collision model switched back on.
+    if (GetUseSecondaryColModel()) SetUseSecondaryColModel(false);
     if (CColModel* col = GetColModel()) {
         if (col->IsWalkable()) Navigation().RemoveWalkableMesh(col);
         col->SetEntity(nullptr);

@@ -198,6 +198,7 @@ public:
     // Whether the entity collides with its description's secondary collision
     // model (an animated prop that switched to it).
     virtual bool GetUseSecondaryColModel() const { return false; }
+    virtual void SetUseSecondaryColModel(bool) {}
     virtual float GetHitPoints() const { return 10000.0f; }
     virtual bool HasObstacle() const;
 
@@ -260,6 +261,15 @@ public:
     virtual void UpdateInCutscene(float) {}
     // The sound bank an object or an animated prop holds let go.
     virtual void UnloadSound() {}
+    // A ped's (game/peds: CPed) side of the props: the entity it acts on in
+    // a prop's context (0 the prop it uses, 1 the prop it targets, 2 its
+    // target; null for none), and the prop that binds it as its user.
+    virtual CEntity* GetPropContextEntity(int) const { return nullptr; }
+    virtual void TakeUsedProp(CPropAnim*) {}
+    // An animated prop's step when its render object is made again, and
+    // before the object goes (its kept tree stored).
+    virtual void OnGeometryReload() {}
+    virtual void OnQvlObjectDeleted() {}
     // A bike's (game/vehicles: CBike): the base animation its class starts
     // with instead of the model's first (null: the first), and how far its
     // suspension sets the drawn skeleton down.

@@ -109,8 +109,8 @@ bool CEntity::CreateAnimatedQvlObject(CBaseModelInfo* mi, AM_Model* model, bool 
     if ((model->m_nFlags & AM_Model::kClumpLoaded) == 0) return false;
     if (GetType() == ENTITY_TYPE_PROPANIM && mi->m_type == MODELINFO_PANIM &&
         static_cast<CPAnimModelInfo*>(mi)->IsProxyProp()) {
-        // interim(game/weapons): a proxy prop's geometry reload step comes
-        // with the props; it has no object of its own.
+        // A proxy prop has no object of its own; its tree is set up again.
+        OnGeometryReload();
         return false;
     }
     if (RV_AnimationManager::gAnimationManager.CreateModelInstance(m_pAnimInstance, StartAnimation(*this, mi, *model),
@@ -175,8 +175,8 @@ void CEntity::DeleteQvlObject() {
     if (mi != nullptr) mi->RemoveRef();
     if (GetType() == ENTITY_TYPE_BUILDING) --gBuildings;
     if (HasObstacle()) Navigation().DeregisterObstacle(this);
-    // interim(game/weapons): persistent prop action trees come with the
-    // props.
+    // A prop keeps what its tree must remember.
+    OnQvlObjectDeleted();
 }
 
 void CEntity::AttachToQvlObject(NrBase* object) {

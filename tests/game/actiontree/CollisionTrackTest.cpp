@@ -233,6 +233,7 @@ TEST_F(Blows, OnlyTheTargetAmongPedsButPropsStill) {
     CPed* bystander = Victim({0, -0.3f, 0}, 3);
     standins::SetTarget(*attacker, target);
     CPropAnim* locker = Place<CPropAnim>(kCrate, {1.2f, 0.3f, 0});
+    locker->SetPropFlag(PropFlag::kDamageable, true);  // struck as damageable props are
     Load("track hit Collision s32 92 1\nbank Root {\n leaf Start play keep hit\n}\n");
     Step({-3, 0.3f, 0});
     Step({3, 0.3f, 0});

@@ -9,7 +9,7 @@
 #include "game/actiontree/conditions/NodeConditions.h"
 #include "game/actiontree/tracks/DamageTracks.h"
 #include "game/core/Pools.h"
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 #include "game/peds/Ped.h"
 #include "game/weapons/PropAnim.h"
 
@@ -222,8 +222,13 @@ TEST(DamageTracks, TheHitTakenIsScaledOntoThePedOrTheProp) {
     propContext.m_PropAnim = &prop;
     propContext.m_pHitRecord = &record;
     auto onProp = FreshDamage<HandleDamageTrack>();
+    trace::Enable(true);
+    trace::Clear();
     onProp->Begin(&propContext);
-    EXPECT_EQ(standins::PropDamageTaken(prop), 20);
+    const std::vector<std::string> calls = trace::Take();
+    trace::Enable(false);
+    // The whole hit goes to the prop, which weighs it itself.
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "CPropAnim::DamageProp(20)"), calls.end());
 
     // Neither a ped nor a prop: the sound has nowhere to play and no damage follows.
     ActionContext bare;

@@ -7,7 +7,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "game/actiontree/conditions/FightConditions.h"
 #include "game/core/Pools.h"
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 #include "game/peds/Ped.h"
 
 namespace {

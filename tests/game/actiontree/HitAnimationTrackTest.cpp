@@ -6,7 +6,7 @@
 #include "game/actiontree/tracks/HitAnimationTrack.h"
 #include "game/anim/AnimTestData.h"
 #include "game/anim/AnimationManager.h"
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 #include "game/peds/Ped.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"

@@ -3,7 +3,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "game/actiontree/tracks/HitReactTrack.h"
 #include "game/core/Pools.h"
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 #include "game/peds/Ped.h"
 #include "support/ServiceDoubles.h"
 

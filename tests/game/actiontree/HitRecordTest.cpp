@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 #include "game/peds/Ped.h"
 
 namespace {

@@ -22,26 +22,29 @@
 #include "game/tuning/GameButes.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/core/Pools.h"
+#include "formats/ArchiveDirectory.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "game/actiontree/tracks/MissionTriggerTracks.h"
 
 namespace {
 
-// Reads one member of the sample disc's action-tree archive.
-std::vector<uint8_t> ReadMember(const char* name) {
-    CDirectory dir(800);
-    int handle = CFileMgr::OpenFile("Act/Act.DIR", "rb");
+// Reads one member of the sample disc's action-tree archive, or of another
+// archive (the streaming archive holds the props' trees).
+std::vector<uint8_t> ReadMember(const char* name, const char* directory = "Act/Act.DIR",
+                                const char* image = "Act/Act.IMG") {
+    CDirectory dir(8000);
+    int handle = CFileMgr::OpenFile(directory, "rb");
     EXPECT_NE(handle, 0);
     if (handle == 0) return {};
-    dir.ReadDirFile("Act/Act.DIR", handle);
+    dir.ReadDirFile(directory, handle);
     CFileMgr::CloseFile(handle);
 
     uint32_t offset = 0;
     uint32_t size = 0;
     EXPECT_TRUE(dir.FindItem(name, offset, size)) << name;
     std::vector<uint8_t> bytes(size_t(size) * 2048);
-    handle = CFileMgr::OpenFile("Act/Act.IMG", "r");
+    handle = CFileMgr::OpenFile(image, "r");
     EXPECT_NE(handle, 0);
     if (handle == 0 || bytes.empty()) return {};
     CFileMgr::Seek(handle, int(offset * 2048), 0);
@@ -80,7 +83,7 @@ TEST_F(SampleDisc, ActionTreesLoadFromTheArchiveAndMatch) {
     controller.m_fNodeTime = 1.5f;
     EXPECT_EQ(tree->Match(&context)->GetName(), ActionTreeName("Walk"));
 
-    std::vector<uint8_t> door = ReadMember("Door.cat");
+    std::vector<uint8_t> door = ReadMember("Door.cat", formats::kStreamDirectoryName, formats::kStreamImageName);
     std::unique_ptr<ActionNodeBankWithCompressedData> doorTree(
         CompressedActionTree::decompress(door.data(), door.size(), "Door.cat", &error));
     ASSERT_TRUE(doorTree) << error;

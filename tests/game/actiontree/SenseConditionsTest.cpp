@@ -15,7 +15,7 @@
 #include "game/ai/PlayerAwarenessMeter.h"
 #include "game/ai/Stimulus.h"
 #include "game/ai/StimulusBuffer.h"
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 #include "game/peds/PlayerPed.h"
 #include "game/tuning/PedButes.h"
 #include "game/weapons/PropAnim.h"

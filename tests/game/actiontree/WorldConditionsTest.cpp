@@ -305,7 +305,9 @@ TEST(WorldConditions, PropTestsNeedATargetProp) {
     rig.player->m_PedTarget.SetTarget(prop);
     rig.player->m_pTargetProp = prop;
     EXPECT_TRUE(isProp.Match(&rig.context));
-    EXPECT_TRUE(usage.Match(&rig.context));
+    EXPECT_FALSE(usage.Match(&rig.context)) << "only the holder frees it";
+    usage.m_nState = PROP_USAGE_IN_USE_BY_PLAYER;
+    EXPECT_EQ(usage.Match(&rig.context), rig.player->IsPlayer()) << "a player takes a free prop";
     EXPECT_FALSE(clear.Match(&rig.context));  // no socket named, none kept on the ped
     rig.player->m_PedTarget.SetTarget(nullptr);
     rig.player->m_pTargetProp = nullptr;

@@ -58,7 +58,7 @@ protected:
         CDockManager::Shutdown();
         DATManager::Shutdown();
         disc_.reset();
-        Doors::GetInstance().Clear();
+        Doors::Init();
         SetProgress(nullptr);
         base::sRandomSeed = savedSeed_;
     }

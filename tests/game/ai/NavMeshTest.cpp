@@ -545,7 +545,7 @@ TEST_F(NavMesh, DoorsLockedToPedsBlockTheTriangleUnderThem) {
     // A door locked to peds stands on the mesh before it loads.
     auto* door = new CPropAnim();
     door->SetPosition(CVector(1.4f, 2.6f, 0.0f));
-    door->m_bDoorLockedToPeds = true;
+    door->SetPropFlag(PropFlag::kLockedToPeds, true);
     auto mesh = MakeGrid(g);
     CMeshNode node;
     ASSERT_TRUE(Service::GetMeshNodeFromPoint(CVector(1.4f, 2.6f, 0.0f), node));

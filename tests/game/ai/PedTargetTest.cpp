@@ -438,6 +438,8 @@ protected:
         props_.emplace_back(prop);
         prop->SetModelIndexNoCreate(model);
         prop->SetPosition(at);
+        // Scored by their distance, as damageable props are.
+        prop->SetPropFlag(PropFlag::kDamageable, true);
         return prop;
     }
     // Scores one prop against the best so far, as the scan does.

@@ -247,6 +247,8 @@ protected:
         testing::internal::GetCapturedStderr();
     }
     void TearDown() override {
+        // The props go before the triggers they point back to.
+        CPools::ClearForRestart();
         DATManager::Shutdown();
         CModelInfo::Initialise();
         PoolsTest::TearDown();

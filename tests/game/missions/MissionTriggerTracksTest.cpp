@@ -303,7 +303,7 @@ TEST_F(MissionTriggerTracks, DoorLockRestoresOnlyWhenAsked) {
     const uint32_t door = HashUCstring("DT_BOATHOUSE");
     for (bool restore : {true, false}) {
         SCOPED_TRACE(restore);
-        Doors::GetInstance().Clear();
+        Doors::Init();
         Play(std::string("track t MissionDoorLockTrack s32 8 1 m_DoorName DT_BOATHOUSE m_bLocked 1 m_bRestoreAtEnd ") +
              (restore ? "1\n" : "0\n"));
         Frame();

@@ -192,7 +192,7 @@ TEST_F(TransitionDoors, TheNearestUnlockedDoorWithinTenGivesThePoint) {
     EXPECT_NEAR(pos.y, 100.5f, 1e-4f);
 
     player_->SetPosition(CVector(100, 103, 0));
-    door->m_bDoorLockedToPeds = true;  // and the other is 13 away
+    door->SetPropFlag(PropFlag::kLockedToPeds, true);  // and the other is 13 away
     pos = CVector(1, 2, 3);
     EXPECT_FALSE(CPedManager::CalculateTransitionPosition(pos, heading, nullptr));
     EXPECT_EQ(pos, CVector(1, 2, 3));

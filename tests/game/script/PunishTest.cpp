@@ -13,7 +13,7 @@
 #include "support/ServiceDoubles.h"
 #include "game/core/ModelIndices.h"
 #include "game/hud/HUDDetention.h"
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 #include "game/peds/PedEnums.h"
 #include "game/physics/Object.h"
 #include "game/script/Punish.h"

@@ -3,6 +3,10 @@
 // ped and prop handler commands, vehicles and paths named by scripts.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
+
 #include <string>
 
 #include "base/Hash.h"
@@ -33,7 +37,10 @@
 #include "game/areas/DATManager.h"
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
+#include "engine/actiontree/CompressedActionTree.h"
 #include "support/ScriptTestSupport.h"
+#include "support/TestSupport.h"
+#include "writers/actiontree/CatText.h"
 #include "support/StandIns.h"
 
 namespace {
@@ -207,6 +214,19 @@ TEST_F(ScriptWorldTest, PropEventsRunTheHashHandlerThenThePropsOwn) {
     prop->SetPropFlag(7, true);
     EXPECT_EQ(s->ExecuteFunctionCall("Log", 0, false), 12);
     EXPECT_EQ(s->ExecuteFunctionCall("Last", 0, false), gateIndex);
+    // The sample's door tree, whose opening and closing nodes the door plays.
+    EnsureRegistries();
+    RootScope root;
+    std::ifstream in(MARROWFEN_SOURCE_DIR "/data/act/Door.txt");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(actc::CompileCatText(text, &image, &error)) << error;
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree(
+        CompressedActionTree::decompress(image.data(), image.size(), "Door.cat", &error));
+    ASSERT_TRUE(tree) << error;
+    root.root()->AddChildActionNode(tree.get());
+    tree->SetParent(root.root());
     prop->OpenDoor(false, nullptr, false);
     prop->CloseDoor(nullptr);
     EXPECT_EQ(s->ExecuteFunctionCall("Log", 0, false), 1234);

@@ -56,8 +56,9 @@ protected:
         delete m_player;
         CTimer::m_snTimeInMilliseconds = m_savedTime;
         CColStore::RemoveAllCollision();
-        GlobalButes::Shutdown();
+        // The level first: the props it gives back still read their records.
         StreetView::TearDown();
+        GlobalButes::Shutdown();
         ActionNode::Shutdown();
     }
     // One frame of the pickups at 33 ms, their models streamed in.

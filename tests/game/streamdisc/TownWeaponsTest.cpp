@@ -73,8 +73,9 @@ protected:
         CTimer::m_snTimeInMilliseconds = m_savedTime;
         CTimer::m_snTimeInMillisecondsPauseMode = m_savedPauseTime;
         CColStore::RemoveAllCollision();
-        GlobalButes::Shutdown();
+        // The level first: the props it gives back still read their records.
         StreetView::TearDown();
+        GlobalButes::Shutdown();
         ActionNode::Shutdown();
     }
 

@@ -8,6 +8,7 @@
 
 #include "base/Hash.h"
 #include "base/Trace.h"
+#include "game/anim/AnimResources.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/PropEffects.h"
 #include "game/physics/Projectile.h"

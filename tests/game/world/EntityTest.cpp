@@ -826,7 +826,9 @@ TEST_F(Entities, AnimationStepsFollowTheTypeAndTheOffScreenFlag) {
               (std::vector<std::string>{"RV_AnimationManager::Update", "RV_AnimationManager::UpdateAnim",
                                         "RV_AnimationManager::Update", "RV_AnimationManager::UpdateVisSphere",
                                         "RV_AnimationManager::UpdatePreRender",
-                                        "RV_AnimationManager::UpdateVisSphere"}));
+                                        "RV_AnimationManager::UpdateVisSphere",
+                                        // the prop's tree is stopped as it goes
+                                        "CPropAnim::PreActionTreeUsage"}));
     clump.RemoveAtomic(&shown);
     instance.m_apAnimTracks[0] = nullptr;
     instance.m_pModel = nullptr;

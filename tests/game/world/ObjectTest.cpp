@@ -602,13 +602,14 @@ TEST_F(Objects, AnAreaChangeFreesTheBanksOfObjectsAndProps) {
     ASSERT_TRUE(vase->m_nObjectFlags & OBJECT_HOLDS_BANK);
     auto* prop = new CPropAnim();
     prop->SetModelIndexNoCreate(kPlain);
+    prop->SetPropFlag(PropFlag::kSoundBank, true);  // it loaded its model's bank
     made_.push_back(prop);
     trace::Clear();
     CObject::FreeAllSoundBanks();
     const std::vector<std::string> got = trace::Take();
     EXPECT_FALSE(vase->m_nObjectFlags & OBJECT_HOLDS_BANK);
     EXPECT_TRUE(Traced(got, "cSfxBankManager::UnLoadManualBank(4)"));
-    EXPECT_TRUE(Traced(got, "CPropAnim::UnloadSound(2204)"));
+    EXPECT_FALSE(prop->GetPropFlag(PropFlag::kSoundBank));
     data->m_soundBank = -1;
 }
 

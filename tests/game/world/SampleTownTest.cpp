@@ -60,6 +60,11 @@ TEST_F(SampleTown, EveryPlacedModelHasADescriptionAndACollisionModel) {
     }
     std::set<int> placed;
     for (const formats::TownInstance& in : plan.instances) placed.insert(in.model);
+    // The props the triggers place are placed too.
+    for (const formats::TownDatSource& f : plan.datFiles)
+        for (const formats::DatTriggerGroup& g : f.dat.groups)
+            for (const formats::TownModelEntry& e : plan.models)
+                if (!g.triggers.empty() && e.name == g.perimeter.placement) placed.insert(e.index);
     for (int index : placed) {
         const formats::TownModelEntry& e = plan.models.at(static_cast<size_t>(index - plan.firstModel));
         ASSERT_EQ(e.index, index);

@@ -54,7 +54,7 @@ protected:
         ScriptManager::SetCurrentScript(nullptr);
         EventHandling::ClearAllManifests();
         LiquidManager::Clear();
-        Doors::GetInstance().Clear();
+        Doors::Init();
         CGame::currArea = 0;
     }
 

@@ -26,6 +26,7 @@
 #include "support/PropModelTestSupport.h"
 #include "support/StageHooks.h"
 #include "support/StandIns.h"
+#include "support/TreeText.h"
 
 namespace {
 
@@ -264,7 +265,21 @@ TEST_F(WorldProcess, CutsceneDrivesItsPropAnims) {
 // Props near the camera: set up, stream and update their action trees.
 TEST_F(WorldProcess, PropsNearTheCamera) {
     g_CameraManager.m_vecPosition = CVector(100, 100, 0);
+    std::string error;
+    auto tree = test_trees::CompileTreeText("bank Plain {\n  leaf Idle\n}\n", "Plain", &error);
+    ASSERT_NE(tree, nullptr) << error;
+    // A prop with its tree at hand, one the pass leaves alone, one the ped
+    // using it updated already this frame, one out of range.
     CPropAnim* plain = Place<CPropAnim>(kProp, {110, 100, 0});
+    plain->SetActionTree(tree.get(), -1);
+    CPropAnim* held = Place<CPropAnim>(kProp, {90, 100, 0});
+    held->SetActionTree(tree.get(), -1);
+    held->SetPropFlag(PropFlag::kNoWorldUpdate, true);
+    CPropAnim* asked = Place<CPropAnim>(kProp, {100, 90, 0});
+    asked->SetActionTree(tree.get(), -1);
+    asked->SetPropFlag(PropFlag::kUpdated, true);
+    CPropAnim* far = Place<CPropAnim>(kProp, {300, 100, 0});
+    far->SetActionTree(tree.get(), -1);
     // A prop made for a model takes the model's own tree, which the pass
     // then streams in.
     constexpr int kTreeProp = 9507;
@@ -277,31 +292,21 @@ TEST_F(WorldProcess, PropsNearTheCamera) {
     streamed->SetFlag(EF_USES_COLLISION, true);
     CWorld::Add(streamed);
     placed_.push_back(streamed);
-    CPropAnim* held = Place<CPropAnim>(kDoor, {90, 100, 0});
-    held->m_nHold = 1;
-    CPropAnim* far = Place<CPropAnim>(kProp, {300, 100, 0});
-    CPropAnim* asked = Place<CPropAnim>(kProp, {100, 90, 0});
-    asked->m_bAnimUpdateRequest = true;
     CTimer::ms_fTimeStep = 1.5f;
     trace::Enable(true);
     CWorld::Process();
     std::vector<std::string> calls = trace::Take();
-    // The ones without a tree index are set up at once and updated the same frame.
-    EXPECT_EQ(plain->m_pActionTree, &plain->m_ActionController);
-    const CPropAnim* const props[] = {plain, streamed, held, far, asked};
-    const int updates[] = {1, 0, 0, 0, 0};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(standins::PropUpdates(*props[i]), updates[i]) << i;
-    EXPECT_FLOAT_EQ(standins::LastPropUpdateSeconds(*plain), 0.03f) << "the frame's step in seconds";
-    EXPECT_FALSE(asked->m_bAnimUpdateRequest);
+    // Only the plain prop is updated, with the frame's step in seconds.
+    EXPECT_EQ(Traced(calls, "CPropAnim::Update("),
+              std::vector<std::string>{"CPropAnim::Update(" + std::to_string(kProp) + ", 0.030000)"});
+    for (CPropAnim* p : {plain, asked}) EXPECT_FALSE(p->GetPropFlag(PropFlag::kUpdated)) << "cleared for the next frame";
     // A streamed tree is requested, kept and faded in, and the prop waits.
     EXPECT_EQ(Traced(calls, "CStreaming::RequestModel"),
               std::vector<std::string>{"CStreaming::RequestModel(" + std::to_string(18129 + 7) + ", 19)"});
     EXPECT_EQ(streamed->m_pActionTree, nullptr);
     EXPECT_EQ(Traced(calls, "CPropAnim::StreamWeapon").size(), 3u) << "plain, held and asked";
-    // A held door without a scene-graph object is not worked.
-    EXPECT_TRUE(Traced(calls, "CPropAnim::HandleDoors").empty());
-    EXPECT_EQ(far->m_pActionTree, nullptr);
     EXPECT_TRUE(Traced(calls, "CPlayerPed::ResetRailCollisions").empty()) << "no player";
+    for (CPropAnim* p : {plain, held, asked, far}) p->SetActionTree(nullptr, -1);
 }
 
 class FallenEntities : public WorldProcess {

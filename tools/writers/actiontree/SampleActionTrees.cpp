@@ -1,5 +1,6 @@
 #include "writers/actiontree/SampleActionTrees.h"
 
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr const char* kListName = "trees.lst";
+constexpr const char* kStreamedPrefix = "stream ";
 
 // A start-up tree the sample leaves small.
 std::string SmallTree(const std::string& name) {
@@ -52,12 +54,17 @@ bool GenerateSampleActionTrees(DiscBuild& build) {
     for (int number = 1; std::getline(list, line); ++number) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
         if (line.empty() || line[0] == '#') continue;
+        // A streamed prop tree is named here but packed into the streaming
+        // archive (SampleStreamedPropTrees).
+        const bool streamed = line.rfind(kStreamedPrefix, 0) == 0;
+        if (streamed) line.erase(0, std::strlen(kStreamedPrefix));
         const std::string member = line + ".cat";
         if (!names.insert(line).second) {
             build.Error(std::string(kListName) + ": line " + std::to_string(number) + ": " + line + " twice");
             ok = false;
             continue;
         }
+        if (streamed) continue;
         formats::NamedBytes entry{member, {}};
         std::error_code ec;
         if (std::filesystem::exists(dir / member, ec)) {
@@ -88,6 +95,31 @@ bool GenerateSampleActionTrees(DiscBuild& build) {
     ok = AddSampleSocialTrees(build, members, names) && ok;
     const formats::DirImage archive = formats::BuildDirImage(members);
     return build.WriteArchive(formats::kActionTreeDirectoryName, formats::kActionTreeImageName, archive) && ok;
+}
+
+bool SampleStreamedPropTrees(DiscBuild& build, std::vector<formats::NamedBytes>& trees) {
+    const std::filesystem::path dir = build.Compiled();
+    std::ifstream list(dir / kListName);
+    if (dir.empty() || !list) {
+        build.Error((dir / kListName).string() + ": cannot be read");
+        return false;
+    }
+    bool ok = true;
+    std::string line;
+    while (std::getline(list, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+        if (line.rfind(kStreamedPrefix, 0) != 0) continue;
+        const std::string member = line.substr(std::strlen(kStreamedPrefix)) + ".cat";
+        formats::NamedBytes entry{member, {}};
+        if (!ReadWhole(dir / member, entry.bytes)) {
+            // A streamed tree has no stand-in: a prop would look for it.
+            build.Error((dir / member).string() + ": a streamed prop tree without its source");
+            ok = false;
+            continue;
+        }
+        trees.push_back(std::move(entry));
+    }
+    return ok;
 }
 
 }  // namespace tools

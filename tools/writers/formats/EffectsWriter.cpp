@@ -72,6 +72,12 @@ std::vector<uint8_t> Texture(float r, float g, float b, Shape shape) {
     return WriteTplImage(pic);
 }
 
+// The edge of a square frame within -0.9..0.9.
+bool Frame(float u, float v) {
+    const float m = std::fmax(std::fabs(u), std::fabs(v));
+    return m > 0.7f && m < 0.9f;
+}
+
 }  // namespace
 
 bool ReadEffectSources(const std::string& effectsText, const std::string& stepsText, std::vector<FxEffect>& effects,
@@ -112,6 +118,20 @@ std::vector<uint8_t> SampleEffectTextures() {
         {"grass", Texture(1.0f, 1.0f, 1.0f, [](float u, float v) { return std::fabs(u) < 0.3f * (1.0f - v) ? 1.0f : 0.0f; })},
         {"glow", Texture(1.0f, 1.0f, 1.0f, [&](float u, float v) { return std::pow(disc(u, v), 1.5f); })},
         {"shard", Texture(1.0f, 1.0f, 1.0f, [](float u, float v) { return std::fabs(u) + std::fabs(v) < 0.9f ? 0.9f : 0.0f; })},
+        // The markers on the ground, tinted by their beams: a ring with an
+        // arrow in it before doors, a square frame before a locker (closed
+        // with a bar across for a locked one), a plain frame at save points
+        // and beds.
+        {"HandLogo", Texture(1.0f, 1.0f, 1.0f, [&](float u, float v) {
+             const float r = std::sqrt(u * u + v * v);
+             const bool ring = r > 0.75f && r < 0.95f;
+             const bool arrow = v > -0.5f && v < 0.5f && std::fabs(u) < 0.5f * (0.5f - v);
+             return ring || arrow ? 0.9f : 0.0f;
+         })},
+        {"Locker_Unlocked", Texture(1.0f, 1.0f, 1.0f, [&](float u, float v) { return Frame(u, v) ? 0.9f : 0.0f; })},
+        {"Locker_Locked", Texture(1.0f, 1.0f, 1.0f,
+                                  [&](float u, float v) { return Frame(u, v) || std::fabs(v) < 0.12f ? 0.9f : 0.0f; })},
+        {"C_Square", Texture(1.0f, 1.0f, 1.0f, [&](float u, float v) { return Frame(u, v) ? 0.7f : 0.0f; })},
     });
 }
 

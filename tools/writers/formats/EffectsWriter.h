@@ -21,7 +21,8 @@ namespace formats {
 bool ReadEffectSources(const std::string& effectsText, const std::string& stepsText, std::vector<FxEffect>& effects,
                        std::vector<StepEffectRecord>& steps, std::vector<std::string>& faults);
 
-// The effect texture dictionary: "dust", "grass", "glow" and "shard".
+// The effect texture dictionary: "dust", "grass", "glow" and "shard", and the
+// props' markers "HandLogo", "Locker_Unlocked", "Locker_Locked" and "C_Square".
 std::vector<uint8_t> SampleEffectTextures();
 
 }  // namespace formats

@@ -1,6 +1,7 @@
 #include "writers/formats/SampleStream.h"
 
 #include "writers/DiscBuilder.h"
+#include "writers/actiontree/SampleActionTrees.h"
 #include "writers/formats/RadarMapWriter.h"
 #include "writers/formats/SampleClothing.h"
 #include "writers/formats/SampleCollision.h"
@@ -57,10 +58,14 @@ bool GenerateSampleStreamArchive(DiscBuild& build) {
         build.Error(error);
         return false;
     }
-    std::vector<formats::StreamFile> lipSync;
-    for (formats::NamedBytes& m : speech.lipSync) lipSync.push_back({m.name, std::move(m.bytes), 0});
-    const formats::StreamArchive archive = formats::BuildSampleStreamArchive(std::move(lipSync));
-    return build.WriteArchive(formats::kStreamDirectoryName, formats::kStreamImageName, archive);
+    std::vector<formats::StreamFile> last;
+    for (formats::NamedBytes& m : speech.lipSync) last.push_back({m.name, std::move(m.bytes), 0});
+    // The props' streamed trees after them.
+    std::vector<formats::NamedBytes> trees;
+    const bool treesOk = SampleStreamedPropTrees(build, trees);
+    for (formats::NamedBytes& m : trees) last.push_back({m.name, std::move(m.bytes), 0});
+    const formats::StreamArchive archive = formats::BuildSampleStreamArchive(std::move(last));
+    return build.WriteArchive(formats::kStreamDirectoryName, formats::kStreamImageName, archive) && treesOk;
 }
 
 }  // namespace tools

@@ -14,7 +14,7 @@ namespace formats {
 
 const char* const kTownProps[] = {"town_lamp",    "town_tree",    "town_bench",    "town_fence", "town_bin",
                                   "town_hydrant", "town_bollard", "town_signpost", "town_planter", kTownLetterbox,
-                                  "town_tonic"};
+                                  "town_tonic",   kTownDoor,      kTownGate,       kTownLocker,  kTownCrate};
 const int kTownPropCount = static_cast<int>(sizeof kTownProps / sizeof kTownProps[0]);
 const char* const kTownFurniture[] = {"town_table", "town_chair", "town_shelf", "town_counter"};
 const int kTownFurnitureCount = static_cast<int>(sizeof kTownFurniture / sizeof kTownFurniture[0]);
@@ -506,6 +506,36 @@ TownModel Prop(const std::string& name) {
         mesh.Box(metal, {-0.2f, -0.27f, 1.0f}, {0.2f, -0.25f, 1.06f}, 1.0f);
         mesh.Prism(red, 0, 0, 1.3f, 1.5f, 0.36f, 0.0f, 8);
         return Finish(name, mesh, Boxes(name, {{{-0.3f, -0.25f, 0}, {0.3f, 0.25f, 1.5f}}}, kLampPost));
+    }
+    // The props that triggers place. A door and a gate hang on their
+    // origin, the hinge, and reach along +x: a push swings them about it.
+    if (name == kTownDoor) {
+        const int door = mesh.Material("town_door"), trim = mesh.Material("town_trim");
+        mesh.Box(door, {0.0f, -0.05f, 0.0f}, {1.3f, 0.05f, 2.5f}, 1.0f, trim);
+        mesh.Box(mesh.Material("town_metal"), {1.1f, 0.05f, 1.0f}, {1.2f, 0.1f, 1.06f}, 1.0f);
+        return Finish(name, mesh, Boxes(name, {{{0.0f, -0.05f, 0}, {1.3f, 0.05f, 2.5f}}}, kWood));
+    }
+    if (name == kTownGate) {
+        const int wood = mesh.Material("town_wood");
+        mesh.Box(wood, {0.0f, -0.04f, 0.15f}, {2.5f, 0.04f, 0.25f}, 1.0f);
+        mesh.Box(wood, {0.0f, -0.04f, 0.85f}, {2.5f, 0.04f, 0.95f}, 1.0f);
+        for (int i = 0; i < 6; ++i) {
+            const float x = 0.05f + 0.46f * static_cast<float>(i);
+            mesh.Box(wood, {x, -0.03f, 0.0f}, {x + 0.1f, 0.03f, 1.1f}, 1.0f);
+        }
+        return Finish(name, mesh, Boxes(name, {{{0.0f, -0.04f, 0}, {2.5f, 0.04f, 1.1f}}}, kWood));
+    }
+    if (name == kTownLocker) {
+        // Its door faces -y, where the user stands.
+        const int metal = mesh.Material("town_metal"), trim = mesh.Material("town_trim");
+        mesh.Box(metal, {-0.25f, -0.25f, 0.0f}, {0.25f, 0.25f, 1.8f}, 1.0f, trim);
+        mesh.Box(trim, {-0.2f, -0.27f, 1.3f}, {0.2f, -0.25f, 1.5f}, 1.0f);
+        return Finish(name, mesh, Boxes(name, {{{-0.25f, -0.25f, 0}, {0.25f, 0.25f, 1.8f}}}, kLampPost));
+    }
+    if (name == kTownCrate) {
+        const int wood = mesh.Material("town_wood"), trim = mesh.Material("town_trim");
+        mesh.Box(wood, {-0.4f, -0.4f, 0.0f}, {0.4f, 0.4f, 0.8f}, 1.0f, trim);
+        return Finish(name, mesh, Boxes(name, {{{-0.4f, -0.4f, 0}, {0.4f, 0.4f, 0.8f}}}, kWood));
     }
     if (name == "town_tonic") {
         // A small bottle with a red stopper, the square's pickup.

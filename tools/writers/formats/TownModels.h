@@ -38,7 +38,13 @@ extern const int kTownFurnitureCount;
 constexpr const char* kTownRoom = "town_gullhouse_hall";
 constexpr const char* kTownShopRoom = "town_tailor_room";
 constexpr const char* kTownFolk = "town_folk";
-constexpr const char* kTownLetterbox = "town_letterbox";  // the animated prop
+constexpr const char* kTownLetterbox = "town_letterbox";  // an animated prop on the street
+// The animated props their triggers place: the Gullhouse's front door, the
+// park's gate, the hall's lockers and the square's crate.
+constexpr const char* kTownDoor = "town_door";
+constexpr const char* kTownGate = "town_gate";
+constexpr const char* kTownLocker = "town_locker";
+constexpr const char* kTownCrate = "town_crate";
 
 struct TownModel {
     std::string name;

@@ -178,9 +178,15 @@ public:
             static_cast<int64_t>(m_plan.firstModel) + static_cast<int64_t>(m_plan.models.size()) > INT32_MAX)
             return FailAt(m_firstModelLine, "the models' indices do not fit from " + std::to_string(m_plan.firstModel));
         for (TownModelEntry& e : m_plan.models) e.index = m_plan.firstModel + static_cast<int32_t>(&e - m_plan.models.data());
-        for (const PendingGroup& g : m_groups)
-            if (m_plan.datFiles[g.file].dat.groups[g.group].perimeter.corners.size() < 3)
-                return FailAt(g.line, "the group has fewer than three corners");
+        for (const PendingGroup& g : m_groups) {
+            const DatPerimeter& perimeter = m_plan.datFiles[g.file].dat.groups[g.group].perimeter;
+            if (perimeter.corners.size() < 3) return FailAt(g.line, "the group has fewer than three corners");
+            if (perimeter.placement.empty()) continue;
+            const auto model = m_modelByName.find(perimeter.placement);
+            if (model == m_modelByName.end()) return FailAt(g.line, "no model \"" + perimeter.placement + "\"");
+            if (!m_plan.models[static_cast<size_t>(model->second)].animated)
+                return FailAt(g.line, "the prop \"" + perimeter.placement + "\" is not an animated model");
+        }
         std::vector<PendingPlace> all;
         if (!m_rows.empty()) {
             if (!m_haveGround) return FailAt(m_rows.front().line, "rows of tiles without a \"ground\" statement");
@@ -466,7 +472,8 @@ private:
     bool Group(const PlanLine& line) {
         PlanFields f;
         DatFile* dat = CurrentDat("group");
-        if (dat == nullptr || !Fields(line, 1, {{"height", 1, true}, {"depth", 1, true}, {"box", 2, false}}, f))
+        if (dat == nullptr ||
+            !Fields(line, 1, {{"height", 1, true}, {"depth", 1, true}, {"box", 2, false}, {"prop", 1, false}}, f))
             return false;
         float height = 0.0f, depth = 0.0f;
         if (!Number(f.Values("height")[0], height) || !Number(f.Values("depth")[0], depth)) return false;
@@ -479,6 +486,9 @@ private:
             if (!Numbers(f.Values("box"), 0, half)) return false;
             g.perimeter = BoxPerimeter(half[0], half[1], height, depth);
         }
+        // The group's triggers each place this animated prop (checked once
+        // every model is known).
+        if (f.Has("prop")) g.perimeter.placement = f.Values("prop")[0];
         dat->groups.push_back(g);
         m_groups.push_back({m_line, m_plan.datFiles.size() - 1, dat->groups.size() - 1});
         m_inGroup = true;

@@ -74,6 +74,13 @@ HitRecord* FightHitRecord(ActionContext* context) {
     return conditionpeds::Ped(context) != nullptr ? context->m_pHitRecord : nullptr;
 }
 
+// The hit record a hit condition reads: the ped's, or a prop's own when the
+// context is a prop's (breakable props' trees react to their hits).
+HitRecord* PedOrPropHitRecord(ActionContext* context) {
+    if (context == nullptr) return nullptr;
+    return conditionpeds::Ped(context) != nullptr || context->m_PropAnim != nullptr ? context->m_pHitRecord : nullptr;
+}
+
 // In a vehicle, or riding on the back of one.
 bool FightIsMounted(const CPed& ped) { return ped.IsInVehicle() || ped.GetFixedToBackOfVehicle() != nullptr; }
 
@@ -289,7 +296,7 @@ bool ConditionHitStunTime::Match(ActionContext* context) {
 }
 
 bool ConditionHitTime::Match(ActionContext* context) {
-    HitRecord* record = FightHitRecord(context);
+    HitRecord* record = PedOrPropHitRecord(context);
     if (record == nullptr) return false;
     const float time = m_bPrevious != 0 ? record->m_fTimeSincePreviousHit : record->m_fTimeSinceHit;
     return Conditional::CompareFloat(time, m_fSeconds, m_Op);
@@ -328,9 +335,9 @@ bool ConditionTargetHealth::Match(ActionContext* context) {
 
 bool ConditionHitFlag::Match(ActionContext* context) {
     CPed* ped = conditionpeds::Ped(context);
-    HitRecord* record = FightHitRecord(context);
+    HitRecord* record = PedOrPropHitRecord(context);
     if (record == nullptr) return false;
-    if (m_bNotFromGrapple != 0 && record->m_Hitter.Get() == ped->GetGrappleTarget()) return false;
+    if (m_bNotFromGrapple != 0 && ped != nullptr && record->m_Hitter.Get() == ped->GetGrappleTarget()) return false;
     if (m_bThisFrame != 0 && !record->WasHit(0.0f)) return false;
     // The flags are a 32-bit set; other bit numbers test nothing.
     if (m_Bit < 0 || m_Bit > 31) return false;

@@ -13,7 +13,7 @@
 #include "game/anim/motion/MotionTrack.h"
 #include "game/core/HudService.h"
 #include "game/core/Pools.h"
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 #include "game/peds/Ped.h"
 
 namespace {

@@ -154,7 +154,7 @@ bool ConditionIsUsingDoor::Match(ActionContext* context) {
     const CPed* ped = conditionpeds::Ped(context);
     const CEntity* door = ped != nullptr ? ped->m_pDoorRef.Get() : nullptr;
     return door != nullptr && door->GetType() == ENTITY_TYPE_PROPANIM &&
-           static_cast<const CPropAnim*>(door)->m_bDoorOpen;
+           static_cast<const CPropAnim*>(door)->GetPropFlag(PropFlag::kOpen);
 }
 
 // The player's state is asked from any tree, a ped's or not.

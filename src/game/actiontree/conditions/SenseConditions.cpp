@@ -12,7 +12,7 @@
 #include "game/ai/StimulusBuffer.h"
 #include "game/core/Pools.h"
 #include "game/peds/Attitudes.h"
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 #include "game/peds/PlayerPed.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/streaming/PedModelInfo.h"

@@ -6,7 +6,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 #include "game/ai/PedMemory.h"
 #include "game/anim/AnimationManager.h"
 #include "game/audio/SfxAudioManager.h"

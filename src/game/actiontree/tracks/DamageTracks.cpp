@@ -9,7 +9,7 @@
 #include "game/audio/CutsceneAudio.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SoundLoopQueue.h"
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/World.h"

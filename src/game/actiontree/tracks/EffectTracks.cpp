@@ -18,7 +18,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/effects/EntityEffectKeeper.h"
 #include "game/hud/ConversationSystem.h"
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 #include "game/visuals/DecalManager.h"
 #include "game/world/World.h"
 #include "game/world/WorldSurfaceTableManager.h"

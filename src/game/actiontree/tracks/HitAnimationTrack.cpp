@@ -5,7 +5,7 @@
 #include "base/General.h"
 #include "engine/actiontree/ActionContext.h"
 #include "game/anim/AnimationManager.h"
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 #include "game/peds/Ped.h"
 #include "game/weapons/PropAnim.h"
 

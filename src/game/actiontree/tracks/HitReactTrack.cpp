@@ -3,7 +3,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/core/PrankService.h"
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 #include "game/peds/Ped.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/ai/FaceObjectives.h"
 #include "game/anim/AnimationManager.h"
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
@@ -40,19 +40,6 @@ constexpr int kSyncToFacing = 6;
 
 
 void RefreshPlacement(CPed* ped) { ped->UpdateQvlMatrix(); }
-
-// interim(game/weapons): the props' context queries are not built yet (and
-// their folder cannot read a ped); the entity a context's node acts on is
-// the ped's used prop, else the prop it targets, else its target; the
-// context's prop without a ped.
-CEntity* GetEntityFromContext(ActionContext* context) {
-    if (context == nullptr) return nullptr;
-    CPed* ped = context->m_Ped.Get();
-    if (ped == nullptr) return context->m_PropAnim.Get();
-    if (CEntity* used = ped->m_PedMemory.m_pUsedProp.Get()) return used;
-    if (ped->m_pTargetProp != nullptr) return ped->m_pTargetProp;
-    return ped->GetTarget();
-}
 
 float HitHeading(const ActionContext* context) {
     return context != nullptr && context->m_pHitRecord != nullptr

@@ -377,7 +377,7 @@ void CWalkableMeshQueryService::HandleLockedDoors(CEntity* owner, CColModel* mod
     const CMatrix toModel = Invert(OwnerTransform(*owner));
     for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
         CPropAnim* prop = CPools::ms_pPropAnimPool->GetSlot(i);
-        if (prop == nullptr || !prop->m_bDoorLockedToPeds) continue;
+        if (prop == nullptr || !prop->GetPropFlag(PropFlag::kLockedToPeds)) continue;
         const CVector local = Multiply4x3(toModel, prop->GetPosition());
         if (model->m_boundingBox.PointInBox(local, kLockedDoorMargin)) OnDoorPathableChanged(prop, false);
     }

@@ -14,7 +14,7 @@
 #include "game/streaming/SimpleModelInfo.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/ProjectileInfo.h"
-#include "game/weapons/PropFactory.h"
+#include "game/placement/PropFromTrigger.h"
 #include "game/world/Building.h"
 #include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
@@ -112,7 +112,7 @@ void ObjectInstanceLoaderImpl::Create(IplFileFormat::ObjectInstanceFileObject* o
         ScriptEvents().PropCreated(prop);
         prop->PostConstructor(model, trigger);
         if (CPAnimModelInfo::IsDoor(*mi))
-            Navigation().DoorPathableChanged(prop, prop->m_nDoorState == 0);
+            Navigation().DoorPathableChanged(prop, !prop->GetPropFlag(PropFlag::kLockedToPeds));
         e = prop;
     } else if (mi->m_objectDataIndex != -1 || collectible != -1) {
         if (collectible != -1 &&

@@ -9,11 +9,13 @@
 #include "base/Hash.h"
 #include "game/core/AiPaths.h"
 #include "game/core/GameState.h"
-#include "game/weapons/PropFactory.h"
+#include "game/core/GameTime.h"
+#include "game/placement/PropFromTrigger.h"
 #include "game/areas/DATManager.h"
 #include "game/areas/Perimeter.h"
 #include "game/areas/Trigger.h"
 #include "game/core/GameAudio.h"
+#include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/core/Pools.h"
 #include "game/weapons/PropAnim.h"
@@ -121,8 +123,11 @@ void TriggerLoaderImpl::End(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
     if (t == nullptr || (t->m_nFlags & Trigger::kFlagMissionSpecific) != 0) return;
     if (t->m_pPerimeter == nullptr || t->m_pPerimeter->m_nPlacementModel == -1) return;
     if (t->m_nAreaCode != CGameState::currArea) return;
-    // interim(game/weapons): the prop attributes' seasons are not checked
-    // until the props come.
+    // A prop out of season for the story's chapter is not placed.
+    const CBaseModelInfo* info = CModelInfo::GetModelInfo(t->m_pPerimeter->m_nPlacementModel);
+    if (info != nullptr && info->m_type == MODELINFO_PANIM &&
+        !static_cast<const CPAnimModelInfo*>(info)->AppearsInSeason(GameTime().CurrentSeason()))
+        return;
     CreatePropFromTrigger(t, m_bDoorTransition, -1, true);
 }
 

@@ -1,4 +1,4 @@
-#include "game/peds/HitRecord.h"
+#include "game/world/HitRecord.h"
 
 const char* const HitRecord::m_HitFlagsNames[HIT_FLAG_COUNT] = {"NONE", "FRONT", "REAR", "LEFT",
                                                                 "RIGHT", "HIGH", "MID", "LOW"};

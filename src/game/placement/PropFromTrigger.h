@@ -1,0 +1,11 @@
+#pragma once
+// The animated prop a world-data trigger places: the trigger's prop record
+// gives the model, the trigger where and how it stands.
+class CPropAnim;
+class Trigger;
+
+// Null without a model (or without a description of it) and with the
+// prop pool full. A model override other than -1 replaces the prop's model.
+CPropAnim* CreatePropFromTrigger(Trigger* trigger, bool doorTransition, int modelOverride, bool hasObstacle);
+// The prop a trigger placed; null for none and for a null trigger.
+CPropAnim* GetPropFromTrigger(Trigger* trigger);
