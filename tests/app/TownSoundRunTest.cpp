@@ -132,7 +132,10 @@ TEST(TownRouteSound, TheStreetsPieceWhileHeStandsAndTheRunningPieceAsHeRuns) {
     const SoundTrace& t = run.trace;
     ASSERT_GE(t.Frames(), 2300) << "the audio service was not traced";
     const std::string music = "sndStream::Start(0, ";
-    const int street = std::max(t.First(music + Id("MUS_STREET_A")), t.First(music + Id("MUS_STREET_B")));
+    // Either of the street's two pieces, whichever starts first (the other
+    // may follow on the pavement later).
+    const int a = t.First(music + Id("MUS_STREET_A")), b = t.First(music + Id("MUS_STREET_B"));
+    const int street = a < 0 ? b : b < 0 ? a : std::min(a, b);
     EXPECT_GE(street, 0) << t.Dump("sndStream::Start(0");
     EXPECT_LT(street, 300) << "the street's piece is not playing while he stands";
     // He runs from the route's 23 s (about frame 780) to the store's door,
