@@ -100,6 +100,15 @@ bool CAutoPilot::IncRouteNode() {
     return m_nRoutePoint < count;
 }
 
+bool CAutoPilot::AdvanceRouteOrFinish(bool onRails) {
+    if (IncRouteNode()) return true;
+    if (m_nMission == CARMISSION_FOLLOW_ROUTE_LOOPED)
+        FollowRoute(m_nRoute, onRails, true);
+    else
+        m_nMission = CARMISSION_STOPPED;
+    return false;
+}
+
 CVector CAutoPilot::GetRouteNodePosition() const {
     if (RoutePointCount() <= 0) return CVector(0.0f, 0.0f, 0.0f);
     return RoutePoint(m_nRoutePoint);

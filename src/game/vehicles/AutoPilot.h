@@ -111,6 +111,9 @@ public:
     void FollowRoute(int route, bool onRails, bool looped);
     // True while the advanced index is still inside the route.
     bool IncRouteNode();
+    // Advances; at the route's end a looped route starts again and any
+    // other stops the car. False when the route ended.
+    bool AdvanceRouteOrFinish(bool onRails);
     CVector GetRouteNodePosition() const;
     CVector GetRouteLastNodePosition() const;
     void GetRouteDirections(float& dx, float& dy) const;

@@ -187,13 +187,7 @@ void CCarCtrl::UpdateCarOnPath(CVehicle* vehicle) {
     }
     float ldx = 0.0f, ldy = 0.0f, dx = 0.0f, dy = 0.0f;
     if (CurveEnded(pilot, now)) {
-        if (!pilot.IncRouteNode()) {
-            if (pilot.m_nMission == CARMISSION_FOLLOW_ROUTE_LOOPED)
-                pilot.FollowRoute(pilot.m_nRoute, vehicle->GetStatus() == VEHSTATUS_ON_RAILS, true);
-            else
-                pilot.m_nMission = CARMISSION_STOPPED;
-            return;
-        }
+        if (!pilot.AdvanceRouteOrFinish(vehicle->GetStatus() == VEHSTATUS_ON_RAILS)) return;
         pilot.m_nTimeEnteredCurve += pilot.m_nTimeToSpendOnCurve;
         pilot.GetRouteLastDirections(ldx, ldy);
         pilot.GetRouteDirections(dx, dy);

@@ -368,13 +368,7 @@ void CCarCtrl::SteerAICarWithPhysicsFollowRoute(CVehicle* vehicle, float* steer,
     CVector p = pilot.GetRouteNodePosition();
     const CVector& at = vehicle->GetPosition();
     if ((p.x - at.x) * (p.x - at.x) + (p.y - at.y) * (p.y - at.y) < reach * reach) {
-        if (!pilot.IncRouteNode()) {
-            if (pilot.m_nMission == CARMISSION_FOLLOW_ROUTE_LOOPED)
-                pilot.FollowRoute(pilot.m_nRoute, vehicle->GetStatus() == VEHSTATUS_ON_RAILS, true);
-            else
-                pilot.m_nMission = CARMISSION_STOPPED;
-            return;
-        }
+        if (!pilot.AdvanceRouteOrFinish(vehicle->GetStatus() == VEHSTATUS_ON_RAILS)) return;
         p = pilot.GetRouteNodePosition();
     }
     SteerAICarWithPhysicsHeadingForTarget(vehicle, nullptr, p.x, p.y, steer, gas, brake, handbrake);
