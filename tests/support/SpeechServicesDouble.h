@@ -53,6 +53,7 @@ public:
     bool ClothingSlotOpinion(const CEntity*, int slot, int opinion) const override {
         return opinion == clothingOpinion && slot == clothingSlot;
     }
+    bool AnyPedCheering() const override { return anyCheering; }
     int PlayerNearbyPeds(CEntity** out, int max) const override {
         int n = 0;
         for (CEntity* e : nearby) {
@@ -77,6 +78,7 @@ public:
     int clothingOpinion = -1;
     int clothingSlot = -1;
     std::vector<CEntity*> nearby;
+    bool anyCheering = true;
     bool cutsceneRunning = false;
     mutable int pedQuestions = 0;
 

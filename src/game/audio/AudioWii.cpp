@@ -8,7 +8,9 @@
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/StreamManager.h"
 #include "game/core/CameraService.h"
+#include "base/Trace.h"
 #include "host/HostMemory.h"
+#include "host/OSTime.h"
 #include "host/Settings.h"
 
 audiokit::System* AudioWii::sm_System = nullptr;
@@ -27,6 +29,10 @@ int gPeakFMODMemorySeen = 0;
 namespace {
 
 audiokit::Vec3 Kit(const CVector& v) { return {v.x, v.y, v.z}; }
+
+// When the kit started: without a device it mixes on the time base from
+// then, so the time since is where its output (and a capture of it) is.
+OSTime sKitStart = 0;
 
 // From the first memory bank, as on the console; host memory when the
 // memory manager is not up (tests) or the bank has no room.
@@ -57,6 +63,7 @@ void AudioWii::InitHardware() {
     sm_System->SetSpeakerMode(SCGetSoundMode() == SC_SOUND_MODE_SURROUND ? audiokit::kSpeakerProLogic
                                                                          : audiokit::kSpeakerStereo);
     sm_System->Init(kChannels, 6, nullptr);
+    sKitStart = OSGetTime();
     sm_System->SetStreamBufferSize(0x40000, 8);
     audiokit::DebugSetLevel(0);
     Init();
@@ -81,6 +88,11 @@ void AudioWii::UpdateAudioDevice() {
     if (!sm_bInitialized) return;
     UpdateListener();
     if (sm_System != nullptr) sm_System->Update();
+    // The output's frames so far and where it was heard from, for a run's
+    // trace to place its calls in its sound.
+    MARROWFEN_TRACE("AudioWii::UpdateAudioDevice",
+                    static_cast<long long>((OSGetTime() - sKitStart) * kOutputRate / OS_TIMER_CLOCK), sm_vPosition.x,
+                    sm_vPosition.y, sm_vForward.x, sm_vForward.y);
 }
 
 void AudioWii::SetListener(bool valid) {

@@ -15,6 +15,8 @@ void FightStream::Service(bool soundPaused) {
 FightInfoType FightStream::GetFightInfo() {
     FightInfoType info;
     const ISpeechServices& s = SpeechServices();
+    // With nobody cheering there is nothing to count or call out.
+    if (!s.AnyPedCheering()) return info;
     CEntity* peds[16] = {};
     const int n = s.PlayerNearbyPeds(peds, 16);
     for (int i = 0; i < n; ++i) {

@@ -1,12 +1,17 @@
 #include "game/audio/SpeechLib.h"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdio>
+#include <functional>
+#include <numeric>
 
 #include "base/SayOnce.h"
 #include "base/Trace.h"
 #include "game/audio/SpeechStreamMgr.h"
 #include "game/audio/StreamManager.h"
+#include "game/core/ModelIndices.h"
 #include "game/world/Entity.h"
 #include "host/PrintableText.h"
 
@@ -15,16 +20,39 @@ using formats::SpeechPackage;
 namespace {
 
 constexpr int kSpeechMaxDraws = 20;
+constexpr size_t kNotIndexed = static_cast<size_t>(-1);
 
-std::vector<std::vector<int>>& SpeechCharacterGroups() {
-    static std::vector<std::vector<int>> s_groups;
-    return s_groups;
+// The voice model of each speaker model's character: kNoGroup in no group,
+// kNoVoice in a group whose voice is not loaded (it matches only itself).
+constexpr int16_t kNoGroup = -1;
+constexpr int16_t kNoVoice = -2;
+
+std::array<int16_t, 256>& SpeakerVoices() {
+    static std::array<int16_t, 256> s_voices = [] {
+        std::array<int16_t, 256> v{};
+        v.fill(kNoGroup);
+        return v;
+    }();
+    return s_voices;
 }
 
-bool SpeechSpeakerMatches(const SpeechEventPlayInfo& record, const formats::SpeechItem& item) {
-    return (record.requestFlags & kSpeechReqAnySpeaker) != 0 ||
-           SpeechLib::CheckSpeakerCharacterModel(record.speakerModel, item.speaker);
+int SpeakerVoice(unsigned speaker) { return speaker < 256 ? SpeakerVoices()[speaker] : kNoGroup; }
+
+// The story characters' speech-model rows (the model-index globals from
+// MI_SPEECH_MODEL_1 on), character by character: how many rows each has,
+// its voice first and then its other outfits. A character of one row has
+// no outfit and forms no group.
+constexpr uint8_t kCharacterRows[] = {
+    5, 2, 3, 1, 2, 2, 4, 2, 1, 2, 3, 2, 2, 1, 2, 5, 2, 3, 2, 1, 2, 2, 4, 2, 2, 1, 3, 2, 2, 2, 1, 2, 3,
+    2, 2, 1, 2, 4, 2, 3, 2, 1, 2, 2, 3, 2, 1, 2, 2, 2, 1, 3, 2, 2, 1, 2, 2, 3, 2, 1, 2, 2, 2, 2, 2,
+};
+constexpr int CountRows() {
+    int n = 0;
+    for (const uint8_t r : kCharacterRows) n += r;
+    return n;
 }
+static_assert(CountRows() == ModelIndexSlot::MI_SPEECH_MODEL_139 - ModelIndexSlot::MI_SPEECH_MODEL_1 + 1,
+              "every speech-model row belongs to one character");
 
 }  // namespace
 
@@ -45,6 +73,7 @@ void SpeechLib::InitQueue() {
 bool SpeechLib::LoadDataFile(const char* name) {
     std::vector<uint8_t> bytes;
     if (m_pFileLoader == nullptr || !m_pFileLoader(name, bytes) || bytes.empty()) {
+        ClearPackages();
         m_Database = formats::SpeechDatabase();
         m_bLoaded = false;
         static std::atomic<bool> s_said{false};
@@ -57,6 +86,8 @@ bool SpeechLib::LoadDataFile(const char* name) {
 }
 
 bool SpeechLib::LoadDataBytes(const char* name, const uint8_t* data, size_t size) {
+    // The packages point into the tables about to be replaced.
+    ClearPackages();
     std::string error;
     const std::string shown = platform::PrintableText(name != nullptr ? name : "");
     if (!formats::ReadSpeechDatabase(shown.c_str(), data, size, m_Database, error)) {
@@ -71,8 +102,15 @@ bool SpeechLib::LoadDataBytes(const char* name, const uint8_t* data, size_t size
     return true;
 }
 
-bool SpeechLib::InitPackages() {
+void SpeechLib::ClearPackages() {
     m_apPackages.fill(nullptr);
+    m_PackageRuns.clear();
+    m_Runs.clear();
+    m_SpeakerItems.clear();
+}
+
+bool SpeechLib::InitPackages() {
+    ClearPackages();
     unsigned largest = 0;
     for (SpeechPackage& p : m_Database.packages) {
         if (p.event < kNumSpeechEvents && m_apPackages[p.event] == nullptr) m_apPackages[p.event] = &p;
@@ -80,7 +118,82 @@ bool SpeechLib::InitPackages() {
             if (it.sample > largest) largest = it.sample;
     }
     m_UsedLines.assign((largest + 1) / 8 + 1, 0);
+    size_t most = 1;
+    for (const SpeechPackage& p : m_Database.packages) most = std::max(most, p.items.size());
+    m_Targets.assign(most, 0);
+    IndexPackages();
     return true;
+}
+
+void SpeechLib::IndexPackages() {
+    const std::vector<SpeechPackage>& packages = m_Database.packages;
+    m_PackageRuns.assign(packages.size(), PackageRuns{});
+    std::vector<uint16_t> order;
+    for (size_t p = 0; p < packages.size(); ++p) {
+        const std::vector<formats::SpeechItem>& items = packages[p].items;
+        order.resize(items.size());
+        std::iota(order.begin(), order.end(), uint16_t{0});
+        // Stable: within a speaker the items keep their stored order.
+        std::stable_sort(order.begin(), order.end(),
+                         [&](uint16_t a, uint16_t b) { return items[a].speaker < items[b].speaker; });
+        PackageRuns& runs = m_PackageRuns[p];
+        runs.first = static_cast<uint32_t>(m_Runs.size());
+        for (const uint16_t i : order) {
+            if (runs.count == 0 || m_Runs.back().speaker != items[i].speaker) {
+                const auto at = static_cast<uint32_t>(m_SpeakerItems.size());
+                m_Runs.push_back({items[i].speaker, at, at});
+                ++runs.count;
+                runs.speakers[items[i].speaker >> 6] |= uint64_t{1} << (items[i].speaker & 63);
+            }
+            m_SpeakerItems.push_back(i);
+            m_Runs.back().end = static_cast<uint32_t>(m_SpeakerItems.size());
+        }
+    }
+}
+
+const SpeechLib::SpeakerRun* SpeechLib::FindRun(size_t package, unsigned speaker) const {
+    if (speaker > 0xFF) return nullptr;
+    const PackageRuns& runs = m_PackageRuns[package];
+    const unsigned word = speaker >> 6;
+    const uint64_t bit = uint64_t{1} << (speaker & 63);
+    if ((runs.speakers[word] & bit) == 0) return nullptr;
+    // The runs stand in order of model: a run's place is the number of
+    // models present below it.
+    auto rank = static_cast<unsigned>(std::popcount(runs.speakers[word] & (bit - 1)));
+    for (unsigned w = 0; w < word; ++w) rank += static_cast<unsigned>(std::popcount(runs.speakers[w]));
+    return &m_Runs[runs.first + rank];
+}
+
+size_t SpeechLib::PackagePosition(const SpeechPackage& package) const {
+    const std::vector<SpeechPackage>& v = m_Database.packages;
+    if (v.empty() || m_PackageRuns.size() != v.size()) return kNotIndexed;
+    const std::less<const SpeechPackage*> before;
+    if (before(&package, v.data()) || !before(&package, v.data() + v.size())) return kNotIndexed;
+    return static_cast<size_t>(&package - v.data());
+}
+
+template <class F>
+void SpeechLib::ForEachCandidate(const SpeechPackage& package, unsigned speaker, bool anySpeaker, F&& f) const {
+    const size_t at = anySpeaker ? kNotIndexed : PackagePosition(package);
+    if (at == kNotIndexed) {
+        for (size_t i = 0; i < package.items.size(); ++i)
+            if (anySpeaker || CheckSpeakerCharacterModel(speaker, package.items[i].speaker)) f(i);
+        return;
+    }
+    // The speaker's own lines and its character's voice's, merged back
+    // into stored order.
+    const SpeakerRun* own = FindRun(at, speaker);
+    const int voice = SpeakerVoice(speaker);
+    const SpeakerRun* other =
+        voice >= 0 && static_cast<unsigned>(voice) != speaker ? FindRun(at, static_cast<unsigned>(voice)) : nullptr;
+    uint32_t a = own != nullptr ? own->begin : 0, aEnd = own != nullptr ? own->end : 0;
+    uint32_t b = other != nullptr ? other->begin : 0, bEnd = other != nullptr ? other->end : 0;
+    while (a < aEnd || b < bEnd) {
+        if (b >= bEnd || (a < aEnd && m_SpeakerItems[a] < m_SpeakerItems[b]))
+            f(size_t{m_SpeakerItems[a++]});
+        else
+            f(size_t{m_SpeakerItems[b++]});
+    }
 }
 
 const SpeechPackage* SpeechLib::GetSpeechEventPackage(int event) const {
@@ -102,36 +215,55 @@ void SetSampleBit(std::vector<uint8_t>& bits, unsigned sample, bool on) {
 }  // namespace
 
 void SpeechLib::ScrubPackage(SpeechPackage& package, const SpeechEventPlayInfo& record) {
-    for (const formats::SpeechItem& it : package.items)
-        if (SpeechSpeakerMatches(record, it)) SetSampleBit(m_UsedLines, it.sample, false);
+    ForEachCandidate(package, record.speakerModel, (record.requestFlags & kSpeechReqAnySpeaker) != 0,
+                     [&](size_t i) { SetSampleBit(m_UsedLines, package.items[i].sample, false); });
+}
+
+size_t SpeechLib::CollectTargets(const SpeechPackage& package, const SpeechEventPlayInfo& record, bool anySpeaker,
+                                 int& usedOut) {
+    // Plain locals: the loop keeps its counts in registers.
+    const uint8_t* const bits = m_UsedLines.data();
+    const size_t bytes = m_UsedLines.size();
+    const formats::SpeechItem* const items = package.items.data();
+    uint16_t* const targets = m_Targets.data();
+    const uint16_t line = record.line;
+    size_t count = 0;
+    unsigned used = 0;
+    ForEachCandidate(package, record.speakerModel, anySpeaker, [&](size_t i) {
+        const formats::SpeechItem& it = items[i];
+        if (it.line != line) return;
+        // Written either way, kept only when unused: whether a line was
+        // said is as good as random, so no branch hangs on it.
+        const unsigned byte = it.sample / 8u;
+        const unsigned said = byte < bytes ? (bits[byte] >> (it.sample % 8u)) & 1u : 0u;
+        targets[count] = static_cast<uint16_t>(i);
+        count += 1u - said;
+        used += said;
+    });
+    usedOut = static_cast<int>(used);
+    return count;
 }
 
 int SpeechLib::FindSpeechItem(SpeechPackage& package, const SpeechEventPlayInfo& record, unsigned& sample) {
     sample = 0;
     const size_t n = package.items.size();
     if (n == 0) return kSpeechEmptyPackage;
-    auto build = [&](int& used) {
-        m_Targets.clear();
-        used = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const formats::SpeechItem& it = package.items[i];
-            if (!SpeechSpeakerMatches(record, it) || it.line != record.line) continue;
-            if (IsSampleUsed(it.sample))
-                ++used;
-            else
-                m_Targets.push_back(static_cast<uint16_t>(i));
-        }
-    };
+    const bool anySpeaker = (record.requestFlags & kSpeechReqAnySpeaker) != 0;
+    // Sized for the largest package when the database loads.
+    if (m_Targets.size() < n) m_Targets.resize(n);
+    const uint16_t* const targets = m_Targets.data();
+    size_t count = 0;
+    auto build = [&](int& used) { count = CollectTargets(package, record, anySpeaker, used); };
     int used = 0;
     build(used);
-    if (m_Targets.empty() && used > 0) {
+    if (count == 0 && used > 0) {
         // Every matching line has been said: without the reuse flag the
         // package is spent for this speaker and no line is given.
         if ((package.flags & formats::kSpeechPackageReuse) == 0) return kSpeechNoMatch;
         ScrubPackage(package, record);
         build(used);
     }
-    if (m_Targets.empty()) return kSpeechNoMatch;
+    if (count == 0) return kSpeechNoMatch;
     if (m_pRandom == nullptr) return kSpeechNoRand;
 
     size_t chosen = 0;
@@ -141,19 +273,19 @@ int SpeechLib::FindSpeechItem(SpeechPackage& package, const SpeechEventPlayInfo&
         if (next < n)
             chosen = next;
         else if ((package.flags & formats::kSpeechPackageReuse) != 0)
-            chosen = m_Targets.front();
+            chosen = targets[0];
         else
             return kSpeechNoMatch;
-    } else if (n > 1 && m_Targets.size() > 1) {
+    } else if (n > 1 && count > 1) {
         int draws = 0;
         do {
-            const int pick = m_pRandom(0, static_cast<int>(m_Targets.size()) - 1);
-            chosen = m_Targets[static_cast<size_t>(pick) < m_Targets.size() ? static_cast<size_t>(pick) : 0];
+            const int pick = m_pRandom(0, static_cast<int>(count) - 1);
+            chosen = targets[pick >= 0 && static_cast<size_t>(pick) < count ? static_cast<size_t>(pick) : 0];
             ++draws;
         } while (chosen == package.lastIndex && draws < kSpeechMaxDraws);
         if (chosen == package.lastIndex) return kSpeechMaxAttempts;
     } else {
-        chosen = m_Targets.front();
+        chosen = targets[0];
     }
     package.lastIndex = static_cast<uint16_t>(chosen);
     package.lastSpeaker = record.speakerModel;
@@ -286,9 +418,9 @@ bool SpeechLib::CanSpeak(unsigned event, unsigned speaker) const {
     if (event >= kNumSpeechEvents) return false;
     const SpeechPackage* p = m_apPackages[event];
     if (p == nullptr) return false;
-    for (const formats::SpeechItem& it : p->items)
-        if (CheckSpeakerCharacterModel(speaker, it.speaker)) return true;
-    return false;
+    bool found = false;
+    ForEachCandidate(*p, speaker, false, [&](size_t) { found = true; });
+    return found;
 }
 
 bool SpeechLib::IsQueueOccupiedByModel(int speaker, int event, int line) const {
@@ -355,17 +487,31 @@ void SpeechLib::DisableSpeech() {
 
 int64_t SpeechLib::GetTime() const { return m_pTimer != nullptr ? int64_t(m_pTimer()) : int64_t(kSpeechNoTimer); }
 
-void SpeechLib::SetCharacterGroups(const std::vector<std::vector<int>>& groups) { SpeechCharacterGroups() = groups; }
+void SpeechLib::SetCharacterGroups(const std::vector<std::vector<int>>& groups) {
+    std::array<int16_t, 256>& voices = SpeakerVoices();
+    voices.fill(kNoGroup);
+    for (const std::vector<int>& g : groups) {
+        if (g.empty()) continue;
+        const int16_t voice = g.front() >= 0 ? static_cast<int16_t>(g.front() & 0xFF) : kNoVoice;
+        for (const int m : g)
+            if (m >= 0 && voices[static_cast<size_t>(m & 0xFF)] == kNoGroup) voices[static_cast<size_t>(m & 0xFF)] = voice;
+    }
+}
+
+void SpeechLib::FillCharacterGroups() {
+    std::vector<std::vector<int>> groups;
+    int row = ModelIndexSlot::MI_SPEECH_MODEL_1;
+    for (const uint8_t rows : kCharacterRows) {
+        if (rows > 1) groups.emplace_back(g_aModelIndexGlobals + row, g_aModelIndexGlobals + row + rows);
+        row += rows;
+    }
+    SetCharacterGroups(groups);
+}
 
 bool SpeechLib::CheckSpeakerCharacterModel(unsigned speaker, unsigned itemSpeaker) {
     if (speaker == itemSpeaker) return true;
-    for (const std::vector<int>& g : SpeechCharacterGroups()) {
-        for (int m : g) {
-            if (m >= 0 && static_cast<unsigned>(m & 0xFF) == speaker)
-                return !g.empty() && g.front() >= 0 && static_cast<unsigned>(g.front() & 0xFF) == itemSpeaker;
-        }
-    }
-    return false;
+    const int voice = SpeakerVoice(speaker);
+    return voice >= 0 && static_cast<unsigned>(voice) == itemSpeaker;
 }
 
 SpeechLib& GetSpeechLib() {

@@ -110,16 +110,47 @@ public:
     // the same model, or an outfit of the character whose voice it is.
     static bool CheckSpeakerCharacterModel(unsigned speaker, unsigned itemSpeaker);
     // The character groups: each row is the voice's model first, then the
-    // same character's other outfits (start-up fills them from the models).
+    // same character's other outfits. A model in several rows belongs to
+    // the first; members below 0 (models not loaded) are left out.
     static void SetCharacterGroups(const std::vector<std::vector<int>>& groups);
+    // The groups of the story characters from their speech-model globals,
+    // as the model descriptions filled them (start-up, after the models).
+    static void FillCharacterGroups();
 
     // Chooses a line of the package for the record (0 and the sample, or a
     // result code); sample 0 with code 0 means no line is left.
     int FindSpeechItem(formats::SpeechPackage& package, const SpeechEventPlayInfo& record, unsigned& sample);
 
 private:
+    // A package's items recorded by one speaker model: a run of
+    // m_SpeakerItems, whose item indexes stand in stored order.
+    struct SpeakerRun {
+        uint8_t speaker = 0;
+        uint32_t begin = 0;
+        uint32_t end = 0;
+    };
+    // A package's runs, one per speaker model present, in order of model;
+    // the bit of each present model, so a run is found by its rank.
+    struct PackageRuns {
+        uint32_t first = 0;
+        uint32_t count = 0;
+        std::array<uint64_t, 4> speakers{};
+    };
     void InitQueue();
+    void ClearPackages();
+    void IndexPackages();
+    const SpeakerRun* FindRun(size_t package, unsigned speaker) const;
+    // The package's place in the indexed tables (-1 when not one of them).
+    size_t PackagePosition(const formats::SpeechPackage& package) const;
+    // Calls f(item index) for each item of the package the speaker may say
+    // (every item for any speaker), in stored order.
+    template <class F>
+    void ForEachCandidate(const formats::SpeechPackage& package, unsigned speaker, bool anySpeaker, F&& f) const;
     void ScrubPackage(formats::SpeechPackage& package, const SpeechEventPlayInfo& record);
+    // The unused lines of the package the record may take into m_Targets
+    // (how many); `used` counts the matching lines already said.
+    size_t CollectTargets(const formats::SpeechPackage& package, const SpeechEventPlayInfo& record, bool anySpeaker,
+                          int& used);
     void NotifyRemoved(SpeechQueueItem& item);
 
     std::array<SpeechQueueItem, kQueueSize> m_aQueue{};
@@ -140,6 +171,11 @@ private:
     std::array<formats::SpeechPackage*, kNumSpeechEvents> m_apPackages{};
     std::vector<uint8_t> m_UsedLines;  // one bit per sample number
     std::vector<uint16_t> m_Targets;   // the work list of a choice
+    // The items indexed by package and speaker when the database loads, so
+    // a request looks at its own candidates only.
+    std::vector<PackageRuns> m_PackageRuns;  // by package position
+    std::vector<SpeakerRun> m_Runs;          // per package, by speaker
+    std::vector<uint16_t> m_SpeakerItems;
 };
 
 // The library the audio façade holds.

@@ -70,6 +70,8 @@ void SpeechManager::ResetRemarks() {
 }
 
 int SpeechManager::SetUpSpeechLib() {
+    // Each channel on its own stream slot.
+    SpeechChannels::Init();
     SpeechLib& lib = GetSpeechLib();
     lib.SetTimer(SpeechTimer);
     lib.SetRandom(SpeechRandom);
@@ -79,10 +81,13 @@ int SpeechManager::SetUpSpeechLib() {
     lib.SetStopper(StopSpeechStreamer);
     lib.SetRemoved(QueueItemRemoved);
     lib.SetOpenTest(SpeechChannels::IsSpeechStreamOpen);
-    // The channels name a finished line's event; the lip-sync entries keep
-    // the channels' own strict reading of their names (a bad name is no
-    // event, where ConvertNameToIndex would give event 0).
-    SpeechChannels::SetNameLookup(nullptr, SpeechEventName);
+    // The channels name a finished line's event. Lip-sync entries keep the
+    // channels' own strict reading of their names (a bad name is no event,
+    // where ConvertNameToIndex would give event 0).
+    SpeechChannels::SetEventNames(SpeechEventName);
+    // The models are loaded by now: an outfit of a story character speaks
+    // with its character's voice.
+    SpeechLib::FillCharacterGroups();
     return LoadAndTestSpeechData();
 }
 

@@ -35,7 +35,6 @@ SpeechStreamMgrType s_SpeechChannelPair[2];
 int s_SpeechCurrent = 0;
 CEntityPtr s_SpeechCurrentSpeaker;
 SpeechChannels::Hooks s_SpeechChannelHooks;
-SpeechChannels::NameToIndexFn s_SpeechNameLookup = nullptr;
 SpeechChannels::IndexToNameFn s_SpeechNameOf = nullptr;
 
 uint32_t ChannelNow() { return s_SpeechChannelHooks.now != nullptr ? s_SpeechChannelHooks.now() : CTimer::m_snTimeInMilliseconds; }
@@ -195,6 +194,12 @@ void SpeechStreamMgrType::SetState(SpeechLoadState state) {
             stream->SetPosition(static_cast<CEntity*>(nullptr), static_cast<VolumeTableEnum>(1));
         }
         if (stream != nullptr) stream->Start();
+        if (speaker != nullptr) {
+            // Where the line is heard from and how loud, as it starts.
+            const CVector at = speaker->GetPosition();
+            MARROWFEN_TRACE("SpeechStreamMgrType::Play", m_nNumber, static_cast<int>(m_Record.event), m_nSample, at.x,
+                            at.y, at.z, m_fVolume, ChannelOffScreen(speaker));
+        }
         if (speaker != nullptr && links.IsPed(speaker) && !links.NoLipSync(speaker) && speaker->GetIsOnScreen()) {
             links.SetFacialAnimControl(speaker, true);
             m_nLipSyncHandle = links.StartAmbientLipSync(m_nNumber, m_nSample, speaker);
@@ -322,10 +327,7 @@ int SpeechChannels::CurrentIndex() { return s_SpeechCurrent; }
 CEntity* SpeechChannels::CurrentSpeaker() { return s_SpeechCurrentSpeaker.Get(); }
 void SpeechChannels::SetCurrentSpeaker(CEntity* e) { s_SpeechCurrentSpeaker = e; }
 void SpeechChannels::SetHooks(const Hooks& hooks) { s_SpeechChannelHooks = hooks; }
-void SpeechChannels::SetNameLookup(NameToIndexFn toIndex, IndexToNameFn toName) {
-    s_SpeechNameLookup = toIndex;
-    s_SpeechNameOf = toName;
-}
+void SpeechChannels::SetEventNames(IndexToNameFn toName) { s_SpeechNameOf = toName; }
 
 const char* SpeechChannels::EventName(int event) {
     const char* name = s_SpeechNameOf != nullptr ? s_SpeechNameOf(event) : nullptr;
@@ -333,15 +335,9 @@ const char* SpeechChannels::EventName(int event) {
 }
 
 int SpeechChannels::LipSyncIndex(const char* name) {
-    if (name == nullptr) return -1;
-    int event = -1;
-    if (s_SpeechNameLookup != nullptr) {
-        event = s_SpeechNameLookup(name);
-    } else if (std::strlen(name) > 8 && std::isdigit(static_cast<unsigned char>(name[8])) != 0) {
-        // Until the manager installs its lookup: the number after the
-        // entry name's eight letters.
-        event = std::atoi(name + 8);
-    }
+    // The number after the entry name's eight letters.
+    if (name == nullptr || std::strlen(name) <= 8 || std::isdigit(static_cast<unsigned char>(name[8])) == 0) return -1;
+    const int event = std::atoi(name + 8);
     return event >= 0 && event < kNumSpeechEvents ? event : -1;
 }
 

@@ -102,14 +102,13 @@ public:
     };
     static void SetHooks(const Hooks& hooks);
 
-    // The event of a streaming directory's lip-sync entry by its name
-    // (the manager's lookup once installed; until then the number after
-    // the name's eight letters). -1 when unknown.
-    using NameToIndexFn = int (*)(const char* name);
-    using IndexToNameFn = const char* (*)(int event);
-    static void SetNameLookup(NameToIndexFn toIndex, IndexToNameFn toName);
+    // The event of a streaming directory's lip-sync entry by its name: the
+    // number after the name's eight letters. -1 when unknown.
     static int LipSyncIndex(const char* name);
-    // The event's name ("" unknown), as the line's end reports it.
+    // The event's name ("" unknown), as the line's end reports it; the
+    // manager installs its table.
+    using IndexToNameFn = const char* (*)(int event);
+    static void SetEventNames(IndexToNameFn toName);
     static const char* EventName(int event);
 };
 

@@ -126,6 +126,9 @@ public:
         (void)max;
         return 0;
     }
+    // Whether any ped may be cheering a fight now; false lets the fight
+    // watch skip asking after the player's nearby peds.
+    virtual bool AnyPedCheering() const { return true; }
     // A cutscene runs (besides being processed).
     virtual bool CutsceneRunning() const { return false; }
 };

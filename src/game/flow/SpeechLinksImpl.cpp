@@ -1,5 +1,6 @@
 #include "game/flow/SpeechLinksImpl.h"
 
+#include "base/Trace.h"
 #include "game/audio/SpeechStreamMgr.h"
 #include "game/hud/LipSyncData.h"
 #include "game/hud/SubtitleMgr.h"
@@ -40,7 +41,9 @@ public:
     void FreeLipSyncHandle(uint32_t handle) override { LipSyncData::FreeHandle(handle); }
 
     void ShowSubtitle(const char* key, unsigned ms) override {
-        if (TextManager::Has(key)) SubtitleMgr::AddText(key, static_cast<int>(ms), 0);
+        const bool known = TextManager::Has(key);
+        MARROWFEN_TRACE("SpeechLinks::ShowSubtitle", key, ms, known);
+        if (known) SubtitleMgr::AddText(key, static_cast<int>(ms), 0);
     }
 
     bool IsPed(CEntity* e) const override { return GetEntityAsPed(e) != nullptr; }

@@ -143,6 +143,8 @@ public:
             out[n++] = player->m_aNearbyPeds[i].Get();
         return n;
     }
+    // interim(game/peds): no ped keeps the cheering flag yet (see Ped).
+    bool AnyPedCheering() const override { return false; }
     bool CutsceneRunning() const override { return CCutsceneMgr::ms_running; }
 };
 

@@ -260,3 +260,43 @@ TEST_F(SpeechChannelsTest, NewLinesTakeTheIdleChannelAndTheOpenTestFollowsPriori
     same.queueFlags |= kSpeechQueueDropSameEvent;
     EXPECT_EQ(SpeechChannels::IsSpeechStreamOpen(same, nullptr), 3);
 }
+
+TEST_F(SpeechChannelsTest, WhatMayInterruptABusyChannelAndAnAnnouncementUnderWay) {
+    struct Case {
+        const char* what;
+        int channel;  // the channel's line's priority; -1 idle
+        bool playing;
+        int record;
+        bool interrupts;
+    };
+    const Case cases[] = {
+        {"an idle channel takes anything", -1, false, 1, true},
+        {"announcement playing: the player's line", 11, true, 22, true},
+        {"announcement playing: a mission line", 11, true, 24, true},
+        {"announcement playing: a bump on the player", 11, true, 16, false},
+        {"announcement playing: humiliated by the player", 11, true, 21, false},
+        {"announcement playing: the highest", 11, true, 25, false},
+        {"announcement playing: a near taunt", 11, true, 14, false},
+        {"announcement still loading: a bump on the player", 11, false, 16, true},
+        {"the lowest playing: a near fight never interrupts", 0, true, 15, false},
+        {"the lowest playing: far chatter never interrupts", 0, true, 4, false},
+        {"the lowest playing: an announcement may", 0, true, 11, true},
+        {"a social line playing: one above", 18, true, 19, true},
+        {"a social line playing: its equal", 18, true, 18, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.channel >= 0) {
+            SpeechEventPlayInfo busy = Talk(c.channel);
+            busy.playFlags |= kSpeechPlay2D;
+            ASSERT_EQ(SpeechPlayer(busy, 31, "", nullptr), 0);
+            if (c.playing) {
+                Deliver(kTalkEvent, blockBytes);
+                ASSERT_EQ(UntilPlaying().State(), SpeechStreamMgrType::kPlaying);
+            }
+        }
+        EXPECT_EQ(SpeechChannels::CanEventPlay(SpeechChannels::Current(), Talk(c.record)), c.interrupts);
+        StopSpeechStreamer();
+        Frames(2);
+    }
+}

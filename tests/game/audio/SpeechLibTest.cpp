@@ -2,10 +2,12 @@
 // and its service, over databases written by the project's own writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "formats/SpeechDatabase.h"
 #include "game/audio/SpeechLib.h"
+#include "game/core/ModelIndices.h"
 
 namespace {
 
@@ -192,6 +194,47 @@ TEST_F(SpeechLibrary, LineNumbersAnySpeakerAndCharacterOutfits) {
     any.requestFlags |= kSpeechReqAnySpeaker;
     ASSERT_EQ(Say(any, s), 0);
     EXPECT_EQ(s, 20u) << "the only line of the event not said yet";
+}
+
+TEST_F(SpeechLibrary, StartUpGroupsTheStoryCharactersOutfitsUnderTheirVoices) {
+    // The speech-model rows as the model descriptions left them: the first
+    // character has five rows (its voice, then outfits; one not loaded),
+    // the second two (its voice not loaded), the fourth one.
+    int32_t* const rows = &MI_SPEECH_MODEL_1;
+    std::vector<int32_t> before(rows, rows + 139);
+    std::fill(rows, rows + 139, -1);
+    rows[0] = 150;
+    rows[1] = 151;
+    rows[4] = 153;
+    rows[6] = 161;
+    rows[10] = 170;
+    SpeechLib::FillCharacterGroups();
+    std::copy(before.begin(), before.end(), rows);
+
+    Load({Package(144, 0, {{150, 0, 1}, {161, 0, 2}, {255, 0, 3}, {170, 0, 4}, {151, 0, 5}}),
+          Package(101, 0, {{150, 0, 20}, {153, 0, 21}, {150, 0, 22}})});
+    struct Case {
+        unsigned speaker, item;
+        bool match;
+    } const cases[] = {
+        {151, 150, true},  {153, 150, true},  {150, 151, false},  // outfits take the voice's lines, not back
+        {151, 153, false}, {161, 255, false},  // no other outfit's lines; an unloaded voice is no voice
+        {170, 150, false}, {152, 150, false},  // a character of one row; a row not loaded
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SpeechLib::CheckSpeakerCharacterModel(c.speaker, c.item), c.match) << c.speaker << " " << c.item;
+    EXPECT_TRUE(lib.CanSpeak(144, 153));
+    EXPECT_FALSE(lib.CanSpeak(144, 152));
+    // The outfit's own lines and its voice's stand in stored order for the
+    // draw: entry 1 is the second item.
+    g_libDraws = {1};
+    unsigned s = 0;
+    ASSERT_EQ(Say(Record(101, 153), s), 0);
+    EXPECT_EQ(s, 21u);
+    // A speaker in no group says only its own lines.
+    ASSERT_EQ(Say(Record(144, 161), s), 0);
+    EXPECT_EQ(s, 2u);
+    EXPECT_EQ(Say(Record(144, 161), s), kSpeechNoMatch);
 }
 
 TEST_F(SpeechLibrary, RefusalsBeforeAnyChoice) {

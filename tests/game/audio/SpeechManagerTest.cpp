@@ -420,6 +420,13 @@ TEST_F(SpeechTest, TheFightWatchCountsCheeringPedsAndHushesBumps) {
     EXPECT_EQ(FightStream::WatcherCount(), 2);
     FightStream::Service(false);
     EXPECT_EQ(FightStream::WatcherCount(), 0);
+    // While no ped can be cheering, nobody near the player is asked about.
+    services.nearby = watchers;
+    services.anyCheering = false;
+    services.pedQuestions = 0;
+    FightStream::Service(false);
+    EXPECT_EQ(FightStream::WatcherCount(), 0);
+    EXPECT_EQ(services.pedQuestions, 0);
 }
 
 TEST_F(SpeechTest, ThePlayerRemarksOnWakingPickupsAndSuccess) {
