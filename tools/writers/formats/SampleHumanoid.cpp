@@ -4,6 +4,7 @@
 #include "writers/formats/SampleSocialAnims.h"
 #include "writers/formats/SampleTown.h"
 #include "writers/formats/TownPlan.h"
+#include "writers/formats/TownPropRigs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -263,7 +264,8 @@ bool GenerateSampleHumanoid(DiscBuild& build) {
                                             {formats::kSamplePrefectAnimModel, formats::WriteMxd(prefect)}})) &&
          ok;
     // The world props' list: the town's standing figures are the humanoid;
-    // every other animated prop of the town a model of its own, without a
+    // the rigged props (doors, gate, lockers, crate) name their rigs; every
+    // other animated prop of the town a model of its own, without a
     // skeleton.
     std::vector<formats::MgrEntry> props;
     for (const formats::TownModelEntry& e : formats::SampleTownPlan().models) {
@@ -273,6 +275,9 @@ bool GenerateSampleHumanoid(DiscBuild& build) {
             formats::MxdModel prop = humanoid.model;
             prop.name = name;
             props.push_back({name, formats::WriteMxd(prop)});
+        } else if (const formats::TownPropRig* rig = formats::FindTownPropRig(e.name)) {
+            // The rigged props name their skeleton's hierarchy.
+            props.push_back({name, formats::WriteMxd(formats::TownPropRigAnimModel(*rig, name))});
         } else {
             props.push_back({name, formats::WriteMxd(formats::SampleRigidAnimModel(name, {}))});
         }
