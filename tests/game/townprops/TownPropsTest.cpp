@@ -216,8 +216,10 @@ TEST_F(TownProps, APushedDoorTurnsItsLeafAndSwingsShut) {
     PropDoor::PushOpen(*door, 0.5f);
     PropDoor::StepPushed(*door, CTimer::ms_fTimeStep / 50.0f);
     EXPECT_NEAR(PropDoor::LeafAngle(*door), 0.5f * PropDoor::kPushLimit * 57.29578f, 2.0f) << "half open";
-    // Swung away from the street it faces.
+    // Swung away from the street it faces, into the Gullhouse.
     EXPECT_LT(door->m_pAnimInstance->GetJointMatrix(1)->right.y, -0.5f);
+    DrawFrame("town_door");
+    ExpectStoredPicture("town-gullhouse-door-pushed");
     float last = PropDoor::LeafAngle(*door);
     int frames = 0;
     while (Plays(door, "OpenParametric") && frames < 200) {
