@@ -216,17 +216,7 @@ HxdHierarchy SampleBikeHierarchy(const SampleBikeDesc& bike, std::vector<uint8_t
     if (bike.ownBase != nullptr) names.push_back(bike.ownBase);
     uint32_t groupSize = 0;
     for (const char* animName : names) {
-        HxdAnimation a;
-        a.name = animName;
-        a.length = 1.0f;
-        a.flags = pose.flags;
-        // Reserved sizes are kept to whole words.
-        a.dataSize = (pose.dataSize + 3u) & ~3u;
-        a.group = 0;
-        a.transFirst = pose.transFirst;
-        a.transSecond = pose.transSecond;
-        a.rootLastKey = pose.rootLastKey;
-        a.otherLastKey = pose.otherLastKey;
+        const HxdAnimation a = EncodedHxdAnimation(animName, 1.0f, pose);
         groupSize += a.dataSize;
         h.animations.push_back(a);
         if (groupFile != nullptr) groupFile->insert(groupFile->end(), pose.block.begin(), pose.block.end());

@@ -199,21 +199,11 @@ SampleHumanoid BuildSampleHumanoid() {
     uint32_t groupSize = 0;
     for (int c = 0; c < kHumanoidCycles; ++c) {
         const EncodedAnim e = EncodeAnim(BuildHumanoidCycle(c));
-        HxdAnimation a;
-        a.name = kCycles[c].name;
-        a.length = kCycles[c].duration;
+        HxdAnimation a = EncodedHxdAnimation(kCycles[c].name, kCycles[c].duration, e);
         a.blendTime = 0.2f;
-        a.flags = e.flags;
         // Walking and running carry the figure: the pelvis's travel is
         // taken out as the figure's motion.
         if (c == kHumanoidWalk || c == kHumanoidRun) a.flags |= agr::kFlagRootMotion;
-        // Reserved sizes are kept to whole words.
-        a.dataSize = (e.dataSize + 3u) & ~3u;
-        a.group = 0;
-        a.transFirst = e.transFirst;
-        a.transSecond = e.transSecond;
-        a.rootLastKey = e.rootLastKey;
-        a.otherLastKey = e.otherLastKey;
         groupSize += a.dataSize;
         h.animations.push_back(a);
         out.groupFile.insert(out.groupFile.end(), e.block.begin(), e.block.end());

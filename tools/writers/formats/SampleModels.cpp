@@ -20,6 +20,20 @@ void StartOneBoneGeometry(const std::string& name, ChrLayout* layout, ChrDisplay
     object->position.comps = 3;
 }
 
+HxdAnimation EncodedHxdAnimation(const std::string& name, float length, const EncodedAnim& e) {
+    HxdAnimation a;
+    a.name = name;
+    a.length = length;
+    a.flags = e.flags;
+    a.dataSize = (e.dataSize + 3u) & ~3u;
+    a.group = 0;
+    a.transFirst = e.transFirst;
+    a.transSecond = e.transSecond;
+    a.rootLastKey = e.rootLastKey;
+    a.otherLastKey = e.otherLastKey;
+    return a;
+}
+
 namespace {
 
 struct Vertex {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/AnimFiles.h"
+#include "formats/AnimGroup.h"
 #include "formats/CharacterImage.h"
 #include "formats/ModelImage.h"
 
@@ -44,6 +46,11 @@ std::vector<uint8_t> SampleLockerDictionary();
 // The one-bone layout and the display object with float positions that
 // every rigid sample model starts from.
 void StartOneBoneGeometry(const std::string& name, ChrLayout* layout, ChrDisplayObject* object);
+
+// A hierarchy's record of an encoded animation of the first group: its
+// name, length, layout flags, reserved size (kept to whole words) and key
+// counts; the blend time is the record's default.
+HxdAnimation EncodedHxdAnimation(const std::string& name, float length, const EncodedAnim& e);
 
 }  // namespace formats
 

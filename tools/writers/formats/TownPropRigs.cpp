@@ -125,18 +125,8 @@ HxdHierarchy TownPropRigHierarchy(const TownPropRig& rig, std::vector<uint8_t>* 
     uint32_t groupSize = 0;
     for (const NamedClip& c : Clips(rig)) {
         const EncodedAnim e = EncodeAnim(c.clip);
-        HxdAnimation a;
-        a.name = c.name;
-        a.length = c.clip.duration;
+        HxdAnimation a = EncodedHxdAnimation(c.name, c.clip.duration, e);
         a.blendTime = 0.0f;
-        a.flags = e.flags;
-        // Reserved sizes are kept to whole words.
-        a.dataSize = (e.dataSize + 3u) & ~3u;
-        a.group = 0;
-        a.transFirst = e.transFirst;
-        a.transSecond = e.transSecond;
-        a.rootLastKey = e.rootLastKey;
-        a.otherLastKey = e.otherLastKey;
         groupSize += a.dataSize;
         h.animations.push_back(a);
         if (groupFile != nullptr) groupFile->insert(groupFile->end(), e.block.begin(), e.block.end());
