@@ -5,7 +5,6 @@
 
 #include "base/Matrix.h"
 #include "base/Timer.h"
-#include "base/Trace.h"
 #include "engine/actiontree/ActionNode.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/collision/ColModel.h"
@@ -241,7 +240,6 @@ void HandleDoors(CPropAnim& door) {
             // end; a pushed one takes its step with the push.
             if (!Doors::GetInstance().IsPushed(&door)) StepPushed(door, seconds);
         }
-        MARROWFEN_TRACE("PropDoor::Swing", static_cast<int>(std::lround(LeafAngle(door))));
     }
     HandleDoorEffects(door);
 }
