@@ -126,19 +126,9 @@ ModelGeometry Tyre(const std::string& name, const std::string& texture, float ha
                 {-1, 0, 0});
     }
     ModelGeometry g = mesh.Geometry(name);
-    ChrLayout layout;
-    ChrDisplayObject unused;
-    StartOneBoneGeometry(name, &layout, &unused);
-    const ChrBone drawn = layout.bones[0];
-    layout.bones.clear();
-    for (int j = 0; j <= joint; ++j) {
-        ChrBone bone = drawn;
-        bone.parent = kBikeJoints[j].parent;
-        bone.id = static_cast<uint16_t>(j);
-        bone.displayObject = j == joint ? 0 : -1;
-        layout.bones.push_back(bone);
-    }
-    g.layout = WriteActorLayout(layout);
+    std::vector<int> parents;
+    for (const BikeJoint& j : kBikeJoints) parents.push_back(j.parent);
+    g.layout = JointDrawnLayout(name, parents, joint);
     return g;
 }
 

@@ -165,19 +165,7 @@ ModelClump TownPropRigClump(const TownPropRig& rig, const TownMesh& fixed, const
     // nothing of it).
     const std::string movingName = std::string(rig.model) + "_moving";
     ModelGeometry g = moving.Geometry(movingName);
-    ChrLayout layout;
-    ChrDisplayObject unused;
-    StartOneBoneGeometry(movingName, &layout, &unused);
-    const ChrBone drawn = layout.bones[0];
-    layout.bones.clear();
-    for (int j = 0; j < kRigJoints; ++j) {
-        ChrBone bone = drawn;
-        bone.parent = j - 1;
-        bone.id = static_cast<uint16_t>(j);
-        bone.displayObject = j == kMovingJoint ? 0 : -1;
-        layout.bones.push_back(bone);
-    }
-    g.layout = WriteActorLayout(layout);
+    g.layout = JointDrawnLayout(movingName, {-1, 0}, kMovingJoint);
     // Its bound reaches round the joint, wherever the part swings.
     const float reach = std::hypot(g.sphere[0], g.sphere[1]) + g.sphere[3];
     g.sphere = {at[0], at[1], g.sphere[2], reach};
