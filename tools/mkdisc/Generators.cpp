@@ -23,6 +23,7 @@
 #include "writers/formats/SampleSpeech.h"
 #include "writers/formats/SampleStream.h"
 #include "writers/formats/SampleWorldData.h"
+#include "writers/formats/TownPropRigs.h"
 #include "writers/formats/GridsWriter.h"
 #include "writers/formats/SampleScripts.h"
 #include "writers/formats/SampleFont.h"
@@ -46,6 +47,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample cutscenes", tools::GenerateSampleCutscenes},
     {"motion-control driver", tools::GenerateSampleMotionControl},
     {"sample bikes", tools::GenerateSampleBikes},
+    {"town prop rigs", tools::GenerateTownPropRigs},
     {"object data", tools::CheckObjectData},
     {"ped tables", tools::CheckPedTables},
     {"progress tables", tools::CheckProgressTables},

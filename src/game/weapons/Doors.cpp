@@ -124,6 +124,13 @@ bool Doors::HasPedBeenTested(const CEntity* ped, const CPropAnim* door) const {
     return false;
 }
 
+bool Doors::IsPushed(const CPropAnim* door) const {
+    for (int i = 0; i < m_numParaDoors; ++i) {
+        if (m_paraDoors[i].m_door.Get() == door) return true;
+    }
+    return false;
+}
+
 void Doors::SetPedDoorFlags(CEntity* ped, CPropAnim* door, float value) {
     if (ped == nullptr) return;
     DoorLinks().SetDoorBlocked(ped, door != nullptr && value < kBlockedBelow);

@@ -78,6 +78,8 @@ public:
     bool AddParaDoor(CPed* ped, CPropAnim* door) { return AddParaDoor(reinterpret_cast<CEntity*>(ped), door); }
     bool AddParaDoor(CEntity* ped, CPropAnim* door);
     bool HasPedBeenTested(const CEntity* ped, const CPropAnim* door) const;
+    // Whether anyone pushes the door this frame (its push steps it later).
+    bool IsPushed(const CPropAnim* door) const;
     static void SetPedDoorFlags(CEntity* ped, CPropAnim* door, float value);
     // Whether the locking rules let the ped open the door (no ped: yes).
     static bool PedMayOpen(const CEntity* ped, const CPropAnim* door);

@@ -64,6 +64,13 @@ CVector Hinge(const CPropAnim& door) {
     return bone != nullptr ? CVector(bone->pos.x, bone->pos.y, bone->pos.z) : door.GetPosition();
 }
 
+// The leaf posed where its tree now holds it, joints and all: a pushed or
+// swinging door skips the prop's own animation step.
+void Pose(CPropAnim& door) {
+    door.UpdateAnim();
+    door.UpdateAnimPreRender();
+}
+
 }  // namespace
 
 bool IsDoorOrGate(const CPropAnim& prop) {
@@ -79,6 +86,17 @@ void SetCollision(CPropAnim& door, bool on) {
 }
 
 float ParametricTime(const CPropAnim& door) { return door.m_fParametricTime; }
+
+float LeafAngle(const CPropAnim& door) {
+    const AM_RenObj* object = door.m_pAnimInstance;
+    const CMatrix* hinge = object != nullptr ? object->GetJointMatrix(1) : nullptr;
+    if (hinge == nullptr) return 0.0f;
+    CVector leaf(hinge->right.x, hinge->right.y, 0.0f), shut = door.GetRightVector();
+    shut.z = 0.0f;
+    leaf.Normalize();
+    shut.Normalize();
+    return SafeAcos(Dot(leaf, shut)) * 180.0f / kPi;
+}
 
 float GetDoorWidth(const CPropAnim& door) {
     const CPAnimModelInfo* info = Info(door);
@@ -158,7 +176,7 @@ void PushOpen(CPropAnim& door, float value) {
 void StepPushed(CPropAnim& door, float seconds) {
     door.PreActionTreeUsage();
     door.m_ActionController.Update(seconds);
-    door.UpdateAnim();
+    Pose(door);
 }
 
 bool OpenDoor(CPropAnim& door, bool value, CEntity* ped, bool immediate) {
@@ -211,11 +229,16 @@ void HandleDoors(CPropAnim& door) {
             door.m_fParametricTime = 0.0f;
             if (door.GetPropFlag(PropFlag::kOpen)) GameAudio().PlaySoundAt("SCDOOR_Close", door.GetPosition());
             door.PlayNode(kCloseImmediatePath);
+            Pose(door);
         } else {
             if (door.GetPropFlag(PropFlag::kAreaTransition)) {
                 if (CEntity* player = DoorLinks().Player()) Doors::GetInstance().AddParaDoor(player, &door);
             }
             Doors::GetInstance().NeedsCollisionOffForPeds(&door);
+            // A door nobody pushes this frame is stepped here, or its leaf
+            // would hold where the last push left it and snap shut at the
+            // end; a pushed one takes its step with the push.
+            if (!Doors::GetInstance().IsPushed(&door)) StepPushed(door, seconds);
         }
     }
     HandleDoorEffects(door);

@@ -28,6 +28,9 @@ bool GetCollision(const CPropAnim& door);
 void SetCollision(CPropAnim& door, bool on);
 
 float ParametricTime(const CPropAnim& door);
+// How far the door's leaf stands turned from shut, in degrees, as its
+// skeleton's hinge joint has it (0 for a door without a skeleton).
+float LeafAngle(const CPropAnim& door);
 float GetDoorWidth(const CPropAnim& door);
 // How far the ped pushes the door open, 0 to 1.
 float CalculateParametricValue(CPropAnim& door, CEntity* ped);
@@ -45,7 +48,8 @@ void StepPushed(CPropAnim& door, float seconds);
 
 bool OpenDoor(CPropAnim& door, bool value, CEntity* ped, bool immediate);
 bool CloseDoor(CPropAnim& door, CEntity* ped);
-// Every frame for a door: a pushed door swings shut, then the glow.
+// Every frame for a door: a pushed door swings shut (its leaf following),
+// then the glow.
 void HandleDoors(CPropAnim& door);
 void HandleDoorEffects(CPropAnim& door);
 // Driverless vehicles parked where the closing door would hit go.

@@ -125,7 +125,10 @@ bool CEntity::CreateAnimatedQvlObject(CBaseModelInfo* mi, AM_Model* model, bool 
     UpdateQvlMatrix();
     mi->AddRef();
     if (GetType() == ENTITY_TYPE_PROPANIM) {
-        // The prop stands in its first pose at once.
+        // Its tree set up again on the object now there, so that the node it
+        // holds (a locker standing open) plays its animation on it; then it
+        // stands in that pose at once.
+        OnGeometryReload();
         const bool always = m_flags.Get(EF_ALWAYS_ANIMATE);
         m_flags.Set(EF_ALWAYS_ANIMATE, true);
         UpdateAnim();

@@ -25,6 +25,7 @@
 #include "game/visuals/ReflectionManager.h"
 #include "game/visuals/Weather.h"
 #include "game/weapons/PropAnim.h"
+#include "game/actiontree/tracks/PropTracks.h"
 #include "game/world/World.h"
 #include "support/TestSupport.h"
 #include "support/TreeText.h"
@@ -57,7 +58,7 @@ TEST(WorldConditionLayouts, StoredSizesDefaultsAndCachesThatIgnoreTheImage) {
                         {"FindSurface", 16},          {"FindSnow", 8},           {"CanSecondaryMissionPlay", 12},
                         {"TargetProxyProp", 20},      {"MissionSuccessCount", 20}, {"OnMission", 8},
                         {"Season", 12},               {"SurfaceGrade", 12},      {"LastSurfaceOn", 8},
-                        {"VisibleArea", 8},           {"NearPoint", 16},         {"InTriggerVolumeOfType", 8}, {"CanPropSetUsageState", 8},
+                        {"VisibleArea", 8},           {"NearPoint", 16},         {"InTriggerVolumeOfType", 8}, {"CanPropSetUsageState", 8}, {"PropFlags", 8},
                         {"PlayerInTriggerVolume", 8}, {"InTriggerVolume", 8},    {"SurfaceHardness", 8},
                         {"LiquidType", 8},            {"LiquidLevel", 12}});
     std::unique_ptr<TrackOrCondition> made(Condition::m_ConditionRegistry.Create(ActionTreeName("Season")));
@@ -311,6 +312,42 @@ TEST(WorldConditions, PropTestsNeedATargetProp) {
     EXPECT_FALSE(clear.Match(&rig.context));  // no socket named, none kept on the ped
     rig.player->m_PedTarget.SetTarget(nullptr);
     rig.player->m_pTargetProp = nullptr;
+    delete prop;
+}
+
+// The prop's flag words, read by the condition and written by the track,
+// for the context's own prop; an index past the 23 words reads false and
+// writes nothing.
+TEST(WorldConditions, PropFlagsReadAndWriteTheContextPropsWords) {
+    test_world::StartPoolsAndWorld();
+    EnsureRegistries();
+    CPropAnim* prop = new CPropAnim;
+    ActionContext context;
+    context.m_PropAnim = prop;
+    ConditionPropFlags flag;
+    PropFlagsTrack write;
+    write.Reset();
+    EXPECT_EQ(write.m_nIndex, PropFlag::kUsed);
+    for (int index : {PropFlag::kLockerStored, PropFlag::kSpare22}) {
+        SCOPED_TRACE(index);
+        flag.m_nIndex = index;
+        write.m_nIndex = index;
+        EXPECT_FALSE(flag.Match(&context));
+        write.m_nValue = 1;
+        EXPECT_FALSE(write.Begin(&context)) << "done at once";
+        EXPECT_TRUE(flag.Match(&context));
+        write.m_nValue = 0;
+        write.Begin(&context);
+        EXPECT_FALSE(flag.Match(&context));
+    }
+    for (int index : {-1, CPropFlags::kCount}) {
+        flag.m_nIndex = write.m_nIndex = index;
+        write.m_nValue = 1;
+        write.Begin(&context);
+        EXPECT_FALSE(flag.Match(&context)) << index;
+    }
+    context.m_PropAnim = nullptr;
+    EXPECT_FALSE(flag.Match(&context));
     delete prop;
 }
 

@@ -1,9 +1,10 @@
 // The sample town's animated props as the disc places them: the triggers of
 // the town's world data put up the Gullhouse's front door, the park's gate
 // and the square's crate, and the hall's lockers when the hall is the area;
-// the props stream in their trees by name and play them. The crate breaks
-// when it has taken its tuning's damage; a locker opened stays opened when
-// the hall goes and comes back. They run in a program of their own: the
+// the props stream in their trees by name and play them. The crate sags
+// through its damage stages and breaks; the door's leaf turns as it is
+// pushed and swings shut; a locker opened stays opened when the hall goes
+// and comes back. They run in a program of their own: the
 // props' trees and records they start as start-up does would outlive them
 // in the other town tests' program.
 #include <gtest/gtest.h>
@@ -11,16 +12,22 @@
 #include <vector>
 
 #include "base/Timer.h"
+#include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/GlobalName.h"
+#include "game/actiontree/tracks/PropTracks.h"
+#include "game/anim/AnimTrack.h"
 #include "game/areas/AreaTransitionManager.h"
 #include "game/core/GameState.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/RefCounter.h"
 #include "game/tuning/GlobalButes.h"
+#include "game/peds/PedEnums.h"
+#include "game/peds/PlayerPed.h"
 #include "game/weapons/Doors.h"
 #include "game/weapons/PropAnim.h"
+#include "game/weapons/PropDoor.h"
 #include "game/weapons/PropLocker.h"
 #include "game/world/World.h"
 #include "game/streamdisc/StreetView.h"
@@ -136,7 +143,10 @@ TEST_F(TownProps, TheTriggersPlaceTheTownsPropsWhichPlayTheirStreamedTrees) {
     EXPECT_TRUE(Plays(door, "Opening"));
 }
 
-TEST_F(TownProps, TheCrateBreaksOnceItHasTakenItsTuningsDamage) {
+// The crate's model sags through three damage stages, each played as the
+// stage is left: a hit over a stage's threshold (10) moves it on and plays
+// that stage's animation; leaving the last one breaks it.
+TEST_F(TownProps, TheCrateSagsThroughItsDamageStagesThenBreaks) {
     LoadTown();
     ASSERT_EQ(Props("town_crate").size(), 1u);
     CPropAnim* crate = Props("town_crate")[0];
@@ -146,25 +156,89 @@ TEST_F(TownProps, TheCrateBreaksOnceItHasTakenItsTuningsDamage) {
     DrawFrame("town_crate");
     Frames(2);
     ASSERT_NE(crate->m_pAnimInstance, nullptr);
-    EXPECT_EQ(crate->GetDamageThreshold(1), 10);
+    const CPAnimModelInfo* info = CModelInfo::GetPAnimModelInfo(crate->m_nModelIndex);
+    for (int stage = 1; stage <= 3; ++stage) {
+        EXPECT_NE(info->GetAnimationIndex(static_cast<DamageState::Type>(stage)), 255) << stage;
+        EXPECT_EQ(crate->GetDamageThreshold(stage), 10);
+    }
+    EXPECT_EQ(info->GetAnimationIndex(static_cast<DamageState::Type>(4)), 255) << "the third stage is its last";
     const uint32_t saved = CTimer::m_snTimeInMillisecondsPauseMode;
     uint32_t clock = 50000;
-    // Hits 200 ms apart on the pause clock, each counted.
-    auto hit = [&](int damage) {
-        clock += 200;
-        CTimer::m_snTimeInMillisecondsPauseMode = clock;
-        crate->DamageProp(crate->GetPosition(), damage, nullptr);
+    const float restZ = crate->m_pAnimInstance->GetJointMatrix(1)->pos.z;
+    struct Hit {
+        int damage;
+        int stage;  // after the hit
+        bool broken;
     };
-    hit(6);
-    EXPECT_FALSE(crate->GetPropFlag(PropFlag::kBroken));
-    EXPECT_EQ(crate->m_nDamageTaken, 6);
-    hit(6);
-    EXPECT_TRUE(crate->GetPropFlag(PropFlag::kBroken)) << "no damage animation: the first stage is its last";
-    EXPECT_TRUE(crate->IsDestroyed());
-    EXPECT_FLOAT_EQ(crate->m_fFadeTime, 2.0f) << "it fades out over its tuning's time";
+    const Hit hits[] = {{6, 1, false}, {6, 2, false}, {11, 3, false}, {4, 3, false}, {7, 4, true}};
+    float lastZ = restZ;
+    for (const Hit& h : hits) {
+        SCOPED_TRACE(::testing::Message() << "a hit of " << h.damage << " to stage " << h.stage);
+        const int before = crate->m_nDamageStage;
+        clock += 200;  // each hit counted, well apart on the pause clock
+        CTimer::m_snTimeInMillisecondsPauseMode = clock;
+        crate->DamageProp(crate->GetPosition(), h.damage, nullptr);
+        EXPECT_EQ(crate->m_nDamageStage, h.stage);
+        EXPECT_EQ(crate->IsDestroyed(), h.broken);
+        if (h.stage == before) continue;
+        // The stage left plays its sag on the first track, to its end.
+        const AM_AnimTrack* track = crate->m_pAnimInstance->m_apAnimTracks[0];
+        ASSERT_NE(track, nullptr);
+        EXPECT_EQ(track->GetAnimIndex(0), info->GetAnimationIndex(static_cast<DamageState::Type>(before)));
+        for (int f = 0; f < 20; ++f) {
+            crate->Update(CTimer::ms_fTimeStep / 50.0f);
+            RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
+        }
+        const float z = crate->m_pAnimInstance->GetJointMatrix(1)->pos.z;
+        EXPECT_LT(z, lastZ - 0.02f) << "it sank further";
+        lastZ = z;
+    }
+    EXPECT_FLOAT_EQ(crate->m_fFadeTime, 2.0f - 20 * CTimer::ms_fTimeStep / 50.0f) << "it fades out over its tuning's time";
     CTimer::m_snTimeInMillisecondsPauseMode = saved;
 }
 
+// The Gullhouse's door: a push turns its leaf on the hinge as far as the
+// push goes, and once nobody pushes it swings shut by itself, the leaf
+// following all the way.
+TEST_F(TownProps, APushedDoorTurnsItsLeafAndSwingsShut) {
+    LoadTown();
+    ASSERT_EQ(Props("town_door").size(), 1u);
+    CPropAnim* door = Props("town_door")[0];
+    Look(door->GetPosition() + CVector(2.0f, 6.0f, 1.5f), door->GetPosition());
+    DrawFrame("town_door");
+    Frames(2);
+    ASSERT_NE(door->m_pAnimInstance, nullptr);
+    EXPECT_NEAR(PropDoor::LeafAngle(*door), 0.0f, 1.0f) << "shut";
+    // Each step below is a frame of its own.
+    auto endFrame = [] { RV_AnimationManager::gAnimationManager.EndOfFrameUpdate(); };
+    endFrame();
+    PropDoor::StartParametric(*door);
+    PropDoor::PushOpen(*door, 0.5f);
+    PropDoor::StepPushed(*door, CTimer::ms_fTimeStep / 50.0f);
+    EXPECT_NEAR(PropDoor::LeafAngle(*door), 0.5f * PropDoor::kPushLimit * 57.29578f, 2.0f) << "half open";
+    // Swung away from the street it faces, into the Gullhouse.
+    EXPECT_LT(door->m_pAnimInstance->GetJointMatrix(1)->right.y, -0.5f);
+    DrawFrame("town_door");
+    ExpectStoredPicture("town-gullhouse-door-pushed");
+    float last = PropDoor::LeafAngle(*door);
+    int frames = 0;
+    while (Plays(door, "OpenParametric") && frames < 200) {
+        endFrame();
+        door->Update(CTimer::ms_fTimeStep / 50.0f);
+        const float angle = PropDoor::LeafAngle(*door);
+        EXPECT_LE(angle, last + 0.01f) << "frame " << frames;
+        last = angle;
+        ++frames;
+    }
+    EXPECT_GT(frames, 10) << "it swings, not snaps";
+    EXPECT_TRUE(Plays(door, "Immediate")) << "shut at the end";
+    EXPECT_NEAR(PropDoor::LeafAngle(*door), 0.0f, 1.0f);
+}
+
+// A hall locker the player opens: his tree's track stores its state for the
+// chapter and the locker plays its open node. When the hall goes and comes
+// back, the locker made again from its trigger finds the state stored and
+// its tree opens it at once; the other stays shut.
 TEST_F(TownProps, ALockerOpenedStaysOpenedWhenTheHallGoesAndComesBack) {
     LoadTown();
     auto enter = [](int area) {
@@ -181,9 +255,25 @@ TEST_F(TownProps, ALockerOpenedStaysOpenedWhenTheHallGoesAndComesBack) {
     Frames(3);
     ASSERT_NE(north->m_pActionTree, nullptr);
     EXPECT_TRUE(Plays(north, "Closed"));
-    // The player opens it: the node plays, and its track stores the state.
+
+    // The player, targeting it, runs the track that stores its state; the
+    // open node plays.
+    {
+        CPlayerPed* player = new CPlayerPed;
+        player->m_nPedType = PedTypeEnum::PLAYER1;
+        CWorld::Player.m_pPed = player;
+        ActionContext context;
+        context.m_Ped = player;
+        PropSaveLockerStateTrack save;
+        player->m_pTargetProp = north;
+        save.Begin(&context);
+        context.m_Ped = nullptr;
+        player->m_pTargetProp = nullptr;
+        CWorld::Player.m_pPed = nullptr;
+        delete player;
+    }
+    EXPECT_TRUE(north->GetPropFlag(PropFlag::kLockerStored));
     north->PlayNode("/Global/Locker/Opened/");
-    north->SaveLockerState();
     EXPECT_TRUE(Plays(north, "Opened"));
 
     enter(0);
@@ -191,10 +281,33 @@ TEST_F(TownProps, ALockerOpenedStaysOpenedWhenTheHallGoesAndComesBack) {
     enter(36);
     lockers = Props("town_locker");
     ASSERT_EQ(lockers.size(), 2u);
+    // Seen from the hall in front of them (they face west), a little to
+    // the south, the hall round them.
+    CIplStore::LoadIpls(northAt, false);
+    CStreaming::LoadAllRequestedModels(false);
+    Look(northAt + CVector(-2.4f, -0.6f, 1.5f), northAt);
+    DrawFrame("town_lockers");
+    for (int f = 0; f < 30; ++f) {
+        Frames(1);
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
+    }
     for (CPropAnim* locker : lockers) {
         const bool isNorth = (locker->GetPosition() - northAt).Magnitude() < 0.01f;
-        EXPECT_EQ(locker->GetPropFlag(PropFlag::kLockerStored), isNorth) << "only the one opened";
+        SCOPED_TRACE(isNorth ? "the one opened" : "the other");
+        EXPECT_EQ(locker->GetPropFlag(PropFlag::kLockerStored), isNorth);
+        EXPECT_EQ(Plays(locker, "Opened"), isNorth);
+        ASSERT_NE(locker->m_pAnimInstance, nullptr);
+        // Its door swung out towards the hall (-x), or flat shut: the hinge
+        // joint's forward row is the door's leaf reversed.
+        const float outward = locker->m_pAnimInstance->GetJointMatrix(1)->forward.x;
+        if (isNorth) {
+            EXPECT_GT(outward, 0.5f);
+        } else {
+            EXPECT_NEAR(outward, 0.0f, 0.01f);
+        }
     }
+    DrawFrame("town_lockers");
+    ExpectStoredPicture("town-hall-locker-open");
 }
 
 }  // namespace

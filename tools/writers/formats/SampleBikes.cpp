@@ -126,19 +126,9 @@ ModelGeometry Tyre(const std::string& name, const std::string& texture, float ha
                 {-1, 0, 0});
     }
     ModelGeometry g = mesh.Geometry(name);
-    ChrLayout layout;
-    ChrDisplayObject unused;
-    StartOneBoneGeometry(name, &layout, &unused);
-    const ChrBone drawn = layout.bones[0];
-    layout.bones.clear();
-    for (int j = 0; j <= joint; ++j) {
-        ChrBone bone = drawn;
-        bone.parent = kBikeJoints[j].parent;
-        bone.id = static_cast<uint16_t>(j);
-        bone.displayObject = j == joint ? 0 : -1;
-        layout.bones.push_back(bone);
-    }
-    g.layout = WriteActorLayout(layout);
+    std::vector<int> parents;
+    for (const BikeJoint& j : kBikeJoints) parents.push_back(j.parent);
+    g.layout = JointDrawnLayout(name, parents, joint);
     return g;
 }
 
@@ -216,17 +206,7 @@ HxdHierarchy SampleBikeHierarchy(const SampleBikeDesc& bike, std::vector<uint8_t
     if (bike.ownBase != nullptr) names.push_back(bike.ownBase);
     uint32_t groupSize = 0;
     for (const char* animName : names) {
-        HxdAnimation a;
-        a.name = animName;
-        a.length = 1.0f;
-        a.flags = pose.flags;
-        // Reserved sizes are kept to whole words.
-        a.dataSize = (pose.dataSize + 3u) & ~3u;
-        a.group = 0;
-        a.transFirst = pose.transFirst;
-        a.transSecond = pose.transSecond;
-        a.rootLastKey = pose.rootLastKey;
-        a.otherLastKey = pose.otherLastKey;
+        const HxdAnimation a = EncodedHxdAnimation(animName, 1.0f, pose);
         groupSize += a.dataSize;
         h.animations.push_back(a);
         if (groupFile != nullptr) groupFile->insert(groupFile->end(), pose.block.begin(), pose.block.end());

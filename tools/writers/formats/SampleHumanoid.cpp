@@ -4,6 +4,7 @@
 #include "writers/formats/SampleSocialAnims.h"
 #include "writers/formats/SampleTown.h"
 #include "writers/formats/TownPlan.h"
+#include "writers/formats/TownPropRigs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,21 +199,11 @@ SampleHumanoid BuildSampleHumanoid() {
     uint32_t groupSize = 0;
     for (int c = 0; c < kHumanoidCycles; ++c) {
         const EncodedAnim e = EncodeAnim(BuildHumanoidCycle(c));
-        HxdAnimation a;
-        a.name = kCycles[c].name;
-        a.length = kCycles[c].duration;
+        HxdAnimation a = EncodedHxdAnimation(kCycles[c].name, kCycles[c].duration, e);
         a.blendTime = 0.2f;
-        a.flags = e.flags;
         // Walking and running carry the figure: the pelvis's travel is
         // taken out as the figure's motion.
         if (c == kHumanoidWalk || c == kHumanoidRun) a.flags |= agr::kFlagRootMotion;
-        // Reserved sizes are kept to whole words.
-        a.dataSize = (e.dataSize + 3u) & ~3u;
-        a.group = 0;
-        a.transFirst = e.transFirst;
-        a.transSecond = e.transSecond;
-        a.rootLastKey = e.rootLastKey;
-        a.otherLastKey = e.otherLastKey;
         groupSize += a.dataSize;
         h.animations.push_back(a);
         out.groupFile.insert(out.groupFile.end(), e.block.begin(), e.block.end());
@@ -263,7 +254,8 @@ bool GenerateSampleHumanoid(DiscBuild& build) {
                                             {formats::kSamplePrefectAnimModel, formats::WriteMxd(prefect)}})) &&
          ok;
     // The world props' list: the town's standing figures are the humanoid;
-    // every other animated prop of the town a model of its own, without a
+    // the rigged props (doors, gate, lockers, crate) name their rigs; every
+    // other animated prop of the town a model of its own, without a
     // skeleton.
     std::vector<formats::MgrEntry> props;
     for (const formats::TownModelEntry& e : formats::SampleTownPlan().models) {
@@ -273,6 +265,9 @@ bool GenerateSampleHumanoid(DiscBuild& build) {
             formats::MxdModel prop = humanoid.model;
             prop.name = name;
             props.push_back({name, formats::WriteMxd(prop)});
+        } else if (const formats::TownPropRig* rig = formats::FindTownPropRig(e.name)) {
+            // The rigged props name their skeleton's hierarchy.
+            props.push_back({name, formats::WriteMxd(formats::TownPropRigAnimModel(*rig, name))});
         } else {
             props.push_back({name, formats::WriteMxd(formats::SampleRigidAnimModel(name, {}))});
         }

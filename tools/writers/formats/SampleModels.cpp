@@ -20,6 +20,36 @@ void StartOneBoneGeometry(const std::string& name, ChrLayout* layout, ChrDisplay
     object->position.comps = 3;
 }
 
+std::vector<uint8_t> JointDrawnLayout(const std::string& name, const std::vector<int>& parents, int joint) {
+    ChrLayout layout;
+    ChrDisplayObject unused;
+    StartOneBoneGeometry(name, &layout, &unused);
+    const ChrBone drawn = layout.bones[0];
+    layout.bones.clear();
+    for (int j = 0; j <= joint; ++j) {
+        ChrBone bone = drawn;
+        bone.parent = parents[static_cast<size_t>(j)];
+        bone.id = static_cast<uint16_t>(j);
+        bone.displayObject = j == joint ? 0 : -1;
+        layout.bones.push_back(bone);
+    }
+    return WriteActorLayout(layout);
+}
+
+HxdAnimation EncodedHxdAnimation(const std::string& name, float length, const EncodedAnim& e) {
+    HxdAnimation a;
+    a.name = name;
+    a.length = length;
+    a.flags = e.flags;
+    a.dataSize = (e.dataSize + 3u) & ~3u;
+    a.group = 0;
+    a.transFirst = e.transFirst;
+    a.transSecond = e.transSecond;
+    a.rootLastKey = e.rootLastKey;
+    a.otherLastKey = e.otherLastKey;
+    return a;
+}
+
 namespace {
 
 struct Vertex {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/AnimFiles.h"
+#include "formats/AnimGroup.h"
 #include "formats/CharacterImage.h"
 #include "formats/ModelImage.h"
 
@@ -44,6 +46,16 @@ std::vector<uint8_t> SampleLockerDictionary();
 // The one-bone layout and the display object with float positions that
 // every rigid sample model starts from.
 void StartOneBoneGeometry(const std::string& name, ChrLayout* layout, ChrDisplayObject* object);
+
+// The actor layout of a geometry drawn by one joint of a skeleton: a bone
+// per joint up to it (parents[j] each bone's parent), only that joint's
+// drawing the geometry's display object.
+std::vector<uint8_t> JointDrawnLayout(const std::string& name, const std::vector<int>& parents, int joint);
+
+// A hierarchy's record of an encoded animation of the first group: its
+// name, length, layout flags, reserved size (kept to whole words) and key
+// counts; the blend time is the record's default.
+HxdAnimation EncodedHxdAnimation(const std::string& name, float length, const EncodedAnim& e);
 
 }  // namespace formats
 

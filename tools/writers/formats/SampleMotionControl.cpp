@@ -2,6 +2,7 @@
 
 #include "formats/AnimGroup.h"
 #include "writers/DiscBuilder.h"
+#include "writers/formats/SampleModels.h"
 
 namespace formats {
 
@@ -32,16 +33,7 @@ SampleMotionControl BuildSampleMotionControl() {
         }
     }
     const EncodedAnim e = EncodeAnim(hold);
-    HxdAnimation a;
-    a.name = "Hold";
-    a.length = hold.duration;
-    a.flags = e.flags;
-    a.dataSize = (e.dataSize + 3u) & ~3u;
-    a.group = 0;
-    a.transFirst = e.transFirst;
-    a.transSecond = e.transSecond;
-    a.rootLastKey = e.rootLastKey;
-    a.otherLastKey = e.otherLastKey;
+    const HxdAnimation a = EncodedHxdAnimation("Hold", hold.duration, e);
     h.animations.push_back(a);
     h.groups.push_back({kMotionControlGroup, a.dataSize, 0.0f});
     out.groupFile = e.block;

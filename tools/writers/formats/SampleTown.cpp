@@ -9,6 +9,7 @@
 #include "writers/formats/SampleTownPOIs.h"
 #include "writers/formats/SampleTownPickups.h"
 #include "writers/formats/TownTextures.h"
+#include "writers/formats/TownPropRigs.h"
 #include "writers/formats/TownWalkable.h"
 
 namespace formats {
@@ -127,7 +128,7 @@ std::vector<uint8_t> SampleTownModelInfo() {
     int32_t first = -1, last = -1, firstProp = -1, lastProp = -1;
     for (const TownModelEntry& e : SampleTownPlan().models) {
         if (e.animated) {
-            props.push_back(PAnimEntry(e.index, e.name, e.txd, "locker", "null", 0, 0, 1));
+            props.push_back(PAnimEntry(e.index, e.name, e.txd, TownPropAnimDirectory(e.name), "null", 0, 0, 1));
             if (firstProp < 0) firstProp = e.index;
             lastProp = e.index;
             continue;

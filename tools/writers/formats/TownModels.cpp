@@ -8,6 +8,7 @@
 #include "writers/formats/HumanoidFigure.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/TownMesh.h"
+#include "writers/formats/TownPropRigs.h"
 #include "writers/formats/TownTextures.h"
 
 namespace formats {
@@ -70,6 +71,18 @@ TownModel Finish(const std::string& name, const TownMesh& mesh, ColModelDesc col
     m.collision = std::move(collision);
     m.collision.name = name;
     m.triangles = mesh.Triangles();
+    return m;
+}
+
+// A rigged prop: `fixed` drawn by its root, `moving` by the joint its
+// animations move.
+TownModel Rigged(const std::string& name, const TownMesh& fixed, const TownMesh& moving, ColModelDesc collision) {
+    TownModel m;
+    m.name = name;
+    m.clump = TownPropRigClump(*FindTownPropRig(name), fixed, moving);
+    m.collision = std::move(collision);
+    m.collision.name = name;
+    m.triangles = fixed.Triangles() + moving.Triangles();
     return m;
 }
 
@@ -509,11 +522,13 @@ TownModel Prop(const std::string& name) {
     }
     // The props that triggers place. A door and a gate hang on their
     // origin, the hinge, and reach along +x: a push swings them about it.
+    // Each of them is rigged: its leaf (or the locker's door, or the
+    // crate's body) drawn by the joint its animations move.
     if (name == kTownDoor) {
         const int door = mesh.Material("town_door"), trim = mesh.Material("town_trim");
         mesh.Box(door, {0.0f, -0.05f, 0.0f}, {1.3f, 0.05f, 2.5f}, 1.0f, trim);
         mesh.Box(mesh.Material("town_metal"), {1.1f, 0.05f, 1.0f}, {1.2f, 0.1f, 1.06f}, 1.0f);
-        return Finish(name, mesh, Boxes(name, {{{0.0f, -0.05f, 0}, {1.3f, 0.05f, 2.5f}}}, kWood));
+        return Rigged(name, TownMesh(), mesh, Boxes(name, {{{0.0f, -0.05f, 0}, {1.3f, 0.05f, 2.5f}}}, kWood));
     }
     if (name == kTownGate) {
         const int wood = mesh.Material("town_wood");
@@ -523,19 +538,27 @@ TownModel Prop(const std::string& name) {
             const float x = 0.05f + 0.46f * static_cast<float>(i);
             mesh.Box(wood, {x, -0.03f, 0.0f}, {x + 0.1f, 0.03f, 1.1f}, 1.0f);
         }
-        return Finish(name, mesh, Boxes(name, {{{0.0f, -0.04f, 0}, {2.5f, 0.04f, 1.1f}}}, kWood));
+        return Rigged(name, TownMesh(), mesh, Boxes(name, {{{0.0f, -0.04f, 0}, {2.5f, 0.04f, 1.1f}}}, kWood));
     }
     if (name == kTownLocker) {
-        // Its door faces -y, where the user stands.
+        // Its door faces -x, where the user stands (the hall's lockers stand
+        // against its east wall), and hangs on the front's left edge as he
+        // sees it (the rig's hinge): drawn in the hinge's space, reaching
+        // along -y. Behind it the dark inside.
         const int metal = mesh.Material("town_metal"), trim = mesh.Material("town_trim");
-        mesh.Box(metal, {-0.25f, -0.25f, 0.0f}, {0.25f, 0.25f, 1.8f}, 1.0f, trim);
-        mesh.Box(trim, {-0.2f, -0.27f, 1.3f}, {0.2f, -0.25f, 1.5f}, 1.0f);
-        return Finish(name, mesh, Boxes(name, {{{-0.25f, -0.25f, 0}, {0.25f, 0.25f, 1.8f}}}, kLampPost));
+        mesh.Box(metal, {-0.2f, -0.25f, 0.0f}, {0.25f, 0.25f, 1.8f}, 1.0f, trim);
+        mesh.Quad(metal, {-0.21f, 0.22f, 0.05f}, {-0.21f, -0.22f, 0.05f}, {-0.21f, -0.22f, 1.75f}, {-0.21f, 0.22f, 1.75f},
+                  {0, 1, 1, 1, 1, 0, 0, 0}, 0.3f);
+        TownMesh door;
+        const int doorMetal = door.Material("town_metal"), doorTrim = door.Material("town_trim");
+        door.Box(doorMetal, {-0.05f, -0.5f, 0.0f}, {0.0f, 0.0f, 1.8f}, 1.0f, doorTrim);
+        door.Box(doorTrim, {-0.07f, -0.45f, 1.3f}, {-0.05f, -0.05f, 1.5f}, 1.0f);
+        return Rigged(name, mesh, door, Boxes(name, {{{-0.25f, -0.25f, 0}, {0.25f, 0.25f, 1.8f}}}, kLampPost));
     }
     if (name == kTownCrate) {
         const int wood = mesh.Material("town_wood"), trim = mesh.Material("town_trim");
         mesh.Box(wood, {-0.4f, -0.4f, 0.0f}, {0.4f, 0.4f, 0.8f}, 1.0f, trim);
-        return Finish(name, mesh, Boxes(name, {{{-0.4f, -0.4f, 0}, {0.4f, 0.4f, 0.8f}}}, kWood));
+        return Rigged(name, TownMesh(), mesh, Boxes(name, {{{-0.4f, -0.4f, 0}, {0.4f, 0.4f, 0.8f}}}, kWood));
     }
     if (name == "town_tonic") {
         // A small bottle with a red stopper, the square's pickup.

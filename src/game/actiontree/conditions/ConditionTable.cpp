@@ -81,7 +81,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(47, "PedNearPropSocket"),
     INTERIM(48, "PropHealth"),
     INTERIM(49, "PropIsPlaying"),
-    INTERIM(50, "PropFlags"),
+    AT_REGISTRATION_ROW("PropFlags", ConditionPropFlags),
     INTERIM(51, "PropTagPercentage"),
     INTERIM(52, "PropModelLoaded"),
     AT_REGISTRATION_ROW("ActionNodePlayTime", ConditionActionNodePlayTime),

@@ -82,6 +82,7 @@ MF_VALUE_FIELDS(ConditionBeamLateralPosition, m_nValue)
 MF_VALUE_FIELDS(ConditionCheckWeatherType, m_nWeather)
 MF_VALUE_FIELDS(ConditionInTriggerVolumeOfType, m_nType)
 MF_VALUE_FIELDS(ConditionCanPropSetUsageState, m_nState)
+MF_VALUE_FIELDS(ConditionPropFlags, m_nIndex)
 #undef MF_VALUE_FIELDS
 MF_FIELDS(ConditionFrontEndActive, AT_STORED_FIELD(ConditionFrontEndActive, m_bAfterSelect, 4, S32),
           AT_STORED_FIELD(ConditionFrontEndActive, m_bAfterBack, 8, S32),
@@ -146,6 +147,7 @@ AT_CONDITION_STATICS(ConditionBeamLateralPosition, kConditionBeamLateralPosition
 AT_CONDITION_STATICS(ConditionCheckWeatherType, kConditionCheckWeatherTypeFields, 8);
 AT_CONDITION_STATICS(ConditionInTriggerVolumeOfType, kConditionInTriggerVolumeOfTypeFields, 8);
 AT_CONDITION_STATICS(ConditionCanPropSetUsageState, kConditionCanPropSetUsageStateFields, 8);
+AT_CONDITION_STATICS(ConditionPropFlags, kConditionPropFlagsFields, 8);
 AT_CONDITION_STATICS(ConditionFrontEndActive, kConditionFrontEndActiveFields, 16);
 AT_CONDITION_STATICS(ConditionScriptSaveData, kConditionScriptSaveDataFields, 16);
 AT_CONDITION_STATICS(ConditionIsPlayerFacingMirror, kConditionIsPlayerFacingMirrorFields, 8);
@@ -421,6 +423,11 @@ bool ConditionCanPropSetUsageState::Match(ActionContext* context) {
     const CPed* ped = conditionpeds::Ped(context);
     const CPropAnim* prop = ped != nullptr ? GetEntityAsPropAnim(ped->m_pTargetProp) : nullptr;
     return prop != nullptr && prop->m_UsageLock.TestSetState(ped, m_nState);
+}
+
+bool ConditionPropFlags::Match(ActionContext* context) {
+    const CPropAnim* prop = GetPropFromContext(context);
+    return prop != nullptr && prop->GetPropFlag(m_nIndex);
 }
 
 void ConditionTargetPropClearOfPeds::Reset() {

@@ -173,6 +173,16 @@ public:
     AT_CONDITION_STATICS_DECL;
 };
 
+// "PropFlags": the context's prop's flag word of the index is set (false
+// without a prop, and for an index no flag word has).
+class ConditionPropFlags : public Condition {
+public:
+    bool Match(ActionContext*) override;
+    void Reset() { m_nIndex = 0; }
+    int32_t m_nIndex = 0;  // 4
+    AT_CONDITION_STATICS_DECL;
+};
+
 // "TargetProxyProp": the ped's target prop is a near proxy prop, or a new
 // prop target is found within the range.
 class ConditionTargetProxyProp : public Condition {

@@ -38,6 +38,7 @@
 #include "game/actiontree/tracks/NodePlayTracks.h"
 #include "game/actiontree/tracks/OpportunityTrack.h"
 #include "game/actiontree/tracks/ParametricTracks.h"
+#include "game/actiontree/tracks/PropTracks.h"
 #include "game/actiontree/tracks/RideAroundTrack.h"
 #include "game/actiontree/tracks/SeekEntityPositionTrack.h"
 #include "game/actiontree/tracks/SocialSpeechEventTracks.h"
@@ -292,7 +293,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(231, "PropEffect"),
     INTERIM(232, "PropWeaponFire"),
     INTERIM(233, "PropInteract"),
-    INTERIM(234, "PropFlags"),
+    AT_REGISTRATION_ROW("PropFlags", PropFlagsTrack),
     INTERIM(235, "PlayOnProp"),
     INTERIM(236, "PropSetPedAction"),
     INTERIM(237, "PropGeometry"),
@@ -503,7 +504,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(442, "RegisterAsGirlfriend"),
     INTERIM(443, "DeteriorateAttitudeToTarget"),
     INTERIM(444, "SetTargetAsGrappleTarget"),
-    INTERIM(445, "PropSaveLockerState"),
+    AT_REGISTRATION_ROW("PropSaveLockerState", PropSaveLockerStateTrack),
     INTERIM(446, "ChangeDay"),
 };
 
