@@ -193,7 +193,11 @@ void SpeechLib::ForEachCandidate(const SpeechPackage& package, unsigned speaker,
     const SpeakerRun* other =
         voice >= 0 && static_cast<unsigned>(voice) != speaker ? FindRun(at, static_cast<unsigned>(voice)) : nullptr;
     uint32_t a = own != nullptr ? own->begin : 0, aEnd = own != nullptr ? own->end : 0;
-    uint32_t b = other != nullptr ? other->begin : 0, bEnd = other != nullptr ? other->end : 0;
+    if (other == nullptr) {
+        while (a < aEnd) f(size_t{m_SpeakerItems[a++]});
+        return;
+    }
+    uint32_t b = other->begin, bEnd = other->end;
     while (a < aEnd || b < bEnd) {
         if (b >= bEnd || (a < aEnd && m_SpeakerItems[a] < m_SpeakerItems[b]))
             f(size_t{m_SpeakerItems[a++]});

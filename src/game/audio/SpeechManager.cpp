@@ -186,7 +186,8 @@ const SpeechPed* SpeechManager::LookUpPedAgain(const CEntity* entity) {
         r.found[at] = SpeechServices().Ped(entity, &r.ped[at]);
     }
     out = r.found[at] ? &r.ped[at] : nullptr;
-    if (at < RequestPeds::kKept) {
+    // The first ped a request reads is its speaker, read most often.
+    if (at == 0) {
         ms_pRecentEntity = entity;
         ms_pRecentPed = out;
     }

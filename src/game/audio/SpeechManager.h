@@ -189,7 +189,7 @@ public:
     // The pointer stays good until the request ends; outside a request,
     // until the next look-up, unless a RequestScope is held.
     static const SpeechPed* LookUpPed(const CEntity* entity) {
-        // Most reads in a request are of the ped read last.
+        // Most reads in a request are of its speaker.
         return entity != nullptr && entity == ms_pRecentEntity ? ms_pRecentPed : LookUpPedAgain(entity);
     }
     // Marks the span of one request, in which LookUpPed keeps its answers;
@@ -214,7 +214,7 @@ private:
     static inline CVector ms_vecWakeUp;
     static inline uint32_t ms_nWakeUpTime = 0;
     static inline uint32_t ms_nLastWeaponRemark = 0;
-    // The ped a request read last (null outside a request).
+    // The ped a request read first, its speaker (null outside a request).
     static inline const CEntity* ms_pRecentEntity = nullptr;
     static inline const SpeechPed* ms_pRecentPed = nullptr;
 };
