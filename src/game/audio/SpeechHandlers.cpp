@@ -48,7 +48,12 @@ int RandomK(int k) { return static_cast<int>((static_cast<int64_t>(base::Random(
 
 bool IsPlayerType(int type) { return type == kPlayerTypes[0] || type == kPlayerTypes[1]; }
 
-bool AsPed(const CEntity* e, SpeechPed& out) { return e != nullptr && SpeechServices().Ped(e, &out); }
+bool AsPed(const CEntity* e, SpeechPed& out) {
+    const SpeechPed* ped = SpeechManager::LookUpPed(e);
+    if (ped == nullptr) return false;
+    out = *ped;
+    return true;
+}
 
 // The speaker may say the event: then it becomes the record's.
 bool Try(SpeechEventPlayInfo* info, int event) {
@@ -85,9 +90,10 @@ void ClearRequest(SpeechEventPlayInfo* info, uint8_t bits) {
 }
 
 bool TargetIsPlayer(const SpeechPed& ped) {
-    SpeechPed target;
-    return ped.target != nullptr && (ped.target == SpeechServices().Player() ||
-                                     (AsPed(ped.target, target) && target.player));
+    if (ped.target == nullptr) return false;
+    if (ped.target == SpeechServices().Player()) return true;
+    const SpeechPed* target = SpeechManager::LookUpPed(ped.target);
+    return target != nullptr && target->player;
 }
 
 void FindMissions() {
@@ -132,10 +138,11 @@ bool FleeLike(CEntity* speaker, SpeechEventPlayInfo* info, int event) {
 // A ped at an adjusted priority with a time-out, line 0 and no cancel
 // when asked.
 bool Plain(CEntity* speaker, SpeechEventPlayInfo* info, int priority, bool noCancel) {
-    SpeechPed ped;
-    if (!AsPed(speaker, ped)) return false;
+    const SpeechManager::RequestScope scope;
+    const SpeechPed* ped = SpeechManager::LookUpPed(speaker);
+    if (ped == nullptr) return false;
     info->queueTimeOut = kDefaultTimeOut;
-    Adjusted(info, priority, speaker, ped.target);
+    Adjusted(info, priority, speaker, ped->target);
     info->line = 0;
     if (noCancel) NoCancel(info);
     return true;
@@ -409,14 +416,16 @@ bool ResurrectSpeechHandler(CEntity*, CPedGroup*, SpeechEventPlayInfo* info) {
 
 bool ChatterSpeechHandler(CEntity* speaker, CPedGroup*, SpeechEventPlayInfo* info) {
     if (sState.chatter && Now() - sState.chatterTime < 500) return false;
-    SpeechPed ped, player;
-    if (!AsPed(speaker, ped)) return false;
+    const SpeechManager::RequestScope scope;
+    const SpeechPed* ped = SpeechManager::LookUpPed(speaker);
+    if (ped == nullptr) return false;
     // Chatter is for the player's ears: none farther than 9 m from him.
-    if (!AsPed(SpeechServices().Player(), player)) return false;
-    const CVector d = ped.position - player.position;
+    const SpeechPed* player = SpeechManager::LookUpPed(SpeechServices().Player());
+    if (player == nullptr) return false;
+    const CVector d = ped->position - player->position;
     if (d.x * d.x + d.y * d.y + d.z * d.z > 81.0f) return false;
     info->queueTimeOut = kDefaultTimeOut;
-    Adjusted(info, SpeechManager::Priority_ChatterNear, speaker, ped.target);
+    Adjusted(info, SpeechManager::Priority_ChatterNear, speaker, ped->target);
     info->line = 0;
     sState.chatter = true;
     sState.chatterTime = Now();
@@ -535,20 +544,22 @@ bool Foot_Stomp_Handler(CEntity* speaker, CPedGroup*, SpeechEventPlayInfo* info)
 
 bool GreetSpeechHandler(CEntity* speaker, CPedGroup*, SpeechEventPlayInfo* info) {
     if (SpeechServices().PlayerInFight()) return false;
-    SpeechPed ped, target;
-    if (!AsPed(speaker, ped)) return false;
+    const SpeechManager::RequestScope scope;
+    const SpeechPed* ped = SpeechManager::LookUpPed(speaker);
+    if (ped == nullptr) return false;
     info->queueTimeOut = kDefaultTimeOut;
-    Adjusted(info, SpeechManager::Priority_SocialPlayer, speaker, ped.target);
-    if (!AsPed(ped.target, target)) return true;
-    if (!ped.female && target.female &&
-        (target.model == 14 || target.model == 25 || target.model == 38 || target.model == 39)) {
+    Adjusted(info, SpeechManager::Priority_SocialPlayer, speaker, ped->target);
+    const SpeechPed* target = SpeechManager::LookUpPed(ped->target);
+    if (target == nullptr) return true;
+    if (!ped->female && target->female &&
+        (target->model == 14 || target->model == 25 || target->model == 38 || target->model == 39)) {
         if (!Try(info, kSpeechGreetHotGirl)) SetEvent(info, kSpeechGreet);
         return true;
     }
-    switch (target.pedType) {
+    switch (target->pedType) {
         case 0:
         case 7: Try(info, kSpeechGreetAuthorityMale); break;
-        case 8: Try(info, target.female ? kSpeechGreetAuthorityFemale : kSpeechGreetAuthorityMale); break;
+        case 8: Try(info, target->female ? kSpeechGreetAuthorityFemale : kSpeechGreetAuthorityMale); break;
         case 13:
             SetEvent(info, OneInFour() ? GetClothingSpeechLine(speaker, true) : kSpeechGreet);
             break;
@@ -558,14 +569,15 @@ bool GreetSpeechHandler(CEntity* speaker, CPedGroup*, SpeechEventPlayInfo* info)
 }
 
 bool TauntSpeechHandler(CEntity* speaker, CPedGroup*, SpeechEventPlayInfo* info) {
-    SpeechPed ped, target;
-    if (!AsPed(speaker, ped)) return false;
+    const SpeechManager::RequestScope scope;
+    const SpeechPed* ped = SpeechManager::LookUpPed(speaker);
+    if (ped == nullptr) return false;
     info->queueTimeOut = kLongTimeOut;
-    if (ped.reacting) NoCancel(info);
-    Adjusted(info, SpeechManager::Priority_TauntNear, speaker, ped.target);
-    if (ped.onTurf) {
+    if (ped->reacting) NoCancel(info);
+    Adjusted(info, SpeechManager::Priority_TauntNear, speaker, ped->target);
+    if (ped->onTurf) {
         if (RandomK(3) < 2) {
-            switch (ped.pedType) {
+            switch (ped->pedType) {
                 case 4: Try(info, kSpeechTauntNeighbourhoodGreaser); break;
                 case 3: Try(info, kSpeechTauntNeighbourhoodDropout); break;
                 case 5: Try(info, kSpeechTauntNeighbourhoodPrep); break;
@@ -574,7 +586,8 @@ bool TauntSpeechHandler(CEntity* speaker, CPedGroup*, SpeechEventPlayInfo* info)
         }
         return true;
     }
-    if (AsPed(ped.target, target) && IsPlayerType(target.pedType)) {
+    const SpeechPed* target = SpeechManager::LookUpPed(ped->target);
+    if (target != nullptr && IsPlayerType(target->pedType)) {
         if (SpeechServices().Chapter() == 0 && RandomK(9) == 3) {
             if (!Try(info, kSpeechTauntNewKid)) SetEvent(info, kSpeechTaunt);
             return true;
@@ -582,7 +595,7 @@ bool TauntSpeechHandler(CEntity* speaker, CPedGroup*, SpeechEventPlayInfo* info)
         SetEvent(info, OneInFour() ? GetClothingSpeechLine(speaker, false) : kSpeechTaunt);
         return true;
     }
-    if (ped.target != nullptr) SetEvent(info, kSpeechTaunt);
+    if (ped->target != nullptr) SetEvent(info, kSpeechTaunt);
     return true;
 }
 
@@ -650,12 +663,16 @@ bool BumpSpeechHandler(CEntity* speaker, CPedGroup* group, SpeechEventPlayInfo* 
     NoCancel(info);
     FindMissions();
     const bool fallen = Successes(sState.mission509) != 0 && Successes(sState.mission6B) == 0;
-    SpeechPed ped, other;
-    if (!AsPed(speaker, ped)) return false;
+    const SpeechManager::RequestScope scope;
+    const SpeechPed* speakerPed = SpeechManager::LookUpPed(speaker);
+    if (speakerPed == nullptr) return false;
+    const SpeechPed& ped = *speakerPed;
     if (bumped == nullptr) return true;
     info->queueTimeOut = kShortTimeOut;
     Adjusted(info, SpeechManager::Priority_BumpNear, speaker, bumped);
-    if (!AsPed(bumped, other)) return true;
+    const SpeechPed* bumpedPed = SpeechManager::LookUpPed(bumped);
+    if (bumpedPed == nullptr) return true;
+    const SpeechPed& other = *bumpedPed;
     const bool playerInvolved = IsPlayerType(other.pedType) || IsPlayerType(ped.pedType);
     int chance = 100;
     if (!playerInvolved) {

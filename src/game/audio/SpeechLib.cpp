@@ -148,6 +148,8 @@ void SpeechLib::IndexPackages() {
             m_SpeakerItems.push_back(i);
             m_Runs.back().end = static_cast<uint32_t>(m_SpeakerItems.size());
         }
+        for (size_t w = 1; w < runs.before.size(); ++w)
+            runs.before[w] = static_cast<uint8_t>(runs.before[w - 1] + std::popcount(runs.speakers[w - 1]));
     }
 }
 
@@ -158,9 +160,13 @@ const SpeechLib::SpeakerRun* SpeechLib::FindRun(size_t package, unsigned speaker
     const uint64_t bit = uint64_t{1} << (speaker & 63);
     if ((runs.speakers[word] & bit) == 0) return nullptr;
     // The runs stand in order of model: a run's place is the number of
-    // models present below it.
-    auto rank = static_cast<unsigned>(std::popcount(runs.speakers[word] & (bit - 1)));
-    for (unsigned w = 0; w < word; ++w) rank += static_cast<unsigned>(std::popcount(runs.speakers[w]));
+    // models present below it. Counted in the word by halves (the
+    // library's count is a call on processors without its instruction).
+    uint64_t v = runs.speakers[word] & (bit - 1);
+    v -= (v >> 1) & 0x5555555555555555u;
+    v = (v & 0x3333333333333333u) + ((v >> 2) & 0x3333333333333333u);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    const auto rank = static_cast<unsigned>((v * 0x0101010101010101u) >> 56) + runs.before[word];
     return &m_Runs[runs.first + rank];
 }
 
@@ -187,7 +193,11 @@ void SpeechLib::ForEachCandidate(const SpeechPackage& package, unsigned speaker,
     const SpeakerRun* other =
         voice >= 0 && static_cast<unsigned>(voice) != speaker ? FindRun(at, static_cast<unsigned>(voice)) : nullptr;
     uint32_t a = own != nullptr ? own->begin : 0, aEnd = own != nullptr ? own->end : 0;
-    uint32_t b = other != nullptr ? other->begin : 0, bEnd = other != nullptr ? other->end : 0;
+    if (other == nullptr) {
+        while (a < aEnd) f(size_t{m_SpeakerItems[a++]});
+        return;
+    }
+    uint32_t b = other->begin, bEnd = other->end;
     while (a < aEnd || b < bEnd) {
         if (b >= bEnd || (a < aEnd && m_SpeakerItems[a] < m_SpeakerItems[b]))
             f(size_t{m_SpeakerItems[a++]});

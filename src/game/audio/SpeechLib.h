@@ -135,6 +135,8 @@ private:
         uint32_t first = 0;
         uint32_t count = 0;
         std::array<uint64_t, 4> speakers{};
+        // The runs of the models in the words before each word.
+        std::array<uint8_t, 4> before{};
     };
     void InitQueue();
     void ClearPackages();

@@ -65,17 +65,56 @@ const char* const kPriorityStrings[] = {
     "Priority_Highest",
 };
 
+// The peds read while a request is handled, each asked of the services
+// once; outside a request the last answer alone is kept.
+struct RequestPeds {
+    static constexpr int kKept = 8;
+    int depth = 0;
+    int count = 0;
+    // The player and the camera, read once a request.
+    bool viewRead = false;
+    const CEntity* player = nullptr;
+    CVector camera;
+    const CEntity* entity[kKept + 1] = {};
+    bool found[kKept + 1] = {};
+    SpeechPed ped[kKept + 1];
+};
+RequestPeds sRequest;
+
+// The player and the camera's position, kept for the rest of a request.
+const RequestPeds& View() {
+    RequestPeds& r = sRequest;
+    if (r.depth == 0 || !r.viewRead) {
+        const ISpeechServices& services = SpeechServices();
+        r.player = services.Player();
+        r.camera = services.CameraPosition();
+        r.viewRead = r.depth > 0;
+    }
+    return r;
+}
+
+// The start volume of a line with no speaker to follow: the curve's volume
+// at its source, which never changes once the curves are made.
+float SourceVolume(VolumeTableEnum curve) {
+    static float s_volumes[VolumeTable::kCurves];
+    static bool s_made[VolumeTable::kCurves] = {};
+    if (curve < 0 || curve >= VolumeTable::kCurves) return 0.0f;
+    if (!s_made[curve]) {
+        s_volumes[curve] = static_cast<float>(VolumeTable::GetVolume(0.0f, curve)) / 1024.0f;
+        s_made[curve] = true;
+    }
+    return s_volumes[curve];
+}
+
 // The speaker model of a record: the ped's model index cut to its low
 // eight bits.
 void StoreSpeakerModel(SpeechEventPlayInfo& info, CEntity* speaker) {
-    SpeechPed ped;
-    if (speaker != nullptr && SpeechServices().Ped(speaker, &ped))
-        info.speakerModel = static_cast<uint8_t>(ped.model & 0xFF);
+    if (const SpeechPed* ped = SpeechManager::LookUpPed(speaker)) info.speakerModel = static_cast<uint8_t>(ped->model & 0xFF);
 }
 
 int ModelOf(const CEntity* e) {
-    SpeechPed ped;
-    return e != nullptr && SpeechServices().Ped(e, &ped) ? (ped.model & 0xFF) : -1;
+    const SpeechPed* ped = SpeechManager::LookUpPed(e);
+    return ped != nullptr ? (ped->model & 0xFF) : -1;
 }
 
 SpeechEventPlayInfo DefaultRecord(int event, int line, SpeechEventPlayInfo::StartedCallback callback, void* data,
@@ -112,6 +151,48 @@ bool ChannelBusyWith(const SpeechStreamMgrType& ch, const CEntity* ped) {
 }
 
 }  // namespace
+
+SpeechManager::RequestScope::RequestScope() {
+    if (sRequest.depth++ == 0) {
+        sRequest.count = 0;
+        sRequest.viewRead = false;
+    }
+}
+
+SpeechManager::RequestScope::~RequestScope() {
+    if (--sRequest.depth == 0) {
+        sRequest.count = 0;
+        sRequest.viewRead = false;
+        ms_pRecentEntity = nullptr;
+        ms_pRecentPed = nullptr;
+    }
+}
+
+const SpeechPed* SpeechManager::LookUpPedAgain(const CEntity* entity) {
+    if (entity == nullptr) return nullptr;
+    RequestPeds& r = sRequest;
+    const SpeechPed* out = nullptr;
+    if (r.depth == 0) {
+        r.entity[RequestPeds::kKept] = entity;
+        return SpeechServices().Ped(entity, &r.ped[RequestPeds::kKept]) ? &r.ped[RequestPeds::kKept] : nullptr;
+    }
+    int at = -1;
+    for (int i = 0; i < r.count && at < 0; ++i)
+        if (r.entity[i] == entity) at = i;
+    if (at < 0) {
+        // Past the kept ones a ped is asked for each time.
+        at = r.count < RequestPeds::kKept ? r.count++ : RequestPeds::kKept;
+        r.entity[at] = entity;
+        r.found[at] = SpeechServices().Ped(entity, &r.ped[at]);
+    }
+    out = r.found[at] ? &r.ped[at] : nullptr;
+    // The first ped a request reads is its speaker, read most often.
+    if (at == 0) {
+        ms_pRecentEntity = entity;
+        ms_pRecentPed = out;
+    }
+    return out;
+}
 
 void SpeechManager::Reset() {
     for (SpeechPlayInfo& s : ms_aSlots) s = SpeechPlayInfo{};
@@ -224,6 +305,7 @@ void SpeechManager::InitHandlers() {
 SpeechEventPlayInfo SpeechManager::AssembleEvent(CEntity* speaker, CPedGroup* group, ActionContext*, long event,
                                                  SpeechEventPlayInfo::StartedCallback callback, void* data,
                                                  bool is2d, bool hasPosition, int extra, const CVector* position) {
+    const RequestScope scope;
     SpeechEventPlayInfo info;
     if (!BeginRecord(info, speaker, event, callback, data, is2d, hasPosition, extra, position)) return info;
     const SpeechHandler handler = Handler(static_cast<int>(event));
@@ -240,6 +322,7 @@ SpeechEventPlayInfo SpeechManager::AssembleEvent(CEntity* speaker, long event, l
                                                  SpeechEventPlayInfo::StartedCallback callback, void* data,
                                                  bool canSpeakTwice, bool is2d, bool hasPosition, int extra,
                                                  const CVector* position) {
+    const RequestScope scope;
     SpeechEventPlayInfo info;
     if (!BeginRecord(info, speaker, event, callback, data, is2d, hasPosition, extra, position)) return info;
     if (line != -1) {
@@ -258,6 +341,7 @@ SpeechEventPlayInfo SpeechManager::SelectSpecificSpeechItem(int event, int line,
                                                             SpeechEventPlayInfo::StartedCallback callback,
                                                             void* data, bool canSpeakTwice, bool is2d,
                                                             bool keepThroughInterrupts) {
+    const RequestScope scope;
     ms_nLastResult = kQueued;
     SpeechEventPlayInfo info = DefaultRecord(event, line, callback, data, is2d);
     if (event < 0 || event >= NUM_SPEECH_EVENTS) {
@@ -287,9 +371,8 @@ SpeechEventPlayInfo SpeechManager::SelectSpecificSpeechItem(int event, int line,
 
 int SpeechManager::SendEvent(SpeechEventPlayInfo& info, CEntity* speaker, VolumeTableEnum curve) {
     if (!IsPlayable(info)) return kFiltered;
-    SpeechPed ped;
-    const bool isPed = speaker != nullptr && SpeechServices().Ped(speaker, &ped);
-    if (isPed && ped.speechRefused) return kFiltered;
+    const SpeechPed* ped = LookUpPed(speaker);
+    if (ped != nullptr && ped->speechRefused) return kFiltered;
     if ((info.requestFlags & kSpeechReqNotOverSelf) != 0 && speaker != nullptr && PedIsTalking(speaker, info.priority))
         return kTalkingOverSelf;
     if ((info.requestFlags & kSpeechReqNotOverAnyone) != 0 && PedIsTalking(nullptr, info.priority))
@@ -304,7 +387,7 @@ int SpeechManager::SendEvent(SpeechEventPlayInfo& info, CEntity* speaker, Volume
         slot->volume = 1.0f;
         slot->speaker = speaker;
     } else {
-        float volume = static_cast<float>(VolumeTable::GetVolume(0.0f, curve)) / 1024.0f;
+        float volume = SourceVolume(curve);
         if (IsSpeech2d(info)) volume *= k2dSpeechVolume / 100.0f;
         slot->volume = volume;
         slot->speaker = nullptr;
@@ -342,13 +425,15 @@ bool SpeechManager::IsPlayable(const SpeechEventPlayInfo& info) {
 
 void SpeechManager::CalcNewPriority(CEntity* speaker, CEntity* target, SpeechEventPlayInfo* info) {
     info->demotion = 0;
-    SpeechPed ped;
-    if (speaker == nullptr || !SpeechServices().Ped(speaker, &ped)) return;
-    const CVector d = ped.position - SpeechServices().CameraPosition();
+    const SpeechPed* ped = LookUpPed(speaker);
+    if (ped == nullptr) return;
+    const RequestPeds& view = View();
+    const CVector d = ped->position - view.camera;
     const bool near = d.x * d.x + d.y * d.y + d.z * d.z < 100.0f;
-    const CEntity* player = SpeechServices().Player();
+    const CEntity* player = view.player;
     const bool targetIsPlayer = target != nullptr && target == player;
-    if (ped.player || speaker == player) {
+    const bool offScreen = ped->offScreen;
+    if (ped->player || speaker == player) {
         if (info->priority <= Priority_PlayerSpeech) info->priority = Priority_PlayerSpeech;
         return;
     }
@@ -372,7 +457,7 @@ void SpeechManager::CalcNewPriority(CEntity* speaker, CEntity* target, SpeechEve
     info->priority = static_cast<uint8_t>(p);
     if (never) return;
     int demotion = 0;
-    if (ped.offScreen) ++demotion;
+    if (offScreen) ++demotion;
     if (extra && !near) ++demotion;
     info->demotion = static_cast<uint8_t>(demotion);
 }
@@ -440,10 +525,10 @@ bool SpeechManager::CanPlayAmbientSpeech(const CEntity* ped, int event) {
 }
 
 bool SpeechManager::PedCanSpeak(const CEntity* ped, SpeechEventPlayInfo&) {
-    SpeechPed info;
-    if (ped == nullptr || !SpeechServices().Ped(ped, &info)) return false;
-    if (info.player) return true;
-    if (info.createdBy == 2 || info.socialBusy) {
+    const SpeechPed* info = LookUpPed(ped);
+    if (info == nullptr) return false;
+    if (info->player) return true;
+    if (info->createdBy == 2 || info->socialBusy) {
         ms_nLastResult = kMissionPed;
         return false;
     }

@@ -18,6 +18,7 @@ class CEntity;
 class CPed;
 class CPedGroup;
 class SpeechLib;
+struct SpeechPed;
 
 // A handler: speaker, group (the bumped ped for a bump), record; whether
 // the line is sent.
@@ -180,12 +181,28 @@ public:
     static int SpeechChannelState(bool other);
     static bool IsPreloaded(bool other, int event, int line, const CEntity* speaker);
 
+    // A ped as the speech services give it (null when the entity is none).
+    // While a request is handled each ped it reads is asked for once: the
+    // speaker, its target and the player are read by the record, the
+    // handler, the priority and the send alike, and none of them changes
+    // in between.
+    // The pointer stays good until the request ends; outside a request,
+    // until the next look-up, unless a RequestScope is held.
+    static const SpeechPed* LookUpPed(const CEntity* entity) {
+        // Most reads in a request are of its speaker.
+        return entity != nullptr && entity == ms_pRecentEntity ? ms_pRecentPed : LookUpPedAgain(entity);
+    }
+    // Marks the span of one request, in which LookUpPed keeps its answers;
+    // scopes nest, and the outermost forgets them as it ends.
+    class RequestScope;
+
 private:
     friend struct SpeechHandlerState;
     static void InitHandlers();
     // Forgets the remarks' mission lookups (SpeechStartup.cpp).
     static void ResetRemarks();
     static int SendTo(SpeechEventPlayInfo& info, CEntity* speaker);
+    static const SpeechPed* LookUpPedAgain(const CEntity* entity);
 
     static inline SpeechPlayInfo ms_aSlots[kPlaySlots];
     static inline int ms_nNextSlot = 0;
@@ -197,4 +214,15 @@ private:
     static inline CVector ms_vecWakeUp;
     static inline uint32_t ms_nWakeUpTime = 0;
     static inline uint32_t ms_nLastWeaponRemark = 0;
+    // The ped a request read first, its speaker (null outside a request).
+    static inline const CEntity* ms_pRecentEntity = nullptr;
+    static inline const SpeechPed* ms_pRecentPed = nullptr;
+};
+
+class SpeechManager::RequestScope {
+public:
+    RequestScope();
+    ~RequestScope();
+    RequestScope(const RequestScope&) = delete;
+    RequestScope& operator=(const RequestScope&) = delete;
 };

@@ -208,6 +208,35 @@ TEST_F(SpeechTest, RequestsAreRefusedForRefusingPedsCutscenesAndFullSlots) {
     for (SpeechPlayInfo* s : taken) s->inUse = false;
 }
 
+// The ambient requests of a crowd: a request asks the services after each
+// ped it reads once, however often the record, the handler, the priority
+// and the send read it; the next request asks again.
+TEST_F(SpeechTest, ARequestAsksAfterEachPedItReadsOnce) {
+    services.At(teller).target = player;
+    services.At(baker).target = teller;
+    struct Case {
+        CEntity* speaker;
+        int event;
+        CEntity* bumped;
+    } const cases[] = {{teller, kSpeechGreet, nullptr},
+                       {baker, kSpeechTaunt, nullptr},
+                       {teller, kSpeechChatter, nullptr},
+                       {baker, kSpeechBumped, player},
+                       {teller, kSpeechGreet, nullptr}};
+    for (const Case& c : cases) {
+        services.pedQuestions = 0;
+        if (c.bumped != nullptr) {
+            SpeechManager::AssembleEvent(c.speaker, reinterpret_cast<CPedGroup*>(c.bumped), nullptr, c.event, nullptr,
+                                         nullptr, false, false, -1, nullptr);
+        } else {
+            SpeechManager::AssembleEvent(c.speaker, c.event, -1, nullptr, nullptr, false, false, false, -1, nullptr);
+        }
+        EXPECT_EQ(SpeechManager::LastResult(), SpeechManager::kQueued) << c.event;
+        // The speaker and the one other ped it speaks to or of.
+        EXPECT_EQ(services.pedQuestions, 2) << c.event;
+    }
+}
+
 TEST_F(SpeechTest, AnAnnouncementWithoutSpeakerPlaysAtNinetyPercentOfItsCurve) {
     // The queued record is handed to the library with its play slot.
     SpeechManager::AssembleEvent(nullptr, nullptr, nullptr, kSpeechPaFireAlarm, nullptr, nullptr, false, false, -1,
