@@ -47,6 +47,8 @@
 #include "game/actiontree/tracks/SyncTracks.h"
 #include "game/actiontree/tracks/TargetFaceTrack.h"
 #include "game/actiontree/tracks/TutorialTracks.h"
+#include "game/actiontree/tracks/WeaponCollisionTrack.h"
+#include "game/actiontree/tracks/WeaponFireTracks.h"
 #include "game/missions/MissionData.h"
 
 namespace {
@@ -389,9 +391,9 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(328, "CameraXYZ"),
     INTERIM(329, "CameraFadeSetup"),
     INTERIM(330, "WeaponAnimation"),
-    INTERIM(331, "WeaponCollision"),
-    INTERIM(332, "WeaponFire"),
-    INTERIM(333, "WeaponFireSpecificOrientation"),
+    AT_REGISTRATION_ROW("WeaponCollision", WeaponCollisionTrack),
+    AT_REGISTRATION_ROW("WeaponFire", WeaponFireTrack),
+    AT_REGISTRATION_ROW("WeaponFireSpecificOrientation", WeaponFireSpecificOrientationTrack),
     INTERIM(334, "WeaponImpulse"),
     INTERIM(335, "WeaponTargetImpulse"),
     INTERIM(336, "WeaponMinigameImpulse"),
@@ -401,14 +403,14 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(340, "WeaponIncrementCharge"),
     INTERIM(341, "WeaponSetCharge"),
     INTERIM(342, "PropStartLife"),
-    INTERIM(343, "WeaponFireRotation"),
-    INTERIM(344, "WeaponFireOffset"),
-    INTERIM(345, "WeaponFireStartOffset"),
+    AT_REGISTRATION_ROW("WeaponFireRotation", WeaponFireRotationTrack),
+    AT_REGISTRATION_ROW("WeaponFireOffset", WeaponFireOffsetTrack),
+    AT_REGISTRATION_ROW("WeaponFireStartOffset", WeaponFireStartOffsetTrack),
     INTERIM(346, "AmmoChange"),
     INTERIM(347, "SetWeaponInfo"),
     INTERIM(348, "AmmoAttachment"),
     INTERIM(349, "ProjectilePickup"),
-    INTERIM(350, "WeaponFireFrisbee"),
+    AT_REGISTRATION_ROW("WeaponFireFrisbee", WeaponFireFrisbeeTrack),
     INTERIM(351, "TargetLock"),
     INTERIM(352, "ExecuteOnTarget"),
     INTERIM(353, "Trace"),
@@ -448,7 +450,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("BeamMoveToSafePos", BeamMoveToSafePosTrack),
     AT_REGISTRATION_ROW("BeamOrientToSafeHeading", BeamOrientToSafeHeadingTrack),
     INTERIM(389, "ClearCurrentObjective"),
-    INTERIM(390, "WeaponFireAmmo"),
+    AT_REGISTRATION_ROW("WeaponFireAmmo", WeaponFireAmmoTrack),
     INTERIM(391, "WeaponScale"),
     INTERIM(392, "PropUseText"),
     INTERIM(393, "CameraLookatPlayer"),
