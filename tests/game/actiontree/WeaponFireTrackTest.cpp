@@ -286,6 +286,37 @@ TEST_F(Throws, StatisticsByAmmunition) {
     }
 }
 
+// The charge fills while its node plays, the slingshot at half the rate;
+// the weapon's info sets the ranges a no-target throw flies.
+TEST_F(Throws, ChargeAndRanges) {
+    const int32_t savedSling = MI_WEAPON_SLINGSHOT;
+    MI_WEAPON_SLINGSHOT = kSling;
+    struct Case {
+        int weapon;
+        float charge;
+    };
+    ActionNode* charge = Load("track zero WeaponSetCharge\ntrack fill WeaponIncrementCharge\n"
+                              "bank Root {\n leaf Start play keep zero fill\n}\n");
+    for (const Case& c : {Case{kBall, 0.4f}, Case{kSling, 0.2f}}) {
+        Arm(thrower, c.weapon, kBall);
+        Play(thrower, charge);  // the set charge, then the first fill of 0.02
+        for (int i = 0; i < 19; ++i) thrower->GetActionController()->Update(0.02f);
+        EXPECT_NEAR(thrower->m_pWeapon->m_fChargeTime, c.charge, 1e-4f) << c.weapon;
+        thrower->GetActionController()->Kill();
+    }
+    MI_WEAPON_SLINGSHOT = savedSling;
+
+    // Ranges 4 and 12 at half charge: eight ahead, at flight time 20.
+    Arm(thrower, kBall, kBall);
+    Play(thrower, Load("track info SetWeaponInfo f32 44 12 f32 64 4\ntrack fire WeaponFire f32 12 0.01\n"
+                       "bank Root {\n leaf Start play keep info fire\n}\n"));
+    thrower->GetActionController()->Update(0.02f);
+    const auto launched = Launched();
+    ASSERT_EQ(launched.size(), 1u);
+    ExpectNear(Projectile(launched[0])->m_vecMoveSpeed, Launch(CVector(0, 0, 1), CVector(0, 8, 0), 20.0f), 1e-5f,
+               "ranges");
+}
+
 // Lead: a target on foot moving across the line is led by its motion over
 // the flight; one coming straight at the thrower shortens the flight.
 TEST_F(Throws, LeadingAMovingTarget) {

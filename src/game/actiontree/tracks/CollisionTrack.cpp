@@ -68,31 +68,25 @@ constexpr int kVehicleClassMower = 6;
 constexpr int kVehicleClassGoKart = 7;
 constexpr float kSectorReach = 4.0f;
 
-// Takes part in collision tests as in physical collisions.
-bool UsesCollision(const CEntity* e) { return e->GetUsesCollision() || e->GetFlag(CPhysical::kEfCollidesWithoutFlag1); }
+}  // namespace
 
-// The game clock plus some seconds, as the unsigned milliseconds the ped
-// keeps; a sum below zero is 0 rather than a wrapped value.
-uint32_t ClockPlus(float seconds) {
+bool collisionhelp::UsesCollision(const CEntity* e) {
+    return e->GetUsesCollision() || e->GetFlag(CPhysical::kEfCollidesWithoutFlag1);
+}
+
+uint32_t collisionhelp::ClockPlus(float seconds) {
     const double ms = static_cast<double>(CTimer::m_snTimeInMilliseconds) + 1000.0 * static_cast<double>(seconds);
     if (!(ms > 0.0)) return 0;
     if (ms >= 4294967295.0) return 0xFFFFFFFFu;
     return static_cast<uint32_t>(ms);
 }
 
-// The CWorld ignore slot for the length of one query.
-class IgnoreFor {
-public:
-    explicit IgnoreFor(CEntity* e) : m_pSaved(CWorld::pIgnoreEntity) { CWorld::pIgnoreEntity = e; }
-    ~IgnoreFor() { CWorld::pIgnoreEntity = m_pSaved; }
-    IgnoreFor(const IgnoreFor&) = delete;
-    IgnoreFor& operator=(const IgnoreFor&) = delete;
+collisionhelp::IgnoreFor::IgnoreFor(CEntity* e) : m_pSaved(CWorld::pIgnoreEntity) { CWorld::pIgnoreEntity = e; }
+collisionhelp::IgnoreFor::~IgnoreFor() { CWorld::pIgnoreEntity = m_pSaved; }
 
-private:
-    CEntity* m_pSaved;
-};
-
-}  // namespace
+using collisionhelp::ClockPlus;
+using collisionhelp::IgnoreFor;
+using collisionhelp::UsesCollision;
 
 AT_DERIVED_TRACK_LAYOUT(BaseCollisionTrack, Track, kBaseFields);
 AT_DERIVED_TRACK_LAYOUT(CollisionTrack, BaseCollisionTrack, kCollisionFields);

@@ -49,6 +49,7 @@
 #include "game/actiontree/tracks/TutorialTracks.h"
 #include "game/actiontree/tracks/WeaponCollisionTrack.h"
 #include "game/actiontree/tracks/WeaponFireTracks.h"
+#include "game/actiontree/tracks/WeaponStateTracks.h"
 #include "game/missions/MissionData.h"
 
 namespace {
@@ -400,14 +401,14 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(337, "ExtinguisherFire"),
     INTERIM(338, "PoisonSprayFire"),
     INTERIM(339, "WeaponFX"),
-    INTERIM(340, "WeaponIncrementCharge"),
-    INTERIM(341, "WeaponSetCharge"),
+    AT_REGISTRATION_ROW("WeaponIncrementCharge", WeaponIncrementChargeTrack),
+    AT_REGISTRATION_ROW("WeaponSetCharge", WeaponSetChargeTrack),
     INTERIM(342, "PropStartLife"),
     AT_REGISTRATION_ROW("WeaponFireRotation", WeaponFireRotationTrack),
     AT_REGISTRATION_ROW("WeaponFireOffset", WeaponFireOffsetTrack),
     AT_REGISTRATION_ROW("WeaponFireStartOffset", WeaponFireStartOffsetTrack),
-    INTERIM(346, "AmmoChange"),
-    INTERIM(347, "SetWeaponInfo"),
+    AT_REGISTRATION_ROW("AmmoChange", AmmoChangeTrack),
+    AT_REGISTRATION_ROW("SetWeaponInfo", SetWeaponInfoTrack),
     INTERIM(348, "AmmoAttachment"),
     INTERIM(349, "ProjectilePickup"),
     AT_REGISTRATION_ROW("WeaponFireFrisbee", WeaponFireFrisbeeTrack),
@@ -435,8 +436,8 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("CameraZoomControl", CameraZoomControlTrack),
     AT_REGISTRATION_ROW("CameraSetLimit", CameraSetLimitTrack),
     AT_REGISTRATION_ROW("CameraFade", CameraFadeTrack),
-    INTERIM(375, "SetWeaponFlags"),
-    INTERIM(376, "WeaponSpawnDamageEffect"),
+    AT_REGISTRATION_ROW("SetWeaponFlags", SetWeaponFlagsTrack),
+    AT_REGISTRATION_ROW("WeaponSpawnDamageEffect", WeaponSpawnDamageEffectTrack),
     INTERIM(377, "WeaponSetNextDamageLevel"),
     AT_REGISTRATION_ROW("SetSocialWaitTime", SetSocialWaitTimeTrack),
     AT_REGISTRATION_ROW("AISocialSpeechEvent", AISocialSpeechEventTrack),
@@ -497,7 +498,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(434, "WeaponRemoveCollisionProjectile"),
     AT_REGISTRATION_ROW("CompletionDisplay", CompletionDisplayTrack),
     INTERIM(436, "GivePunishmentPointsToPlayer"),
-    INTERIM(437, "WeaponPlayerFireAutoTarget"),
+    AT_REGISTRATION_ROW("WeaponPlayerFireAutoTarget", WeaponPlayerFireAutoTargetTrack),
     AT_REGISTRATION_ROW("usePelvisForHealthMeter", usePelvisForHealthMeterTrack),
     AT_REGISTRATION_ROW("AttackTimerReset", AttackTimerResetTrack),
     INTERIM(440, "PunishableTargetThreatened"),

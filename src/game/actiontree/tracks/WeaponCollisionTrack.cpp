@@ -48,27 +48,10 @@ constexpr int kVehicleClassGoKart = 7;
 constexpr float kSectorReach = 4.0f;
 constexpr int kVehicleSoundTable = 2;
 
+using collisionhelp::ClockPlus;
+using collisionhelp::IgnoreFor;
+
 bool Riding(const CPed* ped) { return ped->m_nPedState == kPedStateRiding || ped->m_nPedState == kPedStateDriving; }
-
-bool UsesCollision(const CEntity* e) { return e->GetUsesCollision() || e->GetFlag(CPhysical::kEfCollidesWithoutFlag1); }
-
-uint32_t ClockPlus(float seconds) {
-    const double ms = static_cast<double>(CTimer::m_snTimeInMilliseconds) + 1000.0 * static_cast<double>(seconds);
-    if (!(ms > 0.0)) return 0;
-    if (ms >= 4294967295.0) return 0xFFFFFFFFu;
-    return static_cast<uint32_t>(ms);
-}
-
-class IgnoreFor {
-public:
-    explicit IgnoreFor(CEntity* e) : m_pSaved(CWorld::pIgnoreEntity) { CWorld::pIgnoreEntity = e; }
-    ~IgnoreFor() { CWorld::pIgnoreEntity = m_pSaved; }
-    IgnoreFor(const IgnoreFor&) = delete;
-    IgnoreFor& operator=(const IgnoreFor&) = delete;
-
-private:
-    CEntity* m_pSaved;
-};
 
 // The midpoint of the midpoints of the two diagonals.
 CVector GetCentreOfRectangle(const CVector& a, const CVector& b, const CVector& c, const CVector& d) {
