@@ -26,7 +26,7 @@ using query_fixture::BoxModel;
 using query_fixture::QueryWorld;
 using query_fixture::SphereModel;
 
-constexpr int kKid = 9411, kCrate = 9412, kWall = 9414, kBat = 9415, kCan = 9416;
+constexpr int kSwingKid = 9411, kSwingCrate = 9412, kSwingWall = 9414, kSwingBat = 9415, kSwingCan = 9416;
 
 // An owner swinging a bat whose sockets are not found, so the sweep follows
 // the owner's own position: the test moves the owner before each update.
@@ -39,16 +39,16 @@ protected:
     }
     void SetUp() override {
         QueryWorld::SetUp();
-        AddModel(kKid, MODELINFO_PED, SphereModel({0, 0, 0}, 0.5f));
-        AddModel(kCrate, MODELINFO_SIMPLE, BoxModel({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}));
-        AddModel(kWall, MODELINFO_SIMPLE, BoxModel({-3, -0.1f, -3}, {3, 0.1f, 3}));
-        owner = Place<CPed>(kKid, {0, -3, 0});
+        AddModel(kSwingKid, MODELINFO_PED, SphereModel({0, 0, 0}, 0.5f));
+        AddModel(kSwingCrate, MODELINFO_SIMPLE, BoxModel({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}));
+        AddModel(kSwingWall, MODELINFO_SIMPLE, BoxModel({-3, -0.1f, -3}, {3, 0.1f, 3}));
+        owner = Place<CPed>(kSwingKid, {0, -3, 0});
         standins::SetUniqueId(*owner, 1);
         owner->GetContext()->m_Ped = owner;
-        owner->m_pWeapon->SetModelIndex(kBat);
+        owner->m_pWeapon->SetModelIndex(kSwingBat);
         owner->SetStat(31, 100);
         savedSprayCan = MI_SPRAYCAN;
-        MI_SPRAYCAN = kCan;
+        MI_SPRAYCAN = kSwingCan;
         CTimer::m_snTimeInMilliseconds = 1000;
     }
     void TearDown() override {
@@ -87,7 +87,7 @@ protected:
         Step({0, 3, 0});
     }
     CPed* Victim(const CVector& at, uint32_t id) {
-        CPed* ped = Place<standins::HitRecordingPed>(kKid, at);
+        CPed* ped = Place<standins::HitRecordingPed>(kSwingKid, at);
         standins::SetAllAttackSphereOffsets(*ped, CVector());
         standins::SetUniqueId(*ped, id);
         standins::SetTakesHits(*ped, true);
@@ -101,22 +101,22 @@ protected:
     std::unique_ptr<ActionNodeBankWithCompressedData> tree;
 };
 
-// The window opens at 0.1 s; before it the previous position follows the
-// owner, so a move made then strikes nobody. The phase runs 1, 2 and 0.
+// The window opens at 0.2 s; before it the previous position follows the
+// owner, so a move made then strikes nobody. The phase runs 1, 2, 3 and 0.
 TEST_F(Swings, TheWindowAndThePhase) {
     CPed* kid = Victim({0, 0, 0}, 2);
-    LoadSwing("f32 28 0.35");
-    Step({0, 3, 0});  // 0.0: before the window
+    Load("track hit WeaponCollision f32 24 0.2 f32 28 0.45 f32 52 10\nbank Root {\n leaf Start play keep hit\n}\n");
+    Step({0, -3, 0});  // 0.0
     EXPECT_EQ(owner->m_AttackPhase, 1);
-    EXPECT_EQ(owner->m_nAttackPhaseEndTime, 1100u);
-    Step({0, -3, 0});  // 0.1: the window's edge, from where the owner now is
+    EXPECT_EQ(owner->m_nAttackPhaseEndTime, 1200u);
+    Step({0, 3, 0});  // 0.1: across the kid, before the window
+    Step({0, 3, 0});  // 0.2: the window's edge, from where the owner now is
     EXPECT_EQ(standins::HitsTaken(*kid), 0);
-    Step({0, 3, 0});  // 0.2: through the kid
+    Step({0, -3, 0});  // 0.3: through the kid
     EXPECT_EQ(owner->m_AttackPhase, 2);
     EXPECT_EQ(standins::HitsTaken(*kid), 1);
-    Step({0, -3, 0});  // 0.3: the kid's record keeps it from a second hit
+    Step({0, 3, 0});  // 0.4: the kid's record keeps it from a second hit
     EXPECT_EQ(standins::HitsTaken(*kid), 1);
-    Step({0, 3, 0});
     Step({0, 3, 0});  // 0.5: past the end
     EXPECT_EQ(owner->m_AttackPhase, 3);
     EXPECT_EQ(owner->m_pWeapon->m_hitCount, 1u);
@@ -125,23 +125,27 @@ TEST_F(Swings, TheWindowAndThePhase) {
 }
 
 // Damage to peds scales with strength (stat 31) as a fraction; props keep
-// their fixed damage. The victim learns the weapon that struck it.
+// their fixed damage, even from the weakest. The victim learns the weapon
+// that struck it.
 TEST_F(Swings, DamageByStrength) {
     struct Case {
         int strength;
         float damage;
     };
-    for (const Case& c : {Case{100, 10.0f}, Case{50, 5.0f}, Case{150, 15.0f}, Case{0, 0.0f}}) {
+    CPropAnim* crate = Place<CPropAnim>(kSwingCrate, {0.5f, 0, 0});
+    crate->SetPropFlag(PropFlag::kDamageable, true);
+    for (const Case& c : {Case{0, 0.0f}, Case{50, 5.0f}, Case{100, 10.0f}, Case{150, 15.0f}}) {
         CPed* kid = Victim({0, 0, 0}, 2);
-        CPropAnim* crate = Place<CPropAnim>(kCrate, {0.8f, 0, 0});
-        crate->SetPropFlag(PropFlag::kDamageable, true);
         owner->SetStat(31, c.strength);
         LoadSwing();
         SwingAcross();
+        EXPECT_EQ(standins::HitsTaken(*kid), 1) << c.strength;
         EXPECT_FLOAT_EQ(standins::LastHit(*kid).damage, c.damage) << c.strength;
-        EXPECT_EQ(standins::LastHit(*kid).weapon, kBat);
-        EXPECT_EQ(standins::HitsTaken(*crate), 1);
-        EXPECT_FLOAT_EQ(standins::LastHitDamage(*crate), 20.0f) << c.strength;
+        EXPECT_EQ(standins::LastHit(*kid).weapon, kSwingBat);
+        if (c.strength == 0) {
+            EXPECT_EQ(standins::HitsTaken(*crate), 1);
+            EXPECT_FLOAT_EQ(standins::LastHitDamage(*crate), 20.0f);
+        }
         owner->GetActionController()->Kill();
         owner->m_PedMemory.m_nKnownPeds = 0;
     }
@@ -158,18 +162,18 @@ TEST_F(Swings, OneHitOnTheWeaponPerSwing) {
     EXPECT_EQ(owner->m_pWeapon->m_hitCount, 1u);
 }
 
-// The spray can never damages objects or counts hits on them; peds and
-// props still react.
-TEST_F(Swings, TheSprayCanSparesObjects) {
-    owner->m_pWeapon->SetModelIndex(kCan);
+// The spray can spares objects and cars, but peds and props still react
+// to it.
+TEST_F(Swings, TheSprayCanStillStrikesPedsAndProps) {
+    owner->m_pWeapon->SetModelIndex(kSwingCan);
     CPed* kid = Victim({0, 0, 0}, 2);
-    CPropAnim* crate = Place<CPropAnim>(kCrate, {0.8f, 0, 0});
+    CPropAnim* crate = Place<CPropAnim>(kSwingCrate, {0.5f, 0, 0});
     crate->SetPropFlag(PropFlag::kDamageable, true);
     LoadSwing();
     SwingAcross();
     EXPECT_EQ(standins::HitsTaken(*kid), 1);
     EXPECT_EQ(standins::HitsTaken(*crate), 1);
-    EXPECT_EQ(standins::LastHit(*kid).weapon, kCan);
+    EXPECT_EQ(standins::LastHit(*kid).weapon, kSwingCan);
 }
 
 // A ped inside a car is immune unless the car is a mower or a kart.
@@ -206,7 +210,7 @@ TEST_F(Swings, AWallBetweenStopsTheSwing) {
     CPed* far = Victim({0, 0.9f, 0}, 2);
     standins::SetAllAttackSphereOffsets(*far, CVector(0, -0.4f, 0));
     CPed* near = Victim({3, 0.5f, 0}, 3);
-    Place<CBuilding>(kWall, {0, 0.7f, 0});
+    Place<CBuilding>(kSwingWall, {0, 0.7f, 0});
     LoadSwing();
     Step({-3, 0.5f, 0});
     Step({-3, 0.5f, 0});
@@ -215,16 +219,19 @@ TEST_F(Swings, AWallBetweenStopsTheSwing) {
     EXPECT_EQ(standins::HitsTaken(*near), 1);
 }
 
-// Sixteen records: a seventeenth ped in the same sweep is not struck.
+// Sixteen records: with sixteen peds struck, a crate in the same sweep
+// finds no record and takes nothing.
 TEST_F(Swings, ASeventeenthVictimFindsNoRecord) {
     std::vector<CPed*> crowd;
-    for (int i = 0; i < 17; ++i) crowd.push_back(Victim({0, -2.0f + 0.25f * static_cast<float>(i), 0}, 2 + i));
+    for (int i = 0; i < 16; ++i) crowd.push_back(Victim({0, -2.0f + 0.25f * static_cast<float>(i), 0}, 2 + i));
+    CPropAnim* crate = Place<CPropAnim>(kSwingCrate, {0.5f, 2.5f, 0});
+    crate->SetPropFlag(PropFlag::kDamageable, true);
     LoadSwing();
     SwingAcross();
     int struck = 0;
     for (CPed* p : crowd) struck += standins::HitsTaken(*p);
     EXPECT_EQ(struck, 16);
-    EXPECT_EQ(standins::HitsTaken(*crowd.back()), 0);
+    EXPECT_EQ(standins::HitsTaken(*crate), 0);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kBat = 9431, kBall = 9432;
+constexpr int kHeldBat = 9431, kHeldBall = 9432;
 
 class WeaponState : public ::testing::Test {
 protected:
@@ -49,7 +49,7 @@ TEST_F(WeaponState, TheDesiredWeaponIsEquipped) {
         int desiredAfter;
     };
     const Case cases[] = {
-        {0, kBat, true, 0}, {-1, -1, true, 0}, {-1, kBat, false, -1}, {kBat, kBat, true, kBat}, {kBall, kBat, false, kBall},
+        {0, kHeldBat, true, 0}, {-1, -1, true, 0}, {-1, kHeldBat, false, -1}, {kHeldBat, kHeldBat, true, kHeldBat}, {kHeldBall, kHeldBat, false, kHeldBall},
     };
     ConditionWeaponDesiredIsEquiped equipped;
     for (const Case& c : cases) {
@@ -69,8 +69,8 @@ TEST_F(WeaponState, EquippedByName) {
         bool answer;
     };
     const Case cases[] = {
-        {"unarmed", 1, -1, true}, {"UNARMED", 1, kBat, false}, {"any", 1, kBat, true}, {"any", 1, -1, false},
-        {nullptr, 1, kBat, false}, {nullptr, 0, kBat, true},  {nullptr, 1, -1, true},
+        {"unarmed", 1, -1, true}, {"UNARMED", 1, kHeldBat, false}, {"any", 1, kHeldBat, true}, {"any", 1, -1, false},
+        {nullptr, 1, kHeldBat, false}, {nullptr, 0, kHeldBat, true},  {nullptr, 1, -1, true},
     };
     for (const Case& c : cases) {
         ConditionWeaponEquiped equipped;
@@ -93,8 +93,8 @@ TEST_F(WeaponState, TheDesiredWeapon) {
         bool answer;
     };
     const Case cases[] = {
-        {0, "any", 0, true}, {0, "any", 1, false}, {kBat, "any", 1, true},
-        {kBat, "nosuchthing", 1, false}, {kBat, "nosuchthing", 0, true},
+        {0, "any", 0, true}, {0, "any", 1, false}, {kHeldBat, "any", 1, true},
+        {kHeldBat, "nosuchthing", 1, false}, {kHeldBat, "nosuchthing", 0, true},
     };
     for (const Case& c : cases) {
         ConditionWeaponDesired desired;
@@ -113,7 +113,7 @@ TEST_F(WeaponState, TheDesiredWeapon) {
 // The inventory record's flag words stand before the weapon's own; a word
 // outside 0 to 7 is no flag.
 TEST_F(WeaponState, FlagWords) {
-    ped->m_pWeapon->SetModelIndex(kBat);
+    ped->m_pWeapon->SetModelIndex(kHeldBat);
     ped->m_pWeapon->m_weaponFlags.Set(2, true);
     ConditionWeaponFlags flags;
     struct Case {
@@ -124,8 +124,8 @@ TEST_F(WeaponState, FlagWords) {
         flags.m_Flag = c.word;
         EXPECT_EQ(flags.Match(context), c.answer) << c.word;
     }
-    ped->m_pWeaponInventory->Add(kBat, 1, false, false);
-    if (cWeaponInventoryItem* item = ped->m_pWeaponInventory->Get(ped->m_pWeaponInventory->Find(kBat))) {
+    ped->m_pWeaponInventory->Add(kHeldBat, 1, false, false);
+    if (cWeaponInventoryItem* item = ped->m_pWeaponInventory->Get(ped->m_pWeaponInventory->Find(kHeldBat))) {
         item->m_Flags.Set(3, true);
         flags.m_Flag = 3;
         EXPECT_TRUE(flags.Match(context));
@@ -149,7 +149,7 @@ TEST_F(WeaponState, WhatTheLastHitWasMadeWith) {
     EXPECT_TRUE(fire.Match(context));
     EXPECT_TRUE(alt.Match(context));
     EXPECT_TRUE(explosion.Match(context));
-    record->m_DamageType = kBat;
+    record->m_DamageType = kHeldBat;
     record->m_CollisionType = 1;
     record->m_bFromExplosion = false;
     EXPECT_FALSE(fire.Match(context));

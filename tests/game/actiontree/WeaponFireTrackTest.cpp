@@ -29,22 +29,22 @@ namespace {
 using query_fixture::QueryWorld;
 using query_fixture::SphereModel;
 
-constexpr int kKid = 9421, kBall = 9422, kSling = 9423, kPebble = 9424, kCan = 9425;
+constexpr int kThrowKid = 9421, kThrowBall = 9422, kThrowSling = 9423, kThrowPebble = 9424, kThrowCan = 9425;
 
-void ExpectNear(const CVector& got, const CVector& want, float eps, const char* what) {
+void ExpectNearVector(const CVector& got, const CVector& want, float eps, const char* what) {
     EXPECT_NEAR(got.x, want.x, eps) << what;
     EXPECT_NEAR(got.y, want.y, eps) << what;
     EXPECT_NEAR(got.z, want.z, eps) << what;
 }
 
 // The velocity the solver should give for a flight time t.
-CVector Launch(const CVector& start, const CVector& end, float t, float gravity = 0.008f) {
+CVector FlightVelocity(const CVector& start, const CVector& end, float t, float gravity = 0.008f) {
     return CVector((end.x - start.x) / t, (end.y - start.y) / t, (end.z + gravity * t * t / 2.0f - start.z) / t);
 }
 
 TEST(WeaponFireSolver, WithoutARecordTheShotFliesAtPointFourUnderPlainGravity) {
     const CVector start(0, 0, 1), end(0, 10, 0);
-    ExpectNear(WeaponFireTrack::CalcVelocity(start, end, 0.5f, nullptr, nullptr), Launch(start, end, 25.0f), 1e-5f,
+    ExpectNearVector(WeaponFireTrack::CalcVelocity(start, end, 0.5f, nullptr, nullptr), FlightVelocity(start, end, 25.0f), 1e-5f,
                "no record");
     EXPECT_FLOAT_EQ(WeaponFireTrack::GetHorVel(0.7f, nullptr), 0.4f);
 }
@@ -79,8 +79,8 @@ TEST(WeaponFireSolver, LimitsLengthenTheFlightAndTheLastTryStands) {
     for (const Case& c : cases) {
         for (float& l : butes.m_fLaunchLimits) l = -1.0f;
         if (c.limit >= 0) butes.m_fLaunchLimits[c.limit] = c.value;
-        ExpectNear(WeaponFireTrack::CalcVelocity(start, end, 0.0f, &butes, nullptr),
-                   Launch(start, end, tries[c.fitsAt], 0.016f), 1e-4f, c.what);
+        ExpectNearVector(WeaponFireTrack::CalcVelocity(start, end, 0.0f, &butes, nullptr),
+                   FlightVelocity(start, end, tries[c.fitsAt], 0.016f), 1e-4f, c.what);
     }
 }
 
@@ -113,20 +113,25 @@ protected:
     }
     void SetUp() override {
         QueryWorld::SetUp();
-        AddModel(kKid, MODELINFO_PED, SphereModel({0, 0, 0}, 0.5f));
+        AddModel(kThrowKid, MODELINFO_PED, SphereModel({0, 0, 0}, 0.5f));
         CProjectileInfo::Initialise();
+        // Every model is an item the inventory carries.
+        carried.Reset();
+        carried.m_nInventoryCategory = 1;
+        savedButes = ObjectButes::s_pObjectButes;
+        ObjectButes::s_pObjectButes = &carried;
         CTimer::m_snTimeInMilliseconds = 1000;
         CTimer::ms_fTimeStep = 1.0f;
-        thrower = Place<CPed>(kKid, {0, 0, 0});
-        other = Place<CPed>(kKid, {20, 0, 0});
+        thrower = Place<CPed>(kThrowKid, {0, 0, 0});
+        other = Place<CPed>(kThrowKid, {20, 0, 0});
         for (CPed* p : {thrower, other}) {
             p->GetContext()->m_Ped = p;
             p->SetStat(31, 100);
             p->SetStat(10, 100);  // no aiming error
         }
-        Arm(thrower, kBall, kBall);
+        Arm(thrower, kThrowBall, kThrowBall);
         saved = {MI_SPRAYCAN, MI_MARBLE, MI_WEAPON_BBGUN, MI_WEAPON_EGG};
-        MI_SPRAYCAN = kCan;
+        MI_SPRAYCAN = kThrowCan;
     }
     void TearDown() override {
         for (CPed* p : {thrower, other}) {
@@ -138,6 +143,7 @@ protected:
         MI_WEAPON_BBGUN = saved[2];
         MI_WEAPON_EGG = saved[3];
         CWorld::Player.m_pPed = nullptr;
+        ObjectButes::s_pObjectButes = savedButes;
         CProjectileInfo::RemoveAllProjectiles();
         trees.clear();
         QueryWorld::TearDown();
@@ -178,6 +184,8 @@ protected:
     CPed* thrower = nullptr;
     CPed* other = nullptr;
     std::vector<int32_t> saved;
+    ObjectButes carried;
+    ObjectButes* savedButes = nullptr;
     std::vector<std::unique_ptr<ActionNodeBankWithCompressedData>> trees;
 };
 
@@ -189,29 +197,29 @@ TEST_F(Throws, AThrowWithoutATarget) {
     const auto launched = Launched();
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0]->m_pOwner.Get(), thrower);
-    EXPECT_EQ(launched[0]->m_weaponType, kBall);
+    EXPECT_EQ(launched[0]->m_weaponType, kThrowBall);
     EXPECT_FLOAT_EQ(launched[0]->m_fDamage, 1.0f);  // the fixed power 2 at half charge
     CProjectile* ball = Projectile(launched[0]);
     ASSERT_NE(ball, nullptr);
-    ExpectNear(ball->GetPosition(), CVector(0, 0, 1), 1e-5f, "start");
-    ExpectNear(ball->m_vecMoveSpeed, Launch(CVector(0, 0, 1), CVector(0, 10, 0), 25.0f), 1e-5f, "velocity");
+    ExpectNearVector(ball->GetPosition(), CVector(0, 0, 1), 1e-5f, "start");
+    ExpectNearVector(ball->m_vecMoveSpeed, FlightVelocity(CVector(0, 0, 1), CVector(0, 10, 0), 25.0f), 1e-5f, "velocity");
     EXPECT_FLOAT_EQ(thrower->m_pWeapon->m_fChargeTime, -100.0f);
-    EXPECT_EQ(thrower->m_pWeaponInventory->FindGetCount(kBall), 2);
+    EXPECT_EQ(thrower->m_pWeaponInventory->FindGetCount(kThrowBall), 2);
 }
 
 // The start offset moves the launch in the thrower's frame; a second fire
 // of the same node and a fire of another ped see nothing pending; the node's
 // end clears what no fire took.
 TEST_F(Throws, PendingValuesBelongToThePedAndItsNode) {
-    Arm(other, kBall, kBall);
+    Arm(other, kThrowBall, kThrowBall);
     ActionNode* both = Load("track off WeaponFireStartOffset f32 24 1 f32 32 0.5\n"
                             "track one WeaponFire\ntrack two WeaponFire\n"
                             "bank Root {\n leaf Start play keep off one two\n}\n");
     Play(thrower, both);
     auto launched = Launched();
     ASSERT_EQ(launched.size(), 2u);
-    ExpectNear(Projectile(launched[0])->GetPosition(), CVector(1, 0, 1.5f), 1e-5f, "first takes the offset");
-    ExpectNear(Projectile(launched[1])->GetPosition(), CVector(0, 0, 1), 1e-5f, "second has none");
+    ExpectNearVector(Projectile(launched[0])->GetPosition(), CVector(1, 0, 1.5f), 1e-5f, "first takes the offset");
+    ExpectNearVector(Projectile(launched[1])->GetPosition(), CVector(0, 0, 1), 1e-5f, "second has none");
 
     // The offset of a running node does not reach another ped's shot.
     ActionNode* offsetOnly = Load("track off WeaponFireStartOffset f32 24 1\nbank Root {\n leaf Start play keep off\n}\n");
@@ -220,7 +228,7 @@ TEST_F(Throws, PendingValuesBelongToThePedAndItsNode) {
     Play(other, Load("track fire WeaponFire\nbank Root {\n leaf Start play keep fire\n}\n"));
     launched = Launched();
     ASSERT_EQ(launched.size(), 3u);
-    ExpectNear(Projectile(launched[2])->GetPosition(), CVector(20, 0, 1), 1e-5f, "another ped's shot");
+    ExpectNearVector(Projectile(launched[2])->GetPosition(), CVector(20, 0, 1), 1e-5f, "another ped's shot");
     // Stopping the node forgets the value; so does killing it.
     thrower->GetActionController()->Stop();
     EXPECT_EQ(pendingshot::Count(), 0);
@@ -239,10 +247,10 @@ TEST_F(Throws, TheLastItem) {
         int modelAfter;
     };
     const Case cases[] = {
-        {"last ball", kBall, kBall, 1, "", -1},
-        {"a ball left", kBall, kBall, 2, "", kBall},
-        {"last pebble of the sling", kSling, kPebble, 1, "", kSling},
-        {"kept by the track", kBall, kBall, 1, "s32 56 0", kBall},
+        {"last ball", kThrowBall, kThrowBall, 1, "", -1},
+        {"a ball left", kThrowBall, kThrowBall, 2, "", kThrowBall},
+        {"last pebble of the sling", kThrowSling, kThrowPebble, 1, "", kThrowSling},
+        {"kept by the track", kThrowBall, kThrowBall, 1, "s32 56 0", kThrowBall},
     };
     for (const Case& c : cases) {
         Arm(thrower, c.weapon, c.ammo, c.count);
@@ -258,19 +266,19 @@ TEST_F(Throws, TheLastItem) {
 // spray can books them and spends the charge but launches nothing.
 TEST_F(Throws, StatisticsByAmmunition) {
     CWorld::Player.m_pPed = thrower;
-    MI_MARBLE = kPebble;
-    MI_WEAPON_BBGUN = kSling;
-    MI_WEAPON_EGG = kBall;
+    MI_MARBLE = kThrowPebble;
+    MI_WEAPON_BBGUN = kThrowSling;
+    MI_WEAPON_EGG = kThrowBall;
     struct Case {
         const char* what;
         int weapon, ammo, stat;
         bool launches;
     };
     const Case cases[] = {
-        {"egg", kBall, kBall, 116, true},
-        {"marble from the gun", kSling, kPebble, 237, true},
-        {"marble from elsewhere", kCan + 1, kPebble, 121, true},
-        {"spray can", kCan, kBall, 116, false},
+        {"egg", kThrowBall, kThrowBall, 116, true},
+        {"marble from the gun", kThrowSling, kThrowPebble, 237, true},
+        {"marble from elsewhere", kThrowCan + 1, kThrowPebble, 121, true},
+        {"spray can", kThrowCan, kThrowBall, 116, false},
     };
     ActionNode* fire = Load("track fire WeaponFire\nbank Root {\n leaf Start play keep fire\n}\n");
     for (const Case& c : cases) {
@@ -290,15 +298,15 @@ TEST_F(Throws, StatisticsByAmmunition) {
 // the weapon's info sets the ranges a no-target throw flies.
 TEST_F(Throws, ChargeAndRanges) {
     const int32_t savedSling = MI_WEAPON_SLINGSHOT;
-    MI_WEAPON_SLINGSHOT = kSling;
+    MI_WEAPON_SLINGSHOT = kThrowSling;
     struct Case {
         int weapon;
         float charge;
     };
     ActionNode* charge = Load("track zero WeaponSetCharge\ntrack fill WeaponIncrementCharge\n"
                               "bank Root {\n leaf Start play keep zero fill\n}\n");
-    for (const Case& c : {Case{kBall, 0.4f}, Case{kSling, 0.2f}}) {
-        Arm(thrower, c.weapon, kBall);
+    for (const Case& c : {Case{kThrowBall, 0.4f}, Case{kThrowSling, 0.2f}}) {
+        Arm(thrower, c.weapon, kThrowBall);
         Play(thrower, charge);  // the set charge, then the first fill of 0.02
         for (int i = 0; i < 19; ++i) thrower->GetActionController()->Update(0.02f);
         EXPECT_NEAR(thrower->m_pWeapon->m_fChargeTime, c.charge, 1e-4f) << c.weapon;
@@ -307,13 +315,13 @@ TEST_F(Throws, ChargeAndRanges) {
     MI_WEAPON_SLINGSHOT = savedSling;
 
     // Ranges 4 and 12 at half charge: eight ahead, at flight time 20.
-    Arm(thrower, kBall, kBall);
+    Arm(thrower, kThrowBall, kThrowBall);
     Play(thrower, Load("track info SetWeaponInfo f32 44 12 f32 64 4\ntrack fire WeaponFire f32 12 0.01\n"
                        "bank Root {\n leaf Start play keep info fire\n}\n"));
     thrower->GetActionController()->Update(0.02f);
     const auto launched = Launched();
     ASSERT_EQ(launched.size(), 1u);
-    ExpectNear(Projectile(launched[0])->m_vecMoveSpeed, Launch(CVector(0, 0, 1), CVector(0, 8, 0), 20.0f), 1e-5f,
+    ExpectNearVector(Projectile(launched[0])->m_vecMoveSpeed, FlightVelocity(CVector(0, 0, 1), CVector(0, 8, 0), 20.0f), 1e-5f,
                "ranges");
 }
 
@@ -339,7 +347,7 @@ TEST_F(Throws, LeadingAMovingTarget) {
         other->m_vecPreviousPosition = CVector(0, 10, 0) - c.step;
         CVector aim(0, 10, 0);
         track.AdjustEndPosToPredictTarget(CVector(0, 0, 0), aim, other);
-        ExpectNear(aim, c.aim, 1e-4f, c.what);
+        ExpectNearVector(aim, c.aim, 1e-4f, c.what);
     }
 }
 

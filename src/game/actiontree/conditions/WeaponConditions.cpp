@@ -50,28 +50,28 @@ AT_CONDITION_FIELDS_STATICS(ConditionCollisionWeaponType, 20,
 namespace {
 
 // The burning-fire damage kind a hit record notes.
-constexpr int kDamageBurningFire = -7;
-constexpr int kCollisionAltWeapon = 3;
+constexpr int kWeaponDamageBurningFire = -7;
+constexpr int kWeaponCollisionAltWeapon = 3;
 
-int HeldWeapon(const CPed* ped) { return ped->m_pWeapon != nullptr ? ped->m_pWeapon->GetModelIndex() : -1; }
+int WeaponHeldWeapon(const CPed* ped) { return ped->m_pWeapon != nullptr ? ped->m_pWeapon->GetModelIndex() : -1; }
 
 // The weapon's tuning record, derived fields filled; null without one.
-const ObjectButes* ButesOf(int model) {
+const ObjectButes* WeaponButesOf(int model) {
     ObjectButes* butes = CModelInfo::Butes(model);
     if (butes != nullptr) butes->InitHidden();
     return butes;
 }
 
-bool IsAny(const char* name) { return name == nullptr || name[0] == '\0' || strcasecmp(name, "any") == 0; }
+bool WeaponIsAny(const char* name) { return name == nullptr || name[0] == '\0' || strcasecmp(name, "any") == 0; }
 
 // The id of a weapon name, looked up once into the condition's own word.
-int LookUpOnce(int32_t& cached, const char* name) {
+int WeaponLookUpOnce(int32_t& cached, const char* name) {
     if (cached == weaponconditions::kNotLookedUp)
         cached = name != nullptr ? CModelInfo::FindWeapon(HashUCstring(name)) : -1;
     return cached;
 }
 
-const HitRecord* HitRecordOf(const ActionContext* context) {
+const HitRecord* WeaponHitRecordOf(const ActionContext* context) {
     if (context == nullptr) return nullptr;
     if (context->m_pHitRecord != nullptr) return context->m_pHitRecord;
     const CPed* ped = conditionpeds::Ped(context);
@@ -83,7 +83,7 @@ const HitRecord* HitRecordOf(const ActionContext* context) {
 bool ConditionWeaponFlags::Match(ActionContext* context) {
     const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
-    const int held = HeldWeapon(ped);
+    const int held = WeaponHeldWeapon(ped);
     // The stored word is an index: one outside the eight words is no flag.
     if (held == -1 || m_Flag < 0 || m_Flag >= CWeaponFlags::kNumFlags) return false;
     if (const CWeaponInventory* inventory = ped->m_pWeaponInventory)
@@ -94,23 +94,23 @@ bool ConditionWeaponFlags::Match(ActionContext* context) {
 bool ConditionWeaponCanBeUsedOnBike::Match(ActionContext* context) {
     const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
-    const int held = HeldWeapon(ped);
+    const int held = WeaponHeldWeapon(ped);
     if (held == -1) return true;
-    const ObjectButes* butes = ButesOf(held);
+    const ObjectButes* butes = WeaponButesOf(held);
     return butes != nullptr && butes->m_nUsableOnBike != 0;
 }
 
 bool ConditionIsWeaponFiredWhenDropped::Match(ActionContext* context) {
     const CPed* ped = conditionpeds::Ped(context);
-    if (ped == nullptr || HeldWeapon(ped) == -1) return false;
-    const ObjectButes* butes = ButesOf(HeldWeapon(ped));
+    if (ped == nullptr || WeaponHeldWeapon(ped) == -1) return false;
+    const ObjectButes* butes = WeaponButesOf(WeaponHeldWeapon(ped));
     return butes != nullptr && butes->m_nFiredWhenDropped != 0;
 }
 
 bool ConditionWeaponIsThrowable::Match(ActionContext* context) {
     const CPed* ped = conditionpeds::Ped(context);
-    if (ped == nullptr || HeldWeapon(ped) == -1) return false;
-    const ObjectButes* butes = ButesOf(HeldWeapon(ped));
+    if (ped == nullptr || WeaponHeldWeapon(ped) == -1) return false;
+    const ObjectButes* butes = WeaponButesOf(WeaponHeldWeapon(ped));
     return butes == nullptr || butes->m_nThrowable != 0;
 }
 
@@ -127,8 +127,8 @@ bool ConditionWeaponDesired::Match(ActionContext* context) {
     const bool expected = m_Expected != 0;
     if (desired == 0) return !expected;
     const char* name = m_Name.GetString();
-    if (IsAny(name)) return expected;
-    return (desired == LookUpOnce(m_CachedId, name)) == expected;
+    if (WeaponIsAny(name)) return expected;
+    return (desired == WeaponLookUpOnce(m_CachedId, name)) == expected;
 }
 
 bool ConditionWeaponDesiredIsEquiped::Match(ActionContext* context) {
@@ -148,7 +148,7 @@ bool ConditionWeaponEquiped::Match(ActionContext* context) {
     // interim(game/actiontree): no ped keeps its last weapon yet (the held
     // prop tracks that put weapons away are not built), so field 12 reads
     // the held weapon as when the last one is unset.
-    const int model = ped->HasWeaponEquiped() ? HeldWeapon(ped) : -1;
+    const int model = ped->HasWeaponEquiped() ? WeaponHeldWeapon(ped) : -1;
     const char* name = m_Name.GetString();
     const bool named = name != nullptr && name[0] != '\0';
     if (model != -1) {
@@ -170,7 +170,7 @@ bool ConditionWeaponCount::Match(ActionContext* context) {
     if (result && m_bMakeDesired != 0 && id != 0)
         if (ActionIntention* intention = ped->GetActionIntention()) intention->m_DesiredWeapon = id;
     if (m_bNeedsAmmo != 0 && id != -1)
-        if (const ObjectButes* butes = ButesOf(id); butes != nullptr && butes->m_nWeaponModel >= 0)
+        if (const ObjectButes* butes = WeaponButesOf(id); butes != nullptr && butes->m_nWeaponModel >= 0)
             result = ped->m_pWeaponInventory->FindGetCount(butes->m_nWeaponModel) > 0;
     if (id != -1 && !RequestWeaponModel(id, 0)) return false;
     return result;
@@ -194,12 +194,12 @@ bool ConditionPropAttached::Match(ActionContext* context) {
 }
 
 bool ConditionCollisionWeaponType::Match(ActionContext* context) {
-    const HitRecord* record = HitRecordOf(context);
+    const HitRecord* record = WeaponHitRecordOf(context);
     if (record == nullptr) return false;
     const int hit = record->m_DamageType;
-    if (m_bByName != 0) return hit == LookUpOnce(m_CachedId, m_Name.GetString());
+    if (m_bByName != 0) return hit == WeaponLookUpOnce(m_CachedId, m_Name.GetString());
     if (hit < 0) return false;
-    const ObjectButes* butes = ButesOf(hit);
+    const ObjectButes* butes = WeaponButesOf(hit);
     const bool throwable = butes != nullptr && butes->m_nThrowable != 0;
     const int type = record->m_CollisionType;
     switch (m_Kind) {
@@ -212,16 +212,16 @@ bool ConditionCollisionWeaponType::Match(ActionContext* context) {
 }
 
 bool ConditionAltWeaponCollisionType::Match(ActionContext* context) {
-    const HitRecord* record = HitRecordOf(context);
-    return record != nullptr && record->m_CollisionType == kCollisionAltWeapon;
+    const HitRecord* record = WeaponHitRecordOf(context);
+    return record != nullptr && record->m_CollisionType == kWeaponCollisionAltWeapon;
 }
 
 bool ConditionDamageFromExplosion::Match(ActionContext* context) {
-    const HitRecord* record = HitRecordOf(context);
+    const HitRecord* record = WeaponHitRecordOf(context);
     return record != nullptr && record->m_bFromExplosion;
 }
 
 bool ConditionDamageFromBurningFire::Match(ActionContext* context) {
-    const HitRecord* record = HitRecordOf(context);
-    return record != nullptr && record->m_DamageType == kDamageBurningFire;
+    const HitRecord* record = WeaponHitRecordOf(context);
+    return record != nullptr && record->m_DamageType == kWeaponDamageBurningFire;
 }

@@ -37,24 +37,24 @@ const StoredField kWeaponCollisionFields[] = {
     AT_STORED_FIELD(WeaponCollisionTrack, m_ReactionFlag, 620, S32),
 };
 
-constexpr int kSightFlags = 0x49;
-constexpr int kPedStateRiding = 13;
-constexpr int kPedStateDriving = 14;
-constexpr int kStatStrength = 31;
-constexpr int kStatSwingsWhileRiding = 105;
-constexpr int kStatHitsWhileRiding = 106;
-constexpr int kVehicleClassMower = 6;
-constexpr int kVehicleClassGoKart = 7;
-constexpr float kSectorReach = 4.0f;
-constexpr int kVehicleSoundTable = 2;
+constexpr int kSwingSightFlags = 0x49;
+constexpr int kSwingPedStateRiding = 13;
+constexpr int kSwingPedStateDriving = 14;
+constexpr int kSwingStatStrength = 31;
+constexpr int kSwingStatSwingsWhileRiding = 105;
+constexpr int kSwingStatHitsWhileRiding = 106;
+constexpr int kSwingVehicleClassMower = 6;
+constexpr int kSwingVehicleClassGoKart = 7;
+constexpr float kSwingSectorReach = 4.0f;
+constexpr int kSwingVehicleSoundTable = 2;
 
 using collisionhelp::ClockPlus;
 using collisionhelp::IgnoreFor;
 
-bool Riding(const CPed* ped) { return ped->m_nPedState == kPedStateRiding || ped->m_nPedState == kPedStateDriving; }
+bool SwingRiding(const CPed* ped) { return ped->m_nPedState == kSwingPedStateRiding || ped->m_nPedState == kSwingPedStateDriving; }
 
 // The midpoint of the midpoints of the two diagonals.
-CVector GetCentreOfRectangle(const CVector& a, const CVector& b, const CVector& c, const CVector& d) {
+CVector SwingGetCentreOfRectangle(const CVector& a, const CVector& b, const CVector& c, const CVector& d) {
     return ((a + b) * 0.5f + (c + d) * 0.5f) * 0.5f;
 }
 
@@ -106,7 +106,7 @@ bool WeaponCollisionTrack::Begin(ActionContext* context) {
     m_PrevSocket2 = owner->GetPosition();
     GetWeaponSocketPos(m_PrevPosition, m_Socket1.GetString(), owner);
     GetWeaponSocketPos(m_PrevSocket2, m_Socket2.GetString(), owner);
-    if (Riding(owner)) CStats::AddToInt(kStatSwingsWhileRiding, 1);
+    if (SwingRiding(owner)) CStats::AddToInt(kSwingStatSwingsWhileRiding, 1);
     return true;
 }
 
@@ -129,6 +129,9 @@ bool WeaponCollisionTrack::Update(float dt) {
     const ActionController* controller = m_pContext->m_pController;
     const float t = controller != nullptr ? controller->m_fNodeTime : 0.0f;
     if (t < m_fWindowStart) {
+        // A socket not found is where the owner is.
+        m_PrevPosition = owner->GetPosition();
+        m_PrevSocket2 = owner->GetPosition();
         GetWeaponSocketPos(m_PrevPosition, m_Socket1.GetString(), owner);
         GetWeaponSocketPos(m_PrevSocket2, m_Socket2.GetString(), owner);
         return true;
@@ -176,7 +179,7 @@ bool WeaponCollisionTrack::TestAllCollisions(const CVector& socket1, bool haveSo
     if (haveSocket2) {
         const float length2 = (socket2 - m_PrevSocket2).Magnitude();
         testRadius = std::max(testRadius, length2 + 2.0f * m_fRadius);
-        centre = GetCentreOfRectangle(socket1, m_PrevSocket2, m_PrevPosition, socket2);
+        centre = SwingGetCentreOfRectangle(socket1, m_PrevSocket2, m_PrevPosition, socket2);
     }
     m_pAttacker = owner;
     const bool peds = TestPeds(centre, testRadius, socket1, haveSocket2, socket2);
@@ -198,7 +201,7 @@ bool WeaponCollisionTrack::TestPeds(const CVector& centre, float testRadius, con
         if (ped == nullptr || ped == owner || alreadyHit(ped)) continue;
         if (ped->IsInVehicle() && ped->GetMyVehicle() != nullptr && ped->GetMyVehicle()->m_vehicleType == VEHICLE_TYPE_CAR) {
             const int vehicleClass = ped->GetMyVehicle()->GetVehicleClass();
-            if (vehicleClass != kVehicleClassMower && vehicleClass != kVehicleClassGoKart) continue;
+            if (vehicleClass != kSwingVehicleClassMower && vehicleClass != kSwingVehicleClassGoKart) continue;
         }
         if (!ped->GetIsTouchingMoving(centre, testRadius)) continue;
         bool hit = false;
@@ -224,7 +227,7 @@ bool WeaponCollisionTrack::TestPeds(const CVector& centre, float testRadius, con
         if (!hit) continue;
         m_Column.z = socket->z;
         const IgnoreFor ignore(ped);
-        if (!CWorld::GetIsLineOfSightClear(m_Column, ped->GetPosition(), kSightFlags)) continue;
+        if (!CWorld::GetIsLineOfSightClear(m_Column, ped->GetPosition(), kSwingSightFlags)) continue;
         recorded |= recordHit(ped, contact, -1);
     }
     return recorded;
@@ -245,7 +248,7 @@ bool WeaponCollisionTrack::TestSectors(const CVector&, float, const CVector& soc
         const float reach = (to - from).Magnitude() + 2.0f * m_fRadius;
         const CWorldScan scan;
         m_pScan = &scan;
-        world_walk::ForEachSectorOfSquare(owner->GetPosition(), kSectorReach, [&](CSector& sector) {
+        world_walk::ForEachSectorOfSquare(owner->GetPosition(), kSwingSectorReach, [&](CSector& sector) {
             recorded |= Helper_ObjectCollisionTests(sector.m_lists[world_walk::kObjects].GetFirst(), &column, to,
                                                     reach, m_fRadius);
             recorded |= Helper_VehicleCollisionTests(sector.m_lists[world_walk::kVehicles].GetFirst(), to, reach,
@@ -274,7 +277,7 @@ bool WeaponCollisionTrack::ProcessSlot(CollisionHitRecord& slot, CPed* owner) {
         RegisterWeaponHit();
         vehicle->InflictDamage(owner, -1, 0.0f, slot.m_Position, nullptr, true);
         if (const char* sound = m_HitSoundName.GetString(); sound != nullptr && gpScreamer != nullptr)
-            gpScreamer->PlaySound(cSfxAudioManager::GetSfxID(sound), &slot.m_Position, kVehicleSoundTable,
+            gpScreamer->PlaySound(cSfxAudioManager::GetSfxID(sound), &slot.m_Position, kSwingVehicleSoundTable,
                                   owner->IsInVehicle());
         return true;
     }
@@ -290,10 +293,10 @@ bool WeaponCollisionTrack::ProcessSlot(CollisionHitRecord& slot, CPed* owner) {
     }
     // Strength scales the blow in floating point: an owner below 100 still
     // hurts, a little less.
-    float damage = m_fDamage * static_cast<float>(owner->GetStat(kStatStrength)) / 100.0f;
+    float damage = m_fDamage * static_cast<float>(owner->GetStat(kSwingStatStrength)) / 100.0f;
     if (type == ENTITY_TYPE_PROPANIM || type == ENTITY_TYPE_OBJECT) damage = m_fObjectDamage;
-    if (Riding(owner)) {
-        CStats::AddToInt(kStatHitsWhileRiding, 1);
+    if (SwingRiding(owner)) {
+        CStats::AddToInt(kSwingStatHitsWhileRiding, 1);
         Platform_PadStartVibration(0, 450, 150, false);
     }
     RegisterWeaponHit();

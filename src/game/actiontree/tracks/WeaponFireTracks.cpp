@@ -73,53 +73,53 @@ const StoredField kFrisbeeFields[] = {
     AT_STORED_FIELD(WeaponFireFrisbeeTrack, m_fRotY, 40, F32),
 };
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kDegrees = kPi / 180.0f;
-constexpr float kGravityPerStep = 0.008f;
-constexpr int kSolverTries = 20;
-constexpr int kStatStrength = 31;
-constexpr int kStatAccuracy = 10;
-constexpr int kStatThrows = 107;
-constexpr int kPedStateRiding = 13;
-constexpr int kPedStateDriving = 14;
-constexpr int kCameraFirstPerson = 2;
-constexpr int kCameraOffset = 13;
-constexpr uint32_t kHeldAtSocketFlag = 0x100;
+constexpr float kFirePi = 3.14159265358979f;
+constexpr float kFireDegrees = kFirePi / 180.0f;
+constexpr float kFireGravityPerStep = 0.008f;
+constexpr int kFireSolverTries = 20;
+constexpr int kFireStatStrength = 31;
+constexpr int kFireStatAccuracy = 10;
+constexpr int kFireStatThrows = 107;
+constexpr int kFirePedStateRiding = 13;
+constexpr int kFirePedStateDriving = 14;
+constexpr int kFireCameraFirstPerson = 2;
+constexpr int kFireCameraOffset = 13;
+constexpr uint32_t kFireHeldAtSocketFlag = 0x100;
 
 // The peds with pending values. Entries go when their node ends, so the
 // list holds the few peds whose modifier tracks are running.
-std::vector<std::pair<const CPed*, PendingShot>>& Pending() {
+std::vector<std::pair<const CPed*, PendingShot>>& FirePending() {
     static std::vector<std::pair<const CPed*, PendingShot>> s_Pending;
     return s_Pending;
 }
 
-bool InVehicleState(const CPed* ped) {
-    return ped->m_nPedState == kPedStateRiding || ped->m_nPedState == kPedStateDriving;
+bool FireInVehicleState(const CPed* ped) {
+    return ped->m_nPedState == kFirePedStateRiding || ped->m_nPedState == kFirePedStateDriving;
 }
 
 // Three draws in -1..1: the first is z, the second y, the third x.
-CVector RandomSpread() {
+CVector FireRandomSpread() {
     const float z = 2.0f * base::RandomReal() - 1.0f;
     const float y = 2.0f * base::RandomReal() - 1.0f;
     const float x = 2.0f * base::RandomReal() - 1.0f;
     return CVector(x, y, z);
 }
 
-CVector Horizontal(const CVector& v) { return CVector(v.x, v.y, 0.0f); }
+CVector FireHorizontal(const CVector& v) { return CVector(v.x, v.y, 0.0f); }
 
-CVector Normalised(CVector v) {
+CVector FireNormalised(CVector v) {
     v.Normalize();
     return v;
 }
 
 // The entity's frame; an entity without a matrix has its transform.
-CMatrix FrameOf(const CEntity* e) {
+CMatrix FireFrameOf(const CEntity* e) {
     CMatrix m;
     e->GetTransform(&m);
     return m;
 }
 
-CVector InFrame(const CMatrix& m, const CVector& v) { return m.right * v.x + m.forward * v.y + m.up * v.z; }
+CVector FireInFrame(const CMatrix& m, const CVector& v) { return m.right * v.x + m.forward * v.y + m.up * v.z; }
 
 }  // namespace
 
@@ -138,27 +138,27 @@ ActionTreeName WeaponFireRotationTrack::m_MembersClassName("WeaponFireRotationTr
 ActionTreeName WeaponFireAmmoTrack::m_MembersClassName("WeaponFireAmmoTrack");
 ActionTreeName WeaponFireFrisbeeTrack::m_MembersClassName("WeaponFireFrisbeeTrack");
 
-// Pending values
+// FirePending values
 
 PendingShot pendingshot::Peek(const CPed* ped) {
-    for (const auto& entry : Pending())
+    for (const auto& entry : FirePending())
         if (entry.first == ped) return entry.second;
     return PendingShot{};
 }
 
 PendingShot& pendingshot::Edit(const CPed* ped) {
-    for (auto& entry : Pending())
+    for (auto& entry : FirePending())
         if (entry.first == ped) return entry.second;
-    Pending().emplace_back(ped, PendingShot{});
-    return Pending().back().second;
+    FirePending().emplace_back(ped, PendingShot{});
+    return FirePending().back().second;
 }
 
 void pendingshot::Clear(const CPed* ped) {
-    auto& list = Pending();
+    auto& list = FirePending();
     list.erase(std::remove_if(list.begin(), list.end(), [ped](const auto& e) { return e.first == ped; }), list.end());
 }
 
-int pendingshot::Count() { return static_cast<int>(Pending().size()); }
+int pendingshot::Count() { return static_cast<int>(FirePending().size()); }
 
 // WeaponFireTrack
 
@@ -238,7 +238,7 @@ float WeaponFireTrack::Power(bool fixedPowerApplies) const {
     if (m_pButes != nullptr)
         power = m_pButes->m_fPowerNoCharge + (m_pButes->m_fPowerFullCharge - m_pButes->m_fPowerNoCharge) * m_fCharge;
     if (fixedPowerApplies && m_fFixedPower != -1.0f) power = m_fCharge * m_fFixedPower;
-    return power * static_cast<float>(m_pOwner->GetStat(kStatStrength)) / 100.0f;
+    return power * static_cast<float>(m_pOwner->GetStat(kFireStatStrength)) / 100.0f;
 }
 
 void WeaponFireTrack::Launch(const CVector& start, const CVector& velocity, float power, CEntity* target) {
@@ -264,8 +264,8 @@ void WeaponFireTrack::DoFire() {
     const CVector end = CalcEndPos(start);
     CVector velocity = CalcVelocity(start, end, m_fCharge, m_pButes, m_pOwner);
     if (m_Shot.m_bFrisbee) {
-        const CVector forward = Normalised(end - start);
-        const CVector side = Normalised(CrossProduct(forward, CVector(0.0f, 0.0f, 1.0f)));
+        const CVector forward = FireNormalised(end - start);
+        const CVector side = FireNormalised(CrossProduct(forward, CVector(0.0f, 0.0f, 1.0f)));
         velocity = side * m_Shot.m_FrisbeeVel.x + forward * m_Shot.m_FrisbeeVel.y +
                    CVector(0.0f, 0.0f, 1.0f) * m_Shot.m_FrisbeeVel.z;
     }
@@ -284,12 +284,12 @@ void WeaponFireTrack::DoFire() {
 
 CVector WeaponFireTrack::CalcStartPos() const {
     const CWeapon* weapon = m_pOwner->m_pWeapon;
-    const CMatrix frame = FrameOf(m_pOwner);
+    const CMatrix frame = FireFrameOf(m_pOwner);
     CVector start;
     CMatrix muzzle;
     const AM_RenObj* body = m_pOwner->m_pAnimInstance;
     if (GetAmmoType() == weapon->GetModelIndex() && weapon->m_parentSocket != -1 && body != nullptr &&
-        (body->m_nFlags & kHeldAtSocketFlag) != 0 &&
+        (body->m_nFlags & kFireHeldAtSocketFlag) != 0 &&
         RV_AnimationManager::gAnimationManager.GetCurSocketPos(body, weapon->m_parentSocket, &start, nullptr) != 0) {
         // The thrown weapon leaves the hand it is held in.
     } else if (G_GetSocketMat(weapon, HashUCstring("Muzzle"), &muzzle, false)) {
@@ -297,13 +297,13 @@ CVector WeaponFireTrack::CalcStartPos() const {
     } else {
         start = frame.pos + frame.up;
     }
-    return start + InFrame(frame, m_Shot.m_StartOffset);
+    return start + FireInFrame(frame, m_Shot.m_StartOffset);
 }
 
 CVector WeaponFireTrack::CalcEndPos(const CVector& start) {
     const bool player = m_pOwner == FindPlayerPed();
-    const bool firstPerson = player && g_CameraManager.m_CurrentCameraType == kCameraFirstPerson;
-    const bool offsetCamera = player && g_CameraManager.m_CurrentCameraType == kCameraOffset;
+    const bool firstPerson = player && g_CameraManager.m_CurrentCameraType == kFireCameraFirstPerson;
+    const bool offsetCamera = player && g_CameraManager.m_CurrentCameraType == kFireCameraOffset;
     TargetingSystem* targeting = m_pOwner->GetTargetingSystem();
 
     CEntity* target = nullptr;
@@ -400,30 +400,30 @@ CVector WeaponFireTrack::CalcEndPosTargetCar(CEntity* target) {
         const CColData& data = *model->m_pColData;
         for (int i = 0; i < data.m_numSpheres; ++i) {
             if (data.m_pSpheres[i].m_data.m_piece != kBodyPiece) continue;
-            const CMatrix frame = FrameOf(target);
+            const CMatrix frame = FireFrameOf(target);
             const CVector& c = data.m_pSpheres[i].m_center;
-            return frame.pos + InFrame(frame, CVector(c.x, c.y, c.z));
+            return frame.pos + FireInFrame(frame, CVector(c.x, c.y, c.z));
         }
     }
     return target->GetPosition();
 }
 
 CVector WeaponFireTrack::GetEndPosAccuracyModifier(const CVector& end) const {
-    float error = (100.0f - static_cast<float>(m_pOwner->GetStat(kStatAccuracy))) / 50.0f *
-                  ((Horizontal(end - m_pOwner->GetPosition())).Magnitude() / 20.0f);
+    float error = (100.0f - static_cast<float>(m_pOwner->GetStat(kFireStatAccuracy))) / 50.0f *
+                  ((FireHorizontal(end - m_pOwner->GetPosition())).Magnitude() / 20.0f);
     if (!m_pOwner->GetIsOnScreen() && ProjectileButes::s_pProjectileButes != nullptr)
         error *= ProjectileButes::s_pProjectileButes->m_fOffScreenAccuracy;
-    if (InVehicleState(m_pOwner) && m_pOwner->GetTargetingSystem() != nullptr)
+    if (FireInVehicleState(m_pOwner) && m_pOwner->GetTargetingSystem() != nullptr)
         error *= 1.0f - m_pOwner->GetTargetingSystem()->GetAccuracyPercentage();
-    return RandomSpread() * error;
+    return FireRandomSpread() * error;
 }
 
 void WeaponFireTrack::TweakEndPos(const CVector& start, CVector& end, CEntity* target) const {
     CVector offset(0.0f, 0.0f, 0.0f);
     if (m_fAimTweakX != 0.0f || m_fAimTweakY != 0.0f || m_fAimTweakZ != 0.0f) {
-        const CVector h = Horizontal(end - start);
+        const CVector h = FireHorizontal(end - start);
         const float length = h.Magnitude();
-        const CVector side = Normalised(CrossProduct(h, CVector(0.0f, 0.0f, 1.0f)));
+        const CVector side = FireNormalised(CrossProduct(h, CVector(0.0f, 0.0f, 1.0f)));
         offset += CVector(0.0f, 0.0f, m_fAimTweakZ) + h * m_fAimTweakY + side * (length * m_fAimTweakX);
     }
     if (m_fTargetFacingLead != 0.0f && target != nullptr) offset += target->GetForwardVector() * m_fTargetFacingLead;
@@ -432,7 +432,7 @@ void WeaponFireTrack::TweakEndPos(const CVector& start, CVector& end, CEntity* t
 }
 
 void WeaponFireTrack::AdjustEndPosToPredictTarget(const CVector& start, CVector& end, CEntity* target) const {
-    const CVector h = Horizontal(end - start);
+    const CVector h = FireHorizontal(end - start);
     const float d = h.Magnitude();
     const float v = GetHorVel(m_fCharge, m_pButes);
     if (!(v > 0.0f) || !(d > 0.0f)) return;
@@ -455,7 +455,7 @@ void WeaponFireTrack::AdjustEndPosToPredictTarget(const CVector& start, CVector&
         lead = vehicle->m_vecMoveSpeed * t;
     }
     // Motion along the line of fire lengthens or shortens the flight.
-    const float along = DotProduct(Normalised(h), lead) / t;
+    const float along = DotProduct(FireNormalised(h), lead) / t;
     // A target outrunning the shot along the line cannot be led.
     if (v - along > 0.0f) lead = lead * (d / (v - along)) / t;
     if (m_pButes != nullptr) lead = lead * m_pButes->m_fLeadScale;
@@ -469,9 +469,9 @@ float WeaponFireTrack::GetHorVel(float charge, const ProjectileButes* butes) {
 
 CVector WeaponFireTrack::CalcVelocity(const CVector& start, const CVector& end, float charge,
                                       const ProjectileButes* butes, const CPed* ped) {
-    const CVector g(0.0f, 0.0f, -kGravityPerStep * (butes != nullptr ? butes->m_fGravityScale : 1.0f));
+    const CVector g(0.0f, 0.0f, -kFireGravityPerStep * (butes != nullptr ? butes->m_fGravityScale : 1.0f));
     const float v = std::max(0.01f, GetHorVel(charge, butes));
-    float t = std::max(0.01f, Horizontal(end - start).Magnitude() / v);
+    float t = std::max(0.01f, FireHorizontal(end - start).Magnitude() / v);
     CVector velocity;
     for (int attempt = 1;; ++attempt) {
         velocity = ((end - g * (t * t / 2.0f)) - start) * (1.0f / t);
@@ -479,22 +479,22 @@ CVector WeaponFireTrack::CalcVelocity(const CVector& start, const CVector& end, 
         bool fits = true;
         if (butes != nullptr) {
             const float* limit = butes->m_fLaunchLimits;
-            const float flat = Horizontal(arrival).Magnitude();
-            const float descent = std::atan2(-arrival.z, flat) / kDegrees;
+            const float flat = FireHorizontal(arrival).Magnitude();
+            const float descent = std::atan2(-arrival.z, flat) / kFireDegrees;
             if (limit[0] != -1.0f && velocity.z < limit[0]) fits = false;
             if (limit[1] != -1.0f && velocity.z > limit[1]) fits = false;
             if (limit[2] != -1.0f && arrival.z < limit[2]) fits = false;
             if (limit[3] != -1.0f && arrival.z > limit[3]) fits = false;
             if (limit[4] != -1.0f && descent < limit[4]) fits = false;
         }
-        if (fits || attempt == kSolverTries) break;
+        if (fits || attempt == kFireSolverTries) break;
         t = (t + 1.0f) * 1.06f;
     }
     if (butes != nullptr && butes->m_fSpread != 0.0f) {
         float spread = butes->m_fSpread;
-        if (ped != nullptr && InVehicleState(ped) && ped->GetTargetingSystem() != nullptr)
+        if (ped != nullptr && FireInVehicleState(ped) && ped->GetTargetingSystem() != nullptr)
             spread *= 1.0f - ped->GetTargetingSystem()->GetAccuracyPercentage();
-        velocity += RandomSpread() * spread;
+        velocity += FireRandomSpread() * spread;
     }
     return velocity;
 }
@@ -520,7 +520,7 @@ void WeaponFireTrack::TrackStats() const {
     else if (ammo == MI_WEAPON_NEWSPAPER) stat = 167;
     // A model index of -1 matches no unset global.
     if (stat != -1 && ammo != -1) CStats::AddToInt(stat, 1);
-    CStats::AddToInt(kStatThrows, 1);
+    CStats::AddToInt(kFireStatThrows, 1);
 }
 
 // WeaponFireSpecificOrientationTrack
@@ -536,13 +536,13 @@ void WeaponFireSpecificOrientationTrack::Reset() {
 void WeaponFireSpecificOrientationTrack::DoFire() {
     const CVector start = CalcStartPos();
     const CVector forward = m_pOwner->GetForwardVector();
-    float heading = std::atan2(-forward.x, forward.y) + m_fHeadingOffset * kDegrees;
-    heading = std::remainder(heading, 2.0f * kPi);
-    const float elevation = std::clamp(m_fElevation, -90.0f, 90.0f) * kDegrees;
+    float heading = std::atan2(-forward.x, forward.y) + m_fHeadingOffset * kFireDegrees;
+    heading = std::remainder(heading, 2.0f * kFirePi);
+    const float elevation = std::clamp(m_fElevation, -90.0f, 90.0f) * kFireDegrees;
     // Straight up or down has no heading left to point along.
-    const float rise = std::fabs(elevation) >= kPi / 2.0f ? std::copysign(1.0e6f, elevation) : std::tan(elevation);
+    const float rise = std::fabs(elevation) >= kFirePi / 2.0f ? std::copysign(1.0e6f, elevation) : std::tan(elevation);
     CVector direction(-std::sin(heading), std::cos(heading), rise);
-    direction = Normalised(direction) * m_fSpeed;
+    direction = FireNormalised(direction) * m_fSpeed;
     SetupProjButes();
     Launch(start, direction, Power(false), nullptr);
 }
@@ -567,7 +567,7 @@ bool WeaponFireModifierTrack::End() {
     return true;
 }
 
-void WeaponFireRotationTrack::Apply(PendingShot& shot) { shot.m_RotSpeed = m_Degrees * kDegrees; }
+void WeaponFireRotationTrack::Apply(PendingShot& shot) { shot.m_RotSpeed = m_Degrees * kFireDegrees; }
 
 void WeaponFireAmmoTrack::Apply(PendingShot& shot) {
     const char* name = m_AmmoName.GetString();
@@ -585,5 +585,5 @@ void WeaponFireFrisbeeTrack::Reset() {
 void WeaponFireFrisbeeTrack::Apply(PendingShot& shot) {
     shot.m_bFrisbee = true;
     shot.m_FrisbeeVel = CVector(m_fSideways, m_fForward, m_fVertical);
-    shot.m_Rot = CVector(m_fRotX * kDegrees, m_fRotY * kDegrees, 0.0f);
+    shot.m_Rot = CVector(m_fRotX * kFireDegrees, m_fRotY * kFireDegrees, 0.0f);
 }

@@ -37,23 +37,23 @@ const StoredField kInfoFields[] = {
 };
 const StoredField kAmmoChangeFields[] = {AT_STORED_FIELD(AmmoChangeTrack, m_Change, 24, S32)};
 
-constexpr float kDegrees = 3.14159265358979f / 180.0f;
-constexpr int kInventoryInfoFlag = 5;
+constexpr float kStateDegrees = 3.14159265358979f / 180.0f;
+constexpr int kStateInventoryInfoFlag = 5;
 
 // The context ped's weapon, or null.
-CWeapon* WeaponOf(const ActionContext* context) {
+CWeapon* StateWeaponOf(const ActionContext* context) {
     CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr ? ped->m_pWeapon : nullptr;
 }
 
 // The inventory record of the held weapon, or null.
-cWeaponInventoryItem* HeldRecord(const CPed* ped) {
+cWeaponInventoryItem* StateHeldRecord(const CPed* ped) {
     if (ped->m_pWeapon == nullptr || ped->m_pWeapon->GetModelIndex() == -1 || ped->m_pWeaponInventory == nullptr)
         return nullptr;
     return ped->m_pWeaponInventory->Get(ped->m_pWeaponInventory->Find(ped->m_pWeapon->GetModelIndex()));
 }
 
-void OnceAtTheStart(Track& track) {
+void StateOnceAtTheStart(Track& track) {
     track.m_bKeepNodeAlive = 0;
     track.m_fTimeStart = 0.0f;
     track.m_fTimeEnd = -1.0f;
@@ -79,7 +79,7 @@ ActionTreeName SetWeaponInfoTrack::m_MembersClassName("SetWeaponInfoTrack");
 ActionTreeName AmmoChangeTrack::m_MembersClassName("AmmoChangeTrack");
 
 void WeaponPlayerFireAutoTargetTrack::Reset() {
-    OnceAtTheStart(*this);
+    StateOnceAtTheStart(*this);
     m_bAutoTarget = 0;
 }
 
@@ -112,7 +112,7 @@ bool SetWeaponFlagsTrack::Begin(ActionContext* context) {
     CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || ped->m_pWeapon == nullptr || ped->m_pWeapon->GetModelIndex() == -1) return true;
     // Set refuses a word outside the eight.
-    if (cWeaponInventoryItem* item = HeldRecord(ped)) item->m_Flags.Set(m_Flag, m_Value != 0);
+    if (cWeaponInventoryItem* item = StateHeldRecord(ped)) item->m_Flags.Set(m_Flag, m_Value != 0);
     ped->m_pWeapon->m_weaponFlags.Set(m_Flag, m_Value != 0);
     return true;
 }
@@ -123,7 +123,7 @@ bool WeaponIncrementChargeTrack::Begin(ActionContext* context) {
 }
 
 bool WeaponIncrementChargeTrack::Update(float dt) {
-    if (CWeapon* weapon = WeaponOf(m_pContext)) {
+    if (CWeapon* weapon = StateWeaponOf(m_pContext)) {
         const bool sling = MI_WEAPON_SLINGSHOT != -1 && weapon->GetModelIndex() == MI_WEAPON_SLINGSHOT;
         weapon->m_fChargeTime += dt * (sling ? 0.5f : 1.0f);
     }
@@ -137,12 +137,12 @@ void WeaponSetChargeTrack::Reset() {
 
 bool WeaponSetChargeTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    if (CWeapon* weapon = WeaponOf(context)) weapon->m_fChargeTime = m_fCharge;
+    if (CWeapon* weapon = StateWeaponOf(context)) weapon->m_fChargeTime = m_fCharge;
     return true;
 }
 
 void SetWeaponInfoTrack::Reset() {
-    OnceAtTheStart(*this);
+    StateOnceAtTheStart(*this);
     m_fConeAngle = 160.0f;
     m_fPitchRatio = 1.0f;
     m_fFirstPersonCone = 4.1f;
@@ -164,15 +164,15 @@ bool SetWeaponInfoTrack::Begin(ActionContext* context) {
     CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return true;
     if (TargetingSystem* targeting = ped->GetTargetingSystem())
-        targeting->SetParams(m_fConeAngle * kDegrees, m_fPitchRatio, m_fFirstPersonCone * kDegrees, m_fDistWeight,
-                             m_fAngleWeight, m_fRangeFull, m_fPeripheralCone * kDegrees, m_fPeripheralPitch,
+        targeting->SetParams(m_fConeAngle * kStateDegrees, m_fPitchRatio, m_fFirstPersonCone * kStateDegrees, m_fDistWeight,
+                             m_fAngleWeight, m_fRangeFull, m_fPeripheralCone * kStateDegrees, m_fPeripheralPitch,
                              m_fPeripheralRange, m_fExtra, m_bTargetingFlag != 0);
     CWeapon* weapon = ped->m_pWeapon;
     if (weapon == nullptr) return true;
     const char* name = m_AmmoName.GetString();
     const int ammo = name != nullptr ? CModelInfo::FindWeapon(HashUCstring(name)) : weapon->GetModelIndex();
     weapon->SetInfo(m_fRangeFull, m_fRangeNone, ammo);
-    if (cWeaponInventoryItem* item = HeldRecord(ped)) item->m_Flags.Set(kInventoryInfoFlag, m_InventoryFlag != 0);
+    if (cWeaponInventoryItem* item = StateHeldRecord(ped)) item->m_Flags.Set(kStateInventoryInfoFlag, m_InventoryFlag != 0);
     return true;
 }
 
