@@ -180,6 +180,27 @@ void BaseCollisionTrack::advanceAllHitTimes(float dt, float maxTime) {
     }
 }
 
+void BaseCollisionTrack::AfterTakenHit(CEntity* entity, CPed* victim, CPed* attacker) {
+    if (ActionContext* context = entity->GetContext(); context != nullptr && context->m_pHitRecord != nullptr) {
+        HitRecord& record = *context->m_pHitRecord;
+        if (const char* effect = m_HitEffectName.GetString(); effect != nullptr)
+            record.m_HitEffect = EffectDefinitionManager::GetEffectIdentifierFromCharString(effect);
+        if (const char* sound = m_HitSoundName.GetString(); sound != nullptr) {
+            record.m_HitSound[0] = 0;
+            record.m_HitSound[1] = static_cast<int32_t>(cSfxAudioManager::GetSfxID(sound));
+            record.m_bPlayHitSound = static_cast<uint8_t>(m_PlayHitSound) != 0;
+        }
+        record.m_fReactionValueA = m_fVictimValueA;
+        record.m_fReactionValueB = m_fVictimValueB;
+    }
+    if (victim != nullptr) {
+        if (CAccessoryContainer* worn = victim->m_pAccessoryContainer) worn->KnockAccessories(m_fKnockAccessories);
+        if (CWeaponAccessoryContainer* weapons = victim->m_pWeaponAccessoryContainer)
+            weapons->KnockWeaponAccessories(m_fKnockAccessories);
+        attacker->IncreaseSpecial(m_fSpecialIncrease, false);
+    }
+}
+
 bool BaseCollisionTrack::Helper_PedCollisionTests(CPed* ped, const CVector* centre, const CVector& strike,
                                                   float sweep, float radius, CVector& contact, int& kind) {
     bool inTheOpen = false;
@@ -550,24 +571,7 @@ bool CollisionTrack::ProcessSlot(CollisionHitRecord& slot, CPed* attacker) {
     }
     if (!taken) return true;
 
-    if (ActionContext* context = entity->GetContext(); context != nullptr && context->m_pHitRecord != nullptr) {
-        HitRecord& record = *context->m_pHitRecord;
-        if (const char* effect = m_HitEffectName.GetString(); effect != nullptr)
-            record.m_HitEffect = EffectDefinitionManager::GetEffectIdentifierFromCharString(effect);
-        if (const char* sound = m_HitSoundName.GetString(); sound != nullptr) {
-            record.m_HitSound[0] = 0;
-            record.m_HitSound[1] = static_cast<int32_t>(cSfxAudioManager::GetSfxID(sound));
-            record.m_bPlayHitSound = static_cast<uint8_t>(m_PlayHitSound) != 0;
-        }
-        record.m_fReactionValueA = m_fVictimValueA;
-        record.m_fReactionValueB = m_fVictimValueB;
-    }
-    if (victim != nullptr) {
-        if (CAccessoryContainer* worn = victim->m_pAccessoryContainer) worn->KnockAccessories(m_fKnockAccessories);
-        if (CWeaponAccessoryContainer* weapons = victim->m_pWeaponAccessoryContainer)
-            weapons->KnockWeaponAccessories(m_fKnockAccessories);
-        attacker->IncreaseSpecial(m_fSpecialIncrease, false);
-    }
+    AfterTakenHit(entity, victim, attacker);
     if (followUp != nullptr && victim != nullptr && controller != nullptr) {
         if (m_bAddGiverTracks)
             controller->PlayTracks(followUp);

@@ -68,6 +68,11 @@ public:
     // maxTime -1: slots are never emptied by age.
     void advanceAllHitTimes(float dt, float maxTime);
 
+    // A taken hit: the blow's effect, sound and values go into the
+    // entity's hit record; a ped victim's accessories are knocked and the
+    // attacker's special grows.
+    void AfterTakenHit(CEntity* entity, CPed* victim, CPed* attacker);
+
     // Each answers whether it recorded something. `centre`, when given, is
     // where the line of sight to a victim starts.
     bool TestPedCollisions(PedMemory* memory, const CVector* centre, const CVector& strike, float sweep, float radius);
