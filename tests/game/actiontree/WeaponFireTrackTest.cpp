@@ -325,6 +325,17 @@ TEST_F(Throws, ChargeAndRanges) {
                "ranges");
 }
 
+// A fixed launch behind the thrower, 30 degrees up, at 0.2 a step.
+TEST_F(Throws, AFixedLaunchDirection) {
+    Play(thrower, Load("track fire WeaponFireSpecificOrientation\nbank Root {\n leaf Start play keep fire\n}\n"));
+    const auto launched = Launched();
+    ASSERT_EQ(launched.size(), 1u);
+    const float up = std::tan(30.0f * 3.14159265f / 180.0f);
+    const float scale = 0.2f / std::sqrt(1.0f + up * up);
+    ExpectNearVector(Projectile(launched[0])->m_vecMoveSpeed, CVector(0, -scale, up * scale), 1e-5f, "behind");
+    EXPECT_EQ(thrower->m_pWeaponInventory->FindGetCount(kThrowBall), 2);
+}
+
 // Lead: a target on foot moving across the line is led by its motion over
 // the flight; one coming straight at the thrower shortens the flight.
 TEST_F(Throws, LeadingAMovingTarget) {
