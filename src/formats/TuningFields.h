@@ -529,10 +529,10 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_fElasticity, 92, 0.001f)                \
     F(C, F32, m_fHorSpeedNoCharge, 96, 0.2f)            \
     F(C, F32, m_fHorSpeedFullCharge, 100, 0.4f)         \
-    A(C, F32, m_f104, 104, 5, -1.0f)                    \
+    A(C, F32, m_fLaunchLimits, 104, 5, -1.0f)           \
     F(C, S32, m_bObjectKind7, 124, 0)                   \
     F(C, F32, m_fGravityScale, 128, 1.0f)               \
-    F(C, F32, m_f132, 132, 1.0f)                        \
+    F(C, F32, m_fLeadScale, 132, 1.0f)                  \
     F(C, S32, m_nFadeOutTime, 136, 0)                   \
     F(C, S32, m_bExplodeOnImpact, 140, 0)               \
     F(C, S32, m_bExplodeOnGround, 144, 0)               \
@@ -560,7 +560,7 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, S32, m_bExplosionReplaceable, 232, 0)          \
     F(C, S32, m_bExplosionEndsOnHit, 236, 0)            \
     F(C, S32, m_nExplosionLinger, 240, 0)               \
-    F(C, S32, m_i244, 244, 1)                           \
+    F(C, S32, m_bLongFlightDamping, 244, 1)             \
     F(C, F32, m_f248, 248, 0.0f)                        \
     F(C, F32, m_f252, 252, 1.0f)                        \
     F(C, S32, m_nRocketBurnTime, 256, 0)                \
@@ -570,12 +570,12 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_fRocketFullThrustFraction, 272, 0.2f)   \
     F(C, F32, m_f276, 276, 0.0f)                        \
     F(C, F32, m_f280, 280, 0.4f)                        \
-    F(C, F32, m_f284, 284, 0.0f)                        \
-    F(C, F32, m_f288, 288, 0.0f)                        \
+    F(C, F32, m_fPowerNoCharge, 284, 0.0f)              \
+    F(C, F32, m_fPowerFullCharge, 288, 0.0f)            \
     F(C, F32, m_f292, 292, 0.4f)                        \
-    F(C, F32, m_f296, 296, 10.0f)                       \
-    F(C, F32, m_f300, 300, 2.0f)                        \
-    F(C, F32, m_f304, 304, 0.0f)                        \
+    F(C, F32, m_fLongFlightDivisor, 296, 10.0f)         \
+    F(C, F32, m_fOffScreenAccuracy, 300, 2.0f)          \
+    F(C, F32, m_fSpread, 304, 0.0f)                     \
     F(C, S32, m_nAcceleratesAfterApex, 308, 0)          \
     F(C, F32, m_fAfterApexTimeScale, 312, 1.0f)         \
     F(C, String, m_sDodgeballPhysicsName, 316, nullptr) \
@@ -584,7 +584,7 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, Name, m_nLaunchAnimAlt, 328, 0)                \
     F(C, Name, m_nLandingAnim, 332, 0)                  \
     F(C, Name, m_nLandingAnimAlt, 336, 0)               \
-    F(C, S32, m_i340, 340, 0)                           \
+    F(C, S32, m_bAimHighAtFullCharge, 340, 0)           \
     F(C, S32, m_bKillEffectAtOnce, 344, 0)              \
     F(C, U16, m_uEffect, 352, 65534)                    \
     F(C, S32, m_nNameHash, 356, 0)                      \

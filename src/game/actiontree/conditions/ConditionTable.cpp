@@ -22,6 +22,7 @@
 #include "game/actiontree/conditions/SocialConditions.h"
 #include "game/actiontree/conditions/VehicleConditions.h"
 #include "game/actiontree/conditions/WorldConditions.h"
+#include "game/actiontree/conditions/WeaponConditions.h"
 #include "engine/actiontree/registry/EngineTracks.h"
 
 namespace {
@@ -32,25 +33,25 @@ ActionTreeName s_InterimNames[421];
 
 const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("CameraAllowScriptedChange", ConditionCameraAllowScriptedChange),
-    INTERIM(1, "WeaponDesired"),
+    AT_REGISTRATION_ROW("WeaponDesired", ConditionWeaponDesired),
     INTERIM(2, "WeaponDesiredSocket"),
-    INTERIM(3, "WeaponDesiredIsEquiped"),
+    AT_REGISTRATION_ROW("WeaponDesiredIsEquiped", ConditionWeaponDesiredIsEquiped),
     INTERIM(4, "WeaponDesiredIsFocusWeapon"),
-    INTERIM(5, "WeaponEquiped"),
+    AT_REGISTRATION_ROW("WeaponEquiped", ConditionWeaponEquiped),
     INTERIM(6, "WeaponEquipedType"),
     INTERIM(7, "WeaponEquipedSocket"),
     INTERIM(8, "WeaponLast"),
-    INTERIM(9, "WeaponDamaged"),
+    AT_REGISTRATION_ROW("WeaponDamaged", ConditionWeaponDamaged),
     INTERIM(10, "WeaponAmmo"),
-    INTERIM(11, "WeaponCount"),
-    INTERIM(12, "PropAttached"),
+    AT_REGISTRATION_ROW("WeaponCount", ConditionWeaponCount),
+    AT_REGISTRATION_ROW("PropAttached", ConditionPropAttached),
     INTERIM(13, "WeaponModelRequest"),
-    INTERIM(14, "CollisionWeaponType"),
-    INTERIM(15, "AltWeaponCollisionType"),
-    INTERIM(16, "DamageFromExplosion"),
-    INTERIM(17, "DamageFromBurningFire"),
+    AT_REGISTRATION_ROW("CollisionWeaponType", ConditionCollisionWeaponType),
+    AT_REGISTRATION_ROW("AltWeaponCollisionType", ConditionAltWeaponCollisionType),
+    AT_REGISTRATION_ROW("DamageFromExplosion", ConditionDamageFromExplosion),
+    AT_REGISTRATION_ROW("DamageFromBurningFire", ConditionDamageFromBurningFire),
     INTERIM(18, "FireInRange"),
-    INTERIM(19, "WeaponIsThrowable"),
+    AT_REGISTRATION_ROW("WeaponIsThrowable", ConditionWeaponIsThrowable),
     AT_REGISTRATION_ROW("CameraBlending", ConditionCameraBlending),
     INTERIM(21, "TargetProp"),
     INTERIM(22, "WeaponNeedInit"),
@@ -408,8 +409,8 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("ShouldAllowApology", ConditionShouldAllowApology),
     AT_REGISTRATION_ROW("BeamLateralDeviation", ConditionBeamLateralDeviation),
     AT_REGISTRATION_ROW("BeamLateralPosition", ConditionBeamLateralPosition),
-    INTERIM(377, "WeaponFlags"),
-    INTERIM(378, "WeaponCanBeUsedOnBike"),
+    AT_REGISTRATION_ROW("WeaponFlags", ConditionWeaponFlags),
+    AT_REGISTRATION_ROW("WeaponCanBeUsedOnBike", ConditionWeaponCanBeUsedOnBike),
     INTERIM(379, "PropModelID"),
     INTERIM(380, "PropUniqueID"),
     AT_REGISTRATION_ROW("VehicleHitOrientation", ConditionVehicleHitOrientation),
@@ -440,7 +441,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(406, "PropTargetIsTwoHanded"),
     AT_REGISTRATION_ROW("ObjectiveOfType", ConditionObjectiveOfType),
     AT_REGISTRATION_ROW("SenseTargetNow", ConditionSenseTargetNow),
-    INTERIM(409, "IsWeaponFiredWhenDropped"),
+    AT_REGISTRATION_ROW("IsWeaponFiredWhenDropped", ConditionIsWeaponFiredWhenDropped),
     AT_REGISTRATION_ROW("IsElderly", ConditionIsElderly),
     AT_REGISTRATION_ROW("IsRegisteredAsGirlfriend", ConditionIsRegisteredAsGirlfriend),
     AT_REGISTRATION_ROW("IsInFight", ConditionIsInFight),

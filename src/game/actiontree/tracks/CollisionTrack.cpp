@@ -68,31 +68,25 @@ constexpr int kVehicleClassMower = 6;
 constexpr int kVehicleClassGoKart = 7;
 constexpr float kSectorReach = 4.0f;
 
-// Takes part in collision tests as in physical collisions.
-bool UsesCollision(const CEntity* e) { return e->GetUsesCollision() || e->GetFlag(CPhysical::kEfCollidesWithoutFlag1); }
+}  // namespace
 
-// The game clock plus some seconds, as the unsigned milliseconds the ped
-// keeps; a sum below zero is 0 rather than a wrapped value.
-uint32_t ClockPlus(float seconds) {
+bool collisionhelp::UsesCollision(const CEntity* e) {
+    return e->GetUsesCollision() || e->GetFlag(CPhysical::kEfCollidesWithoutFlag1);
+}
+
+uint32_t collisionhelp::ClockPlus(float seconds) {
     const double ms = static_cast<double>(CTimer::m_snTimeInMilliseconds) + 1000.0 * static_cast<double>(seconds);
     if (!(ms > 0.0)) return 0;
     if (ms >= 4294967295.0) return 0xFFFFFFFFu;
     return static_cast<uint32_t>(ms);
 }
 
-// The CWorld ignore slot for the length of one query.
-class IgnoreFor {
-public:
-    explicit IgnoreFor(CEntity* e) : m_pSaved(CWorld::pIgnoreEntity) { CWorld::pIgnoreEntity = e; }
-    ~IgnoreFor() { CWorld::pIgnoreEntity = m_pSaved; }
-    IgnoreFor(const IgnoreFor&) = delete;
-    IgnoreFor& operator=(const IgnoreFor&) = delete;
+collisionhelp::IgnoreFor::IgnoreFor(CEntity* e) : m_pSaved(CWorld::pIgnoreEntity) { CWorld::pIgnoreEntity = e; }
+collisionhelp::IgnoreFor::~IgnoreFor() { CWorld::pIgnoreEntity = m_pSaved; }
 
-private:
-    CEntity* m_pSaved;
-};
-
-}  // namespace
+using collisionhelp::ClockPlus;
+using collisionhelp::IgnoreFor;
+using collisionhelp::UsesCollision;
 
 AT_DERIVED_TRACK_LAYOUT(BaseCollisionTrack, Track, kBaseFields);
 AT_DERIVED_TRACK_LAYOUT(CollisionTrack, BaseCollisionTrack, kCollisionFields);
@@ -183,6 +177,27 @@ void BaseCollisionTrack::advanceAllHitTimes(float dt, float maxTime) {
             slot.m_Entity = nullptr;
             slot.m_fTime = 0.0f;
         }
+    }
+}
+
+void BaseCollisionTrack::AfterTakenHit(CEntity* entity, CPed* victim, CPed* attacker) {
+    if (ActionContext* context = entity->GetContext(); context != nullptr && context->m_pHitRecord != nullptr) {
+        HitRecord& record = *context->m_pHitRecord;
+        if (const char* effect = m_HitEffectName.GetString(); effect != nullptr)
+            record.m_HitEffect = EffectDefinitionManager::GetEffectIdentifierFromCharString(effect);
+        if (const char* sound = m_HitSoundName.GetString(); sound != nullptr) {
+            record.m_HitSound[0] = 0;
+            record.m_HitSound[1] = static_cast<int32_t>(cSfxAudioManager::GetSfxID(sound));
+            record.m_bPlayHitSound = static_cast<uint8_t>(m_PlayHitSound) != 0;
+        }
+        record.m_fReactionValueA = m_fVictimValueA;
+        record.m_fReactionValueB = m_fVictimValueB;
+    }
+    if (victim != nullptr) {
+        if (CAccessoryContainer* worn = victim->m_pAccessoryContainer) worn->KnockAccessories(m_fKnockAccessories);
+        if (CWeaponAccessoryContainer* weapons = victim->m_pWeaponAccessoryContainer)
+            weapons->KnockWeaponAccessories(m_fKnockAccessories);
+        attacker->IncreaseSpecial(m_fSpecialIncrease, false);
     }
 }
 
@@ -556,24 +571,7 @@ bool CollisionTrack::ProcessSlot(CollisionHitRecord& slot, CPed* attacker) {
     }
     if (!taken) return true;
 
-    if (ActionContext* context = entity->GetContext(); context != nullptr && context->m_pHitRecord != nullptr) {
-        HitRecord& record = *context->m_pHitRecord;
-        if (const char* effect = m_HitEffectName.GetString(); effect != nullptr)
-            record.m_HitEffect = EffectDefinitionManager::GetEffectIdentifierFromCharString(effect);
-        if (const char* sound = m_HitSoundName.GetString(); sound != nullptr) {
-            record.m_HitSound[0] = 0;
-            record.m_HitSound[1] = static_cast<int32_t>(cSfxAudioManager::GetSfxID(sound));
-            record.m_bPlayHitSound = static_cast<uint8_t>(m_PlayHitSound) != 0;
-        }
-        record.m_fReactionValueA = m_fVictimValueA;
-        record.m_fReactionValueB = m_fVictimValueB;
-    }
-    if (victim != nullptr) {
-        if (CAccessoryContainer* worn = victim->m_pAccessoryContainer) worn->KnockAccessories(m_fKnockAccessories);
-        if (CWeaponAccessoryContainer* weapons = victim->m_pWeaponAccessoryContainer)
-            weapons->KnockWeaponAccessories(m_fKnockAccessories);
-        attacker->IncreaseSpecial(m_fSpecialIncrease, false);
-    }
+    AfterTakenHit(entity, victim, attacker);
     if (followUp != nullptr && victim != nullptr && controller != nullptr) {
         if (m_bAddGiverTracks)
             controller->PlayTracks(followUp);

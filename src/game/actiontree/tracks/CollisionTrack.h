@@ -17,6 +17,26 @@ class CPtrNode;
 class CWorldScan;
 class PedMemory;
 
+// What the blows' tracks share.
+namespace collisionhelp {
+// Takes part in collision tests as in physical collisions.
+bool UsesCollision(const CEntity* e);
+// The game clock plus some seconds, as the unsigned milliseconds a ped
+// keeps; a sum below zero is 0 rather than a wrapped value.
+uint32_t ClockPlus(float seconds);
+// The CWorld ignore slot for the length of one query.
+class IgnoreFor {
+public:
+    explicit IgnoreFor(CEntity* e);
+    ~IgnoreFor();
+    IgnoreFor(const IgnoreFor&) = delete;
+    IgnoreFor& operator=(const IgnoreFor&) = delete;
+
+private:
+    CEntity* m_pSaved;
+};
+}  // namespace collisionhelp
+
 // One entity the blow touched.
 struct CollisionHitRecord {
     RefPtr<CEntity> m_Entity;  // null: a free slot
@@ -47,6 +67,11 @@ public:
     bool recordHit(CEntity* entity, const CVector& position, int kind);
     // maxTime -1: slots are never emptied by age.
     void advanceAllHitTimes(float dt, float maxTime);
+
+    // A taken hit: the blow's effect, sound and values go into the
+    // entity's hit record; a ped victim's accessories are knocked and the
+    // attacker's special grows.
+    void AfterTakenHit(CEntity* entity, CPed* victim, CPed* attacker);
 
     // Each answers whether it recorded something. `centre`, when given, is
     // where the line of sight to a victim starts.
