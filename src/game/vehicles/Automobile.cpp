@@ -350,7 +350,8 @@ void CAutomobile::ProcessControl() {
         if (UsesSiren()) {
             m_hornCounter = 0;
         } else {
-            m_hornCounter = Platform_GetUserInputState(static_cast<UserInput::Type>(car_frame::kInputHorn), 0) > 0.0f ? 1 : 0;
+            const auto horn = static_cast<UserInput::Type>(car_frame::kInputHorn);
+            m_hornCounter = Platform_GetUserInputState(horn, 0) > 0.0f ? 1 : 0;
         }
     }
     ProcessBumps(sandDrag);

@@ -63,9 +63,6 @@ public:
     };
     // m_carFlags
     static constexpr uint8_t kCarOnSand = 0x80;
-    // m_vehicleFlags3: a cruising car looks ahead for a place to park
-    // (only scripts set it; cleared by a reset).
-    static constexpr uint8_t kFlag3ParkingLookAhead = 0x80;
     // Handling flags read by the car.
     static constexpr uint32_t kHfBonnetFlipped = 0x4;
     static constexpr uint32_t kHfBootFlipped = 0x8;

@@ -30,7 +30,9 @@ constexpr int kWheelNode[CAutomobile::kNumWheels] = {CAutomobile::CAR_WHEEL_LF, 
 // front right, rear right, front left, rear left).
 constexpr int kModelWheel[CAutomobile::kNumWheels] = {2, 3, 0, 1};
 
-bool OnSand(const CColPoint& contact) { return CSurfaceTable::GetAdhesionGroup(contact.m_surfaceB) == CAutomobile::kSandGroup; }
+bool OnSand(const CColPoint& contact) {
+    return CSurfaceTable::GetAdhesionGroup(contact.m_surfaceB) == CAutomobile::kSandGroup;
+}
 
 CMatrix TransformOf(const CEntity& e) {
     CMatrix m;
@@ -222,7 +224,8 @@ void CAutomobile::ProcessSuspension(CVector* points, CVector* speeds, CVector* s
             } else {
                 m_wheelSkidType[i] = 0;
             }
-            const bool kartTrack = CGameState::currArea == car_suspension::kGoKartArea && surface == formats::kSurface_TARMAC;
+            const bool kartTrack =
+                CGameState::currArea == car_suspension::kGoKartArea && surface == formats::kSurface_TARMAC;
             if (snow && !kartTrack) m_wheelSkidType[i] = 3;
         } else if (lines != nullptr) {
             points[i] = Multiply3x3(m, lines[i].m_end);

@@ -142,6 +142,11 @@ TEST_F(Car, ANewCarStandsOnNothingWithItsDoorsHungByItsHandling) {
     record->m_flags = flags;
     for (int door = 2; door < 6; ++door) EXPECT_EQ(open->m_damageManager.GetDoorStatus(door), 3) << door;
     EXPECT_EQ(open->m_damageManager.GetDoorStatus(0), 0);
+
+    // A script's parking look-ahead does not outlive a reset.
+    open->m_vehicleFlags3 |= CVehicle::kFlag3ParkingLookAhead;
+    open->Reset(false);
+    EXPECT_EQ(open->m_vehicleFlags3 & CVehicle::kFlag3ParkingLookAhead, 0);
 }
 
 TEST_F(Car, AModelWithoutSpheresRunsOnRailsAndAKartGetsEightWheelSpheres) {
