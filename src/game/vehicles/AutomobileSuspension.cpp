@@ -10,7 +10,6 @@
 #include "base/Trace.h"
 #include "formats/SurfaceTables.h"
 #include "game/core/GameState.h"
-#include "game/progress/SeasonManager.h"
 #include "game/streaming/ClumpModelInfo.h"
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/vehicles/Automobile.h"
@@ -193,8 +192,7 @@ void CAutomobile::ProcessSuspension(CVector* points, CVector* speeds, CVector* s
             springDirs[i].Normalize();
         }
     }
-    const bool snow = g_SeasonManager.GetCurrentSeason() == SeasonManager::WINTER &&
-                      CGameState::IsOutSide(CGameState::currArea);
+    const bool snow = CSurfaceTable::IsWinterOutside();
     const bool odd = (CTimer::m_FrameCounter & 1u) != 0;
     static constexpr int kEven[kNumWheels] = {0, 2, 3, 1};
     static constexpr int kOdd[kNumWheels] = {3, 1, 0, 2};

@@ -7,6 +7,7 @@
 #include "base/Timer.h"
 #include "game/collision/ColModel.h"
 #include "game/core/ModelIndices.h"
+#include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/vehicles/Automobile.h"
@@ -27,6 +28,13 @@ constexpr float kCarPi = 3.14159265f;
 // The main street's middle; heading -pi/2 faces east.
 const CVector kCarStreet(-55.0f, -387.5f, 0.0f);
 constexpr float kCarFacingEast = -1.5707964f;
+
+// A driver who wants to go ahead as hard as the test says.
+class CarTestDriver : public CPed {
+public:
+    CVector GetMotionIntentionDirection() const override { return CVector(0.0f, strength, 0.0f); }
+    float strength = 1.0f;
+};
 
 class Car : public ::testing::Test {
 protected:
@@ -177,6 +185,43 @@ TEST_F(Car, SteeringTurnsOutFasterThanItComesBack) {
         car->SetSteerAngle(c.target);
         EXPECT_FLOAT_EQ(car->m_steerAngle, c.expected) << c.from << " to " << c.target;
     }
+}
+
+TEST_F(Car, AnAIDriversWantedDirectionSetsThePedals) {
+    CAutomobile* car = Make();
+    CarTestDriver driver;
+    car->m_seatList.SetDriver(&driver);
+    const float top = car->m_pHandling->m_transmission.m_maxVelocity;
+    struct Case {
+        float speed;      // along the car's forward axis
+        CVector dir;      // wanted, in the car's frame
+        float brakeBefore;
+        float gas, brake;
+    } cases[] = {
+        {0.5f * top, {0.0f, 1.0f, 0.0f}, 0.0f, 1.0f, 0.0f},      // ahead: full gas
+        {0.5f * top, {0.4f, 0.0f, 0.0f}, 0.0f, 1.0f, 0.0f},      // to the side counts as ahead
+        {0.5f * top, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 1.0f},      // nowhere while moving: stop
+        {0.0f, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 0.1f},            // nowhere standing: hold
+        {0.5f * top, {0.4f, -0.1f, 0.0f}, 0.3f, 0.7f, 0.3f},     // behind: pedals as they were
+        {1.1f * top, {0.0f, 1.0f, 0.0f}, 0.05f, 0.0f, 0.2f},     // too fast: at least 0.2
+        {1.1f * top, {0.0f, 1.0f, 0.0f}, 0.5f, 0.0f, 0.5f},
+        {1.1f * top, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        car->m_vecMoveSpeed = car->GetForwardVector() * c.speed;
+        car->m_gasPedal = 0.7f;
+        car->m_brakePedal = c.brakeBefore;
+        car->ProcessDirection(c.dir);
+        EXPECT_FLOAT_EQ(car->m_gasPedal, c.gas) << c.speed << " " << c.dir.x << "," << c.dir.y;
+        EXPECT_FLOAT_EQ(car->m_brakePedal, c.brake) << c.speed << " " << c.dir.x << "," << c.dir.y;
+    }
+    // A weaker wish caps the speed lower.
+    driver.strength = 0.5f;
+    car->m_vecMoveSpeed = car->GetForwardVector() * (0.6f * top);
+    car->m_brakePedal = 0.0f;
+    car->ProcessDirection(CVector(0.0f, 1.0f, 0.0f));
+    EXPECT_FLOAT_EQ(car->m_brakePedal, 0.2f);
+    car->m_seatList.RemoveDriver();
 }
 
 TEST_F(Car, EachStatusSetsItsPedals) {

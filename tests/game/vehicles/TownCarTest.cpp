@@ -27,6 +27,7 @@
 #include "support/ColTestModels.h"
 #include "support/PathGraphs.h"
 #include "support/TestVehicle.h"
+#include "support/TownRoadsStage.h"
 #include "support/TownRoutes.h"
 #include "support/TownStage.h"
 #include "support/WorldTestSupport.h"
@@ -49,40 +50,22 @@ public:
     CVector GetMotionIntentionDirection() const override { return CVector(0.0f, 1.0f, 0.0f); }
 };
 
-class TownCar : public ::testing::Test {
+class TownCar : public TownRoadsStage {
 protected:
     void SetUp() override {
-        test_world::StartPoolsAndWorld();
-        CColStore::Initialise();
-        ASSERT_TRUE(testvehicle::LoadSampleHandling());
+        TownRoadsStage::SetUp();
+        if (HasFatalFailure()) return;
         CSurfaceTable::UseDefaultTable();
-        ASSERT_TRUE(town_.Stand(SampleTownStage::Tiles)) << town_.Failure();
         DescribeCar();
-        ASSERT_TRUE(path_fixture::Load(formats::SampleTownGrids()));
-        disc_ = std::make_unique<CacheDisc>(formats::BuildSampleWorldData());
-        DATManager::Init();
-        StopSignManager::Init();
-        ASSERT_GT(StopSignManager::GetCount(), 0u);
-        SetAiPaths(&routes_);
-        CTimer::ms_fTimeStep = 1.0f;
-        CTimer::m_snTimeInMilliseconds = 100000;
-        CTimer::m_snPreviousTimeInMilliseconds = 99980;
     }
     void TearDown() override {
-        SetAiPaths(nullptr);
         for (CAutomobile* car : cars_) {
             car->m_seatList.RemoveDriver();
             CWorld::Remove(car);
             delete car;
         }
         for (CPed* p : drivers_) delete p;
-        StopSignManager::Shutdown();
-        DATManager::Init();
-        disc_.reset();
-        path_fixture::Empty();
-        town_.TakeDown();
-        CColStore::Shutdown();
-        CModelInfo::Initialise();
+        TownRoadsStage::TearDown();
     }
     // The saloon: a body box with spheres at its corners.
     void DescribeCar() {
@@ -112,17 +95,12 @@ protected:
         return car;
     }
     static void Step(CAutomobile& car) {
-        ++CTimer::m_FrameCounter;
-        CTimer::m_snPreviousTimeInMilliseconds = CTimer::m_snTimeInMilliseconds;
-        CTimer::m_snTimeInMilliseconds += 20;
+        NextFrame();
         car.ProcessControl();
         car.ProcessShift(false);
     }
 
-    SampleTownStage town_;
     std::unique_ptr<coltest::Model> model_;
-    std::unique_ptr<CacheDisc> disc_;
-    TownRoutes routes_;
     std::vector<CAutomobile*> cars_;
     std::vector<CPed*> drivers_;
 };
