@@ -124,7 +124,10 @@ CAutomobile::CAutomobile(int modelIndex, uint8_t createdBy) : CVehicle(createdBy
 
 CAutomobile::~CAutomobile() {
     KillWheelEffects();
-    for (EffectProxySetLocation& slot : m_effectSlots) slot.KillEffect();
+    // A slot's running effect ends with the car.
+    for (EffectProxySetLocation& slot : m_effectSlots) {
+        if (slot.GetEffectContainerPtr() != nullptr) slot.KillEffect();
+    }
 }
 
 void CAutomobile::SetModelIndex(unsigned int index, bool create) {
