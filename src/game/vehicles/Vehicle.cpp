@@ -114,8 +114,8 @@ void CVehicle::Reset(bool) {
     m_hornCounter = 0;
     m_hornState = 0;
     m_vehicleFlags2 = 0;
-    m_vehicleFlags3 = static_cast<uint8_t>(
-        (m_vehicleFlags3 & ~(kFlag3AbandonedAfterDriven | kFlag3Asleep | kFlag3SirenAlwaysOn)) | kFlag3CutsceneSafe);
+    constexpr uint8_t kCleared = kFlag3AbandonedAfterDriven | kFlag3Asleep | kFlag3SirenAlwaysOn | kFlag3ParkingLookAhead;
+    m_vehicleFlags3 = static_cast<uint8_t>((m_vehicleFlags3 & ~kCleared) | kFlag3CutsceneSafe);
     m_pOwner = nullptr;
     m_controllerPad = 0;
     m_doorLock = 1;

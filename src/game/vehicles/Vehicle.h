@@ -86,6 +86,8 @@ public:
     static constexpr uint8_t kFlag3CutsceneSafe = 0x08;
     static constexpr uint8_t kFlag3AbandonedAfterDriven = 0x10;
     static constexpr uint8_t kFlag3Asleep = 0x20;
+    // A cruising car looks ahead for a place to park; only scripts set it.
+    static constexpr uint8_t kFlag3ParkingLookAhead = 0x80;
     // Entity flags that make a vehicle immune to a kind of damage, and the
     // one that lets only the player do damage.
     static constexpr int kEfNoExplosionDamage = 10;

@@ -27,6 +27,7 @@
 #include "support/ColTestModels.h"
 #include "support/PathGraphs.h"
 #include "support/TestVehicle.h"
+#include "support/TownRoadsStage.h"
 #include "support/TownRoutes.h"
 #include "support/TownStage.h"
 #include "support/WorldTestSupport.h"
@@ -50,39 +51,21 @@ public:
     CVector GetMotionIntentionDirection() const override { return CVector(0.0f, 0.0f, 0.0f); }
 };
 
-class TownRails : public ::testing::Test {
+class TownRails : public TownRoadsStage {
 protected:
     void SetUp() override {
-        test_world::StartPoolsAndWorld();
-        CColStore::Initialise();
-        ASSERT_TRUE(testvehicle::LoadSampleHandling());
-        ASSERT_TRUE(town_.Stand(SampleTownStage::Tiles)) << town_.Failure();
+        TownRoadsStage::SetUp();
+        if (HasFatalFailure()) return;
         DescribeBike();
-        ASSERT_TRUE(path_fixture::Load(formats::SampleTownGrids()));
-        disc_ = std::make_unique<CacheDisc>(formats::BuildSampleWorldData());
-        DATManager::Init();
-        StopSignManager::Init();
-        ASSERT_GT(StopSignManager::GetCount(), 0u);
-        SetAiPaths(&routes_);
-        CTimer::ms_fTimeStep = 1.0f;
-        CTimer::m_snTimeInMilliseconds = 100000;
-        CTimer::m_snPreviousTimeInMilliseconds = 99980;
     }
     void TearDown() override {
-        SetAiPaths(nullptr);
         for (CBike* b : bikes_) {
             b->m_seatList.RemoveDriver();
             CWorld::Remove(b);
             delete b;
         }
         for (CPed* p : riders_) delete p;
-        StopSignManager::Shutdown();
-        DATManager::Init();
-        disc_.reset();
-        path_fixture::Empty();
-        town_.TakeDown();
-        CColStore::Shutdown();
-        CModelInfo::Initialise();
+        TownRoadsStage::TearDown();
     }
     void DescribeBike() {
         coltest::ModelDesc body;
@@ -109,17 +92,12 @@ protected:
     }
     // A frame of the bike as the world steps it.
     static void Step(CBike& b) {
-        ++CTimer::m_FrameCounter;
-        CTimer::m_snPreviousTimeInMilliseconds = CTimer::m_snTimeInMilliseconds;
-        CTimer::m_snTimeInMilliseconds += 20;
+        NextFrame();
         b.ProcessControl();
         b.ProcessShift(false);
     }
 
-    SampleTownStage town_;
     std::unique_ptr<coltest::Model> model_;
-    std::unique_ptr<CacheDisc> disc_;
-    TownRoutes routes_;
     std::vector<CBike*> bikes_;
     std::vector<CPed*> riders_;
 };

@@ -1,0 +1,153 @@
+// A town car driven by the AI with physics in the sample town, headless:
+// set on the road graph on the west road, it cruises south on its side of
+// the road, brakes for the stop zone's wait before the main street and
+// drives on over it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "base/Random.h"
+#include "base/Timer.h"
+#include "game/areas/DATManager.h"
+#include "game/core/AiPaths.h"
+#include "game/peds/Ped.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/VehicleModelInfo.h"
+#include "game/vehicles/Automobile.h"
+#include "game/vehicles/CarCtrl.h"
+#include "game/vehicles/HandlingDataMgr.h"
+#include "game/vehicles/StopSignManager.h"
+#include "game/world/ColStore.h"
+#include "game/world/SurfaceTable.h"
+#include "game/world/World.h"
+#include "support/CacheDisc.h"
+#include "support/ColTestModels.h"
+#include "support/PathGraphs.h"
+#include "support/TestVehicle.h"
+#include "support/TownRoadsStage.h"
+#include "support/TownRoutes.h"
+#include "support/TownStage.h"
+#include "support/WorldTestSupport.h"
+#include "writers/formats/GridsWriter.h"
+#include "writers/formats/SampleTownPaths.h"
+#include "writers/formats/SampleWorldData.h"
+
+namespace {
+
+constexpr int kTownCarModel = 11986;
+constexpr float kTownCarPi = 3.1415927f;
+// The stop zone on the west road before the main street, southbound.
+constexpr float kCarZoneMinX = -120.0f, kCarZoneMaxX = -115.0f, kCarZoneMinY = -373.0f, kCarZoneMaxY = -369.0f;
+// The middle of the west road.
+constexpr float kWestRoadX = -112.5f;
+
+// A driver who leaves the pedals to the AI.
+class TownCarDriver : public CPed {
+public:
+    CVector GetMotionIntentionDirection() const override { return CVector(0.0f, 1.0f, 0.0f); }
+};
+
+class TownCar : public TownRoadsStage {
+protected:
+    void SetUp() override {
+        TownRoadsStage::SetUp();
+        if (HasFatalFailure()) return;
+        CSurfaceTable::UseDefaultTable();
+        DescribeCar();
+    }
+    void TearDown() override {
+        for (CAutomobile* car : cars_) {
+            car->m_seatList.RemoveDriver();
+            CWorld::Remove(car);
+            delete car;
+        }
+        for (CPed* p : drivers_) delete p;
+        TownRoadsStage::TearDown();
+    }
+    // The saloon: a body box with spheres at its corners.
+    void DescribeCar() {
+        coltest::ModelDesc body;
+        for (float x : {-0.8f, 0.8f})
+            for (float y : {-2.0f, 2.0f}) body.spheres.push_back(coltest::Ball({x, y, 0.4f}, 0.4f));
+        body.boxes.push_back(coltest::Box({-0.9f, -2.2f, 0.0f}, {0.9f, 2.2f, 1.2f}));
+        model_ = coltest::MakeModel(body);
+        CVehicleModelInfo* mi = CModelInfo::AddVehicleModel(kTownCarModel, "towncar", false);
+        ASSERT_NE(mi, nullptr);
+        mi->m_vehicleClass = 0;
+        mi->m_wheelScale = 0.6f;
+        mi->m_handlingId = static_cast<int16_t>(cHandlingDataMgr::GetHandlingId("saloon"));
+        mi->SetColModel(model_->col, false);
+    }
+    // A driven car steered by the AI with physics, at the point facing the
+    // heading.
+    CAutomobile* DrivenCar(const CVector& at, float heading) {
+        auto* car = new CAutomobile(kTownCarModel, CREATOR_AMBIENT);
+        cars_.push_back(car);
+        car->PlaceOnGround(at.x, at.y, at.z, heading);
+        CWorld::Add(car);
+        auto* driver = new TownCarDriver();
+        drivers_.push_back(driver);
+        car->m_seatList.SetDriver(driver);
+        car->SetStatus(VEHSTATUS_PHYSICS);
+        return car;
+    }
+    static void Step(CAutomobile& car) {
+        NextFrame();
+        car.ProcessControl();
+        car.ProcessShift(false);
+    }
+
+    std::unique_ptr<coltest::Model> model_;
+    std::vector<CAutomobile*> cars_;
+    std::vector<CPed*> drivers_;
+};
+
+TEST_F(TownCar, AnAICarCruisesWithPhysicsOnItsSideAndBrakesForTheStopZone) {
+    base::SeedRandom(2024);
+    CAutomobile* car = DrivenCar(CVector(-115.0f, -330.0f, 0.0f), kTownCarPi);  // southbound
+    CAutoPilot& pilot = car->m_autoPilot;
+    pilot.m_nMission = CARMISSION_CRUISE;
+    pilot.m_nDrivingMode = DRIVINGMODE_STOP_FOR_CARS;
+    pilot.m_nCruiseSpeed = 8;
+    CCarCtrl::JoinCarWithRoadSystem(car, nullptr);
+    ASSERT_NE(pilot.GetNewNode(), nullptr) << "on the road graph";
+
+    float lowestUp = 1.0f, worstSide = -99.0f, bestSide = 99.0f, speedBeforeWait = 0.0f, slowestInWait = 99.0f;
+    int framesOnWestRoad = 0, fewestWheels = 4;
+    bool waited = false;
+    for (int frame = 0; frame < 1500 && car->GetPosition().y > -420.0f; ++frame) {
+        const float speedBefore = car->m_vecMoveSpeed.Magnitude();
+        Step(*car);
+        const CVector p = car->GetPosition();
+        const CVector v = car->m_vecMoveSpeed;
+        lowestUp = std::min(lowestUp, car->GetUpVector().z);
+        fewestWheels = std::min<int>(fewestWheels, car->m_numWheelsOnGround);
+        const bool inZone = p.x > kCarZoneMinX - 3.0f && p.x < kCarZoneMaxX + 3.0f && p.y > kCarZoneMinY - 6.0f &&
+                            p.y < kCarZoneMaxY + 6.0f;
+        if (inZone && pilot.m_nTempAction == TEMPACT_WAIT) {
+            if (!waited) speedBeforeWait = speedBefore;
+            waited = true;
+            slowestInWait = std::min(slowestInWait, v.Magnitude());
+        }
+        // Southbound on the west road, its side is the west half.
+        if (p.y > -365.0f && p.y < -320.0f && v.y < -0.01f) {
+            ++framesOnWestRoad;
+            worstSide = std::max(worstSide, p.x - kWestRoadX);
+            bestSide = std::min(bestSide, p.x - kWestRoadX);
+        }
+    }
+    EXPECT_GT(framesOnWestRoad, 20) << "it drove down the west road";
+    EXPECT_LT(worstSide, -1.0f) << "on its own side of the road";
+    EXPECT_GT(bestSide, -10.0f) << "and on the road";
+    EXPECT_TRUE(waited) << "the stop zone made it wait";
+    EXPECT_LT(slowestInWait, 0.7f * speedBeforeWait) << "braking for it";
+    EXPECT_LT(car->GetPosition().y, -420.0f) << "then drove on over the main street";
+    EXPECT_GT(lowestUp, 0.95f) << "upright";
+    EXPECT_EQ(fewestWheels, 4) << "on its four wheels all the way";
+    EXPECT_LT(std::fabs(car->GetPosition().z), 1.0f);
+}
+
+}  // namespace
