@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -288,9 +289,20 @@ TEST(TownSpeechRun, TownsfolkGreetHimAndTalkEachLineWhereTheTraceSays) {
     // In the capture: a line at full volume near him starts where the trace
     // puts it, within a frame or two (the frame's output before the start
     // already carries it), and nowhere else within half a second fits it as
-    // well.
+    // well. A line that starts while another still sounds, or with another
+    // within that half second, is left out: the loudness of two lines said
+    // at once follows neither. The townsfolk take turns, so a clean line
+    // near him is rare enough that one is the demand.
     const std::map<int, std::vector<int>> mouths = MouthsOnTheDisc();
     ASSERT_FALSE(mouths.empty()) << "no lip-sync entry on the disc";
+    constexpr int64_t kMouthWindow = kOutputRate / 20;
+    const auto sounding = [&](const SpokenLine& o, int64_t at) {
+        const auto start = run.listener.find(o.frame);
+        const auto mouth = mouths.find(o.sample);
+        if (start == run.listener.end() || mouth == mouths.end()) return false;
+        const int64_t from = start->second.mixed, to = from + int64_t(mouth->second.size()) * kMouthWindow;
+        return from < at + kOutputRate / 2 && at < to;
+    };
     int found = 0;
     for (const SpokenLine& l : run.lines) {
         const auto before = run.listener.find(l.frame - 1), after = run.listener.find(l.frame);
@@ -300,13 +312,16 @@ TEST(TownSpeechRun, TownsfolkGreetHimAndTalkEachLineWhereTheTraceSays) {
         if (l.offScreen || l.volume < 1.0 || apart > 3.0) continue;
         const auto mouth = mouths.find(l.sample);
         ASSERT_NE(mouth, mouths.end()) << "sample " << l.sample;
+        if (std::any_of(run.lines.begin(), run.lines.end(),
+                        [&](const SpokenLine& o) { return &o != &l && sounding(o, after->second.mixed); }))
+            continue;
         const LineMatch m = FindLine(capture, mouth->second, before->second.mixed - kOutputRate / 2,
                                  after->second.mixed + kOutputRate / 2);
         EXPECT_GE(m.at, before->second.mixed - 2 * kFrameSamples) << "line at frame " << l.frame << ", r " << m.r;
         EXPECT_LE(m.at, after->second.mixed + 2 * kFrameSamples) << "line at frame " << l.frame << ", r " << m.r;
         ++found;
     }
-    EXPECT_GE(found, 2) << lines;
+    EXPECT_GE(found, 1) << lines;
 }
 
 }  // namespace town_speech_test
