@@ -6,6 +6,7 @@
 #include "engine/render/Sprite2d.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HUDText.h"
+#include "game/hud/LayoutRecord.h"
 
 namespace {
 
@@ -20,17 +21,9 @@ HUDBigScriptText& HUDBigScriptText::Get() {
 
 void HUDBigScriptText::ReadFromArchive(BinArchive& archive) {
     ByteReader& r = archive.GetCursor();
-    CRGBA colour;
-    colour.red = r.U8();
-    colour.green = r.U8();
-    colour.blue = r.U8();
-    colour.alpha = r.U8();
+    const CRGBA colour = ReadLayoutColour(r);
     const int16_t x = r.S16(), y = r.S16(), value = r.S16();
-    char horizontal[9] = {}, vertical[9] = {};
-    r.Bytes(horizontal, 8);
-    r.Bytes(vertical, 8);
-    if (!r.Ok()) return;
-    ReadAlignment(horizontal, vertical);
+    if (!ReadLayoutAlignment(*this, r)) return;
     m_Colour = colour;
     m_LayoutValue = value;
     m_Position = CSprite2d::CreatePointBasedOnAlignment(float(x), float(y), HorizontalEnum::Enum(m_HorizontalAlignment),

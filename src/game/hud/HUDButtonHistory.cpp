@@ -12,6 +12,7 @@
 #include "engine/render/device/RenderStates.h"
 #include "formats/HudTextures.h"
 #include "game/hud/Hud.h"
+#include "game/hud/LayoutRecord.h"
 #include "game/hud/TextManager.h"
 
 namespace {
@@ -101,12 +102,8 @@ void HUDButtonHistory::ReadFromArchive(BinArchive& archive) {
     const float displayTime = r.F32();
     const int16_t x = r.S16(), y = r.S16(), w = r.S16(), h = r.S16(), spacing = r.S16();
     r.S16();
-    char horizontal[9] = {}, vertical[9] = {};
-    r.Bytes(horizontal, 8);
-    r.Bytes(vertical, 8);
     // A record cut short keeps the layout the element had.
-    if (!r.Ok()) return;
-    ReadAlignment(horizontal, vertical);
+    if (!ReadLayoutAlignment(*this, r)) return;
     m_fDisplayTime = displayTime;
     const CVector2D at = CSprite2d::CreatePointBasedOnAlignment(float(x), float(y),
                                                                 HorizontalEnum::Enum(m_HorizontalAlignment),

@@ -3,20 +3,16 @@
 #include "engine/render/Sprite2d.h"
 #include "game/core/GameTime.h"
 #include "game/core/MissionProgress.h"
+#include "game/hud/LayoutRecord.h"
 
 void HUDClockWarnings::ReadFromArchive(BinArchive& archive) {
     ByteReader& r = archive.GetCursor();
-    uint8_t c[8];
-    for (uint8_t& b : c) b = r.U8();
+    const CRGBA first = ReadLayoutColour(r), second = ReadLayoutColour(r);
     int16_t v[10];
     for (int16_t& value : v) value = r.S16();
-    char horizontal[9] = {}, vertical[9] = {};
-    r.Bytes(horizontal, 8);
-    r.Bytes(vertical, 8);
-    if (!r.Ok()) return;
-    ReadAlignment(horizontal, vertical);
-    m_ColourA = CRGBA(c[0], c[1], c[2], c[3]);
-    m_ColourB = CRGBA(c[4], c[5], c[6], c[7]);
+    if (!ReadLayoutAlignment(*this, r)) return;
+    m_ColourA = first;
+    m_ColourB = second;
     const auto hz = HorizontalEnum::Enum(m_HorizontalAlignment);
     const auto vt = VerticalEnum::Enum(m_VerticalAlignment);
     m_Rect1 = CSprite2d::CreateRectBasedOnAlignment(v[0], v[1], v[2], v[3], hz, vt, false);

@@ -10,14 +10,18 @@
 #include "formats/HudTextures.h"
 #include "game/hud/Font.h"
 #include "game/hud/Hud.h"
+#include "game/hud/LayoutRecord.h"
 #include "game/hud/TextManager.h"
+#include "game/core/MinigameService.h"
 #include "game/core/MissionProgress.h"
 #include "game/streaming/TxdStore.h"
 #include "host/gx/GX.h"
 
 namespace {
 
-constexpr int kSocial = 37, kTaggingMeter = 38, kSocialErrands = 47;
+constexpr int kTaggingMeter = 38, kSocialErrands = 47;
+// The minigame whose own display takes the counter's place.
+constexpr int kCoveringMinigame = 11;
 
 bool Shown(int id) {
     const HUDComponent* c = CHud::m_HUDComponentPtrArray[id];
@@ -60,11 +64,7 @@ void HUDGenericCounter::ReadFromArchive(BinArchive& archive) {
     ByteReader& r = archive.GetCursor();
     int16_t v[10];
     for (int16_t& value : v) value = r.S16();
-    char horizontal[9] = {}, vertical[9] = {};
-    r.Bytes(horizontal, 8);
-    r.Bytes(vertical, 8);
-    if (!r.Ok()) return;
-    ReadAlignment(horizontal, vertical);
+    if (!ReadLayoutAlignment(*this, r)) return;
     const auto hz = HorizontalEnum::Enum(m_HorizontalAlignment);
     const auto vt = VerticalEnum::Enum(m_VerticalAlignment);
     m_Point = CSprite2d::CreatePointBasedOnAlignment(float(v[0]), float(v[1]), hz, vt);
@@ -153,12 +153,13 @@ CRGBA HUDGenericCounter::BarColour(float fill) {
 }
 
 bool HUDGenericCounter::HiddenByOthers() const {
-    // The social prompt keeps no menu flag yet, so only its menu's absence
-    // is assumed.
+    // interim(game/hud): the social prompt keeps no flag for its menu yet,
+    // so it never hides the counter.
     if (Shown(kTaggingMeter)) return true;
+    if (MinigameService().CurrentMinigameRunning() && MinigameService().CurrentMinigameNumber() == kCoveringMinigame)
+        return true;
     if (const auto* errands = dynamic_cast<const HUDSocialErrands*>(CHud::m_HUDComponentPtrArray[kSocialErrands]))
         if (errands->m_bShow) return true;
-    (void)kSocial;
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "base/Timer.h"
 #include "engine/render/Sprite2d.h"
 #include "game/hud/Font.h"
+#include "game/hud/LayoutRecord.h"
 
 HUDGenericText& HUDGenericText::Get() {
     static HUDGenericText text;
@@ -11,17 +12,9 @@ HUDGenericText& HUDGenericText::Get() {
 
 void HUDGenericText::ReadFromArchive(BinArchive& archive) {
     ByteReader& r = archive.GetCursor();
-    CRGBA colour;
-    colour.red = r.U8();
-    colour.green = r.U8();
-    colour.blue = r.U8();
-    colour.alpha = r.U8();
+    const CRGBA colour = ReadLayoutColour(r);
     const int16_t x = r.S16(), y = r.S16(), spacing = r.S16(), wrap = r.S16();
-    char horizontal[9] = {}, vertical[9] = {};
-    r.Bytes(horizontal, 8);
-    r.Bytes(vertical, 8);
-    if (!r.Ok()) return;
-    ReadAlignment(horizontal, vertical);
+    if (!ReadLayoutAlignment(*this, r)) return;
     m_Colour = colour;
     m_nLineSpacing = spacing;
     m_nWrapWidth = wrap;

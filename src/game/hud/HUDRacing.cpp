@@ -8,6 +8,7 @@
 #include "game/core/MinigameService.h"
 #include "game/hud/Font.h"
 #include "game/hud/Hud.h"
+#include "game/hud/LayoutRecord.h"
 #include "game/hud/TextManager.h"
 
 namespace {
@@ -35,19 +36,14 @@ void Ascii(char16_t* out, const char* text) {
 
 void HUDRacing::ReadFromArchive(BinArchive& archive) {
     ByteReader& r = archive.GetCursor();
-    uint8_t c[8];
-    for (uint8_t& b : c) b = r.U8();
+    const CRGBA first = ReadLayoutColour(r), second = ReadLayoutColour(r);
     int16_t v[10];
     for (int16_t& value : v) value = r.S16();
-    char horizontal[9] = {}, vertical[9] = {};
-    r.Bytes(horizontal, 8);
-    r.Bytes(vertical, 8);
-    if (!r.Ok()) return;
-    ReadAlignment(horizontal, vertical);
+    if (!ReadLayoutAlignment(*this, r)) return;
     const auto hz = HorizontalEnum::Enum(m_HorizontalAlignment);
     const auto vt = VerticalEnum::Enum(m_VerticalAlignment);
-    m_Colour1 = CRGBA(c[0], c[1], c[2], c[3]);
-    m_Colour2 = CRGBA(c[4], c[5], c[6], c[7]);
+    m_Colour1 = first;
+    m_Colour2 = second;
     for (int i = 0; i < 3; ++i) m_aPoints[i] = CSprite2d::CreatePointBasedOnAlignment(v[2 * i], v[2 * i + 1], hz, vt);
     m_Rect = CSprite2d::CreateRectBasedOnAlignment(v[6], v[7], v[8], v[9], hz, vt, false);
 }
