@@ -138,7 +138,7 @@ void HUDButtonHistory::AddButton(int line, int button, bool held) {
     entry.m_nButton = button;
     entry.m_bHold = held;
     if (l.displayTime > 0.0f)
-        entry.m_nExpiry = CTimer::m_snTimeInMilliseconds + static_cast<uint32_t>(l.displayTime * 1000.0f);
+        entry.m_nExpiry = CTimer::m_snTimeInMilliseconds + static_cast<uint32_t>(std::min(l.displayTime * 1000.0f, 4.0e9f));
     l.next = (l.next + 1) % count;
     // A full ring drops its oldest entry.
     if (l.used < count)

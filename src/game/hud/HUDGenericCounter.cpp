@@ -1,5 +1,6 @@
 #include "game/hud/HUDGenericCounter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -43,6 +44,9 @@ void Ascii(char16_t* out, const char* text) {
     for (; text[n] != 0; ++n) out[n] = char16_t(text[n]);
     out[n] = 0;
 }
+
+// A scissor value: off-screen places are held at the frame's edge.
+uint32_t Pixels(float v) { return v > 0.0f ? uint32_t(std::min(v, 65535.0f)) : 0u; }
 
 // The width of a text's first count characters.
 float PrefixWidth(const char16_t* text, int count) {
@@ -224,8 +228,8 @@ void HUDGenericCounter::DrawTheRoll(RollInfoStruct& roll, uint32_t now) {
     const float h = CFont::GetFontHeight();
     const float x = m_Point.x + roll.prefixWidth, y = m_Point.y + roll.yOffset;
     CFont::DrawFonts();
-    GXSetScissor(uint32_t(x), uint32_t((y + 3.0f) * resolutionScaler), uint32_t(m_Point.x + roll.oldWidth + roll.prefixWidth),
-                 uint32_t((y + h) * resolutionScaler));
+    GXSetScissor(Pixels(x), Pixels((y + 3.0f) * resolutionScaler), Pixels(m_Point.x + roll.oldWidth + roll.prefixWidth),
+                 Pixels((y + h) * resolutionScaler));
     CFont::PrintString(x, y - roll.scroll, roll.oldText + roll.index, true);
     CFont::PrintString(x, y - roll.scroll + h, roll.newText + roll.index, true);
     CFont::DrawFonts();

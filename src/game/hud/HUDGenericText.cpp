@@ -1,5 +1,7 @@
 #include "game/hud/HUDGenericText.h"
 
+#include <algorithm>
+
 #include "base/Timer.h"
 #include "engine/render/Sprite2d.h"
 #include "game/hud/Font.h"
@@ -28,7 +30,9 @@ void HUDGenericText::Reset() {
 }
 
 void HUDGenericText::Fill(Slot& slot, const char16_t* text, float seconds, int style) {
-    slot.expiry = CTimer::m_snTimeInMilliseconds + static_cast<uint32_t>(seconds * 1000.0f);
+    // Scripts' seconds are held to what the clock can count (none below 0).
+    const float ms = std::clamp(seconds * 1000.0f, 0.0f, 4.0e9f);
+    slot.expiry = CTimer::m_snTimeInMilliseconds + static_cast<uint32_t>(ms);
     int n = 0;
     for (; text != nullptr && text[n] != 0 && n < kMaxText; ++n) slot.text[n] = text[n];
     slot.text[n] = 0;

@@ -104,6 +104,12 @@ TEST_F(ScriptTexts, GenericTextsKeepTheirSlotsUntilTheyExpire) {
         EXPECT_EQ(CFont::ms_nPrinted, f.printed) << f.ms;
         EXPECT_EQ(generic.GetString(2)[0] != 0, f.threeLeft) << f.ms;
     }
+    // Negative or huge times are held to what the clock counts.
+    HUDGenericText odd;
+    odd.DisplayString(u"gone", -3.0f, HUDGenericText::kPlain);
+    odd.DisplayString(u"kept", 1.0e12f, HUDGenericText::kPlain);
+    EXPECT_EQ(odd.GetExpiry(0), CTimer::m_snTimeInMilliseconds);
+    EXPECT_EQ(odd.GetExpiry(1), CTimer::m_snTimeInMilliseconds + 4000000000u);
 }
 
 // The layout blocks; cut short, the component keeps what it had.
