@@ -35,8 +35,14 @@ int HudComponentOfName(const char* name) {
 
 size_t HudBlockSize(int component) {
     switch (component) {
+        case 1: return kHudBigScriptTextBlockSize;
         case 6: return kHudTimeCycleBlockSize;
+        case 8: return kHudGenericCounterBlockSize;
+        case 9: return kHudGenericTextBlockSize;
+        case 10: return kHudRacingBlockSize;
         case 11: return kHudRadarBlockSize;
+        case 15: return kHudClockWarningsBlockSize;
+        case 21: return kHudButtonHistoryBlockSize;
         default: return 0;
     }
 }

@@ -37,6 +37,12 @@ int HudComponentOfName(const char* name);
 // The radar's record ("Radar") and the clock face's ("Time_Cycle").
 constexpr size_t kHudRadarBlockSize = 212;
 constexpr size_t kHudTimeCycleBlockSize = 24;
+constexpr size_t kHudButtonHistoryBlockSize = 32;
+constexpr size_t kHudBigScriptTextBlockSize = 26;
+constexpr size_t kHudGenericTextBlockSize = 28;
+constexpr size_t kHudGenericCounterBlockSize = 36;
+constexpr size_t kHudClockWarningsBlockSize = 44;
+constexpr size_t kHudRacingBlockSize = 44;
 // The size of a component's block, 0 where the record is not fixed here.
 size_t HudBlockSize(int component);
 

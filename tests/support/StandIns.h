@@ -31,6 +31,7 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/ConversationSystem.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HUDBigScriptText.h"
 #include "game/minigames/Minigame.h"
 #include "game/hud/HUDText.h"
 #include "game/hud/radar/HUDRadar.h"
@@ -307,9 +308,14 @@ inline int LastStartedMission() { return g_MissionMgr.PrimInst().m_nMission; }
 // The radar's record of a blip (null: the index names none).
 inline const ::RadarBlip* RadarBlip(int blip) { return HUDRadar::Blip(blip); }
 inline bool CanSee(const ::RadarBlip& blip) { return (blip.flags & ::RadarBlip::kCanSee) != 0; }
-// The big message shown (its key, empty when cleared) and its number.
-inline std::string BigMessage() { return CHud::ms_acInterimBigText; }
-inline float BigMessageNumber() { return CHud::ms_fInterimBigTextParam; }
+// The big script message's key, and its first number (0 without one).
+inline std::string BigMessage() { return HUDBigScriptText::Get().GetMessage(); }
+inline float BigMessageNumber() {
+    const HUDBigScriptText& big = HUDBigScriptText::Get();
+    for (int i = 0; i < big.GetParameterCount(); ++i)
+        if (big.GetParameter(i).kind == HUDBigScriptText::kFloat) return big.GetParameter(i).number;
+    return 0.0f;
+}
 inline void ClearRadarBlips() { HUDRadar::InitBlips(); }
 // The help text set for this frame (empty: none), taken off the text
 // element; and the small message asked of the HUD.

@@ -10,6 +10,15 @@ class CObject;
 class CRect;
 class CVector;
 
+// The player's standing in the running race, for the HUD's race panel.
+struct RaceStanding {
+    int laps = 0, racers = 0;
+    int playerLap = 0;  // laps the player has done
+    int position = 0;
+    bool playerFinished = false;
+    bool arcadeFinished = false;  // an arcade race someone has finished
+};
+
 class IMinigameService {
 public:
     virtual ~IMinigameService() = default;
@@ -32,6 +41,11 @@ public:
     virtual int ActiveMinigame() { return 0; }
     // The current minigame shows its completion screen (doors stay shut).
     virtual bool ShowingCompletion() { return false; }
+    // False when no race runs.
+    virtual bool GetRaceStanding(RaceStanding& out) {
+        (void)out;
+        return false;
+    }
 };
 
 // Null puts the resting answer back.

@@ -5,6 +5,8 @@
 // whether a mission has been passed or reached. game/progress answers from
 // the mission manager (part of the player's progress, Progress.h); until
 // then no mission runs and none has been passed.
+class CTexture;
+
 class IMissionProgress {
 public:
     virtual ~IMissionProgress() = default;
@@ -36,6 +38,11 @@ public:
     // Whether a tutorial pause holds the game (the HUD's flashes then run
     // on the pause-mode clock).
     virtual bool TutorialPaused() const { return false; }
+    // A texture of a running mission's dictionary, null when none has it.
+    virtual CTexture* RunningMissionTexture(const char* name, const char* mask) const {
+        (void)name, (void)mask;
+        return nullptr;
+    }
 };
 
 // Null puts the resting answer back.

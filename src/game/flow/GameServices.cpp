@@ -234,6 +234,7 @@ public:
         MGDartsPlaySound(at);
         MGDartsAddShadow(at, normal);
     }
+    bool GetRaceStanding(RaceStanding& out) override { return CRace::GetStanding(out); }
     bool RacerInsideRect(const CRect& rect) override {
         const Minigame* minigame = Minigame::ms_pCurMinigame;
         return minigame != nullptr && minigame->m_bRunning && minigame->GetName() == CRace::kMinigameNumber &&

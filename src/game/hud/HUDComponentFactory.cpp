@@ -2,6 +2,12 @@
 
 #include <new>
 
+#include "game/hud/HUDBigScriptText.h"
+#include "game/hud/HUDButtonHistory.h"
+#include "game/hud/HUDClockWarnings.h"
+#include "game/hud/HUDGenericCounter.h"
+#include "game/hud/HUDGenericText.h"
+#include "game/hud/HUDRacing.h"
 #include "game/hud/HUDStandIns.h"
 #include "game/hud/HUDStoreHosts.h"
 #include "game/hud/HUDStruggleButton.h"
@@ -22,16 +28,22 @@ HUDComponent* CreateHUDComponent(int id) {
     using namespace HUDComponentEnum;
     if (static_cast<unsigned>(id) >= unsigned(COUNT)) return nullptr;
     switch (id) {
+        case BIG_TEXT_FOR_SCRIPT: return &HUDBigScriptText::Get();
         case MISSION_TIMER: return new (std::nothrow) HUDMissionTimer;
         case TIME_CYCLE: return new (std::nothrow) HUDTimeCycle;
+        case GENERIC_COUNTER: return &HUDGenericCounter::Get();
+        case GENERIC_TEXT: return &HUDGenericText::Get();
+        case RACING_HUD: return new (std::nothrow) HUDRacing;
         case RADAR: return &HUDRadar::Get();
         case MONEY: return new (std::nothrow) HUDMoney;
         case CLOTHING: return &HUDClothing::Get();
+        case CLOCK_WARNINGS: return new (std::nothrow) HUDClockWarnings;
         case PHOTOGRAPHY: return new (std::nothrow) HUDPhoto;
         case STRUGGLE_BUTTON: return new (std::nothrow) HUDStruggleButton;
         case BARBER: return &HUDBarber::Get();
         case TATTOO: return &HUDTattoo::Get();
         case WEAPONS: return new (std::nothrow) HUDWeapons;
+        case BUTTON_HISTORY: return &HUDButtonHistory::Get();
         case DODGEBALL: return s_DodgeballMaker != nullptr ? s_DodgeballMaker() : nullptr;
         case SOCIAL: return new (std::nothrow) HUDSocial;
         case MONITOR: return new (std::nothrow) HUDMonitor;

@@ -1,7 +1,6 @@
 #pragma once
-// interim(game/hud): the script text places (the five generic text lines,
-// the big and the small script text) are not drawn; what scripts put there
-// is kept so that it is there to draw.
+// interim(game/hud): the small script text is not drawn; what scripts put
+// there is kept so that it is there to draw.
 #include <string>
 #include <vector>
 
@@ -15,7 +14,7 @@ struct HUDTextParameter {
     std::u16string m_Literal;
 };
 
-// The big or the small script text: a message by key for some seconds and
+// The small script text: a message by key for some seconds and
 // the parameters filled into it.
 class HUDScriptTextPlace {
 public:
@@ -33,17 +32,8 @@ public:
 
 class HUDScriptText {
 public:
-    static constexpr int kGenericLines = 5;
     static HUDScriptText& Get();
-
-    // The generic text element: line -1 is the first free line; a line out
-    // of range, or no free line, drops the text.
-    void DisplayString(const std::u16string& text, float seconds, int line);
-    void RemoveString(int line);
     void Reset();
 
-    std::u16string m_GenericLines[kGenericLines];
-    float m_aGenericSeconds[kGenericLines] = {};
-    HUDScriptTextPlace m_Big;
     HUDScriptTextPlace m_Small;
 };

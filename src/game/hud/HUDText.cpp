@@ -1,6 +1,7 @@
 #include "game/hud/HUDText.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "base/Timer.h"
@@ -68,6 +69,20 @@ void HUDText::AddParameter(int style, const char* key) {
         --m_nParameters;
     }
     m_parameters[m_nParameters++].assign(key, strnlen(key, kMaxText));
+}
+
+void HUDText::AddParameter(int style, float value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", double(value));
+    AddParameter(style, text);
+}
+
+void HUDText::AddParameter(int style, const char16_t* text) {
+    if (text == nullptr) return;
+    // Kept as narrow text like the others: units past one byte become '?'.
+    std::string narrow;
+    for (size_t i = 0; text[i] != 0 && i < kMaxText; ++i) narrow += text[i] < 0x80 ? char(text[i]) : '?';
+    AddParameter(style, narrow.c_str());
 }
 
 std::string HUDText::TakeInterimParameter() {

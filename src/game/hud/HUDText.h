@@ -23,6 +23,8 @@ public:
     // interim(game/hud): queued text parameters are only kept (the last
     // four, cut to 127 characters) until taken; nothing fills them in yet.
     void AddParameter(int style, const char* key);
+    void AddParameter(int style, float value);
+    void AddParameter(int style, const char16_t* text);
     std::string TakeInterimParameter();
 
 private:

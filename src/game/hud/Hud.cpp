@@ -22,6 +22,7 @@
 #include "game/hud/HUDText.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/MenuSystem.h"
+#include "game/hud/HUDBigScriptText.h"
 #include "game/hud/SubtitleMgr.h"
 #include "game/hud/TextManager.h"
 #include "game/hud/radar/HUDRadar.h"
@@ -416,7 +417,7 @@ void CHud::DrawPointerOffscreenText() {
     CFont::DrawFonts();
 }
 
-// ---- Script texts (their components are still to come) ----------------------------
+// ---- Script texts ------------------------------------------------------------------
 
 namespace {
 
@@ -431,15 +432,17 @@ void KeepInterimKey(char (&to)[32], const char* key) {
 
 void CHud::SetBigTextMessage(const char* key, float seconds) {
     MARROWFEN_TRACE("CHud::SetBigTextMessage", key, seconds);
-    KeepInterimKey(ms_acInterimBigText, key);
+    HUDBigScriptText::Get().DisplayNewTextMessage(key, seconds);
 }
 
 void CHud::ClearBigTextMessage() {
     MARROWFEN_TRACE("CHud::ClearBigTextMessage");
-    ms_acInterimBigText[0] = '\0';
+    HUDBigScriptText::Get().ClearMessage();
 }
 
-void CHud::SetBigTextParam(float value) { ms_fInterimBigTextParam = value; }
+void CHud::SetBigTextParam(float value) { HUDBigScriptText::Get().AddParameter(value); }
+
+bool CHud::IsBigTextMessageDisplayed() { return HUDBigScriptText::Get().IsMessageDisplayed(); }
 
 void CHud::SetSmallTextMessage(const char* key, float seconds) {
     MARROWFEN_TRACE("CHud::SetSmallTextMessage", key, seconds);

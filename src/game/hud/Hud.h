@@ -87,14 +87,12 @@ public:
     static bool IsFullScreenHUDActive();
     static void DrawPointerOffscreenText();
 
-    // interim(game/hud): the big message component is not built; a big
-    // message (text key, seconds) only names itself and keeps its key (cut
-    // to 31 characters, empty when cleared) and the number given for it.
+    // The big script message (slot 1): a key for some seconds; its
+    // numbers are added before it.
     static void SetBigTextMessage(const char* key, float seconds);
     static void ClearBigTextMessage();
     static void SetBigTextParam(float value);
-    static inline char ms_acInterimBigText[32] = {};
-    static inline float ms_fInterimBigTextParam = 0.0f;
+    static bool IsBigTextMessageDisplayed();
     // interim(game/hud): the small text component is not built; a small
     // message only names itself and keeps its key (cut to 31 characters),
     // and its numbers are dropped.

@@ -1,6 +1,8 @@
 #pragma once
 // interim(game/minigames): no race exists yet, so no racer is ever inside a
-// rectangle.
+// rectangle and there is no standing to show.
+#include "game/core/MinigameService.h"
+
 class CPed;
 class CRect;
 
@@ -13,4 +15,5 @@ public:
     }
     // Whether the ped races in the running race: no race, no racer.
     static bool InRace(const CPed*) { return false; }
+    static bool GetStanding(RaceStanding&) { return false; }
 };

@@ -38,6 +38,10 @@ void CProgressImpl::MissionCountsChanged() { ++GameStatsSourcesInstance().missio
 void CProgressImpl::MakePlayerSafe(bool safe) { CWorld::Player.MakePlayerSafe(safe); }
 int CProgressImpl::CurrentSeason() const { return g_SeasonManager.GetCurrentSeason(); }
 int CProgressImpl::TopMissionKind() const { return g_MissionMgr.TopInstKind(); }
+
+CTexture* CProgressImpl::RunningMissionTexture(const char* name, const char* mask) const {
+    return g_MissionMgr.CreateTextureFromRunningMission(name, mask);
+}
 bool CProgressImpl::MissionCompleted(int mission) const {
     return g_MissionMgr.IsValidMission(mission) && g_MissionMgr.State(mission).Passed();
 }

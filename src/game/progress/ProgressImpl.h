@@ -23,6 +23,7 @@ public:
     void MakePlayerSafe(bool safe) override;
     int CurrentSeason() const override;
     int TopMissionKind() const override;
+    CTexture* RunningMissionTexture(const char* name, const char* mask) const override;
     int CurrentChapter() const override;
     int TimePeriodType() const override;
     int ClassPeriod() const override;

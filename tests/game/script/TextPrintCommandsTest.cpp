@@ -7,6 +7,8 @@
 #include "engine/script/LuaParam.h"
 #include "engine/script/ScriptVM.h"
 #include "game/camera/CameraManager.h"
+#include "game/hud/HUDBigScriptText.h"
+#include "game/hud/HUDGenericText.h"
 #include "game/hud/HUDScriptText.h"
 #include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
@@ -19,13 +21,13 @@ protected:
     void SetUp() override {
         L = ScriptVM::Open();
         CMD_TEXT::s_iNumParameters = 0;
-        HUDScriptText::Get().Reset();
+        ResetTexts();
         g_CameraManager.m_bBorderMode = false;
         TextManager::AddText("SHOP_OPEN", u"Open till ~i~");
     }
     void TearDown() override {
         CMD_TEXT::s_iNumParameters = 0;
-        HUDScriptText::Get().Reset();
+        ResetTexts();
         g_CameraManager.m_bBorderMode = false;
         TextManager::AddText("SHOP_OPEN", u"");
         ScriptVM::Close(L);
@@ -45,6 +47,12 @@ protected:
             cmdTextAddParamNum(L);
         }
     }
+    static void ResetTexts() {
+        HUDScriptText::Get().Reset();
+        HUDGenericText::Get().Reset();
+        HUDBigScriptText::Get().Reset();
+    }
+    static std::u16string Line(int slot) { return HUDGenericText::Get().GetString(slot); }
     lua_State* L = nullptr;
 };
 
@@ -61,14 +69,14 @@ TEST_F(TextPrintCommands, TheLetterboxChoosesTheSmallTextWhichUsesUpTheParameter
     g_CameraManager.m_bBorderMode = false;
     AddNumbers(1);
     Print(cmdTextPrint, "SHOP_OPEN", {});
-    EXPECT_EQ(HUDScriptText::Get().m_GenericLines[0], u"Open till ~i~");
+    EXPECT_EQ(Line(0), u"Open till ~i~");
     EXPECT_EQ(CMD_TEXT::s_iNumParameters, 1) << "the generic lines leave the parameters";
 
     Print(cmdTextPrint, "SHOP_OPEN", {1.0, 7.0});
-    EXPECT_EQ(HUDScriptText::Get().m_GenericLines[1], u"Open till ~i~") << "four arguments: the default place";
+    EXPECT_EQ(Line(1), u"Open till ~i~") << "four arguments: the default place";
     Print(cmdTextPrintBig, "SHOP_OPEN", {1.0});
-    EXPECT_EQ(HUDScriptText::Get().m_Big.m_Key, "SHOP_OPEN");
-    EXPECT_EQ(HUDScriptText::Get().m_Big.m_Parameters.size(), 1u);
+    EXPECT_STREQ(HUDBigScriptText::Get().GetMessage(), "SHOP_OPEN");
+    EXPECT_EQ(HUDBigScriptText::Get().GetParameterCount(), 1);
     Print(cmdTextPrintBig, "HELP_CENTRED", {5.0});
     EXPECT_TRUE(CHud::DoesHudTextMatch("HELP_CENTRED"));
     EXPECT_STREQ(CHud::m_NewHelpMessage_C, "HELP_CENTRED");
@@ -77,26 +85,26 @@ TEST_F(TextPrintCommands, TheLetterboxChoosesTheSmallTextWhichUsesUpTheParameter
 
 TEST_F(TextPrintCommands, LiteralTextsGoToTheirLineOrAreRefusedWhenTooLong) {
     Print(cmdTextPrintString, "Gate closes", {6.0, 3.0});
-    EXPECT_EQ(HUDScriptText::Get().m_GenericLines[3], u"Gate closes");
-    EXPECT_TRUE(HUDScriptText::Get().m_GenericLines[0].empty());
+    EXPECT_EQ(Line(3), u"Gate closes");
+    EXPECT_TRUE(Line(0).empty());
     Print(cmdTextPrintString, "Gate closes", {6.0, 9.0});
     Print(cmdTextPrintString, "Gate closes", {6.0, -4.0});
 
     Print(cmdTextPrintString, "Last bell", {1.0});
-    const HUDScriptTextPlace& big = HUDScriptText::Get().m_Big;
-    EXPECT_EQ(big.m_Key, "UNLOCALIZED_HACK");
-    ASSERT_EQ(big.m_Parameters.size(), 1u);
-    EXPECT_EQ(big.m_Parameters[0].m_Literal, u"Last bell");
+    const HUDBigScriptText& big = HUDBigScriptText::Get();
+    EXPECT_STREQ(big.GetMessage(), "UNLOCALIZED_HACK");
+    ASSERT_EQ(big.GetParameterCount(), 1);
+    EXPECT_EQ(std::u16string(big.GetParameter(0).wide), u"Last bell");
 
     Print(cmdTextPrintString, std::string(255, 'w'), {});
-    EXPECT_EQ(HUDScriptText::Get().m_GenericLines[0].size(), 255u);
+    EXPECT_EQ(Line(0).size(), 255u);
     Print(cmdTextPrintString, std::string(256, 'v'), {});
-    EXPECT_TRUE(HUDScriptText::Get().m_GenericLines[1].empty()) << "past 255 characters nothing is shown";
+    EXPECT_TRUE(Line(1).empty()) << "past 255 characters nothing is shown";
 
     AddNumbers(2);
     EXPECT_EQ(cmdTextClear(L), 0);
-    for (const std::u16string& line : HUDScriptText::Get().m_GenericLines) EXPECT_TRUE(line.empty());
-    EXPECT_TRUE(HUDScriptText::Get().m_Big.m_Key.empty());
+    for (int slot = 0; slot < HUDGenericText::kSlots; ++slot) EXPECT_TRUE(Line(slot).empty());
+    EXPECT_STREQ(HUDBigScriptText::Get().GetMessage(), "");
     EXPECT_EQ(CMD_TEXT::s_iNumParameters, 2) << "clearing keeps the parameters";
 }
 

@@ -187,7 +187,7 @@ TEST_F(TimerCommands, TheCounterKeepsItsShowMaximumSwitchUnlessTwoArgumentsArePa
     EXPECT_EQ(counter.m_fTitleOffsetY, -0.5f);
     Call(cmdCounterEnableRoll, {true, "CNT_NO_SUCH_KEY"});
     EXPECT_TRUE(counter.m_bRollNumbers);
-    EXPECT_EQ(counter.m_pRollText2, nullptr) << "no second text";
+    EXPECT_EQ(counter.Roll(1).format, nullptr) << "no second text";
 }
 
 TEST_F(TimerCommands, StatisticsAddOneByDefaultAndNumbersOutsideTheTableAreHarmless) {

@@ -6,6 +6,7 @@
 #include "engine/actiontree/registry/EngineTracks.h"
 #include "engine/actiontree/tracks/ExecuteTrack.h"
 #include "engine/actiontree/tracks/SpawnTrack.h"
+#include "game/actiontree/tracks/ActionRequestTracks.h"
 #include "game/actiontree/tracks/AIAimParametricTrack.h"
 #include "game/actiontree/tracks/AnimationDriverTracks.h"
 #include "game/actiontree/tracks/AnimationTrack.h"
@@ -60,8 +61,8 @@ ActionTreeName s_InterimNames[447];
 #define INTERIM(i, name) MakeRegistrationRow<InterimTrack>(name, &s_InterimNames[i], &InterimTrack::s_StoredLayout)
 
 const TrackRegistrationRow kRows[] = {
-    INTERIM(0, "ActionRequest"),
-    INTERIM(1, "ActionNodeRequest"),
+    AT_REGISTRATION_ROW("ActionRequest", ActionRequestTrack),
+    AT_REGISTRATION_ROW("ActionNodeRequest", ActionNodeRequestTrack),
     AT_REGISTRATION_ROW("ActivateDoor", ActivateDoorTrack),
     AT_REGISTRATION_ROW("NISobject", NISobjectTrack),
     AT_REGISTRATION_ROW("AttachedEffect", AddAttachedEffectTrack),
@@ -356,7 +357,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(291, "EvadeProjectile"),
     INTERIM(292, "RecruitAllySelf"),
     INTERIM(293, "DismissAllySelf"),
-    INTERIM(294, "ActionRegisterButtonHistory"),
+    AT_REGISTRATION_ROW("ActionRegisterButtonHistory", ActionRegisterButtonHistoryTrack),
     INTERIM(295, "SetMyTargetToMyLeadersTarget"),
     INTERIM(296, "AttackMyLeadersTarget"),
     INTERIM(297, "SeekToSurface"),
@@ -470,7 +471,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("CameraSetStartPointPullback", CameraSetStartPointPullbackTrack),
     INTERIM(406, "RemoveAllQueuedSpeech"),
     AT_REGISTRATION_ROW("DialogJointDriver", DialogJointDriverTrack),
-    INTERIM(408, "DialogActionNodeRequest"),
+    AT_REGISTRATION_ROW("DialogActionNodeRequest", DialogActionNodeRequestTrack),
     INTERIM(409, "TetherToTarget"),
     INTERIM(410, "TetherClear"),
     AT_REGISTRATION_ROW("DialogAttachedEffect", DialogAddAttachedEffectTrack),

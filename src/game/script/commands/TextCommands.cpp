@@ -12,6 +12,8 @@
 #include "game/camera/CameraManager.h"
 #include "game/core/FrameServices.h"
 #include "game/hud/Font.h"
+#include "game/hud/HUDBigScriptText.h"
+#include "game/hud/HUDGenericText.h"
 #include "game/hud/HUDScriptText.h"
 #include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
@@ -107,10 +109,18 @@ int cmdTextAddNonLocalizedString(lua_State* L) {
 }
 
 void AddParametersToHUD(bool small) {
-    HUDScriptText& text = HUDScriptText::Get();
-    HUDScriptTextPlace& place = small ? text.m_Small : text.m_Big;
+    HUDScriptTextPlace& place = HUDScriptText::Get().m_Small;
+    HUDBigScriptText& big = HUDBigScriptText::Get();
     for (int i = 0; i < CMD_TEXT::s_iNumParameters && i < CMD_TEXT::kMaxParameters; ++i) {
         const ScriptTextParameter& collected = CMD_TEXT::s_Parameters[i];
+        if (!small) {
+            switch (collected.m_nKind) {
+                case ScriptTextParameter::kKey: big.AddParameter(collected.m_Key); break;
+                case ScriptTextParameter::kLiteral: big.AddParameter(collected.m_Literal); break;
+                default: big.AddParameter(collected.m_fNumber); break;
+            }
+            continue;
+        }
         HUDTextParameter parameter;
         parameter.m_nKind = collected.m_nKind;
         parameter.m_fNumber = collected.m_fNumber;
@@ -150,11 +160,10 @@ int cmdTextPrintBig(lua_State* L) {
     if (key == nullptr) return 0;
     switch (place) {
         case kGenericText:
-            HUDScriptText::Get().DisplayString(TextManager::Get(key), seconds, -1);
+            HUDGenericText::Get().DisplayString(TextManager::Get(key), seconds, HUDGenericText::kPlain);
             break;
         case kBigText:
             AddParametersToHUD(false);
-            HUDScriptText::Get().m_Big.SetMessage(key, seconds);
             CHud::SetBigTextMessage(key, seconds);
             break;
         case kSmallText:
@@ -189,27 +198,34 @@ int cmdTextPrintString(lua_State* L) {
         SayOnce(s_bSaidLongText, "TextPrintString: a text of more than 255 characters is not shown");
         return 0;
     }
-    HUDScriptText& hud = HUDScriptText::Get();
+    HUDGenericText& generic = HUDGenericText::Get();
     switch (place) {
         case kGenericText:
-            hud.DisplayString(text, seconds, -1);
+            generic.DisplayString(text.c_str(), seconds, HUDGenericText::kPlain);
             break;
-        case kGenericLine:
-            hud.DisplayString(text, seconds, count == 4 ? LuaParam::GetInt(L, 3) : -1);
+        case kGenericLine: {
+            const int line = count == 4 ? LuaParam::GetInt(L, 3) : -1;
+            if (line == -1)
+                generic.DisplayString(text.c_str(), seconds, HUDGenericText::kPlain);
+            else
+                generic.DisplayStringOnLine(text.c_str(), seconds, line);
             break;
-        case kBigText:
+        }
+        case kBigText: {
+            HUDBigScriptText& big = HUDBigScriptText::Get();
+            big.ClearMessage();
+            big.AddParameter(text.c_str());
+            CHud::SetBigTextMessage("UNLOCALIZED_HACK", seconds);
+            break;
+        }
         case kSmallText: {
-            HUDScriptTextPlace& target = place == kBigText ? hud.m_Big : hud.m_Small;
-            if (place == kBigText) target.ClearMessage();
+            HUDScriptTextPlace& target = HUDScriptText::Get().m_Small;
             HUDTextParameter parameter;
             parameter.m_nKind = HUDTextParameter::kLiteral;
             parameter.m_Literal = text;
             target.AddParameter(parameter);
             target.SetMessage("UNLOCALIZED_HACK", seconds);
-            if (place == kBigText)
-                CHud::SetBigTextMessage("UNLOCALIZED_HACK", seconds);
-            else
-                CHud::SetSmallTextMessage("UNLOCALIZED_HACK", seconds);
+            CHud::SetSmallTextMessage("UNLOCALIZED_HACK", seconds);
             break;
         }
         default:
@@ -219,10 +235,9 @@ int cmdTextPrintString(lua_State* L) {
 }
 
 int cmdTextClear(lua_State*) {
-    HUDScriptText& hud = HUDScriptText::Get();
-    for (int line = 0; line < HUDScriptText::kGenericLines; ++line) hud.RemoveString(line);
-    hud.m_Small.ClearMessage();
-    hud.m_Big.ClearMessage();
+    for (int line = 0; line < HUDGenericText::kSlots; ++line) HUDGenericText::Get().RemoveString(line);
+    HUDScriptText::Get().m_Small.ClearMessage();
+    HUDBigScriptText::Get().ClearMessage();
     return 0;
 }
 

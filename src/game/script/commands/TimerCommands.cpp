@@ -174,9 +174,7 @@ int cmdCounterIncrementCurrent(lua_State* L) {
 int cmdCounterEnableRoll(lua_State* L) {
     const char* key1 = LuaParam::GetString(L, 1);
     const char* key2 = LuaParam::GetString(L, 2, nullptr);
-    HUDGenericCounter::Get().SetRollNumbers(LuaParam::GetBool(L, 0), key1 != nullptr ? TextManager::Get(key1) : nullptr,
-                                            key2 != nullptr ? TextManager::Get(key2) : nullptr,
-                                            LuaParam::GetFloat(L, 3, 0.0f));
+    HUDGenericCounter::Get().SetRollNumbers(LuaParam::GetBool(L, 0), key1, key2, LuaParam::GetFloat(L, 3, 0.0f));
     return 0;
 }
 
