@@ -86,7 +86,7 @@ const PictureRun kTownRoute = {"town-route",
                                 {"town-route-camera-turned", 680},
                                 {"town-route-walking", 780},
                                 {"town-route-running", 950},
-                                {"town-route-store", 2005},
+                                {"town-route-store", 2070},
                                 {"town-route-bought", 2142},
                                 {"town-route-outside", 2300}}};
 
