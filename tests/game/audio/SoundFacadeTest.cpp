@@ -11,6 +11,7 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "formats/SurfaceTables.h"
+#include "game/audio/StreamManager.h"
 #include "game/audio/AudioWii.h"
 #include "game/audio/LoopSoundMgr.h"
 #include "game/audio/SFXItem.h"
@@ -72,6 +73,12 @@ protected:
         gpScreamer->m_bSoundPaused = false;
         gpScreamer->m_bScriptPaused = false;
         ScreamScriptMgrType::getInstance()->Reset();
+        // An area change a test began ends here, as the game ends it, so
+        // the streams are not left waiting for it in the tests after.
+        if (StreamManager::InTransition()) {
+            cSfxBankManager::AreaTransition();
+            StreamManager::EndOfAreaTransition(false);
+        }
         cSfxBankManager::Reset();
         CGameState::currArea = keepArea;
     }
