@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/GameAudio.h"
+#include "game/core/Pools.h"
 #include "game/core/SFXItem.h"
 #include "game/physics/ObjectData.h"
 #include "game/weapons/PropAnim.h"
@@ -43,6 +44,7 @@ public:
 class PropSoundsFrames : public testing::Test {
 protected:
     void SetUp() override {
+        CPools::Initialise();
         SetGameAudio(&ears);
         prop = new CPropAnim;
         data.m_soundBank = 7;
