@@ -59,14 +59,8 @@ const StoredField kCollisionFields[] = {
     AT_STORED_FIELD(CollisionTrack, m_ReactionFlagD, 624, S32),
 };
 
-// Line-of-sight flags of the hit tests: buildings, objects, see-through
-// surfaces let through.
-constexpr int kSightFlags = 0x49;
 // A blocker of this model never hides a prop from the blow.
 constexpr int kSightExemptModel = 3722;
-constexpr int kVehicleClassMower = 6;
-constexpr int kVehicleClassGoKart = 7;
-constexpr float kSectorReach = 4.0f;
 
 }  // namespace
 
@@ -86,6 +80,9 @@ collisionhelp::IgnoreFor::~IgnoreFor() { CWorld::pIgnoreEntity = m_pSaved; }
 
 using collisionhelp::ClockPlus;
 using collisionhelp::IgnoreFor;
+using collisionhelp::IsOpenCarClass;
+using collisionhelp::kSectorReach;
+using collisionhelp::kSightFlags;
 using collisionhelp::UsesCollision;
 
 AT_DERIVED_TRACK_LAYOUT(BaseCollisionTrack, Track, kBaseFields);
@@ -208,7 +205,7 @@ bool BaseCollisionTrack::Helper_PedCollisionTests(CPed* ped, const CVector* cent
         // Inside a car nobody is struck; mowers and go-karts are ridden in
         // the open, and their riders sit lower, so the reach grows.
         const int vehicleClass = ped->m_pMyVehicle->GetVehicleClass();
-        if (vehicleClass != kVehicleClassMower && vehicleClass != kVehicleClassGoKart) return false;
+        if (!IsOpenCarClass(vehicleClass)) return false;
         sweep += 1.0f;
         inTheOpen = true;
     }

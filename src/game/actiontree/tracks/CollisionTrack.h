@@ -19,6 +19,14 @@ class PedMemory;
 
 // What the blows' tracks share.
 namespace collisionhelp {
+// Line-of-sight flags of the hit tests: buildings, objects, see-through
+// surfaces let through.
+constexpr int kSightFlags = 0x49;
+// How far round a blow the world's sectors are searched.
+constexpr float kSectorReach = 4.0f;
+// A car of this class (a mower or a go-kart) is ridden in the open, so a
+// blow reaches its driver.
+inline bool IsOpenCarClass(int vehicleClass) { return vehicleClass == 6 || vehicleClass == 7; }
 // Takes part in collision tests as in physical collisions.
 bool UsesCollision(const CEntity* e);
 // The game clock plus some seconds, as the unsigned milliseconds a ped

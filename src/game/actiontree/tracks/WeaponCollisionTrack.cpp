@@ -37,15 +37,11 @@ const StoredField kWeaponCollisionFields[] = {
     AT_STORED_FIELD(WeaponCollisionTrack, m_ReactionFlag, 620, S32),
 };
 
-constexpr int kSwingSightFlags = 0x49;
 constexpr int kSwingPedStateRiding = 13;
 constexpr int kSwingPedStateDriving = 14;
 constexpr int kSwingStatStrength = 31;
 constexpr int kSwingStatSwingsWhileRiding = 105;
 constexpr int kSwingStatHitsWhileRiding = 106;
-constexpr int kSwingVehicleClassMower = 6;
-constexpr int kSwingVehicleClassGoKart = 7;
-constexpr float kSwingSectorReach = 4.0f;
 constexpr int kSwingVehicleSoundTable = 2;
 
 using collisionhelp::ClockPlus;
@@ -201,7 +197,7 @@ bool WeaponCollisionTrack::TestPeds(const CVector& centre, float testRadius, con
         if (ped == nullptr || ped == owner || alreadyHit(ped)) continue;
         if (ped->IsInVehicle() && ped->GetMyVehicle() != nullptr && ped->GetMyVehicle()->m_vehicleType == VEHICLE_TYPE_CAR) {
             const int vehicleClass = ped->GetMyVehicle()->GetVehicleClass();
-            if (vehicleClass != kSwingVehicleClassMower && vehicleClass != kSwingVehicleClassGoKart) continue;
+            if (!collisionhelp::IsOpenCarClass(vehicleClass)) continue;
         }
         if (!ped->GetIsTouchingMoving(centre, testRadius)) continue;
         bool hit = false;
@@ -227,7 +223,7 @@ bool WeaponCollisionTrack::TestPeds(const CVector& centre, float testRadius, con
         if (!hit) continue;
         m_Column.z = socket->z;
         const IgnoreFor ignore(ped);
-        if (!CWorld::GetIsLineOfSightClear(m_Column, ped->GetPosition(), kSwingSightFlags)) continue;
+        if (!CWorld::GetIsLineOfSightClear(m_Column, ped->GetPosition(), collisionhelp::kSightFlags)) continue;
         recorded |= recordHit(ped, contact, -1);
     }
     return recorded;
@@ -248,7 +244,7 @@ bool WeaponCollisionTrack::TestSectors(const CVector&, float, const CVector& soc
         const float reach = (to - from).Magnitude() + 2.0f * m_fRadius;
         const CWorldScan scan;
         m_pScan = &scan;
-        world_walk::ForEachSectorOfSquare(owner->GetPosition(), kSwingSectorReach, [&](CSector& sector) {
+        world_walk::ForEachSectorOfSquare(owner->GetPosition(), collisionhelp::kSectorReach, [&](CSector& sector) {
             recorded |= Helper_ObjectCollisionTests(sector.m_lists[world_walk::kObjects].GetFirst(), &column, to,
                                                     reach, m_fRadius);
             recorded |= Helper_VehicleCollisionTests(sector.m_lists[world_walk::kVehicles].GetFirst(), to, reach,
