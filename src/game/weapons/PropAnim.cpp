@@ -258,10 +258,8 @@ void CPropAnim::UnloadActionTree() {
             other->m_pActionTree = nullptr;
         }
     }
-    ActionNode* tree = m_pActionTree;
     m_pActionTree = nullptr;
     m_ActionController.Stop();
-    (void)tree;
     CStreaming::RemoveModel(slot);
     CModelInfo::RemovePropActionTree(m_nActionTreeIndex);
 }
