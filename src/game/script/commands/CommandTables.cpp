@@ -16,6 +16,7 @@
 #include "game/script/commands/MissionCommands.h"
 #include "game/script/commands/PathCommands.h"
 #include "game/script/commands/PlayerCommands.h"
+#include "game/script/commands/PedAllyCommands.h"
 #include "game/script/commands/PedCommands.h"
 #include "game/script/commands/PickupCommands.h"
 #include "game/script/commands/PunishCommands.h"
