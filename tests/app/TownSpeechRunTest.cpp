@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ namespace fs = std::filesystem;
 
 constexpr int kGreet = 144;
 constexpr int kChatter = 61;
+constexpr int kBumpFriendly = 18;
 // Speech records carry a speaker's model in its low eight bits.
 const std::string kTownsperson = std::to_string(formats::kSamplePrefectIndex);
 const std::string kTownspersonByte = std::to_string(formats::kSamplePrefectIndex & 0xFF);
@@ -209,6 +211,84 @@ LineMatch FindLine(const SoundCapture& capture, const std::vector<int>& mouth, i
 // The square in front of the Gullhouse, as the town's plan draws it.
 bool OnTheSquare(double x, double y) { return x > -114.5 && x < -66.5 && y > -393.5 && y < -375.5; }
 
+// A headless run of the input file with its sound captured and the speech
+// calls traced (and those named in `extra`), read back; the capture's file
+// is removed once read.
+struct TracedRun {
+    SpeechRun run;
+    std::unique_ptr<SoundCapture> capture;
+};
+void RunTraced(const std::string& name, const std::string& input, int frames, const std::string& extra,
+               TracedRun& out) {
+    const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / "townspeech";
+    fs::create_directories(dir);
+    const fs::path traceFile = dir / (name + ".trace");
+    const fs::path wav = dir / (name + ".wav");
+    gameprocess::SpawnOptions options = gameprocess::WithEnv(
+        {"MARROWFEN_TRACE_FILE=" + traceFile.string(),
+         "MARROWFEN_TRACE_ONLY=cSfxAudioManager::Service,AudioWii::UpdateAudioDevice,SpeechStreamMgrType::Play,"
+         "SpeechLinks::ShowSubtitle,SpeechLib::EnqueueEvent,sndStream::Start" + extra});
+    options.errFile = (dir / (name + ".err")).string();
+    ASSERT_EQ(WaitExit(Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--sound-capture", wav.string(), "--input",
+                              MARROWFEN_SOURCE_DIR "/data/input/" + input, "--benchmark-frames",
+                              std::to_string(frames)},
+                             options)),
+              0)
+        << FileText(options.errFile);
+    out.run.Read(FileText(traceFile));
+    out.capture = std::make_unique<SoundCapture>(FileText(wav));
+    fs::remove(wav);
+}
+
+// A line started as the trace says: asked for (its event and sample chosen
+// for a townsperson) at most two seconds before, on its channel's own
+// stream slot (2 or 3), its subtitle key handed over as it starts.
+void ExpectStartedAsAskedFor(const SpeechRun& run, const SpokenLine& l, const std::string& lines) {
+    ASSERT_TRUE(l.channel == 0 || l.channel == 1) << lines;
+    EXPECT_EQ(run.Last("sndStream::Start(" + std::to_string(2 + l.channel) + ", ", l.frame, 0), l.frame)
+        << "line at frame " << l.frame;
+    const std::string request = "SpeechLib::EnqueueEvent(" + std::to_string(l.event) + ", " + kTownspersonByte + ", " +
+                                std::to_string(l.sample) + ")";
+    EXPECT_GE(run.Last(request, l.frame, 120), 0) << "line at frame " << l.frame << "\n" << lines;
+    const std::string subtitle = "SpeechLinks::ShowSubtitle(S" + std::to_string(l.sample) + ", ";
+    EXPECT_EQ(run.Last(subtitle, l.frame, 0), l.frame) << "line at frame " << l.frame;
+}
+
+// Whether a line at full volume near him, with no other line sounding
+// within half a second of its start, can be looked for in the capture; and
+// if so, that it starts there where the trace puts it, within a frame or
+// two (the frame's output before the start already carries it), and that
+// nowhere else within half a second fits it as well. The loudness of two
+// lines said at once follows neither.
+bool ExpectHeardWhereTraced(const SpeechRun& run, const SoundCapture& capture,
+                            const std::map<int, std::vector<int>>& mouths, const SpokenLine& l) {
+    constexpr int64_t kMouthWindow = kOutputRate / 20;
+    const auto sounding = [&](const SpokenLine& o, int64_t at) {
+        const auto start = run.listener.find(o.frame);
+        const auto mouth = mouths.find(o.sample);
+        if (start == run.listener.end() || mouth == mouths.end()) return false;
+        const int64_t from = start->second.mixed, to = from + int64_t(mouth->second.size()) * kMouthWindow;
+        return from < at + kOutputRate / 2 && at < to;
+    };
+    const auto before = run.listener.find(l.frame - 1), after = run.listener.find(l.frame);
+    EXPECT_NE(before, run.listener.end());
+    EXPECT_NE(after, run.listener.end());
+    if (before == run.listener.end() || after == run.listener.end()) return false;
+    const double apart = std::hypot(l.x - after->second.x, l.y - after->second.y);
+    if (l.offScreen || l.volume < 1.0 || apart > 3.0) return false;
+    const auto mouth = mouths.find(l.sample);
+    EXPECT_NE(mouth, mouths.end()) << "sample " << l.sample;
+    if (mouth == mouths.end()) return false;
+    if (std::any_of(run.lines.begin(), run.lines.end(),
+                    [&](const SpokenLine& o) { return &o != &l && sounding(o, after->second.mixed); }))
+        return false;
+    const LineMatch m = FindLine(capture, mouth->second, before->second.mixed - kOutputRate / 2,
+                                 after->second.mixed + kOutputRate / 2);
+    EXPECT_GE(m.at, before->second.mixed - 2 * kFrameSamples) << "line at frame " << l.frame << ", r " << m.r;
+    EXPECT_LE(m.at, after->second.mixed + 2 * kFrameSamples) << "line at frame " << l.frame << ", r " << m.r;
+    return true;
+}
+
 // He sprints onto the square among the townsfolk, stands there, then turns
 // the camera away from them. They greet him and talk among themselves:
 // every line was asked for just before it started, hands its subtitle key
@@ -216,24 +296,10 @@ bool OnTheSquare(double x, double y) { return x > -114.5 && x < -66.5 && y > -39
 // screen) and is in the capture where the trace puts its start.
 TEST(TownSpeechRun, TownsfolkGreetHimAndTalkEachLineWhereTheTraceSays) {
     if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
-    const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / "townspeech";
-    fs::create_directories(dir);
-    const fs::path traceFile = dir / "square.trace";
-    const fs::path wav = dir / "square.wav";
-    gameprocess::SpawnOptions options = gameprocess::WithEnv(
-        {"MARROWFEN_TRACE_FILE=" + traceFile.string(),
-         "MARROWFEN_TRACE_ONLY=cSfxAudioManager::Service,AudioWii::UpdateAudioDevice,SpeechStreamMgrType::Play,"
-         "SpeechLinks::ShowSubtitle,SpeechLib::EnqueueEvent,SocialSpeechEventTrack::Speak,sndStream::Start"});
-    options.errFile = (dir / "square.err").string();
-    ASSERT_EQ(WaitExit(Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--sound-capture", wav.string(), "--input",
-                              MARROWFEN_SOURCE_DIR "/data/input/town-speech.txt", "--benchmark-frames", "1200"},
-                             options)),
-              0)
-        << FileText(options.errFile);
-    SpeechRun run;
-    run.Read(FileText(traceFile));
-    const SoundCapture capture(FileText(wav));
-    fs::remove(wav);
+    TracedRun traced;
+    ASSERT_NO_FATAL_FAILURE(RunTraced("square", "town-speech.txt", 1200, ",SocialSpeechEventTrack::Speak", traced));
+    const SpeechRun& run = traced.run;
+    const SoundCapture& capture = *traced.capture;
     ASSERT_GE(run.frames, 1100) << "the audio service was not traced";
     ASSERT_FALSE(run.lines.empty()) << "no line was spoken";
     const std::string lines = run.Dump();
@@ -253,23 +319,14 @@ TEST(TownSpeechRun, TownsfolkGreetHimAndTalkEachLineWhereTheTraceSays) {
     EXPECT_TRUE(greeted) << lines;
     EXPECT_TRUE(chatted) << lines;
 
-    // Each line: asked for (its event and sample chosen) at most two seconds
-    // before, started on its channel's own stream slot (2 or 3), its
-    // subtitle key handed over as it starts; a line off screen is softer
-    // than one on screen, and each is at full volume unless an obstacle
-    // halves it or more.
+    // Each line starts as it was asked for; a line off screen is softer than
+    // one on screen, and each is at full volume unless an obstacle halves it
+    // or more.
     bool offScreen = false, onScreen = false;
     bool channels[2] = {false, false};
     for (const SpokenLine& l : run.lines) {
-        ASSERT_TRUE(l.channel == 0 || l.channel == 1) << lines;
+        ASSERT_NO_FATAL_FAILURE(ExpectStartedAsAskedFor(run, l, lines));
         channels[l.channel] = true;
-        EXPECT_EQ(run.Last("sndStream::Start(" + std::to_string(2 + l.channel) + ", ", l.frame, 0), l.frame)
-            << "line at frame " << l.frame;
-        const std::string request =
-            "SpeechLib::EnqueueEvent(" + std::to_string(l.event) + ", " + kTownspersonByte + ", " + std::to_string(l.sample) + ")";
-        EXPECT_GE(run.Last(request, l.frame, 120), 0) << "line at frame " << l.frame << "\n" << lines;
-        const std::string subtitle = "SpeechLinks::ShowSubtitle(S" + std::to_string(l.sample) + ", ";
-        EXPECT_EQ(run.Last(subtitle, l.frame, 0), l.frame) << "line at frame " << l.frame;
         const double full = l.offScreen ? 0.9 : 1.0;
         EXPECT_TRUE(std::fabs(l.volume - full) < 1e-4 || l.volume <= full * 0.5 + 1e-4) << lines;
         offScreen = offScreen || (l.offScreen && std::fabs(l.volume - 0.9) < 1e-4);
@@ -286,42 +343,65 @@ TEST(TownSpeechRun, TownsfolkGreetHimAndTalkEachLineWhereTheTraceSays) {
     EXPECT_TRUE(onScreen) << lines;
     EXPECT_TRUE(channels[0] && channels[1]) << "both channels speak\n" << lines;
 
-    // In the capture: a line at full volume near him starts where the trace
-    // puts it, within a frame or two (the frame's output before the start
-    // already carries it), and nowhere else within half a second fits it as
-    // well. A line that starts while another still sounds, or with another
-    // within that half second, is left out: the loudness of two lines said
-    // at once follows neither. The townsfolk take turns, so a clean line
-    // near him is rare enough that one is the demand.
+    // In the capture: each line that can be told apart there starts where
+    // the trace puts it. The townsfolk take turns, so a clean line near him
+    // is rare enough that one is the demand.
     const std::map<int, std::vector<int>> mouths = MouthsOnTheDisc();
     ASSERT_FALSE(mouths.empty()) << "no lip-sync entry on the disc";
-    constexpr int64_t kMouthWindow = kOutputRate / 20;
-    const auto sounding = [&](const SpokenLine& o, int64_t at) {
-        const auto start = run.listener.find(o.frame);
-        const auto mouth = mouths.find(o.sample);
-        if (start == run.listener.end() || mouth == mouths.end()) return false;
-        const int64_t from = start->second.mixed, to = from + int64_t(mouth->second.size()) * kMouthWindow;
-        return from < at + kOutputRate / 2 && at < to;
-    };
     int found = 0;
-    for (const SpokenLine& l : run.lines) {
-        const auto before = run.listener.find(l.frame - 1), after = run.listener.find(l.frame);
-        ASSERT_NE(before, run.listener.end());
-        ASSERT_NE(after, run.listener.end());
-        const double apart = std::hypot(l.x - after->second.x, l.y - after->second.y);
-        if (l.offScreen || l.volume < 1.0 || apart > 3.0) continue;
-        const auto mouth = mouths.find(l.sample);
-        ASSERT_NE(mouth, mouths.end()) << "sample " << l.sample;
-        if (std::any_of(run.lines.begin(), run.lines.end(),
-                        [&](const SpokenLine& o) { return &o != &l && sounding(o, after->second.mixed); }))
-            continue;
-        const LineMatch m = FindLine(capture, mouth->second, before->second.mixed - kOutputRate / 2,
-                                 after->second.mixed + kOutputRate / 2);
-        EXPECT_GE(m.at, before->second.mixed - 2 * kFrameSamples) << "line at frame " << l.frame << ", r " << m.r;
-        EXPECT_LE(m.at, after->second.mixed + 2 * kFrameSamples) << "line at frame " << l.frame << ", r " << m.r;
-        ++found;
-    }
+    for (const SpokenLine& l : run.lines) found += ExpectHeardWhereTraced(run, capture, mouths, l) ? 1 : 0;
     EXPECT_GE(found, 1) << lines;
+}
+
+// He starts the sample mission on the square, whose townsperson joins him
+// as his ally, and sprints into him: too slowly for a stranger's bump, fast
+// enough for an ally's. The ally answers through the speech manager with a
+// friendly bump line, heard from where he stands and in the capture where
+// the trace puts it.
+TEST(TownSpeechRun, AnAllyHeSprintsIntoAnswersTheBump) {
+    if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
+    TracedRun traced;
+    ASSERT_NO_FATAL_FAILURE(RunTraced("bump", "town-bump.txt", 1300, ",cmdPedRecruitAlly,CPed::TestBump,Speech::Bumped",
+                                      traced));
+    const SpeechRun& run = traced.run;
+    const std::string lines = run.Dump();
+    const int recruited = run.Last("cmdPedRecruitAlly(0, " + kTownsperson + ")", run.frames, run.frames);
+    ASSERT_GE(recruited, 0) << "the mission's townsperson was not made his ally";
+
+    // The first bump after that: his speed is below a stranger's slight
+    // bump (0.2) but at least an ally's shove (0.1), and the ally is asked
+    // for the bump's line at once.
+    int bumped = -1;
+    for (const auto& [frame, call] : run.calls) {
+        if (frame < recruited || call.rfind("CPed::TestBump(" + kTownsperson + ", ", 0) != 0) continue;
+        const std::vector<double> n = Numbers(call);
+        ASSERT_EQ(n.size(), 4u) << call;
+        if (n[1] < n[3]) continue;
+        EXPECT_LT(n[1], 0.2) << call;
+        EXPECT_NEAR(n[2], 0.1, 1e-6) << call;
+        EXPECT_NEAR(n[3], 0.1, 1e-6) << call;
+        bumped = frame;
+        break;
+    }
+    ASSERT_GE(bumped, 0) << "he never bumped into his ally fast enough";
+    EXPECT_EQ(run.Last("Speech::Bumped(" + kTownsperson + ")", bumped, 0), bumped);
+
+    // The ally adores him, so the line is the friendly one, said where the
+    // ally stands beside him, on screen and at full volume.
+    const SpokenLine* answer = nullptr;
+    for (const SpokenLine& l : run.lines)
+        if (answer == nullptr && l.frame >= bumped) answer = &l;
+    ASSERT_NE(answer, nullptr) << lines;
+    EXPECT_EQ(answer->event, kBumpFriendly) << lines;
+    EXPECT_LE(answer->frame - bumped, 60) << lines;
+    const auto at = run.listener.find(answer->frame);
+    ASSERT_NE(at, run.listener.end());
+    EXPECT_LT(std::hypot(answer->x - at->second.x, answer->y - at->second.y), 3.0) << lines;
+    EXPECT_FALSE(answer->offScreen) << lines;
+    EXPECT_NEAR(answer->volume, 1.0, 1e-4) << lines;
+    ASSERT_NO_FATAL_FAILURE(ExpectStartedAsAskedFor(run, *answer, lines));
+    const std::map<int, std::vector<int>> mouths = MouthsOnTheDisc();
+    EXPECT_TRUE(ExpectHeardWhereTraced(run, *traced.capture, mouths, *answer)) << "a clean line near him\n" << lines;
 }
 
 }  // namespace town_speech_test

@@ -65,6 +65,7 @@ void CPed::TestBump(CPed* bumper, CPed* victim, bool& sound, bool& speech, bool&
     }
     const bool skating = bumper->m_PedFlags.Get(kPedFlagSkateLocomotion);
     const float speed = SpeedIn2D(skating ? bumper->m_vecMoveSpeed : bumper->m_vecNewVelocity);
+    MARROWFEN_TRACE("CPed::TestBump", victim->m_nModelIndex, speed, limits.slight, limits.shove);
     if (speed < limits.slight) return;
 
     if (const CPedModelInfo* info = pedcategory::PedModelInfoOf(victim->m_nModelIndex)) female = info->IsFemale();
