@@ -43,26 +43,16 @@ HUDDetention& HUDDetention::Get() {
 }
 
 void HUDDetention::ReadFromArchive(BinArchive& archive) {
-    ByteReader& r = archive.GetCursor();
-    const CRGBA a(r.U32()), b(r.U32());
-    const int16_t x = r.S16(), y = r.S16(), inner = r.S16(), outer = r.S16();
-    const int16_t start = r.S16(), end = r.S16(), segments = r.S16();
-    r.S16();
-    char horizontal[9] = {}, vertical[9] = {};
-    r.Bytes(horizontal, 8);
-    r.Bytes(vertical, 8);
-    if (!r.Ok()) return;
-    ReadAlignment(horizontal, vertical);
-    m_ColourA = a;
-    m_ColourB = b;
-    m_Centre = CSprite2d::CreatePointBasedOnAlignment(float(x), float(y), HorizontalEnum::Enum(m_HorizontalAlignment),
-                                                      VerticalEnum::Enum(m_VerticalAlignment));
-    m_Centre.y *= CSprite2d::s_gPAR_y;
-    m_fInnerRadius = float(inner);
-    m_fOuterRadius = float(outer);
-    m_fStartAngle = float(start) * kDetentionDegrees;
-    m_fEndAngle = float(end) * kDetentionDegrees;
-    m_nSegments = segments;
+    hudmeter::ArcGaugeRecord g;
+    if (!g.Read(archive.GetCursor(), 2, *this)) return;
+    m_ColourA = g.first;
+    m_ColourB = g.second;
+    m_Centre = g.centre;
+    m_fInnerRadius = g.radius1;
+    m_fOuterRadius = g.radius2;
+    m_fStartAngle = g.start;
+    m_fEndAngle = g.end;
+    m_nSegments = g.segments;
 }
 
 void HUDDetention::Reset() {

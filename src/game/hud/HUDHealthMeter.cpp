@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float kMeterDegrees = 3.1415927f / 180.0f;
 constexpr float kBandOverhang = 0.0523599f;  // three degrees beyond both ends
 
 // A timer's fall by one frame, stopping at 0.
@@ -28,26 +27,17 @@ void CountDownSeconds(float& seconds) {
 HUDHealthMeter::HUDHealthMeter() { HUDHealthMeter::Reset(); }
 
 void HUDHealthMeter::ReadFromArchive(BinArchive& archive) {
-    ByteReader& r = archive.GetCursor();
-    const CRGBA full(r.U32()), empty(r.U32());
-    const int16_t x = r.S16(), y = r.S16(), radius1 = r.S16(), radius2 = r.S16();
-    const int16_t start = r.S16(), end = r.S16(), segments = r.S16();
-    char horizontal[9] = {}, vertical[9] = {};
-    r.Bytes(horizontal, 8);
-    r.Bytes(vertical, 8);
+    hudmeter::ArcGaugeRecord g;
     // A record cut short leaves the meter as it stood.
-    if (!r.Ok()) return;
-    ReadAlignment(horizontal, vertical);
-    m_Centre = CSprite2d::CreatePointBasedOnAlignment(float(x), float(y), HorizontalEnum::Enum(m_HorizontalAlignment),
-                                                      VerticalEnum::Enum(m_VerticalAlignment));
-    m_Centre.y *= CSprite2d::s_gPAR_y;
-    m_fRadius1 = float(radius1);
-    m_fRadius2 = float(radius2);
-    m_fStartAngle = float(start) * kMeterDegrees;
-    m_fEndAngle = float(end) * kMeterDegrees;
-    m_nSegments = segments;
-    m_FullColour = full;
-    m_EmptyColour = empty;
+    if (!g.Read(archive.GetCursor(), 0, *this)) return;
+    m_FullColour = g.first;
+    m_EmptyColour = g.second;
+    m_Centre = g.centre;
+    m_fRadius1 = g.radius1;
+    m_fRadius2 = g.radius2;
+    m_fStartAngle = g.start;
+    m_fEndAngle = g.end;
+    m_nSegments = g.segments;
 }
 
 void HUDHealthMeter::Reset() {

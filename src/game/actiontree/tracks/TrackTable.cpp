@@ -42,6 +42,7 @@
 #include "game/actiontree/tracks/PedUpkeepTracks.h"
 #include "game/actiontree/tracks/PropTracks.h"
 #include "game/actiontree/tracks/PunishmentTracks.h"
+#include "game/actiontree/tracks/RewardTracks.h"
 #include "game/actiontree/tracks/RideAroundTrack.h"
 #include "game/actiontree/tracks/SeekEntityPositionTrack.h"
 #include "game/actiontree/tracks/SocialSpeechEventTracks.h"
@@ -494,8 +495,8 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(426, "PropAnimAttachToPropAnim"),
     INTERIM(427, "PropAnimRemoveAttachment"),
     INTERIM(428, "PropTransferOwnership"),
-    INTERIM(429, "RewardPlayer"),
-    INTERIM(430, "GivePlayerReward"),
+    AT_REGISTRATION_ROW("RewardPlayer", RewardPlayerTrack),
+    AT_REGISTRATION_ROW("GivePlayerReward", GivePlayerRewardTrack),
     AT_REGISTRATION_ROW("AddBlip", AddBlipTrack),
     AT_REGISTRATION_ROW("ClearBlip", ClearBlipTrack),
     INTERIM(433, "SlingerObjective"),
