@@ -35,14 +35,20 @@ int HudComponentOfName(const char* name) {
 
 size_t HudBlockSize(int component) {
     switch (component) {
+        case 0: return kHudDetentionBlockSize;
         case 1: return kHudBigScriptTextBlockSize;
+        case 3: return kHudMissionTimerBlockSize;
+        case 4: return kHudHealthMeterBlockSize;
+        case 5: return kHudEntityHealthBlockSize;
         case 6: return kHudTimeCycleBlockSize;
         case 8: return kHudGenericCounterBlockSize;
         case 9: return kHudGenericTextBlockSize;
         case 10: return kHudRacingBlockSize;
         case 11: return kHudRadarBlockSize;
+        case 13: return kHudMoneyBlockSize;
         case 15: return kHudClockWarningsBlockSize;
         case 21: return kHudButtonHistoryBlockSize;
+        case 39: return kHudMonitorBlockSize;
         default: return 0;
     }
 }

@@ -43,6 +43,12 @@ constexpr size_t kHudGenericTextBlockSize = 28;
 constexpr size_t kHudGenericCounterBlockSize = 36;
 constexpr size_t kHudClockWarningsBlockSize = 44;
 constexpr size_t kHudRacingBlockSize = 44;
+constexpr size_t kHudDetentionBlockSize = 40;
+constexpr size_t kHudMissionTimerBlockSize = 32;
+constexpr size_t kHudHealthMeterBlockSize = 38;
+constexpr size_t kHudEntityHealthBlockSize = 30;
+constexpr size_t kHudMoneyBlockSize = 30;
+constexpr size_t kHudMonitorBlockSize = 44;
 // The size of a component's block, 0 where the record is not fixed here.
 size_t HudBlockSize(int component);
 

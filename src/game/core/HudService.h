@@ -32,35 +32,34 @@ public:
     virtual void UnloadConversationText() {}
     virtual void RemoveRadarSections() {}
     virtual void StreamRadarSections(const CVector& position) { (void)position; }
-    // interim(game/hud): the inventory element is not built; a new piece of
-    // clothing (slot, name hash) is not announced.
+    // The player's carried items and the notices of his gains. Without the
+    // HUD nothing is carried and nothing is announced.
+    // A new piece of clothing (slot, name hash) announced.
     virtual void RegisterClothingChange(int slot, unsigned int nameHash) {
         (void)slot;
         (void)nameHash;
     }
-    // interim(game/hud): the item store is not built, so it holds no item
-    // of any gift type. The item of a gift type (-1 none; 80 stands for
-    // one always had), and how many of an item are held.
+    // The first item id held of a gift type (-1 none; 80 stands for one
+    // always had).
     virtual int HasItemOfGiftType(int giftType) const {
         (void)giftType;
         return -1;
     }
-    // interim(game/hud): the item store is not built; an inventory object
-    // given to the player (model, count, the two display flags) is dropped.
+    // Items (a model or an item id) given to the player: the count, whether
+    // the gain is announced, and whether a loss is announced too.
     virtual void AddItem(int model, int count, bool showHud, bool flag) {
         (void)model;
         (void)count;
         (void)showHud;
         (void)flag;
     }
-    // The item at that index leaves the player's list.
+    // One fewer of the item (an id or a model), silently.
     virtual void RemoveItem(int index) { (void)index; }
     virtual int ItemCount(int item) const {
         (void)item;
         return 0;
     }
-    // interim(game/hud): the item store is not built; a count set (a
-    // carnival stall taking tickets) is dropped.
+    // The count set (a carnival stall taking tickets).
     virtual void SetItemCount(int item, int count) {
         (void)item;
         (void)count;
@@ -69,15 +68,16 @@ public:
     // weapon (-1); clearing it does nothing.
     virtual int CurrentHudWeapon() const { return -1; }
     virtual void ClearHudWeapon() {}
-    // interim(game/hud): the inventory element and the weapon wheel are not
-    // built; a change of the player's counts (model, old and new count, the
-    // caller's flag) is not shown and the wheel is not recalculated.
+    // A change of the player's counts (model, old and new count; shown for
+    // a gain, or always with the flag).
     virtual void RegisterInventoryChange(int model, int oldCount, int newCount, bool flag) {
         (void)model;
         (void)oldCount;
         (void)newCount;
         (void)flag;
     }
+    // interim(game/hud): the weapon wheel is not built; it is not
+    // recalculated.
     virtual void CalculateWeaponWheel() {}
     // A follower of the player shown on the radar and in the secondary
     // health bar; the answer is its blip (-1 none), which ClearAllyHud takes.

@@ -5,7 +5,18 @@
 // whether a mission has been passed or reached. game/progress answers from
 // the mission manager (part of the player's progress, Progress.h); until
 // then no mission runs and none has been passed.
+#include <cstdint>
+
 class CTexture;
+
+// The running mission's count-down as the HUD's timer shows it: enabled,
+// paused, the seconds left and the whole duration in milliseconds.
+struct ObjectiveTimerView {
+    bool enabled = false;
+    bool paused = false;
+    float remainingSeconds = 0.0f;
+    uint32_t durationMs = 0;
+};
 
 class IMissionProgress {
 public:
@@ -38,6 +49,13 @@ public:
     // Whether a tutorial pause holds the game (the HUD's flashes then run
     // on the pause-mode clock).
     virtual bool TutorialPaused() const { return false; }
+    // The objective timer; none runs without the missions.
+    virtual ObjectiveTimerView ObjectiveTimer() const { return {}; }
+    // A running mission's own icon for a model, null when none has one.
+    virtual CTexture* RunningMissionModelTexture(int model) const {
+        (void)model;
+        return nullptr;
+    }
     // A texture of a running mission's dictionary, null when none has it.
     virtual CTexture* RunningMissionTexture(const char* name, const char* mask) const {
         (void)name, (void)mask;

@@ -5,15 +5,26 @@
 // registered. game/script answers through game/flow, which installs the
 // answer once at start-up; until then the counts are 0 and nothing is
 // punished.
+class CPed;
 class CStimulus;
+class PunishmentButes;
 
 class IPunishmentService {
 public:
     virtual ~IPunishmentService() = default;
     virtual int ClassSkipCount() { return 0; }
     virtual int LastPunishmentType() { return 0; }
+    // The offence the trouble meter's message names (a PunishmentTypesEnum
+    // value, -1 for a key that names none).
+    virtual void SetLastPunishmentType(int type) { (void)type; }
     virtual void StimulusCreated(CStimulus* stimulus) { (void)stimulus; }
     virtual void StimulusSeen(CStimulus* stimulus) { (void)stimulus; }
+    // A punishment record's points given to a ped (the points counter
+    // grows by what was given); without the punishment system, nothing.
+    virtual void ProcessPunishmentPoints(CPed* ped, int& points, const PunishmentButes* butes, bool showMessage,
+                                         bool force) {
+        (void)ped, (void)points, (void)butes, (void)showMessage, (void)force;
+    }
 };
 
 // Null puts the resting answer back.

@@ -40,6 +40,11 @@ public:
         (void)price;
         (void)purchased;
     }
+    // Without the shop, it wants neither the money nor the tickets shown
+    // and the player is not browsing its goods.
+    virtual bool ShopWantsMoneyHud() const { return false; }
+    virtual bool ShopWantsTicketsHud() const { return false; }
+    virtual bool IsShopping() const { return false; }
 };
 
 // Null puts the stand-in answers back.

@@ -149,8 +149,13 @@ class ScriptPunishment final : public IPunishmentService {
 public:
     int ClassSkipCount() override { return Punish::GetClassSkipCount(); }
     int LastPunishmentType() override { return Punish::GetLastPunishmentType(); }
+    void SetLastPunishmentType(int type) override { Punish::SetLastPunishmentType(type); }
     void StimulusCreated(CStimulus* stimulus) override { Punish::OnStimulusCreation(stimulus); }
     void StimulusSeen(CStimulus* stimulus) override { Punish::OnStimulusRegistered(stimulus); }
+    void ProcessPunishmentPoints(CPed* ped, int& points, const PunishmentButes* butes, bool showMessage,
+                                 bool force) override {
+        Punish::ProcessPunishmentPoints(ped, points, butes, showMessage, force);
+    }
 };
 
 class MissionManagerLookups final : public IMissionLookups {

@@ -24,6 +24,9 @@ void GameStoreServices::DrawClothingMoney() { cShop::DrawClothingMoney(); }
 void GameStoreServices::DrawItemInfo(uint32_t nameHash, int price, bool purchased) {
     cShop::DrawItemInfo(nameHash, price, purchased);
 }
+bool GameStoreServices::ShopWantsMoneyHud() const { return cShop::ShouldShowMoneyHud(); }
+bool GameStoreServices::ShopWantsTicketsHud() const { return cShop::ShouldShowTicketsHud(); }
+bool GameStoreServices::IsShopping() const { return cShop::IsShopping(); }
 
 GameStoreServices& TheGameStoreServices() {
     static GameStoreServices services;

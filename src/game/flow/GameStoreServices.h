@@ -20,6 +20,9 @@ public:
     void DrawClothingBorder() override;
     void DrawClothingMoney() override;
     void DrawItemInfo(uint32_t nameHash, int price, bool purchased) override;
+    bool ShopWantsMoneyHud() const override;
+    bool ShopWantsTicketsHud() const override;
+    bool IsShopping() const override;
 };
 
 GameStoreServices& TheGameStoreServices();

@@ -238,7 +238,7 @@ void RenderEffects(bool inMirror) {
     Shadows::RenderStoredShadows();
     CProjectedShadows::render();
     Skidmarks::Render();
-    if (!inMirror) HUDEntityHealth::DrawIfVisible();
+    if (!inMirror) HUDEntityHealth::Get().DrawIfVisible();
     CCoronas::Render();
     CParticle::Render();
     CWeaponEffects::Render();

@@ -5,8 +5,15 @@
 #include "game/hud/HUDBigScriptText.h"
 #include "game/hud/HUDButtonHistory.h"
 #include "game/hud/HUDClockWarnings.h"
+#include "game/hud/HUDDetention.h"
+#include "game/hud/HUDEntityHealth.h"
 #include "game/hud/HUDGenericCounter.h"
 #include "game/hud/HUDGenericText.h"
+#include "game/hud/HUDHealthMeter.h"
+#include "game/hud/HUDInventory.h"
+#include "game/hud/HUDMissionTimer.h"
+#include "game/hud/HUDMoney.h"
+#include "game/hud/HUDMonitor.h"
 #include "game/hud/HUDRacing.h"
 #include "game/hud/HUDStandIns.h"
 #include "game/hud/HUDStoreHosts.h"
@@ -28,8 +35,11 @@ HUDComponent* CreateHUDComponent(int id) {
     using namespace HUDComponentEnum;
     if (static_cast<unsigned>(id) >= unsigned(COUNT)) return nullptr;
     switch (id) {
+        case DETENTION: return &HUDDetention::Get();
         case BIG_TEXT_FOR_SCRIPT: return &HUDBigScriptText::Get();
         case MISSION_TIMER: return new (std::nothrow) HUDMissionTimer;
+        case HEALTH_METER: return new (std::nothrow) HUDHealthMeter;
+        case ENTITY_HEALTH: return &HUDEntityHealth::Get();
         case TIME_CYCLE: return new (std::nothrow) HUDTimeCycle;
         case GENERIC_COUNTER: return &HUDGenericCounter::Get();
         case GENERIC_TEXT: return &HUDGenericText::Get();
@@ -51,6 +61,7 @@ HUDComponent* CreateHUDComponent(int id) {
         case TEXT: return &CutsceneSubtitleText();
         case SCREEN_FADE: return new (std::nothrow) HUDScreenFade;
         case TWO_PLAYER: return new (std::nothrow) HUD2Player;
+        case INVENTORY: return &HUDInventory::Get();
         case SOCIAL_ERRANDS: return new (std::nothrow) HUDSocialErrands;
         default: return new (std::nothrow) HUDUnbuiltComponent;
     }

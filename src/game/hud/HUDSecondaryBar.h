@@ -20,6 +20,9 @@ public:
     // The ped in a slot; null when empty, out of range, or the ped is gone.
     static CPed* GetPed(int slot);
     static void Clear();
+    // The fight style a script sets: the mission timer shows digits and
+    // the health meter stands down.
+    static inline bool ms_bFightStyle = false;
 
 private:
     static CPedPtr ms_aPeds[kSlots];

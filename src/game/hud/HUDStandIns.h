@@ -15,34 +15,6 @@ public:
     void Draw() override {}
 };
 
-// interim(game/hud): the mission timer's caption and whether its digits
-// take the fight style; the timer itself is not drawn.
-class HUDMissionTimer : public HUDComponent {
-public:
-    static constexpr size_t kTitleLength = 32;
-    void Draw() override {}
-    std::string m_Title;
-    bool m_bFightStyle = false;
-};
-
-// interim(game/hud): the money display is not drawn; it keeps whether a
-// script or a shop holds it shown.
-class HUDMoney : public HUDComponent {
-public:
-    void Draw() override {}
-    bool m_bLockedVisible = false;
-};
-
-// interim(game/hud): the monitor overlay is not drawn; it keeps its eight
-// lines of text (cut to 255 characters) and which are greyed.
-class HUDMonitor : public HUDComponent {
-public:
-    static constexpr int kLines = 8;
-    void Draw() override {}
-    std::string m_Text[kLines];
-    bool m_abGreyed[kLines] = {};
-};
-
 // interim(game/hud): the screen fade component is not drawn; it keeps the
 // alpha and the flag scripts set.
 class HUDScreenFade : public HUDComponent {

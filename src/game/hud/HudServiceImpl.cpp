@@ -1,6 +1,8 @@
 #include "game/hud/HudServiceImpl.h"
 
 #include "game/hud/Font.h"
+#include "game/hud/HUDInventory.h"
+#include "game/hud/HUDItems.h"
 #include "game/hud/HUDSecondaryBar.h"
 #include "game/hud/HUDText.h"
 #include "game/hud/HUDWeapons.h"
@@ -46,6 +48,20 @@ void CHudServiceImpl::UnloadConversationText() { TextManager::UnloadConversation
 // The follower gets a radar blip and the secondary health bar's first free
 // slot. Its ally leaves both through its blip, so without a blip it does not
 // take a slot it could never give back.
+void CHudServiceImpl::RegisterClothingChange(int slot, unsigned int nameHash) {
+    HUDInventory::RegisterClothingChange(slot, static_cast<int>(nameHash));
+}
+int CHudServiceImpl::HasItemOfGiftType(int giftType) const { return cHUDItems::HasItemOfGiftType(giftType); }
+void CHudServiceImpl::AddItem(int model, int count, bool showHud, bool flag) {
+    cHUDItems::AddItem(model, count, showHud, flag);
+}
+void CHudServiceImpl::RemoveItem(int index) { cHUDItems::RemoveItem(index); }
+int CHudServiceImpl::ItemCount(int item) const { return cHUDItems::GetNumber(item); }
+void CHudServiceImpl::SetItemCount(int item, int count) { cHUDItems::SetNumber(item, count); }
+void CHudServiceImpl::RegisterInventoryChange(int model, int oldCount, int newCount, bool flag) {
+    HUDInventory::RegisterInventoryChange(model, oldCount, newCount, flag);
+}
+
 int CHudServiceImpl::AddAllyHud(CPed* follower) {
     if (follower == nullptr || CPools::ms_pPedPool == nullptr) return -1;
     const int index = CPools::ms_pPedPool->GetIndex(follower);

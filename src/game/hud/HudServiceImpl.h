@@ -19,6 +19,13 @@ public:
     void UnloadConversationText() override;
     void RemoveRadarSections() override;
     void StreamRadarSections(const CVector& position) override;
+    void RegisterClothingChange(int slot, unsigned int nameHash) override;
+    int HasItemOfGiftType(int giftType) const override;
+    void AddItem(int model, int count, bool showHud, bool flag) override;
+    void RemoveItem(int index) override;
+    int ItemCount(int item) const override;
+    void SetItemCount(int item, int count) override;
+    void RegisterInventoryChange(int model, int oldCount, int newCount, bool flag) override;
     int AddAllyHud(CPed* follower) override;
     void ClearAllyHud(const CPed* ped, int blip) override;
     int AddPatrolBlip(const CPed* ped, bool visionCone) override;

@@ -195,6 +195,8 @@ public:
     uint32_t m_nLastEvadeTime = 0, m_nLastBlockTime = 0;
     bool m_bPunishThreatened = false;
     int8_t m_nWarningCount = 0;
+    // The second warning an authority's node gives.
+    bool m_bWarnedTwice = false;
     void* m_pPedGroup = nullptr;
     // Arrived at its group place and facing the way the group wants: at a
     // hang-out or dynamic point, and at a spectator point; and the request
@@ -474,7 +476,6 @@ public:
     int8_t m_nDiveState = 0;
     // A blend value in [0, 1] moved by its rate per second each frame: the
     // health bar's weight on the pelvis, which the pelvis track sets going.
-    // interim(game/hud): the entity health bar that reads it is not built.
     float m_fBlendValue = 0.0f;
     float m_fBlendRate = 0.0f;
     // When the ped last reached for a hand, in seconds.

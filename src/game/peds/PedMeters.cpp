@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/Timer.h"
-#include "base/Trace.h"
 #include "game/core/StatsSink.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedCategories.h"
@@ -141,9 +140,6 @@ void CPed::SetMoneyCarriedInCents(uint32_t n) {
         if (IsPlayer() && n > m_nMoneyCents) CountMoneyEarned(n - m_nMoneyCents);
         m_nMoneyCents = n;
     }
-    // interim(game/hud): the money display is not told to refresh yet; the
-    // request only names itself.
-    if (IsPlayer()) MARROWFEN_TRACE("HUD::RefreshMoney", m_nMoneyCents);
 }
 
 float CPed::GetAdjustedSpeed(float speed) const {

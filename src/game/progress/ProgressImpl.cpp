@@ -1,6 +1,7 @@
 #include "game/progress/ProgressImpl.h"
 
 #include "game/missions/MissionMgr.h"
+#include "game/missions/ObjectiveSystem.h"
 #include "game/physics/Object.h"
 #include "game/progress/ClassSchedule.h"
 #include "game/progress/Clock.h"
@@ -41,6 +42,13 @@ int CProgressImpl::TopMissionKind() const { return g_MissionMgr.TopInstKind(); }
 
 CTexture* CProgressImpl::RunningMissionTexture(const char* name, const char* mask) const {
     return g_MissionMgr.CreateTextureFromRunningMission(name, mask);
+}
+CTexture* CProgressImpl::RunningMissionModelTexture(int model) const {
+    return g_MissionMgr.GetTextureFromRunningMission(model);
+}
+ObjectiveTimerView CProgressImpl::ObjectiveTimer() const {
+    return {g_ObjectiveSystem.IsObjectiveTimeEnabled(), g_ObjectiveSystem.IsObjectiveTimePaused(),
+            g_ObjectiveSystem.GetObjectiveTimeRemainingSeconds(), g_ObjectiveSystem.GetObjectiveDuration()};
 }
 bool CProgressImpl::MissionCompleted(int mission) const {
     return g_MissionMgr.IsValidMission(mission) && g_MissionMgr.State(mission).Passed();

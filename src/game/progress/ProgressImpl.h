@@ -24,6 +24,8 @@ public:
     int CurrentSeason() const override;
     int TopMissionKind() const override;
     CTexture* RunningMissionTexture(const char* name, const char* mask) const override;
+    ObjectiveTimerView ObjectiveTimer() const override;
+    CTexture* RunningMissionModelTexture(int model) const override;
     int CurrentChapter() const override;
     int TimePeriodType() const override;
     int ClassPeriod() const override;

@@ -18,6 +18,7 @@
 #include "game/core/StoreServices.h"
 #include "game/hud/ConversationSystem.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HUDMoney.h"
 #include "game/peds/CivilianPed.h"
 #include "game/physics/Object.h"
 #include "game/progress/PlayerInfo.h"

@@ -6,6 +6,7 @@
 #include "game/actiontree/tracks/HudTracks.h"
 #include "game/core/Pools.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HUDMoney.h"
 #include "game/hud/radar/HUDRadar.h"
 #include "game/peds/Ped.h"
 #include "game/visuals/ChannelFilter.h"

@@ -3,6 +3,7 @@
 // optional arguments of the fight style and the social errands.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -14,6 +15,10 @@
 #include "engine/script/ScriptVM.h"
 #include "game/core/FrameServices.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HUDMissionTimer.h"
+#include "game/hud/HUDMoney.h"
+#include "game/hud/HUDMonitor.h"
+#include "game/hud/HUDSecondaryBar.h"
 #include "game/script/commands/HUDCommands.h"
 
 namespace {
@@ -34,6 +39,7 @@ void ResetComponents() {
     Element<HUDMonitor>(HUDComponentEnum::MONITOR) = HUDMonitor();
     Element<HUDSocialErrands>(HUDComponentEnum::SOCIAL_ERRANDS) = HUDSocialErrands();
     Element<HUDMissionTimer>(HUDComponentEnum::MISSION_TIMER) = HUDMissionTimer();
+    HUDSecondaryBar::ms_bFightStyle = false;
 }
 
 class HUDCommands : public ::testing::Test {
@@ -63,8 +69,10 @@ TEST_F(HUDCommands, ElementsByNumberAndNumbersNamingNone) {
     Call(cmdToggleHUDComponentVisibility, {13, 1});
     EXPECT_TRUE(Flag(cmdHUDComponentGetVisibility, 13));
     EXPECT_TRUE(Element<HUDMoney>(HUDComponentEnum::MONEY).m_bLockedVisible);
+    // The money display decides its own visibility: hiding it does not
+    // unlock it, so it stays shown while held.
     Call(cmdToggleHUDComponentVisibility, {13, 0});
-    EXPECT_FALSE(Flag(cmdHUDComponentGetVisibility, 13));
+    EXPECT_TRUE(Flag(cmdHUDComponentGetVisibility, 13));
     EXPECT_TRUE(Element<HUDMoney>(HUDComponentEnum::MONEY).m_bLockedVisible) << "hiding does not unlock";
 
     Call(cmdToggleHUDComponentFlashing, {49, 1});
@@ -123,11 +131,11 @@ TEST_F(HUDCommands, OptionalArgumentsAndCutTexts) {
     const HUDMissionTimer& timer = Element<HUDMissionTimer>(HUDComponentEnum::MISSION_TIMER);
     const HUDSocialErrands& errands = Element<HUDSocialErrands>(HUDComponentEnum::SOCIAL_ERRANDS);
     Call(cmdHUDSetFightStyle, {});
-    EXPECT_TRUE(timer.m_bFightStyle);
+    EXPECT_TRUE(HUDSecondaryBar::ms_bFightStyle);
     ScriptVM::SetTop(L, 0);
     ScriptVM::PushBool(L, false);
     cmdHUDSetFightStyle(L);
-    EXPECT_FALSE(timer.m_bFightStyle);
+    EXPECT_FALSE(HUDSecondaryBar::ms_bFightStyle);
 
     ScriptVM::SetTop(L, 0);
     ScriptVM::PushBool(L, true);
@@ -144,7 +152,7 @@ TEST_F(HUDCommands, OptionalArgumentsAndCutTexts) {
     ScriptVM::SetTop(L, 0);
     ScriptVM::PushString(L, "A timer title far longer than the field");
     cmdObjTimerSetText(L);
-    EXPECT_EQ(timer.m_Title.size(), 32u);
+    EXPECT_EQ(std::strlen(timer.GetTitle()), 31u);
     Call(cmdHUD2PSetScore, {1, 7.5});
     Call(cmdHUD2PSetScore, {2, 9.0});
     Call(cmdHUD2PSetScorePos, {-1, 9.0, 9.0});
@@ -152,7 +160,7 @@ TEST_F(HUDCommands, OptionalArgumentsAndCutTexts) {
     EXPECT_EQ(twoPlayer.m_afScore[1], 7.5f);
     EXPECT_EQ(twoPlayer.m_afScore[0], 0.0f);
     Call(cmdMonitorSetGreyed, {256 + 2, 1});
-    EXPECT_TRUE(Element<HUDMonitor>(HUDComponentEnum::MONITOR).m_abGreyed[2]) << "the line's low 8 bits";
+    EXPECT_TRUE(Element<HUDMonitor>(HUDComponentEnum::MONITOR).m_Lines[2].greyed) << "the line's low 8 bits";
     Call(cmdMonitorSetGreyed, {200, 1});
 }
 

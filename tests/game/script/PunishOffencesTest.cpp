@@ -147,8 +147,7 @@ TEST_F(StandingOffences, AKidIsLateForTheFirstHalfHourThenSkipsUpToTheLimit) {
     EXPECT_TRUE(kid->m_bSkippingClass);
     EXPECT_EQ(kid->m_nPunishmentPoints, 2);
     // The skipping starts: its message shows at once.
-    EXPECT_EQ(HUDDetention::Get().GetLastCrimeName(), "CRIME_SKIPPINGCLASS");
-    EXPECT_FALSE(HUDDetention::Get().GetLastImmediate());
+    EXPECT_STREQ(HUDDetention::Get().GetLastCrimeName(), "CRIME_SKIPPINGCLASS");
     Frames(100);
     EXPECT_EQ(kid->m_nPunishmentPoints, 150) << "the record's limit";
     EXPECT_EQ(player->m_nPunishmentPoints, 150);
@@ -208,7 +207,7 @@ TEST_F(StandingOffences, TrespassingByAreaAndHourAndWhatExcusesThePlayer) {
     player->m_bInStealthProp = false;
     Frames(1);
     EXPECT_TRUE(player->m_bTrespassing);
-    EXPECT_EQ(HUDDetention::Get().GetLastCrimeName(), "CRIME_TRESPASSING");
+    EXPECT_STREQ(HUDDetention::Get().GetLastCrimeName(), "CRIME_TRESPASSING");
     // Leaving clears the word.
     CGameState::currArea = 0;
     Frames(1);
@@ -280,17 +279,19 @@ TEST_F(StandingOffences, CurfewAndMisconduct) {
     Frames(1);
     EXPECT_FALSE(kid->m_bBreakingCurfew);
 
-    // Skateboarding inside the school: misconduct, a message every frame.
+    // Skateboarding inside the school: misconduct every frame; its message
+    // shows once, and the next wait until it has gone.
     SetClock(12, 0);
     CGameState::currArea = 2;
     CPed* player = PedAt({1, 0, 0}, PedTypeEnum::PLAYER1);
     player->m_PedFlags.Set(kPedFlagSkateboarding, true);
+    const uint32_t shown = HUDDetention::Get().GetMessageCount();
     Frames(3);
     EXPECT_EQ(player->m_nPunishmentPoints, 15);
-    EXPECT_EQ(HUDDetention::Get().GetMessageCount(), 3u);
+    EXPECT_EQ(HUDDetention::Get().GetMessageCount(), shown + 1);
     Frames(20);
     EXPECT_EQ(player->m_nPunishmentPoints, 60);
-    EXPECT_EQ(HUDDetention::Get().GetLastPoints(), 0);
+    EXPECT_EQ(HUDDetention::Get().GetLastPoints(), 5) << "the message shown still names the first";
 }
 
 TEST_F(StandingOffences, EachRoundStopsAtTheNextAuthorityDownThePool) {

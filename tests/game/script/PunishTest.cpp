@@ -196,9 +196,8 @@ TEST_F(Punishment, PointsAreLimitedPerOffenceAndShownToThePlayer) {
     player->m_nPunishmentPoints = 195;
     Offend(kHit, player, nerd);
     EXPECT_EQ(player->m_nPunishmentPoints, 200);
-    EXPECT_EQ(HUDDetention::Get().GetLastCrimeName(), "BOY");
+    EXPECT_STREQ(HUDDetention::Get().GetLastCrimeName(), "BOY");
     EXPECT_EQ(HUDDetention::Get().GetLastPoints(), 5);
-    EXPECT_TRUE(HUDDetention::Get().GetLastImmediate());
     // Over the limit: the message still shows what was added (nothing).
     CStimulus* again = Offend(kHit, player, PedAt({3, 0, 0}, PedTypeEnum::NERD));
     EXPECT_EQ(player->m_nPunishmentPoints, 200);
@@ -251,7 +250,7 @@ TEST_F(Punishment, WeaponFactorsAndTheLimitsOnHittingGirlsAndSmallKids) {
     CPed* player = PedAt({2, 0, 0}, PedTypeEnum::PLAYER1);
     hit->m_DamageType = kHeavyWeapon;
     Offend(kHit, player, girl);
-    EXPECT_EQ(HUDDetention::Get().GetLastCrimeName(), "CRIME_WEAPONVIOLENCE");
+    EXPECT_STREQ(HUDDetention::Get().GetLastCrimeName(), "CRIME_WEAPONVIOLENCE");
 }
 
 TEST_F(Punishment, ShowingAWeaponCostsByItsFactorAndExemptionsExcuse) {

@@ -14,6 +14,7 @@
 #include "game/areas/PointListManager.h"
 #include "game/core/Pools.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HUDMoney.h"
 #include "game/hud/HUDStruggleButton.h"
 #include "game/hud/HUDTaggingMeter.h"
 #include "game/hud/HUDWeapons.h"

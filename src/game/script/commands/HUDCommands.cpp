@@ -11,6 +11,10 @@
 #include "game/core/HudService.h"
 #include "game/hud/HUDStruggleButton.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HUDMissionTimer.h"
+#include "game/hud/HUDMoney.h"
+#include "game/hud/HUDMonitor.h"
+#include "game/hud/HUDSecondaryBar.h"
 #include "game/hud/radar/HUDRadar.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/script/commands/CommandNames.h"
@@ -36,7 +40,7 @@ HUDComponent* ElementArg(lua_State* L) { return Element(LuaParam::GetInt(L, 0));
 // script unlocks it.
 void HoldMoney(int id, bool on) {
     if (!on || id != HUDComponentEnum::MONEY) return;
-    if (auto* money = ElementAs<HUDMoney>(id)) money->m_bLockedVisible = true;
+    if (auto* money = ElementAs<HUDMoney>(id)) money->LockVisible();
 }
 
 // Text copied into a field, cut to its length.
@@ -189,15 +193,13 @@ int cmdRadarHidePlayerBlip(lua_State* L) {
 
 int cmdMonitorSetText(lua_State* L) {
     const auto line = static_cast<uint8_t>(LuaParam::GetInt(L, 0));
-    if (HUDMonitor* monitor = Monitor(); monitor != nullptr && line < HUDMonitor::kLines)
-        KeepText(monitor->m_Text[line], LuaParam::GetString(L, 1), 255);
+    if (HUDMonitor* monitor = Monitor()) monitor->SetText(line, LuaParam::GetString(L, 1));
     return 0;
 }
 
 int cmdMonitorSetGreyed(lua_State* L) {
     const auto line = static_cast<uint8_t>(LuaParam::GetInt(L, 0));
-    if (HUDMonitor* monitor = Monitor(); monitor != nullptr && line < HUDMonitor::kLines)
-        monitor->m_abGreyed[line] = LuaParam::GetBool(L, 1);
+    if (HUDMonitor* monitor = Monitor()) monitor->SetGreyed(line, LuaParam::GetBool(L, 1));
     return 0;
 }
 
@@ -225,7 +227,7 @@ int cmdSplashScreenDisable(lua_State*) {
 }
 
 int cmdObjTimerSetText(lua_State* L) {
-    if (HUDMissionTimer* timer = Timer()) KeepText(timer->m_Title, LuaParam::GetString(L, 0), HUDMissionTimer::kTitleLength);
+    if (HUDMissionTimer* timer = Timer()) timer->SetTitle(LuaParam::GetString(L, 0));
     return 0;
 }
 
@@ -341,7 +343,7 @@ int cmdHUD2PSetTimerPos(lua_State* L) {
 }
 
 int cmdHUDSetFightStyle(lua_State* L) {
-    if (HUDMissionTimer* timer = Timer()) timer->m_bFightStyle = LuaParam::GetBool(L, 0, true);
+    HUDSecondaryBar::ms_bFightStyle = LuaParam::GetBool(L, 0, true);
     return 0;
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+// The surveillance monitor (component 39, "Monitor"): while shown, the
+// rest of the HUD but the radar and the secondary bar is put away, a
+// monitor frame from "TXD/HudMontr.txd" covers the picture and up to five
+// lines of text that scripts set are shown, greyed or not.
+#include <cstdint>
+
+#include "base/Vector.h"
+#include "game/hud/HUDComponent.h"
+
+class CTexture;
+
+class HUDMonitor : public HUDComponent {
+public:
+    static constexpr int kLines = 5;
+    static constexpr int kKeyLength = 16;  // characters kept of a line's key
+    static constexpr const char* kDictionaryFile = "TXD/HudMontr.txd";
+    static constexpr const char* kDictionarySlot = "HudMntor";
+    static constexpr const char* kFrameTexture = "monitor";
+
+    struct Line {
+        CVector2D at;
+        char key[kKeyLength + 1] = {};
+        bool greyed = false;
+    };
+
+    // Four line positions, a word not read, alignment and justification
+    // names (44 bytes).
+    void ReadFromArchive(BinArchive& archive) override;
+    // Showing saves the HUD's state and puts away all but the radar and
+    // the secondary bar; hiding gives the saved state back. Showing twice
+    // opens once.
+    void SetVisibility(bool visible) override;
+    void Draw() override;
+
+    // Out-of-range lines are ignored; a null key empties the line.
+    void SetText(unsigned line, const char* key);
+    void SetGreyed(unsigned line, bool greyed);
+    void SetTextPos(unsigned line, int x, int y);
+
+    bool IsOpen() const { return m_bOpen; }
+
+    CTexture* m_pFrame = nullptr;
+    bool m_bOpen = false;
+    JustificationEnum::Enum m_Justification = JustificationEnum::LEFT;
+    Line m_Lines[kLines];
+
+private:
+    void Open();
+    void Close();
+    int m_nSlot = -1;
+};
