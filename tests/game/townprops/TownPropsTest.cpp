@@ -9,8 +9,10 @@
 // in the other town tests' program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "base/Hash.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionNode.h"
@@ -233,6 +235,64 @@ TEST_F(TownProps, APushedDoorTurnsItsLeafAndSwingsShut) {
     EXPECT_GT(frames, 10) << "it swings, not snaps";
     EXPECT_TRUE(Plays(door, "Immediate")) << "shut at the end";
     EXPECT_NEAR(PropDoor::LeafAngle(*door), 0.0f, 1.0f);
+}
+
+// The player at the Gullhouse's door: the door stands with its outside
+// socket before the leaf's middle, by which his tree's door node takes it
+// as the door he works; walking on through the doorway he pushes the leaf
+// open as far as his place demands, and once he is through it swings shut
+// behind him.
+TEST_F(TownProps, ThePlayerPushesTheDoorWalkingThroughAndItSwingsShutBehindHim) {
+    LoadTown();
+    ASSERT_EQ(Props("town_door").size(), 1u);
+    CPropAnim* door = Props("town_door")[0];
+    Look(door->GetPosition() + CVector(2.0f, 6.0f, 1.5f), door->GetPosition());
+    DrawFrame("town_door");
+    Frames(2);
+    ASSERT_NE(door->m_pAnimInstance, nullptr);
+    const CVector hinge = door->GetPosition();
+    auto at = [&](float y) { return hinge + CVector(0.65f, y, 0.0f); };
+    CMatrix socket;
+    ASSERT_TRUE(G_GetSocketMat(door, HashUCstring("Outside"), &socket, false));
+    EXPECT_LT((CVector(socket.pos) - at(0.7f)).Magnitude(), 0.01f) << "before the leaf's middle, on the street";
+
+    CPlayerPed* player = new CPlayerPed;
+    player->m_nPedType = PedTypeEnum::PLAYER1;
+    CWorld::Player.m_pPed = player;
+    player->SetPosition(at(1.2f));
+    player->m_pTargetProp = door;
+    player->m_nTargetPropSocket = HashUCstring("Outside");
+
+    // A frame as the game runs it: the player's control asks for the door,
+    // the prop pass, then the pushes are weighed.
+    auto frame = [&] {
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
+        player->UpdateDoorUse();
+        Frames(1);
+        Doors::UpdateAfterProps();
+    };
+    // 5 cm a frame from before the socket to 1.5 m beyond the hinge's line.
+    float most = 0.0f;
+    int widest = -1, shut = -1;
+    for (int f = 0; f < 200 && shut == -1; ++f) {
+        player->SetPosition(at(std::max(1.2f - 0.05f * f, -1.5f)));
+        frame();
+        if (door->m_fParametricTime > most) {
+            most = door->m_fParametricTime;
+            widest = f;
+        }
+        if (most > 0.0f && Plays(door, "Immediate")) shut = f;
+    }
+    EXPECT_GT(most, 0.5f) << "pushed well open as he passed";
+    ASSERT_NE(shut, -1) << "shut behind him";
+    EXPECT_GT(shut - widest, 5) << "it swings, not snaps";
+    EXPECT_NEAR(PropDoor::LeafAngle(*door), 0.0f, 1.0f);
+    // He walks into the hall: the street's door goes, and with it his hold.
+    CGameState::currArea = 36;
+    g_AreaTransitionManager->ClearAreaProps(VisibleAreaEnum(36));
+    EXPECT_EQ(player->m_pTargetProp.Get(), nullptr);
+    CWorld::Player.m_pPed = nullptr;
+    delete player;
 }
 
 // A hall locker the player opens: his tree's track stores its state for the
