@@ -112,6 +112,20 @@ protected:
         prop->PreActionTreeUsage();
         return prop->m_ActionController.IsPlaying(node, true, true);
     }
+    // The town's one prop of the model, seen from the offset and drawn, so
+    // that it has its object; null (with a failure) when it is not there.
+    CPropAnim* InView(const char* model, const CVector& eye) {
+        LoadTown();
+        const std::vector<CPropAnim*> found = Props(model);
+        EXPECT_EQ(found.size(), 1u) << model;
+        if (found.size() != 1u) return nullptr;
+        CPropAnim* prop = found[0];
+        Look(prop->GetPosition() + eye, prop->GetPosition());
+        DrawFrame(model);
+        Frames(2);
+        EXPECT_NE(prop->m_pAnimInstance, nullptr) << model;
+        return prop->m_pAnimInstance != nullptr ? prop : nullptr;
+    }
 
     int m_savedArea = 0;
 };
@@ -149,15 +163,10 @@ TEST_F(TownProps, TheTriggersPlaceTheTownsPropsWhichPlayTheirStreamedTrees) {
 // stage is left: a hit over a stage's threshold (10) moves it on and plays
 // that stage's animation; leaving the last one breaks it.
 TEST_F(TownProps, TheCrateSagsThroughItsDamageStagesThenBreaks) {
-    LoadTown();
-    ASSERT_EQ(Props("town_crate").size(), 1u);
-    CPropAnim* crate = Props("town_crate")[0];
     // In view, so that it has its object (a prop without one takes no
     // damage).
-    Look(crate->GetPosition() + CVector(3.0f, 3.0f, 1.5f), crate->GetPosition());
-    DrawFrame("town_crate");
-    Frames(2);
-    ASSERT_NE(crate->m_pAnimInstance, nullptr);
+    CPropAnim* crate = InView("town_crate", CVector(3.0f, 3.0f, 1.5f));
+    ASSERT_NE(crate, nullptr);
     const CPAnimModelInfo* info = CModelInfo::GetPAnimModelInfo(crate->m_nModelIndex);
     for (int stage = 1; stage <= 3; ++stage) {
         EXPECT_NE(info->GetAnimationIndex(static_cast<DamageState::Type>(stage)), 255) << stage;
@@ -203,13 +212,8 @@ TEST_F(TownProps, TheCrateSagsThroughItsDamageStagesThenBreaks) {
 // push goes, and once nobody pushes it swings shut by itself, the leaf
 // following all the way.
 TEST_F(TownProps, APushedDoorTurnsItsLeafAndSwingsShut) {
-    LoadTown();
-    ASSERT_EQ(Props("town_door").size(), 1u);
-    CPropAnim* door = Props("town_door")[0];
-    Look(door->GetPosition() + CVector(2.0f, 6.0f, 1.5f), door->GetPosition());
-    DrawFrame("town_door");
-    Frames(2);
-    ASSERT_NE(door->m_pAnimInstance, nullptr);
+    CPropAnim* door = InView("town_door", CVector(2.0f, 6.0f, 1.5f));
+    ASSERT_NE(door, nullptr);
     EXPECT_NEAR(PropDoor::LeafAngle(*door), 0.0f, 1.0f) << "shut";
     // Each step below is a frame of its own.
     auto endFrame = [] { RV_AnimationManager::gAnimationManager.EndOfFrameUpdate(); };
@@ -243,13 +247,8 @@ TEST_F(TownProps, APushedDoorTurnsItsLeafAndSwingsShut) {
 // open as far as his place demands, and once he is through it swings shut
 // behind him.
 TEST_F(TownProps, ThePlayerPushesTheDoorWalkingThroughAndItSwingsShutBehindHim) {
-    LoadTown();
-    ASSERT_EQ(Props("town_door").size(), 1u);
-    CPropAnim* door = Props("town_door")[0];
-    Look(door->GetPosition() + CVector(2.0f, 6.0f, 1.5f), door->GetPosition());
-    DrawFrame("town_door");
-    Frames(2);
-    ASSERT_NE(door->m_pAnimInstance, nullptr);
+    CPropAnim* door = InView("town_door", CVector(2.0f, 6.0f, 1.5f));
+    ASSERT_NE(door, nullptr);
     const CVector hinge = door->GetPosition();
     auto at = [&](float y) { return hinge + CVector(0.65f, y, 0.0f); };
     CMatrix socket;
