@@ -75,20 +75,22 @@ const PictureRun kSampleLevel = {"sample-level", {"--benchmark-frames", "60"}, {
 // camera turning east; still walking, then running past the townsfolk;
 // the tailor's store screen with the peaked cap on the preview, and again
 // once his pocket money has bought it; back on the pavement outside the
-// store, wearing it. A headless run's loads take no time on its clock, so
+// store, wearing it; at the Gullhouse, pushing its door open on his way
+// in. A headless run's loads take no time on its clock, so
 // the frames past a door are the same however long its load took
 // (TownRouteRunTest runs the doors twice at once); the cutscene's pictures
 // are compared by its own test (CutscenePlayTest).
 const PictureRun kTownRoute = {"town-route",
                                {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-route.txt", "--benchmark-frames",
-                                "2301"},
+                                "4491"},
                                {{"town-route-standing", 300},
                                 {"town-route-camera-turned", 680},
                                 {"town-route-walking", 780},
                                 {"town-route-running", 950},
                                 {"town-route-store", 2070},
                                 {"town-route-bought", 2142},
-                                {"town-route-outside", 2300}}};
+                                {"town-route-outside", 2300},
+                                {"town-route-gullhouse-door", 4490}}};
 
 // The square's tonic glowing (data/input/town-tonic.txt): the player, who
 // has run west along the main street to the crossing at the square's west

@@ -106,6 +106,8 @@ public:
     bool m_bStrictCheck = false;
 
     // Prop fields.
+    // Whether the prop-targeting conditions may pick projectiles for the ped.
+    bool m_bPropTargetOn = true;
     bool m_bHelpTextInProgress = false;
     CPed* m_pOwner;
     bool m_bNoPropHelpShown = true;

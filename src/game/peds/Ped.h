@@ -230,8 +230,9 @@ public:
     bool IsGrappleRCV() const { return m_bGrappleRCV; }
     CPedPtr m_pGrappleTarget;
     bool m_bGrappleRCV = false;
-    // The prop the ped targets (doors it works) and its socket.
-    CEntity* m_pTargetProp = nullptr;
+    // The prop the ped targets (doors it works) and its socket; registered,
+    // so a prop that goes (its area left) reads null.
+    CEntityPtr m_pTargetProp;
     unsigned m_nTargetPropSocket = 0;
 
     // 0 to 1: how far up the ped aims (the aiming camera and doors write it).

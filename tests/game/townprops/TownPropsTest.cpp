@@ -9,8 +9,10 @@
 // in the other town tests' program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "base/Hash.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionNode.h"
@@ -110,6 +112,20 @@ protected:
         prop->PreActionTreeUsage();
         return prop->m_ActionController.IsPlaying(node, true, true);
     }
+    // The town's one prop of the model, seen from the offset and drawn, so
+    // that it has its object; null (with a failure) when it is not there.
+    CPropAnim* InView(const char* model, const CVector& eye) {
+        LoadTown();
+        const std::vector<CPropAnim*> found = Props(model);
+        EXPECT_EQ(found.size(), 1u) << model;
+        if (found.size() != 1u) return nullptr;
+        CPropAnim* prop = found[0];
+        Look(prop->GetPosition() + eye, prop->GetPosition());
+        DrawFrame(model);
+        Frames(2);
+        EXPECT_NE(prop->m_pAnimInstance, nullptr) << model;
+        return prop->m_pAnimInstance != nullptr ? prop : nullptr;
+    }
 
     int m_savedArea = 0;
 };
@@ -147,15 +163,10 @@ TEST_F(TownProps, TheTriggersPlaceTheTownsPropsWhichPlayTheirStreamedTrees) {
 // stage is left: a hit over a stage's threshold (10) moves it on and plays
 // that stage's animation; leaving the last one breaks it.
 TEST_F(TownProps, TheCrateSagsThroughItsDamageStagesThenBreaks) {
-    LoadTown();
-    ASSERT_EQ(Props("town_crate").size(), 1u);
-    CPropAnim* crate = Props("town_crate")[0];
     // In view, so that it has its object (a prop without one takes no
     // damage).
-    Look(crate->GetPosition() + CVector(3.0f, 3.0f, 1.5f), crate->GetPosition());
-    DrawFrame("town_crate");
-    Frames(2);
-    ASSERT_NE(crate->m_pAnimInstance, nullptr);
+    CPropAnim* crate = InView("town_crate", CVector(3.0f, 3.0f, 1.5f));
+    ASSERT_NE(crate, nullptr);
     const CPAnimModelInfo* info = CModelInfo::GetPAnimModelInfo(crate->m_nModelIndex);
     for (int stage = 1; stage <= 3; ++stage) {
         EXPECT_NE(info->GetAnimationIndex(static_cast<DamageState::Type>(stage)), 255) << stage;
@@ -201,13 +212,8 @@ TEST_F(TownProps, TheCrateSagsThroughItsDamageStagesThenBreaks) {
 // push goes, and once nobody pushes it swings shut by itself, the leaf
 // following all the way.
 TEST_F(TownProps, APushedDoorTurnsItsLeafAndSwingsShut) {
-    LoadTown();
-    ASSERT_EQ(Props("town_door").size(), 1u);
-    CPropAnim* door = Props("town_door")[0];
-    Look(door->GetPosition() + CVector(2.0f, 6.0f, 1.5f), door->GetPosition());
-    DrawFrame("town_door");
-    Frames(2);
-    ASSERT_NE(door->m_pAnimInstance, nullptr);
+    CPropAnim* door = InView("town_door", CVector(2.0f, 6.0f, 1.5f));
+    ASSERT_NE(door, nullptr);
     EXPECT_NEAR(PropDoor::LeafAngle(*door), 0.0f, 1.0f) << "shut";
     // Each step below is a frame of its own.
     auto endFrame = [] { RV_AnimationManager::gAnimationManager.EndOfFrameUpdate(); };
@@ -233,6 +239,59 @@ TEST_F(TownProps, APushedDoorTurnsItsLeafAndSwingsShut) {
     EXPECT_GT(frames, 10) << "it swings, not snaps";
     EXPECT_TRUE(Plays(door, "Immediate")) << "shut at the end";
     EXPECT_NEAR(PropDoor::LeafAngle(*door), 0.0f, 1.0f);
+}
+
+// The player at the Gullhouse's door: the door stands with its outside
+// socket before the leaf's middle, by which his tree's door node takes it
+// as the door he works; walking on through the doorway he pushes the leaf
+// open as far as his place demands, and once he is through it swings shut
+// behind him.
+TEST_F(TownProps, ThePlayerPushesTheDoorWalkingThroughAndItSwingsShutBehindHim) {
+    CPropAnim* door = InView("town_door", CVector(2.0f, 6.0f, 1.5f));
+    ASSERT_NE(door, nullptr);
+    const CVector hinge = door->GetPosition();
+    auto at = [&](float y) { return hinge + CVector(0.65f, y, 0.0f); };
+    CMatrix socket;
+    ASSERT_TRUE(G_GetSocketMat(door, HashUCstring("Outside"), &socket, false));
+    EXPECT_LT((CVector(socket.pos) - at(0.7f)).Magnitude(), 0.01f) << "before the leaf's middle, on the street";
+
+    CPlayerPed* player = new CPlayerPed;
+    player->m_nPedType = PedTypeEnum::PLAYER1;
+    CWorld::Player.m_pPed = player;
+    player->SetPosition(at(1.2f));
+    player->m_pTargetProp = door;
+    player->m_nTargetPropSocket = HashUCstring("Outside");
+
+    // A frame as the game runs it: the player's control asks for the door,
+    // the prop pass, then the pushes are weighed.
+    auto frame = [&] {
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
+        player->UpdateDoorUse();
+        Frames(1);
+        Doors::UpdateAfterProps();
+    };
+    // 5 cm a frame from before the socket to 1.5 m beyond the hinge's line.
+    float most = 0.0f;
+    int widest = -1, shut = -1;
+    for (int f = 0; f < 200 && shut == -1; ++f) {
+        player->SetPosition(at(std::max(1.2f - 0.05f * f, -1.5f)));
+        frame();
+        if (door->m_fParametricTime > most) {
+            most = door->m_fParametricTime;
+            widest = f;
+        }
+        if (most > 0.0f && Plays(door, "Immediate")) shut = f;
+    }
+    EXPECT_GT(most, 0.5f) << "pushed well open as he passed";
+    ASSERT_NE(shut, -1) << "shut behind him";
+    EXPECT_GT(shut - widest, 5) << "it swings, not snaps";
+    EXPECT_NEAR(PropDoor::LeafAngle(*door), 0.0f, 1.0f);
+    // He walks into the hall: the street's door goes, and with it his hold.
+    CGameState::currArea = 36;
+    g_AreaTransitionManager->ClearAreaProps(VisibleAreaEnum(36));
+    EXPECT_EQ(player->m_pTargetProp.Get(), nullptr);
+    CWorld::Player.m_pPed = nullptr;
+    delete player;
 }
 
 // A hall locker the player opens: his tree's track stores its state for the

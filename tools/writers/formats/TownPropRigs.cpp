@@ -139,6 +139,17 @@ MxdModel TownPropRigAnimModel(const TownPropRig& rig, const std::string& animMod
     MxdModel m;
     m.name = animModelName;
     m.hierarchy = rig.hierarchy;
+    if (std::string(rig.hierarchy) == "ANIM/TOWNDOOR") {
+        // Where a walker stands before the leaf's middle on the side it
+        // faces (+y), turned towards it: he pushes it from there.
+        MxdSocket outside;
+        outside.name = "Outside";
+        outside.offset[0] = 0.65f;
+        outside.offset[1] = 0.7f;
+        outside.rotation[2] = 1.0f;
+        outside.rotation[3] = 0.0f;
+        m.sockets.push_back(outside);
+    }
     return m;
 }
 

@@ -16,6 +16,7 @@
 #include "game/actiontree/conditions/NodeConditions.h"
 #include "game/actiontree/conditions/PedStateConditions.h"
 #include "game/actiontree/conditions/ProgressConditions.h"
+#include "game/actiontree/conditions/PropTargetConditions.h"
 #include "game/actiontree/conditions/RequestConditions.h"
 #include "game/actiontree/conditions/ResourceConditions.h"
 #include "game/actiontree/conditions/SenseConditions.h"
@@ -53,17 +54,17 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(18, "FireInRange"),
     AT_REGISTRATION_ROW("WeaponIsThrowable", ConditionWeaponIsThrowable),
     AT_REGISTRATION_ROW("CameraBlending", ConditionCameraBlending),
-    INTERIM(21, "TargetProp"),
+    AT_REGISTRATION_ROW("TargetProp", ConditionTargetProp),
     INTERIM(22, "WeaponNeedInit"),
     INTERIM(23, "WeaponIsInventory"),
     INTERIM(24, "WeaponHudActive"),
     INTERIM(25, "WeaponHudLocked"),
     INTERIM(26, "WeaponWheelOn"),
     INTERIM(27, "HudComponentVisible"),
-    INTERIM(28, "PropLifeTime"),
-    INTERIM(29, "PropSpecialState"),
-    INTERIM(30, "PropTargetHeight"),
-    INTERIM(31, "TargetProjectile"),
+    AT_REGISTRATION_ROW("PropLifeTime", ConditionPropLifeTime),
+    AT_REGISTRATION_ROW("PropSpecialState", ConditionPropSpecialState),
+    AT_REGISTRATION_ROW("PropTargetHeight", ConditionPropTargetHeight),
+    AT_REGISTRATION_ROW("TargetProjectile", ConditionTargetProjectile),
     AT_REGISTRATION_ROW("CameraDesired", ConditionCameraDesired),
     AT_REGISTRATION_ROW("CameraActive", ConditionCameraActive),
     AT_REGISTRATION_ROW("CameraLocked", ConditionCameraLocked),
@@ -76,8 +77,8 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(41, "GetPassingPed"),
     INTERIM(42, "EntityIsModel"),
     INTERIM(43, "EntitySpeed"),
-    INTERIM(44, "CatchProjectile"),
-    INTERIM(45, "AttackPower"),
+    AT_REGISTRATION_ROW("CatchProjectile", CatchProjectileCond),
+    AT_REGISTRATION_ROW("AttackPower", AttackPowerCond),
     INTERIM(46, "PropTargetInteractive"),
     INTERIM(47, "PedNearPropSocket"),
     INTERIM(48, "PropHealth"),
@@ -432,13 +433,13 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("ThisNodeIsPlaying", ConditionThisNodeIsPlaying),
     AT_REGISTRATION_ROW("ThisNodeIsNotPlaying", ConditionThisNodeIsNotPlaying),
     AT_REGISTRATION_ROW("PlayerHasTarget", ConditionPlayerHasTarget),
-    INTERIM(400, "TargetMyTargetsProp"),
+    AT_REGISTRATION_ROW("TargetMyTargetsProp", ConditionTargetMyTargetsProp),
     AT_REGISTRATION_ROW("NumAuthorityInPursuit", ConditionNumAuthorityInPursuit),
     AT_REGISTRATION_ROW("IsTagWaiting", ConditionIsTagWaiting),
     AT_REGISTRATION_ROW("IsTagDrawing", ConditionIsTagDrawing),
     AT_REGISTRATION_ROW("IsNISorCutsceneRunning", ConditionIsNISorCutsceneRunning),
     AT_REGISTRATION_ROW("IsPlayerFacingMirror", ConditionIsPlayerFacingMirror),
-    INTERIM(406, "PropTargetIsTwoHanded"),
+    AT_REGISTRATION_ROW("PropTargetIsTwoHanded", ConditionPropTargetIsTwoHanded),
     AT_REGISTRATION_ROW("ObjectiveOfType", ConditionObjectiveOfType),
     AT_REGISTRATION_ROW("SenseTargetNow", ConditionSenseTargetNow),
     AT_REGISTRATION_ROW("IsWeaponFiredWhenDropped", ConditionIsWeaponFiredWhenDropped),

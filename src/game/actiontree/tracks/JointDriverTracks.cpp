@@ -65,7 +65,7 @@ CEntity* JointDriverTrack::OtherEntity(CPed* ped) const {
     case kOtherGrapple: return ped->GetGrappleTarget();
     case kOtherVehicle: {
         CEntity* vehicle = ped->GetVehicleEntity();
-        return vehicle != nullptr ? vehicle : ped->m_pTargetProp;
+        return vehicle != nullptr ? vehicle : ped->m_pTargetProp.Get();
     }
     case kOtherContextProp: {
         ActionContext* own = ped->GetContext();
