@@ -2,11 +2,16 @@
 
 #include <new>
 
+#include "game/hud/HUD2DSigns.h"
+#include "game/hud/HUD2Player.h"
 #include "game/hud/HUDBigScriptText.h"
 #include "game/hud/HUDButtonHistory.h"
 #include "game/hud/HUDClockWarnings.h"
+#include "game/hud/HUDDiary.h"
 #include "game/hud/HUDGenericCounter.h"
 #include "game/hud/HUDGenericText.h"
+#include "game/hud/HUDNewspaper.h"
+#include "game/hud/HUDPrankSystem.h"
 #include "game/hud/HUDRacing.h"
 #include "game/hud/HUDStandIns.h"
 #include "game/hud/HUDStoreHosts.h"
@@ -31,6 +36,7 @@ HUDComponent* CreateHUDComponent(int id) {
         case BIG_TEXT_FOR_SCRIPT: return &HUDBigScriptText::Get();
         case MISSION_TIMER: return new (std::nothrow) HUDMissionTimer;
         case TIME_CYCLE: return new (std::nothrow) HUDTimeCycle;
+        case NEWSPAPER: return new (std::nothrow) HUDNewspaper;
         case GENERIC_COUNTER: return &HUDGenericCounter::Get();
         case GENERIC_TEXT: return &HUDGenericText::Get();
         case RACING_HUD: return new (std::nothrow) HUDRacing;
@@ -50,8 +56,10 @@ HUDComponent* CreateHUDComponent(int id) {
         case SIGNS_2D: return new (std::nothrow) HUD2DSigns;
         case TEXT: return &CutsceneSubtitleText();
         case SCREEN_FADE: return new (std::nothrow) HUDScreenFade;
+        case DIARY: return new (std::nothrow) HUDDiary;
         case TWO_PLAYER: return new (std::nothrow) HUD2Player;
         case SOCIAL_ERRANDS: return new (std::nothrow) HUDSocialErrands;
+        case PRANK_SYSTEM: return &HUDPrankSystem::Get();
         default: return new (std::nothrow) HUDUnbuiltComponent;
     }
 }
