@@ -37,12 +37,14 @@ size_t HudBlockSize(int component) {
     switch (component) {
         case 1: return kHudBigScriptTextBlockSize;
         case 6: return kHudTimeCycleBlockSize;
+        case 7: return kHudNewspaperBlockSize;
         case 8: return kHudGenericCounterBlockSize;
         case 9: return kHudGenericTextBlockSize;
         case 10: return kHudRacingBlockSize;
         case 11: return kHudRadarBlockSize;
         case 15: return kHudClockWarningsBlockSize;
         case 21: return kHudButtonHistoryBlockSize;
+        case 44: return kHudDiaryBlockSize;
         default: return 0;
     }
 }

@@ -43,6 +43,8 @@ constexpr size_t kHudGenericTextBlockSize = 28;
 constexpr size_t kHudGenericCounterBlockSize = 36;
 constexpr size_t kHudClockWarningsBlockSize = 44;
 constexpr size_t kHudRacingBlockSize = 44;
+constexpr size_t kHudNewspaperBlockSize = 40;
+constexpr size_t kHudDiaryBlockSize = 32;
 // The size of a component's block, 0 where the record is not fixed here.
 size_t HudBlockSize(int component);
 
