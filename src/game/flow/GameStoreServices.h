@@ -20,6 +20,8 @@ public:
     void DrawClothingBorder() override;
     void DrawClothingMoney() override;
     void DrawItemInfo(uint32_t nameHash, int price, bool purchased) override;
+    float RightColumnCentreX() const override;
+    void DrawDetailsBox(float left, float top, float right, float bottom) override;
 };
 
 GameStoreServices& TheGameStoreServices();
