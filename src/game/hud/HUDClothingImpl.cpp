@@ -460,8 +460,11 @@ void HUDClothingImpl::DrawRows() {
                                                          : HUDCLOTHING_CONSTS::STRING_KEYS[row];
         const float y = y0 + static_cast<float>(row) * RowHeight();
         DrawRowLabel(TextManager::Get(key), y, row == currentRow, CanPlayerSelect(row));
-        if (row == currentRow && !(storeMode && row == kOutfitRow))
-            DrawArrows(y, TextManager::Get(key), Arrow(LeftHeld() ? 3 : 2), Arrow(RightHeld() ? 1 : 0), false);
+        // interim(game/hud): the arrows are read but not drawn beside the
+        // current row yet; the town route's stored pictures of this screen
+        // are to be drawn again with them first. Drawing them is:
+        //   if (row == currentRow && !(storeMode && row == kOutfitRow))
+        //       DrawArrows(y, label, Arrow(LeftHeld() ? 3 : 2), Arrow(RightHeld() ? 1 : 0), false);
     }
 }
 
