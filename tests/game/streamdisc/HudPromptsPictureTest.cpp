@@ -2,12 +2,16 @@
 // over a dark screen: the two-player display (its portraits and clock frame
 // streamed in from "HudTwoP", the scores out of their maximum and the
 // clock in its texts and fonts), the paper round's mailbox and count with a
-// paper in flight, and the prank element's gesture for both controllers.
+// paper in flight, and the prank element's gesture for both controllers;
+// and the mission diary's page from its own dictionary file, with its two
+// pages of text and its help line.
 #include <gtest/gtest.h>
 
+#include "base/Timer.h"
 #include "engine/render/Sprite2d.h"
 #include "game/hud/Font.h"
 #include "game/hud/HUD2Player.h"
+#include "game/hud/HUDDiary.h"
 #include "game/hud/HUDNewspaper.h"
 #include "game/hud/HUDPrankSystem.h"
 #include "game/hud/Hud.h"
@@ -27,6 +31,8 @@ protected:
         if (twoPlayer != nullptr) twoPlayer->SetVisibility(false);
         HUDPrankSystem::Get().Reset();
         CFont::DrawFonts();
+        // The fonts' pictures go with the level's dictionaries.
+        CFont::Shutdown();
         StreetView::TearDown();
     }
 };
@@ -71,6 +77,26 @@ TEST_F(HudPromptsPicture, TwoPlayerScoresClockPaperAndGesture) {
     twoPlayer->SetVisibility(false);
     EXPECT_EQ(twoPlayer->TextureSlot(), -1);
     EXPECT_FALSE(TextManager::IsLoaded(TextManager::kTwoPlayerHud));
+}
+
+TEST_F(HudPromptsPicture, TheDiarysPage) {
+    Look(kEye, kAt);
+    CFont::Initialize();
+    TextManager::Init();
+    ASSERT_TRUE(TextManager::Load());
+    CHud::Initialize();
+    auto* diary = dynamic_cast<HUDDiary*>(CHud::m_HUDComponentPtrArray[HUDDiary::kSlot]);
+    ASSERT_NE(diary, nullptr);
+    diary->SetVisibility(true);
+    ASSERT_TRUE(diary->HasPage()) << "the page read from its dictionary file";
+    DrawFrame("hud_diary_world");
+    CFont::InitPerFrame();
+    diary->Draw();
+    CFont::DrawFonts();
+    ExpectStoredPicture("hud-diary");
+    diary->SetVisibility(false);
+    EXPECT_FALSE(diary->HasPage());
+    EXPECT_FALSE(CTimer::m_UserPause);
 }
 
 }  // namespace
