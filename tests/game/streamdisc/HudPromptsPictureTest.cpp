@@ -3,19 +3,24 @@
 // streamed in from "HudTwoP", the scores out of their maximum and the
 // clock in its texts and fonts), the paper round's mailbox and count with a
 // paper in flight, and the prank element's gesture for both controllers;
-// and the mission diary's page from its own dictionary file, with its two
-// pages of text and its help line.
+// the mission diary's page from its own dictionary file, with its two pages
+// of text and its help line; and a globe's card arrived before the camera
+// with its text, streamed in from "GlobeCard".
 #include <gtest/gtest.h>
 
 #include "base/Timer.h"
 #include "engine/render/Sprite2d.h"
 #include "game/hud/Font.h"
+#include "game/core/ModelIndices.h"
+#include "game/hud/HUD2DSigns.h"
 #include "game/hud/HUD2Player.h"
 #include "game/hud/HUDDiary.h"
 #include "game/hud/HUDNewspaper.h"
 #include "game/hud/HUDPrankSystem.h"
 #include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
+#include "game/streaming/Streaming.h"
+#include "game/world/Entity.h"
 #include "StreetView.h"
 
 namespace {
@@ -97,6 +102,37 @@ TEST_F(HudPromptsPicture, TheDiarysPage) {
     diary->SetVisibility(false);
     EXPECT_FALSE(diary->HasPage());
     EXPECT_FALSE(CTimer::m_UserPause);
+}
+
+TEST_F(HudPromptsPicture, AGlobesCardBeforeTheCamera) {
+    Look(kEye, kAt);
+    CFont::Initialize();
+    TextManager::Init();
+    ASSERT_TRUE(TextManager::Load());
+    // A globe standing in the street before the camera (the disc has no
+    // globe model yet: any index stands for it).
+    const int32_t savedGlobe = MI_GLOBE;
+    MI_GLOBE = 4001;
+    CEntity globe;
+    globe.m_nModelIndex = 4001;
+    globe.SetPosition(kAt);
+    HUD2DSigns signs;
+    signs.m_nGlobeKeys = 2;  // always the first card
+    signs.SetAnimationState(HUDComponent::STEADY);
+    ASSERT_TRUE(signs.Begin(&globe));
+    for (int frame = 0; frame < 30 && signs.Approach() < 1.0f; ++frame) {
+        CStreaming::LoadAllRequestedModels(false);
+        DrawFrame("hud_globe_world");
+        CFont::InitPerFrame();
+        signs.Draw();
+        CFont::DrawFonts();
+    }
+    EXPECT_TRUE(signs.HasCard()) << "\"GlobeCard\" streamed in";
+    EXPECT_EQ(signs.Approach(), 1.0f);
+    ExpectStoredPicture("hud-globe-card");
+    signs.SetVisibility(false);
+    EXPECT_FALSE(CTimer::m_UserPause);
+    MI_GLOBE = savedGlobe;
 }
 
 }  // namespace

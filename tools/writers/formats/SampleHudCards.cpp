@@ -51,11 +51,10 @@ TplPicture CardPortrait(uint32_t ring, uint32_t face) {
     return pic;
 }
 
-// A card: a paper ground with a frame and a band along its top.
+// A card: a paper ground inside a frame.
 TplPicture PlainCard(int width, int height, uint32_t paper, uint32_t edge) {
     TplPicture pic = CardFilled(width, height, paper);
     CardFrame(pic, 4, edge);
-    CardBox(pic, 10, 10, width - 10, 16, edge);
     return pic;
 }
 
