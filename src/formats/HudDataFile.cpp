@@ -41,6 +41,7 @@ size_t HudBlockSize(int component) {
         case 4: return kHudHealthMeterBlockSize;
         case 5: return kHudEntityHealthBlockSize;
         case 6: return kHudTimeCycleBlockSize;
+        case 7: return kHudNewspaperBlockSize;
         case 8: return kHudGenericCounterBlockSize;
         case 9: return kHudGenericTextBlockSize;
         case 10: return kHudRacingBlockSize;
@@ -49,6 +50,7 @@ size_t HudBlockSize(int component) {
         case 15: return kHudClockWarningsBlockSize;
         case 21: return kHudButtonHistoryBlockSize;
         case 39: return kHudMonitorBlockSize;
+        case 44: return kHudDiaryBlockSize;
         default: return 0;
     }
 }

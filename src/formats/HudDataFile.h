@@ -49,6 +49,8 @@ constexpr size_t kHudHealthMeterBlockSize = 38;
 constexpr size_t kHudEntityHealthBlockSize = 30;
 constexpr size_t kHudMoneyBlockSize = 30;
 constexpr size_t kHudMonitorBlockSize = 44;
+constexpr size_t kHudNewspaperBlockSize = 40;
+constexpr size_t kHudDiaryBlockSize = 32;
 // The size of a component's block, 0 where the record is not fixed here.
 size_t HudBlockSize(int component);
 

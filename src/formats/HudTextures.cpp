@@ -38,6 +38,13 @@ const char* const kHudTextureNames[kHudTextureSlots] = {
     "bike_blip",
 };
 
+const char* const kPrankGestureTextures[kPrankGestureCount] = {
+    "icon_nun_d",     "icon_nun_sh_rl", "icon_nun_sh_ud", "icon_nun_t_r",  "icon_nun_twi_l",
+    "icon_nun_twi_r", "icon_nun_u",     "icon_nun_l",     "icon_rem_d",    "icon_rem_l",
+    "icon_rem_r",     "icon_rem_r_ab",  "icon_rem_t_l",   "icon_rem_twi_l", "icon_rem_twi_r",
+    "icon_rem_u",     "icon_rem_sh_ud", "icon_rem_sh_rl", "Both_Up",       "Both_Shake",
+};
+
 const char* const kRadarIconTextures[kRadarIconCount] = {
     "MI_mission",    "MI_missionamb", "",              "MI_Missionact", "MI_punish",   "MI_NextClass",
     "MI_NextClassdone", "",           "MI_save",       "MI_bikerack",   "MI_generalstore", "MI_bikestore",

@@ -24,6 +24,13 @@ constexpr const char* kHudElemsSlot = "HUDElems";
 // The target marks' picture in "HUDElems" (its mask is the name with "_x").
 constexpr const char* kTargetCrosshairTexture = "HUD_xhair";
 constexpr const char* kRadarItemsFile = "TXD/RdrItems.TXD";
+// The diary's page: its own dictionary file, loaded while the diary shows.
+constexpr const char* kDiaryFile = "TXD/DiaryPage.TXD";
+constexpr const char* kDiarySlot = "DiaryPage";
+constexpr const char* kDiaryTexture = "diary_page";
+// The prank gestures' pictures in "HUDElems", by gesture number.
+constexpr int kPrankGestureCount = 20;
+extern const char* const kPrankGestureTextures[kPrankGestureCount];
 constexpr const char* kRadarItemsSlot = "Radar";
 
 // The shared textures by slot; null for slots 51 to 58, which take copies

@@ -34,6 +34,13 @@ public:
     virtual void ResetNegativeAction() {}
     virtual void DrawClothingBorder() {}
     virtual void DrawClothingMoney() {}
+    // The right-hand panel's centre line, and the shop's box behind a block
+    // of details there (the outfit's bill); without the shop, the centre
+    // of a 640-wide screen's right half and no box.
+    virtual float RightColumnCentreX() const { return 480.0f; }
+    virtual void DrawDetailsBox(float left, float top, float right, float bottom) {
+        (void)left, (void)top, (void)right, (void)bottom;
+    }
     // name: a text-key hash; price in cents, -1 for none.
     virtual void DrawItemInfo(uint32_t nameHash, int price, bool purchased) {
         (void)nameHash;

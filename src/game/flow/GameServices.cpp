@@ -16,6 +16,7 @@
 #include "game/areas/TriggerManager.h"
 #include "game/core/AiPaths.h"
 #include "game/core/AiStimuli.h"
+#include "game/core/BulletinBoard.h"
 #include "game/core/CameraZoom.h"
 #include "game/core/FrontEndScreens.h"
 #include "game/core/LoadingDisplay.h"
@@ -51,6 +52,7 @@
 #include "game/missions/CharacterTriggers.h"
 #include "game/missions/MissionMgr.h"
 #include "game/placement/IplStore.h"
+#include "game/progress/BulletinBoardMgr.h"
 #include "game/progress/PrankSystem.h"
 #include "game/progress/Stats.h"
 #include "game/render/Renderer.h"
@@ -369,6 +371,26 @@ public:
     }
 };
 
+namespace {
+
+// The notice board's messages as the bulletin-board manager keeps them.
+class BulletinBoardAnswer final : public IBulletinBoard {
+public:
+    uint32_t TextureHash() const override { return CBulletinBoardMgr::GetBulletinTexture(); }
+    void GetMessages(int* indexes, int& count, int& firstUnread) const override {
+        CBulletinBoardMgr::GetBulletinBoardMsgData(indexes, count, firstUnread);
+    }
+    uint32_t MessageKeyHash(int index) const override { return CBulletinBoardMgr::GetMessageKeyHash(index); }
+    void SetMessageRead(int index, bool read) override { CBulletinBoardMgr::SetBulletinBoardMsgRead(index, read); }
+};
+
+IBulletinBoard& GameBulletinBoard() {
+    static BulletinBoardAnswer answer;
+    return answer;
+}
+
+}  // namespace
+
 IHudMenus& GameHudMenus() {
     static SettingsAndMenus answer;
     return answer;
@@ -396,6 +418,7 @@ void InstallGameServices() {
     SetWorldPlacement(&GameWorldPlacement());
     SetProjectileTriggers(&GameProjectileTriggers());
     SetHudMenus(&GameHudMenus());
+    SetBulletinBoard(&GameBulletinBoard());
     SetLiquids(&LiquidManagerAnswer());
     // The weapons answer for their own projectile table and the world's
     // doors and explosions.

@@ -1,7 +1,10 @@
 #include "game/flow/GameStoreServices.h"
 
+#include "base/Rect.h"
+#include "engine/render/Sprite2d.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/progress/Shop.h"
+#include "game/progress/StoreConsts.h"
 
 bool GameStoreServices::IsLeftDown() const { return FrontEnd::ms_bIsLeftDown; }
 bool GameStoreServices::IsRightDown() const { return FrontEnd::ms_bIsRightDown; }
@@ -21,6 +24,10 @@ void GameStoreServices::NegativeAction(int type) { cShop::NegativeAction(type); 
 void GameStoreServices::ResetNegativeAction() { cShop::ResetNegativeAction(); }
 void GameStoreServices::DrawClothingBorder() { cShop::DrawClothingBorder(); }
 void GameStoreServices::DrawClothingMoney() { cShop::DrawClothingMoney(); }
+float GameStoreServices::RightColumnCentreX() const { return STORE_CONSTS::kfClothingRightSideCenterXPos(); }
+void GameStoreServices::DrawDetailsBox(float left, float top, float right, float bottom) {
+    CSprite2d::DrawRect(CRect(left, top, right, bottom), STORE_CONSTS::cBGColour);
+}
 void GameStoreServices::DrawItemInfo(uint32_t nameHash, int price, bool purchased) {
     cShop::DrawItemInfo(nameHash, price, purchased);
 }

@@ -23,6 +23,8 @@ public:
     bool ShopWantsMoneyHud() const override;
     bool ShopWantsTicketsHud() const override;
     bool IsShopping() const override;
+    float RightColumnCentreX() const override;
+    void DrawDetailsBox(float left, float top, float right, float bottom) override;
 };
 
 GameStoreServices& TheGameStoreServices();

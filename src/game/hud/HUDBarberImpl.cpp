@@ -38,8 +38,8 @@ void HUDBarberImpl::Open() {
     SetGameInputEnabled(false);
     soundBank = cSfxBankManager::GetBankIndex("BarbHud.bnk");
     if (soundBank >= 0) cSfxBankManager::LoadManualBank(soundBank, true, true);
-    // interim(game/hud): the "HudBarber" arrow textures are not streamed;
-    // the arrows are not drawn.
+    static constexpr const char* kArrowNames[] = {"buttonbarbnormal", "buttonbarbdown"};
+    LoadArrows("HudBarber", kArrowNames, 2);
     groupCount = 0;
     currentGroup = 0;
     for (int group = 0; group < kGroupCapacity; ++group) {
@@ -180,8 +180,12 @@ void HUDBarberImpl::Draw() {
     const float y0 = FirstRowY(groupCount, 0.0f);
     for (int group = 0; group < groupCount; ++group) {
         // A group's label is its text key's hash.
-        DrawRowLabel(TextManager::Get(groupNameHashes[group]), y0 + static_cast<float>(group) * RowHeight(),
-                     group == currentGroup, true);
+        const float y = y0 + static_cast<float>(group) * RowHeight();
+        DrawRowLabel(TextManager::Get(groupNameHashes[group]), y, group == currentGroup, true);
+        if (group == currentGroup && haircutGroups[group].size() > 1) {
+            DrawArrows(y, TextManager::Get(groupNameHashes[group]), Arrow(LeftHeld() ? 1 : 0),
+                       Arrow(RightHeld() ? 1 : 0), true);
+        }
     }
     if (const SSelectableHairCutInfo* haircut = SelectedHaircut(); haircut != nullptr) {
         services.DrawItemInfo(haircut->hairHash, haircut->price, haircut->hairHash == entryBackup.hair.nameHash);
@@ -199,6 +203,7 @@ void HUDBarberImpl::Draw() {
 void HUDBarberImpl::Close() {
     feedbackCallback.Release();
     SetGameInputEnabled(true);
+    ReleaseArrows();
     CClothingManager* wardrobe = CClothingManager::getInstance();
     // A bought haircut stays; every preview is undone.
     wardrobe->RestoreClothing(entryBackup);

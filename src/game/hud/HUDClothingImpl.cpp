@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "engine/render/Sprite2d.h"
 #include "game/core/StatsSink.h"
 #include "game/core/GameState.h"
 #include "game/core/StoreServices.h"
+#include "game/hud/Font.h"
 #include "game/hud/TextManager.h"
 #include "game/peds/clothing/ClothingManagerImpl.h"
 
@@ -14,8 +16,25 @@ namespace HUDCLOTHING_CONSTS {
 const char* const STRING_KEYS[HUDClothingImpl::kRowCount] = {"CLT_HEAD", "CLT_UPPER", "CLT_LEFT", "CLT_RIGHT",
                                                               "CLT_LEGS", "CLT_FEET",  "CLT_OUTFIT"};
 const char* const KEY_BUY_OUTFIT = "CLT_BUYOFIT";
+// The outfit bill's line labels by slot.
+const char* const OUTFIT_BUY_KEYS[HUDClothingImpl::kSlotRows] = {"CLT_OFITITEM_H", "CLT_OFITITEM_UB", "CLT_OFITITEM_LA",
+                                                                 "CLT_OFITITEM_RA", "CLT_OFITITEM_L",  "CLT_OFITITEM_F"};
 const char* const KEY_MANAGER_TITLE = "CLT_MANAGER_TITLE";
 }  // namespace HUDCLOTHING_CONSTS
+
+// The bill's text, and its total when the player cannot pay it.
+constexpr CRGBA kBillColour{215, 215, 215, 255};
+constexpr CRGBA kMoneyLostColour{115, 32, 32, 255};
+
+void BillText(float x, float y, const char16_t* text, JustificationEnum::Enum justification, const CRGBA& colour) {
+    CFont::Reset();
+    CFont::SetScale(TextSizeEnum::MEDIUM);
+    CFont::SetJustification(justification);
+    if (justification == JustificationEnum::RIGHT) CFont::SetRightJustifyWrap(x - 220.0f);
+    CFont::SetColor(colour);
+    CFont::SetDropShadow(2, CRGBA{0, 0, 0, 255});
+    CFont::PrintString(x, y, text);
+}
 
 // The purchase statistics: items bought and money spent on them.
 constexpr int kStatClothesBought = 66;
@@ -60,10 +79,17 @@ bool HUDClothingImpl::IsCostumeOutfit(int index) {
            Wardrobe().outfits[index].Has(COutfit::kCostume);
 }
 
+namespace {
+
+// Right when up, right held, left when up, left held.
+constexpr const char* kArrowNames[] = {"buttonclothdown", "buttonclothnormal", "lbuttonclothdown",
+                                       "lbuttonclothnormal"};
+
+}  // namespace
+
 void HUDClothingImpl::Open() {
     SetGameInputEnabled(false);
-    // interim(game/hud): the "HudCloth" arrow textures are not streamed; the
-    // arrows are not drawn.
+    LoadArrows("HudCloth", kArrowNames, 4);
     storeMode = IsInClothingStore();
     if (storeMode) {
         SetupClothingStore();
@@ -432,17 +458,43 @@ void HUDClothingImpl::DrawRows() {
     for (int row = 0; row < kRowCount; ++row) {
         const char* key = storeMode && row == kOutfitRow ? HUDCLOTHING_CONSTS::KEY_BUY_OUTFIT
                                                          : HUDCLOTHING_CONSTS::STRING_KEYS[row];
-        DrawRowLabel(TextManager::Get(key), y0 + static_cast<float>(row) * RowHeight(), row == currentRow,
-                     CanPlayerSelect(row));
+        const float y = y0 + static_cast<float>(row) * RowHeight();
+        const char16_t* label = TextManager::Get(key);
+        DrawRowLabel(label, y, row == currentRow, CanPlayerSelect(row));
+        if (row == currentRow && !(storeMode && row == kOutfitRow))
+            DrawArrows(y, label, Arrow(LeftHeld() ? 3 : 2), Arrow(RightHeld() ? 1 : 0), false);
     }
 }
 
 int HUDClothingImpl::DrawOutfitDetailsWithBox() {
     SSelectableClothingItemInfo lines[kSlotRows];
     int count = 0;
-    // interim(game/hud): the bill's box and its lines are not drawn; only
-    // its total counts.
-    return OutfitBill(lines, count);
+    const int total = OutfitBill(lines, count);
+    IStoreServices& services = StoreServices();
+    const float centre = services.RightColumnCentreX(), left = centre - 110.0f, right = centre + 110.0f;
+    const float spacing = STORE_CONSTS::fDetailsVSpacing;
+    const float top = 0.5f * float(SCREEN_HEIGHT) - 0.5f * float(count + 1) * spacing;
+    services.DrawDetailsBox(left - 10.0f, top - 10.0f, right + 10.0f, top + float(count + 1) * spacing + 10.0f);
+    char16_t price[64];
+    auto line = [&](int row, const char16_t* label, int cents, const CRGBA& colour) {
+        const float y = top + float(row) * spacing;
+        BillText(left, y, label, JustificationEnum::LEFT, colour);
+        if (cents < 0) return;
+        CFont::AddFormatParamNum(float(cents));
+        CFont::FormatText(price, TextManager::Get("STO_MONEY"), 64);
+        BillText(right, y, price, JustificationEnum::RIGHT, colour);
+    };
+    for (int i = 0; i < count; ++i) {
+        const int slot = lines[i].slot >= 0 && lines[i].slot < kSlotRows ? lines[i].slot : 0;
+        line(i, TextManager::Get(HUDCLOTHING_CONSTS::OUTFIT_BUY_KEYS[slot]), lines[i].price, kBillColour);
+    }
+    if (count == 0) {
+        line(0, TextManager::Get("CLT_NOITEMS"), -1, kBillColour);
+    } else {
+        const bool short_ = static_cast<uint32_t>(total) > PlayerMoney();
+        line(count, TextManager::Get("CLT_TOTCOST"), total, short_ ? kMoneyLostColour : kBillColour);
+    }
+    return total;
 }
 
 void HUDClothingImpl::RenderStoreHUD() {
@@ -499,6 +551,7 @@ void HUDClothingImpl::RenderClothingManagerHUD() {
 void HUDClothingImpl::Close() {
     feedbackCallback.Release();
     SetGameInputEnabled(true);
+    ReleaseArrows();
     if (storeMode) CloseClothingStore();
 }
 

@@ -2,10 +2,13 @@
 
 #include <new>
 
+#include "game/hud/HUD2DSigns.h"
+#include "game/hud/HUD2Player.h"
 #include "game/hud/HUDBigScriptText.h"
 #include "game/hud/HUDButtonHistory.h"
 #include "game/hud/HUDClockWarnings.h"
 #include "game/hud/HUDDetention.h"
+#include "game/hud/HUDDiary.h"
 #include "game/hud/HUDEntityHealth.h"
 #include "game/hud/HUDGenericCounter.h"
 #include "game/hud/HUDGenericText.h"
@@ -14,6 +17,8 @@
 #include "game/hud/HUDMissionTimer.h"
 #include "game/hud/HUDMoney.h"
 #include "game/hud/HUDMonitor.h"
+#include "game/hud/HUDNewspaper.h"
+#include "game/hud/HUDPrankSystem.h"
 #include "game/hud/HUDRacing.h"
 #include "game/hud/HUDStandIns.h"
 #include "game/hud/HUDStoreHosts.h"
@@ -41,6 +46,7 @@ HUDComponent* CreateHUDComponent(int id) {
         case HEALTH_METER: return new (std::nothrow) HUDHealthMeter;
         case ENTITY_HEALTH: return &HUDEntityHealth::Get();
         case TIME_CYCLE: return new (std::nothrow) HUDTimeCycle;
+        case NEWSPAPER: return new (std::nothrow) HUDNewspaper;
         case GENERIC_COUNTER: return &HUDGenericCounter::Get();
         case GENERIC_TEXT: return &HUDGenericText::Get();
         case RACING_HUD: return new (std::nothrow) HUDRacing;
@@ -60,9 +66,11 @@ HUDComponent* CreateHUDComponent(int id) {
         case SIGNS_2D: return new (std::nothrow) HUD2DSigns;
         case TEXT: return &CutsceneSubtitleText();
         case SCREEN_FADE: return new (std::nothrow) HUDScreenFade;
+        case DIARY: return new (std::nothrow) HUDDiary;
         case TWO_PLAYER: return new (std::nothrow) HUD2Player;
         case INVENTORY: return &HUDInventory::Get();
         case SOCIAL_ERRANDS: return new (std::nothrow) HUDSocialErrands;
+        case PRANK_SYSTEM: return &HUDPrankSystem::Get();
         default: return new (std::nothrow) HUDUnbuiltComponent;
     }
 }

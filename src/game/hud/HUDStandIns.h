@@ -24,30 +24,6 @@ public:
     bool m_bFlag = false;
 };
 
-// interim(game/hud): the sign close-ups are not drawn; they keep how many
-// globe and fortune keys the scripts gave.
-class HUD2DSigns : public HUDComponent {
-public:
-    void Draw() override {}
-    int m_nGlobeKeys = 0;
-    int m_nFortuneTellerKeys = 0;
-};
-
-// interim(game/hud): the two-player display is not drawn; it keeps its
-// scores, their places, its timer, the timer's place and colour.
-class HUD2Player : public HUDComponent {
-public:
-    void Draw() override {}
-    bool m_bScores = false;
-    bool m_bTimer = false;
-    float m_afScore[2] = {};
-    float m_afScorePos[2][2] = {};
-    float m_afScoreTitlePos[2][2] = {};
-    float m_fTimer = 0.0f;
-    float m_afTimerPos[2] = {};
-    CRGBA m_TimerColour{255, 255, 255, 255};
-};
-
 // interim(game/hud): the social errands display is not drawn; it keeps
 // what the scripts asked it to show.
 class HUDSocialErrands : public HUDComponent {

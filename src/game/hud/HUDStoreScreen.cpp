@@ -2,9 +2,12 @@
 
 #include "base/Timer.h"
 #include "engine/input/UserInputManager.h"
+#include "engine/render/Sprite2d.h"
+#include "engine/render/scenegraph/Texture.h"
 #include "game/core/CameraService.h"
 #include "game/core/StoreServices.h"
 #include "game/hud/Font.h"
+#include "game/hud/HUDStreamedTxd.h"
 #include "game/hud/TextManager.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
@@ -83,3 +86,41 @@ void HUDStoreScreen::DrawHelpLine(const char* key, float y, bool greyed) {
     StoreFont(greyed ? kStoreDarkGrey : kStoreTextColour);
     CFont::PrintString(STORE_CONSTS::kfClothingLeftSideCenterXPos, y, TextManager::Get(key));
 }
+
+void HUDStoreScreen::LoadArrows(const char* dictionary, const char* const* names, int count) {
+    ReleaseArrows();
+    arrowSlot = HUDStreamedTxd::Request(dictionary, true);
+    for (int i = 0; i < count && i < kMaxArrowTextures; ++i)
+        arrowTextures[i] = HUDStreamedTxd::Read(arrowSlot, names[i], nullptr);
+}
+
+void HUDStoreScreen::ReleaseArrows() {
+    for (CTexture*& texture : arrowTextures) {
+        if (texture != nullptr) texture->Destroy();
+        texture = nullptr;
+    }
+    HUDStreamedTxd::Release(arrowSlot);
+}
+
+bool HUDStoreScreen::LeftHeld() { return StoreServices().IsLeftDown(); }
+bool HUDStoreScreen::RightHeld() { return StoreServices().IsRightDown(); }
+
+void HUDStoreScreen::DrawArrows(float y, const char16_t* label, CTexture* left, CTexture* right, bool mirrorLeft) {
+    StoreFont(kStoreHighlightColour);
+    const float x = STORE_CONSTS::kfClothingLeftSideCenterXPos;
+    const float half = 0.5f * CFont::GetStringWidth(label, true);
+    const float w = 15.0f * CSprite2d::s_gPAR_x, h = 26.25f * CSprite2d::s_gPAR_y;
+    const float top = y - 8.75f, bottom = top + h;
+    const CRGBA colour{215, 215, 215, 255};
+    const CVector2D uv0(0.0f, 0.0f), uv1(1.0f, 1.0f);
+    if (left != nullptr) {
+        const float end = x - half - 8.0f;
+        CSprite2d::DrawRect(end - w, top, end, bottom, left, colour, mirrorLeft ? uv1 : uv0, mirrorLeft ? uv0 : uv1);
+    }
+    if (right != nullptr) {
+        const float start = x + half + 8.0f;
+        CSprite2d::DrawRect(start, top, start + w, bottom, right, colour, uv0, uv1);
+    }
+}
+
+HUDStoreScreen::~HUDStoreScreen() { ReleaseArrows(); }

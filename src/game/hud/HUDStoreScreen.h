@@ -39,6 +39,8 @@ constexpr float fOptionVSpacing = 1.0f;
 constexpr float fDetailsVSpacing = 19.0f;
 }  // namespace STORE_CONSTS
 
+class CTexture;
+
 class HUDStoreScreen {
 public:
     // A selection is shown this long after the last press.
@@ -56,7 +58,8 @@ public:
     HUDStoreScreen() = default;
     HUDStoreScreen(const HUDStoreScreen&) = delete;
     HUDStoreScreen& operator=(const HUDStoreScreen&) = delete;
-    virtual ~HUDStoreScreen() = default;
+    // The arrows go with the screen, whether or not it was closed.
+    virtual ~HUDStoreScreen();
 
     virtual void Open() = 0;
     virtual void Close() = 0;
@@ -94,4 +97,23 @@ protected:
     // The y of the first of count rows, as the three screens place them.
     static float FirstRowY(int count, float extra);
     static float RowHeight();
+
+    // The arrows' pictures, from a dictionary of the streaming archive
+    // held while the screen is open; a missing one is not drawn.
+    static constexpr int kMaxArrowTextures = 4;
+    void LoadArrows(const char* dictionary, const char* const* names, int count);
+    void ReleaseArrows();
+    CTexture* Arrow(int index) const {
+        return index >= 0 && index < kMaxArrowTextures ? arrowTextures[index] : nullptr;
+    }
+    // The arrows either side of a row's label at y (as DrawRowLabel prints
+    // it, whose font they measure it in), 15 by 26.25 each, 8 clear of the
+    // label; mirrorLeft turns the left picture round.
+    static void DrawArrows(float y, const char16_t* label, CTexture* left, CTexture* right, bool mirrorLeft);
+    // Whether the arrows are held (a held direction shows its other picture).
+    static bool LeftHeld();
+    static bool RightHeld();
+
+    CTexture* arrowTextures[kMaxArrowTextures] = {};
+    int arrowSlot = -1;
 };

@@ -16,8 +16,8 @@ constexpr float kTattooTitleRise = 15.0f;
 
 void HUDTattooImpl::Open() {
     SetGameInputEnabled(false);
-    // interim(game/hud): the "HUDTattoo" arrow textures are not streamed;
-    // the arrows are not drawn.
+    static constexpr const char* kArrowNames[] = {"buttontattoonormal", "buttonctattoodown"};
+    LoadArrows("HUDTattoo", kArrowNames, 2);
     for (int arm = 0; arm < kArmCount; ++arm) {
         selectedIndex[arm] = 0;
         tattooLists[arm].Clear();
@@ -159,8 +159,12 @@ void HUDTattooImpl::Draw() {
     DrawTitle("CLT_TATTOO_TITLE", STORE_CONSTS::kfClothingTitleYPos - kTattooTitleRise);
     const float y0 = FirstRowY(kArmCount, 0.0f);
     for (int arm = 0; arm < kArmCount; ++arm) {
-        DrawRowLabel(TextManager::Get(TattooArmEnum::GetName(arm)), y0 + static_cast<float>(arm) * RowHeight(),
-                     arm == currentArm, true);
+        const float y = y0 + static_cast<float>(arm) * RowHeight();
+        DrawRowLabel(TextManager::Get(TattooArmEnum::GetName(arm)), y, arm == currentArm, true);
+        if (arm == currentArm && tattooLists[arm].size() > 1) {
+            DrawArrows(y, TextManager::Get(TattooArmEnum::GetName(arm)), Arrow(LeftHeld() ? 1 : 0),
+                       Arrow(RightHeld() ? 1 : 0), true);
+        }
     }
     DrawHelpLine("STO_ROTATE2", STORE_CONSTS::kfClothingHelpLine2YPos, false);
     if (const SSelectableTattooInfo* info = GetSelectedTattooInfo(); info != nullptr) {
@@ -177,6 +181,7 @@ void HUDTattooImpl::Draw() {
 void HUDTattooImpl::Close() {
     feedbackCallback.Release();
     SetGameInputEnabled(true);
+    ReleaseArrows();
     SetPlayerTattoos(heldTattoos, nullptr);
     // An unbought preview must not stay on the player.
     CClothingManager::getInstance()->rebuildRequested = 1;

@@ -224,4 +224,11 @@ bool TextManager::LoadTestStrings() {
     return LoadSlot(kCredits, "STRINGTEST.bin");
 }
 
+bool TextManager::Load2PHudText() {
+    MARROWFEN_TRACE("TextManager::Load2PHudText");
+    return LoadSlot(kTwoPlayerHud, "TWOPLAYERMAIN.bin");
+}
+
+void TextManager::Unload2PHudText() { s_Slots[kTwoPlayerHud].reset(); }
+
 bool TextManager::IsLoaded(Slot slot) { return slot >= 0 && slot < kSlots && s_Slots[slot] != nullptr; }

@@ -38,6 +38,9 @@ public:
     static bool LoadTheCredits();
     static void UnloadCredits();
     static bool LoadTestStrings();
+    // The two-player display's table ("TWOPLAYERMAIN.bin").
+    static bool Load2PHudText();
+    static void Unload2PHudText();
     // Whether a slot holds a table (tests, the front end).
     static bool IsLoaded(Slot slot);
     // interim(game/hud): the language setting is not passed down yet; texts

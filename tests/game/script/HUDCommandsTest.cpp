@@ -14,6 +14,7 @@
 #include "engine/script/LuaParam.h"
 #include "engine/script/ScriptVM.h"
 #include "game/core/FrameServices.h"
+#include "game/hud/HUD2Player.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HUDMissionTimer.h"
 #include "game/hud/HUDMoney.h"
@@ -89,7 +90,7 @@ TEST_F(HUDCommands, ElementsByNumberAndNumbersNamingNone) {
 
 TEST_F(HUDCommands, ClearedElementsComeBackAsSaved) {
     Call(cmdToggleHUDComponentVisibility, {11, 1});
-    Call(cmdToggleHUDComponentVisibility, {44, 1});
+    Call(cmdToggleHUDComponentVisibility, {48, 1});
     Call(cmdHUDSaveVisibility, {});
     EXPECT_FALSE(Flag(cmdHUDComponentGetVisibility, 11)) << "saving hides every element";
     Call(cmdToggleHUDComponentVisibility, {11, 1});
@@ -98,7 +99,7 @@ TEST_F(HUDCommands, ClearedElementsComeBackAsSaved) {
     Call(cmdToggleHUDComponentVisibility, {12, 1});
     Call(cmdHUDRestoreVisibility, {});
     EXPECT_TRUE(Flag(cmdHUDComponentGetVisibility, 11));
-    EXPECT_TRUE(Flag(cmdHUDComponentGetVisibility, 44));
+    EXPECT_TRUE(Flag(cmdHUDComponentGetVisibility, 48));
     EXPECT_FALSE(Flag(cmdHUDComponentGetVisibility, 12));
 }
 

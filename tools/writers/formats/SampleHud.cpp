@@ -14,6 +14,7 @@
 #include "formats/TexDictionary.h"
 #include "writers/DiscBuilder.h"
 #include "writers/formats/RadarMapWriter.h"
+#include "writers/formats/SampleHudCards.h"
 #include "writers/formats/SampleTown.h"
 
 namespace tools {
@@ -150,6 +151,7 @@ std::vector<uint8_t> SampleHudElemsDictionary() {
     for (const char* name : formats::kHudTextureNames) AddOnce(entries, seen, name);
     for (const char* name : formats::kRadarIconTextures) AddOnce(entries, seen, name);
     for (const char* name : formats::kBigMapButtonTextures) AddOnce(entries, seen, name);
+    for (const char* name : formats::kPrankGestureTextures) AddOnce(entries, seen, name);
     AddOnce(entries, seen, formats::kRadarPieceNames[0]);
     AddOnce(entries, seen, formats::kTargetCrosshairTexture);
     AddOnce(entries, seen, kSampleSightTexture);
@@ -207,6 +209,7 @@ bool GenerateSampleHud(DiscBuild& build) {
     bool ok = build.WriteFile(formats::kHudDataFile, layout);
     ok = build.WriteFile(formats::kHudElemsFile, SampleHudElemsDictionary()) && ok;
     ok = build.WriteFile(formats::kRadarItemsFile, SampleRadarItemsDictionary()) && ok;
+    ok = build.WriteFile(formats::kDiaryFile, formats::SampleDiaryDictionary()) && ok;
     return ok;
 }
 

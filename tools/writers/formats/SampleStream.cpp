@@ -5,6 +5,7 @@
 #include "writers/formats/RadarMapWriter.h"
 #include "writers/formats/SampleClothing.h"
 #include "writers/formats/SampleCollision.h"
+#include "writers/formats/SampleHudCards.h"
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleModels.h"
 #include "writers/formats/SamplePlacements.h"
@@ -42,6 +43,8 @@ StreamArchive BuildSampleStreamArchive(std::vector<StreamFile> last) {
     // The radar's map sections, drawn from the town's plan.
     for (NamedBytes& member : RadarSectionDictionaries(SampleTownPlan(), kSampleRadarSections))
         files.push_back({member.name, std::move(member.bytes), 0});
+    // The HUD's pictures loaded while their elements show.
+    for (NamedBytes& member : SampleHudCardMembers()) files.push_back({member.name, std::move(member.bytes), 0});
     for (StreamFile& f : last) files.push_back(std::move(f));
     return BuildStreamArchive(files);
 }

@@ -9,6 +9,8 @@
 #include "game/actiontree/tracks/HudTracks.h"
 #include "game/core/FrameServices.h"
 #include "game/core/HudService.h"
+#include "game/hud/HUD2DSigns.h"
+#include "game/hud/HUD2Player.h"
 #include "game/hud/HUDStruggleButton.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HUDMissionTimer.h"
