@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kFirst = 640;
 constexpr int kLocket = kFirst + 79;  // a gift, last: the search from a random start finds it
-constexpr int kPebble = kFirst + 78;  // not a gift
+constexpr int kPebbleItem = kFirst + 78;  // not a gift
 
 class RewardHandOver : public ::testing::Test {
 protected:
@@ -31,7 +31,7 @@ protected:
         MI_FIRSTOBJECT = kFirst;
         MI_LASTOBJECT = kFirst + 79;
         Item(kLocket, 3);
-        Item(kPebble, 0);
+        Item(kPebbleItem, 0);
         cHUDItems::Reset();
         HUDInventory::Get().Reset();
         CWorld::Player.ResetRewardStore();
@@ -59,12 +59,12 @@ TEST_F(RewardHandOver, AModelNotThereFallsBackToAHeldGift) {
     EXPECT_FALSE(GivePlayerRewardTrack::GiveReward()) << "no gift held: nothing";
     EXPECT_EQ(cHUDItems::GetNumber(kFirst + 70), 0);
 
-    cHUDItems::SetNumber(kPebble, 1);
+    cHUDItems::SetNumber(kPebbleItem, 1);
     cHUDItems::SetNumber(kLocket, 1);
     HUDInventory::Get().Reset();
     EXPECT_TRUE(GivePlayerRewardTrack::GiveReward());
     EXPECT_EQ(cHUDItems::GetNumber(kLocket), 2) << "the held gift is given again";
-    EXPECT_EQ(cHUDItems::GetNumber(kPebble), 1);
+    EXPECT_EQ(cHUDItems::GetNumber(kPebbleItem), 1);
     EXPECT_EQ(HUDInventory::Get().QueuedCount(), 1);
 }
 
