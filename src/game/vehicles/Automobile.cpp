@@ -209,14 +209,6 @@ void CAutomobile::PreRender() {
     UpdateKerbVibration();
 }
 
-void CAutomobile::BlowUpCar() { MARROWFEN_TRACE("CAutomobile::BlowUpCar"); }
-
-void CAutomobile::dmgDrawCarCollidingParticles(const CVector&, float) {}
-
-void CAutomobile::OpenDoor(int component, int door, float ratio) {
-    MARROWFEN_TRACE("CAutomobile::OpenDoor", component, door, ratio);
-}
-
 void CAutomobile::ProcessControl() {
     UpdateClumpAlpha();
     m_postponed = false;
