@@ -204,11 +204,6 @@ void CAutomobile::Teleport(CVector position) {
     CWorld::Add(this);
 }
 
-void CAutomobile::PreRender() {
-    CVehicle::PreRender();
-    UpdateKerbVibration();
-}
-
 void CAutomobile::ProcessControl() {
     UpdateClumpAlpha();
     m_postponed = false;

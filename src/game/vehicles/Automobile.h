@@ -93,10 +93,8 @@ public:
     void ProcessControl() override;
     void ProcessShift(bool) override;
     void Teleport(CVector position) override;
-    // interim(game/vehicles): the car's wheel effects, skids, exhaust,
-    // lights and wheel matrices are not drawn yet; pre-rendering only
-    // rumbles the pad over kerbs.
     void PreRender() override;
+    void Render() override;
     bool GetUsesSimpleIntegration() const override { return m_seatList.GetOccupantEntity(0) != nullptr; }
     float GetGravityForce() const override;
     void ProcessControlInputs() override;
@@ -125,7 +123,6 @@ public:
     float WheelScale() const;
     void BlowUpCar();
     void dmgDrawCarCollidingParticles(const CVector& at, float strength);
-    void KillWheelEffects() {}
 
     // Suspension and ground (AutomobileSuspension.cpp).
     void SetupSuspensionLines();
@@ -146,6 +143,23 @@ public:
     // The collision shift, stabilisation, kerb rumble (AutomobileShift.cpp).
     void UpdateStabilization();
     void UpdateKerbVibration();
+    // Drawing (AutomobileVisuals.cpp): wheel effects, exhaust, lights,
+    // siren, wheel spin and the wheel nodes.
+    void KillWheelEffects();
+    void AddWheelEffects();
+    void AddExhaust(float forwardKmh);
+    bool LightsWanted(int hour, int minute, float fog, float wetRoads) const;
+    void UpdateLightsFlag(bool wanted, const CVector& camera);
+    void AddLights();
+    void AddSiren(const CMatrix& m, const CVector& forward);
+    // The red and blue siren intensities at a flash phase (time steps).
+    static void SirenIntensities(float phase, float* red, float* blue);
+    void SpinWheels();
+    void PlaceWheelNodes();
+    // The identity under which the light, pool or wheel mark of that offset
+    // is registered.
+    uintptr_t LightIdentity(int offset) const;
+
     // Power slide and the arcade thruster (AutomobileSlide.cpp).
     void UpdatePowerSlide();
     void UpdateArcadeThruster();
