@@ -148,8 +148,6 @@ public:
     void KillWheelEffects();
     void AddWheelEffects();
     void AddExhaust(float forwardKmh);
-    bool LightsWanted(int hour, int minute, float fog, float wetRoads) const;
-    void UpdateLightsFlag(bool wanted, const CVector& camera);
     void AddLights();
     void AddSiren(const CMatrix& m, const CVector& forward);
     // The red and blue siren intensities at a flash phase (time steps).

@@ -66,7 +66,6 @@ int CAutomobile::ProcessEntityCollision(CMatrix& newMatrix, CEntity* other, CCol
                 m_pWheelContactEntity[i] = other;
                 m_wheelContactOffset[i] = m_wheelColPoints[i].m_point - other->GetPosition();
             }
-            m_wheelSurface[i].SetCurrentSurfaceType(m_wheelColPoints[i].m_surfaceB);
         }
     }
 

@@ -86,7 +86,9 @@ void CAutomobile::UpdatePowerSlide() {
 void CAutomobile::UpdateArcadeThruster() {
     using namespace car_slide;
     if (GetStatus() == VEHSTATUS_WRECKED && m_vecMoveSpeed.MagnitudeSqr() < 0.01f) {
-        for (EffectProxySetLocation& slot : m_effectSlots) slot.KillEffect();
+        for (EffectProxySetLocation& slot : m_effectSlots) {
+            if (slot.GetEffectContainerPtr() != nullptr) slot.KillEffect();
+        }
         return;
     }
     CEntity* driver = Driver();

@@ -65,7 +65,7 @@ uintptr_t CAutomobile::LightIdentity(int offset) const {
 void CAutomobile::KillWheelEffects() {
     for (int i = 0; i < kNumWheels; ++i) {
         m_effectSlotIds[i] = 0xFFFF;
-        m_effectSlots[i].KillEffect();
+        if (m_effectSlots[i].GetEffectContainerPtr() != nullptr) m_effectSlots[i].KillEffect();
     }
 }
 
@@ -170,34 +170,6 @@ void CAutomobile::AddExhaust(float s) {
         } else if (twin) {
             CParticle::AddParticle(kParticleExhaust, p2, d, 0.0f, 0u, 0, 0);
         }
-    }
-}
-
-bool CAutomobile::LightsWanted(int hour, int minute, float fog, float wetRoads) const {
-    const int seed = m_nRandomSeed & 63;
-    if (hour > 20 || (hour == 20 && minute > seed)) return true;
-    if (hour < 6 || (hour == 6 && minute < seed)) return true;
-    const float threshold = static_cast<float>(m_nRandomSeed) / 50000.0f;
-    return fog > threshold || wetRoads > threshold;
-}
-
-void CAutomobile::UpdateLightsFlag(bool wanted, const CVector& camera) {
-    const bool on = (m_vehicleFlags & kFlagLightsOn) != 0;
-    if (wanted == on) return;
-    const int status = GetStatus();
-    if (status == VEHSTATUS_WRECKED) return;
-    if (status == VEHSTATUS_ABANDONED) {
-        // Left alone, a car's lights go out only out of sight.
-        const CVector p = GetPosition();
-        if (!wanted && std::fabs(camera.x - p.x) + std::fabs(camera.y - p.y) > 100.0f) {
-            m_vehicleFlags &= static_cast<uint8_t>(~kFlagLightsOn);
-        }
-        return;
-    }
-    if (wanted) {
-        m_vehicleFlags |= kFlagLightsOn;
-    } else {
-        m_vehicleFlags &= static_cast<uint8_t>(~kFlagLightsOn);
     }
 }
 

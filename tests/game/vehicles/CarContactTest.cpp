@@ -52,12 +52,7 @@ public:
 class CarContact : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_world::StartPoolsAndWorld();
-        CColStore::Initialise();
-        ASSERT_TRUE(testvehicle::LoadSampleHandling());
-        CTimer::ms_fTimeStep = 1.0f;
-        CTimer::m_snTimeInMilliseconds = 100000;
-        CModelInfo::Initialise();
+        ASSERT_TRUE(testvehicle::StartCarWorld());
         Describe(kContactSaloonModel, "contactsaloon", "saloon", CVector(0.9f, 2.2f, 1.2f));
         Describe(kContactKartModel, "contactkart", "kart", CVector(0.5f, 0.8f, 0.5f));
         kept_ = {MI_GOKART, MI_LAWNMOWER, MI_ARC_1};

@@ -52,12 +52,7 @@ int Count(const std::vector<std::string>& entries, const std::string& prefix) {
 class CarLights : public ::testing::Test {
 protected:
     void SetUp() override {
-        test_world::StartPoolsAndWorld();
-        CColStore::Initialise();
-        ASSERT_TRUE(testvehicle::LoadSampleHandling());
-        CTimer::ms_fTimeStep = 1.0f;
-        CTimer::m_snTimeInMilliseconds = 100000;
-        CModelInfo::Initialise();
+        ASSERT_TRUE(testvehicle::StartCarWorld());
         coltest::ModelDesc body;
         body.boxes.push_back(coltest::Box({-0.9f, -2.2f, 0.0f}, {0.9f, 2.2f, 1.2f}));
         body.spheres.push_back(coltest::Ball({0.0f, 0.0f, 0.5f}, 0.5f));
