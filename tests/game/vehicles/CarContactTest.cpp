@@ -12,6 +12,7 @@
 #include "game/effects/GlobalEffects.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/world/Building.h"
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/HandlingDataMgr.h"
@@ -19,6 +20,7 @@
 #include "game/world/ColStore.h"
 #include "game/world/World.h"
 #include "support/ColTestModels.h"
+#include "support/ModelInfoTestSupport.h"
 #include "support/TestEffects.h"
 #include "support/TestVehicle.h"
 #include "support/WorldTestSupport.h"
@@ -154,6 +156,29 @@ TEST_F(CarContact, TwoCarsThatCollideShareTheImpulseOfBothSpeeds) {
     // A car that is not touching meets nothing.
     CAutomobile* far = Make(kContactSaloonModel, CVector(30.0f, 0.0f, 0.0f));
     EXPECT_EQ(a->ProcessEntityCollision(before, far, contact, false), 0);
+}
+
+TEST_F(CarContact, AWallPushesTheCarBackAndJoltsItsDriver) {
+    constexpr int kWallModel = 11976;
+    coltest::ModelDesc slab;
+    slab.boxes.push_back(coltest::Box({1.0f, -5.0f, 0.0f}, {3.0f, 5.0f, 2.0f}));
+    std::unique_ptr<coltest::Model> wallModel = coltest::MakeModel(slab);
+    AddTestModel(kWallModel, "testwall", MODELINFO_SIMPLE)->SetColModel(wallModel->col, false);
+    CBuilding wall;
+    wall.SetModelIndexNoCreate(kWallModel);
+
+    CAutomobile* car = Make(kContactSaloonModel, CVector(0.0f, 0.0f, 0.0f));
+    NotingPed driver;
+    car->m_seatList.SetDriver(&driver);
+    CMatrix before;
+    car->GetTransform(&before);
+    before.pos = CVector(-0.5f, 0.0f, 0.0f);
+    CColPoint contact[32];
+    ASSERT_EQ(car->ProcessEntityCollision(before, &wall, contact, false), 1);
+    EXPECT_LT(car->GetPosition().x, 0.0f) << "back out of the wall";
+    EXPECT_TRUE(car->GetFlag(CPhysical::kEfHitFixed));
+    EXPECT_EQ(driver.reactions.size(), 1u) << "the driver jolts";
+    car->m_seatList.RemoveDriver();
 }
 
 TEST_F(CarContact, APedOnTheRoofIsLiftedOntoItAndAPushedOneHoldsAnAICar) {
