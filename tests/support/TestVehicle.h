@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "base/Timer.h"
+
 #include "game/collision/ColModel.h"
 #include "game/collision/Collision.h"
 #include "game/peds/Ped.h"
@@ -61,6 +63,20 @@ inline std::unique_ptr<coltest::Model> DescribeKart() {
     if (mi == nullptr) mi = CModelInfo::AddVehicleModel(kKartModel, formats::kSampleKart, false);
     if (mi != nullptr) mi->SetColModel(model->col, false);
     return model;
+}
+
+// The pools, world and collision store started, the sample handling read,
+// the model descriptions emptied and the clock at 100 s in whole steps: a
+// car test's start before it describes its own car. False when the
+// handling did not load.
+inline bool StartCarWorld() {
+    test_world::StartPoolsAndWorld();
+    CColStore::Initialise();
+    if (!LoadSampleHandling()) return false;
+    CTimer::ms_fTimeStep = 1.0f;
+    CTimer::m_snTimeInMilliseconds = 100000;
+    CModelInfo::Initialise();
+    return true;
 }
 
 // The pools and world started, the sample handling read and the go-kart

@@ -6,6 +6,9 @@
 // shadow), and whether a running race has a racer inside a rectangle (the
 // collision store keeps its slots loaded). game/flow installs the
 // minigames' answer once at start-up; until then none runs.
+#include <cstdint>
+
+class CEntity;
 class CObject;
 class CRect;
 class CVector;
@@ -44,6 +47,14 @@ public:
     // False when no race runs.
     virtual bool GetRaceStanding(RaceStanding& out) {
         (void)out;
+        return false;
+    }
+    // The game time (ms) at which a racer of the running race last passed
+    // a boost point; false when it has passed none.
+    // interim(game/minigames): the race keeps no boost points yet; no racer
+    // has passed one.
+    virtual bool RacerBoostTime(const CEntity* racer, uint32_t& out) {
+        (void)racer, (void)out;
         return false;
     }
 };

@@ -122,13 +122,8 @@ CAutomobile::CAutomobile(int modelIndex, uint8_t createdBy) : CVehicle(createdBy
     m_seatList.InitSeatList(this);
 }
 
-CAutomobile::~CAutomobile() {
-    KillWheelEffects();
-    // A slot's running effect ends with the car.
-    for (EffectProxySetLocation& slot : m_effectSlots) {
-        if (slot.GetEffectContainerPtr() != nullptr) slot.KillEffect();
-    }
-}
+// A slot's running effect, a wheel's or a thruster's, ends with the car.
+CAutomobile::~CAutomobile() { KillWheelEffects(); }
 
 void CAutomobile::SetModelIndex(unsigned int index, bool create) {
     CVehicle::SetModelIndex(index, create);
@@ -202,19 +197,6 @@ void CAutomobile::Teleport(CVector position) {
     ResetSuspension();
     SetOldMat(Transform());
     CWorld::Add(this);
-}
-
-void CAutomobile::PreRender() {
-    CVehicle::PreRender();
-    UpdateKerbVibration();
-}
-
-void CAutomobile::BlowUpCar() { MARROWFEN_TRACE("CAutomobile::BlowUpCar"); }
-
-void CAutomobile::dmgDrawCarCollidingParticles(const CVector&, float) {}
-
-void CAutomobile::OpenDoor(int component, int door, float ratio) {
-    MARROWFEN_TRACE("CAutomobile::OpenDoor", component, door, ratio);
 }
 
 void CAutomobile::ProcessControl() {

@@ -7,7 +7,10 @@
 // suspension and ground in AutomobileSuspension.cpp; traction, drive and
 // brakes in AutomobileTraction.cpp; the driving inputs and steering in
 // AutomobileControls.cpp; the collision shift, stabilisation and kerb
-// rumble in AutomobileShift.cpp.
+// rumble in AutomobileShift.cpp; the power slide and thruster in
+// AutomobileSlide.cpp; meeting entities and peds in AutomobileCollision.cpp;
+// damage and blowing up in AutomobileDamage.cpp; doors, components, horn
+// and water in AutomobileParts.cpp.
 //
 // Wheel numbering of every per-wheel array: 0 front left, 1 rear left,
 // 2 front right, 3 rear right.
@@ -23,6 +26,7 @@
 #include "game/vehicles/Door.h"
 #include "game/vehicles/Vehicle.h"
 
+class CAtomic;
 class CFrame;
 
 // The current and previous ground surface under one wheel.
@@ -89,10 +93,8 @@ public:
     void ProcessControl() override;
     void ProcessShift(bool) override;
     void Teleport(CVector position) override;
-    // interim(game/vehicles): the car's wheel effects, skids, exhaust,
-    // lights and wheel matrices are not drawn yet; pre-rendering only
-    // rumbles the pad over kerbs.
     void PreRender() override;
+    void Render() override;
     bool GetUsesSimpleIntegration() const override { return m_seatList.GetOccupantEntity(0) != nullptr; }
     float GetGravityForce() const override;
     void ProcessControlInputs() override;
@@ -103,9 +105,7 @@ public:
     float GetHeightAboveRoad() override { return m_heightAboveRoad; }
     void SetSteerAngle(float target) override;
     void ProcessDirection(CVector direction) override;
-    // interim(game/vehicles): the car's doors do not open yet; opening one
-    // only names the component, the door and how far.
-    void OpenDoor(int component, int door, float ratio) override;
+    void OpenDoor(int node, int door, float ratio) override;
     float GetDriveForce() const override { return m_driveAcceleration; }
 
     // Life and the frame (Automobile.cpp).
@@ -121,11 +121,8 @@ public:
     CColModel* CarColModel() const;
     CColLine* SuspensionLines() const;
     float WheelScale() const;
-    // interim(game/vehicles): blowing up only records itself; the car's
-    // damage, collision particles and wheel effects are not made yet.
     void BlowUpCar();
     void dmgDrawCarCollidingParticles(const CVector& at, float strength);
-    void KillWheelEffects() {}
 
     // Suspension and ground (AutomobileSuspension.cpp).
     void SetupSuspensionLines();
@@ -146,20 +143,60 @@ public:
     // The collision shift, stabilisation, kerb rumble (AutomobileShift.cpp).
     void UpdateStabilization();
     void UpdateKerbVibration();
-    // interim(game/vehicles): the car's collisions with peds and vehicles,
-    // power slide, buoyancy and horn are not built yet: the ped and vehicle
-    // checks find nothing, the others do nothing.
-    bool CheckForPedCollision(CMatrix*) { return false; }
-    bool CheckForVehCollision(CColPoint*, CMatrix*) { return false; }
-    void UpdatePowerSlide() {}
-    void UpdateArcadeThruster() {}
-    void ProcessBuoyancy() {}
-    void PlayHornIfNecessary() {}
+    // Drawing (AutomobileVisuals.cpp): wheel effects, exhaust, lights,
+    // siren, wheel spin and the wheel nodes.
+    void KillWheelEffects();
+    void AddWheelEffects();
+    void AddExhaust(float forwardKmh);
+    void AddLights();
+    void AddSiren(const CMatrix& m, const CVector& forward);
+    // The red and blue siren intensities at a flash phase (time steps).
+    static void SirenIntensities(float phase, float* red, float* blue);
+    void SpinWheels();
+    void PlaceWheelNodes();
+    // The identity under which the light, pool or wheel mark of that offset
+    // is registered.
+    uintptr_t LightIdentity(int offset) const;
+
+    // Power slide and the arcade thruster (AutomobileSlide.cpp).
+    void UpdatePowerSlide();
+    void UpdateArcadeThruster();
+
+    // Collisions with entities and peds (AutomobileCollision.cpp).
+    int ProcessEntityCollision(CMatrix& newMatrix, CEntity* other, CColPoint* points, bool swept) override;
+    bool CheckForPedCollision(CMatrix* oldMatrix);
+    bool CheckForVehCollision(CColPoint* contact, CMatrix* matrix);
+    void KnockPedOver(CEntity* ped);
+    bool AdjustPedAboveCar(CEntity* ped);
+
+    // Damage and destruction (AutomobileDamage.cpp).
+    void VehicleDamage(float impulse, unsigned short piece);
+    void SetDoorDamage(int node, int door, bool = false);
+    void SetPanelDamage(int node, int panel, bool = false);
+    void SetBumperDamage(int node, int panel, bool = false);
+    void UnBlowUpCar();
+    // Shows the atomics of a part whose damage mark (the low two bits of
+    // the user word: 1 intact, 2 damaged) equals the state, hides the rest.
+    static CAtomic* SetVehicleAtomicVisibilityCB(CAtomic* atomic, void* state);
+    // The mark on a door's atomics while it stands open.
+    static constexpr uint32_t kAtomicOpenFlag = 0x800;
+    // Where a light (0..3: front left, front right, rear left, rear right)
+    // sits in the world, from the model's "headlights" and "taillights".
+    CVector LightPosition(int light) const;
+
+    // Doors, components, horn, water and the mower (AutomobileParts.cpp).
+    void PlayHornIfNecessary();
+    void PlayCarHorn() override;
     void ReduceHornCounter() {
         if (m_hornCounter > 0) --m_hornCounter;
     }
-    // interim(game/vehicles): the last collision's damage is not taken yet.
-    void VehicleDamage(float, unsigned short) {}
+    void ProcessBuoyancy();
+    void SetAs2PlayerMower(bool on) { m_twoPlayerMower = on ? 1 : 0; }
+    // Held at a traffic light: the road segment behind or ahead of an AI
+    // car has one.
+    bool HasCarStoppedBecauseOfLight() const;
+    void SetComponentRotation(int node, CVector degrees) override;
+    void GetComponentWorldPosition(int node, CVector& out) override;
 
     CDamageManager m_damageManager;
     CDoor m_doors[CDamageManager::kNumDoors];
@@ -202,6 +239,8 @@ public:
     // state step.
     tWheelState m_newWheelState[kNumWheels] = {};
     bool m_wheelProcessed[kNumWheels] = {};
+    // Mostly under water and going down.
+    bool m_sinking = false;
     // The frame was postponed behind a physical a wheel rests on.
     bool m_postponed = false;
 

@@ -198,8 +198,6 @@ public:
     void AddExhaust();
     void AddShadow();
     // Whether the lights are wanted by the hour, fog and wet roads.
-    bool LightsWanted(int hour, int minute, float fog, float wetRoads) const;
-    void UpdateLightsFlag(bool wanted, const CVector& camera);
 
     CFrame* m_bikeNodes[kNumNodes] = {};
     CVector m_groundNormal{0.0f, 0.0f, 1.0f};

@@ -118,33 +118,6 @@ void CBike::AddRidingOverSurfaceEffects() {
     }
 }
 
-bool CBike::LightsWanted(int hour, int minute, float fog, float wetRoads) const {
-    const int seed = m_nRandomSeed & 63;
-    if (hour > 20 || (hour == 20 && minute > seed)) return true;
-    if (hour < 7 || (hour == 7 && minute < seed)) return true;
-    const float threshold = static_cast<float>(m_nRandomSeed) / 50000.0f;
-    return fog > threshold || wetRoads > threshold;
-}
-
-void CBike::UpdateLightsFlag(bool wanted, const CVector& camera) {
-    const bool on = (m_vehicleFlags & kFlagLightsOn) != 0;
-    if (wanted == on) return;
-    const int status = GetStatus();
-    if (status == VEHSTATUS_WRECKED) return;
-    if (status == VEHSTATUS_ABANDONED) {
-        const CVector p = GetPosition();
-        if (!wanted && std::fabs(camera.x - p.x) + std::fabs(camera.y - p.y) > 100.0f) {
-            m_vehicleFlags &= static_cast<uint8_t>(~kFlagLightsOn);
-        }
-        return;
-    }
-    if (wanted) {
-        m_vehicleFlags |= kFlagLightsOn;
-    } else {
-        m_vehicleFlags &= static_cast<uint8_t>(~kFlagLightsOn);
-    }
-}
-
 void CBike::PreRender() {
     if (!GetFlag(EF_VISIBLE)) return;
     AddBrakeEffect();

@@ -416,3 +416,31 @@ bool IsVehiclePointerValid_NotInWorld(CVehicle* vehicle) {
 bool IsVehiclePointerValid(CVehicle* vehicle) {
     return IsVehiclePointerValid_NotInWorld(vehicle) && vehicle->m_entryInfoList.m_pFirst != nullptr;
 }
+
+bool CVehicle::LightsWanted(int hour, int minute, float fog, float wetRoads) const {
+    const int seed = m_nRandomSeed & 63;
+    const int morning = m_vehicleType == VEHICLE_TYPE_BIKE ? 7 : 6;
+    if (hour > 20 || (hour == 20 && minute > seed)) return true;
+    if (hour < morning || (hour == morning && minute < seed)) return true;
+    const float threshold = static_cast<float>(m_nRandomSeed) / 50000.0f;
+    return fog > threshold || wetRoads > threshold;
+}
+
+void CVehicle::UpdateLightsFlag(bool wanted, const CVector& camera) {
+    const bool on = (m_vehicleFlags & kFlagLightsOn) != 0;
+    if (wanted == on) return;
+    const int status = GetStatus();
+    if (status == VEHSTATUS_WRECKED) return;
+    if (status == VEHSTATUS_ABANDONED) {
+        const CVector p = GetPosition();
+        if (!wanted && std::fabs(camera.x - p.x) + std::fabs(camera.y - p.y) > 100.0f) {
+            m_vehicleFlags &= static_cast<uint8_t>(~kFlagLightsOn);
+        }
+        return;
+    }
+    if (wanted) {
+        m_vehicleFlags |= kFlagLightsOn;
+    } else {
+        m_vehicleFlags &= static_cast<uint8_t>(~kFlagLightsOn);
+    }
+}

@@ -167,6 +167,14 @@ public:
     // Counts a car once in the statistic of cars egged.
     void UpdateEggedStat();
 
+    // Headlights by the clock (on from 20:00 plus the seed's low six bits
+    // of minutes until 06:00, 07:00 for a bike, less those minutes) or by
+    // fog and wet roads above the seed's share; and the lights flag taking
+    // that wish: a wreck keeps its state, an abandoned vehicle only
+    // switches off, and only out of the camera's way.
+    bool LightsWanted(int hour, int minute, float fog, float wetRoads) const;
+    void UpdateLightsFlag(bool wanted, const CVector& camera);
+
     // Damage (VehicleDamage.cpp).
     void InflictDamage(CEntity* damager, int kind, float amount, CVector point, CColPoint* contact,
                        bool reactDriver);

@@ -6,6 +6,11 @@
 
 void CPointLights::RenderFogEffect() {}
 
+void CPointLights::AddLight(int kind, const CVector&, const CVector&, float range, float, float, float, uint8_t,
+                            bool) {
+    MARROWFEN_TRACE("CPointLights::AddLight", kind, range);
+}
+
 void CPointLights::GenerateLightsAffectingObject(const CVector* position) {
     MARROWFEN_TRACE("CPointLights::GenerateLightsAffectingObject", position->x, position->y, position->z);
     ++ms_nInterimLightings;

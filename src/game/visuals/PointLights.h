@@ -1,6 +1,8 @@
 #pragma once
 // interim(game/visuals): point lights.
 
+#include <cstdint>
+
 #include "base/Vector.h"
 
 class CPointLights {
@@ -17,4 +19,8 @@ public:
     // the last entity's model kept.
     static inline int ms_nInterimEntityLightings = 0;
     static inline int ms_nInterimLastLitModel = -1;
+    // interim(game/visuals): a light added for the frame only names itself
+    // with its kind and range.
+    static void AddLight(int kind, const CVector& position, const CVector& direction, float range, float red,
+                         float green, float blue, uint8_t fogType, bool castsShadows);
 };

@@ -40,3 +40,8 @@ void Shadows::AddStoredShadow(uint8_t type, CTexture* texture, const CVector* po
 }
 
 void Shadows::AddShadowVehicle(CEntity*, int type) { MARROWFEN_TRACE("Shadows::AddShadowVehicle", type); }
+
+void Shadows::AddShadowCarLight(CEntity*, uintptr_t id, CTexture*, const CVector&, float, float, float, float, uint8_t,
+                                uint8_t, uint8_t, float) {
+    MARROWFEN_TRACE("Shadows::AddShadowCarLight", static_cast<unsigned long>(id & 0xFFFF));
+}

@@ -39,4 +39,9 @@ public:
     // interim(game/visuals): a vehicle's shadow is not drawn yet; asking
     // only names itself with the shadow type.
     static void AddShadowVehicle(CEntity* vehicle, int type);
+    // interim(game/visuals): a car's light pool on the ground is not drawn
+    // yet; adding one names itself with the low 16 bits of its identity.
+    static void AddShadowCarLight(CEntity* vehicle, uintptr_t id, CTexture* texture, const CVector& position,
+                                  float frontX, float frontY, float sideX, float sideY, uint8_t red, uint8_t green,
+                                  uint8_t blue, float maxViewAngle);
 };
