@@ -10,6 +10,7 @@
 #include "base/Timer.h"
 
 #include "engine/actiontree/ActionIntention.h"
+#include "game/actiontree/conditions/WeaponConditions.h"
 #include "game/actiontree/tracks/HeldPropTracks.h"
 #include "game/actiontree/tracks/WeaponImpulseTracks.h"
 #include "game/ai/SimpleObjectives.h"
@@ -273,6 +274,29 @@ TEST_F(HeldProps, APushWithoutATargetIsThePlainPush) {
     EXPECT_NEAR(speeds[0].z, 0.5f, 1e-5f);
     EXPECT_FLOAT_EQ(speeds[1].y, speeds[0].y);
     EXPECT_FLOAT_EQ(speeds[1].z, speeds[0].z);
+}
+
+// Counted weapons: more than none carried, and the model in, makes the
+// weapon the wish; a model still out answers false whatever the count.
+TEST_F(HeldProps, CountedWeapons) {
+    struct Case {
+        int balls;
+        bool loaded, answer;
+    };
+    ActionIntention* intention = kid->GetActionIntention();
+    for (const Case& c : {Case{0, true, false}, Case{2, true, true}, Case{2, false, false}}) {
+        kid->m_pWeaponInventory->Clear();
+        if (c.balls > 0) kid->m_pWeaponInventory->Add(kBall, c.balls, false, false);
+        CStreaming::GetStreamingInfo(kBall)->m_status = c.loaded ? STREAMSTATE_LOADED : STREAMSTATE_NOTLOADED;
+        intention->m_DesiredWeapon = 0;
+        ConditionWeaponCount count;
+        count.Reset();
+        count.m_Name.SetString("ball");
+        count.m_bMakeDesired = 1;
+        EXPECT_EQ(count.Match(context), c.answer) << c.balls << c.loaded;
+        EXPECT_EQ(intention->m_DesiredWeapon, c.balls > 0 ? kBall : 0) << c.balls << c.loaded;
+        count.m_Name.SetString(nullptr);
+    }
 }
 
 }  // namespace
