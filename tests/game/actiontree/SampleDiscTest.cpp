@@ -59,6 +59,19 @@ std::vector<uint8_t> ReadMember(const char* name, const char* directory = "Act/A
     return bytes;
 }
 
+// The player's tree from the disc, with the pools and registries it needs.
+std::unique_ptr<ActionNodeBankWithCompressedData> LoadPlayerTree() {
+    CFileMgr::Initialise();
+    EnsureRegistries();
+    CPools::Initialise();
+    std::vector<uint8_t> image = ReadMember("Player.cat");
+    std::string error;
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree(
+        CompressedActionTree::decompress(image.data(), image.size(), "Player.cat", &error));
+    EXPECT_TRUE(tree) << error;
+    return tree;
+}
+
 // The sample disc in the drive for the test; the disc before it after.
 class SampleDisc : public ::testing::Test {
 protected:
@@ -98,14 +111,8 @@ TEST_F(SampleDisc, ActionTreesLoadFromTheArchiveAndMatch) {
 // The player's tree on the disc: once settled it walks, and runs only with
 // the stick pushed at least to 0.45 and the sprint request held.
 TEST_F(SampleDisc, ThePlayersTreeRunsOnlyWithTheStickPushedAndSprintHeld) {
-    CFileMgr::Initialise();
-    EnsureRegistries();
-    CPools::Initialise();
-    std::vector<uint8_t> image = ReadMember("Player.cat");
-    std::string error;
-    std::unique_ptr<ActionNodeBankWithCompressedData> tree(
-        CompressedActionTree::decompress(image.data(), image.size(), "Player.cat", &error));
-    ASSERT_TRUE(tree) << error;
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree = LoadPlayerTree();
+    ASSERT_TRUE(tree);
     CPed ped;
     ped.InitActionTree();
     ActionController controller;
@@ -137,14 +144,8 @@ TEST_F(SampleDisc, ThePlayersTreeRunsOnlyWithTheStickPushedAndSprintHeld) {
 // action button puts it away. Carrying nothing, the button leaves him
 // walking.
 TEST_F(SampleDisc, ThePlayersTreeDrawsThrowsSwingsAndPutsAwayHisWeapons) {
-    CFileMgr::Initialise();
-    EnsureRegistries();
-    CPools::Initialise();
-    std::vector<uint8_t> image = ReadMember("Player.cat");
-    std::string error;
-    std::unique_ptr<ActionNodeBankWithCompressedData> tree(
-        CompressedActionTree::decompress(image.data(), image.size(), "Player.cat", &error));
-    ASSERT_TRUE(tree) << error;
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree = LoadPlayerTree();
+    ASSERT_TRUE(tree);
     constexpr int kBall = 700, kBat = 701;
     CModelInfo::Initialise();
     StartStreamingRecords();

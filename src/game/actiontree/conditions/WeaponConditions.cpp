@@ -172,16 +172,19 @@ bool ConditionWeaponDamaged::Match(ActionContext* context) {
     return ped != nullptr && ped->HasWeaponEquiped() && ped->m_pWeapon->IsDamaged();
 }
 
+bool ConditionWeaponByName::MatchId(int id, bool none) {
+    const bool expected = m_Expected != 0;
+    if (none) return !expected;
+    const char* name = m_Name.GetString();
+    if (WeaponIsAny(name)) return expected;
+    return (id == WeaponLookUpOnce(m_CachedId, name)) == expected;
+}
+
 bool ConditionWeaponDesired::Match(ActionContext* context) {
     const CPed* ped = conditionpeds::Ped(context);
     const ActionIntention* intention = ped != nullptr ? ped->GetActionIntention() : nullptr;
     if (intention == nullptr) return false;
-    const int desired = intention->m_DesiredWeapon;
-    const bool expected = m_Expected != 0;
-    if (desired == 0) return !expected;
-    const char* name = m_Name.GetString();
-    if (WeaponIsAny(name)) return expected;
-    return (desired == WeaponLookUpOnce(m_CachedId, name)) == expected;
+    return MatchId(intention->m_DesiredWeapon, intention->m_DesiredWeapon == 0);
 }
 
 bool ConditionWeaponDesiredIsEquiped::Match(ActionContext* context) {
@@ -291,13 +294,9 @@ bool ConditionWeaponIsInventory::Match(ActionContext* context) {
 bool ConditionLastWeapon::Match(ActionContext* context) {
     const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
-    const bool expected = m_Expected != 0;
     // Unset (-1) is no last weapon, like 0: "any" must not match nothing.
     const int last = ped->m_nLastWeapon;
-    if (last == 0 || last == -1) return !expected;
-    const char* name = m_Name.GetString();
-    if (WeaponIsAny(name)) return expected;
-    return (last == WeaponLookUpOnce(m_CachedId, name)) == expected;
+    return MatchId(last, last == 0 || last == -1);
 }
 
 bool ConditionWeaponModelRequest::Match(ActionContext* context) {

@@ -35,21 +35,6 @@ AT_BARE_CONDITION(ConditionAltWeaponCollisionType);
 AT_BARE_CONDITION(ConditionWeaponNeedInit);
 AT_BARE_CONDITION(ConditionWeaponIsInventory);
 
-// "WeaponLast": the last weapon against a name, shaped like "WeaponDesired".
-class ConditionLastWeapon : public Condition {
-public:
-    bool Match(ActionContext* context) override;
-    void Reset() {
-        m_Name.SetString(nullptr);
-        m_Expected = 1;
-        m_CachedId = weaponconditions::kNotLookedUp;
-    }
-    ActionTreeString m_Name;                                // 4
-    int32_t m_Expected = 1;                                 // 8
-    int32_t m_CachedId = weaponconditions::kNotLookedUp;    // 12
-    AT_CONDITION_STATICS_DECL;
-};
-
 // "WeaponModelRequest": asks for the named (or desired) weapon's models;
 // true once they are in.
 class ConditionWeaponModelRequest : public Condition {
@@ -141,19 +126,33 @@ public:
     AT_CONDITION_STATICS_DECL;
 };
 
-// "WeaponDesired": the desired weapon against a name ("any" or none: any
-// wish); a ped without a wish answers the inverse of expected.
-class ConditionWeaponDesired : public Condition {
+// The shape "WeaponDesired" and "WeaponLast" share: a weapon id against a
+// name ("any" or none: any weapon), true when the match equals expected; no
+// weapon answers the inverse of expected.
+class ConditionWeaponByName : public Condition {
 public:
-    bool Match(ActionContext* context) override;
     void Reset() {
         m_Name.SetString(nullptr);
         m_Expected = 1;
         m_CachedId = weaponconditions::kNotLookedUp;
     }
+    bool MatchId(int id, bool none);
     ActionTreeString m_Name;                                // 4
     int32_t m_Expected = 1;                                 // 8
     int32_t m_CachedId = weaponconditions::kNotLookedUp;    // 12
+};
+
+// "WeaponDesired": the desired weapon.
+class ConditionWeaponDesired : public ConditionWeaponByName {
+public:
+    bool Match(ActionContext* context) override;
+    AT_CONDITION_STATICS_DECL;
+};
+
+// "WeaponLast": the last weapon.
+class ConditionLastWeapon : public ConditionWeaponByName {
+public:
+    bool Match(ActionContext* context) override;
     AT_CONDITION_STATICS_DECL;
 };
 

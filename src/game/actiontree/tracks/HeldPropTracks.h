@@ -198,37 +198,37 @@ public:
     static const StoredLayout s_StoredLayout;
 };
 
-// Takes what the ped's interaction target is: a flying projectile or a
-// world pickup (with the hit count it kept).
-class PropPickupTrack : public HeldPropTrack {
+// The held-prop tracks with no stored fields: the context, and the end at
+// the first update.
+class HeldPropBareTrack : public HeldPropTrack {
 public:
     void Reset() { m_bKeepNodeAlive = 0; }
-    bool Begin(ActionContext* context) override;
     ActionContext* m_pContext = nullptr;  // 24, run time
     static constexpr uint32_t kStoredSize = 28;
+};
+
+// Takes what the ped's interaction target is: a flying projectile or a
+// world pickup (with the hit count it kept).
+class PropPickupTrack : public HeldPropBareTrack {
+public:
+    bool Begin(ActionContext* context) override;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };
 
 // Catches the projectile the ped's interaction target is, when its model
 // may be taken from the air.
-class ProjectilePickupTrack : public HeldPropTrack {
+class ProjectilePickupTrack : public HeldPropBareTrack {
 public:
-    void Reset() { m_bKeepNodeAlive = 0; }
     bool Begin(ActionContext* context) override;
-    ActionContext* m_pContext = nullptr;  // 24, run time
-    static constexpr uint32_t kStoredSize = 28;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };
 
 // Starts the held weapon's fuse clock: a throw's held time counts from here.
-class PropStartLifeTrack : public HeldPropTrack {
+class PropStartLifeTrack : public HeldPropBareTrack {
 public:
-    void Reset() { m_bKeepNodeAlive = 0; }
     bool Begin(ActionContext* context) override;
-    ActionContext* m_pContext = nullptr;  // 24, run time
-    static constexpr uint32_t kStoredSize = 28;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };
