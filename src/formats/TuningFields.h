@@ -467,9 +467,9 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
 
 #define MF_TUNING_FIELDS_ObjectButes(F, A, C)       \
     F(C, S32, m_nItemKind, 24, 0)                   \
-    F(C, String, m_s28, 28, nullptr)                \
+    F(C, String, m_sOpeningBranchNode, 28, nullptr) \
     F(C, S32, m_nGlowMode, 32, 2)                   \
-    F(C, S32, m_i36, 36, 1)                         \
+    F(C, S32, m_nTargetable, 36, 1)                 \
     F(C, S32, m_nCollectedByTouch, 40, 0)           \
     F(C, S32, m_nTakenInHand, 44, 1)                \
     F(C, S32, m_nSpins, 48, 0)                      \
@@ -498,15 +498,15 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, F32, m_fHitPunishmentFactor, 140, 1.0f)    \
     F(C, F32, m_fShowPunishmentFactor, 144, 0.0f)   \
     F(C, String, m_sDropSoundName, 148, nullptr)    \
-    F(C, String, m_s152, 152, nullptr)              \
+    F(C, String, m_sPickupSound, 152, nullptr)      \
     F(C, S32, m_nDropSoundVolumeTable, 156, 1)      \
     F(C, S32, m_nWeaponModel, 164, -2)              \
     F(C, String, m_sNameKey, 172, nullptr)          \
-    F(C, Name, m_nNextDamageLevel, 176, 0)          \
-    F(C, Name, m_n180, 180, 0)                      \
+    F(C, Name, m_nOwnerSocket, 176, 0)              \
+    F(C, Name, m_nWeaponSocket, 180, 0)             \
     F(C, S32, m_nDamageThreshold, 184, 0)           \
     F(C, Name, m_nDamageEffect, 188, 0)             \
-    F(C, Name, m_n192, 192, 0)
+    F(C, Name, m_nNextDamageLevel, 192, 0)
 
 #define MF_TUNING_FIELDS_ProjectileButes(F, A, C)       \
     F(C, F32, m_fStreakWidth, 24, 0.2f)                 \

@@ -1,5 +1,6 @@
 #include "game/ai/PedCombatLinks.h"
 
+#include "engine/actiontree/ActionIntention.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/peds/Ped.h"
 #include "game/physics/Projectile.h"
@@ -56,9 +57,10 @@ bool PedCombatLinks::InventoryModel(const CPed& ped, int index, int& model) {
     return false;
 }
 
-// interim(game/actiontree): the action tree's weapon-draw request is not
-// built yet; the choice is dropped.
-void PedCombatLinks::SetWeaponToDraw(CPed&, int) {}
+// The tree's desired weapon, which its held-prop tracks take into the hand.
+void PedCombatLinks::SetWeaponToDraw(CPed& ped, int model) {
+    if (ActionIntention* intention = ped.GetActionIntention()) intention->m_DesiredWeapon = model;
+}
 
 bool PedCombatLinks::Projectile(int slot, CombatProjectile& out) {
     const CProjectileInfo* info = CProjectileInfo::GetProjectileInfo(slot);

@@ -10,3 +10,8 @@ void HUDWeapons::UnInitialize() { MARROWFEN_TRACE("HUDWeapons::UnInitialize"); }
 
 void HUDWeapons::WeaponOff() { MARROWFEN_TRACE("HUDWeapons::WeaponOff"); }
 void HUDWeapons::TurnOffWheel(bool reequip) { MARROWFEN_TRACE("HUDWeapons::TurnOffWheel", reequip); }
+
+bool HUDWeapons::IsInventoryWeapon(int model) const {
+    MARROWFEN_TRACE("HUDWeapons::IsInventoryWeapon", model);
+    return false;
+}

@@ -26,4 +26,11 @@ public:
     void UpdateFP() {}
     void ProcessInput() {}
     int m_nFirstPersonMode = 0;
+    // interim(game/hud): the element keeps no weapon list, so its focus
+    // weapon is the one last made current (-1 none) and no weapon is shown
+    // as an inventory item.
+    void SetCurrentWeapon(int model) { m_nFocusWeapon = model; }
+    int GetFocusWeapon() const { return m_nFocusWeapon; }
+    bool IsInventoryWeapon(int model) const;
+    int m_nFocusWeapon = -1;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // interim(game/minigames): the current minigame and the minigame framework's
 // calls; no minigame exists yet.
+#include "base/Vector.h"
 
 struct CRGBA;
 
@@ -15,6 +16,11 @@ public:
     // The minigame's kind (2 a carnival game).
     // interim(game/minigames): no minigame says its kind yet.
     virtual int GetType() const { return 0; }
+    // A point the minigame's pushes aim at; the base has none but the origin.
+    virtual CVector GetInterestPoint(int index) const {
+        (void)index;
+        return CVector(0.0f, 0.0f, 0.0f);
+    }
 
     bool m_bRunning = false;
 

@@ -230,7 +230,8 @@ public:
     bool IsGrappleRCV() const { return m_bGrappleRCV; }
     CPedPtr m_pGrappleTarget;
     bool m_bGrappleRCV = false;
-    // The prop the ped targets (doors it works) and its socket; registered,
+    // The prop the ped targets (doors it works, things it takes or catches)
+    // and its socket; registered,
     // so a prop that goes (its area left) reads null.
     CEntityPtr m_pTargetProp;
     unsigned m_nTargetPropSocket = 0;
@@ -341,6 +342,20 @@ public:
     bool m_bAutoTargetFire = false;
     float m_fAimBonus = 0.0f;
     int32_t m_nLockKeptWhileHidden = 0;
+    // The held-prop values the weapon tracks hand each other. What the ped
+    // is about to take, catch or push is its target prop above (the prop and
+    // projectile conditions choose it); the caught entity is the projectile
+    // it took from the air. The last weapon is the model going into or out of the hand
+    // (-1 none) and the pending value its hit count, which thus survives a
+    // drop and a pickup. Letting go of the weapon is allowed while the drop
+    // flag is set and catching while the pick-up flag is; the fuse is what
+    // the next throw carries (seconds, 0 the record's own).
+    RefPtr<CEntity> m_pCaughtEntity;
+    int32_t m_nLastWeapon = -1;
+    uint32_t m_nPendingWeaponValue = 0;
+    bool m_bWeaponDrop = true;
+    bool m_bPickUpFlag = true;
+    float m_fPendingFuseTime = 0.0f;
     // Set by scripts for peds that only stand about: their combat part is
     // not updated.
     bool m_bCheap = false;

@@ -88,6 +88,8 @@ public:
     float m_fGlowStep = 0.05f;
     int m_nModel = -1;
     int m_nHandle = -1;
+    // The hit count of a dropped weapon, handed back when it is taken.
+    uint32_t m_nWeaponValue = 0;
     uint32_t m_nPlacementId = 0;
     uint16_t m_nUniqueCounter = 1;
     int16_t m_nCollectibleIndex = -1;

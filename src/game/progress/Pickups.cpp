@@ -130,6 +130,7 @@ int CPickups::CreatePickup(CVector pos, int model, const PickupButes* butes, boo
     p.Set(CPickup::kRespawns, butes->m_nRespawns != 0);
     p.m_nModel = model;
     p.m_nOwnerScript = -1;
+    p.m_nWeaponValue = 0;
     p.m_bPresent = 1;
     p.Set(CPickup::kSettle, !placed && !collectible);
     p.m_fGlowPhase = 0.5f;

@@ -26,6 +26,11 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "game/actiontree/tracks/MissionTriggerTracks.h"
+#include "game/core/ModelIndices.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponInventory.h"
+#include "support/StreamingRecords.h"
 
 namespace {
 
@@ -52,6 +57,19 @@ std::vector<uint8_t> ReadMember(const char* name, const char* directory = "Act/A
     CFileMgr::CloseFile(handle);
     EXPECT_EQ(got, int(bytes.size()));
     return bytes;
+}
+
+// The player's tree from the disc, with the pools and registries it needs.
+std::unique_ptr<ActionNodeBankWithCompressedData> LoadPlayerTree() {
+    CFileMgr::Initialise();
+    EnsureRegistries();
+    CPools::Initialise();
+    std::vector<uint8_t> image = ReadMember("Player.cat");
+    std::string error;
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree(
+        CompressedActionTree::decompress(image.data(), image.size(), "Player.cat", &error));
+    EXPECT_TRUE(tree) << error;
+    return tree;
 }
 
 // The sample disc in the drive for the test; the disc before it after.
@@ -93,14 +111,8 @@ TEST_F(SampleDisc, ActionTreesLoadFromTheArchiveAndMatch) {
 // The player's tree on the disc: once settled it walks, and runs only with
 // the stick pushed at least to 0.45 and the sprint request held.
 TEST_F(SampleDisc, ThePlayersTreeRunsOnlyWithTheStickPushedAndSprintHeld) {
-    CFileMgr::Initialise();
-    EnsureRegistries();
-    CPools::Initialise();
-    std::vector<uint8_t> image = ReadMember("Player.cat");
-    std::string error;
-    std::unique_ptr<ActionNodeBankWithCompressedData> tree(
-        CompressedActionTree::decompress(image.data(), image.size(), "Player.cat", &error));
-    ASSERT_TRUE(tree) << error;
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree = LoadPlayerTree();
+    ASSERT_TRUE(tree);
     CPed ped;
     ped.InitActionTree();
     ActionController controller;
@@ -125,6 +137,67 @@ TEST_F(SampleDisc, ThePlayersTreeRunsOnlyWithTheStickPushedAndSprintHeld) {
         EXPECT_EQ(picked->GetName(), ActionTreeName(c.node)) << c.stick;
     }
     ped.DeInitActionTree();
+}
+
+// The player's weapon nodes: the weapon button draws a ball he carries
+// (else a bat) into an empty hand and throws or swings what he holds; the
+// action button puts it away. Carrying nothing, the button leaves him
+// walking.
+TEST_F(SampleDisc, ThePlayersTreeDrawsThrowsSwingsAndPutsAwayHisWeapons) {
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree = LoadPlayerTree();
+    ASSERT_TRUE(tree);
+    constexpr int kBall = 700, kBat = 701;
+    CModelInfo::Initialise();
+    StartStreamingRecords();
+    CModelInfo::AddWeaponModel(kBall, "ball");
+    CModelInfo::AddWeaponModel(kBat, "bat");
+    const int savedFirst = MI_FIRSTWEAPON, savedLast = MI_LASTWEAPON;
+    MI_FIRSTWEAPON = kBall;
+    MI_LASTWEAPON = kBat;
+    for (int model : {kBall, kBat}) CStreaming::GetStreamingInfo(model)->m_status = STREAMSTATE_LOADED;
+    // Both are items the inventory carries.
+    ObjectButes carried;
+    carried.Reset();
+    carried.m_nInventoryCategory = 1;
+    ObjectButes* savedButes = ObjectButes::s_pObjectButes;
+    ObjectButes::s_pObjectButes = &carried;
+    CPed ped;
+    ped.InitActionTree();
+    ActionController controller;
+    controller.m_fNodeTime = 1.5f;
+    ActionContext context;
+    context.m_pController = &controller;
+    context.m_Ped = &ped;
+    ActionIntention& intention = *ped.GetActionIntention();
+    const struct {
+        int balls, bats, held;
+        ActionIntention::ActionRequest press;
+        const char* node;
+    } cases[] = {
+        {0, 0, -1, ActionIntention::WEAPON, "Walk"},    {1, 1, -1, ActionIntention::WEAPON, "DrawBall"},
+        {0, 1, -1, ActionIntention::WEAPON, "DrawBat"}, {1, 0, kBall, ActionIntention::WEAPON, "ThrowBall"},
+        {0, 1, kBat, ActionIntention::WEAPON, "SwingBat"}, {0, 1, kBat, ActionIntention::ACTION, "PutAway"},
+        {0, 1, -1, ActionIntention::ACTION, "Walk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        ped.m_pWeaponInventory->Clear();
+        if (c.balls > 0) ped.m_pWeaponInventory->Add(kBall, c.balls, false, false);
+        if (c.bats > 0) ped.m_pWeaponInventory->Add(kBat, c.bats, false, false);
+        ped.m_pWeapon->SetModelIndex(c.held);
+        intention.Clear();
+        intention.SetActionRequest(c.press, ActionIntention::ActionRequestState::CHARGE, 0.0f);
+        ActionNode* picked = tree->Match(&context);
+        ASSERT_NE(picked, nullptr);
+        EXPECT_EQ(picked->GetName(), ActionTreeName(c.node)) << c.balls << c.bats << " " << c.held;
+    }
+    ped.m_pWeapon->SetModelIndex(-1);
+    ped.DeInitActionTree();
+    MI_FIRSTWEAPON = savedFirst;
+    MI_LASTWEAPON = savedLast;
+    ObjectButes::s_pObjectButes = savedButes;
+    CStreaming::ResetIndex();
+    CModelInfo::Initialise();
 }
 
 TEST_F(SampleDisc, StartUpLoadsEveryAlwaysLoadedTreeAndTheTuningTree) {

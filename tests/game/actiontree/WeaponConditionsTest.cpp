@@ -7,6 +7,8 @@
 #include "game/actiontree/conditions/WeaponConditions.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponInventory.h"
 #include "game/weapons/WeaponInventoryItem.h"
@@ -155,6 +157,116 @@ TEST_F(WeaponState, WhatTheLastHitWasMadeWith) {
     EXPECT_FALSE(fire.Match(context));
     EXPECT_FALSE(alt.Match(context));
     EXPECT_FALSE(explosion.Match(context));
+}
+
+// No last weapon (0, or -1 unset) answers the inverse of expected, also for
+// "any"; a name matches only its own weapon.
+TEST_F(WeaponState, TheLastWeapon) {
+    struct Case {
+        int last;
+        const char* name;
+        int expected;
+        bool answer;
+    };
+    const Case cases[] = {
+        {0, "any", 0, true}, {-1, "any", 1, false}, {-1, nullptr, 0, true}, {kHeldBat, "any", 1, true},
+        {kHeldBat, nullptr, 0, false}, {kHeldBat, "nosuchthing", 0, true}, {kHeldBat, "nosuchthing", 1, false},
+    };
+    for (const Case& c : cases) {
+        ConditionLastWeapon last;
+        last.Reset();
+        last.m_Name.SetString(c.name);
+        last.m_Expected = c.expected;
+        ped->m_nLastWeapon = c.last;
+        EXPECT_EQ(last.Match(context), c.answer) << c.last << " " << (c.name ? c.name : "(none)") << " " << c.expected;
+        last.m_Name.SetString(nullptr);
+    }
+    ped->m_nLastWeapon = -1;
+}
+
+// The kind flags of the held weapon's tuning, or of the last weapon when
+// asked; the same flags judge what a hit was made with.
+class WeaponKinds : public WeaponState {
+protected:
+    void SetUp() override {
+        WeaponState::SetUp();
+        saved = ObjectButes::s_pObjectButes;
+        butes.Reset();
+        ObjectButes::s_pObjectButes = &butes;
+        // The kind needs a model to ask; its tuning is the default record.
+        CModelInfo::Initialise();
+        CModelInfo::AddWeaponModel(kHeldBat, "bat");
+    }
+    void TearDown() override {
+        CModelInfo::Initialise();
+        ObjectButes::s_pObjectButes = saved;
+        WeaponState::TearDown();
+    }
+    ObjectButes butes;
+    ObjectButes* saved = nullptr;
+};
+
+TEST_F(WeaponKinds, HeldAndLastWeaponByKind) {
+    struct Case {
+        int throwable, distance, kind;
+        bool answer;
+    };
+    const Case cases[] = {
+        {1, 0, 0, true}, {0, 1, 0, false}, {1, 1, 1, true}, {1, 0, 1, false},
+        {0, 1, 2, true}, {1, 0, 2, false}, {1, 1, 5, false},
+    };
+    ConditionWeaponEquipedType type;
+    type.Reset();
+    ped->m_pWeapon->SetModelIndex(kHeldBat);
+    for (const Case& c : cases) {
+        butes.m_nThrowable = c.throwable;
+        butes.m_nIsDistance = c.distance;
+        type.m_Kind = c.kind;
+        EXPECT_EQ(type.Match(context), c.answer) << c.throwable << c.distance << " kind " << c.kind;
+    }
+    ped->m_pWeapon->SetModelIndex(-1);
+    butes.m_nThrowable = 1;
+    type.m_Kind = 0;
+    EXPECT_FALSE(type.Match(context)) << "unarmed";
+
+    // Putting the ball away keeps it as the last weapon, which field 12 asks for.
+    ped->m_nLastWeapon = kHeldBall;
+    ConditionWeaponEquiped equipped;
+    equipped.Reset();
+    equipped.m_Name.SetString("any");
+    EXPECT_FALSE(equipped.Match(context));
+    equipped.m_bLastWeapon = 1;
+    EXPECT_TRUE(equipped.Match(context));
+    equipped.m_Name.SetString(nullptr);
+    ped->m_nLastWeapon = -1;
+}
+
+TEST_F(WeaponKinds, WhatKindOfWeaponTheHitWasMadeWith) {
+    HitRecord* record = ped->GetHitRecord();
+    ASSERT_NE(record, nullptr);
+    struct Case {
+        int throwable, distance, kind, collision;
+        bool answer;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 2, true}, {1, 0, 0, 3, true}, {1, 0, 0, 1, false}, {1, 1, 1, 2, true}, {0, 1, 1, 2, false},
+        {0, 1, 2, 1, true}, {0, 1, 2, 2, false}, {0, 0, 3, 4, true}, {0, 0, 4, 4, false},
+    };
+    ConditionCollisionWeaponType kind;
+    kind.Reset();
+    kind.m_bByName = 0;
+    record->m_DamageType = kHeldBat;
+    for (const Case& c : cases) {
+        butes.m_nThrowable = c.throwable;
+        butes.m_nIsDistance = c.distance;
+        kind.m_Kind = c.kind;
+        record->m_CollisionType = c.collision;
+        EXPECT_EQ(kind.Match(context), c.answer) << c.throwable << c.distance << " kind " << c.kind << " type " << c.collision;
+    }
+    record->m_DamageType = -1;
+    kind.m_Kind = 3;
+    record->m_CollisionType = 4;
+    EXPECT_FALSE(kind.Match(context)) << "no weapon";
 }
 
 }  // namespace

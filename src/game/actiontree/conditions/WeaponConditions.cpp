@@ -6,6 +6,10 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
+#include "game/actiontree/tracks/WeaponStateTracks.h"
+#include "game/effects/FireManager.h"
+#include "game/hud/HUDWeapons.h"
+#include "game/hud/Hud.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/ModelInfo.h"
@@ -27,6 +31,28 @@ AT_BARE_CONDITION_STATICS(ConditionWeaponDesiredIsEquiped);
 AT_BARE_CONDITION_STATICS(ConditionDamageFromExplosion);
 AT_BARE_CONDITION_STATICS(ConditionDamageFromBurningFire);
 AT_BARE_CONDITION_STATICS(ConditionAltWeaponCollisionType);
+AT_BARE_CONDITION_STATICS(ConditionWeaponNeedInit);
+AT_BARE_CONDITION_STATICS(ConditionWeaponIsInventory);
+AT_CONDITION_FIELDS_STATICS(ConditionLastWeapon, 16, AT_STORED_FIELD(ConditionLastWeapon, m_Name, 4, String),
+                            AT_STORED_FIELD(ConditionLastWeapon, m_Expected, 8, S32),
+                            AT_STORED_FIELD(ConditionLastWeapon, m_CachedId, 12, S32));
+AT_CONDITION_FIELDS_STATICS(ConditionWeaponModelRequest, 12, AT_STORED_FIELD(ConditionWeaponModelRequest, m_Name, 4, String),
+                            AT_STORED_FIELD(ConditionWeaponModelRequest, m_bFlagged, 8, S32));
+AT_CONDITION_FIELDS_STATICS(ConditionWeaponDesiredSocket, 12,
+                            AT_STORED_FIELD(ConditionWeaponDesiredSocket, m_First, 4, Name),
+                            AT_STORED_FIELD(ConditionWeaponDesiredSocket, m_Second, 8, Name));
+AT_CONDITION_FIELDS_STATICS(ConditionWeaponDesiredIsFocusWeapon, 8,
+                            AT_STORED_FIELD(ConditionWeaponDesiredIsFocusWeapon, m_bAdopt, 4, S32));
+AT_CONDITION_FIELDS_STATICS(ConditionWeaponEquipedType, 12, AT_STORED_FIELD(ConditionWeaponEquipedType, m_Kind, 4, S32),
+                            AT_STORED_FIELD(ConditionWeaponEquipedType, m_bLastWeapon, 8, S32));
+AT_CONDITION_FIELDS_STATICS(ConditionWeaponEquipedSocket, 16,
+                            AT_STORED_FIELD(ConditionWeaponEquipedSocket, m_bTunedSocket, 4, S32),
+                            AT_STORED_FIELD(ConditionWeaponEquipedSocket, m_Socket, 8, Name),
+                            AT_STORED_FIELD(ConditionWeaponEquipedSocket, m_bLastWeapon, 12, S32));
+AT_CONDITION_FIELDS_STATICS(ConditionWeaponAmmo, 16, AT_STORED_FIELD(ConditionWeaponAmmo, m_fValue, 4, F32),
+                            AT_STORED_FIELD(ConditionWeaponAmmo, m_Operator, 8, S32),
+                            AT_STORED_FIELD(ConditionWeaponAmmo, m_bFocusWeapon, 12, S32));
+AT_CONDITION_FIELDS_STATICS(ConditionFireInRange, 8, AT_STORED_FIELD(ConditionFireInRange, m_fRadius, 4, F32));
 AT_CONDITION_FIELDS_STATICS(ConditionWeaponDesired, 16, AT_STORED_FIELD(ConditionWeaponDesired, m_Name, 4, String),
                             AT_STORED_FIELD(ConditionWeaponDesired, m_Expected, 8, S32),
                             AT_STORED_FIELD(ConditionWeaponDesired, m_CachedId, 12, S32));
@@ -69,6 +95,33 @@ int WeaponLookUpOnce(int32_t& cached, const char* name) {
     if (cached == weaponconditions::kNotLookedUp)
         cached = name != nullptr ? CModelInfo::FindWeapon(HashUCstring(name)) : -1;
     return cached;
+}
+
+// The model the "last weapon" fields test: the last weapon when asked and
+// one is set, else the held weapon when one is equipped, else -1.
+int WeaponTestedModel(const CPed* ped, bool last) {
+    if (last && ped->m_nLastWeapon > 0) return ped->m_nLastWeapon;
+    return ped->HasWeaponEquiped() ? WeaponHeldWeapon(ped) : -1;
+}
+
+// The weapons display, null when the HUD has none.
+HUDWeapons* WeaponDisplay() { return dynamic_cast<HUDWeapons*>(CHud::m_HUDComponentPtrArray[HUDWeapons::kSlot]); }
+
+int WeaponFocusWeapon() {
+    const HUDWeapons* display = WeaponDisplay();
+    return display != nullptr ? display->GetFocusWeapon() : -1;
+}
+
+// Whether the second kind flag (the distance word) and the throwable flag
+// give the kind asked for: 0 throwable, 1 both, 2 the distance word only.
+bool WeaponIsOfKind(const ObjectButes& butes, int kind) {
+    const bool throwable = butes.m_nThrowable != 0, distance = butes.m_nIsDistance != 0;
+    switch (kind) {
+        case 0: return throwable;
+        case 1: return throwable && distance;
+        case 2: return distance;
+        default: return false;
+    }
 }
 
 const HitRecord* WeaponHitRecordOf(const ActionContext* context) {
@@ -119,16 +172,19 @@ bool ConditionWeaponDamaged::Match(ActionContext* context) {
     return ped != nullptr && ped->HasWeaponEquiped() && ped->m_pWeapon->IsDamaged();
 }
 
+bool ConditionWeaponByName::MatchId(int id, bool none) {
+    const bool expected = m_Expected != 0;
+    if (none) return !expected;
+    const char* name = m_Name.GetString();
+    if (WeaponIsAny(name)) return expected;
+    return (id == WeaponLookUpOnce(m_CachedId, name)) == expected;
+}
+
 bool ConditionWeaponDesired::Match(ActionContext* context) {
     const CPed* ped = conditionpeds::Ped(context);
     const ActionIntention* intention = ped != nullptr ? ped->GetActionIntention() : nullptr;
     if (intention == nullptr) return false;
-    const int desired = intention->m_DesiredWeapon;
-    const bool expected = m_Expected != 0;
-    if (desired == 0) return !expected;
-    const char* name = m_Name.GetString();
-    if (WeaponIsAny(name)) return expected;
-    return (desired == WeaponLookUpOnce(m_CachedId, name)) == expected;
+    return MatchId(intention->m_DesiredWeapon, intention->m_DesiredWeapon == 0);
 }
 
 bool ConditionWeaponDesiredIsEquiped::Match(ActionContext* context) {
@@ -145,10 +201,7 @@ bool ConditionWeaponDesiredIsEquiped::Match(ActionContext* context) {
 bool ConditionWeaponEquiped::Match(ActionContext* context) {
     const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
-    // interim(game/actiontree): no ped keeps its last weapon yet (the held
-    // prop tracks that put weapons away are not built), so field 12 reads
-    // the held weapon as when the last one is unset.
-    const int model = ped->HasWeaponEquiped() ? WeaponHeldWeapon(ped) : -1;
+    const int model = WeaponTestedModel(ped, m_bLastWeapon != 0);
     const char* name = m_Name.GetString();
     const bool named = name != nullptr && name[0] != '\0';
     if (model != -1) {
@@ -200,13 +253,12 @@ bool ConditionCollisionWeaponType::Match(ActionContext* context) {
     if (m_bByName != 0) return hit == WeaponLookUpOnce(m_CachedId, m_Name.GetString());
     if (hit < 0) return false;
     const ObjectButes* butes = WeaponButesOf(hit);
-    const bool throwable = butes != nullptr && butes->m_nThrowable != 0;
     const int type = record->m_CollisionType;
     switch (m_Kind) {
-        case 0: return throwable && (type == 2 || type == 3);
+        case 0: return butes != nullptr && WeaponIsOfKind(*butes, 0) && (type == 2 || type == 3);
+        case 1: return butes != nullptr && WeaponIsOfKind(*butes, 1) && type == 2;
+        case 2: return butes != nullptr && WeaponIsOfKind(*butes, 2) && type == 1;
         case 3: return type == 4;
-        // interim(game/actiontree): the second kind flag of the weapons'
-        // tuning is not placed yet, so kinds 1 and 2 answer false.
         default: return false;
     }
 }
@@ -224,4 +276,106 @@ bool ConditionDamageFromExplosion::Match(ActionContext* context) {
 bool ConditionDamageFromBurningFire::Match(ActionContext* context) {
     const HitRecord* record = WeaponHitRecordOf(context);
     return record != nullptr && record->m_DamageType == kWeaponDamageBurningFire;
+}
+
+bool ConditionWeaponNeedInit::Match(ActionContext* context) {
+    const CPed* ped = conditionpeds::Ped(context);
+    // The ranges stay -1 until the weapon's info first sets them.
+    return ped != nullptr && ped->m_pWeapon != nullptr && ped->m_pWeapon->m_maxRange == -1.0f;
+}
+
+bool ConditionWeaponIsInventory::Match(ActionContext* context) {
+    const CPed* ped = conditionpeds::Ped(context);
+    if (ped == nullptr || WeaponHeldWeapon(ped) == -1) return false;
+    const HUDWeapons* display = WeaponDisplay();
+    return display != nullptr && display->IsInventoryWeapon(WeaponHeldWeapon(ped));
+}
+
+bool ConditionLastWeapon::Match(ActionContext* context) {
+    const CPed* ped = conditionpeds::Ped(context);
+    if (ped == nullptr) return false;
+    // Unset (-1) is no last weapon, like 0: "any" must not match nothing.
+    const int last = ped->m_nLastWeapon;
+    return MatchId(last, last == 0 || last == -1);
+}
+
+bool ConditionWeaponModelRequest::Match(ActionContext* context) {
+    const CPed* ped = conditionpeds::Ped(context);
+    if (ped == nullptr) return false;
+    const char* name = m_Name.GetString();
+    int id = 0;
+    if (name != nullptr && name[0] != '\0') {
+        id = CModelInfo::FindWeapon(HashUCstring(name));
+    } else if (const ActionIntention* intention = ped->GetActionIntention()) {
+        id = intention->m_DesiredWeapon;
+    }
+    return RequestWeaponModel(id, m_bFlagged == 1 ? 12 : 0);
+}
+
+bool ConditionWeaponDesiredSocket::Match(ActionContext* context) {
+    const CPed* ped = conditionpeds::Ped(context);
+    const ActionIntention* intention = ped != nullptr ? ped->GetActionIntention() : nullptr;
+    if (intention == nullptr || intention->m_DesiredWeapon == 0) return false;
+    const ObjectButes* butes = WeaponButesOf(intention->m_DesiredWeapon);
+    const uint32_t first = butes != nullptr ? butes->m_nOwnerSocket.GetValue() : 0;
+    const uint32_t second = butes != nullptr ? butes->m_nWeaponSocket.GetValue() : 0;
+    const bool hasFirst = m_First.GetValue() != 0, hasSecond = m_Second.GetValue() != 0;
+    if (!hasFirst && !hasSecond) return false;
+    return (!hasFirst || m_First.GetValue() == first) && (!hasSecond || m_Second.GetValue() == second);
+}
+
+bool ConditionWeaponDesiredIsFocusWeapon::Match(ActionContext* context) {
+    const CPed* ped = conditionpeds::Ped(context);
+    if (ped == nullptr || !ped->IsPlayer()) return false;
+    ActionIntention* intention = ped->GetActionIntention();
+    if (intention == nullptr) return false;
+    const int focus = WeaponFocusWeapon();
+    if (focus == -1) return true;
+    if (intention->m_DesiredWeapon == focus) return true;
+    if (m_bAdopt != 0) intention->m_DesiredWeapon = focus;
+    return false;
+}
+
+bool ConditionWeaponEquipedType::Match(ActionContext* context) {
+    const CPed* ped = conditionpeds::Ped(context);
+    if (ped == nullptr) return false;
+    const int model = WeaponTestedModel(ped, m_bLastWeapon != 0);
+    if (model == -1 || CModelInfo::GetModelInfo(model) == nullptr) return false;
+    const ObjectButes* butes = WeaponButesOf(model);
+    return butes != nullptr && WeaponIsOfKind(*butes, m_Kind);
+}
+
+bool ConditionWeaponEquipedSocket::Match(ActionContext* context) {
+    CPed* ped = conditionpeds::Ped(context);
+    if (ped == nullptr || m_bLastWeapon != 0) return false;
+    const int model = ped->HasWeaponEquiped() ? WeaponHeldWeapon(ped) : 0;
+    const ObjectButes* butes = m_bTunedSocket != 0 ? WeaponButesOf(model) : nullptr;
+    const uint32_t name = m_bTunedSocket != 0 ? (butes != nullptr ? butes->m_nOwnerSocket.GetValue() : 0) : m_Socket.GetValue();
+    return ped->m_pWeapon != nullptr && HelperGetSocket(ped, name) == ped->m_pWeapon->m_parentSocket;
+}
+
+bool ConditionWeaponAmmo::Match(ActionContext* context) {
+    CPed* ped = conditionpeds::Ped(context);
+    if (ped == nullptr) return false;
+    int ammo = 0;
+    if (m_bFocusWeapon != 0) {
+        if (!ped->IsPlayer()) return false;
+        ammo = ped->m_PedCombat.GetWeaponAmmo(WeaponFocusWeapon());
+    } else if (ped->HasWeaponEquiped()) {
+        ammo = ped->m_PedCombat.GetWeaponAmmo(WeaponHeldWeapon(ped));
+    }
+    return Conditional::CompareFloat(static_cast<float>(ammo), m_fValue, m_Operator);
+}
+
+bool ConditionFireInRange::Match(ActionContext* context) {
+    CPed* ped = conditionpeds::Ped(context);
+    if (ped == nullptr) return false;
+    CMatrix frame;
+    ped->GetTransform(&frame);
+    CVector origin = frame.pos + frame.up;
+    CMatrix nozzle;
+    if (ped->m_pWeapon != nullptr && ped->m_pWeapon->GetModelIndex() != -1 &&
+        G_GetSocketMat(ped->m_pWeapon, HashUCstring("Nozzle"), &nozzle, false))
+        origin = nozzle.pos;
+    return CFireManager::FindFire(origin, ped->GetForwardVector(), m_fRadius);
 }

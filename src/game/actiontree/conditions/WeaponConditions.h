@@ -32,24 +32,131 @@ AT_BARE_CONDITION(ConditionWeaponDesiredIsEquiped);
 AT_BARE_CONDITION(ConditionDamageFromExplosion);
 AT_BARE_CONDITION(ConditionDamageFromBurningFire);
 AT_BARE_CONDITION(ConditionAltWeaponCollisionType);
+AT_BARE_CONDITION(ConditionWeaponNeedInit);
+AT_BARE_CONDITION(ConditionWeaponIsInventory);
 
-// "WeaponDesired": the desired weapon against a name ("any" or none: any
-// wish); a ped without a wish answers the inverse of expected.
-class ConditionWeaponDesired : public Condition {
+// "WeaponModelRequest": asks for the named (or desired) weapon's models;
+// true once they are in.
+class ConditionWeaponModelRequest : public Condition {
 public:
     bool Match(ActionContext* context) override;
+    void Reset() {
+        m_Name.SetString(nullptr);
+        m_bFlagged = 0;
+    }
+    ActionTreeString m_Name;  // 4
+    int32_t m_bFlagged = 0;   // 8: request with streaming flags 12
+    AT_CONDITION_STATICS_DECL;
+};
+
+// "WeaponDesiredSocket": the desired weapon's tuned sockets against one or
+// two names.
+class ConditionWeaponDesiredSocket : public Condition {
+public:
+    bool Match(ActionContext* context) override;
+    void Reset() {
+        m_First = ActionTreeName();
+        m_Second = ActionTreeName();
+    }
+    ActionTreeName m_First;   // 4
+    ActionTreeName m_Second;  // 8
+    AT_CONDITION_STATICS_DECL;
+};
+
+// "WeaponDesiredIsFocusWeapon": the player's wish against the weapon the
+// weapons display shows; may adopt it.
+class ConditionWeaponDesiredIsFocusWeapon : public Condition {
+public:
+    bool Match(ActionContext* context) override;
+    void Reset() { m_bAdopt = 1; }
+    int32_t m_bAdopt = 1;  // 4
+    AT_CONDITION_STATICS_DECL;
+};
+
+// "WeaponEquipedType": the kind of the held (or last) weapon.
+class ConditionWeaponEquipedType : public Condition {
+public:
+    bool Match(ActionContext* context) override;
+    void Reset() {
+        m_Kind = 2;
+        m_bLastWeapon = 0;
+    }
+    int32_t m_Kind = 2;         // 4: 0 throwable, 1 throwable and distance, 2 distance
+    int32_t m_bLastWeapon = 0;  // 8
+    AT_CONDITION_STATICS_DECL;
+};
+
+// "WeaponEquipedSocket": whether the held weapon hangs on a socket.
+class ConditionWeaponEquipedSocket : public Condition {
+public:
+    bool Match(ActionContext* context) override;
+    void Reset() {
+        m_bTunedSocket = 0;
+        m_Socket = ActionTreeName();
+        m_bLastWeapon = 0;
+    }
+    int32_t m_bTunedSocket = 0;  // 4: the weapon's own owner socket
+    ActionTreeName m_Socket;     // 8
+    int32_t m_bLastWeapon = 0;   // 12: then always false
+    AT_CONDITION_STATICS_DECL;
+};
+
+// "WeaponAmmo": the ammunition of the held weapon (or the player's focus
+// weapon) against a value.
+class ConditionWeaponAmmo : public Condition {
+public:
+    bool Match(ActionContext* context) override;
+    void Reset() {
+        m_fValue = 0.0f;
+        m_Operator = Conditional::Greater;
+        m_bFocusWeapon = 0;
+    }
+    float m_fValue = 0.0f;                      // 4
+    int32_t m_Operator = Conditional::Greater;  // 8
+    int32_t m_bFocusWeapon = 0;                 // 12
+    AT_CONDITION_STATICS_DECL;
+};
+
+// "FireInRange": a fire ahead of the weapon's nozzle.
+class ConditionFireInRange : public Condition {
+public:
+    bool Match(ActionContext* context) override;
+    void Reset() { m_fRadius = 3.0f; }
+    float m_fRadius = 3.0f;  // 4
+    AT_CONDITION_STATICS_DECL;
+};
+
+// The shape "WeaponDesired" and "WeaponLast" share: a weapon id against a
+// name ("any" or none: any weapon), true when the match equals expected; no
+// weapon answers the inverse of expected.
+class ConditionWeaponByName : public Condition {
+public:
     void Reset() {
         m_Name.SetString(nullptr);
         m_Expected = 1;
         m_CachedId = weaponconditions::kNotLookedUp;
     }
+    bool MatchId(int id, bool none);
     ActionTreeString m_Name;                                // 4
     int32_t m_Expected = 1;                                 // 8
     int32_t m_CachedId = weaponconditions::kNotLookedUp;    // 12
+};
+
+// "WeaponDesired": the desired weapon.
+class ConditionWeaponDesired : public ConditionWeaponByName {
+public:
+    bool Match(ActionContext* context) override;
     AT_CONDITION_STATICS_DECL;
 };
 
-// "WeaponEquiped": the held weapon by name, "any" or "unarmed".
+// "WeaponLast": the last weapon.
+class ConditionLastWeapon : public ConditionWeaponByName {
+public:
+    bool Match(ActionContext* context) override;
+    AT_CONDITION_STATICS_DECL;
+};
+
+// "WeaponEquiped": the held (or last) weapon by name, "any" or "unarmed".
 class ConditionWeaponEquiped : public Condition {
 public:
     bool Match(ActionContext* context) override;

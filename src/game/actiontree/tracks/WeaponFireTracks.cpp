@@ -244,11 +244,11 @@ float WeaponFireTrack::Power(bool fixedPowerApplies) const {
 void WeaponFireTrack::Launch(const CVector& start, const CVector& velocity, float power, CEntity* target) {
     CWeapon* weapon = m_pOwner->m_pWeapon;
     CWeaponFxAttachment* effect = weapon->RemoveWeaponFxForProjectile();
-    // interim(game/actiontree): the charge tracks that start the weapon's
-    // fire clock and the fuse clock track are not built, so no time is held
-    // and no fuse is pending (the record's own fuse serves).
-    const uint32_t held = 0;
-    const uint32_t fuse = 0;
+    // The weapon's clock runs from its fuse start; the owner's pending fuse
+    // (0: the record's own) goes with the throw.
+    const uint32_t now = CTimer::m_snTimeInMilliseconds;
+    const uint32_t held = weapon->m_lifeStartTime != 0 ? now - weapon->m_lifeStartTime : 0;
+    const auto fuse = static_cast<uint32_t>(std::max(0.0f, m_pOwner->m_fPendingFuseTime) * 1000.0f);
     CProjectileInfo::g_TempWeaponFireFrisbee = m_Shot.m_bFrisbee;
     CProjectileInfo::AddProjectile(m_pOwner, GetAmmoType(), start, velocity, m_pButes, power, m_fCharge, effect, held,
                                    fuse, m_Shot.m_Rot, m_Shot.m_RotSpeed, target,
@@ -290,7 +290,7 @@ CVector WeaponFireTrack::CalcStartPos() const {
     const AM_RenObj* body = m_pOwner->m_pAnimInstance;
     if (GetAmmoType() == weapon->GetModelIndex() && weapon->m_parentSocket != -1 && body != nullptr &&
         (body->m_nFlags & kFireHeldAtSocketFlag) != 0 &&
-        RV_AnimationManager::gAnimationManager.GetCurSocketPos(body, weapon->m_parentSocket, &start, nullptr) != 0) {
+        RV_AnimationManager::gAnimationManager.GetCurSocketPos(body, weapon->m_parentSocket, &start, nullptr) == 0) {
         // The thrown weapon leaves the hand it is held in.
     } else if (G_GetSocketMat(weapon, HashUCstring("Muzzle"), &muzzle, false)) {
         start = muzzle.pos;

@@ -1,8 +1,16 @@
 #include "game/actiontree/tracks/WeaponStateTracks.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "base/Hash.h"
 #include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionController.h"
+#include "engine/actiontree/ActionNode.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
+#include "game/anim/AnimResources.h"
+#include "game/weapons/ProjectileInfo.h"
+#include "game/world/HitRecord.h"
 #include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
@@ -36,9 +44,30 @@ const StoredField kInfoFields[] = {
     AT_STORED_FIELD(SetWeaponInfoTrack, m_bTargetingFlag, 76, S32),
 };
 const StoredField kAmmoChangeFields[] = {AT_STORED_FIELD(AmmoChangeTrack, m_Change, 24, S32)};
+const StoredField kStateScaleFields[] = {
+    AT_STORED_FIELD(WeaponScaleTrack, m_Start.x, 24, F32), AT_STORED_FIELD(WeaponScaleTrack, m_Start.y, 28, F32),
+    AT_STORED_FIELD(WeaponScaleTrack, m_Start.z, 32, F32), AT_STORED_FIELD(WeaponScaleTrack, m_End.x, 36, F32),
+    AT_STORED_FIELD(WeaponScaleTrack, m_End.y, 40, F32),   AT_STORED_FIELD(WeaponScaleTrack, m_End.z, 44, F32),
+};
+const StoredField kStateAmmoAttachmentFields[] = {
+    AT_STORED_FIELD(AmmoAttachmentTrack, m_MaxShown, 24, S32),
+    AT_STORED_FIELD(AmmoAttachmentTrack, m_SocketStem, 28, String),
+    AT_STORED_FIELD(AmmoAttachmentTrack, m_ItemSocket, 32, Name),
+    AT_STORED_FIELD(AmmoAttachmentTrack, m_FirstSlot, 36, S32),
+};
+const StoredField kStateTargetLockFields[] = {AT_STORED_FIELD(CPedTargetLockTrack, m_bLock, 24, S32)};
+const StoredField kStateDirTossFields[] = {AT_STORED_FIELD(SelectBestDirTossTargetTrack, m_bClear, 24, S32)};
+const StoredField kStateTraceFields[] = {
+    AT_STORED_FIELD(CTraceTrack, m_Text, 24, String),
+    AT_STORED_FIELD(CTraceTrack, m_Value, 28, S32),
+};
 
 constexpr float kStateDegrees = 3.14159265358979f / 180.0f;
 constexpr int kStateInventoryInfoFlag = 5;
+// The slots the held-prop and ammunition tracks use of a weapon's list.
+constexpr int kStateAttachedSlots = 100;
+constexpr int kStateCollisionCaught = 2;
+constexpr int kStateCollisionBlocked = 3;
 
 // The context ped's weapon, or null.
 CWeapon* StateWeaponOf(const ActionContext* context) {
@@ -66,6 +95,36 @@ AT_TRACK_LAYOUT(SetWeaponFlagsTrack, kSetFlagsFields);
 AT_TRACK_LAYOUT(WeaponSetChargeTrack, kSetChargeFields);
 AT_TRACK_LAYOUT(SetWeaponInfoTrack, kInfoFields);
 AT_TRACK_LAYOUT(AmmoChangeTrack, kAmmoChangeFields);
+AT_TRACK_LAYOUT(WeaponScaleTrack, kStateScaleFields);
+AT_TRACK_LAYOUT(AmmoAttachmentTrack, kStateAmmoAttachmentFields);
+AT_TRACK_LAYOUT(CPedTargetLockTrack, kStateTargetLockFields);
+AT_TRACK_LAYOUT(SelectBestDirTossTargetTrack, kStateDirTossFields);
+AT_TRACK_LAYOUT(CTraceTrack, kStateTraceFields);
+const StoredLayout WeaponSetNextDamageLevelTrack::s_StoredLayout{&Track::s_StoredLayout, nullptr, 0,
+                                                                 WeaponSetNextDamageLevelTrack::kStoredSize};
+const StoredLayout ExecuteOnTargetTrack::s_StoredLayout{&NodeReferenceTrack::s_StoredLayout, nullptr, 0,
+                                                        ExecuteOnTargetTrack::kStoredSize};
+const StoredLayout WeaponRemoveCollisionProjectileTrack::s_StoredLayout{
+    &Track::s_StoredLayout, nullptr, 0, WeaponRemoveCollisionProjectileTrack::kStoredSize};
+const StoredLayout WeaponAnimationTrack::s_StoredLayout{&AnimationTrack::s_StoredLayout, nullptr, 0,
+                                                        AnimationTrack::kStoredSize};
+ActionTreeName WeaponSetNextDamageLevelTrack::m_MembersClassName("WeaponSetNextDamageLevelTrack");
+ActionTreeName WeaponScaleTrack::m_MembersClassName("WeaponScaleTrack");
+ActionTreeName AmmoAttachmentTrack::m_MembersClassName("AmmoAttachmentTrack");
+ActionTreeName CPedTargetLockTrack::m_MembersClassName("CPedTargetLockTrack");
+ActionTreeName SelectBestDirTossTargetTrack::m_MembersClassName("SelectBestDirTossTargetTrack");
+ActionTreeName ExecuteOnTargetTrack::m_MembersClassName("ExecuteOnTargetTrack");
+ActionTreeName WeaponRemoveCollisionProjectileTrack::m_MembersClassName("WeaponRemoveCollisionProjectileTrack");
+ActionTreeName CTraceTrack::m_MembersClassName("CTraceTrack");
+ActionTreeName WeaponAnimationTrack::m_MembersClassName("WeaponAnimationTrack");
+
+int HelperGetSocket(const CEntity* entity, unsigned int nameHash) {
+    const AM_RenObj* object = entity != nullptr ? entity->m_pAnimInstance : nullptr;
+    if (object == nullptr || object->m_pModel == nullptr) return -1;
+    unsigned int index = 0;
+    if (object->m_pModel->GetSocket(nameHash, &index) == nullptr) return -1;
+    return static_cast<int>(index);
+}
 const StoredLayout WeaponSpawnDamageEffectTrack::s_StoredLayout{&Track::s_StoredLayout, nullptr, 0,
                                                                 WeaponSpawnDamageEffectTrack::kStoredSize};
 const StoredLayout WeaponIncrementChargeTrack::s_StoredLayout{&Track::s_StoredLayout, nullptr, 0,
@@ -190,4 +249,181 @@ bool AmmoChangeTrack::Begin(ActionContext* context) {
     if (ammo == -1) return true;
     ped->m_pWeaponInventory->FindSetCount(ammo, ped->m_pWeaponInventory->FindGetCount(ammo) + m_Change, true);
     return true;
+}
+
+void WeaponSetNextDamageLevelTrack::Reset() {
+    m_bKeepNodeAlive = 0;
+    m_fTimeStart = 0.0f;
+}
+
+bool WeaponSetNextDamageLevelTrack::Begin(ActionContext* context) {
+    CPed* ped = conditionpeds::Ped(context);
+    if (ped == nullptr || !ped->HasWeaponEquiped()) return true;
+    CWeapon* weapon = ped->m_pWeapon;
+    if (weapon->HasNextDamageLevel()) {
+        weapon->SetNextDamageLevel();
+        ped->m_nLastWeapon = weapon->GetModelIndex();
+        ped->m_nPendingWeaponValue = weapon->m_hitCount;
+    } else {
+        weapon->m_hitCount = 0;
+    }
+    return true;
+}
+
+void WeaponScaleTrack::Reset() {
+    m_bKeepNodeAlive = 0;
+    m_Start = CVector(1.0f, 1.0f, 1.0f);
+    m_End = CVector(1.0f, 1.0f, 1.0f);
+}
+
+bool WeaponScaleTrack::Begin(ActionContext* context) {
+    m_pWeapon = StateWeaponOf(context);
+    if (m_pWeapon == nullptr) return true;
+    // A track without a length grows nothing: it sits at the start.
+    const float span = m_fTimeEnd - m_fTimeStart;
+    m_Rate = span > 0.0f ? (m_End - m_Start) * (1.0f / span) : CVector(0.0f, 0.0f, 0.0f);
+    m_pWeapon->SetScale(m_Start);
+    return true;
+}
+
+bool WeaponScaleTrack::Update(float dt) {
+    if (m_pWeapon == nullptr) return false;
+    const CVector& now = m_pWeapon->GetScale();
+    // Either end may be the larger one.
+    auto step = [dt](float value, float rate, float a, float b) {
+        return std::clamp(value + rate * dt, std::min(a, b), std::max(a, b));
+    };
+    m_pWeapon->SetScale(CVector(step(now.x, m_Rate.x, m_Start.x, m_End.x), step(now.y, m_Rate.y, m_Start.y, m_End.y),
+                                step(now.z, m_Rate.z, m_Start.z, m_End.z)));
+    return true;
+}
+
+bool WeaponScaleTrack::End() {
+    if (m_pWeapon != nullptr) m_pWeapon->SetScale(m_End);
+    return true;
+}
+
+void AmmoAttachmentTrack::Reset() {
+    StateOnceAtTheStart(*this);
+    m_MaxShown = 3;
+    m_SocketStem.SetString(nullptr);
+    m_ItemSocket = ActionTreeName();
+    m_FirstSlot = 0;
+}
+
+bool AmmoAttachmentTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    return true;
+}
+
+bool AmmoAttachmentTrack::Update(float) {
+    CPed* ped = conditionpeds::Ped(m_pContext);
+    if (ped == nullptr || ped->m_pWeapon == nullptr) return true;
+    const int ammo = ped->m_pWeapon->m_ammoModel;
+    const int count = ped->m_pWeaponInventory != nullptr && ammo != -1 ? ped->m_pWeaponInventory->FindGetCount(ammo) : 0;
+    UpdateAmmo(static_cast<uint8_t>(count));
+    return true;
+}
+
+void AmmoAttachmentTrack::UpdateAmmo(uint8_t count) {
+    CPed* ped = conditionpeds::Ped(m_pContext);
+    CWeapon* weapon = ped != nullptr ? ped->m_pWeapon : nullptr;
+    if (weapon == nullptr) return;
+    const int ammo = weapon->m_ammoModel;
+    const int shown = ammo == -1 ? 0 : std::min<int>(count, m_MaxShown);
+    // The stored numbers are not trusted past the weapon's hundred slots.
+    const int last = std::clamp(m_MaxShown, 0, kStateAttachedSlots);
+    const char* stem = m_SocketStem.GetString() != nullptr ? m_SocketStem.GetString() : "";
+    for (int i = 0; i < last; ++i) {
+        const bool wanted = i >= m_FirstSlot && i < m_FirstSlot + shown;
+        CWeapon* item = weapon->GetAttachedWeapon(i);
+        if (wanted && item == nullptr) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s%d", stem, i + 1);
+            const int weaponSocket = std::max(0, HelperGetSocket(weapon, HashUCstring(name)));
+            item = new CWeapon;
+            item->Initialise(ammo, 0);
+            // The item's own socket is looked up on its model once it has one.
+            const int itemSocket = std::max(0, HelperGetSocket(item, m_ItemSocket.GetValue()));
+            weapon->WeaponAttach(item, i, weaponSocket, itemSocket);
+        } else if (!wanted && item != nullptr) {
+            CWeapon* off = weapon->WeaponDetach(i);
+            off->Shutdown();
+            delete off;
+        }
+    }
+}
+
+void CPedTargetLockTrack::Reset() {
+    m_bKeepNodeAlive = 0;
+    m_bLock = 0;
+}
+
+bool CPedTargetLockTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    CPed* ped = conditionpeds::Ped(context);
+    TargetingSystem* targeting = ped != nullptr ? ped->GetTargetingSystem() : nullptr;
+    if (targeting == nullptr) return true;
+    if (m_bLock == 0) {
+        targeting->SetTarget(nullptr);
+    } else if (CEntity* target = targeting->GetTarget()) {
+        targeting->SetTarget(target);
+    }
+    return true;
+}
+
+void SelectBestDirTossTargetTrack::Reset() {
+    m_bKeepNodeAlive = 0;
+    m_fTimeStart = 0.0f;
+    m_bClear = 0;
+}
+
+bool SelectBestDirTossTargetTrack::Begin(ActionContext* context) {
+    CPed* ped = conditionpeds::Ped(context);
+    TargetingSystem* targeting = ped != nullptr ? ped->GetTargetingSystem() : nullptr;
+    if (targeting == nullptr) return true;
+    if (m_bClear != 0)
+        targeting->ClearDirTossTarget();
+    else
+        targeting->SelectBestDirTossTarget();
+    return true;
+}
+
+void ExecuteOnTargetTrack::Reset() {
+    NodeReferenceTrack::Reset();
+    m_bKeepNodeAlive = 0;
+}
+
+bool ExecuteOnTargetTrack::Update(float) {
+    ActionNode* node = m_Reference.GetActionNode(-1);
+    if (node == nullptr) return false;
+    CPed* ped = conditionpeds::Ped(m_pContext);
+    CPed* target = ped != nullptr ? GetEntityAsPed(ped->GetTarget()) : nullptr;
+    ActionController* controller = target != nullptr ? target->GetActionController() : nullptr;
+    if (controller == nullptr) return true;
+    controller->PlayTracks(node);
+    return false;
+}
+
+bool WeaponRemoveCollisionProjectileTrack::Begin(ActionContext* context) {
+    CPed* ped = conditionpeds::Ped(context);
+    if (ped == nullptr) return true;
+    const HitRecord* record = context->m_pHitRecord != nullptr ? context->m_pHitRecord : ped->GetHitRecord();
+    if (record == nullptr) return true;
+    if (record->m_CollisionType != kStateCollisionCaught && record->m_CollisionType != kStateCollisionBlocked) return true;
+    const int slot = CProjectileInfo::GetClosestProjectile(ped->GetPosition(), 1.0f, 1.0f, record->m_DamageType,
+                                                           record->m_Hitter.Get(), false);
+    if (slot >= 0) CProjectileInfo::RemoveProjectile(slot, false);
+    return true;
+}
+
+void WeaponAnimationTrack::Reset() {
+    AnimationTrack::Reset();
+    m_bKeepNodeAlive = 0;
+}
+
+void WeaponAnimationTrack::initRenderObject() {
+    CPed* ped = conditionpeds::Ped(m_pContext);
+    if (ped != nullptr && ped->m_pWeapon != nullptr && ped->m_pWeapon->GetAnimObject()->m_pModel != nullptr)
+        m_pRenderObject = ped->m_pWeapon->GetAnimObject();
 }
