@@ -183,7 +183,7 @@ TEST_F(PropTargeting, ThePropPickKeepsTheCurrentTarget) {
     EXPECT_TRUE(c.Match(context));
     EXPECT_EQ(ped->m_PedMemory.m_pRememberedEntity.Get(), ball);
     // One its tuning does not mark targetable is left alone.
-    pebbleTuning.m_i36 = 0;
+    pebbleTuning.m_nTargetable = 0;
     EXPECT_FALSE(c.Match(context));
 }
 

@@ -4,6 +4,8 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PedFlags.h"
 #include "game/peds/PlayerPed.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/weapons/TargetingSystem.h"
 #include "game/world/World.h"
 
@@ -24,6 +26,12 @@ CPlayerPed* PlayerOnBeam(const ActionContext* context) {
     CPed* ped = Ped(context);
     if (ped == nullptr || ped != FindPlayerPed() || !ped->m_PedFlags.Get(kPedFlagOnBalanceBeam)) return nullptr;
     return dynamic_cast<CPlayerPed*>(ped);
+}
+
+const ObjectButes* TuningOf(int model) {
+    ObjectButes* butes = CModelInfo::Butes(model);
+    if (butes != nullptr) butes->InitHidden();
+    return butes;
 }
 
 }  // namespace conditionpeds

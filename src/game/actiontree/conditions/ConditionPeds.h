@@ -6,6 +6,7 @@
 #include "game/peds/Ped.h"
 
 class CPlayerPed;
+class ObjectButes;
 
 namespace conditionpeds {
 
@@ -29,6 +30,9 @@ inline void SetTarget(CPed* ped, CEntity* target, int rule = 0) {
 
 // The context's ped when it is the player on a balance beam; null otherwise.
 CPlayerPed* PlayerOnBeam(const ActionContext* context);
+
+// A model's tuning record with its hidden fields set up; null without one.
+const ObjectButes* TuningOf(int model);
 
 inline float GroundDistanceSqr(const CPed* a, const CPed* b) {
     return (a->GetPosition() - b->GetPosition()).Magnitude2DSqr();

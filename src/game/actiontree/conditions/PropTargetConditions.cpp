@@ -115,17 +115,11 @@ int ObjectivePickup(const CPed* ped) {
     return objective != nullptr ? static_cast<int>(objective->m_nPickup) : -1;
 }
 
-const ObjectButes* TuningOf(int model) {
-    ObjectButes* butes = CModelInfo::Butes(model);
-    if (butes != nullptr) butes->InitHidden();
-    return butes;
-}
-
 // The targetable word of a model's tuning (offset 36); a model without
 // tuning is not targetable.
 bool Targetable(int model) {
-    const ObjectButes* butes = TuningOf(model);
-    return butes != nullptr && butes->m_i36 != 0;
+    const ObjectButes* butes = conditionpeds::TuningOf(model);
+    return butes != nullptr && butes->m_nTargetable != 0;
 }
 
 }  // namespace
@@ -370,7 +364,7 @@ bool ConditionTargetMyTargetsProp::Match(ActionContext* context) {
 bool ConditionPropTargetIsTwoHanded::Match(ActionContext* context) {
     const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || ped->m_pTargetProp == nullptr) return false;
-    const ObjectButes* butes = TuningOf(ped->m_pTargetProp->m_nModelIndex);
+    const ObjectButes* butes = conditionpeds::TuningOf(ped->m_pTargetProp->m_nModelIndex);
     return butes != nullptr && butes->m_nTwoHanded != 0;
 }
 

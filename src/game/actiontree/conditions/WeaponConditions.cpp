@@ -81,13 +81,6 @@ constexpr int kWeaponCollisionAltWeapon = 3;
 
 int WeaponHeldWeapon(const CPed* ped) { return ped->m_pWeapon != nullptr ? ped->m_pWeapon->GetModelIndex() : -1; }
 
-// The weapon's tuning record, derived fields filled; null without one.
-const ObjectButes* WeaponButesOf(int model) {
-    ObjectButes* butes = CModelInfo::Butes(model);
-    if (butes != nullptr) butes->InitHidden();
-    return butes;
-}
-
 bool WeaponIsAny(const char* name) { return name == nullptr || name[0] == '\0' || strcasecmp(name, "any") == 0; }
 
 // The id of a weapon name, looked up once into the condition's own word.
@@ -149,21 +142,21 @@ bool ConditionWeaponCanBeUsedOnBike::Match(ActionContext* context) {
     if (ped == nullptr) return false;
     const int held = WeaponHeldWeapon(ped);
     if (held == -1) return true;
-    const ObjectButes* butes = WeaponButesOf(held);
+    const ObjectButes* butes = conditionpeds::TuningOf(held);
     return butes != nullptr && butes->m_nUsableOnBike != 0;
 }
 
 bool ConditionIsWeaponFiredWhenDropped::Match(ActionContext* context) {
     const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || WeaponHeldWeapon(ped) == -1) return false;
-    const ObjectButes* butes = WeaponButesOf(WeaponHeldWeapon(ped));
+    const ObjectButes* butes = conditionpeds::TuningOf(WeaponHeldWeapon(ped));
     return butes != nullptr && butes->m_nFiredWhenDropped != 0;
 }
 
 bool ConditionWeaponIsThrowable::Match(ActionContext* context) {
     const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || WeaponHeldWeapon(ped) == -1) return false;
-    const ObjectButes* butes = WeaponButesOf(WeaponHeldWeapon(ped));
+    const ObjectButes* butes = conditionpeds::TuningOf(WeaponHeldWeapon(ped));
     return butes == nullptr || butes->m_nThrowable != 0;
 }
 
@@ -223,7 +216,7 @@ bool ConditionWeaponCount::Match(ActionContext* context) {
     if (result && m_bMakeDesired != 0 && id != 0)
         if (ActionIntention* intention = ped->GetActionIntention()) intention->m_DesiredWeapon = id;
     if (m_bNeedsAmmo != 0 && id != -1)
-        if (const ObjectButes* butes = WeaponButesOf(id); butes != nullptr && butes->m_nWeaponModel >= 0)
+        if (const ObjectButes* butes = conditionpeds::TuningOf(id); butes != nullptr && butes->m_nWeaponModel >= 0)
             result = ped->m_pWeaponInventory->FindGetCount(butes->m_nWeaponModel) > 0;
     if (id != -1 && !RequestWeaponModel(id, 0)) return false;
     return result;
@@ -252,7 +245,7 @@ bool ConditionCollisionWeaponType::Match(ActionContext* context) {
     const int hit = record->m_DamageType;
     if (m_bByName != 0) return hit == WeaponLookUpOnce(m_CachedId, m_Name.GetString());
     if (hit < 0) return false;
-    const ObjectButes* butes = WeaponButesOf(hit);
+    const ObjectButes* butes = conditionpeds::TuningOf(hit);
     const int type = record->m_CollisionType;
     switch (m_Kind) {
         case 0: return butes != nullptr && WeaponIsOfKind(*butes, 0) && (type == 2 || type == 3);
@@ -316,7 +309,7 @@ bool ConditionWeaponDesiredSocket::Match(ActionContext* context) {
     const CPed* ped = conditionpeds::Ped(context);
     const ActionIntention* intention = ped != nullptr ? ped->GetActionIntention() : nullptr;
     if (intention == nullptr || intention->m_DesiredWeapon == 0) return false;
-    const ObjectButes* butes = WeaponButesOf(intention->m_DesiredWeapon);
+    const ObjectButes* butes = conditionpeds::TuningOf(intention->m_DesiredWeapon);
     const uint32_t first = butes != nullptr ? butes->m_nOwnerSocket.GetValue() : 0;
     const uint32_t second = butes != nullptr ? butes->m_nWeaponSocket.GetValue() : 0;
     const bool hasFirst = m_First.GetValue() != 0, hasSecond = m_Second.GetValue() != 0;
@@ -341,7 +334,7 @@ bool ConditionWeaponEquipedType::Match(ActionContext* context) {
     if (ped == nullptr) return false;
     const int model = WeaponTestedModel(ped, m_bLastWeapon != 0);
     if (model == -1 || CModelInfo::GetModelInfo(model) == nullptr) return false;
-    const ObjectButes* butes = WeaponButesOf(model);
+    const ObjectButes* butes = conditionpeds::TuningOf(model);
     return butes != nullptr && WeaponIsOfKind(*butes, m_Kind);
 }
 
@@ -349,7 +342,7 @@ bool ConditionWeaponEquipedSocket::Match(ActionContext* context) {
     CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || m_bLastWeapon != 0) return false;
     const int model = ped->HasWeaponEquiped() ? WeaponHeldWeapon(ped) : 0;
-    const ObjectButes* butes = m_bTunedSocket != 0 ? WeaponButesOf(model) : nullptr;
+    const ObjectButes* butes = m_bTunedSocket != 0 ? conditionpeds::TuningOf(model) : nullptr;
     const uint32_t name = m_bTunedSocket != 0 ? (butes != nullptr ? butes->m_nOwnerSocket.GetValue() : 0) : m_Socket.GetValue();
     return ped->m_pWeapon != nullptr && HelperGetSocket(ped, name) == ped->m_pWeapon->m_parentSocket;
 }
