@@ -231,8 +231,8 @@ public:
     CPedPtr m_pGrappleTarget;
     bool m_bGrappleRCV = false;
     // The prop the ped targets (doors it works, things it takes or catches)
-    // and its socket; registered,
-    // so a prop that goes (its area left) reads null.
+    // and its socket; registered, so a prop that goes (its area left) reads
+    // null.
     CEntityPtr m_pTargetProp;
     unsigned m_nTargetPropSocket = 0;
 
@@ -345,9 +345,9 @@ public:
     // The held-prop values the weapon tracks hand each other. What the ped
     // is about to take, catch or push is its target prop above (the prop and
     // projectile conditions choose it); the caught entity is the projectile
-    // it took from the air. The last weapon is the model going into or out of the hand
-    // (-1 none) and the pending value its hit count, which thus survives a
-    // drop and a pickup. Letting go of the weapon is allowed while the drop
+    // it took from the air. The last weapon is the model going into or out
+    // of the hand (-1 none) and the pending value its hit count, which thus
+    // survives a drop and a pickup. Letting go of the weapon is allowed while the drop
     // flag is set and catching while the pick-up flag is; the fuse is what
     // the next throw carries (seconds, 0 the record's own).
     RefPtr<CEntity> m_pCaughtEntity;
