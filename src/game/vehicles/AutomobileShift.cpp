@@ -12,6 +12,7 @@
 #include "game/collision/Collision.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/CarCtrl.h"
+#include "game/weapons/Doors.h"
 #include "game/world/World.h"
 
 namespace car_shift {
@@ -63,9 +64,10 @@ void CAutomobile::ProcessShift(bool) {
     const int klass = GetVehicleClass();
     const bool kart = klass == VEHCLASS_GOKART, mower = klass == VEHCLASS_MOWER,
                arcade = klass == VEHCLASS_ARCADE_CAR;
-    // interim(game/vehicles): the door manager's collision switch for a
-    // player in a small car is not built; the karts and mowers shift
-    // against the doors as they stand.
+    // A player's kart or mower meets the doors he may push as closed leaves,
+    // as he does on foot, for the length of the shift.
+    const bool playerDoors = (kart || mower) && DriverIsPlayer();
+    if (playerDoors) Doors::TurnCollisionOnForPlayer(true);
 
     // The axle points: 1.15 of the way out to the line tops (the mower
     // turns about its own origin).
@@ -151,6 +153,7 @@ void CAutomobile::ProcessShift(bool) {
         undo();
     }
     if (m_ignorePedFrames <= 0) m_pIgnorePed = nullptr;
+    if (playerDoors) Doors::TurnCollisionOnForPlayer(false);
 }
 
 void CAutomobile::UpdateStabilization() {

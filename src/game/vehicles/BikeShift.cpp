@@ -12,6 +12,7 @@
 #include "game/vehicles/Bike.h"
 #include "game/vehicles/Buoyancy.h"
 #include "game/vehicles/HandlingDataMgr.h"
+#include "game/weapons/Doors.h"
 #include "game/world/World.h"
 
 namespace {
@@ -34,6 +35,12 @@ void CBike::ProcessShift(bool) {
         m_fDistanceMoved = 0.0f;
         return;
     }
+    // The doors a player may push meet a player's bike (or a riderless one)
+    // as closed leaves; any other rider's bike passes them as peds do, for
+    // the length of the shift.
+    const bool playerDoors = Rider() == nullptr || RiderIsPlayer();
+    if (playerDoors) Doors::TurnCollisionOnForPlayer(true);
+    else Doors::TurnCollisionOffForPeds(true);
     const CVector oldPosition = GetPosition();
     CMatrix before;
     GetTransform(&before);
@@ -104,6 +111,8 @@ void CBike::ProcessShift(bool) {
         m_vecTurnSpeed *= std::pow(kGroundSlideTurnResistance, ts);
     }
     if (m_ignorePedFrames <= 0) m_pIgnorePed = nullptr;
+    if (playerDoors) Doors::TurnCollisionOnForPlayer(false);
+    else Doors::TurnCollisionOffForPeds(false);
 }
 
 void CBike::MoveWheelsAboveGround() {
