@@ -3,8 +3,9 @@
 // record side by side. Filling it asks each system for its record;
 // distributing it hands each record back to its system, which checks it
 // whole before it changes anything.
-// interim(game/frontend): only the doors' and the lockers' records are
-// held yet, and nothing writes the image to flash or reads it back.
+// interim(game/frontend): only the items', the doors' and the lockers'
+// records are held yet, and nothing writes the image to flash or reads it back.
+#include "game/hud/ItemsSaveData.h"
 #include "game/weapons/Doors.h"
 #include "game/weapons/PropLocker.h"
 
@@ -14,6 +15,7 @@ class GameData {
 public:
     static GameData& getInstance();
 
+    SItemsSaveData m_ItemsSaveData;
     SDoorSaveData m_DoorSaveData;
     SLockerSaveData m_LockerSaveData;
 };

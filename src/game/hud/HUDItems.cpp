@@ -116,11 +116,8 @@ void cHUDItems::SaveToMemoryCard(NSaveDataStructures::SItemsSaveData& record) {
     WriteSaveRecordHeader(record.bytes, SItemsSaveData::kForm);
     uint8_t* at = record.bytes + SItemsSaveData::kCounts;
     for (int count : mItems) {
-        const uint32_t word = uint32_t(count);
-        *at++ = uint8_t(word >> 24);
-        *at++ = uint8_t(word >> 16);
-        *at++ = uint8_t(word >> 8);
-        *at++ = uint8_t(word);
+        ByteReader::PutBE32(at, uint32_t(count));
+        at += 4;
     }
 }
 

@@ -8,14 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "base/ByteReader.h"
 #include "base/Timer.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/SaveRecord.h"
 #include "game/core/StatsSink.h"
+#include "game/frontend/GameData.h"
 #include "game/hud/HUDInventory.h"
 #include "game/hud/HUDItems.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/tuning/ObjectButes.h"
+#include "game/weapons/Doors.h"
 #include "support/ModelInfoTestSupport.h"
 #include "support/WorldTestSupport.h"
 
@@ -27,6 +30,7 @@ constexpr int kPosy = kFirst + 1;      // the flower, at most 10
 constexpr int kFizz = kFirst + 2;      // the big soda
 constexpr int kStub = kFirst + 3;      // the ticket
 constexpr int kBrooch = kFirst + 4;    // a mission object, at most 1
+constexpr uint32_t kCellarDoor = 0x6A7E0201u;
 
 class CountedStats final : public IStatsSink {
 public:
@@ -191,15 +195,32 @@ TEST_F(Inventory, NoticeFadesInAndOut) {
     for (const auto& c : cases) EXPECT_NEAR(HUDInventory::Fade(c.age), c.fade, 1e-5f) << c.age;
 }
 
-TEST_F(Inventory, SavedCountsComeBack) {
+// The counts go out with the rest of the saved game and come back into an
+// emptied table; a damaged items record is named while the others still load.
+TEST_F(Inventory, SavedCountsComeBackThroughTheSavedGame) {
     cHUDItems::SetNumber(kSatchel, 2);
     cHUDItems::AddItem(kStub, 40, false, false);
-    NSaveDataStructures::SItemsSaveData record;
-    cHUDItems::SaveToMemoryCard(record);
+    Doors::Init();
+    Doors::GetInstance().SetLocked(kCellarDoor, true);
+    NSaveDataStructures::GameData data;
+    NSaveDataStructures::FillGameDataStructure(data);
+    EXPECT_EQ(ByteReader::BE32(data.m_ItemsSaveData.bytes + 8), 80u);
+
     cHUDItems::Reset();
-    ASSERT_TRUE(cHUDItems::LoadFromMemoryCard(record));
+    Doors::Init();
+    NSaveDataStructures::DistributeGameDataStructure(data);
     EXPECT_EQ(cHUDItems::GetNumber(kSatchel), 2);
     EXPECT_EQ(cHUDItems::GetNumber(kStub), 40);
+
+    ByteReader::PutBE32(data.m_ItemsSaveData.bytes + NSaveDataStructures::SItemsSaveData::kPadding, 1);
+    Doors::Init();
+    testing::internal::CaptureStderr();
+    NSaveDataStructures::DistributeGameDataStructure(data);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("ItemsSaveData:", 0), 0u) << said;
+    EXPECT_EQ(cHUDItems::GetNumber(kSatchel), 0) << "a new game's counts";
+    EXPECT_TRUE(Doors::GetInstance().GetLocked(kCellarDoor)) << "the other records still load";
+    Doors::Init();
 }
 
 TEST_F(Inventory, DamagedRecordsAreRefusedWholeAndNamed) {
