@@ -28,6 +28,11 @@ constexpr const char* kRadarItemsFile = "TXD/RdrItems.TXD";
 constexpr const char* kDiaryFile = "TXD/DiaryPage.TXD";
 constexpr const char* kDiarySlot = "DiaryPage";
 constexpr const char* kDiaryTexture = "diary_page";
+// The surveillance monitor's frame: its own dictionary file, loaded while
+// the monitor is open.
+constexpr const char* kMonitorFile = "TXD/HudMontr.txd";
+constexpr const char* kMonitorSlot = "HudMntor";
+constexpr const char* kMonitorTexture = "monitor";
 // The prank gestures' pictures in "HUDElems", by gesture number.
 constexpr int kPrankGestureCount = 20;
 extern const char* const kPrankGestureTextures[kPrankGestureCount];

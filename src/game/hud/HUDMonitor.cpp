@@ -103,8 +103,9 @@ void HUDMonitor::Close() {
 }
 
 void HUDMonitor::Draw() {
-    // interim(game/hud): the animated grey noise under the frame is not
-    // drawn; the frame and the lines are.
+    // interim(game/hud): the animated grey noise under the frame needs a
+    // texture made from pixels at run time, which the photo textures bring;
+    // until then the frame and the lines are drawn over the picture.
     QvlRenderStateSet(QVLRS_ALPHAUPDATE, QvlRSValue(1));
     QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(0));

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/Vector.h"
+#include "formats/HudTextures.h"
 #include "game/hud/HUDComponent.h"
 
 class CTexture;
@@ -14,9 +15,9 @@ class HUDMonitor : public HUDComponent {
 public:
     static constexpr int kLines = 5;
     static constexpr int kKeyLength = 16;  // characters kept of a line's key
-    static constexpr const char* kDictionaryFile = "TXD/HudMontr.txd";
-    static constexpr const char* kDictionarySlot = "HudMntor";
-    static constexpr const char* kFrameTexture = "monitor";
+    static constexpr const char* kDictionaryFile = formats::kMonitorFile;
+    static constexpr const char* kDictionarySlot = formats::kMonitorSlot;
+    static constexpr const char* kFrameTexture = formats::kMonitorTexture;
 
     struct Line {
         CVector2D at;

@@ -106,6 +106,28 @@ bool SampleHudPicture(const std::string& name, formats::TplPicture& pic) {
         }
         return true;
     }
+    if (name == kSampleItemIcons[0] || name == kSampleItemIcons[1]) {
+        // A ticket: an amber stub with a notch out of each end and a
+        // dashed tear line; a soda can: a red can with a silver lid and rim.
+        constexpr int kSide = 32;
+        pic = Blank(kSide, kSide);
+        const bool ticket = name == kSampleItemIcons[0];
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                uint32_t colour = 0;
+                if (ticket && y >= 9 && y < 23 && x >= 2 && x < 30) {
+                    const float dy = float(y) + 0.5f - 16.0f;
+                    const bool notch = (x < 5 || x >= 27) && std::fabs(dy) < 3.0f;
+                    const bool tear = x == 22 && (y / 2) % 2 == 0;
+                    colour = notch ? 0u : tear ? 0x805010FFu : 0xF0B030FFu;
+                } else if (!ticket && x >= 9 && x < 23 && y >= 3 && y < 29) {
+                    colour = y < 6 || y >= 26 ? 0xC8C8D0FFu : x == 12 ? 0xF08080FFu : 0xC02020FFu;
+                }
+                pic.rgba[size_t(y) * kSide + size_t(x)] = colour;
+            }
+        }
+        return true;
+    }
     if (name == "radar_centre") {
         // An arrow pointing to the picture's top.
         constexpr int kSide = 16;
@@ -155,6 +177,7 @@ std::vector<uint8_t> SampleHudElemsDictionary() {
     AddOnce(entries, seen, formats::kRadarPieceNames[0]);
     AddOnce(entries, seen, formats::kTargetCrosshairTexture);
     AddOnce(entries, seen, kSampleSightTexture);
+    for (const char* name : kSampleItemIcons) AddOnce(entries, seen, name);
     return formats::WriteTexDictionary(entries);
 }
 
@@ -210,6 +233,7 @@ bool GenerateSampleHud(DiscBuild& build) {
     ok = build.WriteFile(formats::kHudElemsFile, SampleHudElemsDictionary()) && ok;
     ok = build.WriteFile(formats::kRadarItemsFile, SampleRadarItemsDictionary()) && ok;
     ok = build.WriteFile(formats::kDiaryFile, formats::SampleDiaryDictionary()) && ok;
+    ok = build.WriteFile(formats::kMonitorFile, formats::SampleMonitorDictionary()) && ok;
     return ok;
 }
 

@@ -16,6 +16,9 @@ class DiscBuild;
 // The sample aiming sight's picture in "HUDElems", which the tuning's
 // crosshair records name.
 constexpr const char* kSampleSightTexture = "HUD_xhairsight";
+// The carried items' icons in "HUDElems", which the items' tuning records
+// name: the ticket's and the soda can's.
+inline constexpr const char* kSampleItemIcons[] = {"inv_ticket", "inv_soda"};
 
 // The pictures drawn as what they are rather than as a mark: the round
 // frame, the clock's dial and hands and the player's arrow; false for

@@ -1,5 +1,6 @@
 #include "writers/formats/SampleHudCards.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -111,6 +112,36 @@ std::vector<uint8_t> SampleDiaryDictionary() {
         CardBox(page, 70, y, 122, y + 1, 0xC8D0E0FFu);
     }
     return WriteTexDictionary({{kDiaryTexture, WriteTplImage(page)}});
+}
+
+std::vector<uint8_t> SampleMonitorDictionary() {
+    // A dark bezel with rounded inner corners, a lighter lip round the
+    // screen and a red lamp in the lower right corner.
+    constexpr int kWide = 128, kHigh = 96, kBezel = 8, kCorner = 10;
+    TplPicture frame = CardFilled(kWide, kHigh, 0x1C1C20FFu);
+    for (int y = kBezel; y < kHigh - kBezel; ++y) {
+        for (int x = kBezel; x < kWide - kBezel; ++x) {
+            const int cx = std::clamp(x, kBezel + kCorner, kWide - kBezel - kCorner - 1);
+            const int cy = std::clamp(y, kBezel + kCorner, kHigh - kBezel - kCorner - 1);
+            const int dx = x - cx, dy = y - cy;
+            const int r2 = dx * dx + dy * dy;
+            uint32_t& texel = frame.rgba[size_t(y) * kWide + size_t(x)];
+            if (r2 < (kCorner - 1) * (kCorner - 1))
+                texel = kClearTexel;
+            else if (r2 < kCorner * kCorner)
+                texel = 0x505058FFu;
+        }
+    }
+    for (int x = kBezel + kCorner; x < kWide - kBezel - kCorner; ++x) {
+        frame.rgba[size_t(kBezel) * kWide + size_t(x)] = 0x505058FFu;
+        frame.rgba[size_t(kHigh - kBezel - 1) * kWide + size_t(x)] = 0x505058FFu;
+    }
+    for (int y = kBezel + kCorner; y < kHigh - kBezel - kCorner; ++y) {
+        frame.rgba[size_t(y) * kWide + size_t(kBezel)] = 0x505058FFu;
+        frame.rgba[size_t(y) * kWide + size_t(kWide - kBezel - 1)] = 0x505058FFu;
+    }
+    CardBox(frame, kWide - 6, kHigh - 6, kWide - 3, kHigh - 3, 0xD02020FFu);
+    return WriteTexDictionary({{kMonitorTexture, WriteTplImage(frame)}});
 }
 
 }  // namespace formats

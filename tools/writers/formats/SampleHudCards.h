@@ -4,8 +4,8 @@
 // display's clock frame and portraits ("HudTwoP"), the globe's and the
 // fortune machine's cards ("GlobeCard", "FortuneCard"), the notice board's
 // card and the store screens' arrows ("HudCloth", "HudBarber",
-// "HUDTattoo"); and the diary's page, a dictionary file of its own under
-// "TXD/". Plain drawn pictures, each its own colours.
+// "HUDTattoo"); and the diary's page and the monitor's frame, dictionary
+// files of their own under "TXD/". Plain drawn pictures, each its own colours.
 #include <vector>
 
 #include "formats/ArchiveWriters.h"
@@ -19,5 +19,8 @@ inline constexpr const char* kSampleBulletinTxd = "NoticeCard";
 std::vector<NamedBytes> SampleHudCardMembers();
 // The diary's page (formats::kDiaryFile).
 std::vector<uint8_t> SampleDiaryDictionary();
+// The monitor's frame (formats::kMonitorFile): a bezel round a clear
+// screen, so that the noise and the picture show through.
+std::vector<uint8_t> SampleMonitorDictionary();
 
 }  // namespace formats
