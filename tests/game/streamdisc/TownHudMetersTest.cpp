@@ -9,6 +9,8 @@
 #include <string>
 
 #include "base/Timer.h"
+#include "engine/actiontree/ActionNode.h"
+#include "engine/render/device/RenderStates.h"
 #include "engine/render/Sprite2d.h"
 #include "game/core/ModelIndices.h"
 #include "game/hud/Font.h"
@@ -23,6 +25,7 @@
 #include "game/placement/IplStore.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
+#include "game/tuning/GlobalButes.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/world/ColStore.h"
 #include "game/world/World.h"
@@ -71,7 +74,18 @@ protected:
         CTimer::m_snTimeInMilliseconds = m_nNow;
         CFont::DrawFonts();
         CFont::Shutdown();
+        // The level first: the props it gives back still read their records.
         StreetView::TearDown();
+        GlobalButes::Shutdown();
+        ActionNode::Shutdown();
+    }
+    // The HUD pass's states, as the frame sets them before the components.
+    static void HudStates() {
+        QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(0));
+        QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(0));
+        QvlRenderStateSet(QVLRS_ALPHAUPDATE, QvlRSValue(1));
+        QvlRenderStateSet(QVLRS_SRCBLEND, QvlRSValue(QVLBLEND_SRCALPHA));
+        QvlRenderStateSet(QVLRS_DESTBLEND, QvlRSValue(QVLBLEND_INVSRCALPHA));
     }
     template <class T>
     static T* Component(int id) {
@@ -129,7 +143,12 @@ TEST_F(TownHudMeters, HealthByTheRadarMoneyDownAndATicketNotice) {
     EXPECT_TRUE(money->GetVisibility()) << "shown while the figure counts";
     Look(kMetersEye, kMetersAt);
     DrawFrame("town_hud_meters");
-    CHud::Draw();
+    // The meters alone: the clock beside them shows whatever hour the
+    // game's clock was left at.
+    HudStates();
+    health->Draw();
+    money->Draw();
+    notices->Draw();
     EXPECT_NEAR(money->m_fShownMoney, 440.0f, 1.0f);
     EXPECT_LT(money->m_fChange, 0.0f) << "the red line of the change";
     ExpectStoredPicture("town-hud-meters");
@@ -151,7 +170,8 @@ TEST_F(TownHudMeters, TheMonitorsFrameFromItsOwnDictionary) {
     monitor->SetGreyed(1, true);
     Look(kMetersEye, kMetersAt);
     DrawFrame("town_monitor");
-    CHud::Draw();
+    HudStates();
+    monitor->Draw();
     ExpectStoredPicture("town-monitor");
 }
 
