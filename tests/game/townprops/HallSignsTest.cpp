@@ -55,17 +55,6 @@ namespace {
 constexpr int kHall = 36;
 const CVector kHallMiddle(400.0f, -400.0f, 0.1f);
 
-// The board's messages as the bulletin-board manager keeps them.
-class BoardOfTheManager final : public IBulletinBoard {
-public:
-    uint32_t TextureHash() const override { return CBulletinBoardMgr::GetBulletinTexture(); }
-    void GetMessages(int* indexes, int& count, int& firstUnread) const override {
-        CBulletinBoardMgr::GetBulletinBoardMsgData(indexes, count, firstUnread);
-    }
-    uint32_t MessageKeyHash(int index) const override { return CBulletinBoardMgr::GetMessageKeyHash(index); }
-    void SetMessageRead(int index, bool read) override { CBulletinBoardMgr::SetBulletinBoardMsgRead(index, read); }
-};
-
 // The test's main script: the player made in the hall and the cards' key
 // counts set (cards 1 to 3 of each).
 const char* const kMainScript = R"(
@@ -135,7 +124,7 @@ protected:
         CBulletinBoardMgr::SetBulletinTexture(formats::kSampleBulletinTxd);
         for (const char* key : {"BB_HALL01", "BB_HALL02", "BB_HALL03"})
             CBulletinBoardMgr::AddBulletinMessage(key, nullptr);
-        SetBulletinBoard(&m_board);
+        SetBulletinBoard(&CBulletinBoardMgr::Answer());
 
         CWorld::Player.m_pPed = nullptr;
         script_player::Note();
@@ -243,7 +232,6 @@ protected:
 
     static constexpr int64_t kFrameMs = 33;
     HUD2DSigns* m_signs = nullptr;
-    BoardOfTheManager m_board;
     std::unique_ptr<navtest::WalkableMeshNavigation> m_navigation;
     std::unique_ptr<ScriptTestRuntime> m_scripts;
     remote::ScriptPlayer m_input;
