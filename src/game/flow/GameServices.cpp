@@ -371,26 +371,6 @@ public:
     }
 };
 
-namespace {
-
-// The notice board's messages as the bulletin-board manager keeps them.
-class BulletinBoardAnswer final : public IBulletinBoard {
-public:
-    uint32_t TextureHash() const override { return CBulletinBoardMgr::GetBulletinTexture(); }
-    void GetMessages(int* indexes, int& count, int& firstUnread) const override {
-        CBulletinBoardMgr::GetBulletinBoardMsgData(indexes, count, firstUnread);
-    }
-    uint32_t MessageKeyHash(int index) const override { return CBulletinBoardMgr::GetMessageKeyHash(index); }
-    void SetMessageRead(int index, bool read) override { CBulletinBoardMgr::SetBulletinBoardMsgRead(index, read); }
-};
-
-IBulletinBoard& GameBulletinBoard() {
-    static BulletinBoardAnswer answer;
-    return answer;
-}
-
-}  // namespace
-
 IHudMenus& GameHudMenus() {
     static SettingsAndMenus answer;
     return answer;
@@ -418,7 +398,7 @@ void InstallGameServices() {
     SetWorldPlacement(&GameWorldPlacement());
     SetProjectileTriggers(&GameProjectileTriggers());
     SetHudMenus(&GameHudMenus());
-    SetBulletinBoard(&GameBulletinBoard());
+    SetBulletinBoard(&CBulletinBoardMgr::Answer());
     SetLiquids(&LiquidManagerAnswer());
     // The weapons answer for their own projectile table and the world's
     // doors and explosions.

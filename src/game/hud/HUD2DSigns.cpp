@@ -161,8 +161,13 @@ void HUD2DSigns::ResetState() {
 void HUD2DSigns::OnOpen() {
     CHud::SaveHudComponentsVisibility(kSlot);
     ResetState();
+    // The prop the player interacts with: the one he uses, else the one
+    // his tree has just picked to use (a sign is read where it stands, not
+    // taken up).
     const CPed* player = FindPlayerPed();
-    Begin(player != nullptr ? player->GetPropContextEntity(0) : nullptr);
+    const CEntity* prop = player != nullptr ? player->GetPropContextEntity(0) : nullptr;
+    if (prop == nullptr && player != nullptr) prop = player->GetPropContextEntity(1);
+    Begin(prop);
 }
 
 bool HUD2DSigns::Begin(const CEntity* prop) {

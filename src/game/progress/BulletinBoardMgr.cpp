@@ -4,6 +4,7 @@
 #include "base/Hash.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "game/core/BulletinBoard.h"
 #include "game/core/SaveRecord.h"
 #include "game/missions/MissionMgr.h"
 #include "game/progress/StatsSources.h"
@@ -17,9 +18,25 @@ constexpr uint32_t kBulletinSaveHeader[3] = {SBulletinBoardSaveData::kVersion,
                                              static_cast<uint32_t>(SBulletinBoardSaveData::kSize),
                                              CBulletinBoardMgr::kMaxMessages};
 
+// The notice board's messages as this manager keeps them.
+class BulletinBoardAnswer final : public IBulletinBoard {
+public:
+    uint32_t TextureHash() const override { return CBulletinBoardMgr::GetBulletinTexture(); }
+    void GetMessages(int* indexes, int& count, int& firstUnread) const override {
+        CBulletinBoardMgr::GetBulletinBoardMsgData(indexes, count, firstUnread);
+    }
+    uint32_t MessageKeyHash(int index) const override { return CBulletinBoardMgr::GetMessageKeyHash(index); }
+    void SetMessageRead(int index, bool read) override { CBulletinBoardMgr::SetBulletinBoardMsgRead(index, read); }
+};
+
 }  // namespace
 
 CBulletinBoardMgr::Board CBulletinBoardMgr::ms_Board;
+
+IBulletinBoard& CBulletinBoardMgr::Answer() {
+    static BulletinBoardAnswer answer;
+    return answer;
+}
 
 void CBulletinBoardMgr::Initialise() {
     MARROWFEN_TRACE("CBulletinBoardMgr::Initialise");

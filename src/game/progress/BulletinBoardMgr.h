@@ -22,6 +22,8 @@ struct SBulletinBoardSaveData : SaveRecordImage<120> {
 
 }  // namespace NSaveDataStructures
 
+class IBulletinBoard;
+
 class CBulletinBoardMgr {
 public:
     static constexpr int kMaxMessages = 40;
@@ -56,6 +58,9 @@ public:
     // the record is short.
     static bool LoadFromMemoryCard(const NSaveDataStructures::SBulletinBoardSaveData& data);
     static bool LoadFromMemoryCard(const uint8_t* bytes, size_t size);
+    // The board as the sign close-ups read it (core/BulletinBoard.h): this
+    // manager's texture and messages.
+    static IBulletinBoard& Answer();
 
 private:
     static bool IsVisible(const Message& message);

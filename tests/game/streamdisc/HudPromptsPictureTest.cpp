@@ -109,8 +109,8 @@ TEST_F(HudPromptsPicture, AGlobesCardBeforeTheCamera) {
     CFont::Initialize();
     TextManager::Init();
     ASSERT_TRUE(TextManager::Load());
-    // A globe standing in the street before the camera (the disc has no
-    // globe model yet: any index stands for it).
+    // A globe standing in the street before the camera (a stand-in entity
+    // of any index, not the hall's prop: the street has none).
     const int32_t savedGlobe = MI_GLOBE;
     MI_GLOBE = 4001;
     CEntity globe;

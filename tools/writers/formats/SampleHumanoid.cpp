@@ -3,6 +3,7 @@
 #include "writers/formats/SampleModels.h"
 #include "writers/formats/SampleSocialAnims.h"
 #include "writers/formats/SampleTown.h"
+#include "writers/formats/TownModels.h"
 #include "writers/formats/TownPlan.h"
 #include "writers/formats/TownPropRigs.h"
 
@@ -269,7 +270,12 @@ bool GenerateSampleHumanoid(DiscBuild& build) {
             // The rigged props name their skeleton's hierarchy.
             props.push_back({name, formats::WriteMxd(formats::TownPropRigAnimModel(*rig, name))});
         } else {
-            props.push_back({name, formats::WriteMxd(formats::SampleRigidAnimModel(name, {}))});
+            // The hall's readable props carry where a reader stands and
+            // where the board's card starts.
+            std::vector<formats::SampleSocket> sockets;
+            for (const formats::TownPropSocket& s : formats::TownPropSockets(e.name))
+                sockets.push_back({s.name, {s.offset[0], s.offset[1], s.offset[2]}});
+            props.push_back({name, formats::WriteMxd(formats::SampleRigidAnimModel(name, sockets))});
         }
     }
     const std::string locker = formats::SampleAnimModelName("MODELS/WPROPS/", formats::kSampleLockerName);

@@ -15,7 +15,8 @@ namespace formats {
 
 const char* const kTownProps[] = {"town_lamp",    "town_tree",    "town_bench",    "town_fence", "town_bin",
                                   "town_hydrant", "town_bollard", "town_signpost", "town_planter", kTownLetterbox,
-                                  "town_tonic",   kTownDoor,      kTownGate,       kTownLocker,  kTownCrate};
+                                  "town_tonic",   kTownDoor,      kTownGate,       kTownLocker,  kTownCrate,
+                                  kTownNoticeBoard, kTownFortuneMachine, kTownGlobe};
 const int kTownPropCount = static_cast<int>(sizeof kTownProps / sizeof kTownProps[0]);
 const char* const kTownFurniture[] = {"town_table", "town_chair", "town_shelf", "town_counter"};
 const int kTownFurnitureCount = static_cast<int>(sizeof kTownFurniture / sizeof kTownFurniture[0]);
@@ -604,6 +605,39 @@ TownModel Prop(const std::string& name) {
         mesh.Box(wood, {-2.0f, -0.4f, 0.0f}, {2.0f, 0.4f, 1.0f}, 1.0f, trim);
         return Finish(name, mesh, Boxes(name, {{{-2.0f, -0.4f, 0}, {2.0f, 0.4f, 1.0f}}}, kWood));
     }
+    // The hall's readable props, each facing +x.
+    if (name == kTownNoticeBoard) {
+        // A cork board on two legs, its face towards +x.
+        const int wood = mesh.Material("town_wood"), trim = mesh.Material("town_trim");
+        const int paper = mesh.Material("town_wallpaper");
+        mesh.Box(trim, {-0.04f, -0.65f, 0.0f}, {0.04f, -0.57f, 1.95f}, 1.0f);
+        mesh.Box(trim, {-0.04f, 0.57f, 0.0f}, {0.04f, 0.65f, 1.95f}, 1.0f);
+        mesh.Box(wood, {-0.03f, -0.6f, 1.0f}, {0.03f, 0.6f, 1.9f}, 1.0f, trim);
+        // Notes pinned on its face.
+        for (int i = 0; i < 3; ++i) {
+            const float y = -0.45f + 0.32f * static_cast<float>(i), z = 1.25f + 0.18f * static_cast<float>(i % 2);
+            mesh.Quad(paper, {0.032f, y, z}, {0.032f, y + 0.24f, z}, {0.032f, y + 0.24f, z + 0.3f},
+                      {0.032f, y, z + 0.3f}, {0, 1, 1, 1, 1, 0, 0, 0});
+        }
+        return Finish(name, mesh, Boxes(name, {{{-0.05f, -0.65f, 0}, {0.05f, 0.65f, 1.95f}}}, kWood));
+    }
+    if (name == kTownFortuneMachine) {
+        // A red cabinet with a glass case on top and a card slot in front.
+        const int red = mesh.Material("town_red"), glass = mesh.Material("town_lampglass");
+        const int metal = mesh.Material("town_metal"), trim = mesh.Material("town_trim");
+        mesh.Box(red, {-0.35f, -0.35f, 0.0f}, {0.35f, 0.35f, 1.1f}, 1.0f, trim);
+        mesh.Box(glass, {-0.3f, -0.3f, 1.1f}, {0.3f, 0.3f, 1.75f}, 1.0f, red);
+        mesh.Box(metal, {0.35f, -0.12f, 0.8f}, {0.37f, 0.12f, 0.86f}, 1.0f);
+        return Finish(name, mesh, Boxes(name, {{{-0.35f, -0.35f, 0}, {0.35f, 0.35f, 1.8f}}}, kWood));
+    }
+    if (name == kTownGlobe) {
+        // A globe on a wooden stand.
+        const int wood = mesh.Material("town_wood"), sea = mesh.Material("town_water");
+        mesh.Prism(wood, 0.0f, 0.0f, 0.0f, 0.05f, 0.3f, 0.3f, 8);
+        mesh.Prism(wood, 0.0f, 0.0f, 0.05f, 0.8f, 0.04f, 0.04f, 6);
+        mesh.Ball(sea, {0.0f, 0.0f, 1.05f}, {0.3f, 0.3f, 0.3f}, 6, 10);
+        return Finish(name, mesh, Boxes(name, {{{-0.3f, -0.3f, 0}, {0.3f, 0.3f, 1.35f}}}, kWood));
+    }
     if (name == kTownRoom) return Room(name, kGullhouseHall);
     if (name == kTownShopRoom) return Room(name, kTailorsRoom);
     // Anything else: a plain post, so a typo shows rather than vanishes.
@@ -638,6 +672,13 @@ const char* TownTileModel(TownTileKind kind) {
 TownModel BuildTownTile(TownTileKind kind) { return Tile(kind); }
 TownModel BuildTownBuilding(const TownBuildingPlan& plan) { return Building(plan); }
 TownModel BuildTownProp(const std::string& name) { return name == kTownFolk ? Folk() : Prop(name); }
+
+std::vector<TownPropSocket> TownPropSockets(const std::string& name) {
+    if (name == kTownNoticeBoard) return {{"Front", {0.9f, 0.0f, 0.0f}}, {"Sign", {0.05f, 0.0f, 1.45f}}};
+    if (name == kTownFortuneMachine) return {{"Front", {1.0f, 0.0f, 0.0f}}};
+    if (name == kTownGlobe) return {{"Front", {0.9f, 0.0f, 0.0f}}};
+    return {};
+}
 
 bool TownRoomFloorOf(const std::string& name, TownRoomFloor& floor) {
     const RoomShape* shape = name == kTownRoom ? &kGullhouseHall : name == kTownShopRoom ? &kTailorsRoom : nullptr;

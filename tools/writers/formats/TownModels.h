@@ -45,6 +45,19 @@ constexpr const char* kTownDoor = "town_door";
 constexpr const char* kTownGate = "town_gate";
 constexpr const char* kTownLocker = "town_locker";
 constexpr const char* kTownCrate = "town_crate";
+// The hall's readable props: the notice board, the fortune machine and the
+// globe, each facing +x where its reader stands. Their names are the
+// models the sign close-ups know them by.
+constexpr const char* kTownNoticeBoard = "px2DSign";
+constexpr const char* kTownFortuneMachine = "FortTell";
+constexpr const char* kTownGlobe = "AniGlobe";
+// Where a reader stands before each ("Front"), and where the notice
+// board's card starts from ("Sign"), in the prop's own space.
+struct TownPropSocket {
+    const char* name;
+    float offset[3];
+};
+std::vector<TownPropSocket> TownPropSockets(const std::string& name);
 
 struct TownModel {
     std::string name;

@@ -1,0 +1,340 @@
+// The hall's readable props as a player meets them: the disc's triggers put
+// up the notice board, the fortune machine and the globe when the hall is
+// the area; a script makes the player before one and sets the cards' key
+// counts, and by scripted input (data/input/hall-signs.txt) he presses the
+// action button there: his own tree opens the sign close-up, the card flies
+// to the camera with its text while the game stands paused, and B puts the
+// view away and the game runs on. The board shows its first unread message
+// and marks it read.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Hash.h"
+#include "base/Random.h"
+#include "base/Timer.h"
+#include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionController.h"
+#include "engine/actiontree/ActionNode.h"
+#include "engine/actiontree/GlobalName.h"
+#include "engine/input/Pads.h"
+#include "engine/input/UserInputManager.h"
+#include "game/anim/AnimationManager.h"
+#include "game/areas/AreaTransitionManager.h"
+#include "game/core/BulletinBoard.h"
+#include "game/core/CameraService.h"
+#include "game/core/GameState.h"
+#include "game/core/Pools.h"
+#include "game/core/ModelIndices.h"
+#include "game/flow/UserInputHandlers.h"
+#include "game/hud/Font.h"
+#include "game/hud/HUD2DSigns.h"
+#include "game/hud/Hud.h"
+#include "game/hud/TextManager.h"
+#include "game/peds/Ped.h"
+#include "game/peds/PedStatsManager.h"
+#include "game/progress/BulletinBoardMgr.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/weapons/Doors.h"
+#include "game/weapons/PropAnim.h"
+#include "game/weapons/PropLocker.h"
+#include "game/world/ColStore.h"
+#include "game/world/World.h"
+#include "host/remote/RemoteHost.h"
+#include "host/remote/RemoteScript.h"
+#include "support/ScriptMadePlayer.h"
+#include "support/WalkableMeshes.h"
+#include "support/ScriptTestSupport.h"
+#include "writers/formats/SampleHudCards.h"
+#include "game/streamdisc/StreetView.h"
+
+namespace {
+
+constexpr int kHall = 36;
+const CVector kHallMiddle(400.0f, -400.0f, 0.1f);
+
+// The test's main script: the player made in the hall and the cards' key
+// counts set (cards 1 to 3 of each).
+const char* const kMainScript = R"(
+function gamemain()
+    PlayerCreateXYZ(400.0, -401.0, 0.1)
+    HUDSetNumGlobeKeys(4)
+    HUDSetNumFortuneTellerKeys(4)
+    while true do
+        Wait(0)
+    end
+end
+)";
+
+class HallSigns : public StreetView {
+protected:
+    void SetUp() override {
+        // As start-up: the names' keys, the tuning tree in which the props
+        // find their records, the stat profiles the player's pace reads.
+        m_savedTime = CTimer::m_snTimeInMilliseconds;
+        m_savedPauseTime = CTimer::m_snTimeInMillisecondsPauseMode;
+        m_savedFrame = CTimer::m_FrameCounter;
+        m_savedStep = CTimer::ms_fTimeStep;
+        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
+            GlobalNameInit();
+            StreetView::StartTuningTree();
+            CPedStatsManager::Initialise();
+        }));
+        CPedStatsManager::ReloadPedStats();
+        ActionContext::Init();
+        CColStore::GenerateAllBoundingBoxes();
+        UserInputManager::SetHandlerFactory(&CreateGameUserInputHandler);
+        g_UserInputManager.ShutDown();
+        g_UserInputManager.StartUp();
+        remote::ResetHost();
+        Doors::Init();
+        CLockerStates::Clear();
+        CModelInfo::SetupPropActionTrees();
+        CModelInfo::LoadDefaultPropActFiles();
+
+        // In the hall, with its room, furniture and floor streamed in (the
+        // floor joining the walkable mesh, as the game's navigation has it)
+        // and its props put up from the town's world data.
+        m_navigation = std::make_unique<navtest::WalkableMeshNavigation>();
+        m_savedArea = CGameState::currArea;
+        CGameState::currArea = kHall;
+        CIplStore::LoadIpls(kHallMiddle, false);
+        CColStore::EnsureCollisionIsInMemory(CVector2D(kHallMiddle.x, kHallMiddle.y));
+        CStreaming::LoadAllRequestedModels(false);
+        ASSERT_FALSE(CStreaming::IsError());
+        DATManager::LoadDat("town.dat", DATManager::GetCurrentKind());
+        DATManager::InitAfterLoad();
+        g_AreaTransitionManager->CreateAreaProps(VisibleAreaEnum(kHall));
+        g_CameraManager.StartUp();
+        g_CameraManager.Reset();
+
+        // The HUD with its texts and fonts.
+        CFont::Initialize();
+        TextManager::Init();
+        ASSERT_TRUE(TextManager::Load());
+        CHud::Initialize();
+        m_signs = dynamic_cast<HUD2DSigns*>(CHud::m_HUDComponentPtrArray[HUD2DSigns::kSlot]);
+        ASSERT_NE(m_signs, nullptr);
+
+        // The board's card and three notices, as a mission's script posts
+        // them.
+        CBulletinBoardMgr::Initialise();
+        CBulletinBoardMgr::SetBulletinTexture(formats::kSampleBulletinTxd);
+        for (const char* key : {"BB_HALL01", "BB_HALL02", "BB_HALL03"})
+            CBulletinBoardMgr::AddBulletinMessage(key, nullptr);
+        SetBulletinBoard(&CBulletinBoardMgr::Answer());
+
+        CWorld::Player.m_pPed = nullptr;
+        script_player::Note();
+        ScriptManager::ForgetDirectory();
+        LuaScript::ResetScriptFileForTests();
+        m_scripts = std::make_unique<ScriptTestRuntime>(
+            std::initializer_list<std::pair<std::string, std::string>>{{"main.lua", kMainScript}});
+        std::string error;
+        ASSERT_TRUE(m_input.LoadFile(MARROWFEN_SOURCE_DIR "/data/input/hall-signs.txt", &error)) << error;
+        m_input.AdvanceTo(0);
+        CPads::GetPad(0)->Init(0);
+    }
+    void TearDown() override {
+        if (m_signs != nullptr && m_signs->m_bVisible) m_signs->SetVisibility(false);
+        CTimer::m_UserPause = false;
+        m_scripts.reset();
+        LuaScript::ResetScriptFileForTests();
+        ScriptManager::ForgetDirectory();
+        if (CPed* player = CWorld::Player.m_pPed) player->GetActionController()->Stop();
+        script_player::RemoveMade();
+        SetBulletinBoard(nullptr);
+        CBulletinBoardMgr::Initialise();
+        CFont::DrawFonts();
+        // The fonts' pictures go with the level's dictionaries.
+        CFont::Shutdown();
+        DATManager::UnloadDat(DATManager::GetCurrentKind());
+        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
+            if (CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i)) {
+                CWorld::Remove(p);
+                delete p;
+            }
+        }
+        for (int index = StreamIndex::kFirstActionTree; index < StreamIndex::kFirstScript; ++index) {
+            const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
+            if (info != nullptr && info->m_status != STREAMSTATE_NOTLOADED) CStreaming::RemoveModel(index);
+        }
+        sample_disc::RemoveStreamed(StreamIndex::kFirstLip);
+        CGameState::currArea = m_savedArea;
+        g_CameraManager.ShutDown();
+        g_UserInputManager.ShutDown();
+        remote::ResetHost();
+        *CPads::GetPad(0) = Pad();
+        Doors::Init();
+        CLockerStates::Clear();
+        CPedStatsManager::Shutdown();
+        GlobalButes::Shutdown();
+        CColStore::RemoveAllCollision();
+        m_navigation.reset();
+        StreetView::TearDown();
+        ActionNode::Shutdown();
+        ActionContext::Init();
+        // The clock as it was: the other tests of the program count from it.
+        CTimer::m_snTimeInMilliseconds = m_savedTime;
+        CTimer::m_snTimeInMillisecondsPauseMode = m_savedPauseTime;
+        CTimer::m_FrameCounter = m_savedFrame;
+        CTimer::ms_fTimeStep = m_savedStep;
+    }
+
+    static CPed* Player() { return CWorld::Player.m_pPed; }
+    // The prop seen from the room, drawn and given its frames near the
+    // camera, so that it has its animated instance and its sockets.
+    void InView(CPropAnim* prop, const CVector& eye, const char* dumpName) {
+        Look(eye, prop->GetPosition());
+        DrawFrame(dumpName);
+        for (int f = 0; f < 2; ++f) {
+            prop->ProcessNearCamera(CameraService().Position(), CTimer::ms_fTimeStep);
+            CStreaming::LoadAllRequestedModels(false);
+        }
+        DrawFrame(dumpName);
+    }
+    static CPropAnim* PropOf(int model) {
+        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
+            CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i);
+            if (p != nullptr && static_cast<int>(p->m_nModelIndex) == model) return p;
+        }
+        return nullptr;
+    }
+
+    // Game frames of 33 ms up to `ms` of input time, in the game's order:
+    // the pads; while the game is not paused, the scripts and the world;
+    // then the frame's scan of what the camera sees and the HUD's sign
+    // element, as the frame draws it.
+    void PlayTo(int64_t ms) {
+        while (m_input.Now() + kFrameMs <= ms) {
+            m_input.AdvanceBy(kFrameMs);
+            HandlePadUserInput(*CPads::GetPad(0));
+            ++CTimer::m_FrameCounter;
+            CTimer::m_snTimeInMillisecondsPauseMode += kFrameMs;
+            if (!CTimer::m_UserPause) {
+                CTimer::m_snTimeInMilliseconds += kFrameMs;
+                CTimer::ms_fTimeStep = 50.0f / 30.0f;
+                ScriptManager::Update();
+                CWorld::Process();
+                RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
+            }
+            CRenderer::ConstructRenderList();
+            CStreaming::LoadAllRequestedModels(false);
+            if (m_signs->m_bVisible) {
+                CFont::InitPerFrame();
+                m_signs->Draw();
+                CFont::DrawFonts();
+            }
+        }
+    }
+
+    static constexpr int64_t kFrameMs = 33;
+    HUD2DSigns* m_signs = nullptr;
+    std::unique_ptr<navtest::WalkableMeshNavigation> m_navigation;
+    std::unique_ptr<ScriptTestRuntime> m_scripts;
+    remote::ScriptPlayer m_input;
+    int m_savedArea = 0;
+    uint32_t m_savedTime = 0, m_savedPauseTime = 0, m_savedFrame = 0;
+    float m_savedStep = 0.0f;
+};
+
+// The input's times in each round: the action button pressed before the
+// prop (held until the view is open), the card in front of the camera, B
+// pressed (the view gone once it is let go).
+constexpr int64_t kRound = 6000;
+constexpr int64_t kPressAction = 2000;
+constexpr int64_t kOpenBy = 3200;
+constexpr int64_t kCardArrived = 3500;
+constexpr int64_t kStepBack = 4000;
+
+TEST_F(HallSigns, TheTriggersPutUpTheHallsReadablePropsWithTheirSockets) {
+    ASSERT_GE(MI_2DSIGN, 0) << "the model table names the board";
+    ASSERT_GE(MI_FORTUNE_TELLER, 0);
+    ASSERT_GE(MI_GLOBE, 0);
+    for (int model : {MI_2DSIGN, MI_FORTUNE_TELLER, MI_GLOBE}) {
+        SCOPED_TRACE(model);
+        CPropAnim* prop = PropOf(model);
+        ASSERT_NE(prop, nullptr) << "placed by its trigger in the hall";
+        InView(prop, prop->GetPosition() + CVector(2.5f, 0.0f, 1.5f), "hall_signs_props");
+        ASSERT_NE(prop->m_pAnimInstance, nullptr);
+        CMatrix front;
+        ASSERT_TRUE(G_GetSocketMat(prop, HashUCstring("Front"), &front, false));
+        EXPECT_GT(front.pos.x, prop->GetPosition().x + 0.5f) << "the reader stands on the room's side";
+    }
+    CMatrix sign;
+    ASSERT_TRUE(G_GetSocketMat(PropOf(MI_2DSIGN), HashUCstring("Sign"), &sign, false));
+    EXPECT_NEAR(sign.pos.z, PropOf(MI_2DSIGN)->GetPosition().z + 1.45f, 0.01f) << "the board's face";
+}
+
+// Before each prop in turn: the action button opens its close-up through
+// the player's tree, the card arrives with the game paused, B closes it.
+TEST_F(HallSigns, ThePlayerReadsEachPropAndStepsBack) {
+    struct Case {
+        const char* name;
+        int model;
+        const char* picture;
+    };
+    const Case cases[] = {{"notice board", MI_2DSIGN, "hall-notice-board"},
+                          {"fortune machine", MI_FORTUNE_TELLER, "hall-fortune-card"},
+                          {"globe", MI_GLOBE, "hall-globe-card"}};
+    PlayTo(1000);
+    ASSERT_NE(Player(), nullptr) << "the script made the player";
+    int64_t round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int64_t at = round;
+        round += kRound;
+        CPropAnim* prop = PropOf(c.model);
+        ASSERT_NE(prop, nullptr);
+        InView(prop, prop->GetPosition() + CVector(2.5f, 0.4f, 1.4f), c.picture);
+        CMatrix front;
+        ASSERT_TRUE(G_GetSocketMat(prop, HashUCstring("Front"), &front, false));
+        Player()->SetPosition(CVector(front.pos.x, front.pos.y, Player()->GetPosition().z));
+        Look(CVector(front.pos) + CVector(1.6f, 0.4f, 1.4f), prop->GetPosition());
+        PlayTo(at + kPressAction - kFrameMs);
+        ASSERT_FALSE(m_signs->m_bVisible);
+        // The card drawn the same whatever ran before (its picture is kept).
+        base::SeedRandom(7);
+        PlayTo(at + kOpenBy);
+        ASSERT_TRUE(m_signs->m_bVisible) << "the action button held before it opened the close-up";
+        EXPECT_TRUE(CTimer::m_UserPause) << "the game stands paused";
+        ASSERT_NE(m_signs->CurrentSign(), nullptr);
+        const bool board = c.model == MI_2DSIGN;
+        if (board) {
+            EXPECT_EQ(m_signs->CurrentSign(), &m_signs->m_BulletinBoard);
+            EXPECT_EQ(m_signs->m_BulletinBoard.MessageCount(), 3);
+            EXPECT_EQ(m_signs->m_BulletinBoard.CurrentMessage(), 0);
+        } else {
+            const auto* card = static_cast<HUD2DSigns::CCardSign*>(m_signs->CurrentSign());
+            EXPECT_GE(card->m_nCard, 1);
+            EXPECT_LE(card->m_nCard, 3);
+        }
+        const uint32_t pausedAt = CTimer::m_snTimeInMilliseconds;
+        PlayTo(at + kCardArrived);
+        EXPECT_TRUE(m_signs->HasCard()) << "its card streamed in";
+        EXPECT_EQ(m_signs->Approach(), 1.0f) << "before the camera";
+        EXPECT_EQ(CTimer::m_snTimeInMilliseconds, pausedAt) << "the game's clock held";
+        if (board) {
+            EXPECT_EQ(CBulletinBoardMgr::GetMessageKeyHash(0), HashUCstring("BB_HALL01"));
+            int indexes[IBulletinBoard::kMaxMessages], count = 0, firstUnread = 0;
+            CBulletinBoardMgr::GetBulletinBoardMsgData(indexes, count, firstUnread);
+            EXPECT_EQ(firstUnread, 1) << "the first notice read; the others unread behind it";
+            EXPECT_EQ(indexes[0], 0);
+        }
+        DrawFrame(c.picture);
+        CFont::InitPerFrame();
+        m_signs->Draw();
+        CFont::DrawFonts();
+        ExpectStoredPicture(c.picture);
+
+        PlayTo(at + kStepBack + 10 * kFrameMs);
+        EXPECT_FALSE(m_signs->m_bVisible) << "B put it away";
+        EXPECT_FALSE(CTimer::m_UserPause) << "the game runs on";
+        EXPECT_FALSE(m_signs->HasCard());
+        EXPECT_GT(CTimer::m_snTimeInMilliseconds, pausedAt);
+    }
+}
+
+}  // namespace
