@@ -177,6 +177,7 @@ void Stand() {
 void BM_TaggingFrame(benchmark::State& state) {
     Stand();
     CTimer::ms_fTimeStep = 1.0f;
+    const uint32_t before = NrRenderer::ms_uBatchesSent;
     for (auto _ : state) {
         Beams::beamCount = 0;
         for (CPropAnim* p : g_props) g_Tagging.TagNeedsRendering(p);
@@ -184,22 +185,29 @@ void BM_TaggingFrame(benchmark::State& state) {
         Tagging::Render(false);
     }
     GXFlush();
+    state.counters["quads"] = double(NrRenderer::ms_uBatchesSent - before) / double(state.iterations());
 }
 BENCHMARK(BM_TaggingFrame);
 
-// The same quads drawn directly: 40 textured quads with one colour each.
+// The same quads drawn directly: each tag's and each TV's textured quad at
+// its socket and size, one colour each (the signs draw a beam, no quad).
 void BM_PlainQuads(benchmark::State& state) {
     Stand();
-    std::vector<CMatrix> at;
+    struct Quad {
+        CVector at;
+        float halfWidth, halfHeight;
+    };
+    std::vector<Quad> quads;
     for (CPropAnim* p : g_props) {
-        CMatrix m;
-        m.pos = p->GetPosition() + CVector(0.0f, 0.0f, 1.0f);
-        at.push_back(m);
+        const CVector socket = p->GetPosition() + CVector(0.0f, 0.0f, 1.0f);
+        if (p->m_nModelIndex == kTagModel) quads.push_back({socket, 4.0f, 2.0f});
+        if (p->m_nModelIndex == kTvModel) quads.push_back({socket + CVector(-0.025f, 0.185f, 0.8f), 0.425f, 0.4f});
     }
+    const CVector right(1.0f, 0.0f, 0.0f), up(0.0f, 0.0f, 1.0f);
     for (auto _ : state) {
-        for (size_t i = 0; i < at.size(); ++i) {
-            const CVector& p = at[i].pos;
-            const CVector r = at[i].right * 2.0f, u = at[i].up;
+        for (size_t i = 0; i < quads.size(); ++i) {
+            const CVector& p = quads[i].at;
+            const CVector r = right * quads[i].halfWidth, u = up * quads[i].halfHeight;
             NrRenderer::ms_im.m_ePrimType = QVLPRIM_QUADLIST;
             NrRenderer::DrawPrimitive3dBegin(g_pictures[i % g_pictures.size()], nullptr, 0);
             NrRenderer::DrawVertex3dSetAll(p + u + r, 0.0f, 0.0f, 0xC87838B2u);
@@ -211,6 +219,7 @@ void BM_PlainQuads(benchmark::State& state) {
         }
     }
     GXFlush();
+    state.counters["quads"] = double(quads.size());
 }
 BENCHMARK(BM_PlainQuads);
 
