@@ -218,8 +218,10 @@ void CPropAnim::InitActionTree() {
     m_ActionController.Stop();
     m_HitRecord.ClearHit();
     const Tagging::SemiPersistentTag* saved = nullptr;
-    if (g_Tagging.m_pSemiPersistentTags != nullptr && isTag())
-        saved = g_Tagging.GetSemiPersistentTagPath(TagServices().TriggerIndex(m_pTrigger));
+    if (g_Tagging.m_pSemiPersistentTags != nullptr && isTag()) {
+        const int key = TagServices().TriggerIndex(m_pTrigger);
+        if (key >= 0) saved = g_Tagging.GetSemiPersistentTagPath(key);
+    }
     CPAnimModelInfo* mi = GetPAnimInfo();
     if (m_nActionTreeIndex != -1 && m_pActionTree == nullptr) {
         const int own = mi != nullptr ? mi->GetActionTreeStreamIndex() : -1;
@@ -382,7 +384,9 @@ void CPropAnim::StorePersistentActionTree(bool force) {
         if (const ITagTrack* track = Tagging::FindTagTrack(this))
             texture = static_cast<int>(track->GetActualTXDName());
     }
-    g_Tagging.AddSemiPersistentTag(TagServices().TriggerIndex(m_pTrigger), node, m_nActionTreeIndex, texture);
+    // A location without a trigger of its own has no key to come back by.
+    const int key = TagServices().TriggerIndex(m_pTrigger);
+    if (key >= 0) g_Tagging.AddSemiPersistentTag(key, node, m_nActionTreeIndex, texture);
 }
 
 bool CPropAnim::PrepareActionTree() {

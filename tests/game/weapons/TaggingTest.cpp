@@ -60,7 +60,7 @@ public:
     bool ZoneContains(const char* name, const CVector&) const override { return zones.count(name) != 0; }
     int TriggerKind(const Trigger* trigger) const override { return trigger == kMissionTrigger ? 2 : 1; }
     int TriggerIndex(const Trigger* trigger) const override {
-        return static_cast<int>(reinterpret_cast<intptr_t>(trigger));
+        return trigger != nullptr ? static_cast<int>(reinterpret_cast<intptr_t>(trigger)) : -1;
     }
     bool WideScreen() const override { return wide; }
 
@@ -340,7 +340,11 @@ TEST_F(TaggingTest, AFinishedTagComesBackFinishedWhenItsPropIsMadeAgain) {
     spot->m_pTrigger = World::kMissionTrigger;
     Tracks()[spot].txd = 0xABCDu;
     spot->m_fProgress = 1.0f;
-    Drop(props_.back());  // streamed out: its state is kept
+    CPropAnim* loose = NewProp(kTagModel, "Tagged");  // placed by no trigger
+    loose->m_fProgress = 1.0f;
+    Drop(props_.back());
+    EXPECT_EQ(g_Tagging.GetSemiPersistentCount(), 0) << "nothing to find it again by";
+    Drop(props_[props_.size() - 2]);  // streamed out: its state is kept
     ASSERT_NE(g_Tagging.GetSemiPersistentTagPath(42), nullptr);
     EXPECT_EQ(g_Tagging.GetSemiPersistentTagPath(42)->m_value2, 0xABCD);
 
