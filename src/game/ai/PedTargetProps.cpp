@@ -13,12 +13,14 @@
 #include "game/ai/PedTarget.h"
 #include "game/core/EntityTypes.h"
 #include "game/core/HudService.h"
+#include "game/core/ModelIndices.h"
 #include "game/physics/Object.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/weapons/PropAnim.h"
+#include "game/weapons/Tagging.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 
@@ -162,9 +164,11 @@ void PedTarget::EvaluatePropAnim(CPropAnim* prop, float range, float heightToler
     PedMemory& memory = ped.m_PedMemory;
     const CPAnimModelInfo* model = PropModelOf(prop);
     if (model == nullptr) return;
-    // interim(game/weapons): no soccer ball, tag, bus stop, garbage can or
+    // interim(game/weapons): no soccer ball, bus stop, garbage can or
     // planter is known yet; those steps are left out.
-    const bool notUseable = PropPlays(prop, "NotUseable");
+    // A tag location the player may not tag now counts as unusable for him.
+    const bool notUseable =
+        PropPlays(prop, "NotUseable") || (ped.IsPlayer() && prop->isTag() && !prop->IsTagTargetable());
     // The player takes what an AI ped only reserved; an AI ped needs a prop
     // it may walk to, or the one it already reserved.
     const int wanted = ped.IsPlayer() ? PROP_USAGE_IN_USE_BY_PLAYER : PROP_USAGE_NPC_ROUTING_TO;
@@ -289,10 +293,14 @@ void PedTarget::UpdateHUDHelpText() {
     m_bHelpTextInProgress = true;
     m_bNoPropHelpShown = true;
     PedMemory& memory = ped.m_PedMemory;
-    // interim(game/weapons): tags are not handed to the tagging system, and
-    // the flower picking help waits for the plants' tuning.
-    if (memory.m_pUsedProp.Get() != nullptr) {
+    // interim(game/weapons): the flower picking help waits for the plants'
+    // tuning.
+    g_Tagging.m_targetedTag = nullptr;
+    if (CEntity* used = memory.m_pUsedProp.Get(); used != nullptr) {
         HudService().SetNewHelpMessage(nullptr);
+        const int model = used->m_nModelIndex;
+        if (model >= 0 && (model == MI_TAGMED || model == MI_TAGSML || model == MI_TAGLRG || model == MI_2DSIGN))
+            g_Tagging.m_targetedTag = used;
     } else if (ped.IsInVehicle()) {
         HudService().SetNewHelpMessage(nullptr);
     } else if (CEntity* target = memory.m_InteractiveTarget.m_pEntity.Get();
@@ -300,6 +308,7 @@ void PedTarget::UpdateHUDHelpText() {
                !PropPlays(static_cast<CPropAnim*>(target), "StandardDamage")) {
         m_bNoPropHelpShown = false;
         HudService().SetNewHelpMessage("USE_PROP");
+        if (static_cast<CPropAnim*>(target)->isTag()) g_Tagging.m_targetedTag = target;
     }
     m_bHelpTextInProgress = false;
 }

@@ -123,6 +123,8 @@ void MusicPlayer::StopMusicWithFade(MusicPriorityEnum priority, int fadeOut) {
 void MusicPlayer::SetState(MusicPlayerState::MusicPlayerStateEnum state) {
     sndStream* s = GetStream();
     MARROWFEN_TRACE("MusicPlayer::SetState", m_nSlot, int(state), m_Current.m_nHash);
+    if ((state == MusicPlayerState::PRELOADED || state == MusicPlayerState::PLAYING) && ms_pOnStreamStart != nullptr)
+        ms_pOnStreamStart();
     switch (state) {
         case MusicPlayerState::IDLE:
             break;

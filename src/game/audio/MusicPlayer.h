@@ -87,6 +87,10 @@ public:
 
     // The streamed emitters' place for priority-2 requests.
     static inline MusicEmitterPlace ms_EmitterPlace;
+    // Told whenever a player starts playing or preloading a stream (the TV
+    // programme's next picture follows the sound at once); the tagging
+    // above installs it.
+    static inline void (*ms_pOnStreamStart)() = nullptr;
 
 private:
     void UpdateState();

@@ -23,6 +23,8 @@ public:
                     uint16_t, uint16_t, bool) {
         MARROWFEN_TRACE("StreamedEmitterMgr::SetClosest", stream, distanceSquared, share, volumeTable);
     }
+    // The hash of the stream the manager last started; it starts none yet.
+    uint32_t m_nStream = 0;
 };
 inline StreamedEmitterMgrType StreamedEmitterMgr;
 

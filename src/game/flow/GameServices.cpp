@@ -28,6 +28,7 @@
 #include "game/core/PrankService.h"
 #include "game/core/ProjectileTable.h"
 #include "game/core/ProjectileTriggers.h"
+#include "game/core/TagServices.h"
 #include "game/core/PunishmentService.h"
 #include "game/core/RenderVisibility.h"
 #include "game/core/ScriptAnswers.h"
@@ -407,6 +408,7 @@ void InstallGameServices() {
     SetTargetingPeds(&GameTargetingPeds());
     SetTrafficPeds(&GameTrafficPeds());
     SetDoorLinks(&GameDoorLinks());
+    SetTagServices(&GameTagServices());
     // Nothing answers for the yearbook yet: its stand-in comes back, and a
     // double installed before goes.
     SetYearbook(nullptr);

@@ -19,12 +19,16 @@ class IPunishmentService;
 class IRenderVisibility;
 class IScriptAnswers;
 class IStatsSink;
+class ITagServices;
 class IWorldPlacement;
 
 // Installs every answer below; the yearbook keeps its stand-in.
 void InstallGameServices();
 
 ILoadingDisplay& GameLoadingDisplay();
+// What the spray tags ask of the missions, triggers and camera
+// (TagServicesImpl.cpp).
+ITagServices& GameTagServices();
 INavigation& GameNavigation();
 IAiPaths& GameAiPaths();
 IAiStimuli& GameAiStimuli();

@@ -97,7 +97,7 @@ void CBulletinBoardMgr::GetBulletinBoardMsgData(int* indexes, int& count, int& f
     if (firstUnread < 0) firstUnread = count - 1;
 }
 
-void CBulletinBoardMgr::RefreshNewMessageFlag() { g_Tagging.m_bBulletinBoardNewMessage = IsNewMessage(); }
+void CBulletinBoardMgr::RefreshNewMessageFlag() { g_Tagging.m_bulletinBoardNews = IsNewMessage() ? 1 : 0; }
 
 void CBulletinBoardMgr::Update() {
     MARROWFEN_TRACE("CBulletinBoardMgr::Update");

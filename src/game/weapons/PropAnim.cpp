@@ -1,6 +1,8 @@
 #include "game/weapons/PropAnim.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "base/Hash.h"
 #include "base/Matrix.h"
@@ -14,6 +16,7 @@
 #include "game/core/ModelIndices.h"
 #include "game/core/Navigation.h"
 #include "game/core/ScriptEvents.h"
+#include "game/core/TagServices.h"
 #include "game/physics/ObjectData.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
@@ -64,6 +67,10 @@ void CPropAnim::Construct(int model, Trigger* trigger) {
     m_flags.Set(EF_USES_COLLISION, !proxy);
     m_flags.Set(8, !proxy);
     m_flags.Set(EF_STATIC, true);
+    if (IsModel(model, MI_TAGTV)) {
+        g_Tagging.AddTVRef();
+        m_bCountsAsTV = true;
+    }
     if (const PropButes* butes = mi != nullptr ? mi->GetPropButes() : nullptr) {
         m_Flags.Set(PropFlag::kInvulnerable, butes->m_nInvulnerable != 0 ? 1u : 0u);
         if (butes->m_nLightPulsates != 0) {
@@ -76,6 +83,7 @@ void CPropAnim::Construct(int model, Trigger* trigger) {
 
 CPropAnim::~CPropAnim() {
     if (GetPropFlag(PropFlag::kSoundBank)) UnloadSound();
+    if (m_bCountsAsTV) g_Tagging.RemoveTVRef();
     const CBaseModelInfo* base = CModelInfo::GetModelInfo(m_nModelIndex);
     const int ownIndex = base != nullptr ? const_cast<CBaseModelInfo*>(base)->GetActionTreeStreamIndex() : -1;
     StorePersistentActionTree(m_nActionTreeIndex != ownIndex);
@@ -122,6 +130,21 @@ bool CPropAnim::IsDoor() const {
 bool CPropAnim::IsTypeNamed(uint32_t classHash) const {
     const PropButes* butes = GetPropButes();
     return butes != nullptr && butes->m_nClassName.GetValue() != 0 && butes->m_nClassName.GetValue() == classHash;
+}
+
+bool CPropAnim::GetNeedsTagRendering() const {
+    const PropButes* butes = GetPropButes();
+    if (butes == nullptr) return false;
+    const uint32_t type = butes->m_nClassName.GetValue();
+    return type != 0 && (type == GlobalName::TagLocation.GetValue() || type == GlobalName::TVScreen.GetValue() ||
+                         type == GlobalName::Sign2D.GetValue());
+}
+
+bool CPropAnim::isTag() const { return IsTypeNamed(GlobalName::TagLocation.GetValue()); }
+
+bool CPropAnim::IsTagTargetable() const {
+    if (g_Tagging.m_onlyMissionTags != 0) return TagServices().TriggerKind(m_pTrigger) == 2;
+    return g_Tagging.GetMissionStatusOk();
 }
 
 const CPropAnim::Info* CPropAnim::GetInfo() const {
@@ -194,6 +217,11 @@ void CPropAnim::InitActionTree() {
     PreActionTreeUsage();
     m_ActionController.Stop();
     m_HitRecord.ClearHit();
+    const Tagging::SemiPersistentTag* saved = nullptr;
+    if (g_Tagging.m_pSemiPersistentTags != nullptr && isTag()) {
+        const int key = TagServices().TriggerIndex(m_pTrigger);
+        if (key >= 0) saved = g_Tagging.GetSemiPersistentTagPath(key);
+    }
     CPAnimModelInfo* mi = GetPAnimInfo();
     if (m_nActionTreeIndex != -1 && m_pActionTree == nullptr) {
         const int own = mi != nullptr ? mi->GetActionTreeStreamIndex() : -1;
@@ -227,6 +255,21 @@ void CPropAnim::InitActionTree() {
     }
     if (m_pActionTree == nullptr) return;
     PreActionTreeUsage();
+    if (saved != nullptr) {
+        // A tag kept across the mission comes back finished, where it was.
+        m_fProgress = 1.0f;
+        ActionTreeName path[Tagging::kMaxPathDepth];
+        std::copy(std::begin(saved->m_path), std::end(saved->m_path), path);
+        const int depth = std::clamp<int>(saved->m_depth, 0, Tagging::kMaxPathDepth);
+        ActionTreeNamePath names(depth, path + (Tagging::kMaxPathDepth - depth));
+        ActionNode* node = ActionNode::Find(&names, nullptr);
+        PreActionTreeUsage();
+        if (ActionNode* match = node != nullptr ? node->Match(&SharedContext()) : nullptr) PlayNode(match);
+        m_nActionTreeIndex = saved->m_value1;
+        if (ITagTrack* track = Tagging::FindTagTrack(this))
+            track->SetActualTXDName(static_cast<uint32_t>(saved->m_value2));
+        return;
+    }
     if (ActionNode* node = m_pActionTree->Match(&SharedContext())) PlayNode(node);
 }
 
@@ -328,12 +371,22 @@ void CPropAnim::PlayNode(const char* nodePath) {
 }
 
 void CPropAnim::StorePersistentActionTree(bool force) {
-    // Only a tag location's finished tag is stored, into the tagging
-    // system's list of kept tags, which that system starts with its tags.
-    if (!IsTypeNamed(GlobalName::TagLocation.GetValue())) return;
-    if (m_ActionController.GetCurrentNode() == nullptr) return;
+    // Only a tag location's finished tag is kept, in the tagging's list of
+    // kept tags while a mission runs one.
+    if (!isTag() || g_Tagging.m_pSemiPersistentTags == nullptr) return;
+    ActionNode* node = m_ActionController.GetCurrentNode();
+    if (node == nullptr) return;
     if (m_fProgress != 1.0f && !force) return;
     MARROWFEN_TRACE("CPropAnim::StorePersistentActionTree", m_nModelIndex, m_nActionTreeIndex);
+    int texture = -1;
+    PreActionTreeUsage();
+    if (m_ActionController.IsPlaying(GlobalName::Tagged, true, true)) {
+        if (const ITagTrack* track = Tagging::FindTagTrack(this))
+            texture = static_cast<int>(track->GetActualTXDName());
+    }
+    // A location without a trigger of its own has no key to come back by.
+    const int key = TagServices().TriggerIndex(m_pTrigger);
+    if (key >= 0) g_Tagging.AddSemiPersistentTag(key, node, m_nActionTreeIndex, texture);
 }
 
 bool CPropAnim::PrepareActionTree() {
@@ -456,6 +509,7 @@ void CPropAnim::UpdateInCutscene(float step) {
 void CPropAnim::Update(float seconds) {
     MARROWFEN_TRACE("CPropAnim::Update", m_nModelIndex, seconds);
     m_Flags.Set(PropFlag::kUpdated, 1);
+    if (m_bCountsAsTV) g_Tagging.SetTVPosition(this);
     const CPAnimModelInfo* mi = GetPAnimInfo();
     if (mi != nullptr && mi->IsDoor()) {
         HandleDoors();

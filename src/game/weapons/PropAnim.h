@@ -149,7 +149,11 @@ public:
     };
     const Info* GetInfo() const;
     const RailPointList* GetRailPointList() const { return m_pRailPointList; }
-    bool GetNeedsTagRendering() const { return m_bNeedsTagRendering; }
+    // Tag locations, TV screens and flat signs: the tagging draws them.
+    bool GetNeedsTagRendering() const;
+    bool isTag() const;
+    // Whether a ped may take this tag location as its target now.
+    bool IsTagTargetable() const;
 
     // Its own colour while the colour switch is 1, else props' ambient
     // colours; then the sky.
@@ -215,7 +219,7 @@ public:
     int8_t m_nLeadsOutside = -1;
     float m_fValue = 0.0f;  // the value a script prop is made with
     const RailPointList* m_pRailPointList = nullptr;
-    bool m_bNeedsTagRendering = false;
+    bool m_bCountsAsTV = false;  // counted among the tagging's TVs
     // The damage overrides scripts set (0 none).
     uint16_t m_nDamageThresholdOverride = 0;
     uint16_t m_nMinDamageOverride = 0;

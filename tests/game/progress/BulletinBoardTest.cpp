@@ -45,7 +45,7 @@ TEST_F(BulletinBoard, ReadMessagesListFirstThenUnreadInPostingOrder) {
     EXPECT_EQ(CBulletinBoardMgr::AddBulletinMessage("NOTE_C", nullptr), 2);
     EXPECT_EQ(CBulletinBoardMgr::GetMessageKeyHash(1), HashUCstring("NOTE_B"));
     EXPECT_EQ(CBulletinBoardMgr::GetMessageKeyHash(3), 0u);
-    EXPECT_TRUE(g_Tagging.m_bBulletinBoardNewMessage);
+    EXPECT_TRUE(g_Tagging.m_bulletinBoardNews);
 
     CBulletinBoardMgr::SetBulletinBoardMsgRead(0, true);
     CBulletinBoardMgr::SetBulletinBoardMsgRead(2, true);
@@ -55,7 +55,7 @@ TEST_F(BulletinBoard, ReadMessagesListFirstThenUnreadInPostingOrder) {
 
     // Marking the last unread one read clears the board's flag at once.
     CBulletinBoardMgr::SetBulletinBoardMsgRead(1, true);
-    EXPECT_FALSE(g_Tagging.m_bBulletinBoardNewMessage);
+    EXPECT_FALSE(g_Tagging.m_bulletinBoardNews);
     listing = ListBoard();
     EXPECT_EQ(listing.indexes, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(listing.firstUnread, 2) << "none unread: the last position";
@@ -75,17 +75,17 @@ TEST_F(BulletinBoard, AMessageWaitsForItsMission) {
     CBulletinBoardMgr::SetBulletinBoardMsgRead(0, true);
     EXPECT_EQ(CBulletinBoardMgr::AddBulletinMessage("NOTE_AFTER_HEIST", "Fenlow_Heist"), 1);
     EXPECT_FALSE(CBulletinBoardMgr::IsNewMessage());
-    EXPECT_FALSE(g_Tagging.m_bBulletinBoardNewMessage);
+    EXPECT_FALSE(g_Tagging.m_bulletinBoardNews);
     EXPECT_EQ(ListBoard().indexes, std::vector<int>{0});
 
     // The flag follows the mission on the 64th frame.
     sources.missions[1].successes = 1;
     CTimer::m_FrameCounter = 65;
     CBulletinBoardMgr::Update();
-    EXPECT_FALSE(g_Tagging.m_bBulletinBoardNewMessage);
+    EXPECT_FALSE(g_Tagging.m_bulletinBoardNews);
     CTimer::m_FrameCounter = 128;
     CBulletinBoardMgr::Update();
-    EXPECT_TRUE(g_Tagging.m_bBulletinBoardNewMessage);
+    EXPECT_TRUE(g_Tagging.m_bulletinBoardNews);
     EXPECT_EQ(ListBoard().indexes, (std::vector<int>{0, 1}));
 
     // A mission name the table does not know ties the message to none.

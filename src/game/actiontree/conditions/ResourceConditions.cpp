@@ -108,7 +108,7 @@ bool ConditionAnimationGroupLoaded::Match(ActionContext* context) {
 
 // A key that names no dictionary has none loaded.
 bool ConditionHasTXDLoaded::Match(ActionContext*) {
-    if (m_bTagMode != 0) return g_Tagging.m_bTagTxdPending == 0;
+    if (m_bTagMode != 0) return g_Tagging.m_tagTexturesPending == 0;
     const int slot = CTxdStore::FindTxdSlot(m_Dictionary.m_Value, -1);
     return slot >= 0 && CTxdStore::GetDictionary(slot) != nullptr;
 }
