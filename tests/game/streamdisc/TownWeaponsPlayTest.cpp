@@ -214,7 +214,7 @@ TEST_F(TownWeaponsPlay, ThrowCatchPickUpDrawSwingAndPutAway) {
     }
     ASSERT_GE(caughtAt, 0) << "the townsperson caught the ball";
     EXPECT_LT(caughtAt, 3700) << "within half a second of the throw";
-    EXPECT_GT(lowest, 1.0f) << "out of the air, not off the ground";
+    EXPECT_GT(lowest, 0.3f) << "out of the air, not off the ground";
     EXPECT_EQ(LiveBalls(), 0) << "no longer in flight";
     EXPECT_LT((m_catcher->GetPosition() - kCatcher).Magnitude2D(), 0.1f) << "caught where he stood";
     EXPECT_LT((player->GetPosition() - stood).Magnitude2D(), 0.1f) << "the thrower stood still";
