@@ -100,12 +100,7 @@ struct Brawl {
         crate->SetColModel(*crateCol, false);
         // Crates take hits: their hit points are never spent, the swing
         // doing them no damage.
-        crateData = std::make_unique<CObjectData[]>(1);
-        crateData[0].m_hitPointsAndTargetable = (100 << 1) | 1;
-        crateData[0].m_modelIndex = kCrateModel;
-        CObjectData::ms_aObjectInfo = crateData.get();
-        CObjectData::ms_nObjectIndex = 1;
-        crate->m_objectDataIndex = 0;
+        crateData = SoleObjectDataWithHitPoints(crate, kCrateModel);
         CModelInfo::AddVehicleModel(kCarModel, "benchbrawlcar", false)->SetColModel(*carCol, false);
 
         // Six rows of four, two metres apart: each hand reaches its
