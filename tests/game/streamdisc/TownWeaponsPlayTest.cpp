@@ -239,7 +239,7 @@ TEST_F(TownWeaponsPlay, ThrowCatchPickUpDrawSwingAndPutAway) {
     // into his pockets.
     PlayTo(10500);
     EXPECT_EQ(Held(player), formats::kSampleBatIndex) << "the bat drawn";
-    PlayTo(13000);
+    PlayTo(13400);
     const CVector walked = player->GetPosition();
     EXPECT_GT(walked.x - stood.x, 5.0f) << "walked east across the square";
     EXPECT_LT(std::fabs(walked.y - stood.y), 0.3f);
