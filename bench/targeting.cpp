@@ -21,6 +21,7 @@
 #include "game/weapons/TargetingPeds.h"
 #include "game/weapons/TargetingSystem.h"
 
+#include "BoxModelBench.h"
 #include "TownBuildingsBench.h"
 
 namespace {
@@ -62,12 +63,7 @@ struct CrowdedSquare {
         crateCol->m_boundingBox.Set(CVector(-0.5f, -0.5f, 0.0f), CVector(0.5f, 0.5f, 1.0f));
         crateCol->m_boundingSphere.Set(0.9f, CVector(0.0f, 0.0f, 0.5f));
         crate->SetColModel(*crateCol, false);
-        crateData = std::make_unique<CObjectData[]>(1);
-        crateData[0].m_hitPointsAndTargetable = (100 << 1) | 1;
-        crateData[0].m_modelIndex = kCrateModel;
-        CObjectData::ms_aObjectInfo = crateData.get();
-        CObjectData::ms_nObjectIndex = 1;
-        crate->m_objectDataIndex = 0;
+        crateData = SoleObjectDataWithHitPoints(crate, kCrateModel);
 
         player = new CPed;
         player->m_nPedType = PedTypeEnum::PLAYER1;

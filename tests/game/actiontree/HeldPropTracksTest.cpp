@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "base/Hash.h"
 #include "base/Timer.h"
 
 #include "engine/actiontree/ActionIntention.h"
@@ -24,6 +25,7 @@
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponInventory.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/AnimModels.h"
 #include "support/StreamingRecords.h"
 #include "support/TestSupport.h"
 
@@ -297,6 +299,73 @@ TEST_F(HeldProps, CountedWeapons) {
         EXPECT_EQ(intention->m_DesiredWeapon, c.balls > 0 ? kBall : 0) << c.balls << c.loaded;
         count.m_Name.SetString(nullptr);
     }
+}
+
+// A bat whose animated model (written as a model list's entry) has a grip
+// and two hooks. Balls hang on it in the first free slots at the hook
+// named (a socket it lacks is the first one), the removal takes the first
+// at that hook, a scatter throws the one at its hook off as a projectile
+// and leaves nothing to throw there after; the hundred slots full, no
+// more hang on; a weapon without a model takes none.
+TEST_F(HeldProps, AttachmentsOnTheHeldWeaponsSockets) {
+    AM_Model* hooked = animtest::RegisterModel("HELDPROPS/HOOKEDBAT", {"Grip", "HookA", "HookB"});
+    ASSERT_NE(hooked, nullptr);
+    CWeapon* weapon = kid->m_pWeapon;
+    weapon->Initialise(kBat, 0);
+    weapon->GetAnimObject()->m_pModel = hooked;
+    EXPECT_EQ(HelperGetSocket(weapon, HashUCstring("HookB")), 2);
+    EXPECT_EQ(HelperGetSocket(weapon, HashUCstring("Nowhere")), -1);
+    EXPECT_EQ(HelperGetSocket(kid, HashUCstring("Grip")), -1) << "a figure without a body";
+
+    PropAttachToPropTrack hang;
+    hang.Reset();
+    hang.m_Attachment.SetString("ball");
+    auto hangAt = [&](const char* socket) {
+        hang.m_HeldSocket.SetString(socket);
+        hang.Begin(context);
+    };
+    hangAt("HookB");
+    hangAt("HookB");
+    hangAt("HookA");
+    hangAt("Nowhere");
+    const int sockets[] = {2, 2, 1, 0};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(weapon->GetAttachedWeapon(i), nullptr) << i;
+        EXPECT_EQ(weapon->GetAttachedWeapon(i)->GetModelIndex(), kBall) << i;
+        EXPECT_EQ(weapon->GetAttachedWeapon(i)->m_parentSocket, sockets[i]) << i;
+    }
+
+    PropRemoveAttachmentTrack off;
+    off.Reset();
+    off.m_HeldSocket.SetString("HookB");
+    off.Begin(context);
+    EXPECT_EQ(weapon->GetAttachedWeapon(0), nullptr) << "the first at the hook";
+    EXPECT_NE(weapon->GetAttachedWeapon(1), nullptr);
+
+    PropScatterAttachmentTrack toss;
+    toss.Reset();
+    toss.m_Socket.SetString("HookA");
+    auto live = [] {
+        int n = 0;
+        for (const CProjectileInfo& p : CProjectileInfo::ms_aProjectileInfo) n += p.m_bActive ? 1 : 0;
+        return n;
+    };
+    toss.Begin(context);
+    EXPECT_EQ(weapon->GetAttachedWeapon(2), nullptr) << "thrown off";
+    EXPECT_EQ(live(), 1);
+    toss.Begin(context);
+    EXPECT_EQ(live(), 1) << "nothing left at that hook";
+    EXPECT_NE(weapon->GetAttachedWeapon(1), nullptr) << "the other hook keeps its ball";
+
+    for (int i = 0; i < 100; ++i) hangAt("HookA");
+    EXPECT_EQ(weapon->GetNumAttachedSlots(), 100);
+    for (int i = 0; i < 100; ++i) EXPECT_NE(weapon->GetAttachedWeapon(i), nullptr) << i;
+
+    weapon->RemoveAllWeaponAttachments();
+    weapon->GetAnimObject()->m_pModel = nullptr;
+    hangAt("HookA");
+    EXPECT_EQ(weapon->GetAttachedWeapon(0), nullptr) << "no model, nothing hangs";
+    animtest::ForgetModels();
 }
 
 }  // namespace
