@@ -41,6 +41,7 @@
 #include "game/flow/RenderGame.h"
 #include "game/flow/Settings.h"
 #include "game/flow/DoorLinkAnswers.h"
+#include "game/flow/RailLinkAnswers.h"
 #include "game/flow/TargetingPedAnswers.h"
 #include "game/flow/TrafficPedAnswers.h"
 #include "game/frontend/FEMessage.h"
@@ -65,6 +66,7 @@
 #include "game/weapons/TargetingPeds.h"
 #include "game/vehicles/TrafficPeds.h"
 #include "game/weapons/DoorLinks.h"
+#include "game/weapons/RailLinks.h"
 #include "game/weapons/WorldWeaponsImpl.h"
 
 namespace {
@@ -427,6 +429,7 @@ void InstallGameServices() {
     SetTargetingPeds(&GameTargetingPeds());
     SetTrafficPeds(&GameTrafficPeds());
     SetDoorLinks(&GameDoorLinks());
+    SetRailLinks(&GameRailLinks());
     // Nothing answers for the yearbook yet: its stand-in comes back, and a
     // double installed before goes.
     SetYearbook(nullptr);
