@@ -422,6 +422,8 @@ void CPropAnim::SetLightPulsate(bool on) {
 void CPropAnim::ProcessNearCamera(const CVector& camera, float step) {
     if (GetInfo() != nullptr) UpdatePropSounds();
     if (!PrepareActionTree()) {
+        // A rail whose model has no tree still holds the player.
+        if (m_nActionTreeIndex == -1) HandleRailOrBeam();
         // A prop whose model has no tree at all still moves through its
         // animation, as a placed animated object is expected to.
         if (m_nActionTreeIndex == -1 && !GetPropFlag(PropFlag::kNoWorldUpdate)) {
@@ -432,13 +434,7 @@ void CPropAnim::ProcessNearCamera(const CVector& camera, float step) {
         return;
     }
     if (static_cast<int>(m_nModelIndex) == kRailModel) {
-        if (GetRailPointList() != nullptr) {
-            if (GetPropFlag(PropFlag::kBalanceBeam)) {
-                HandleBalanceBeam();
-            } else {
-                HandleRails();
-            }
-        }
+        HandleRailOrBeam();
     } else if (GetNeedsTagRendering()) {
         g_Tagging.TagNeedsRendering(this);
     }

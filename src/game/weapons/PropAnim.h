@@ -179,6 +179,9 @@ public:
     void HandleDoors();
     void HandleLockerEffects();
     void UpdatePropSounds();
+    // A rail-model prop with a rail list: the beam's step with flag 12,
+    // the rail's without.
+    void HandleRailOrBeam();
     void HandleBalanceBeam();
     void HandleRails();
     bool IsFacingDoor(const CVector& point) const;

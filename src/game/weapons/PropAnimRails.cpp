@@ -59,6 +59,15 @@ RailPointList* CPropAnim::GetRailPointList() const {
     return pool->GetSlot(m_nRailListIndex - 1);
 }
 
+void CPropAnim::HandleRailOrBeam() {
+    if (static_cast<int>(m_nModelIndex) != kRailModel || GetRailPointList() == nullptr) return;
+    if (GetPropFlag(PropFlag::kBalanceBeam)) {
+        HandleBalanceBeam();
+    } else {
+        HandleRails();
+    }
+}
+
 void CPropAnim::HandleBalanceBeam() {
     MARROWFEN_TRACE("CPropAnim::HandleBalanceBeam", m_nModelIndex);
     const IRailLinks& links = RailLinks();
