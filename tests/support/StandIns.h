@@ -56,7 +56,6 @@
 #include "game/visuals/WindowGlowManager.h"
 #include "game/weapons/Explosion.h"
 #include "game/weapons/PropAnim.h"
-#include "game/weapons/RailPointList.h"
 #include "game/weapons/TargetingSystem.h"
 
 namespace standins {
@@ -555,11 +554,4 @@ inline void SetPathsFound(bool found) {
 }
 // A door prop whose open-door collision model is in use.
 inline void SetDoorOpenCollision(CPropAnim& door, bool open) { door.SetUseSecondaryColModel(open); }
-// A rail of the given points, in order, laid along the prop.
-inline void LayRail(CPropAnim& prop, RailPointList& rail, std::initializer_list<CVector> points) {
-    rail.m_nInterimPoints = 0;
-    for (const CVector& at : points) rail.AddInterimPoint(at);
-    prop.m_pRailPointList = &rail;
-}
-inline const Point* RailPoint(const RailPointList& rail, int i) { return &rail.m_aInterimPoints[i]; }
 }  // namespace standins

@@ -30,6 +30,7 @@ row -|
 row |-
 building corner_shop block common at -12 3 0.15 size 14 10 storeys 3 style stone front east draw 350 shop "TEA ROOM" COBB gable
 place town_lamp 7.5 -20 0.15 quarter
+rail BLNCGreen 10 12 0.3 14 12 0.3 16 15 0.3
 datfile hamlet.dat
 group box 2 1 height 6 depth 1
 trigger SV_ShopIn at -5 3 0.15
@@ -106,6 +107,11 @@ TEST(TownPlan, ASmallPlanGivesItsModelsInstancesSlotsAndWorldData) {
     EXPECT_EQ(green.populationPeriods[0].total, 0);
     ASSERT_EQ(plan.tour.size(), 2u);
     EXPECT_EQ(plan.tour[1][0], 10.0f);
+    ASSERT_EQ(plan.rails.size(), 1u);
+    EXPECT_EQ(plan.rails[0].name, "BLNCGreen");
+    EXPECT_EQ(plan.rails[0].xyz.size(), 9u);
+    EXPECT_EQ(plan.rails[0].xyz[6], 16.0f);
+    EXPECT_EQ(plan.slots.at(static_cast<size_t>(plan.rails[0].slot)).name, "east");
     EXPECT_EQ(dat.pointLists.at(0).points.at(1).yaw, 45.0f);
 }
 
@@ -145,6 +151,10 @@ TEST(TownPlan, AMalformedPlanIsRefusedWithItsFileAndLine) {
         {"group box 1 1 height 1 depth 1\ntrigger T at 0 0 0\npopnumbers 4 1 0 0 0 0 0 0 0 0 0 0 0 0\n", 3,
          "a period is 0 to 3"},
         {"group box 1 1 height 1 depth 1\ntrigger T at 0 0 0\npopnumbers 0 1 0 0\n", 3, "expected popnumbers"},
+        {"rail R 1 2\n", 1, "expected \"rail NAME"},
+        {"rail R 1 2 3 4\n", 1, "expected \"rail NAME"},
+        {"rail R 90 0 0\n", 1, "no slot's cell holds rail R"},
+        {"rail BLNCGreen 1 1 1\n", 1, "a second rail \"BLNCGreen\""},
         {"points Walk\npopnumbers 0 1 0 0 0 0 0 0 0 0 0 0 0 0\n", 2, "before its \"trigger\""},
     };
     for (const Case& c : cases) {

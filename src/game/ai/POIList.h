@@ -7,7 +7,7 @@
 
 #include "base/Archive.h"
 #include "game/areas/DATManager.h"
-#include "game/areas/IndexList.h"
+#include "game/core/IndexList.h"
 
 class CStaticPOI;
 

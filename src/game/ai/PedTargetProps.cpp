@@ -16,6 +16,8 @@
 #include "game/core/ModelIndices.h"
 #include "game/physics/Object.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedFlags.h"
+#include "game/peds/PlayerPed.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/tuning/ObjectButes.h"
@@ -82,8 +84,13 @@ bool PedTarget::UpdatePropTarget(float range, bool checkHeight, float heightTole
     if (current != nullptr && current->GetType() == ENTITY_TYPE_OBJECT &&
         static_cast<CObject*>(current)->IsPickup())
         return false;
-    // interim(game/weapons): rails are not ridden yet, so no rail prop takes
-    // the interactive target here.
+    // A rail ridden is the one prop the player may act on.
+    if (auto* player = dynamic_cast<CPlayerPed*>(m_pOwner);
+        player != nullptr && player->m_PedFlags.Get(kPedFlagOnRails) && player->m_pRailProp.Get() != nullptr) {
+        memory.m_InteractiveTarget = PedInteractiveTarget{};
+        memory.m_InteractiveTarget.m_pEntity = player->m_pRailProp.Get();
+        return true;
+    }
     return Method2(range, checkHeight, heightTolerance, skipUsageChecks);
 }
 

@@ -87,6 +87,7 @@ void DATManager::Init() {
     MakePool(ms_pMissionSpawnLocationPool, 20, "MissionSpawnLoc");
     MakePool(ms_pPointPool, 200, "Points");
     MakePool(ms_pRailPointListPool, 25, "RailPointLists");
+    RailPointList::UseStorage(ms_pPointPool, ms_pRailPointListPool, &s_PointList);
 
     // The placeholders hold slot 0 of their pools for the whole run.
     new Path(-1);
@@ -139,6 +140,7 @@ void DATManager::DeletePools() {
     FreePool(ms_pWorldPointPool);
     FreePool(ms_pWorldPathPointPool);
     FreePool(ms_pVector2Pool);
+    RailPointList::UseStorage(nullptr, nullptr, nullptr);
     FreePool(ms_pPointPool);
     FreePool(ms_pRailPointListPool);
 }

@@ -7,7 +7,7 @@
 
 #include "base/Pool.h"
 #include "formats/WorldData.h"
-#include "game/areas/IndexList.h"
+#include "game/core/IndexList.h"
 
 class CDirectory;
 class CVector2D;

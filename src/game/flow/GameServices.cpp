@@ -42,6 +42,7 @@
 #include "game/flow/RenderGame.h"
 #include "game/flow/Settings.h"
 #include "game/flow/DoorLinkAnswers.h"
+#include "game/flow/RailLinkAnswers.h"
 #include "game/flow/TargetingPedAnswers.h"
 #include "game/flow/TrafficPedAnswers.h"
 #include "game/frontend/FEMessage.h"
@@ -66,6 +67,7 @@
 #include "game/weapons/TargetingPeds.h"
 #include "game/vehicles/TrafficPeds.h"
 #include "game/weapons/DoorLinks.h"
+#include "game/weapons/RailLinks.h"
 #include "game/weapons/WorldWeaponsImpl.h"
 
 namespace {
@@ -409,6 +411,7 @@ void InstallGameServices() {
     SetTrafficPeds(&GameTrafficPeds());
     SetDoorLinks(&GameDoorLinks());
     SetTagServices(&GameTagServices());
+    SetRailLinks(&GameRailLinks());
     // Nothing answers for the yearbook yet: its stand-in comes back, and a
     // double installed before goes.
     SetYearbook(nullptr);

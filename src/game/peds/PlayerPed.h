@@ -107,10 +107,9 @@ public:
     // the props' rail handling.
     RefPtr<CEntity> m_pRailProp;
     const Point* m_pRailPoint = nullptr;
-    // interim(game/weapons): the balance beam's handling is not built; the
-    // beam point, the position recorded on the beam and the beam heading
-    // (radians) are plain fields that it will keep. The point and heading
-    // are the safe line the beam tracks bring the player back to.
+    // Kept by the balance beams: the safe point on the beam (0.6 m inside
+    // its ends), where he touches it, and the beam's heading (radians) that
+    // the beam tracks bring him back to.
     CVector m_vecBeamPoint;
     CVector m_vecBeamPosition;
     float m_fBeamHeading = 0.0f;

@@ -13,6 +13,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/world/TempColModels.h"
 #include "game/core/HudService.h"
+#include "game/core/GameState.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Navigation.h"
 #include "game/core/ScriptEvents.h"
@@ -24,7 +25,9 @@
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
 #include "game/tuning/ObjectButes.h"
+#include "game/weapons/Coaster.h"
 #include "game/weapons/PropMarkers.h"
+#include "game/weapons/RailPointList.h"
 #include "game/weapons/Tagging.h"
 #include "game/weapons/WeaponModels.h"
 #include "game/world/ColStore.h"
@@ -71,6 +74,9 @@ void CPropAnim::Construct(int model, Trigger* trigger) {
         g_Tagging.AddTVRef();
         m_bCountsAsTV = true;
     }
+    // Rides take their slot by model for the ride drawing and the coaster
+    // camera.
+    Coaster::RegisterRide(this, model);
     if (const PropButes* butes = mi != nullptr ? mi->GetPropButes() : nullptr) {
         m_Flags.Set(PropFlag::kInvulnerable, butes->m_nInvulnerable != 0 ? 1u : 0u);
         if (butes->m_nLightPulsates != 0) {
@@ -109,6 +115,13 @@ CPropAnim::~CPropAnim() {
         context.m_pParametricValue = nullptr;
         context.m_pController = nullptr;
     }
+    Coaster::ForgetRide(this);
+    // Children belong to their parent, with or without a render object.
+    RemoveAttachments();
+    Detach();
+    // A rail owns its list, and the list its points.
+    delete GetRailPointList();
+    m_nRailListIndex = 0;
     // The instance goes with the object, before the member it lives in.
     DeleteQvlObject();
     if (m_ppTriggerProp != nullptr && *m_ppTriggerProp == this) *m_ppTriggerProp = nullptr;
@@ -462,6 +475,8 @@ void CPropAnim::SetLightPulsate(bool on) {
 void CPropAnim::ProcessNearCamera(const CVector& camera, float step) {
     if (GetInfo() != nullptr) UpdatePropSounds();
     if (!PrepareActionTree()) {
+        // A rail whose model has no tree still holds the player.
+        if (m_nActionTreeIndex == -1) HandleRailOrBeam();
         // A prop whose model has no tree at all still moves through its
         // animation, as a placed animated object is expected to.
         if (m_nActionTreeIndex == -1 && !GetPropFlag(PropFlag::kNoWorldUpdate)) {
@@ -472,13 +487,7 @@ void CPropAnim::ProcessNearCamera(const CVector& camera, float step) {
         return;
     }
     if (static_cast<int>(m_nModelIndex) == kRailModel) {
-        if (GetRailPointList() != nullptr) {
-            if (GetPropFlag(PropFlag::kBalanceBeam)) {
-                HandleBalanceBeam();
-            } else {
-                HandleRails();
-            }
-        }
+        HandleRailOrBeam();
     } else if (GetNeedsTagRendering()) {
         g_Tagging.TagNeedsRendering(this);
     }
@@ -519,6 +528,7 @@ void CPropAnim::Update(float seconds) {
     } else if (IsTypeNamed(GlobalName::LOCKER.GetValue())) {
         HandleLockerEffects();
     } else {
+        if (IsModel(m_nModelIndex, MI_FUNHOUSE_CART)) Coaster::FunhouseCartNeedsRendering(this);
         PropMarkers::UpdateMarkers(*this);
     }
     if (m_fFadeTime > -1.0f) {
@@ -562,10 +572,16 @@ void CPropAnim::Update(float seconds) {
 
 void CPropAnim::Render() {
     if (m_flags.Get(EF_NOT_DRAWN)) return;
+    Coaster::MarkRideRendered(this);
+    if (CGameState::currArea == Coaster::kHouseOfMirrorsArea && IsModel(m_nModelIndex, MI_FUNHOUSE_CART))
+        Coaster::FunhouseCartWasRendered(this);
     const CPAnimModelInfo* mi = GetPAnimInfo();
     if (m_pQvlObject == nullptr || (mi != nullptr && mi->IsProxyProp())) return;
     // The faded draw of the render lists reads the prop's alpha.
     CEntity::Render();
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        if (CPropAnim* child = m_children[i].Get()) child->Render();
+    }
 }
 
 float CPropAnim::GetStartFadingDistance() const {

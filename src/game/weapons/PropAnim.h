@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "base/RGBAReal.h"
 #include "base/SayOnce.h"
@@ -148,7 +149,9 @@ public:
         uint32_t m_nClassNameHash = 0;
     };
     const Info* GetInfo() const;
-    const RailPointList* GetRailPointList() const { return m_pRailPointList; }
+    // The rail list in slot m_nRailListIndex - 1 of the rail-list pool; null
+    // for 0 or a slot that holds none.
+    RailPointList* GetRailPointList() const;
     // Tag locations, TV screens and flat signs: the tagging draws them.
     bool GetNeedsTagRendering() const;
     bool isTag() const;
@@ -180,12 +183,44 @@ public:
     void HandleDoors();
     void HandleLockerEffects();
     void UpdatePropSounds();
+    // A rail-model prop with a rail list: the beam's step with flag 12,
+    // the rail's without.
+    void HandleRailOrBeam();
     void HandleBalanceBeam();
     void HandleRails();
     bool IsFacingDoor(const CVector& point) const;
     void UnloadSound() override;
     static void ClearLockerStates();
     SFXItemPtr m_LoopSound;  // the prop's loop while it plays
+
+    // --- Child props, hung on sockets of the prop's model ------------------
+    // Hangs child on socket of this prop's model (its own socket socket2 on
+    // it, -1 none); the child then belongs to this prop.
+    void PropAttach(int socket, CPropAnim* child, int socket2);
+    // Takes the child off socket and deletes it; nothing without one.
+    void PropDetach(int socket);
+    // The first free child index, a new one at the end when none is free.
+    int GetFreeChildIndex();
+    // The child on socket; -1 none.
+    int GetChildIndex(int socket) const;
+    CPropAnim* GetChild(int index) const;
+    int GetNumChildIndices() const { return static_cast<int>(m_children.size()); }
+    // As a child: where it hangs (Detach first), then hanging it there
+    // (needs a render object), and taking it off.
+    void SetAttachInfo(AM_RenObj* parent, int socket, int socket2);
+    void Attach();
+    void Detach();
+    // Deletes every child.
+    void RemoveAttachments();
+    void RemoveQvlAttachments() override {
+        RemoveAttachments();
+        Detach();
+    }
+    AM_RenObj* GetAnimObject() { return &m_animObject; }
+    int32_t m_attachSocket = -1;
+    int32_t m_attachSocket2 = -1;
+    AM_Attachment* m_attachment = nullptr;
+    AM_RenObj* m_parentRenObj = nullptr;
 
     // --- State -----------------------------------------------------------
     ActionController m_ActionController;
@@ -218,7 +253,8 @@ public:
     bool m_bPickupsPending = false;
     int8_t m_nLeadsOutside = -1;
     float m_fValue = 0.0f;  // the value a script prop is made with
-    const RailPointList* m_pRailPointList = nullptr;
+    int16_t m_nRailListIndex = 0;  // the prop's rail list, pool slot + 1
+    std::vector<RefPtr<CPropAnim>> m_children;  // by child index; null entries are free
     bool m_bCountsAsTV = false;  // counted among the tagging's TVs
     // The damage overrides scripts set (0 none).
     uint16_t m_nDamageThresholdOverride = 0;

@@ -73,8 +73,3 @@ void CPropAnim::ClearLockerStates() {
     MARROWFEN_TRACE("CPropAnim::ClearLockerStates");
     CLockerStates::Clear();
 }
-
-// interim(game/weapons): balance beams and rails are not built; their steps
-// only name themselves.
-void CPropAnim::HandleBalanceBeam() { MARROWFEN_TRACE("CPropAnim::HandleBalanceBeam", m_nModelIndex); }
-void CPropAnim::HandleRails() { MARROWFEN_TRACE("CPropAnim::HandleRails", m_nModelIndex); }

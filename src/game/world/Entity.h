@@ -270,6 +270,9 @@ public:
     // before the object goes (its kept tree stored).
     virtual void OnGeometryReload() {}
     virtual void OnQvlObjectDeleted() {}
+    // An animated prop's children go, and it leaves its parent's socket,
+    // before its render object is deleted.
+    virtual void RemoveQvlAttachments() {}
     // A bike's (game/vehicles: CBike): the base animation its class starts
     // with instead of the model's first (null: the first), and how far its
     // suspension sets the drawn skeleton down.

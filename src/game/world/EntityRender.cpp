@@ -166,7 +166,7 @@ void CEntity::DeleteQvlObject() {
         const bool shared = simple != nullptr && simple->m_type == MODELINFO_SIMPLE && simple->IsUnique();
         if (!shared) CAtomic::Destroy(static_cast<CAtomic*>(m_pQvlObject));
     } else if (m_pQvlObject->m_type == 1) {
-        // interim(game/weapons): prop attachments come with the prop anims.
+        RemoveQvlAttachments();
         if (m_pAnimInstance != nullptr && (m_pAnimInstance->m_nFlags & AM_RenObj::kHasInstance) != 0 &&
             m_pAnimInstance->m_pClump == m_pQvlObject) {
             RV_AnimationManager::gAnimationManager.DestroyModelInstance(m_pAnimInstance, false);

@@ -23,6 +23,7 @@
 #include "game/peds/PlayerPed.h"
 #include "game/world/World.h"
 #include "support/ServiceDoubles.h"
+#include "support/RailStorage.h"
 #include "support/StandIns.h"
 #include "support/TestSupport.h"
 
@@ -60,11 +61,11 @@ void ExpectAt(const CVector& at, float x, float y, float z) {
 TEST(RailDriver, RidesAlongTheRailAndEndsOffItsLastPoint) {
     PlayerRig rig;
     CPlayerPed& player = rig.player;
+    RailStorage storage;
     CPropAnim prop;
-    RailPointList rail;
-    standins::LayRail(prop, rail, {CVector(0, 0, 0), CVector(2, 0, 0), CVector(2, 3, 0)});
+    ASSERT_TRUE(storage.Lay(prop, {CVector(0, 0, 0), CVector(2, 0, 0), CVector(2, 3, 0)}));
     player.m_pRailProp = &prop;
-    player.m_pRailPoint = standins::RailPoint(rail, 0);
+    player.m_pRailPoint = RailStorage::PointOf(prop, 0);
     player.m_PedFlags.Set(kPedFlagOnRails, true);
     player.m_GrappleHookAnchor.GetForward() = CVector(0.0f, 3.0f, 0.5f);
     player.m_GrappleHookAnchor.GetPosition() = CVector(0.0f, 0.0f, 0.0f);
@@ -110,15 +111,14 @@ TEST(RailDriver, RidesAlongTheRailAndEndsOffItsLastPoint) {
     };
     // Started at the last point: ends on the first update, and the end
     // clears the rail state.
-    EXPECT_FALSE(firstUpdate(standins::RailPoint(rail, 2)));
+    EXPECT_FALSE(firstUpdate(RailStorage::PointOf(prop, 2)));
     EXPECT_EQ(player.m_pRailProp.Get(), nullptr);
     // A point the prop's rail does not hold, or no point: no ride.
-    RailPointList other;
     CPropAnim otherProp;
-    standins::LayRail(otherProp, other, {CVector(0, 0, 0), CVector(1, 0, 0)});
-    EXPECT_FALSE(firstUpdate(standins::RailPoint(other, 0)));
+    ASSERT_TRUE(storage.Lay(otherProp, {CVector(0, 0, 0), CVector(1, 0, 0)}));
+    EXPECT_FALSE(firstUpdate(RailStorage::PointOf(otherProp, 0)));
     EXPECT_FALSE(firstUpdate(nullptr));
-    EXPECT_TRUE(firstUpdate(standins::RailPoint(rail, 1)));
+    EXPECT_TRUE(firstUpdate(RailStorage::PointOf(prop, 1)));
 
     // Without a ped nothing happens and nothing breaks.
     ActionContext empty;

@@ -4,7 +4,7 @@
 
 #include "base/Hash.h"
 #include "game/areas/DATManager.h"
-#include "game/areas/IndexList.h"
+#include "game/core/IndexList.h"
 #include "game/areas/Perimeter.h"
 #include "game/areas/PointList.h"
 #include "game/areas/PointListManager.h"

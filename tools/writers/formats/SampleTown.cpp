@@ -117,6 +117,8 @@ std::vector<NamedBytes> SampleTownArchiveMembers() {
         }
         PlacementBuilder b;
         if (!placed.empty()) b.Instances(placed);
+        for (const TownRail& rail : plan.rails)
+            if (rail.slot == static_cast<int>(s)) b.Rails(rail.name, static_cast<uint32_t>(plan.slots[s].area), rail.xyz);
         members.push_back({plan.slots[s].name + ".ipb", b.Build()});
     }
     return members;
@@ -140,6 +142,11 @@ std::vector<uint8_t> SampleTownModelInfo() {
     ModelInfoMember member;
     member.Record(formats::modelinfo::kObjects, objects, first, last);
     if (!props.empty()) member.Record(formats::modelinfo::kPropAnims, props, firstProp, lastProp);
+    // Rails and beams are props of the one invisible rail model.
+    if (!SampleTownPlan().rails.empty())
+        member.Record(formats::modelinfo::kPropAnims,
+                      {PAnimEntry(kTownRailModel, "town_rail", "town_common", "null", "null", 0, 0, 0)}, kTownRailModel,
+                      kTownRailModel);
     return member.Build();
 }
 

@@ -160,6 +160,7 @@ public:
         if (key == "row") return Row(line);
         if (key == "building") return Building(line);
         if (key == "place") return Place(line);
+        if (key == "rail") return Rail(line);
         if (key == "datfile") return DatFileStart(line);
         if (key == "group") return Group(line);
         if (key == "corner") return Corner(line);
@@ -449,6 +450,29 @@ private:
         if (!Numbers(line.words, 2, p.pos)) return false;
         if (line.words.size() == 6 && !RotationNamed(line.words[5], p.rotation)) return false;
         m_places.push_back(p);
+        return true;
+    }
+
+    bool Rail(const PlanLine& line) {
+        if (line.words.size() < 5 || (line.words.size() - 2) % 3 != 0)
+            return Fail("expected \"rail NAME X Y Z [X Y Z ...]\"");
+        TownRail rail;
+        rail.name = line.words[1];
+        for (const TownRail& other : m_plan.rails)
+            if (other.name == rail.name) return Fail("a second rail \"" + rail.name + "\"");
+        for (size_t k = 2; k < line.words.size(); ++k) {
+            float v = 0.0f;
+            if (!Number(line.words[k], v)) return false;
+            rail.xyz.push_back(v);
+        }
+        rail.slot = -1;
+        for (size_t s = 0; s < m_plan.slots.size() && rail.slot < 0; ++s) {
+            const std::array<float, 4>& c = m_plan.slots[s].cell;
+            if (rail.xyz[0] >= c[0] && rail.xyz[0] < c[2] && rail.xyz[1] >= c[1] && rail.xyz[1] < c[3])
+                rail.slot = static_cast<int>(s);
+        }
+        if (rail.slot < 0) return Fail("no slot's cell holds rail " + rail.name + " at its first point");
+        m_plan.rails.push_back(std::move(rail));
         return true;
     }
 

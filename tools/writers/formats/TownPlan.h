@@ -56,6 +56,17 @@ struct TownDatSource {
     DatFile dat;
 };
 
+// A rail or balance beam (a name starting "BLNC") of the world data: its
+// points in order, placed in the slot whose cell holds the first.
+// The model every rail and beam is a prop of.
+constexpr int32_t kTownRailModel = 10082;
+
+struct TownRail {
+    std::string name;
+    std::vector<float> xyz;
+    int slot = 0;
+};
+
 struct TownPlan {
     int32_t firstModel = 0;
     std::vector<TownModelEntry> models;  // models[i].index == firstModel + i
@@ -64,6 +75,7 @@ struct TownPlan {
     std::vector<TownColSlot> colSlots;
     std::vector<TownInstance> instances;  // the ground's tiles, the buildings, then the placed props
     std::vector<TownDatSource> datFiles;
+    std::vector<TownRail> rails;
     std::vector<std::array<float, 3>> tour;  // the points of the list "TownTour", in order
 };
 

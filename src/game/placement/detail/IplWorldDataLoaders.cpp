@@ -19,6 +19,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/core/Pools.h"
 #include "game/weapons/PropAnim.h"
+#include "game/weapons/RailPointList.h"
 #include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
 #include "game/placement/IplStore.h"
@@ -192,43 +193,57 @@ void PathLoaderImpl::EndPointsElement(int, IplFileFormat::PathPointsLoader*) {
 
 void RailLoaderImpl::Begin(const char* name, int length, uint32_t area, uint32_t) {
     m_pProp = nullptr;
-    m_nPoints = 0;
+    m_points.clear();
+    m_bTooMany = false;
+    const size_t n = name != nullptr && length > 0 ? std::min<size_t>(static_cast<size_t>(length), 255) : 0;
+    m_name.assign(name != nullptr ? name : "", n);
+    m_name.resize(std::strlen(m_name.c_str()));
+    m_nArea = area;
+}
+
+void RailLoaderImpl::SetPointsElement(int, float x, float y, float z) {
+    // A chain never holds more points than the pool: past that the rail is
+    // refused whole, without keeping what the file goes on to claim.
+    const RailPointList::PointPool* pool = RailPointList::GetPointPool();
+    const size_t room = pool != nullptr ? static_cast<size_t>(pool->GetSize()) : 0;
+    if (m_points.size() >= room) {
+        m_bTooMany = true;
+        return;
+    }
+    m_points.emplace_back(x, y, z);
+}
+
+void RailLoaderImpl::End() {
+    if (m_bTooMany) {
+        std::fprintf(stderr, "placement rail \"%s\": more points than the point pool holds; the rail is left out\n",
+                     m_name.c_str());
+        return;
+    }
     CBaseModelInfo* mi = CModelInfo::GetModelInfo(kRailModel);
     // Without the rail model's description, or the pools, there is nothing
     // to place.
     if (mi == nullptr || CPools::ms_pPropAnimPool == nullptr) return;
+    RailPointList* list = RailPointList::Build(m_name.c_str(), m_points.data(), static_cast<int>(m_points.size()));
+    if (list == nullptr) return;
     Trigger* placeholder = DATManager::ms_pTriggerPool != nullptr ? DATManager::ms_pTriggerPool->GetSlot(0) : nullptr;
     m_pProp = new CPropAnim(kRailModel, placeholder);
-    if (m_pProp == nullptr) return;
-    m_pProp->SetPropFlag(12, length >= 5 && name != nullptr && std::strncmp(name, "BLNC", 4) == 0);
+    if (m_pProp == nullptr) {
+        delete list;
+        return;
+    }
+    m_pProp->m_nRailListIndex = static_cast<int16_t>(RailPointList::GetListPool()->GetIndexFromPool(list) + 1);
+    m_pProp->SetPropFlag(12, m_name.size() > 4 && m_name.compare(0, 4, "BLNC") == 0);
     m_pProp->m_nIplIndex = static_cast<uint8_t>(m_nSlot);
     CIplStoreI::IncludeEntity(m_nSlot, m_pProp);
-    m_pProp->m_nAreaCode = static_cast<uint8_t>(area);
+    m_pProp->m_nAreaCode = static_cast<uint8_t>(m_nArea);
+    m_pProp->m_bHasObstacle = false;
     m_pProp->SetModelIndexNoCreate(kRailModel);
     if (mi->GetColModel() == nullptr) mi->SetColModel(CTempColModels::ms_colModelBBox, false);
-}
-
-void RailLoaderImpl::SetPointsElement(int, float x, float y, float z) {
-    if (m_pProp == nullptr) return;
-    if (m_nPoints == 0) {
-        m_first = CVector(x, y, z);
-        m_minX = m_maxX = x;
-        m_minY = m_maxY = y;
-        m_minZ = m_maxZ = z;
-    }
-    m_last = CVector(x, y, z);
-    m_minX = std::min(m_minX, x), m_maxX = std::max(m_maxX, x);
-    m_minY = std::min(m_minY, y), m_maxY = std::max(m_maxY, y);
-    m_minZ = std::min(m_minZ, z), m_maxZ = std::max(m_maxZ, z);
-    ++m_nPoints;
-}
-
-void RailLoaderImpl::End() {
-    if (m_pProp == nullptr) return;
-    // interim(game/weapons): rail point lists are not kept yet (nor their
-    // points); the prop takes its place and heading from its points.
-    m_pProp->SetPosition(0.5f * (m_minX + m_maxX), 0.5f * (m_minY + m_maxY), 0.5f * (m_minZ + m_maxZ));
-    if (m_nPoints > 1) m_pProp->SetHeading(std::atan2(-(m_last.x - m_first.x), m_last.y - m_first.y));
+    CVector centre;
+    float heading = 0.0f;
+    list->CalculateBoundingRadius(&centre, &heading);
+    m_pProp->SetPosition(centre);
+    m_pProp->SetHeading(heading);
     CColStore::GetBoundingBox(m_pProp->GetColModel() != nullptr ? m_pProp->GetColModel()->m_colSlot : 0) +=
         m_pProp->GetBoundRect();
     CWorld::Add(m_pProp);

@@ -3,6 +3,8 @@
 // perimeters, triggers (each takes the perimeter the same file created
 // last), point lists, paths and rails.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/Vector.h"
 #include "game/areas/Perimeter.h"
@@ -138,7 +140,9 @@ private:
 };
 
 // A rail becomes a prop of the rail model placed at the middle of its points
-// and turned from the first point towards the last.
+// and turned from the first point towards the last, holding its points as
+// a rail list. A rail without points, or more than the pool holds, is left
+// out and named.
 class RailLoaderImpl : public IplFileFormat::RailLoader {
 public:
     static constexpr int kRailModel = 10082;
@@ -151,7 +155,8 @@ public:
 
 private:
     CPropAnim* m_pProp = nullptr;
-    CVector m_first, m_last;
-    float m_minX = 0, m_minY = 0, m_minZ = 0, m_maxX = 0, m_maxY = 0, m_maxZ = 0;
-    int m_nPoints = 0;
+    std::string m_name;
+    uint32_t m_nArea = 0;
+    std::vector<CVector> m_points;
+    bool m_bTooMany = false;
 };

@@ -1,4 +1,4 @@
-#include "game/areas/IndexList.h"
+#include "game/core/IndexList.h"
 
 void IndexList::AllocateMemory(int count) {
     if (count < 0) count = 0;

@@ -33,6 +33,11 @@ public:
 
     int GetCount() const { return m_nCount; }
     uint16_t GetLink(int node) const { return InRange(node) ? m_pLinks[node] : kFree; }
+    // Stores one link as given, unchecked against the chains (a node
+    // outside the array is ignored): how a damaged chain is made in tests.
+    void SetLink(int node, uint16_t next) {
+        if (InRange(node)) m_pLinks[node] = next;
+    }
     uint16_t GetLast() const { return m_nLast; }
 
 private:
