@@ -150,6 +150,16 @@ TEST_F(SampleKindsStream, TheCarsLoadWithTheirPartsWheelsAndDummies) {
             EXPECT_EQ(shown, 1) << node;
             EXPECT_EQ(hidden, 1) << node;
         }
+        // A car made of the model keeps both pieces on the part's frame,
+        // where the damage code swaps them.
+        auto* instance = static_cast<CClump*>(mi->CreateInstance());
+        ASSERT_NE(instance, nullptr);
+        CFrame* bumper = CClumpModelInfo::GetFrameFromId(instance, 7);
+        ASSERT_NE(bumper, nullptr);
+        int pieces = 0;
+        for (CAtomic* a = bumper->GetFirstAtomic(); a != nullptr; a = a->m_pFrameNext) ++pieces;
+        EXPECT_EQ(pieces, 2);
+        CClump::Destroy(instance);
         EXPECT_FLOAT_EQ(mi->m_dummyPos[0].y, formats::kSampleCarHalfLength + 0.05f);  // headlights
         EXPECT_LT(mi->m_dummyPos[1].y, -formats::kSampleCarHalfLength);              // taillights
         EXPECT_LT(mi->m_dummyPos[6].y, -formats::kSampleCarHalfLength);              // exhaust
