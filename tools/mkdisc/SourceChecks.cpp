@@ -13,6 +13,7 @@
 #include "formats/ProgressTables.h"
 #include "formats/SurfaceTables.h"
 #include "writers/DiscBuilder.h"
+#include "writers/formats/SampleCars.h"
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleTown.h"
 
@@ -100,7 +101,9 @@ bool CheckHandling(DiscBuild& build) {
         build.Error(std::string(formats::kHandlingFile) + ": not read whole (see above)");
         ok = false;
     }
-    for (const char* identifier : {formats::kSampleKartHandling}) {
+    std::vector<const char*> identifiers = {formats::kSampleKartHandling};
+    for (const formats::SampleCarDesc& car : formats::kSampleCars) identifiers.push_back(car.handling);
+    for (const char* identifier : identifiers) {
         const int id = formats::HandlingIdOf(identifier);
         bool found = false;
         for (const formats::HandlingCarLine& car : table.cars) found = found || car.id == id;

@@ -49,8 +49,11 @@ void CollapseFrames(CFrame* component, CFrame* frame, int depth) {
     if (depth > 256) return;
     for (CFrame* child = frame->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
         CollapseFrames(component, child, depth + 1);
+        // The atomic takes the component as its own frame, not only its
+        // list: a clone finds its frame by that frame's name.
         while (CAtomic* atomic = child->GetFirstAtomic()) {
             child->RemoveObject(atomic);
+            atomic->m_pFrame = component;
             component->AddObject(atomic);
         }
     }

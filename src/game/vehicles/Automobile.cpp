@@ -340,7 +340,6 @@ void CAutomobile::ProcessControl() {
         }
     }
     ProcessBumps(sandDrag);
-    for (int i = 0; i < kNumWheels; ++i) m_afWheelCompression[i] = m_prevSuspensionCompression[i];
 
     m_vehicleFlags2 &= static_cast<uint8_t>(~(0x10 | kFlag2Collided));
     if ((m_vehicleFlags & kFlagRoadScanned) == 0) CCarCtrl::ScanForPedDanger(this);

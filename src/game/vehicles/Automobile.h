@@ -103,6 +103,8 @@ public:
     bool SetUpWheelColModel(CColModel* colModel) override;
     void PlaceOnGround(float x, float y, float z, float heading) override;
     float GetHeightAboveRoad() override { return m_heightAboveRoad; }
+    // The arcade car's rocket from the driver's pad, ahead of the car.
+    void FireRocket();
     void SetSteerAngle(float target) override;
     void ProcessDirection(CVector direction) override;
     void OpenDoor(int node, int door, float ratio) override;
@@ -154,9 +156,6 @@ public:
     static void SirenIntensities(float phase, float* red, float* blue);
     void SpinWheels();
     void PlaceWheelNodes();
-    // The identity under which the light, pool or wheel mark of that offset
-    // is registered.
-    uintptr_t LightIdentity(int offset) const;
 
     // Power slide and the arcade thruster (AutomobileSlide.cpp).
     void UpdatePowerSlide();

@@ -1,6 +1,6 @@
 // The car's driving inputs: the player's pad turned into pedals and a
 // steering target, the steering's limited rate, and an AI driver's wanted
-// direction turned into pedals.
+// direction turned into pedals; the arcade car's rockets.
 #include <algorithm>
 #include <cmath>
 
@@ -9,8 +9,18 @@
 #include "engine/input/Pads.h"
 #include "engine/input/UserInput.h"
 #include "engine/input/UserInputManager.h"
+#include "engine/actiontree/ActionTreeName.h"
+#include "game/core/GameAudio.h"
+#include "game/effects/EffectManager.h"
+#include "game/effects/EffectProxy.h"
+#include "game/effects/GlobalEffects.h"
+#include "game/physics/Projectile.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/tuning/GlobalButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/HandlingDataMgr.h"
+#include "game/weapons/ProjectileInfo.h"
 
 namespace car_controls {
 
@@ -75,10 +85,38 @@ void CAutomobile::ProcessControlInputs() {
     } else if (GetVehicleClass() == VEHCLASS_ARCADE_CAR && now > m_timeOfLastRocket + 500 &&
                Platform_GetUserInputState_IsBeingPressed(static_cast<UserInput::Type>(car_controls::kInputRocket),
                                                          m_controllerPad)) {
-        // interim(game/vehicles): the arcade car's rocket is not launched
-        // yet; its firing is a trace point, at most every 500 ms.
-        MARROWFEN_TRACE("CAutomobile::FireRocket");
+        FireRocket();
         m_timeOfLastRocket = now;
+    }
+}
+
+void CAutomobile::FireRocket() {
+    MARROWFEN_TRACE("CAutomobile::FireRocket");
+    char weaponName[] = "brocket";
+    const int weapon = CModelInfo::FindWeapon(weaponName);
+    if (weapon < 0) {
+        // A disc without the rocket's model launches nothing.
+        static bool said = false;
+        if (!said) MARROWFEN_TRACE("CAutomobile::FireRocket: no rocket model");
+        said = true;
+        return;
+    }
+    ActionTreeName path[3] = {ActionTreeName("Weapons"), ActionTreeName("Projectiles"),
+                              ActionTreeName("ArcadeRaceRocket")};
+    const auto* butes = static_cast<const ProjectileButes*>(
+        GlobalButes::Find(ActionTreeNamePath(3, path), ProjectileButes::m_MembersClassName));
+    // The race's own placing of the sound is the positional one here: the
+    // launch is heard from the car.
+    GameAudio().PlaySoundAt("MissleFire", GetPosition());
+    EffectProxySetLocation trail;
+    if (GlobalEffects::MissileTrail != 0xFFFF) EffectManager::CreateEffect(GlobalEffects::MissileTrail, &trail, false);
+    const CVector forward = GetForwardVector();
+    CProjectile* rocket = CProjectileInfo::AddProjectile(
+        Driver(), weapon, GetPosition() + forward * 2.0f, forward + CVector(0.0f, 0.0f, 0.11f), butes, 0.0f, 0.0f,
+        &trail, 0, 0, CVector(0.0f, 0.0f, 0.0f), CVector(0.0f, 0.0f, 0.0f), nullptr, false);
+    if (rocket != nullptr && DotProduct(m_vecMoveSpeed, forward) > 0.0f) {
+        rocket->m_vecMoveSpeed.x += m_vecMoveSpeed.x;
+        rocket->m_vecMoveSpeed.y += m_vecMoveSpeed.y;
     }
 }
 

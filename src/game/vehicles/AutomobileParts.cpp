@@ -170,14 +170,7 @@ void CAutomobile::ProcessBuoyancy() {
     CEntity* driver = Driver();
     if (driver != nullptr) force *= 0.5f;
     SetFlag(EF_IN_WATER, true);
-    const float ts = CTimer::ms_fTimeStep;
-    const float weight = m_fMass * gravity * std::max(0.5f, ts);
-    const float sub = weight > 0.0f ? force.z / weight : 0.0f;
-    const float k = std::pow(std::max(0.0f, 1.0f - 0.05f * sub), ts);
-    m_vecMoveSpeed *= k;
-    m_vecTurnSpeed *= k;
-    ApplyMoveForce(force);
-    ApplyTurnForce(force, centre);
+    const float sub = ApplyWaterForce(centre, force);
 
     const bool wheelAfloat = std::any_of(std::begin(m_suspensionCompression), std::end(m_suspensionCompression),
                                          [](float c) { return c == 1.0f; });
@@ -187,17 +180,10 @@ void CAutomobile::ProcessBuoyancy() {
         if (driver != nullptr) {
             driver->SetFlag(EF_IN_WATER, true);
         } else {
-            // A sunk car without a driver is nobody's any more.
-            if (CEntity* player = GetPedAsEntity(FindPlayerPed())) player->ForgetVehicle(this);
-            SetVehicleCreatedBy(CREATOR_AMBIENT);
-            m_pOwner = nullptr;
+            AbandonSunk();
         }
         return;
     }
     m_sinking = false;
-    if (sub > 0.1f) {
-        const float damp = std::pow(std::max(0.0f, 1.0f - sub * sub), 0.15f * ts);
-        m_vecMoveSpeed *= damp;
-        m_vecTurnSpeed *= damp;
-    }
+    DampAfloat(sub);
 }

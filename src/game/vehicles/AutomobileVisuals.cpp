@@ -55,13 +55,6 @@ void Corona(uintptr_t id, uint8_t r, uint8_t g, uint8_t b, uint8_t a, const CVec
 
 }  // namespace car_visuals
 
-uintptr_t CAutomobile::LightIdentity(int offset) const {
-    // One base per vehicle slot, further apart than any car's offsets.
-    int pool = -1, slot = -1;
-    CPools::GetIndexFromPool(this, &pool, &slot);
-    return (static_cast<uintptr_t>(slot + 2) << 16) + static_cast<uintptr_t>(offset);
-}
-
 void CAutomobile::KillWheelEffects() {
     for (int i = 0; i < kNumWheels; ++i) {
         m_effectSlotIds[i] = 0xFFFF;
@@ -461,6 +454,7 @@ void CAutomobile::PreRender() {
             Shadows::AddShadowVehicle(this, 0);
         }
     }
+    DoSunGlare();
     SpinWheels();
     PlaceWheelNodes();
 }

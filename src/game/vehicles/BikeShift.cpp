@@ -314,13 +314,7 @@ void CBike::ProcessBuoyancy() {
         return;
     }
     SetFlag(EF_IN_WATER, true);
-    const float ts = CTimer::ms_fTimeStep;
-    const float sub = force.z / (m_fMass * gravity * std::max(0.5f, ts));
-    const float k = std::pow(std::max(0.0f, 1.0f - 0.05f * sub), ts);
-    m_vecMoveSpeed *= k;
-    m_vecTurnSpeed *= k;
-    ApplyMoveForce(force);
-    ApplyTurnForce(force, centre);
+    const float sub = ApplyWaterForce(centre, force);
     if (sub > 0.22f) {
         m_nPhysicsFlagsA |= kPfaInLiquid;
     } else {
@@ -337,16 +331,10 @@ void CBike::ProcessBuoyancy() {
             m_seatList.RemoveDriver();
             rider->SetPosition(p);
         } else {
-            if (CEntity* player = GetPedAsEntity(FindPlayerPed())) player->ForgetVehicle(this);
-            SetVehicleCreatedBy(CREATOR_AMBIENT);
-            m_pOwner = nullptr;
+            AbandonSunk();
         }
         return;
     }
     m_sinking = false;
-    if (sub > 0.1f) {
-        const float damp = std::pow(std::max(0.0f, 1.0f - sub * sub), 0.15f * ts);
-        m_vecMoveSpeed *= damp;
-        m_vecTurnSpeed *= damp;
-    }
+    DampAfloat(sub);
 }

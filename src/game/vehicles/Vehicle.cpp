@@ -1,5 +1,6 @@
 #include "game/vehicles/Vehicle.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/Timer.h"
@@ -444,3 +445,29 @@ void CVehicle::UpdateLightsFlag(bool wanted, const CVector& camera) {
         m_vehicleFlags &= static_cast<uint8_t>(~kFlagLightsOn);
     }
 }
+
+float CVehicle::ApplyWaterForce(const CVector& centre, const CVector& force) {
+    const float ts = CTimer::ms_fTimeStep;
+    const float weight = m_fMass * GetGravityForce() * std::max(0.5f, ts);
+    const float sub = weight > 0.0f ? force.z / weight : 0.0f;
+    const float k = std::pow(std::max(0.0f, 1.0f - 0.05f * sub), ts);
+    m_vecMoveSpeed *= k;
+    m_vecTurnSpeed *= k;
+    ApplyMoveForce(force);
+    ApplyTurnForce(force, centre);
+    return sub;
+}
+
+void CVehicle::DampAfloat(float submerged) {
+    if (submerged <= 0.1f) return;
+    const float damp = std::pow(std::max(0.0f, 1.0f - submerged * submerged), 0.15f * CTimer::ms_fTimeStep);
+    m_vecMoveSpeed *= damp;
+    m_vecTurnSpeed *= damp;
+}
+
+void CVehicle::AbandonSunk() {
+    if (CEntity* player = GetPedAsEntity(FindPlayerPed())) player->ForgetVehicle(this);
+    SetVehicleCreatedBy(CREATOR_AMBIENT);
+    m_pOwner = nullptr;
+}
+

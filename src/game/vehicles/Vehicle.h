@@ -184,6 +184,22 @@ public:
                       int wheelsOnGround, float thrust, float brake, float adhesion, char wheel, float* unused,
                       tWheelState* state, unsigned short special);
     float ProcessWheelRotation(tWheelState state, const CVector& forward, const CVector& speed, float radius);
+    // The identity under which the light, pool, glint or wheel mark of that
+    // offset is registered: one base per vehicle slot, further apart than
+    // any vehicle's offsets.
+    uintptr_t LightIdentity(int offset) const;
+    // Glints of sunlight on a car's body when the camera looks along it
+    // toward the sun's reflection.
+    void DoSunGlare();
+    // The water's push on a floating car or bike, damped by how deep it
+    // lies and applied at the buoyancy centre; returns the share of its
+    // weight the water bears (0 for a massless vehicle).
+    float ApplyWaterForce(const CVector& centre, const CVector& force);
+    // Afloat and not sinking: the deeper it lies, the more it is slowed.
+    void DampAfloat(float submerged);
+    // Sunk with nobody aboard: the player forgets it and it joins the
+    // ambient traffic, owned by nobody.
+    void AbandonSunk();
     int ProcessVerticalShift(CMatrix& matrix, float& dz, bool unused, CColPoint* contact, unsigned int restore,
                              bool sectorFlag);
     int ProcessHorizontalShift(CMatrix& matrix, float lift, float& dz, CColPoint* contact, unsigned int restore,
@@ -260,7 +276,7 @@ public:
     // picked up): the warps leave him where he stands. Never for a car.
     virtual bool IsRiderDetached() const { return false; }
     // The drive force the vehicle conditions compare.
-    virtual float GetDriveForce() const { return m_fInterimDriveForce; }
+    virtual float GetDriveForce() const { return 0.0f; }
 
     // interim(game/vehicles): what warps into and out of a car read and set
     // of the car comes with the car: the passenger limit, the entered bit
@@ -268,12 +284,6 @@ public:
     int32_t m_nMaxPassengers = 1;
     bool m_bEntered = false;
     uint8_t m_nOccupancy = 0;
-
-    // interim(game/vehicles): what the vehicle conditions read of the car
-    // comes with the car's physics: its drive force and its four wheels'
-    // suspension compression, plain fields that tests and scripts set.
-    float m_fInterimDriveForce = 0.0f;
-    float m_afWheelCompression[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 // A vehicle pointer names a slot of the vehicle pool (0..14).

@@ -19,6 +19,9 @@ public:
     static inline int16_t OldWeatherType = 0;
     static inline int16_t NewWeatherType = 0;
     static inline float InterpolationValue = 0.0f;
+    // interim(game/visuals): how strongly the sun glints on cars, 0 to 1;
+    // nothing sets it yet (tests set it).
+    static inline float SunGlare = 0.0f;
     // interim(game/visuals): no lightning flashes yet.
     static inline bool LightningFlash = false;
 };

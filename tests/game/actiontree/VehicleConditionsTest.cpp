@@ -158,7 +158,8 @@ TEST_F(VehicleConditions, WheelsOnGroundCountsByKindAndTheLooseBikeFlag) {
     CVehicle* car = Ride(CVector(0, 0, 0), 0);
     me_->m_pMyVehicle = nullptr;
     me_->m_PedMemory.m_pRememberedVehicle = car;  // no current vehicle: the objective one
-    car->m_afWheelCompression[0] = car->m_afWheelCompression[1] = car->m_afWheelCompression[2] = 0.5f;
+    auto* automobile = static_cast<CAutomobile*>(car);
+    for (int i = 0; i < 3; ++i) automobile->m_prevSuspensionCompression[i] = 0.5f;
     c.m_nCount = 3;
     EXPECT_TRUE(c.Match(&context_));
     c.m_nCount = 4;

@@ -22,6 +22,7 @@
 #include "host/Disc.h"
 #include "game/vehicles/HandlingDataMgr.h"
 #include "writers/formats/SampleBikes.h"
+#include "writers/formats/SampleCars.h"
 #include "writers/formats/SampleKinds.h"
 #include "SampleDiscSetup.h"
 
@@ -106,6 +107,65 @@ TEST_F(SampleKindsStream, TheTwoWheelersAreBikesWithTheirWheelFrames) {
     }
     EXPECT_EQ(MI_SCOOTER, formats::kSampleScooterIndex);
     EXPECT_EQ(MI_BIKECOP, formats::kSampleCopBikeIndex);
+    EXPECT_FALSE(CStreaming::IsError());
+}
+
+// The town car and the police car load as cars on their handling lines
+// with their wheels from the wheel models, the parts the damage code swaps
+// (intact shown, damaged hidden), four doors and the dummies the lights,
+// the exhaust and the siren read; only the police car has a siren.
+TEST_F(SampleKindsStream, TheCarsLoadWithTheirPartsWheelsAndDummies) {
+    EXPECT_EQ(MI_DOMESTIC, formats::kSampleTownCarIndex);
+    EXPECT_EQ(MI_POLICECAR, formats::kSamplePoliceCarIndex);
+    EXPECT_EQ(MI_WHEEL_FOREIGN, formats::kSampleTownWheelIndex);
+    EXPECT_EQ(MI_WHEEL_POLICE, formats::kSamplePoliceWheelIndex);
+    for (const formats::SampleCarDesc& car : formats::kSampleCars) {
+        SCOPED_TRACE(car.name);
+        CVehicleModelInfo* mi = CModelInfo::GetVehicleModelInfo(car.index);
+        ASSERT_NE(mi, nullptr);
+        EXPECT_EQ(mi->m_vehicleClass, 0);
+        EXPECT_EQ(mi->m_handlingId, cHandlingDataMgr::GetHandlingId(car.handling));
+        ASSERT_TRUE(Load(car.wheelIndex));
+        ASSERT_TRUE(Load(car.index));
+        CClump* clump = mi->GetClump();
+        ASSERT_NE(clump, nullptr);
+        EXPECT_EQ(mi->m_numDoors, 4);
+        // Wheels 1, 3, 4, 6 carry the wheel model's atomic.
+        for (int node : {1, 3, 4, 6}) {
+            CFrame* frame = CClumpModelInfo::GetFrameFromId(clump, node);
+            ASSERT_NE(frame, nullptr) << node;
+            ASSERT_NE(frame->GetFirstAtomic(), nullptr) << node;
+            EXPECT_EQ(frame->GetFirstAtomic()->m_nUser, static_cast<uint32_t>(car.wheelIndex)) << node;
+        }
+        // Bumpers, doors, bonnet and boot: one intact piece drawn, one
+        // damaged piece hidden.
+        for (int node : {7, 8, 11, 12, 15, 16, 17, 18}) {
+            CFrame* frame = CClumpModelInfo::GetFrameFromId(clump, node);
+            ASSERT_NE(frame, nullptr) << node;
+            int shown = 0, hidden = 0;
+            for (CAtomic* a = frame->GetFirstAtomic(); a != nullptr; a = a->m_pFrameNext) {
+                if ((a->m_nUser & 3u) == VEHATOMIC_OK && (a->GetFlags() & ATOMIC_RENDER)) ++shown;
+                if ((a->m_nUser & 3u) == VEHATOMIC_DAM && !(a->GetFlags() & ATOMIC_RENDER)) ++hidden;
+            }
+            EXPECT_EQ(shown, 1) << node;
+            EXPECT_EQ(hidden, 1) << node;
+        }
+        // A car made of the model keeps both pieces on the part's frame,
+        // where the damage code swaps them.
+        auto* instance = static_cast<CClump*>(mi->CreateInstance());
+        ASSERT_NE(instance, nullptr);
+        CFrame* bumper = CClumpModelInfo::GetFrameFromId(instance, 7);
+        ASSERT_NE(bumper, nullptr);
+        int pieces = 0;
+        for (CAtomic* a = bumper->GetFirstAtomic(); a != nullptr; a = a->m_pFrameNext) ++pieces;
+        EXPECT_EQ(pieces, 2);
+        CClump::Destroy(instance);
+        EXPECT_FLOAT_EQ(mi->m_dummyPos[0].y, formats::kSampleCarHalfLength + 0.05f);  // headlights
+        EXPECT_LT(mi->m_dummyPos[1].y, -formats::kSampleCarHalfLength);              // taillights
+        EXPECT_LT(mi->m_dummyPos[6].y, -formats::kSampleCarHalfLength);              // exhaust
+        EXPECT_EQ(mi->m_dummyPos[7].z > 1.0f, car.sirens);                           // Siren_blue
+        EXPECT_EQ(mi->m_dummyPos[8].z > 1.0f, car.sirens);                           // Siren_red
+    }
     EXPECT_FALSE(CStreaming::IsError());
 }
 

@@ -2,19 +2,26 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/Timer.h"
+#include "engine/input/Pads.h"
 #include "game/collision/ColModel.h"
 #include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedEnums.h"
+#include "game/physics/Projectile.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/HandlingDataMgr.h"
 #include "game/world/ColStore.h"
 #include "game/world/SurfaceTable.h"
+#include "game/weapons/ProjectileInfo.h"
 #include "game/world/World.h"
+#include "host/remote/RemoteHost.h"
+#include "host/remote/RemoteScript.h"
 #include "support/ColTestModels.h"
 #include "support/TestVehicle.h"
 #include "support/TownStage.h"
@@ -359,6 +366,72 @@ TEST_F(Car, ASmallCarOnItsSideIsRightedAndAKartDrivesOn) {
     for (int frame = 0; frame < 100; ++frame) Step(*kart, 1.0f);
     EXPECT_GT(kart->GetPosition().x, x + 3.0f);
     EXPECT_GT(kart->GetUpVector().z, 0.95f);
+}
+
+}  // namespace
+
+namespace {
+
+// The player's pad: both pedals held hard at a standstill make a burnout,
+// a stick held to one side a steady steer at its share of the lock; on the
+// arcade car the fire button launches a rocket ahead of it at most every
+// half second, moving with the car.
+TEST_F(Car, ThePadsPedalsBurnOutTheStickSteersSteadilyAndTheArcadeCarFires) {
+    const int32_t arcade = MI_ARC_1, firstWeapon = MI_FIRSTWEAPON;
+    MI_ARC_1 = kSaloonTestModel;
+    MI_FIRSTWEAPON = 290;
+    CAutomobile* car = OnStreet();
+    CPed driver;
+    driver.m_nPedType = PedTypeEnum::PLAYER1;
+    car->m_seatList.SetDriver(&driver);
+    car->SetStatus(VEHSTATUS_PLAYER);
+    CWeaponModelInfo* rocketModel = CModelInfo::AddWeaponModel(290, "brocket");
+    ASSERT_NE(rocketModel, nullptr);
+    remote::ResetHost();
+    remote::ScriptPlayer pad;
+    std::string error;
+    // The fire button tapped every 100 ms: a rocket at the first tap and
+    // the first after half a second, not the taps between.
+    std::string script = "0 0 connect nunchuk\n0 0 press A\n0 0 press UP\n0 0 stick 1 0\n";
+    for (int t = 50; t < 1200; t += 100)
+        script += std::to_string(t) + " 0 press B\n" + std::to_string(t + 40) + " 0 release B\n";
+    ASSERT_TRUE(pad.Load(script, &error)) << error;
+    pad.AdvanceTo(0);
+    CPads::GetPad(0)->Init(0);
+
+    float steady = 0.0f;
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame == 50) steady = car->m_steerAngle;
+        pad.AdvanceBy(20);
+        CPads::GetPad(0)->Update();
+        CTimer::m_snTimeInMilliseconds += 20;
+        car->ProcessControlInputs();
+    }
+    EXPECT_EQ(car->m_burnout, 1) << "both pedals held at a standstill";
+    EXPECT_FLOAT_EQ(car->m_brakePedal, 1.0f);
+    EXPECT_FLOAT_EQ(car->m_gasPedal, car->m_gasPedalScale);
+    // The steer input has eased to the stick and holds; the angle is its
+    // square's share of the lock, on the input's side.
+    const float lock = car->m_pHandling->m_steeringLock * kCarPi / 180.0f;
+    const float input = car->m_steerInput;
+    EXPECT_GT(std::fabs(input), 0.9f);
+    EXPECT_NEAR(car->m_steerAngle, steady, 1e-3f) << "a steady steer";
+    EXPECT_NEAR(car->m_steerAngle, (input < 0.0f ? -1.0f : 1.0f) * input * input * lock, 1e-3f);
+    int rockets = 0;
+    for (int slot = 0; slot < CProjectileInfo::kNumProjectiles; ++slot) {
+        CProjectile* rocket = CProjectileInfo::GetProjectile(slot);
+        if (rocket == nullptr || CProjectileInfo::GetPedWhoFiredIt(slot) != &driver) continue;
+        ++rockets;
+        EXPECT_EQ(CProjectileInfo::GetProjectileWeaponType(slot), 290);
+        EXPECT_GT(DotProduct(rocket->GetPosition() - car->GetPosition(), car->GetForwardVector()), 1.5f) << "ahead";
+    }
+    EXPECT_EQ(rockets, 2);
+    CProjectileInfo::RemoveAllProjectiles();
+    car->m_seatList.RemoveDriver();
+    remote::ResetHost();
+    *CPads::GetPad(0) = Pad();
+    MI_ARC_1 = arcade;
+    MI_FIRSTWEAPON = firstWeapon;
 }
 
 }  // namespace

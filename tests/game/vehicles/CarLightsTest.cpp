@@ -16,11 +16,13 @@
 #include "game/collision/ColModel.h"
 #include "game/core/ModelIndices.h"
 #include "game/effects/GlobalEffects.h"
+#include "game/minigames/LawnMowing.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/HandlingDataMgr.h"
 #include "game/visuals/FlashLights.h"
+#include "game/visuals/TimeCycle.h"
 #include "game/visuals/Weather.h"
 #include "game/world/ColStore.h"
 #include "game/world/World.h"
@@ -228,3 +230,100 @@ TEST_F(CarLights, WheelsShowTheirSkidEffectsAndTurnWithTheSteering) {
 }
 
 }  // namespace
+
+namespace {
+
+// A roof of two triangles sharing an edge, as a body's quad is kept.
+std::unique_ptr<coltest::Model> RoofModel() {
+    coltest::ModelDesc roof;
+    const CVector a(-0.9f, -2.0f, 1.2f), b(0.9f, -2.0f, 1.2f), c(0.9f, 2.0f, 1.2f), d(-0.9f, 2.0f, 1.2f);
+    roof.triangles = {{a, b, c}, {a, c, d}};
+    std::unique_ptr<coltest::Model> model = coltest::MakeModel(roof);
+    CColData* data = model->col.m_pColData;
+    // The second triangle takes the first's vertices where they coincide.
+    const auto same = [data](int i, int j) {
+        const CompressedVector &p = data->m_pVertices[i], &q = data->m_pVertices[j];
+        return p.x == q.x && p.y == q.y && p.z == q.z;
+    };
+    CColTriangle& t0 = data->m_pTriangles[0];
+    CColTriangle& t1 = data->m_pTriangles[1];
+    uint16_t* ends[3] = {&t1.m_a, &t1.m_b, &t1.m_c};
+    for (uint16_t* e : ends)
+        for (int k = 0; k < 3; ++k)
+            if (same(*e, t0.Vertex(k))) *e = t0.Vertex(k);
+    return model;
+}
+
+}  // namespace
+
+// The sun glints on the roof only when the camera looks along the car, not
+// closer than 13, fading in up to 30; nothing without glare, or upside down.
+TEST_F(CarLights, TheSunGlintsOnTheRoofWhenLookedAlongFromAfar) {
+    std::unique_ptr<coltest::Model> roof = RoofModel();
+    CModelInfo::GetModelInfo(kLightsSaloonModel)->SetColModel(roof->col, false);
+    CTimeCycle::m_currentCycle.sunCore = {255, 255, 255};
+    CAutomobile* car = Make();  // at (0, 10) facing +y
+    struct Case {
+        CVector camera;
+        float glare;
+        int red;  // -1: no glint
+    };
+    const float off = 40.0f * std::tan(10.0f * 3.1415927f / 180.0f);
+    const Case cases[] = {
+        {{0.0f, -30.0f, 0.0f}, 1.0f, 204},          // 40 behind: full strength
+        {{0.0f, 50.0f, 0.0f}, 1.0f, 204},           // 40 ahead, looking back along it
+        {{0.0f, -30.0f, 0.0f}, 0.5f, 102},          // half the glare
+        {{0.0f, -10.6f, 0.0f}, 1.0f, 91},           // 20.6 away: 7.6/17 of it
+        {{0.0f, -2.0f, 0.0f}, 1.0f, -1},            // 12 away: too near
+        {{off, -30.0f, 0.0f}, 1.0f, -1},            // 10 degrees aside
+        {{0.0f, -30.0f, 0.0f}, 0.0f, -1},           // no glare
+    };
+    for (const Case& c : cases) {
+        camera_.at = c.camera;
+        Weather::SunGlare = c.glare;
+        trace::Clear();
+        car->DoSunGlare();
+        const std::vector<std::string> seen = trace::Take();
+        SCOPED_TRACE(testing::Message() << c.camera.x << ", " << c.camera.y << " glare " << c.glare);
+        if (c.red < 0) {
+            EXPECT_EQ(Count(seen, "CCoronas::RegisterCorona"), 0);
+        } else {
+            ASSERT_EQ(Count(seen, "CCoronas::RegisterCorona(27, "), 1);
+            const std::string want = "CCoronas::RegisterCorona(27, " + std::to_string(c.red) + ", ";
+            EXPECT_EQ(Count(seen, want), 1) << seen[0];
+        }
+    }
+    // Upside down: none.
+    camera_.at = CVector(0.0f, -30.0f, 0.0f);
+    Weather::SunGlare = 1.0f;
+    CMatrix flipped = car->Transform();
+    flipped.GetUp() = CVector(0.0f, 0.0f, -1.0f);
+    flipped.GetRight() = CVector(-1.0f, 0.0f, 0.0f);
+    car->SetMatrix(flipped, false);
+    trace::Clear();
+    car->DoSunGlare();
+    EXPECT_EQ(Count(trace::Take(), "CCoronas::RegisterCorona"), 0);
+    Weather::SunGlare = 0.0f;
+    CModelInfo::GetModelInfo(kLightsSaloonModel)->SetColModel(model_->col, false);
+}
+
+// A two-player mowing game marks both mowers, which then lay no wheel
+// marks; a game of one leaves its mower laying them.
+TEST_F(CarLights, TwoPlayerMowersLayNoWheelMarks) {
+    TestEffects effects(std::vector<std::string>{"BikeBrake"});
+    CAutomobile* alone = Make();
+    CAutomobile* first = Make();
+    CAutomobile* second = Make();
+    PLawnMowing::Start(alone, nullptr);
+    PLawnMowing::Start(first, second);
+    for (CAutomobile* mower : {alone, first, second}) {
+        mower->SetStatus(VEHSTATUS_PHYSICS);
+        mower->m_vecMoveSpeed = CVector(0.0f, 0.2f, 0.0f);
+        for (float& c : mower->m_prevSuspensionCompression) c = 0.5f;
+        for (float& t : mower->m_wheelContactTimer) t = 1.0f;
+        mower->m_wheelState[1] = WHEEL_STATE_SPINNING;
+        trace::Clear();
+        mower->AddWheelEffects();
+        EXPECT_EQ(Count(trace::Take(), "Skidmarks::RegisterOne"), mower == alone ? 1 : 0);
+    }
+}

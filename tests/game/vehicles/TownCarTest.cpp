@@ -32,12 +32,15 @@
 #include "support/TownStage.h"
 #include "support/WorldTestSupport.h"
 #include "writers/formats/GridsWriter.h"
+#include "writers/formats/SampleCars.h"
 #include "writers/formats/SampleTownPaths.h"
 #include "writers/formats/SampleWorldData.h"
 
 namespace {
 
-constexpr int kTownCarModel = 11986;
+// The sample disc's town car, described as its record describes it.
+constexpr const formats::SampleCarDesc& kTownCarDesc = formats::kSampleCars[0];
+constexpr int kTownCarModel = kTownCarDesc.index;
 constexpr float kTownCarPi = 3.1415927f;
 // The stop zone on the west road before the main street, southbound.
 constexpr float kCarZoneMinX = -120.0f, kCarZoneMaxX = -115.0f, kCarZoneMinY = -373.0f, kCarZoneMaxY = -369.0f;
@@ -67,18 +70,18 @@ protected:
         for (CPed* p : drivers_) delete p;
         TownRoadsStage::TearDown();
     }
-    // The saloon: a body box with spheres at its corners.
+    // The town car: a body box with spheres at its corners.
     void DescribeCar() {
         coltest::ModelDesc body;
         for (float x : {-0.8f, 0.8f})
             for (float y : {-2.0f, 2.0f}) body.spheres.push_back(coltest::Ball({x, y, 0.4f}, 0.4f));
         body.boxes.push_back(coltest::Box({-0.9f, -2.2f, 0.0f}, {0.9f, 2.2f, 1.2f}));
         model_ = coltest::MakeModel(body);
-        CVehicleModelInfo* mi = CModelInfo::AddVehicleModel(kTownCarModel, "towncar", false);
+        CVehicleModelInfo* mi = CModelInfo::AddVehicleModel(kTownCarModel, kTownCarDesc.name, false);
         ASSERT_NE(mi, nullptr);
         mi->m_vehicleClass = 0;
-        mi->m_wheelScale = 0.6f;
-        mi->m_handlingId = static_cast<int16_t>(cHandlingDataMgr::GetHandlingId("saloon"));
+        mi->m_wheelScale = formats::kSampleCarWheelScale;
+        mi->m_handlingId = static_cast<int16_t>(cHandlingDataMgr::GetHandlingId(kTownCarDesc.handling));
         mi->SetColModel(model_->col, false);
     }
     // A driven car steered by the AI with physics, at the point facing the
@@ -148,6 +151,61 @@ TEST_F(TownCar, AnAICarCruisesWithPhysicsOnItsSideAndBrakesForTheStopZone) {
     EXPECT_GT(lowestUp, 0.95f) << "upright";
     EXPECT_EQ(fewestWheels, 4) << "on its four wheels all the way";
     EXPECT_LT(std::fabs(car->GetPosition().z), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A townsperson stepping out across the west road in front of the car
+// cruising at a town pace: it brakes and waits short of him, and drives on
+// once he has crossed.
+TEST_F(TownCar, AnAICarBrakesForATownspersonCrossing) {
+    base::SeedRandom(2025);
+    CAutomobile* car = DrivenCar(CVector(-115.0f, -318.0f, 0.0f), kTownCarPi);  // southbound
+    CAutoPilot& pilot = car->m_autoPilot;
+    pilot.m_nMission = CARMISSION_CRUISE;
+    pilot.m_nDrivingMode = DRIVINGMODE_STOP_FOR_CARS;
+    pilot.m_nCruiseSpeed = 4;
+    CCarCtrl::JoinCarWithRoadSystem(car, nullptr);
+    ASSERT_NE(pilot.GetNewNode(), nullptr) << "on the road graph";
+
+    // He waits at the edge of the car's lane at y = -345 and walks east
+    // across it at 1 m/s once the car is 14 m off.
+    auto* walker = new CPed();
+    drivers_.push_back(walker);
+    CVector at(-117.0f, -345.0f, 0.0f);
+    walker->SetPosition(at);
+    CWorld::Add(walker);
+    float nearest = 99.0f, slowestNear = 99.0f, fastest = 0.0f;
+    bool waitedForHim = false, walking = false;
+    int frame = 0;
+    for (; frame < 2500 && car->GetPosition().y > -360.0f; ++frame) {
+        walking = walking || car->GetPosition().y - at.y < 14.0f;
+        if (walking && at.x < -100.0f) {
+            at.x += 0.02f;
+            walker->SetPosition(at);
+            walker->m_vecMoveSpeed = CVector(0.02f, 0.0f, 0.0f);
+            CWorld::Remove(walker);
+            CWorld::Add(walker);
+        } else {
+            walker->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
+        }
+        Step(*car);
+        const CVector p = car->GetPosition();
+        const bool onRoad = walking && at.x < -104.0f;
+        fastest = std::max(fastest, car->m_vecMoveSpeed.Magnitude());
+        if (onRoad) {
+            nearest = std::min(nearest, (p - at).Magnitude());
+            if (p.y - at.y < 12.0f) slowestNear = std::min(slowestNear, car->m_vecMoveSpeed.Magnitude());
+        }
+        waitedForHim = waitedForHim || (onRoad && pilot.m_nTempAction == TEMPACT_WAIT);
+    }
+    CWorld::Remove(walker);
+    EXPECT_TRUE(waitedForHim) << "it waited for him";
+    EXPECT_GT(nearest, 3.0f) << "it kept short of him";
+    EXPECT_LT(slowestNear, 0.25f * fastest) << "braking nearly to a halt";
+    EXPECT_LT(car->GetPosition().y, -360.0f) << "then drove on, in " << frame << " frames";
 }
 
 }  // namespace

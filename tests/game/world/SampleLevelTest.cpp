@@ -48,8 +48,8 @@ TEST(SampleLevel, BootsFromTheSampleDisc) {
     // The locker prop, the go-kart and the three two-wheelers, two peds (the
     // prefect and the player), an accessory, clothing, the four sample
     // weapons (ball, firework, bat and its stump), the special characters'
-    // slots and the town's models.
-    EXPECT_EQ(CModelInfo::CountModels(), 6 + 4 + 3 + 1 + 4 + 4 + formats::kSampleSpecialChars +
+    // slots, the town's models, and the two cars with their wheels.
+    EXPECT_EQ(CModelInfo::CountModels(), 6 + 4 + 3 + 1 + 4 + 4 + 4 + formats::kSampleSpecialChars +
                                              static_cast<int>(formats::SampleTownPlan().models.size()));
     EXPECT_EQ(MI_FIRSTSPECIALCHAR, formats::kSampleFirstSpecialIndex);
     EXPECT_EQ(MI_LASTSPECIALCHAR, formats::kSampleFirstSpecialIndex + formats::kSampleSpecialChars - 1);

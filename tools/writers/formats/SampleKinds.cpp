@@ -6,6 +6,7 @@
 #include "formats/CharacterImage.h"
 #include "writers/formats/HumanoidFigure.h"
 #include "writers/formats/SampleBikes.h"
+#include "writers/formats/SampleCars.h"
 #include "writers/formats/SampleModels.h"
 #include "formats/TexDictionary.h"
 #include "formats/VehicleFrames.h"
@@ -14,7 +15,7 @@ namespace formats {
 
 namespace {
 
-constexpr Rgba kPrimaryPaint{60, 255, 0, 255};
+constexpr Rgba kPrimaryPaint = kSamplePrimaryPaint;
 constexpr Rgba kSecondaryPaint{255, 0, 175, 255};
 constexpr Rgba kPlain{200, 200, 200, 255};
 
@@ -152,6 +153,7 @@ std::vector<std::pair<const char*, std::vector<MxdModel>>> SampleKindModelLists(
                                                    {{anim::kSocketRightHand, {0, 0, 0}}, {anim::kSocketLeftHand, {0, 0, 0}}});
     std::vector<MxdModel> vehicles = {kart};
     for (const SampleBikeDesc& bike : kSampleBikes) vehicles.push_back(SampleBikeAnimModel(bike));
+    for (MxdModel& car : SampleCarAnimModels()) vehicles.push_back(std::move(car));
     return {{anim::kObjectModelList, objects},
             {anim::kVehicleModelList, vehicles},
             {anim::kAccessoryModelList, {backpack}}};
@@ -199,6 +201,7 @@ std::vector<NamedBytes> SampleKindArchiveMembers() {
         members.push_back({name + ".dff", WriteModel({HumanoidFigureClump(name, shirt, trousers, skin, nullptr)})});
     }
     for (NamedBytes& member : SampleBikeArchiveMembers()) members.push_back(std::move(member));
+    for (NamedBytes& member : SampleCarArchiveMembers()) members.push_back(std::move(member));
     return members;
 }
 
@@ -210,6 +213,7 @@ void AddSampleKindRecords(ModelInfoMember& member) {
     kart.str("null").str("null").str("null").u32(0).skip().u32(0).u32(0xFFFFFFFFu).f32(0.4f);
     member.Record(formats::modelinfo::kVehicles, {kart}, kSampleKartIndex, kSampleKartIndex);
     AddSampleBikeRecords(member);
+    AddSampleCarRecords(member);
 
     // The player: the player tree for both his trees. The peds' model
     // range runs from the first ped record to the last before the special

@@ -23,6 +23,8 @@ using Rgba = std::array<uint8_t, 4>;
 struct Corner {
     float x, y, z;
 };
+// The material colour the game paints in a vehicle's first colour.
+inline constexpr Rgba kSamplePrimaryPaint{60, 255, 0, 255};
 ModelGeometry SampleTriangle(const std::string& name, const std::array<Corner, 3>& corners, const Rgba& colour);
 std::vector<uint8_t> SampleDictionary(const std::vector<std::pair<const char*, uint32_t>>& textures);
 // A frame at a position below its parent (-1 for the root).

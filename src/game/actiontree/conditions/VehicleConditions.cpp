@@ -20,6 +20,7 @@
 #include "game/minigames/Minigame.h"
 #include "game/minigames/Race.h"
 #include "game/peds/Ped.h"
+#include "game/vehicles/Automobile.h"
 #include "game/vehicles/Bike.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/TempColModels.h"
@@ -411,7 +412,10 @@ bool ConditionVehicleWheelsOnGround::Match(ActionContext* context) {
             for (int i = 0; i < 2; ++i) down += bike->m_wheelRatio[i] < limit ? 1 : 0;
         }
     } else if (vehicle->m_vehicleType == kVehCondCar) {
-        for (int i = 0; i < 4; ++i) down += vehicle->m_afWheelCompression[i] < 1.0f ? 1 : 0;
+        // A car counts the wheels its suspension found ground under.
+        if (const auto* car = dynamic_cast<const CAutomobile*>(vehicle)) {
+            for (float c : car->m_prevSuspensionCompression) down += c < 1.0f ? 1 : 0;
+        }
     } else {
         return false;
     }
