@@ -114,14 +114,14 @@ TEST(RailPointList, RefusesDamagedChainsAndRecords) {
 }
 
 // The player in the world's record, the props' answers installed.
-class Beams : public testing::Test {
+class BalanceBeams : public testing::Test {
 protected:
-    Beams() {
+    BalanceBeams() {
         CPools::Initialise();
         CWorld::Player.m_pPed = &player_;
         SetRailLinks(&GameRailLinks());
     }
-    ~Beams() override {
+    ~BalanceBeams() override {
         SetRailLinks(nullptr);
         CWorld::Player.m_pPed = savedPlayer_;
     }
@@ -136,7 +136,7 @@ protected:
     CPropAnim beam_;
 };
 
-TEST_F(Beams, ThePlayerIsSnappedOntoABeamWithinReach) {
+TEST_F(BalanceBeams, ThePlayerIsSnappedOntoABeamWithinReach) {
     ASSERT_TRUE(storage_.Lay(beam_, {CVector(0, 0, 0), CVector(10, 0, 0)}, "BLNCpond"));
     struct Case {
         const char* what;
@@ -177,7 +177,7 @@ TEST_F(Beams, ThePlayerIsSnappedOntoABeamWithinReach) {
     EXPECT_FALSE(player_.m_PedFlags.Get(kPedFlagOnBalanceBeam));
 }
 
-TEST_F(Beams, ThePlayerTakesARailAndLeavesItAtItsEnd) {
+TEST_F(BalanceBeams, ThePlayerTakesARailAndLeavesItAtItsEnd) {
     CPropAnim& rail = beam_;
     ASSERT_TRUE(storage_.Lay(rail, {CVector(0, 0, 1), CVector(4, 0, 1), CVector(10, 0, 1)}, "railsteps"));
     const Point* second = RailStorage::PointOf(rail, 1);
