@@ -62,6 +62,9 @@ constexpr size_t kEffectTexture2Max = 35;
 // The fields of one entry, in file order.
 class Fields {
 public:
+    // An entry is a few dozen bytes: room for them up front spares the
+    // growth steps (and GCC 12's false overflow warning on the first one).
+    Fields() { m_w.data().reserve(64); }
     Fields& u32(uint32_t v) {
         m_w.u32(v);
         return *this;
