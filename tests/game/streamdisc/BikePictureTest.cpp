@@ -72,6 +72,11 @@ protected:
         CColStore::GenerateAllBoundingBoxes();
         ASSERT_TRUE(testvehicle::LoadSampleHandling());
         m_savedTime = CTimer::m_snTimeInMilliseconds;
+        // Some of the world's work runs on every n-th frame: the same
+        // count each time, so a ride does not hang on how many frames the
+        // scenes before it played.
+        m_savedFrame = CTimer::m_FrameCounter;
+        CTimer::m_FrameCounter = 0;
         m_savedStep = CTimer::ms_fTimeStep;
         m_savedUnclippedStep = CTimer::ms_fTimeStepNonClipped;
         CTimer::ms_fTimeStep = 1.0f;
@@ -79,6 +84,7 @@ protected:
     }
     void TearDown() override {
         CTimer::m_snTimeInMilliseconds = m_savedTime;
+        CTimer::m_FrameCounter = m_savedFrame;
         CTimer::ms_fTimeStep = m_savedStep;
         CTimer::ms_fTimeStepNonClipped = m_savedUnclippedStep;
         if (CWorld::Player.m_pPed == m_rider) CWorld::Player.m_pPed = nullptr;
@@ -147,7 +153,7 @@ protected:
         Look(at - f * back + r * side + CVector(0.0f, 0.0f, 1.5f), at);
     }
 
-    uint32_t m_savedTime = 0;
+    uint32_t m_savedTime = 0, m_savedFrame = 0;
     float m_savedStep = 1.0f, m_savedUnclippedStep = 1.0f;
     std::unique_ptr<coltest::Model> m_body;
     CBike* m_bike = nullptr;
