@@ -123,6 +123,10 @@ protected:
         m_bike->m_bikeFlags |= CBike::kParked;
         m_bike->SetStatus(VEHSTATUS_ABANDONED);  // left there by its owner
         CWorld::Add(m_bike);
+        // The camera by the bike from the start: how much of its work a
+        // vehicle does hangs on how far the camera stands, which must not
+        // be wherever the scenes before left it.
+        LookAtBike(-1.5f, 3.0f);
     }
 
     // The townsfolk's figure as the player's ped, standing beside the bike.
