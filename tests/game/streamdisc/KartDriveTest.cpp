@@ -68,6 +68,9 @@ protected:
     void TearDown() override {
         remote::ResetHost();
         *CPads::GetPad(0) = Pad();
+        // A pad read with no controller on the host pauses the game for
+        // one: the scenes after this one must not start paused.
+        CTimer::EndUserPause();
         CTimer::m_snTimeInMilliseconds = m_savedTime;
         CTimer::ms_fTimeStep = m_savedStep;
         CTimer::ms_fTimeStepNonClipped = m_savedUnclippedStep;
@@ -128,21 +131,16 @@ protected:
         ASSERT_EQ(m_car->GetStatus(), VEHSTATUS_PLAYER);
     }
 
-    // A frame of the world's step at 50 a second, the pad read first.
+    // A frame of the world's step at 50 a second, the pad read first once
+    // the scripted pad is in (read before, with no controller on the host,
+    // it would pause the game).
     void Step() {
         m_pad.AdvanceBy(20);
-        CPads::GetPad(0)->Update();
+        if (m_padLoaded) CPads::GetPad(0)->Update();
         ++CTimer::m_FrameCounter;
         CTimer::m_snTimeInMilliseconds += 20;
         CWorld::Process();
         RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
-    }
-    void LoadPad(const std::string& script) {
-        remote::ResetHost();
-        std::string error;
-        ASSERT_TRUE(m_pad.Load(script, &error)) << error;
-        m_pad.AdvanceTo(0);
-        CPads::GetPad(0)->Init(0);
     }
 
     // The camera beside the car, looking at it.
@@ -159,6 +157,7 @@ protected:
     CPed* m_driver = nullptr;
     townstreet::FigureModel m_figure;
     remote::ScriptPlayer m_pad;
+    bool m_padLoaded = false;
 };
 
 TEST_F(KartDrive, ThePlayerDrivesTheKartDownTheMainStreetByTheScriptedPad) {
@@ -174,6 +173,7 @@ TEST_F(KartDrive, ThePlayerDrivesTheKartDownTheMainStreetByTheScriptedPad) {
     m_pad = std::move(file);
     m_pad.AdvanceTo(0);
     CPads::GetPad(0)->Init(0);
+    m_padLoaded = true;
 
     const CVector start = m_car->GetPosition();
     float fastest = 0.0f, lowestUp = 1.0f, widest = 0.0f;
