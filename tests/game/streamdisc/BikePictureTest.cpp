@@ -56,19 +56,7 @@ protected:
     void SetUp() override {
         // As start-up does: the animation model lists with the vehicles',
         // and the bikes' hierarchies, before the level names its models.
-        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
-            StartAnimationModelLists();
-            // Their base animations' groups are members of the streaming
-            // archive, numbered after the hierarchies that hold them.
-            CStreaming::InitHXDList(std::size(formats::kSampleBikes));
-            unsigned slot = 0;
-            for (const formats::SampleBikeDesc& bike : formats::kSampleBikes) {
-                void* hierarchy = nullptr;
-                RV_AnimationManager::gAnimationManager.RegisterHierarchy(0, bike.hierarchy, &hierarchy, nullptr);
-                CStreaming::SetHXD(hierarchy, slot++);
-            }
-            RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kVehicleModelList);
-        }));
+        ASSERT_NO_FATAL_FAILURE(StartStreet(&StreetView::StartVehicleModelLists));
         CColStore::GenerateAllBoundingBoxes();
         ASSERT_TRUE(testvehicle::LoadSampleHandling());
         m_savedTime = CTimer::m_snTimeInMilliseconds;

@@ -43,17 +43,7 @@ protected:
     void SetUp() override {
         // As start-up does: the animation model lists with the vehicles',
         // and the bikes' hierarchies the list names, before the level.
-        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
-            StartAnimationModelLists();
-            CStreaming::InitHXDList(std::size(formats::kSampleBikes));
-            unsigned slot = 0;
-            for (const formats::SampleBikeDesc& bike : formats::kSampleBikes) {
-                void* hierarchy = nullptr;
-                RV_AnimationManager::gAnimationManager.RegisterHierarchy(0, bike.hierarchy, &hierarchy, nullptr);
-                CStreaming::SetHXD(hierarchy, slot++);
-            }
-            RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kVehicleModelList);
-        }));
+        ASSERT_NO_FATAL_FAILURE(StartStreet(&StreetView::StartVehicleModelLists));
         CColStore::GenerateAllBoundingBoxes();
         ASSERT_TRUE(testvehicle::LoadSampleHandling());
         m_savedTime = CTimer::m_snTimeInMilliseconds;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "game/placement/IplStore.h"
 #include "game/render/Renderer.h"
 #include "game/render/VisibilityPlugins.h"
+#include "game/streaming/Streaming.h"
 #include "game/tuning/GlobalButes.h"
 #include "host/Framebuffer.h"
 #include "host/Png.h"
@@ -33,6 +35,7 @@
 #include "support/RenderTestSupport.h"
 #include "support/StandIns.h"
 #include "support/TestSupport.h"
+#include "writers/formats/SampleBikes.h"
 #include "SampleDiscSetup.h"
 
 class StreetView : public rendertest::RenderWorldTest {
@@ -46,6 +49,22 @@ protected:
         RV_AnimationManager::gAnimationManager.Init();
         RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kWPropModelList);
         RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kPedModelList);
+    }
+
+    // As start-up does before the level for streets with vehicles: the
+    // model lists with the vehicles', and the bikes' hierarchies the list
+    // names (their base animations' groups are members of the streaming
+    // archive, numbered after the hierarchies that hold them).
+    static void StartVehicleModelLists() {
+        StartAnimationModelLists();
+        CStreaming::InitHXDList(std::size(formats::kSampleBikes));
+        unsigned slot = 0;
+        for (const formats::SampleBikeDesc& bike : formats::kSampleBikes) {
+            void* hierarchy = nullptr;
+            RV_AnimationManager::gAnimationManager.RegisterHierarchy(0, bike.hierarchy, &hierarchy, nullptr);
+            CStreaming::SetHXD(hierarchy, slot++);
+        }
+        RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kVehicleModelList);
     }
 
     // As start-up does before the level: the model lists and the tuning
