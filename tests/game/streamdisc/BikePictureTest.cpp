@@ -59,32 +59,19 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartStreet(&StreetView::StartVehicleModelLists));
         CColStore::GenerateAllBoundingBoxes();
         ASSERT_TRUE(testvehicle::LoadSampleHandling());
-        m_savedTime = CTimer::m_snTimeInMilliseconds;
+        m_savedTimer = SavedTimer{};
         // Some of the world's work runs on every n-th frame: the same
         // count each time, so a ride does not hang on how many frames the
         // scenes before it played.
-        m_savedFrame = CTimer::m_FrameCounter;
         CTimer::m_FrameCounter = 0;
-        m_savedStep = CTimer::ms_fTimeStep;
-        m_savedUnclippedStep = CTimer::ms_fTimeStepNonClipped;
         CTimer::ms_fTimeStep = 1.0f;
         CTimer::ms_fTimeStepNonClipped = 1.0f;
     }
     void TearDown() override {
-        CTimer::m_snTimeInMilliseconds = m_savedTime;
-        CTimer::m_FrameCounter = m_savedFrame;
-        CTimer::ms_fTimeStep = m_savedStep;
-        CTimer::ms_fTimeStepNonClipped = m_savedUnclippedStep;
-        if (CWorld::Player.m_pPed == m_rider) CWorld::Player.m_pPed = nullptr;
-        if (m_bike != nullptr) {
-            m_bike->m_seatList.RemoveDriver();  // the rider is the test's to delete
-            CWorld::Remove(m_bike);
-            delete m_bike;
-        }
-        if (m_rider != nullptr) {
-            CWorld::Remove(m_rider);
-            delete m_rider;
-        }
+        m_savedTimer.Restore();
+        CVehicle* bike = m_bike;
+        DeleteVehicleAndPed(bike, m_rider);
+        m_bike = nullptr;
         m_figure.Release();
         townstreet::LetGo();
         StreetView::TearDown();
@@ -145,8 +132,7 @@ protected:
         Look(at - f * back + r * side + CVector(0.0f, 0.0f, 1.5f), at);
     }
 
-    uint32_t m_savedTime = 0, m_savedFrame = 0;
-    float m_savedStep = 1.0f, m_savedUnclippedStep = 1.0f;
+    SavedTimer m_savedTimer;
     std::unique_ptr<coltest::Model> m_body;
     CBike* m_bike = nullptr;
     CPed* m_rider = nullptr;

@@ -46,9 +46,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartStreet(&StreetView::StartVehicleModelLists));
         CColStore::GenerateAllBoundingBoxes();
         ASSERT_TRUE(testvehicle::LoadSampleHandling());
-        m_savedTime = CTimer::m_snTimeInMilliseconds;
-        m_savedStep = CTimer::ms_fTimeStep;
-        m_savedUnclippedStep = CTimer::ms_fTimeStepNonClipped;
+        m_savedTimer = SavedTimer{};
         CTimer::ms_fTimeStep = 1.0f;
         CTimer::ms_fTimeStepNonClipped = 1.0f;
         CTimer::m_snTimeInMilliseconds = 600000;
@@ -61,19 +59,10 @@ protected:
         // A pad read with no controller on the host pauses the game for
         // one: the scenes after this one must not start paused.
         CTimer::EndUserPause();
-        CTimer::m_snTimeInMilliseconds = m_savedTime;
-        CTimer::ms_fTimeStep = m_savedStep;
-        CTimer::ms_fTimeStepNonClipped = m_savedUnclippedStep;
-        if (CWorld::Player.m_pPed == m_driver) CWorld::Player.m_pPed = nullptr;
-        if (m_car != nullptr) {
-            m_car->m_seatList.RemoveDriver();  // the driver is the test's to delete
-            CWorld::Remove(m_car);
-            delete m_car;
-        }
-        if (m_driver != nullptr) {
-            CWorld::Remove(m_driver);
-            delete m_driver;
-        }
+        m_savedTimer.Restore();
+        CVehicle* car = m_car;
+        DeleteVehicleAndPed(car, m_driver);
+        m_car = nullptr;
         m_figure.Release();
         townstreet::LetGo();
         StreetView::TearDown();
@@ -140,8 +129,7 @@ protected:
         Look(at - f * back + r * side + CVector(0.0f, 0.0f, 1.8f), at);
     }
 
-    uint32_t m_savedTime = 0;
-    float m_savedStep = 1.0f, m_savedUnclippedStep = 1.0f;
+    SavedTimer m_savedTimer;
     std::unique_ptr<coltest::Model> m_body;
     CAutomobile* m_car = nullptr;
     CPed* m_driver = nullptr;

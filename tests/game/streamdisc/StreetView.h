@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Timer.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/render/DefinedState.h"
 #include "engine/render/scenegraph/Atomic.h"
@@ -29,6 +30,8 @@
 #include "game/render/VisibilityPlugins.h"
 #include "game/streaming/Streaming.h"
 #include "game/tuning/GlobalButes.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/world/World.h"
 #include "host/Framebuffer.h"
 #include "host/Png.h"
 #include "support/PngDecode.h"
@@ -40,6 +43,36 @@
 
 class StreetView : public rendertest::RenderWorldTest {
 protected:
+    // The clock's time, frame count and steps as a scene found them, given
+    // back at its end.
+    struct SavedTimer {
+        uint32_t time = CTimer::m_snTimeInMilliseconds, frame = CTimer::m_FrameCounter;
+        float step = CTimer::ms_fTimeStep, unclipped = CTimer::ms_fTimeStepNonClipped;
+        void Restore() const {
+            CTimer::m_snTimeInMilliseconds = time;
+            CTimer::m_FrameCounter = frame;
+            CTimer::ms_fTimeStep = step;
+            CTimer::ms_fTimeStepNonClipped = unclipped;
+        }
+    };
+
+    // A scene's vehicle and the player's ped it made, taken out of the world
+    // and deleted (the ped is the scene's to delete, not the seat's).
+    static void DeleteVehicleAndPed(CVehicle*& vehicle, CPed*& ped) {
+        if (CWorld::Player.m_pPed == ped) CWorld::Player.m_pPed = nullptr;
+        if (vehicle != nullptr) {
+            vehicle->m_seatList.RemoveDriver();
+            CWorld::Remove(vehicle);
+            delete vehicle;
+            vehicle = nullptr;
+        }
+        if (ped != nullptr) {
+            CWorld::Remove(ped);
+            delete ped;
+            ped = nullptr;
+        }
+    }
+
     static constexpr GXColor kStreetClear{30, 60, 200, 255};
 
     // As start-up does before the level names its models: the animation
