@@ -16,7 +16,7 @@ namespace formats {
 const char* const kTownProps[] = {"town_lamp",    "town_tree",    "town_bench",    "town_fence", "town_bin",
                                   "town_hydrant", "town_bollard", "town_signpost", "town_planter", kTownLetterbox,
                                   "town_tonic",   kTownDoor,      kTownGate,       kTownLocker,  kTownCrate,
-                                  kTownNoticeBoard, kTownFortuneMachine, kTownGlobe};
+                                  kTownNoticeBoard, kTownFortuneMachine, kTownGlobe, "town_beam"};
 const int kTownPropCount = static_cast<int>(sizeof kTownProps / sizeof kTownProps[0]);
 const char* const kTownFurniture[] = {"town_table", "town_chair", "town_shelf", "town_counter"};
 const int kTownFurnitureCount = static_cast<int>(sizeof kTownFurniture / sizeof kTownFurniture[0]);
@@ -520,6 +520,17 @@ TownModel Prop(const std::string& name) {
         mesh.Box(metal, {-0.2f, -0.27f, 1.0f}, {0.2f, -0.25f, 1.06f}, 1.0f);
         mesh.Prism(red, 0, 0, 1.3f, 1.5f, 0.36f, 0.0f, 8);
         return Finish(name, mesh, Boxes(name, {{{-0.3f, -0.25f, 0}, {0.3f, 0.25f, 1.5f}}}, kLampPost));
+    }
+    if (name == "town_beam") {
+        // A balance plank laid along x on three low blocks by the pond. It
+        // has no collision: the player is held on it by the beam's own
+        // probe, and it stands in nobody's way.
+        const int wood = mesh.Material("town_wood");
+        mesh.Box(wood, {-4.2f, -0.1f, 0.07f}, {4.2f, 0.1f, 0.13f}, 1.0f, -1, true);
+        for (float x : {-3.9f, 0.0f, 3.9f}) mesh.Box(wood, {x - 0.15f, -0.14f, 0.0f}, {x + 0.15f, 0.14f, 0.07f}, 1.0f);
+        ColModelDesc none;
+        FitBounds(none, {-4.2f, -0.14f, 0.0f}, {4.2f, 0.14f, 0.13f});
+        return Finish(name, mesh, none);
     }
     // The props that triggers place. A door and a gate hang on their
     // origin, the hinge, and reach along +x: a push swings them about it.

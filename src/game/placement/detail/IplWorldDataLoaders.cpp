@@ -239,6 +239,9 @@ void RailLoaderImpl::End() {
     m_pProp->m_bHasObstacle = false;
     m_pProp->SetModelIndexNoCreate(kRailModel);
     if (mi->GetColModel() == nullptr) mi->SetColModel(CTempColModels::ms_colModelBBox, false);
+    // The player meets a rail or beam through its probe, never its box: it
+    // must stand in nobody's way.
+    m_pProp->SetFlag(EF_USES_COLLISION, false);
     CVector centre;
     float heading = 0.0f;
     list->CalculateBoundingRadius(&centre, &heading);
