@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "writers/DiscBuilder.h"
 
@@ -66,7 +67,8 @@ struct CycleDesc {
     const char* name;
     float duration;
 };
-const CycleDesc kCycles[kHumanoidCycles] = {{"Idle", 3.0f}, {"Walk", 1.0f}, {"Run", 0.7f}, {"Turn", 1.0f}};
+const CycleDesc kCycles[kHumanoidCycles] = {{"Idle", 3.0f}, {"Walk", 1.0f}, {"Run", 0.7f}, {"Turn", 1.0f},
+                                               {"Swing", 0.9f}, {"Reel", 0.8f}};
 
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;
@@ -143,6 +145,61 @@ std::vector<JointPose> PoseAt(int cycle, float p) {
         set(kHjLeftCalf, 0, -25.0f * std::max(0.0f, step));
         set(kHjRightCalf, 0, -25.0f * std::max(0.0f, -step));
         set(kHjHead, 2, 15.0f * std::sin(kPi * p));
+        break;
+    }
+    case kHumanoidSwing: {
+        // Wound up over the right shoulder, the bat sweeps down and across
+        // the body, level with the waist ahead, and follows through to the
+        // left; then the arm comes back down. Keyed poses, eased between.
+        struct SwingKey {
+            float at, armUp, armAcross, elbow, twist, lean;
+        };
+        static constexpr SwingKey kSwingKeys[] = {{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+                                                  {0.3f, 115.0f, -75.0f, 40.0f, -40.0f, 0.0f},
+                                                  {0.45f, 55.0f, -15.0f, 5.0f, -10.0f, 15.0f},
+                                                  {0.6f, 50.0f, 60.0f, 5.0f, 35.0f, 15.0f},
+                                                  {0.8f, 40.0f, 75.0f, 25.0f, 30.0f, 5.0f},
+                                                  {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}};
+        int k = 0;
+        while (k + 2 < static_cast<int>(std::size(kSwingKeys)) && p > kSwingKeys[k + 1].at) ++k;
+        const SwingKey& a = kSwingKeys[k];
+        const SwingKey& b = kSwingKeys[k + 1];
+        const float u = std::clamp((p - a.at) / (b.at - a.at), 0.0f, 1.0f);
+        const float w = u * u * (3.0f - 2.0f * u);
+        auto mix = [w](float x, float y) { return x + (y - x) * w; };
+        set(kHjWaist, 0, -mix(a.lean, b.lean));
+        set(kHjSpine1, 2, mix(a.twist, b.twist));
+        // Across first, then up in that turned frame: the raised arm points
+        // ahead and turns from the right side to the left.
+        set(kHjRightUpperArm, 2, mix(a.armAcross, b.armAcross));
+        set(kHjRightUpperArm, 0, mix(a.armUp, b.armUp));
+        set(kHjRightForearm, 0, mix(a.elbow, b.elbow));
+        // The wrist turns the bat from upright in the fist to the line of
+        // the arm, so that it reaches out along the sweep.
+        set(kHjRightHand, 0, -180.0f * std::min(1.0f, 4.0f * std::min(p, 1.0f - p)));
+        // The left hand comes along a little, as if it helped.
+        set(kHjLeftUpperArm, 0, 0.4f * mix(a.armUp, b.armUp));
+        set(kHjLeftForearm, 0, 0.5f * mix(a.elbow, b.elbow) + 20.0f * w);
+        // Feet planted, the knees give a little through the sweep.
+        set(kHjLeftThigh, 0, 0.1f * mix(a.lean, b.lean));
+        set(kHjRightThigh, 0, -0.2f * mix(a.lean, b.lean));
+        break;
+    }
+    case kHumanoidReel: {
+        // Thrown back at once, arms flung out and the head snapped back,
+        // then slowly upright again.
+        const float jolt = p < 0.15f ? p / 0.15f : std::max(0.0f, 1.0f - (p - 0.15f) / 0.85f);
+        const float k = jolt * jolt * (3.0f - 2.0f * jolt);
+        pose[kHjPelvis].t[1] -= 0.2f * k;
+        set(kHjWaist, 0, 35.0f * k);
+        set(kHjChest, 0, 15.0f * k);
+        set(kHjHead, 0, 30.0f * k);
+        set(kHjRightUpperArm, 1, -70.0f * k);
+        set(kHjLeftUpperArm, 1, 70.0f * k);
+        set(kHjRightForearm, 0, 30.0f * k);
+        set(kHjLeftForearm, 0, 30.0f * k);
+        set(kHjLeftThigh, 0, 15.0f * k);
+        set(kHjLeftCalf, 0, -20.0f * k);
         break;
     }
     default: break;

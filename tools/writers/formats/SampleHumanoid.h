@@ -1,7 +1,7 @@
 #pragma once
 // The sample disc's humanoid: a skeleton of named joints carrying the
 // sockets and IK chains people look up by name, and its idle, walk, run and
-// turn cycles made by code. Written as the main ped hierarchy (".HXD"), its
+// turn cycles, its bat swing and its reel made by code. Written as the main ped hierarchy (".HXD"), its
 // first group file (".AGR") and the model lists start-up registers.
 #include <cstdint>
 #include <string>
@@ -36,7 +36,11 @@ enum HumanoidJoint : int {
 };
 
 // The cycles, in the hierarchy's animation order.
-enum HumanoidCycle : int { kHumanoidIdle, kHumanoidWalk, kHumanoidRun, kHumanoidTurn, kHumanoidCycles };
+// The swing and the reel are no cycles: a bat swung once from the right
+// shoulder across to the left, and a stagger back from a blow.
+enum HumanoidCycle : int {
+    kHumanoidIdle, kHumanoidWalk, kHumanoidRun, kHumanoidTurn, kHumanoidSwing, kHumanoidReel, kHumanoidCycles
+};
 
 struct HumanoidJointDesc {
     const char* name;

@@ -147,8 +147,11 @@ std::vector<std::pair<const char*, std::vector<MxdModel>>> SampleKindModelLists(
     const MxdModel slingshot =
         SampleRigidAnimModel(SampleAnimModelName("MODELS/OBJECTS/", kSampleSlingshot), {{"Grip", {0.0f, 0.0f, 0.0f}}});
     std::vector<MxdModel> objects = {slingshot};
-    for (const char* weapon : {kSampleBall, kSampleFirework, kSampleBat, kSampleBatStump})
+    for (const char* weapon : {kSampleBall, kSampleFirework, kSampleBatStump})
         objects.push_back(SampleRigidAnimModel(SampleAnimModelName("MODELS/OBJECTS/", weapon), {{"Grip", {0, 0, 0}}}));
+    // The bat's swing follows its grip and its tip, the length of its blade.
+    objects.push_back(SampleRigidAnimModel(SampleAnimModelName("MODELS/OBJECTS/", kSampleBat),
+                                           {{"Grip", {0, 0, 0}}, {"Tip", {0, 0, 0.6f}}}));
     const MxdModel backpack = SampleRigidAnimModel(SampleAnimModelName("MODELS/ACCSSORY/", kSampleBackpack),
                                                    {{anim::kSocketRightHand, {0, 0, 0}}, {anim::kSocketLeftHand, {0, 0, 0}}});
     std::vector<MxdModel> vehicles = {kart};

@@ -1,0 +1,294 @@
+// The bat swung on the town square by pad 0 through the game's input
+// handlers and the trees of the disc (the input is
+// data/input/town-weapons-swing.txt): the player stands before the square's
+// crate with a townsperson beyond it; he draws his bat and swings it at the
+// crate, which sags a stage with each blow and breaks after its last; he
+// steps up to the townsperson and swings at him, who reels and loses
+// health; the bat goes back into his pockets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Timer.h"
+#include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionController.h"
+#include "engine/actiontree/ActionNode.h"
+#include "engine/actiontree/GlobalName.h"
+#include "engine/input/Pads.h"
+#include "engine/input/UserInputManager.h"
+#include "formats/AnimFiles.h"
+#include "game/anim/AnimTrack.h"
+#include "game/anim/AnimationManager.h"
+#include "game/areas/AreaTransitionManager.h"
+#include "game/camera/CameraManager.h"
+#include "game/core/GameState.h"
+#include "game/core/Pools.h"
+#include "game/flow/UserInputHandlers.h"
+#include "game/peds/Ped.h"
+#include "game/peds/PedEnums.h"
+#include "game/peds/PedStatsManager.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/StreamingInfo.h"
+#include "game/weapons/Doors.h"
+#include "game/weapons/PropAnim.h"
+#include "game/weapons/PropLocker.h"
+#include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponInventory.h"
+#include "game/world/ColStore.h"
+#include "game/world/World.h"
+#include "host/remote/RemoteHost.h"
+#include "host/remote/RemoteScript.h"
+#include "support/ScriptMadePlayer.h"
+#include "support/ScriptTestSupport.h"
+#include "writers/formats/SampleHumanoid.h"
+#include "writers/formats/SampleKinds.h"
+#include "game/streamdisc/StreetView.h"
+
+namespace town_weapons_swing {
+
+// The player a step east of the crate, facing it (west); the
+// townsperson beyond the crate, facing back.
+const CVector kBatter(-103.6f, -392.0f, 0.2f);
+const CVector kVictim(-106.4f, -392.0f, 0.2f);
+
+const char* const kSwingScript = R"(function gamemain()
+    PlayerCreateXYZ(-103.6, -392.0, 0.2)
+    PlayerFaceHeading(1.5707963)
+    Wait(0)
+    CameraReset()
+    while true do
+        Wait(0)
+    end
+end
+)";
+
+class TownWeaponsSwing : public StreetView {
+protected:
+    void SetUp() override {
+        m_savedTime = CTimer::m_snTimeInMilliseconds;
+        m_savedPauseTime = CTimer::m_snTimeInMillisecondsPauseMode;
+        m_savedFrame = CTimer::m_FrameCounter;
+        m_savedStep = CTimer::ms_fTimeStep;
+        // As start-up: the names' keys, the tuning tree the props and the
+        // weapons find their records in, the weapons' model list (a drawn
+        // bat sits in the hand by its grip), the stat profiles; then the
+        // trees' hit reaction, the props' trees by their records' names.
+        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
+            GlobalNameInit();
+            StreetView::StartTuningTree();
+            RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kObjectModelList);
+            CPedStatsManager::Initialise();
+        }));
+        CPedStatsManager::ReloadPedStats();
+        ActionContext::Init();
+        ASSERT_NE(ActionContext::m_HitTree, nullptr) << "the disc's hit tree";
+        CColStore::GenerateAllBoundingBoxes();
+        UserInputManager::SetHandlerFactory(&CreateGameUserInputHandler);
+        g_UserInputManager.ShutDown();
+        g_UserInputManager.StartUp();
+        remote::ResetHost();
+        Doors::Init();
+        CLockerStates::Clear();
+        CModelInfo::SetupPropActionTrees();
+        CModelInfo::LoadDefaultPropActFiles();
+        // The square streamed in and its props put up from the town's
+        // world data, the crate among them.
+        m_savedArea = CGameState::currArea;
+        CGameState::currArea = 0;
+        CIplStore::LoadIpls(kBatter, false);
+        CColStore::EnsureCollisionIsInMemory(CVector2D(kBatter.x, kBatter.y));
+        for (int model : {formats::kSampleBatIndex, formats::kSampleBatStumpIndex, formats::kSamplePrefectIndex})
+            CStreaming::RequestModel(model, STREAMFLAGS_REQUIRED);
+        CStreaming::LoadAllRequestedModels(false);
+        ASSERT_FALSE(CStreaming::IsError());
+        DATManager::LoadDat("town.dat", DATManager::GetCurrentKind());
+        DATManager::InitAfterLoad();
+        g_AreaTransitionManager->CreateAreaProps(VisibleAreaEnum(0));
+        g_CameraManager.StartUp();
+        g_CameraManager.Reset();
+
+        CWorld::Player.m_pPed = nullptr;
+        script_player::Note();
+        ScriptManager::ForgetDirectory();
+        LuaScript::ResetScriptFileForTests();
+        m_scripts = std::make_unique<ScriptTestRuntime>(
+            std::initializer_list<std::pair<std::string, std::string>>{{"main.lua", kSwingScript}});
+        std::string error;
+        ASSERT_TRUE(m_input.LoadFile(MARROWFEN_SOURCE_DIR "/data/input/town-weapons-swing.txt", &error)) << error;
+        m_input.AdvanceTo(0);
+        CPads::GetPad(0)->Init(0);
+    }
+    void TearDown() override {
+        m_scripts.reset();
+        LuaScript::ResetScriptFileForTests();
+        ScriptManager::ForgetDirectory();
+        if (m_victim != nullptr) {
+            m_victim->GetActionController()->Stop();
+            CWorld::Remove(m_victim);
+            CWorld::RemoveReferencesToDeletedObject(m_victim);
+            delete m_victim;
+            m_victim = nullptr;
+        }
+        if (CPed* player = CWorld::Player.m_pPed) player->GetActionController()->Stop();
+        script_player::RemoveMade();
+        DATManager::UnloadDat(DATManager::GetCurrentKind());
+        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
+            if (CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i)) {
+                CWorld::Remove(p);
+                delete p;
+            }
+        }
+        for (int index = StreamIndex::kFirstActionTree; index < StreamIndex::kFirstScript; ++index) {
+            const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
+            if (info != nullptr && info->m_status != STREAMSTATE_NOTLOADED) CStreaming::RemoveModel(index);
+        }
+        sample_disc::RemoveStreamed(StreamIndex::kFirstLip);
+        CGameState::currArea = m_savedArea;
+        g_CameraManager.ShutDown();
+        g_UserInputManager.ShutDown();
+        remote::ResetHost();
+        *CPads::GetPad(0) = Pad();
+        Doors::Init();
+        CLockerStates::Clear();
+        CPedStatsManager::Shutdown();
+        GlobalButes::Shutdown();
+        CColStore::RemoveAllCollision();
+        StreetView::TearDown();
+        ActionNode::Shutdown();
+        ActionContext::Init();
+        // The clock as it was: the other tests of the program count from it.
+        CTimer::m_snTimeInMilliseconds = m_savedTime;
+        CTimer::m_snTimeInMillisecondsPauseMode = m_savedPauseTime;
+        CTimer::m_FrameCounter = m_savedFrame;
+        CTimer::ms_fTimeStep = m_savedStep;
+    }
+
+    static CPed* Player() { return CWorld::Player.m_pPed; }
+    static int Held(const CPed* ped) { return ped->m_pWeapon != nullptr ? ped->m_pWeapon->m_nModelIndex : -1; }
+    static CPropAnim* Crate() {
+        const int model = CModelInfo::GetModelIndex("town_crate");
+        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
+            CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i);
+            if (p != nullptr && static_cast<int>(p->m_nModelIndex) == model) return p;
+        }
+        return nullptr;
+    }
+    // The animation the ped plays on that layer of its figure, -1 none.
+    static int PlayingOn(const CPed* ped, unsigned layer) {
+        if (ped->m_pAnimInstance == nullptr) return -1;
+        const AM_AnimTrack* track = ped->m_pAnimInstance->GetAnimTrack(layer);
+        return track != nullptr ? track->GetAnimIndex(0) : -1;
+    }
+
+    // Game frames of 33 ms up to `ms` of input time, in the game step's
+    // order: the pads, the scripts, the world, the weapons, the animation,
+    // the camera; then the frame's scan of what the camera sees (the props
+    // near it take their step and stream in their trees).
+    void PlayTo(int64_t ms) {
+        while (m_input.Now() + kFrameMs <= ms) {
+            m_input.AdvanceBy(kFrameMs);
+            HandlePadUserInput(*CPads::GetPad(0));
+            ++CTimer::m_FrameCounter;
+            CTimer::m_snTimeInMillisecondsPauseMode += kFrameMs;
+            CTimer::m_snTimeInMilliseconds += kFrameMs;
+            CTimer::ms_fTimeStep = 50.0f / 30.0f;
+            ScriptManager::Update();
+            CWorld::Process();
+            CWeapon::UpdateWeapons();
+            RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
+            g_CameraManager.Update();
+            CRenderer::ConstructRenderList();
+            CStreaming::LoadAllRequestedModels(false);
+        }
+    }
+    // The scene from the square's south-west, across the crate to the
+    // batter.
+    void Picture(const char* name) {
+        Look(CVector(-107.5f, -396.5f, 2.0f), CVector(-104.6f, -392.0f, 0.0f));
+        DrawFrame(name);
+        ExpectStoredPicture(name);
+    }
+
+    static constexpr int64_t kFrameMs = 33;
+    std::unique_ptr<ScriptTestRuntime> m_scripts;
+    remote::ScriptPlayer m_input;
+    CPed* m_victim = nullptr;
+    int m_savedArea = 0;
+    uint32_t m_savedTime = 0, m_savedPauseTime = 0, m_savedFrame = 0;
+    float m_savedStep = 0.0f;
+};
+
+TEST_F(TownWeaponsSwing, TheBatBreaksTheCrateInStagesAndMakesATownspersonReel) {
+    PlayTo(1000);
+    CPed* player = Player();
+    ASSERT_NE(player, nullptr) << "the script made the player";
+    player->m_pWeaponInventory->Add(formats::kSampleBatIndex, 1, false, false);
+    m_victim = new CPed(formats::kSamplePrefectIndex);
+    m_victim->m_nPedType = PedTypeEnum::TOWNPERSON;
+    m_victim->SetPosition(kVictim);
+    m_victim->SetHeading(-1.5707963f);
+    m_victim->SetCurrentHeading(-1.5707963f);
+    CWorld::Add(m_victim);
+    // The player's memory keeps the peds about him, whom a swing may strike;
+    // the ped update does not fill that list yet, so the scene puts him in.
+    player->m_PedMemory.m_apKnownPeds[0] = m_victim;
+    player->m_PedMemory.m_nKnownPeds = 1;
+    CPropAnim* crate = Crate();
+    ASSERT_NE(crate, nullptr) << "put up by its trigger on the square";
+    const CVector stood = player->GetPosition();
+
+    PlayTo(2500);
+    ASSERT_EQ(Held(player), formats::kSampleBatIndex) << "the bat drawn";
+    const int firstStage = crate->m_nDamageStage;
+    ASSERT_FALSE(crate->IsDestroyed());
+
+    // Each swing at the crate moves it on a stage; the third, past its last
+    // stage, breaks it. The first is pictured in its sweep.
+    const int64_t swings[] = {3000, 4200, 5400};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(::testing::Message() << "swing " << k + 1);
+        PlayTo(swings[k] + 400);
+        const ActionNode* node = player->GetActionController()->GetCurrentNode();
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetName(), ActionTreeName("SwingBat"));
+        EXPECT_EQ(PlayingOn(player, 0), formats::kHumanoidSwing) << "the swing's animation";
+        if (k == 0) Picture("town-weapons-swing-crate");
+        PlayTo(swings[k] + 1100);
+        EXPECT_EQ(crate->m_nDamageStage, firstStage + k + 1);
+        EXPECT_EQ(crate->IsDestroyed(), k == 2);
+        EXPECT_EQ(Held(player), formats::kSampleBatIndex) << "still in his hand";
+    }
+    EXPECT_LT((player->GetPosition() - stood).Magnitude2D(), 0.1f) << "he stood his ground";
+    EXPECT_FLOAT_EQ(m_victim->m_fHealth, 100.0f) << "out of the bat's reach";
+    Picture("town-weapons-crate-broken");
+
+    // A few steps west, through where the crate stood, up to the
+    // townsperson; a swing at him: he staggers back on his figure's upper
+    // layer and loses a tenth of his health by the batter's strength, where
+    // he stands.
+    PlayTo(8900);
+    const CVector walked = player->GetPosition();
+    EXPECT_LT(walked.x - stood.x, -1.5f) << "walked west past the crate's place";
+    EXPECT_LT(std::fabs(walked.y - stood.y), 0.3f);
+    EXPECT_LT(walked.x - kVictim.x, 1.0f) << "within the bat's reach of him";
+    EXPECT_FLOAT_EQ(m_victim->m_fHealth, 100.0f) << "not yet struck";
+    EXPECT_NE(PlayingOn(m_victim, 1), formats::kHumanoidReel);
+    PlayTo(9450);
+    EXPECT_EQ(PlayingOn(m_victim, 1), formats::kHumanoidReel) << "he reels";
+    Picture("town-weapons-swing-townsperson");
+    PlayTo(10000);
+    const float strength = static_cast<float>(player->GetStat(31)) / 100.0f;
+    EXPECT_GT(strength, 0.0f);
+    EXPECT_FLOAT_EQ(m_victim->m_fHealth, 100.0f - 10.0f * strength) << "one blow";
+    EXPECT_LT((m_victim->GetPosition() - kVictim).Magnitude2D(), 0.3f) << "reeled where he stood";
+
+    // Z puts the bat away into his pockets.
+    PlayTo(11000);
+    EXPECT_EQ(Held(player), -1) << "put away";
+    EXPECT_EQ(player->m_pWeaponInventory->FindGetCount(formats::kSampleBatIndex), 1) << "in his pockets";
+}
+
+}  // namespace town_weapons_swing
