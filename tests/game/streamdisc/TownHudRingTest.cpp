@@ -18,9 +18,9 @@
 
 namespace town_hud_ring_test {
 
-const CVector kRingPlayer(-86.0f, -388.0f, 0.2f);
-const CVector kBrawler(-87.2f, -388.0f, 0.2f);
-const CVector kRingEye(-83.0f, -392.5f, 2.6f);
+const CVector kRingPlayer(-84.0f, -388.0f, 0.2f);
+const CVector kBrawler(-85.2f, -388.0f, 0.2f);
+const CVector kRingEye(-81.0f, -392.5f, 2.6f);
 
 class TownHudRing : public TownSquareView {
 protected:

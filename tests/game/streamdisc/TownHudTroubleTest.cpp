@@ -23,10 +23,10 @@
 
 namespace town_hud_trouble_test {
 
-const CVector kShover(-86.0f, -388.0f, 0.2f);
-const CVector kShoved(-86.9f, -388.0f, 0.2f);
-const CVector kPrefectAt(-89.0f, -385.5f, 0.2f);
-const CVector kTroubleEye(-82.0f, -392.5f, 2.8f);
+const CVector kShover(-84.0f, -388.0f, 0.2f);
+const CVector kShoved(-84.9f, -388.0f, 0.2f);
+const CVector kPrefectAt(-87.0f, -385.5f, 0.2f);
+const CVector kTroubleEye(-80.0f, -392.5f, 2.8f);
 
 class TownHudTrouble : public TownSquareView {
 protected:
