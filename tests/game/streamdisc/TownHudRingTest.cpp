@@ -12,7 +12,6 @@
 #include "game/hud/HUDEntityHealth.h"
 #include "game/hud/Hud.h"
 #include "game/peds/PedEnums.h"
-#include "game/tuning/GlobalButes.h"
 #include "writers/formats/SampleKinds.h"
 #include "TownSquareView.h"
 
@@ -26,7 +25,6 @@ class TownHudRing : public TownSquareView {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StartTown());
-        GlobalButes::Init();
         CHud::Initialize();
         PutPlayerOnTheSquare(kRingPlayer, 8811, kRingEye, kBrawler);
         CStreaming::RequestModel(formats::kSamplePrefectIndex, 0x10);
@@ -39,7 +37,6 @@ protected:
     void TearDown() override {
         if (m_brawler != nullptr) m_brawler->SetGrappleTarget(nullptr);
         EndTown();
-        GlobalButes::Shutdown();
     }
     // Game frames of 33 ms: the brawler's model streams in and his
     // animation poses him; both stay where they were put.
