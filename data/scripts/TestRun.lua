@@ -2,7 +2,8 @@
 -- Gullhouse's door and joins the player as his ally, keeps him company a
 -- while, and the mission passes (he goes home with its cleanup). When no
 -- one comes out (no townsperson can be made) it passes after a short wait
--- all the same.
+-- all the same. A countdown on the HUD runs through it all, captioned; it
+-- flashes red over its last half minute and goes with the cleanup.
 local restarted = false
 local companion = -1
 
@@ -10,12 +11,16 @@ local companion = -1
 -- the player company, in milliseconds.
 local WAIT_FOR_COMPANION = 3000
 local COMPANY = 20000
+-- The countdown, in seconds: longer than the whole mission.
+local COUNTDOWN = 40
 
 function MissionSetup()
     restarted = IsMissionFromRestart()
 end
 
 function main()
+    MissionTimerStart(COUNTDOWN)
+    ObjTimerSetText("MSN_TESTRUN_TIME")
     local spawner = AreaAddMissionSpawner(1, 1, -1, 1, 0, 0)
     local door = AreaAddSpawnLocation(spawner, POINTLIST.TownSquareSpawnEast, -1)
     AreaAddPedTypeToSpawnLocation(spawner, door, 0)
@@ -42,4 +47,5 @@ function F_Joins(ped)
 end
 
 function MissionCleanup()
+    MissionTimerStop()
 end

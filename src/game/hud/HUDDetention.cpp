@@ -120,12 +120,19 @@ void HUDDetention::Draw() {
     const Frame f = Step(points, seen);
 
     QvlRenderStateSet(QVLRS_TEXTURE, nullptr);
+    // The arcs run outer radius first, and the ticks backwards: flat on the
+    // screen they are drawn whichever way they wind, whatever culling the
+    // world's passes left behind.
+    int cull = 0;
+    QvlRenderStateGet(QVLRS_CULLMODE, &cull);
+    QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(0));
     CSprite2d::DrawArc(m_Centre, m_fOuterRadius - 2.0f, m_fInnerRadius + 2.0f, kArcShadow, m_nSegments,
                        m_fStartAngle + kDetentionInset, m_fEndAngle - kDetentionInset);
     CSprite2d::DrawArc(m_Centre, m_fOuterRadius, m_fInnerRadius, kEmptyArc, m_nSegments, f.fillAngle, m_fEndAngle);
     CSprite2d::DrawArc(m_Centre, m_fOuterRadius, m_fInnerRadius, f.gauge, m_nSegments, m_fStartAngle, f.fillAngle);
     CSprite2d::DrawArc(m_Centre, m_fOuterRadius, m_fInnerRadius, kArcShadow, m_nSegments, 1.65f, 1.61f);
     CSprite2d::DrawArc(m_Centre, m_fOuterRadius, m_fInnerRadius, kArcShadow, m_nSegments, 2.25f, 2.21f);
+    QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(cull));
 
     const float px = CSprite2d::s_gPAR_x, py = CSprite2d::s_gPAR_y;
     const CRGBA icon = hudmeter::Blend(kIconBase, f.iconTarget, f.pulse);
@@ -145,12 +152,18 @@ void HUDDetention::DrawPunishmentMessage(CRGBA colour) {
     CRGBA shadow = kMessageShadow;
     shadow.alpha = uint8_t(int(float(shadow.alpha) * fade));
     CFont::Reset();
-    CFont::SetJustification(JustificationEnum::RIGHT);
+    // The message stands 40 in from the meter's own side of the screen,
+    // justified to that side: for a meter on the right, right-justified 40
+    // from the right edge; for one on the left (by the radar), 40 from the
+    // left edge, left-justified, where a point 40 left of the edge would
+    // put it off the screen.
+    const bool left = m_HorizontalAlignment == HorizontalEnum::LEFT;
+    CFont::SetJustification(left ? JustificationEnum::LEFT : JustificationEnum::RIGHT);
     CFont::SetColor(colour);
     CFont::SetDropShadow(CFont::Details.shadowSize, shadow);
     CFont::SetScale(TextSizeEnum::MEDIUM);
     const CVector2D at = CSprite2d::CreatePointBasedOnAlignment(
-        -40.0f, 140.0f * CSprite2d::s_gPAR_y, HorizontalEnum::Enum(m_HorizontalAlignment),
+        left ? 40.0f : -40.0f, 140.0f * CSprite2d::s_gPAR_y, HorizontalEnum::Enum(m_HorizontalAlignment),
         VerticalEnum::Enum(m_VerticalAlignment));
     const char16_t* offence = TextManager::Get(m_Key);
     CFont::AddFormatNumParam(offence != nullptr ? offence : u"");

@@ -225,8 +225,10 @@ void HUDInventory::DrawInventoryIcon(const CInventoryChange& notice) {
     const float left = 0.5f * float(SCREEN_WIDTH) - 0.5f * (iconW + gap + textW);
     QvlRenderStateSet(QVLRS_SRCBLEND, QvlRSValue(QVLBLEND_SRCALPHA));
     QvlRenderStateSet(QVLRS_DESTBLEND, QvlRSValue(QVLBLEND_INVSRCALPHA));
-    CSprite2d::DrawRect(left, kNoticeTop, left + iconW, kNoticeTop + iconH, icon, FadedColour(kNoticeIconTint, fade), CVector2D(0.0f, 0.0f),
-                        CVector2D(1.0f, 1.0f));
+    // A model without an icon shows its text alone, not a blank square.
+    if (icon != nullptr)
+        CSprite2d::DrawRect(left, kNoticeTop, left + iconW, kNoticeTop + iconH, icon, FadedColour(kNoticeIconTint, fade),
+                            CVector2D(0.0f, 0.0f), CVector2D(1.0f, 1.0f));
     CFont::PrintString(left + iconW + gap, kNoticeTop + drop, text);
     CFont::DrawFonts();
 }

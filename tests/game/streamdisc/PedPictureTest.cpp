@@ -59,7 +59,10 @@
 #include "game/flow/RenderGame.h"
 #include "game/flow/UserInputHandlers.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/hud/HUDMoney.h"
 #include "game/hud/HUDStoreHosts.h"
+#include "game/hud/Hud.h"
+#include "engine/render/device/RenderStates.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
@@ -658,6 +661,69 @@ TEST_F(PedPicture, TheTailorsStoreScreenShowsItsTextsOverThePreviewInTheShop) {
     CFont::InitPerFrame();
     host.Draw();
     ExpectPicture("store_screen_tailor");
+}
+
+// Buying the peaked cap at the tailor's: once the screen has closed, the
+// money display counts the player's money down from 20.00 to 14.00 over
+// its display time, the red line of the 6.00 spent beneath it.
+TEST_F(PedPicture, BuyingAtTheTailorsCountsTheMoneyDownWithItsRedLine) {
+    StorePutBack putBack;
+    CGameState::currArea = kTailorsArea;
+    m_stand = kShopStand;
+    ASSERT_NO_FATAL_FAILURE(townstreet::StreamAround(kShopStand));
+    ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
+    m_ped->m_nAreaCode = kTailorsArea;
+    m_ped->SetPedHeading(kShopHeading);
+    Look(kShopEye, kShopLook);
+    CFont::Initialize();
+    TextManager::Init();
+    ASSERT_TRUE(TextManager::Load());
+    ASSERT_NO_FATAL_FAILURE(ReadyForTheStore());
+    CHud::Initialize();
+    auto* money = dynamic_cast<HUDMoney*>(CHud::m_HUDComponentPtrArray[HUDComponentEnum::MONEY]);
+    ASSERT_NE(money, nullptr);
+    const StreetView::SavedTimer clock;
+    money->Reset();
+    EXPECT_FLOAT_EQ(money->m_fShownMoney, 2000.0f);
+
+    // Right to the peaked cap, A once its preview shows: bought.
+    remote::ScriptPlayer remoteScript;
+    ASSERT_NO_FATAL_FAILURE(StartRemote(remoteScript, "0 0 connect\n100 0 press RIGHT\n110 0 release RIGHT\n"
+                                                      "1600 0 press A\n1610 0 release A\n"));
+    HUDClothing& host = HUDClothing::Get();
+    ASSERT_NE(OpenStockedStore(), nullptr);
+    StoreFrames(remoteScript, 1700);
+    EXPECT_EQ(m_ped->m_nMoneyCents, 1400u) << "the cap's 6.00 paid";
+    host.OnClose();
+    Step(3);
+    EXPECT_GT(PedPixels(), 2000) << "the player in the shop, in his new cap";
+
+    // The HUD's first frame after the screen notices the change; a second
+    // on, the figure is half way down with the change in red beneath.
+    CTimer::m_snTimeInMilliseconds = 50000;
+    CFont::InitPerFrame();
+    money->Draw();
+    EXPECT_FLOAT_EQ(money->m_fChange, -600.0f);
+    EXPECT_TRUE(money->GetVisibility()) << "shown while it counts";
+    CTimer::m_snTimeInMilliseconds += 1000;
+    DrawFrame("tailor_money_counting");
+    QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(0));
+    QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(0));
+    QvlRenderStateSet(QVLRS_ALPHAUPDATE, QvlRSValue(1));
+    QvlRenderStateSet(QVLRS_SRCBLEND, QvlRSValue(QVLBLEND_SRCALPHA));
+    QvlRenderStateSet(QVLRS_DESTBLEND, QvlRSValue(QVLBLEND_INVSRCALPHA));
+    CFont::InitPerFrame();
+    money->DrawIfVisible();
+    EXPECT_NEAR(money->m_fShownMoney, 1700.0f, 1.0f) << "half way down";
+    EXPECT_LT(money->m_fChange, 0.0f) << "the red line of the change";
+    ExpectPicture("town-hud-money-tailor");
+
+    // Two seconds from the purchase it stands at 14.00, the line gone.
+    CTimer::m_snTimeInMilliseconds += 1000;
+    money->AdjustMoney();
+    EXPECT_FLOAT_EQ(money->m_fShownMoney, 1400.0f);
+    EXPECT_FLOAT_EQ(money->m_fChange, 0.0f);
+    clock.Restore();
 }
 
 // A ped on pad 0 playing the player's locomotion node, driven by a scripted
