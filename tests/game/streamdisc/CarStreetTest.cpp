@@ -58,6 +58,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartStreet(&StreetView::StartVehicleModelLists));
         CColStore::GenerateAllBoundingBoxes();
         ASSERT_TRUE(testvehicle::LoadSampleHandling());
+        // The paint palette, as start-up loads it.
+        ASSERT_TRUE(CVehicleModelInfo::LoadVehicleColours());
         CPathFind::Init();  // as start-up does, before the paths load
         CPathFind::LoadPathsFromTool("GRIDS.dat");
         StopSignManager::Init();
@@ -97,6 +99,10 @@ protected:
         ASSERT_TRUE(sample_disc::UpdateUntilLoaded(model, STREAMFLAGS_REQUIRED));
         ASSERT_NO_FATAL_FAILURE(townstreet::StreamAround(at));
         m_car = new CAutomobile(model, CREATOR_AMBIENT);
+        // Its first pair of the palette, whatever cars were made before.
+        const bool police = model == formats::kSamplePoliceCarIndex;
+        m_car->m_primaryColour = police ? 0 : 2;
+        m_car->m_secondaryColour = police ? 1 : 0;
         m_car->PlaceOnGround(at.x, at.y, at.z, heading);
         CWorld::Add(m_car);
         LookAtCar(6.0f, 4.0f);
