@@ -59,6 +59,24 @@ void CollapseFrames(CFrame* component, CFrame* frame, int depth) {
     }
 }
 
+// A clump's clone lists each atomic on its namesake in the new tree but
+// leaves it a loose copy of its frame, which nothing moves. A car's parts
+// and wheels must move with the car and turn with their frames: each
+// takes the frame of the tree that lists it, and the loose copy goes.
+void HangListedAtomics(CFrame* frame, int depth) {
+    if (frame == nullptr || depth > 256) return;
+    for (CAtomic* a = frame->GetFirstAtomic(); a != nullptr;) {
+        CAtomic* next = a->m_pFrameNext;
+        if (a->GetFrame() != frame) {
+            frame->RemoveObject(a);
+            a->MoveToFrame(frame);
+        }
+        a = next;
+    }
+    for (CFrame* child = frame->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        HangListedAtomics(child, depth + 1);
+}
+
 // Detaches frame from its tree and destroys it with everything below it.
 void DestroyFrame(CFrame* frame) {
     frame->RemoveChild();
@@ -317,9 +335,14 @@ void CVehicleModelInfo::FindEditableMaterialList() {
 
 // ----- Instances and their extra parts
 
+void CVehicleModelInfo::HangAtomicsOnTheirFrames(CClump* clump) {
+    if (clump != nullptr) HangListedAtomics(clump->GetFrame(), 0);
+}
+
 NrBase* CVehicleModelInfo::CreateInstance() {
     auto* clone = static_cast<CClump*>(CClumpModelInfo::CreateInstance());
     if (clone == nullptr) return nullptr;
+    HangAtomicsOnTheirFrames(clone);
     ms_compsUsed[0] = ms_compsUsed[1] = -1;
     if (m_numExtraParts == 0) return clone;
     const int parts[2] = {ChooseComponent(), ChooseSecondComponent()};

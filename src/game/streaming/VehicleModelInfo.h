@@ -67,6 +67,9 @@ public:
     // A clone carrying the extra parts chosen for it (recorded in
     // ms_compsUsed).
     NrBase* CreateInstance() override;
+    // Each atomic of a clone of a car's clump takes the frame of its tree
+    // that lists it, so it moves and turns with that frame.
+    static void HangAtomicsOnTheirFrames(CClump* clump);
     using CClumpModelInfo::CreateInstance;
     void DeleteQvlObject() override;
 

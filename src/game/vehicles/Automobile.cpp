@@ -134,7 +134,11 @@ void CAutomobile::SetModelIndex(unsigned int index, bool create) {
 
 void CAutomobile::SetupModelNodes() {
     for (CFrame*& node : m_aCarNodes) node = nullptr;
-    if (auto* clump = dynamic_cast<CClump*>(m_pQvlObject)) CClumpModelInfo::FillFrameArray(clump, m_aCarNodes);
+    auto* clump = dynamic_cast<CClump*>(m_pQvlObject);
+    if (clump == nullptr) return;
+    // The parts and wheels turn with their nodes and move with the car.
+    CVehicleModelInfo::HangAtomicsOnTheirFrames(clump);
+    CClumpModelInfo::FillFrameArray(clump, m_aCarNodes);
 }
 
 CMatrix CAutomobile::Transform() const {

@@ -51,8 +51,8 @@ namespace {
 
 // The townsperson on the main street, east of the town's start point, and
 // where the camera looks at him from: the street's middle, at eye height.
-const CVector kFolk(-56.5f, -396.5f, 0.16f);
-const CVector kEye(kFolk.x + 2.0f, kFolk.y + 7.0f, 1.6f);
+const CVector kDrawnFolk(-56.5f, -396.5f, 0.16f);
+const CVector kEye(kDrawnFolk.x + 2.0f, kDrawnFolk.y + 7.0f, 1.6f);
 
 class TownFolkDraw : public StreetView {
 protected:
@@ -65,7 +65,7 @@ protected:
         }));
         m_folkModel = CModelInfo::GetModelIndex(formats::kTownFolk);
         ASSERT_GE(m_folkModel, 0);
-        Look(kEye, kFolk);
+        Look(kEye, kDrawnFolk);
     }
 
     // Loads the slots round a point and everything they place.

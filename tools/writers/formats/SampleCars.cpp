@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "formats/SurfaceTables.h"
 #include "formats/VehicleFrames.h"
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/TownMesh.h"
@@ -12,6 +13,10 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu, kGlass = 0x283848FFu, kLamp = 0xF0F0D8FFu, kTail = 0xC01818FFu,
                    kTyre = 0x1E1E1EFFu, kRed = 0xE01010FFu, kBlue = 0x1030E0FFu;
+
+// A car's parts and wheels draw on their own frames, not the clump's root:
+// each sits where its frame puts it, and doors and wheels turn with them.
+constexpr uint32_t kOwnFrameAtomic = 0x4;
 
 std::string Tex(const SampleCarDesc& car, const char* what) { return std::string(car.name) + "_" + what; }
 
@@ -126,7 +131,10 @@ ModelClump SampleCarClump(const SampleCarDesc& car) {
             m.atomics.push_back({static_cast<int>(m.frames.size()) - 1, static_cast<int>(m.geometries.size()) - 1});
         }
     }
-    for (ModelAtomic& a : m.atomics) a.sphere = m.geometries[static_cast<size_t>(a.geometry)].sphere;
+    for (ModelAtomic& a : m.atomics) {
+        a.sphere = m.geometries[static_cast<size_t>(a.geometry)].sphere;
+        a.flags |= kOwnFrameAtomic;
+    }
     return m;
 }
 
@@ -143,7 +151,33 @@ ModelClump SampleCarWheel(const SampleCarDesc& car) {
         mesh.Triangle(tyre, {hw, 0, 0}, at(hw, a0), at(hw, a1), {0, 0, 1, 0, 1, 1});
         mesh.Triangle(tyre, {-hw, 0, 0}, at(-hw, a1), at(-hw, a0), {0, 0, 1, 0, 1, 1});
     }
-    return mesh.Clump(car.wheel);
+    ModelClump m = mesh.Clump(car.wheel);
+    for (ModelAtomic& a : m.atomics) a.flags |= kOwnFrameAtomic;
+    return m;
+}
+
+ColModelDesc SampleCarCollision(const SampleCarDesc& car) {
+    constexpr uint8_t kCarSurface = kSurface_CAR, kFrontBumperPiece = 3, kRearBumperPiece = 4;
+    constexpr float kBodyR = 0.45f, kBumperR = 0.28f;
+    const float w = kSampleCarHalfWidth, by = kSampleCarBumperY;
+    ColModelDesc m;
+    m.modelIndex = car.index;
+    for (int k = 0; k < 3; ++k) m.sphereCentre[k] = 0.0f;
+    m.sphereCentre[2] = 0.75f;
+    m.sphereRadius = 2.6f;
+    const float lo[3] = {-w - 0.05f, -by - 0.05f, 0.0f}, hi[3] = {w + 0.05f, by + 0.05f, 1.5f};
+    for (int k = 0; k < 3; ++k) {
+        m.boxMin[k] = lo[k];
+        m.boxMax[k] = hi[k];
+    }
+    for (float y : {by - kBodyR, -(by - kBodyR)})
+        for (float x : {-0.45f, 0.45f}) m.spheres.push_back({{x, y, 0.75f}, kBodyR, kCarSurface, 0});
+    for (float x : {-0.55f, 0.0f, 0.55f}) {
+        m.spheres.push_back({{x, by + 0.05f - kBumperR, 0.5f}, kBumperR, kCarSurface, kFrontBumperPiece});
+        m.spheres.push_back({{x, -(by + 0.05f - kBumperR), 0.5f}, kBumperR, kCarSurface, kRearBumperPiece});
+    }
+    m.boxes.push_back({{-w, -by, 0.3f}, {w, by, 1.3f}, kCarSurface, 0});
+    return m;
 }
 
 std::vector<NamedBytes> SampleCarArchiveMembers() {

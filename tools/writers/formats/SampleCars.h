@@ -16,6 +16,7 @@
 
 #include "formats/AnimFiles.h"
 #include "formats/ArchiveWriters.h"
+#include "formats/ColModelFile.h"
 #include "formats/ModelInfoFile.h"
 #include "formats/ModelImage.h"
 
@@ -49,6 +50,12 @@ constexpr uint32_t kSampleCarTrim = 0x303034FFu, kSampleCarTorn = 0xB8B8B0FFu;
 
 ModelClump SampleCarClump(const SampleCarDesc& car);
 ModelClump SampleCarWheel(const SampleCarDesc& car);
+
+// A car's collision, named by its index: two body spheres at each end
+// reaching the bumpers' faces, and, a little ahead of them, three spheres
+// on each bumper carrying its piece (3 front, 4 rear), which only a police
+// car chasing with physics tests; a body box round the hull and cabin.
+ColModelDesc SampleCarCollision(const SampleCarDesc& car);
 
 // The cars' and wheels' dictionaries and models, for the streaming archive.
 std::vector<NamedBytes> SampleCarArchiveMembers();

@@ -5,6 +5,7 @@
 #include "formats/ColStoreFiles.h"
 #include "formats/SurfaceTables.h"
 #include "writers/formats/SampleBikes.h"
+#include "writers/formats/SampleCars.h"
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleTown.h"
 
@@ -134,6 +135,7 @@ std::vector<uint8_t> BuildSampleMovablesCollision() {
         bike.spheres = {{{0.0f, kSampleBikeFrontWheelY, r}, r, kCar, 0}, {{0.0f, kSampleBikeRearWheelY, r}, r, kCar, 0}};
         file.Add(bike);
     }
+    for (const SampleCarDesc& car : kSampleCars) file.Add(SampleCarCollision(car));
     return file.Build();
 }
 
