@@ -22,6 +22,7 @@
 #include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
 #include "game/placement/IplStore.h"
+#include "game/progress/Clock.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 #include "game/streaming/Streaming.h"
@@ -54,6 +55,11 @@ protected:
         CTimer::m_snTimeInMilliseconds = 100000;
         CTimer::ms_fTimeStep = 50.0f / 30.0f;
         CTimer::m_UserPause = false;
+        // The HUD's clock at noon whatever time the scenes before left.
+        Clock::ms_nGameClockHours = 12;
+        Clock::ms_nGameClockMinutes = 0;
+        Clock::ms_nGameClockSeconds = 0;
+        Clock::m_bPaused = false;
         sample_disc::StartMissionScripts();
         m_script = ScriptManager::LoadScript("TestRun.lua", false);
         ASSERT_NE(m_script, nullptr) << "the sample mission's script on the disc";
@@ -80,6 +86,10 @@ protected:
         CFont::Shutdown();
         CColStore::RemoveAllCollision();
         m_timer.Restore();
+        Clock::ms_nGameClockHours = m_savedHours;
+        Clock::ms_nGameClockMinutes = m_savedMinutes;
+        Clock::ms_nGameClockSeconds = m_savedSeconds;
+        Clock::m_bPaused = m_bSavedClockPaused;
         StreetView::TearDown();
     }
 
@@ -142,6 +152,9 @@ protected:
     }
 
     SavedTimer m_timer;
+    uint8_t m_savedHours = Clock::ms_nGameClockHours, m_savedMinutes = Clock::ms_nGameClockMinutes;
+    uint16_t m_savedSeconds = Clock::ms_nGameClockSeconds;
+    bool m_bSavedClockPaused = Clock::m_bPaused;
     LuaScript* m_script = nullptr;
     remote::ScriptPlayer m_input;
 };
