@@ -98,6 +98,8 @@ function F_StruggleCleanup()
     ButtonHistorySetCallbackPassed(nil)
     ToggleHUDComponentVisibility(BUTTON_HISTORY, false)
     CounterMakeHUDVisible(false)
+    -- Its lines go with the mission.
+    TextClear()
 end
 
 -- The mission's diary page over the town, until the player closes it.

@@ -232,6 +232,7 @@ TEST_F(TownHudPrompts, AStruggleLeftTooLongStartsAgain) {
     EXPECT_EQ(history.GetSequenceLength(), 0);
     EXPECT_FALSE(history.GetVisibility());
     EXPECT_FALSE(HUDGenericCounter::Get().GetVisibility());
+    EXPECT_EQ(std::u16string(HUDGenericText::Get().GetString(0)), u"") << "its line went with it";
 }
 
 // The diary over the town: the rest of the HUD hidden and the game stopped
