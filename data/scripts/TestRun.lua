@@ -21,6 +21,7 @@ end
 function main()
     MissionTimerStart(COUNTDOWN)
     ObjTimerSetText("MSN_TESTRUN_TIME")
+    CreateThread("F_Struggle")
     local spawner = AreaAddMissionSpawner(1, 1, -1, 1, 0, 0)
     local door = AreaAddSpawnLocation(spawner, POINTLIST.TownSquareSpawnEast, -1)
     AreaAddPedTypeToSpawnLocation(spawner, door, 0)
@@ -48,4 +49,66 @@ end
 
 function MissionCleanup()
     MissionTimerStop()
+    F_StruggleCleanup()
+end
+
+-- The struggle: the player shakes loose of a grip by pressing A, then B,
+-- then A again, each within two seconds of the last (a slow or wrong
+-- button starts the row again). A line says what to press; the row greys
+-- as he goes; every button done rolls the shove counter on, and once he is
+-- loose another line says so.
+-- Buttons by their pad controls; the button history is HUD element 21.
+local STRUGGLE_A = 9
+local STRUGGLE_B = 7
+local STRUGGLE_STEP = 2.0
+local BUTTON_HISTORY = 21
+local loose = false
+
+-- The row's callbacks belong to this thread, which keeps them until the
+-- player is loose.
+function F_Struggle()
+    F_StruggleSetUp()
+    while not loose do
+        Wait(0)
+    end
+end
+
+function F_StruggleSetUp()
+    loose = false
+    ButtonHistoryClearSequence()
+    ButtonHistoryAddSequenceTimeInterval(STRUGGLE_A, false, STRUGGLE_STEP, STRUGGLE_B, false, STRUGGLE_STEP,
+        STRUGGLE_A, false, STRUGGLE_STEP)
+    ButtonHistorySetCallbackCorrectButton(F_StruggleShove)
+    ButtonHistorySetCallbackPassed(F_StruggleLoose)
+    ToggleHUDComponentVisibility(BUTTON_HISTORY, true)
+    CounterSetMax(3)
+    CounterSetCurrent(0)
+    CounterEnableRoll(true, "TR_SHOVES")
+    CounterMakeHUDVisible(true)
+    ButtonHistoryIgnoreController(false)
+    TextPrintString("Shake loose: A, B, A!", 4)
+end
+
+function F_StruggleShove()
+    CounterIncrementCurrent(1)
+end
+
+function F_StruggleLoose()
+    loose = true
+    TextPrintString("Shaken loose!", 4)
+end
+
+function F_StruggleCleanup()
+    ButtonHistoryClearSequence()
+    ButtonHistorySetCallbackCorrectButton(nil)
+    ButtonHistorySetCallbackPassed(nil)
+    ToggleHUDComponentVisibility(BUTTON_HISTORY, false)
+    CounterMakeHUDVisible(false)
+    -- Its lines go with the mission.
+    TextClear()
+end
+
+-- The mission's diary page over the town, until the player closes it.
+function F_ShowDiary()
+    HUDDiaryVisible(true)
 end

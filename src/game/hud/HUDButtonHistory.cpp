@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <strings.h>
 
 #include "base/Timer.h"
@@ -96,6 +97,17 @@ const char* HUDButtonHistory::IconName(int button) {
 }
 
 bool HUDButtonHistory::HasIcon(int button) { return IconName(button) != nullptr; }
+
+const char* HUDButtonHistory::StepIconName(int button) {
+    // The pad's own buttons by their controls (left, right, up, down,
+    // minus, plus, C, B, Z, A, 1, 2, the two shakes), so that a row the
+    // player presses on the pad shows what to press.
+    static const char* const kPadIcons[] = {"Wii_pad_l", "Wii_pad_r", "Wii_pad_u", "Wii_pad_d", "Wii_minus",
+                                            "Wii_plus",  "Wii_C",     "Wii_B",     "Wii_z",     "Wii_A",
+                                            "Wii_1",     "Wii_2",     "Wii_wiimote", "Wii_nun"};
+    if (button >= 0 && button < int(std::size(kPadIcons))) return kPadIcons[button];
+    return IconName(button);
+}
 
 void HUDButtonHistory::ReadFromArchive(BinArchive& archive) {
     ByteReader& r = archive.GetCursor();
@@ -467,7 +479,7 @@ void HUDButtonHistory::GrabButtons() {
     static int slots[kButtons];
     static bool found = false;
     if (!found) {
-        for (int b = 0; b < kButtons; ++b) slots[b] = HasIcon(b) ? TextureSlot(IconName(b)) : -1;
+        for (int b = 0; b < kButtons; ++b) slots[b] = StepIconName(b) != nullptr ? TextureSlot(StepIconName(b)) : -1;
         found = true;
     }
     for (int b = 0; b < kButtons; ++b)

@@ -71,6 +71,9 @@ public:
     static bool IsWide(int button) { return button >= 37 && button <= 40; }
     // The HUD texture named for a button's icon, or null.
     static const char* IconName(int button);
+    // A sequence step's icon: a line's icon, and for the pad's own buttons
+    // (which never enter a line) the icon of that control.
+    static const char* StepIconName(int button);
 
     void IgnoreController(bool ignore);
     // Ignored once the sequence is full.

@@ -228,8 +228,11 @@ void HUDGenericCounter::DrawTheRoll(RollInfoStruct& roll, uint32_t now) {
     const float h = CFont::GetFontHeight();
     const float x = m_Point.x + roll.prefixWidth, y = m_Point.y + roll.yOffset;
     CFont::DrawFonts();
-    GXSetScissor(Pixels(x), Pixels((y + 3.0f) * resolutionScaler), Pixels(m_Point.x + roll.oldWidth + roll.prefixWidth),
-                 Pixels((y + h) * resolutionScaler));
+    // The scissor takes a size: the band from 3 below the line's top to its
+    // foot, as wide as the wider text, so that the figure coming in from
+    // below shows only as it scrolls into the line.
+    const float width = std::max(roll.oldWidth, CFont::GetStringWidth(roll.newText, true));
+    GXSetScissor(Pixels(x), Pixels((y + 3.0f) * resolutionScaler), Pixels(width), Pixels((h - 3.0f) * resolutionScaler));
     CFont::PrintString(x, y - roll.scroll, roll.oldText + roll.index, true);
     CFont::PrintString(x, y - roll.scroll + h, roll.newText + roll.index, true);
     CFont::DrawFonts();

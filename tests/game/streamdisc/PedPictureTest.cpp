@@ -726,6 +726,42 @@ TEST_F(PedPicture, BuyingAtTheTailorsCountsTheMoneyDownWithItsRedLine) {
     clock.Restore();
 }
 
+// The same screen on its last row, "Buy Outfit": the bill's box on the
+// right-hand panel lists what the outfit would cost (the peaked cap he
+// browsed to) and its total, and the row takes no arrows.
+TEST_F(PedPicture, TheTailorsStoreScreenShowsTheOutfitsBill) {
+    StorePutBack putBack;
+    CGameState::currArea = kTailorsArea;
+    m_stand = kShopStand;
+    ASSERT_NO_FATAL_FAILURE(townstreet::StreamAround(kShopStand));
+    ASSERT_NO_FATAL_FAILURE(MakeDressablePlayer());
+    m_ped->m_nAreaCode = kTailorsArea;
+    m_ped->SetPedHeading(kShopHeading);
+    Look(kShopEye, kShopLook);
+    CFont::Initialize();
+    TextManager::Init();
+    ASSERT_TRUE(TextManager::Load());
+    ASSERT_NO_FATAL_FAILURE(ReadyForTheStore());
+
+    // Right once to the peaked cap, then up from the top row round to the
+    // last.
+    const std::string presses = "0 0 connect\n100 0 press RIGHT\n110 0 release RIGHT\n"
+                                "1600 0 press UP\n1610 0 release UP\n";
+    remote::ScriptPlayer remoteScript;
+    ASSERT_NO_FATAL_FAILURE(StartRemote(remoteScript, presses.c_str()));
+    HUDClothing& host = HUDClothing::Get();
+    HUDClothingImpl* store = OpenStockedStore();
+    ASSERT_NE(store, nullptr);
+    StoreFrames(remoteScript, 1800);
+    ASSERT_EQ(store->currentRow, HUDClothingImpl::kOutfitRow) << "on the outfit's row";
+    EXPECT_EQ(std::u16string(TextManager::Get("CLT_TOTCOST")), u"Total");
+
+    DrawFrame("store_screen_tailor_bill");
+    CFont::InitPerFrame();
+    host.Draw();
+    ExpectPicture("town-prompts-tailor-bill");
+}
+
 // A ped on pad 0 playing the player's locomotion node, driven by a scripted
 // stick: it stands while the stick is centred, walks at half a push, runs at
 // a full one and turns at its capped rate when the stick swings to the side.
