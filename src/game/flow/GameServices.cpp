@@ -21,6 +21,7 @@
 #include "game/core/FrontEndScreens.h"
 #include "game/core/LoadingDisplay.h"
 #include "game/core/MinigameService.h"
+#include "game/core/PhotoGalleryService.h"
 #include "game/core/MissionLookups.h"
 #include "game/core/Navigation.h"
 #include "game/core/HudMenus.h"
@@ -47,6 +48,7 @@
 #include "game/flow/TrafficPedAnswers.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/frontend/PhotoGalleryFile.h"
 #include "game/frontend/SaveLocationRegistry.h"
 #include "game/minigames/MiniGameSystem.h"
 #include "game/minigames/Minigame.h"
@@ -395,6 +397,7 @@ void InstallGameServices() {
     SetStatsSink(&GameStatsSink());
     SetPlayerDefeat(&GamePlayerDefeat());
     SetMinigameService(&GameMinigameService());
+    SetPhotoGallery(&PhotoGalleryFile::Instance());
     SetPrankService(&GamePrankService());
     SetRenderVisibility(&GameRenderVisibility());
     SetCameraZoom(&GameCameraZoom());

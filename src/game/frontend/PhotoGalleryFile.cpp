@@ -1,0 +1,150 @@
+#include "game/frontend/PhotoGalleryFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "host/FlashStore.h"
+
+int PhotoGalleryFile::ParseHeader(const std::vector<uint8_t>& bytes, Header& out) {
+    out = Header{};
+    std::fill(std::begin(out.index), std::end(out.index), int8_t(-1));
+    if (bytes.size() < kHeaderSize) return 0;
+    struct Kept {
+        int slot;
+        int index;
+    };
+    Kept kept[kPhotoSlots];
+    int n = 0, refused = 0;
+    bool seen[kPhotoSlots] = {};
+    for (int s = 0; s < kPhotoSlots; ++s) {
+        const uint8_t used = bytes[1 + s];
+        const int index = int8_t(bytes[16 + s]);
+        if (used == 0) continue;
+        const bool inFile = bytes.size() >= size_t(kHeaderSize) + size_t(s + 1) * kPhotoSlotSize;
+        if (used != 1 || index < 0 || index >= kPhotoSlots || seen[index] || !inFile) {
+            ++refused;
+            continue;
+        }
+        seen[index] = true;
+        kept[n++] = {s, index};
+    }
+    std::sort(kept, kept + n, [](const Kept& a, const Kept& b) { return a.index < b.index; });
+    for (int i = 0; i < n; ++i) {
+        out.used[kept[i].slot] = 1;
+        out.index[kept[i].slot] = int8_t(i);
+    }
+    out.count = n;
+    return refused;
+}
+
+void PhotoGalleryFile::WriteHeader(const Header& header, std::vector<uint8_t>& bytes) {
+    if (bytes.size() < kFileSize) bytes.resize(kFileSize, 0);
+    bytes[0] = uint8_t(header.count);
+    for (int s = 0; s < kPhotoSlots; ++s) {
+        bytes[1 + s] = header.used[s];
+        bytes[16 + s] = uint8_t(header.index[s]);
+    }
+    bytes[31] = 0;
+}
+
+int PhotoGalleryFile::SlotOf(const Header& header, int index) {
+    for (int s = 0; s < kPhotoSlots; ++s)
+        if (header.used[s] == 1 && header.index[s] == index) return s;
+    return -1;
+}
+
+bool PhotoGalleryFile::ReadGallery(std::vector<uint8_t>& bytes, Header& header) {
+    const flash::Status status = flash::Read(kFileName, bytes);
+    m_Refused = 0;
+    if (status == flash::Status::Ok) {
+        m_Refused = ParseHeader(bytes, header);
+        return true;
+    }
+    bytes.clear();
+    ParseHeader(bytes, header);
+    if (status == flash::Status::Missing) return true;
+    // A damaged file: the memory is to be examined again.
+    m_State = kReexamine;
+    return status == flash::Status::Corrupt;
+}
+
+bool PhotoGalleryFile::WriteGallery(std::vector<uint8_t>& bytes, const Header& header) {
+    WriteHeader(header, bytes);
+    if (flash::Write(kFileName, bytes.data(), kFileSize) != flash::Status::Ok) {
+        m_State = kError;
+        return false;
+    }
+    return true;
+}
+
+bool PhotoGalleryFile::GetPhotoHeader(int* count, bool checkDirectory) {
+    if (count != nullptr) *count = 0;
+    if (checkDirectory) {
+        std::error_code ec;
+        const std::string root = flash::Root();
+        if (std::filesystem::exists(root, ec) && !std::filesystem::is_directory(root, ec)) {
+            m_State = kDirectoryDamaged;
+            return false;
+        }
+    }
+    std::vector<uint8_t> bytes;
+    Header header;
+    if (!ReadGallery(bytes, header)) {
+        m_State = kReexamine;
+        return true;
+    }
+    if (count != nullptr) *count = header.count;
+    return true;
+}
+
+bool PhotoGalleryFile::SavePhoto(const uint8_t* data, unsigned size) {
+    if (data == nullptr || size == 0 || size > kPhotoSlotSize) return false;
+    std::vector<uint8_t> bytes;
+    Header header;
+    if (!ReadGallery(bytes, header)) return false;
+    int slot = -1;
+    for (int s = 0; s < kPhotoSlots && slot < 0; ++s)
+        if (header.used[s] == 0) slot = s;
+    if (slot < 0) return false;
+    bytes.resize(kFileSize, 0);
+    uint8_t* at = bytes.data() + kHeaderSize + size_t(slot) * kPhotoSlotSize;
+    std::memcpy(at, data, size);
+    std::memset(at + size, 0, kPhotoSlotSize - size);
+    header.used[slot] = 1;
+    header.index[slot] = int8_t(header.count);
+    ++header.count;
+    if (!WriteGallery(bytes, header)) return false;
+    m_State = kReady;
+    return true;
+}
+
+bool PhotoGalleryFile::LoadPhoto(int index, uint8_t* data) {
+    if (data == nullptr) return false;
+    std::vector<uint8_t> bytes;
+    Header header;
+    if (!ReadGallery(bytes, header)) return false;
+    const int slot = SlotOf(header, index);
+    if (slot < 0) return false;
+    std::memcpy(data, bytes.data() + kHeaderSize + size_t(slot) * kPhotoSlotSize, kPhotoSlotSize);
+    return true;
+}
+
+bool PhotoGalleryFile::DeletePhoto(int index) {
+    std::vector<uint8_t> bytes;
+    Header header;
+    if (!ReadGallery(bytes, header)) return false;
+    const int slot = SlotOf(header, index);
+    if (slot < 0) return false;
+    for (int s = 0; s < kPhotoSlots; ++s)
+        if (header.used[s] == 1 && header.index[s] > index) --header.index[s];
+    --header.count;
+    header.used[slot] = 0;
+    header.index[slot] = -1;
+    return WriteGallery(bytes, header);
+}
+
+PhotoGalleryFile& PhotoGalleryFile::Instance() {
+    static PhotoGalleryFile gallery;
+    return gallery;
+}
