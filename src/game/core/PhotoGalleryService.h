@@ -35,6 +35,25 @@ public:
         (void)index;
         return false;
     }
+
+    // The save system's state as the photo dialog follows it (2 no access,
+    // 3 save files missing, 4 ready, 16 error, 17 examine again, 32 files
+    // made, 36 corrupt, 37 fatal, 39 delete everything, 40 deleted).
+    virtual int GetState() { return 2; }
+    virtual void SetState(int state) { (void)state; }
+    // One step of the save system.
+    virtual void Update() {}
+    // True when a file of this many bytes can be written; else needed =
+    // the bytes missing.
+    virtual bool CheckForAvailableSpace(unsigned bytes, unsigned* needed) {
+        if (needed != nullptr) *needed = bytes;
+        return false;
+    }
+    virtual bool IsCorrupt() { return false; }
+    virtual void StartFormat() {}
+    virtual void DeleteAllSavedData() {}
+    // The save system writes (reset and power-off wait meanwhile).
+    virtual void SetWriting(bool writing) { (void)writing; }
 };
 
 // Null puts the resting answer back.

@@ -49,6 +49,9 @@
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/PhotoGalleryFile.h"
+#include "game/hud/photo/HUDPhoto.h"
+#include "game/progress/PlayerInfo.h"
+#include "game/world/World.h"
 #include "game/frontend/SaveLocationRegistry.h"
 #include "game/minigames/MiniGameSystem.h"
 #include "game/minigames/Minigame.h"
@@ -398,6 +401,10 @@ void InstallGameServices() {
     SetPlayerDefeat(&GamePlayerDefeat());
     SetMinigameService(&GameMinigameService());
     SetPhotoGallery(&PhotoGalleryFile::Instance());
+    HUDPhoto::ms_pfnUpgrades = [] {
+        const CPlayerInfo& player = CWorld::Player;
+        return HUDPhoto::Upgrades{player.m_bPhotoColour, player.m_bPhotoSaveLevel1, player.m_bPhotoSaveLevel2};
+    };
     SetPrankService(&GamePrankService());
     SetRenderVisibility(&GameRenderVisibility());
     SetCameraZoom(&GameCameraZoom());

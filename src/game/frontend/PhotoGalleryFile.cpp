@@ -4,7 +4,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "game/frontend/WiiLoadSave.h"
 #include "host/FlashStore.h"
+
+#include <sys/statvfs.h>
 
 int PhotoGalleryFile::ParseHeader(const std::vector<uint8_t>& bytes, Header& out) {
     out = Header{};
@@ -64,9 +67,14 @@ bool PhotoGalleryFile::ReadGallery(std::vector<uint8_t>& bytes, Header& header) 
     bytes.clear();
     ParseHeader(bytes, header);
     if (status == flash::Status::Missing) return true;
-    // A damaged file: the memory is to be examined again.
-    m_State = kReexamine;
-    return status == flash::Status::Corrupt;
+    // A damaged file: the memory is to be examined again (and is written
+    // afresh); one that cannot be read at all is an error.
+    if (status == flash::Status::Corrupt) {
+        m_State = kReexamine;
+        return true;
+    }
+    m_State = kError;
+    return false;
 }
 
 bool PhotoGalleryFile::WriteGallery(std::vector<uint8_t>& bytes, const Header& header) {
@@ -143,6 +151,34 @@ bool PhotoGalleryFile::DeletePhoto(int index) {
     header.index[slot] = -1;
     return WriteGallery(bytes, header);
 }
+
+void PhotoGalleryFile::Update() {
+    if (m_State == kReexamine) m_State = kReady;
+}
+
+bool PhotoGalleryFile::CheckForAvailableSpace(unsigned bytes, unsigned* needed) {
+    if (needed != nullptr) *needed = 0;
+    struct statvfs fs {};
+    std::string folder = flash::Root();
+    // The folder may not exist yet: its nearest existing parent holds it.
+    std::error_code ec;
+    while (!folder.empty() && !std::filesystem::exists(folder, ec))
+        folder = std::filesystem::path(folder).parent_path().string();
+    if (folder.empty() || ::statvfs(folder.c_str(), &fs) != 0) return true;
+    // The gallery is rewritten whole beside the old one.
+    const uint64_t want = uint64_t(kFileSize) + bytes;
+    const uint64_t free = uint64_t(fs.f_bavail) * fs.f_frsize;
+    if (free >= want) return true;
+    if (needed != nullptr) *needed = unsigned(std::min<uint64_t>(want - free, 0xFFFFFFFFu));
+    return false;
+}
+
+void PhotoGalleryFile::DeleteAllSavedData() {
+    const flash::Status status = flash::Remove(kFileName);
+    m_State = status == flash::Status::Ok || status == flash::Status::Missing ? kDeleted : kError;
+}
+
+void PhotoGalleryFile::SetWriting(bool writing) { g_bIsSaveSystemWriting = writing; }
 
 PhotoGalleryFile& PhotoGalleryFile::Instance() {
     static PhotoGalleryFile gallery;

@@ -21,7 +21,15 @@ public:
     static constexpr unsigned kFileSize = kHeaderSize + kPhotoSlots * kPhotoSlotSize;
 
     // The save system's states the photo operations leave.
-    enum State : int { kReady = 4, kError = 16, kReexamine = 17, kDirectoryDamaged = 35 };
+    enum State : int {
+        kReady = 4,
+        kError = 16,
+        kReexamine = 17,
+        kFilesCreated = 32,
+        kDirectoryDamaged = 35,
+        kDeleteAll = 39,
+        kDeleted = 40,
+    };
 
     struct Header {
         int count = 0;
@@ -34,8 +42,15 @@ public:
     bool LoadPhoto(int index, uint8_t* data) override;
     bool DeletePhoto(int index) override;
 
-    int GetState() const { return m_State; }
-    void SetState(int state) { m_State = state; }
+    int GetState() override { return m_State; }
+    void SetState(int state) override { m_State = state; }
+    // Examining the memory again finds it ready (the flash store needs no
+    // examination).
+    void Update() override;
+    bool CheckForAvailableSpace(unsigned bytes, unsigned* needed) override;
+    void StartFormat() override { m_State = kFilesCreated; }
+    void DeleteAllSavedData() override;
+    void SetWriting(bool writing) override;
     // Slots of the last read that were refused.
     int RefusedSlots() const { return m_Refused; }
 
