@@ -28,6 +28,8 @@ public:
     int m_nFirstPersonMode = 0;
     // The camera's iris opening, 0 (shut) to 1 (open), set by the iris track.
     float m_fIrisOpen = 1.0f;
+    // interim(game/hud): the wheel is never opened, so it is never on.
+    bool m_bWheelOn = false;
     // interim(game/hud): the element keeps no weapon list, so its focus
     // weapon is the one last made current (-1 none) and no weapon is shown
     // as an inventory item.
