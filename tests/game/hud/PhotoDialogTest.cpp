@@ -89,12 +89,12 @@ protected:
         HUDPhoto::ms_pfnUpgrades = &PhotoUpgradesNow;
         s_PhotoInput = {};
         s_PhotoUpgrades = {false, true, true};
+        photo.Reset();
         AlbumInfo::SetPhotoSize(64, 48);
         gAlbum.SetKnownCount(0);
         gAlbum.LoadHeader(false);
         m_Now = CTimer::m_snTimeInMilliseconds;
         m_PauseNow = CTimer::m_snTimeInMillisecondsPauseMode;
-        photo.Reset();
     }
     void TearDown() override {
         photo.DestroyPhoto();

@@ -90,6 +90,11 @@ void HUDPhoto::Reset() {
     HUDComponent::Reset();
     m_YesKey = HashUCstring("YES");
     m_NoKey = HashUCstring("NO");
+    // The album's photos are the frame's size: stored photos are read back
+    // at it before any new one is taken.
+    int x0, y0, x1, y1;
+    FrameBufferRect(x0, y0, x1, y1);
+    if (x1 > x0 && y1 > y0) AlbumInfo::SetPhotoSize(unsigned(x1 - x0), unsigned(y1 - y0));
 }
 
 CRect HUDPhoto::PhotoFrame() {
