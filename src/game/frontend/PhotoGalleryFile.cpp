@@ -13,29 +13,27 @@ int PhotoGalleryFile::ParseHeader(const std::vector<uint8_t>& bytes, Header& out
     out = Header{};
     std::fill(std::begin(out.index), std::end(out.index), int8_t(-1));
     if (bytes.size() < kHeaderSize) return 0;
-    struct Kept {
-        int slot;
-        int index;
-    };
-    Kept kept[kPhotoSlots];
-    int n = 0, refused = 0;
-    bool seen[kPhotoSlots] = {};
+    // The slot of each stored index; the survivors are renumbered in index order.
+    int slotOfIndex[kPhotoSlots];
+    std::fill(std::begin(slotOfIndex), std::end(slotOfIndex), -1);
+    int refused = 0;
     for (int s = 0; s < kPhotoSlots; ++s) {
         const uint8_t used = bytes[1 + s];
         const int index = int8_t(bytes[16 + s]);
         if (used == 0) continue;
         const bool inFile = bytes.size() >= size_t(kHeaderSize) + size_t(s + 1) * kPhotoSlotSize;
-        if (used != 1 || index < 0 || index >= kPhotoSlots || seen[index] || !inFile) {
+        if (used != 1 || index < 0 || index >= kPhotoSlots || slotOfIndex[index] >= 0 || !inFile) {
             ++refused;
             continue;
         }
-        seen[index] = true;
-        kept[n++] = {s, index};
+        slotOfIndex[index] = s;
     }
-    std::sort(kept, kept + n, [](const Kept& a, const Kept& b) { return a.index < b.index; });
-    for (int i = 0; i < n; ++i) {
-        out.used[kept[i].slot] = 1;
-        out.index[kept[i].slot] = int8_t(i);
+    int n = 0;
+    for (int index = 0; index < kPhotoSlots; ++index) {
+        const int slot = slotOfIndex[index];
+        if (slot < 0) continue;
+        out.used[slot] = 1;
+        out.index[slot] = int8_t(n++);
     }
     out.count = n;
     return refused;
