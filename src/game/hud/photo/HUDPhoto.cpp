@@ -300,7 +300,12 @@ void HUDPhoto::Exit() {
 void HUDPhoto::DrawMessage(const char* key, float y) {
     m_pLastMessage = key;
     CFont::SetJustification(JustificationEnum::CENTRE);
-    PrintPhotoKey(float(SCREEN_WIDTH) * 0.5f, y, key);
+    // Formatting uses up any parameter given for the message, so none is
+    // left over for the next text formatted.
+    const char16_t* text = TextManager::Get(key);
+    char16_t formatted[256] = {};
+    CFont::FormatText(formatted, text != nullptr ? text : u"", 256);
+    CFont::PrintString(float(SCREEN_WIDTH) * 0.5f, y, formatted);
 }
 
 // Draws the yes and no answers and moves the selection; true on A.
@@ -487,10 +492,8 @@ void HUDPhoto::HandleGUI() {
                     const char16_t* parameter = TextManager::Get(m_ResultParameterKey);
                     if (parameter != nullptr) CFont::AddFormatNumParam(parameter);
                     const char16_t* format = TextManager::Get(m_ResultKey);
-                    if (format != nullptr) {
-                        CFont::FormatText(formatted, format, 128);
-                        CFont::PrintString(float(t.verdictX), float(t.verdictY) * pY, formatted);
-                    }
+                    CFont::FormatText(formatted, format != nullptr ? format : u"", 128);
+                    if (format != nullptr) CFont::PrintString(float(t.verdictX), float(t.verdictY) * pY, formatted);
                     m_pLastMessage = "result";
                 } else {
                     m_pLastMessage = m_bPhotoGood ? "PHO_GOOD" : "PHO_BAD";
