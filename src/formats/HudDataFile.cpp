@@ -48,6 +48,7 @@ size_t HudBlockSize(int component) {
         case 11: return kHudRadarBlockSize;
         case 13: return kHudMoneyBlockSize;
         case 15: return kHudClockWarningsBlockSize;
+        case 16: return kHudPhotographyBlockSize;
         case 21: return kHudButtonHistoryBlockSize;
         case 39: return kHudMonitorBlockSize;
         case 44: return kHudDiaryBlockSize;

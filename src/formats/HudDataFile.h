@@ -42,6 +42,7 @@ constexpr size_t kHudBigScriptTextBlockSize = 26;
 constexpr size_t kHudGenericTextBlockSize = 28;
 constexpr size_t kHudGenericCounterBlockSize = 36;
 constexpr size_t kHudClockWarningsBlockSize = 44;
+constexpr size_t kHudPhotographyBlockSize = 24;
 constexpr size_t kHudRacingBlockSize = 44;
 constexpr size_t kHudDetentionBlockSize = 40;
 constexpr size_t kHudMissionTimerBlockSize = 32;

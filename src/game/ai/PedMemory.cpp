@@ -46,6 +46,8 @@ void PedMemory::Clear() {
     NewWanderDirection();
     m_pFocusPed = nullptr;
     m_pEvaluatedPed = nullptr;
+    m_pEvaluatedEntity = nullptr;
+    m_pPassingPed = nullptr;
     m_pRememberedEntity = nullptr;
     m_nSightTimer = 0;
     // The prop the ped used is let go and free for others.

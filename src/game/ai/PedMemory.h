@@ -56,6 +56,12 @@ public:
     void SetFocusPed(CPed* ped) { m_pFocusPed = ped; }
     CPed* GetEvaluatedPed() const { return m_pEvaluatedPed.Get(); }
     void SetEvaluatedPed(CPed* ped) { m_pEvaluatedPed = ped; }
+    // The entity a condition found for the nodes after it, and a ped that
+    // passed by.
+    CEntity* GetEvaluatedEntity() const { return m_pEvaluatedEntity.Get(); }
+    void SetEvaluatedEntity(CEntity* entity) { m_pEvaluatedEntity = entity; }
+    CEntity* GetPassingPed() const { return m_pPassingPed.Get(); }
+    void SetPassingPed(CEntity* ped) { m_pPassingPed = ped; }
 
     // Attackers: a ring of the last five, newest at the index.
     void LastAttacker(CPed* attacker);
@@ -138,6 +144,8 @@ public:
     RefPtr<CEntity> m_pTarget;
     RefPtr<CPed> m_pFocusPed;
     RefPtr<CPed> m_pEvaluatedPed;
+    RefPtr<CEntity> m_pEvaluatedEntity;
+    RefPtr<CEntity> m_pPassingPed;
     // The entity the last attacker, stimulus or objective condition named.
     RefPtr<CEntity> m_pRememberedEntity;
     // When the ped first saw the player of its current sighting (ms); 0

@@ -21,6 +21,7 @@
 #include "game/core/FrontEndScreens.h"
 #include "game/core/LoadingDisplay.h"
 #include "game/core/MinigameService.h"
+#include "game/core/PhotoGalleryService.h"
 #include "game/core/MissionLookups.h"
 #include "game/core/Navigation.h"
 #include "game/core/HudMenus.h"
@@ -47,6 +48,10 @@
 #include "game/flow/TrafficPedAnswers.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/frontend/PhotoGalleryFile.h"
+#include "game/hud/photo/HUDPhoto.h"
+#include "game/progress/PlayerInfo.h"
+#include "game/world/World.h"
 #include "game/frontend/SaveLocationRegistry.h"
 #include "game/minigames/MiniGameSystem.h"
 #include "game/minigames/Minigame.h"
@@ -395,6 +400,11 @@ void InstallGameServices() {
     SetStatsSink(&GameStatsSink());
     SetPlayerDefeat(&GamePlayerDefeat());
     SetMinigameService(&GameMinigameService());
+    SetPhotoGallery(&PhotoGalleryFile::Instance());
+    HUDPhoto::ms_pfnUpgrades = [] {
+        const CPlayerInfo& player = CWorld::Player;
+        return HUDPhoto::Upgrades{player.m_bPhotoColour, player.m_bPhotoSaveLevel1, player.m_bPhotoSaveLevel2};
+    };
     SetPrankService(&GamePrankService());
     SetRenderVisibility(&GameRenderVisibility());
     SetCameraZoom(&GameCameraZoom());

@@ -35,16 +35,6 @@ public:
     float m_fValue = 0.0f;
 };
 
-// interim(game/hud): the photography component is not drawn; it keeps the
-// state input reads (non-zero blocks player input) and its camera mode.
-class HUDPhoto : public HUDComponent {
-public:
-    void Draw() override {}
-    int m_State = 0;
-    bool m_bCameraMode = false;
-    static void HandleTakingPhoto() {}
-};
-
 // interim(game/hud): the social prompt is not drawn; only its visibility
 // counts (the taunts' cue).
 class HUDSocial : public HUDComponent {

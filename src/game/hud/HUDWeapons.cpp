@@ -1,5 +1,7 @@
 #include "game/hud/HUDWeapons.h"
 
+#include "game/hud/photo/HUDPhoto.h"
+
 #include "base/Trace.h"
 
 void HUDWeapons::Initialize() {
@@ -14,4 +16,9 @@ void HUDWeapons::TurnOffWheel(bool reequip) { MARROWFEN_TRACE("HUDWeapons::TurnO
 bool HUDWeapons::IsInventoryWeapon(int model) const {
     MARROWFEN_TRACE("HUDWeapons::IsInventoryWeapon", model);
     return false;
+}
+
+void HUDWeapons::UpdateFP() {
+    if (m_nFirstPersonMode != 2) return;
+    if (HUDPhoto* photo = HUDPhoto::Get()) photo->DrawFP(m_fIrisOpen);
 }

@@ -8,6 +8,7 @@
 
 #include "game/hud/HUDComponent.h"
 #include "game/hud/HUDStandIns.h"
+#include "game/hud/photo/HUDPhoto.h"
 
 class CTexture;
 

@@ -2,6 +2,8 @@
 // interim(game/visuals): screen filters.
 #include <cstdint>
 
+#include "engine/render/device/ColourRamp.h"
+
 class CChannelFilter {
 public:
     static void Init();
@@ -16,4 +18,8 @@ public:
     // player record sets both every frame.
     static inline bool m_bTiredEffectEnable = false;
     static inline float m_rTiredEffectStrength = 0.0f;
+    // The world in black and white, tinted by the colour, every frame while
+    // on (the photo camera's viewfinder without colour film).
+    static inline bool m_bMonochromeEnable = false;
+    static inline RGBA m_rMonochromeColor = {255, 255, 255, 255};
 };

@@ -187,8 +187,8 @@ TEST(CameraConditions, ButtonStatesAndRestrictions) {
         {ConditionButtonState::SQUARE, ConditionButtonState::DOWN, 1, 1, false, true},
         {ConditionButtonState::SQUARE, ConditionButtonState::UP, 1, 1, false, false},
         {ConditionButtonState::SQUARE, ConditionButtonState::PRESSED, 1, 0, false, true},
-        {ConditionButtonState::SQUARE, ConditionButtonState::RELEASED, 1, 0, false, true},  // as pressed
-        {ConditionButtonState::SQUARE, ConditionButtonState::RELEASED, 0, 1, false, false},
+        {ConditionButtonState::SQUARE, ConditionButtonState::RELEASED, 1, 0, false, false},
+        {ConditionButtonState::SQUARE, ConditionButtonState::RELEASED, 0, 1, false, true},  // let go now
         {ConditionButtonState::SQUARE, ConditionButtonState::DOWN, 1, 1, true, false},   // restricted
         {ConditionButtonState::SPRINT, ConditionButtonState::DOWN, 1, 1, true, true},    // never restricted
         {ConditionButtonState::SQUARE, 7, 1, 0, false, false},

@@ -61,8 +61,9 @@ bool ConditionButtonState::Match(ActionContext*) {
     switch (m_State) {
         case DOWN: return down;
         case UP: return !down;
-        case PRESSED:
-        case RELEASED: return down && !before;
+        case PRESSED: return down && !before;
+        // Let go this frame (the mirror of pressed).
+        case RELEASED: return !down && before;
         default: return false;
     }
 }

@@ -34,7 +34,7 @@ AT_BARE_CONDITION(ConditionCameraAllowScriptedChange);
 AT_BARE_CONDITION(ConditionCameraLocked);
 
 // "ButtonState": one of the nine camera buttons, down, up, pressed or
-// released (the last the same test as pressed), read as up while the
+// released (up now, down the frame before), read as up while the
 // player's controls are restricted and the button's control is not allowed.
 class ConditionButtonState : public Condition {
 public:

@@ -8,6 +8,7 @@
 #include "game/actiontree/conditions/AIConditions.h"
 #include "game/actiontree/conditions/AcquisitionConditions.h"
 #include "game/actiontree/conditions/CameraConditions.h"
+#include "game/actiontree/conditions/HudEntityConditions.h"
 #include "game/actiontree/conditions/ConditionFrame.h"
 #include "game/actiontree/conditions/FightConditions.h"
 #include "game/actiontree/conditions/GeometryConditions.h"
@@ -57,10 +58,10 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("TargetProp", ConditionTargetProp),
     AT_REGISTRATION_ROW("WeaponNeedInit", ConditionWeaponNeedInit),
     AT_REGISTRATION_ROW("WeaponIsInventory", ConditionWeaponIsInventory),
-    INTERIM(24, "WeaponHudActive"),
-    INTERIM(25, "WeaponHudLocked"),
-    INTERIM(26, "WeaponWheelOn"),
-    INTERIM(27, "HudComponentVisible"),
+    AT_REGISTRATION_ROW("WeaponHudActive", ConditionWeaponHudActive),
+    AT_REGISTRATION_ROW("WeaponHudLocked", ConditionWeaponHudLocked),
+    AT_REGISTRATION_ROW("WeaponWheelOn", ConditionWeaponWheelOn),
+    AT_REGISTRATION_ROW("HudComponentVisible", ConditionHudComponentVisible),
     AT_REGISTRATION_ROW("PropLifeTime", ConditionPropLifeTime),
     AT_REGISTRATION_ROW("PropSpecialState", ConditionPropSpecialState),
     AT_REGISTRATION_ROW("PropTargetHeight", ConditionPropTargetHeight),
@@ -71,12 +72,12 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("CameraInWidescreen", ConditionCameraInWidescreen),
     AT_REGISTRATION_ROW("ButtonState", ConditionButtonState),
     AT_REGISTRATION_ROW("CameraDesiredReset", ConditionCameraDesiredReset),
-    INTERIM(38, "HasEnoughCash"),
-    INTERIM(39, "EvaluatedEntityType"),
-    INTERIM(40, "GetProjectileOwner"),
-    INTERIM(41, "GetPassingPed"),
-    INTERIM(42, "EntityIsModel"),
-    INTERIM(43, "EntitySpeed"),
+    AT_REGISTRATION_ROW("HasEnoughCash", ConditionHasCash),
+    AT_REGISTRATION_ROW("EvaluatedEntityType", ConditionEvaluatedEntityType),
+    AT_REGISTRATION_ROW("GetProjectileOwner", ConditionGetProjectileOwner),
+    AT_REGISTRATION_ROW("GetPassingPed", ConditionGetPassingPed),
+    AT_REGISTRATION_ROW("EntityIsModel", ConditionEntityIsModel),
+    AT_REGISTRATION_ROW("EntitySpeed", ConditionEntitySpeed),
     AT_REGISTRATION_ROW("CatchProjectile", CatchProjectileCond),
     AT_REGISTRATION_ROW("AttackPower", AttackPowerCond),
     INTERIM(46, "PropTargetInteractive"),
@@ -452,7 +453,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("IsAvoiding", ConditionIsAvoiding),
     AT_REGISTRATION_ROW("FrontEndActive", ConditionFrontEndActive),
     AT_REGISTRATION_ROW("PedHasNumAttackers", ConditionPedHasNumAttackers),
-    INTERIM(419, "IsTakingPictureFreeze"),
+    AT_REGISTRATION_ROW("IsTakingPictureFreeze", ConditionIsTakingPictureFreeze),
     AT_REGISTRATION_ROW("IsUsingDoor", ConditionIsUsingDoor),
 };
 

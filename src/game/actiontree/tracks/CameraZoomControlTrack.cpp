@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "engine/input/Pads.h"
+#include "game/hud/HUDWeapons.h"
+#include "game/hud/Hud.h"
+#include "game/hud/photo/HUDPhoto.h"
 
 namespace {
 
@@ -30,6 +33,17 @@ int ZoomMs(float seconds) {
 }
 
 float ZoomInput(UserInput::Type type) { return Platform_GetUserInputState(type, 0); }
+
+HUDWeapons* ZoomWeapons() { return static_cast<HUDWeapons*>(CHud::m_HUDComponentPtrArray[HUDWeapons::kSlot]); }
+
+void ShowZoomLevel(float level) {
+    if (HUDPhoto* photo = HUDPhoto::Get()) photo->m_fZoom = level;
+}
+
+bool PictureFrozen() {
+    const HUDPhoto* photo = HUDPhoto::Get();
+    return photo != nullptr && photo->m_bPictureFreeze;
+}
 
 }  // namespace
 
@@ -61,10 +75,15 @@ int CameraZoomControlTrack::StepCount() const {
 
 bool CameraZoomControlTrack::Begin(ActionContext* context) {
     m_pContext = context;
+    if (HUDWeapons* weapons = ZoomWeapons()) {
+        weapons->m_nFirstPersonMode = m_HudMode;
+        weapons->m_fIrisOpen = 1.0f;
+    }
     ms_fAnalogZoomLevel = 0.0f;
     ms_iAutoZoomLevel = 0;
     if (m_bAnalog != 0) g_CameraManager.SetZoom(ReferenceFOV(), 0, CameraManager::ZOOM_HOLD, m_fBlurRate, m_BlurScale);
     else SetZoomLevel(0);
+    ShowZoomLevel(ms_fAnalogZoomLevel);
     m_RunTime = 0;
     g_CameraManager.m_bZoomControl = m_bZoomControl != 0;
     return true;
@@ -82,8 +101,11 @@ void CameraZoomControlTrack::ChangeAnalogLevel(float input) {
 
 bool CameraZoomControlTrack::Update(float) {
     g_CameraManager.m_bZoomControl = m_bZoomControl != 0;
+    // The picture is being taken: the zoom holds still.
+    if (PictureFrozen()) return true;
     if (m_bAnalog != 0) {
         ChangeAnalogLevel((ZoomInput(UserInput::INPUT_UP) - ZoomInput(UserInput::INPUT_DOWN)) / 5.0f);
+        ShowZoomLevel(ms_fAnalogZoomLevel);
         return true;
     }
     const int mode = g_CameraManager.m_ZoomMode;
@@ -119,6 +141,10 @@ void CameraZoomControlTrack::SetZoomLevel(int step) {
 
 bool CameraZoomControlTrack::End() {
     g_CameraManager.SetZoom(0.0f, 1000, CameraManager::ZOOM_OFF, 0.5f, 0);
+    if (HUDWeapons* weapons = ZoomWeapons()) weapons->m_nFirstPersonMode = 0;
+    if (m_HudMode == 2) {
+        if (HUDPhoto* photo = HUDPhoto::Get()) photo->NotifyEndZoomControl();
+    }
     ms_fAnalogZoomLevel = 0.0f;
     ms_iAutoZoomLevel = 0;
     return true;

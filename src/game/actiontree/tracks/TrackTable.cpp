@@ -11,6 +11,7 @@
 #include "game/actiontree/tracks/AnimationDriverTracks.h"
 #include "game/actiontree/tracks/AnimationTrack.h"
 #include "game/actiontree/tracks/BodyTracks.h"
+#include "game/actiontree/tracks/CameraIrisControlTrack.h"
 #include "game/actiontree/tracks/CameraTracks.h"
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
 #include "game/actiontree/tracks/CirculateTrack.h"
@@ -436,7 +437,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("PropSpawn", PropSpawnTrack),
     INTERIM(366, "UpdateFirstPerson"),
     INTERIM(367, "RenderFirstPerson"),
-    INTERIM(368, "CameraIrisControl"),
+    AT_REGISTRATION_ROW("CameraIrisControl", CameraIrisControlTrack),
     AT_REGISTRATION_ROW("CameraSet", SetCameraTrack),
     AT_REGISTRATION_ROW("CameraLock", CameraLockTrack),
     AT_REGISTRATION_ROW("CameraSetDesiredActive", CameraSetDesiredActiveTrack),
