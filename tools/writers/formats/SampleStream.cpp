@@ -13,6 +13,7 @@
 #include "writers/formats/SampleSocialAnims.h"
 #include "writers/formats/SampleSpeech.h"
 #include "writers/formats/SampleTown.h"
+#include "writers/formats/TownTVShow.h"
 #include "formats/ArchiveDirectory.h"
 
 namespace formats {
@@ -45,6 +46,8 @@ StreamArchive BuildSampleStreamArchive(std::vector<StreamFile> last) {
         files.push_back({member.name, std::move(member.bytes), 0});
     // The HUD's pictures loaded while their elements show.
     for (NamedBytes& member : SampleHudCardMembers()) files.push_back({member.name, std::move(member.bytes), 0});
+    // The town TV's programme, after the others so that their slots stay.
+    for (NamedBytes& member : TownTVArchiveMembers()) files.push_back({member.name, std::move(member.bytes), 0});
     for (StreamFile& f : last) files.push_back(std::move(f));
     return BuildStreamArchive(files);
 }

@@ -16,7 +16,8 @@ namespace formats {
 const char* const kTownProps[] = {"town_lamp",    "town_tree",    "town_bench",    "town_fence", "town_bin",
                                   "town_hydrant", "town_bollard", "town_signpost", "town_planter", kTownLetterbox,
                                   "town_tonic",   kTownDoor,      kTownGate,       kTownLocker,  kTownCrate,
-                                  kTownNoticeBoard, kTownFortuneMachine, kTownGlobe, "town_beam"};
+                                  kTownNoticeBoard, kTownFortuneMachine, kTownGlobe, "town_beam",
+                                  kTownTV};
 const int kTownPropCount = static_cast<int>(sizeof kTownProps / sizeof kTownProps[0]);
 const char* const kTownFurniture[] = {"town_table", "town_chair", "town_shelf", "town_counter"};
 const int kTownFurnitureCount = static_cast<int>(sizeof kTownFurniture / sizeof kTownFurniture[0]);
@@ -649,6 +650,15 @@ TownModel Prop(const std::string& name) {
         mesh.Ball(sea, {0.0f, 0.0f, 1.05f}, {0.3f, 0.3f, 0.3f}, 6, 10);
         return Finish(name, mesh, Boxes(name, {{{-0.3f, -0.3f, 0}, {0.3f, 0.3f, 1.35f}}}, kWood));
     }
+    if (name == kTownTV) {
+        // A boxy set with a dark screen on its +y face, on two short feet.
+        const int trim = mesh.Material("town_trim"), screen = mesh.Material("town_asphalt");
+        mesh.Box(trim, {-0.5f, -0.3f, 0.04f}, {0.5f, 0.3f, 0.94f}, 1.0f);
+        mesh.Quad(screen, {0.45f, 0.302f, 0.07f}, {-0.45f, 0.302f, 0.07f}, {-0.45f, 0.302f, 0.91f},
+                  {0.45f, 0.302f, 0.91f}, {0, 1, 1, 1, 1, 0, 0, 0});
+        for (float x : {-0.4f, 0.4f}) mesh.Box(trim, {x - 0.05f, -0.2f, 0.0f}, {x + 0.05f, 0.2f, 0.04f}, 1.0f);
+        return Finish(name, mesh, Boxes(name, {{{-0.5f, -0.3f, 0}, {0.5f, 0.3f, 0.94f}}}, kWood));
+    }
     if (name == kTownRoom) return Room(name, kGullhouseHall);
     if (name == kTownShopRoom) return Room(name, kTailorsRoom);
     // Anything else: a plain post, so a typo shows rather than vanishes.
@@ -688,6 +698,9 @@ std::vector<TownPropSocket> TownPropSockets(const std::string& name) {
     if (name == kTownNoticeBoard) return {{"Front", {0.9f, 0.0f, 0.0f}}, {"Sign", {0.05f, 0.0f, 1.45f}}};
     if (name == kTownFortuneMachine) return {{"Front", {1.0f, 0.0f, 0.0f}}};
     if (name == kTownGlobe) return {{"Front", {0.9f, 0.0f, 0.0f}}};
+    // The programme's frame is drawn a fixed step from this socket: it
+    // lands just before the screen's middle.
+    if (name == kTownTV) return {{"TagLocation", {0.025f, 0.125f, -0.33f}}};
     return {};
 }
 

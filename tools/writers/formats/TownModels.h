@@ -51,6 +51,9 @@ constexpr const char* kTownCrate = "town_crate";
 constexpr const char* kTownNoticeBoard = "px2DSign";
 constexpr const char* kTownFortuneMachine = "FortTell";
 constexpr const char* kTownGlobe = "AniGlobe";
+// The TV on the tailor's counter, its screen towards the door (+y); the
+// model's name is the one the tagging knows TVs by.
+constexpr const char* kTownTV = "pxDormTV";
 // Where a reader stands before each ("Front"), and where the notice
 // board's card starts from ("Sign"), in the prop's own space.
 struct TownPropSocket {

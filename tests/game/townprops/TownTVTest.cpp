@@ -1,0 +1,179 @@
+// The TV on the tailor's counter as a player meets it: the shop's trigger
+// puts it up when the shop is the area, and once the scripts switch the
+// TVs on (the programme's silent mode) its clip's slides stream in and
+// show one after another, ten seconds each, the clip starting over after
+// the last.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/Timer.h"
+#include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionNode.h"
+#include "engine/actiontree/GlobalName.h"
+#include "engine/render/scenegraph/Texture.h"
+#include "game/areas/AreaTransitionManager.h"
+#include "game/core/CameraService.h"
+#include "game/core/GameState.h"
+#include "game/core/ModelIndices.h"
+#include "game/core/Pools.h"
+#include "game/peds/PedStatsManager.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/tuning/GlobalButes.h"
+#include "game/weapons/Doors.h"
+#include "game/weapons/PropAnim.h"
+#include "game/weapons/Tagging.h"
+#include "game/world/ColStore.h"
+#include "game/world/World.h"
+#include "game/streamdisc/StreetView.h"
+
+namespace {
+
+constexpr int kTailors = 34;
+const CVector kShopMiddle(400.0f, -370.0f, 0.1f);
+
+class TailorsTV : public StreetView {
+protected:
+    void SetUp() override {
+        m_savedTime = CTimer::m_snTimeInMilliseconds;
+        m_savedFrame = CTimer::m_FrameCounter;
+        m_savedStep = CTimer::ms_fTimeStep;
+        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
+            GlobalNameInit();
+            StreetView::StartTuningTree();
+            CPedStatsManager::Initialise();
+        }));
+        ActionContext::Init();
+        CColStore::GenerateAllBoundingBoxes();
+        Doors::Init();
+        CModelInfo::SetupPropActionTrees();
+        CModelInfo::LoadDefaultPropActFiles();
+        // The programme starts afresh before the shop's TV counts itself.
+        Tagging::Init();
+
+        m_savedArea = CGameState::currArea;
+        CGameState::currArea = kTailors;
+        CIplStore::LoadIpls(kShopMiddle, false);
+        CColStore::EnsureCollisionIsInMemory(CVector2D(kShopMiddle.x, kShopMiddle.y));
+        CStreaming::LoadAllRequestedModels(false);
+        ASSERT_FALSE(CStreaming::IsError());
+        DATManager::LoadDat("town.dat", DATManager::GetCurrentKind());
+        DATManager::InitAfterLoad();
+        g_AreaTransitionManager->CreateAreaProps(VisibleAreaEnum(kTailors));
+        g_CameraManager.StartUp();
+        g_CameraManager.Reset();
+    }
+    void TearDown() override {
+        DATManager::UnloadDat(DATManager::GetCurrentKind());
+        // The last TV gone takes the programme and its slides with it.
+        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
+            if (CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i)) {
+                CWorld::Remove(p);
+                delete p;
+            }
+        }
+        Tagging::Init();
+        for (int index = StreamIndex::kFirstActionTree; index < StreamIndex::kFirstScript; ++index) {
+            const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
+            if (info != nullptr && info->m_status != STREAMSTATE_NOTLOADED) CStreaming::RemoveModel(index);
+        }
+        CGameState::currArea = m_savedArea;
+        g_CameraManager.ShutDown();
+        Doors::Init();
+        CPedStatsManager::Shutdown();
+        GlobalButes::Shutdown();
+        CColStore::RemoveAllCollision();
+        StreetView::TearDown();
+        ActionNode::Shutdown();
+        ActionContext::Init();
+        CTimer::m_snTimeInMilliseconds = m_savedTime;
+        CTimer::m_FrameCounter = m_savedFrame;
+        CTimer::ms_fTimeStep = m_savedStep;
+    }
+
+    static CPropAnim* TheTV() {
+        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
+            CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i);
+            if (p != nullptr && static_cast<int>(p->m_nModelIndex) == MI_TAGTV) return p;
+        }
+        return nullptr;
+    }
+
+    // From the shop's floor before the counter, a little to the side, at
+    // the screen.
+    static void FaceTheScreen(const CPropAnim* tv) {
+        const CVector screen = tv->GetPosition() + CVector(0.0f, 0.3f, 0.47f);
+        g_CameraManager.SetTransform(screen + CVector(0.7f, 2.4f, 0.25f), screen);
+        g_CameraManager.UpdateInverseMatrix();
+        g_CameraManager.UpdateFrustum();
+    }
+
+    // Game time passing, 33 ms a frame: the tagging's update, then what it
+    // asked for streamed in.
+    static void Run(float seconds) {
+        for (float t = 0.0f; t < seconds; t += 1.0f / 30.0f) {
+            CTimer::ms_fTimeStep = 50.0f / 30.0f;
+            CTimer::m_snTimeInMilliseconds += 33;
+            ++CTimer::m_FrameCounter;
+            Tagging::Update();
+            CStreaming::LoadAllRequestedModels(false);
+        }
+    }
+    static std::string Showing() {
+        return g_Tagging.m_pTvTexture != nullptr ? g_Tagging.m_pTvTexture->GetName() : "";
+    }
+    // A drawn frame in the game's order: the props near the camera (the TV
+    // handing itself to the tagging), the tagging's update, the room, then
+    // the tagging's pass over what the frame collected.
+    void DrawnFrame(CPropAnim* tv, const char* name) {
+        tv->ProcessNearCamera(CameraService().Position(), CTimer::ms_fTimeStep);
+        Tagging::Update();
+        DrawFrame(name);
+        Tagging::Render(false);
+    }
+
+    int m_savedArea = 0;
+    uint32_t m_savedTime = 0, m_savedFrame = 0;
+    float m_savedStep = 0.0f;
+};
+
+TEST_F(TailorsTV, ShowsEachSlideForTenSecondsAndStartsOver) {
+    ASSERT_GE(MI_TAGTV, 0) << "the model table names the TV";
+    CPropAnim* tv = TheTV();
+    ASSERT_NE(tv, nullptr) << "put up by its trigger in the shop";
+    EXPECT_TRUE(tv->GetNeedsTagRendering()) << "its tuning makes it a TV screen";
+    FaceTheScreen(tv);
+    // The shop comes into view: the TV's tree streams in (the tagging's
+    // pass takes what the props handed it and draws nothing on a dark set).
+    for (int f = 0; f < 2; ++f) {
+        DrawFrame("town_tv_dark");
+        tv->ProcessNearCamera(CameraService().Position(), 0.0f);
+        CStreaming::LoadAllRequestedModels(false);
+        Tagging::Render(false);
+    }
+    ASSERT_NE(tv->m_pActionTree, nullptr) << "its tree streamed in by name";
+
+    // The scripts switch the TVs on: the clip's dictionary is asked for
+    // and, once in, its first slide shows.
+    g_Tagging.m_TVsOn = 1;
+    DrawnFrame(tv, "town_tv_on");
+    CStreaming::LoadAllRequestedModels(false);
+    DrawnFrame(tv, "town_tv_first");
+    ASSERT_EQ(Showing(), "TestC0_00") << "the first slide once its dictionary is in";
+
+    // Each slide stays its ten seconds, then the next; after the last the
+    // clip starts over.
+    const struct {
+        float seconds;
+        const char* showing;
+    } steps[] = {{9.5f, "TestC0_00"}, {1.0f, "TestC0_01"}, {9.5f, "TestC0_01"},
+                 {1.0f, "TestC0_02"}, {10.0f, "TestC0_00"}};
+    float at = 0.0f;
+    for (const auto& s : steps) {
+        at += s.seconds;
+        Run(s.seconds);
+        EXPECT_EQ(Showing(), s.showing) << at << " s after the first slide";
+    }
+}
+
+}  // namespace
