@@ -74,6 +74,7 @@ protected:
     }
 
     static constexpr GXColor kStreetClear{30, 60, 200, 255};
+    static constexpr float kStreetFov = 60.0f;
 
     // As start-up does before the level names its models: the animation
     // manager and the model lists of the props and the peds (a StartStreet
@@ -134,6 +135,12 @@ protected:
         m_camera->m_fNearClip = 0.5f;
         m_camera->m_fFarClip = 300.0f;
         g_CameraManager.SetQvlCamera(m_camera);
+        // The culling frustum's angle as a start without tuning has it: a
+        // scene whose camera reset read the tuning tree's angle leaves it
+        // behind, and the wider frustum lets in what the picture's edge
+        // should cull.
+        g_CameraManager.SetOverrideFOV(false, 0.0f);
+        g_CameraManager.SetFOV(kStreetFov);
         SetCameraService(&TheCameraService());  // the view, as the stages install it
     }
     void TearDown() override {
