@@ -80,6 +80,9 @@ protected:
     // manager and the model lists of the props and the peds (a StartStreet
     // beforeLevel for streets with figures in them).
     static void StartAnimationModelLists() {
+        // Start-up registers the lists once; a scene that registered them
+        // again on top of an earlier scene's would fill the registry.
+        RV_AnimationManager::gAnimationManager.ResetRegistries();
         RV_AnimationManager::gAnimationManager.Init();
         RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kWPropModelList);
         RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kPedModelList);
