@@ -336,7 +336,8 @@ int RV_AnimationManager::LoadMGRFile(const char* path) {
     uint32_t count = ByteReader::BE32(word);
     // Each entry is at least its 64-byte name.
     const uint32_t room = (stream->GetFileSize() - stream->GetPos()) / 64;
-    if (count > room) {
+    const bool capped = count > room;
+    if (capped) {
         OSReport("Animation: model list \"%s\" names %u models in room for %u\n", path, count, room);
         count = room;
     }
@@ -366,6 +367,10 @@ int RV_AnimationManager::LoadMGRFile(const char* path) {
     if (refused > 0 && result == 0) {
         OSReport("%s: %d of its %u models are not registered (the first: \"%s\", error %d)\n", path, refused, count,
                  first.c_str(), firstError);
+    } else if (i < count && !capped) {
+        // Cut short on an entry's boundary: the models before it stand.
+        OSReport("%s: cut short after %u of its %u models; the rest are not registered\n", path, i, count);
+        result = 29;
     } else if (i == count && stream->GetPos() < stream->GetFileSize()) {
         OSReport("%s: %u bytes follow its last model; not read\n", path, stream->GetFileSize() - stream->GetPos());
     }

@@ -224,6 +224,16 @@ TEST_F(AnimRegistry, ModelListsRegisterEachEntryAndNameTheOnesThatFail) {
             << "entries after a failed one still load";
     EXPECT_EQ(RV_AnimationManager::gAnimationManager.RegisteredModels(), 2);
     EXPECT_EQ(RV_AnimationManager::gAnimationManager.LoadMGRFile("models/huge.MGR"), 0);
+    // Cut on an entry's boundary: the models before the cut stand, and the
+    // list is reported damaged rather than read as whole.
+    animtest::ForgetModels();
+    RV_AnimationManager::gAnimationManager.Init();
+    std::vector<uint8_t> cut = formats::WriteMgr({{"MODELS/FIGURE", m_model}});
+    cut[3] = 2;  // names a second model it does not hold
+    m_disc.Write("models/cut.MGR", Bytes(cut));
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.LoadMGRFile("models/cut.MGR"), 29);
+    EXPECT_TRUE(RV_AnimationManager::gAnimationManager.FindModel(0, "MODELS/FIGURE", nullptr));
+    EXPECT_EQ(RV_AnimationManager::gAnimationManager.RegisteredModels(), 1);
     EXPECT_EQ(RV_AnimationManager::gAnimationManager.LoadMGRFile("models/none.MGR"), 29);
     EXPECT_EQ(RV_AnimationManager::gAnimationManager.LoadMGRFile(nullptr), 22);
 }
