@@ -144,6 +144,13 @@ protected:
         // should cull.
         g_CameraManager.SetOverrideFOV(false, 0.0f);
         g_CameraManager.SetFOV(kStreetFov);
+        // The camera where a fresh start has it, at the origin looking along
+        // +y: a scene's first frame judges which figures are off screen by
+        // it, and a scene that plays without drawing keeps that judgement,
+        // so a view left by the scene before would change how they step.
+        g_CameraManager.SetTransform(CVector(0.0f, 0.0f, 0.0f), CVector(0.0f, 1.0f, 0.0f));
+        g_CameraManager.UpdateInverseMatrix();
+        g_CameraManager.UpdateFrustum();
         SetCameraService(&TheCameraService());  // the view, as the stages install it
     }
     void TearDown() override {
