@@ -10,7 +10,7 @@
 // Sounds are made from memory or from a disc file. The caller has read the
 // sample container (formats/SampleContainer.h) and hands over its
 // sub-sounds' descriptions (CreateSoundExInfo); the kit decodes them (16-bit
-// big-endian PCM, or 4-bit ADPCM through libavcodec) into its memory pool,
+// big-endian PCM, or 4-bit ADPCM, both by hand) into its memory pool,
 // at once or, with kNonBlocking, at the next Update. A stream's on-demand
 // sub-sounds (a music piece, an ambience bed) are not held whole: each
 // channel that plays one reads and decodes it a window at a time as the mix

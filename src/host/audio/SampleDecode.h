@@ -1,7 +1,7 @@
 #pragma once
 // Decoding a sub-sound's data into 16-bit samples, channels interleaved:
-// big-endian PCM by hand, 4-bit ADPCM through libavcodec (its
-// THP-style decoder, the predictor pairs given as extra data).
+// big-endian PCM and 4-bit ADPCM, both by hand (no codec library: the
+// kit's decoding loads nothing the game would not otherwise need).
 #include <cstddef>
 #include <cstdint>
 

@@ -7,8 +7,8 @@
 // from the place it noted at the loop's start (ADPCM carries the last two
 // samples from frame to frame, so a place is a frame and those samples).
 //
-// The ADPCM arithmetic is that of SampleDecode's (libavcodec's) decoder,
-// sample for sample.
+// The ADPCM arithmetic is that of SampleDecode's decoder, sample for
+// sample.
 #include <cstdint>
 #include <cstdio>
 
