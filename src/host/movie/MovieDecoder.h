@@ -8,8 +8,9 @@
 // decoder only knows the frame rate the file declares.
 //
 // The one implementation is built on FFmpeg's libraries (libavformat,
-// libavcodec, libswscale, libavutil). Every failure is a return value with
-// a reason; nothing here stops the program or prints.
+// libavcodec, libswscale, libavutil), loaded while a movie is open. Every
+// failure (the libraries missing too) is a return value with a reason;
+// nothing here stops the program or prints.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -106,6 +106,28 @@ TEST(MovieDecoder, WrittenMovieDecodesFrameByFrameAndSeeks) {
     EXPECT_FALSE(decoder->Seek(frames));
 }
 
+// The libraries are shared by the movies open at once and loaded anew for a
+// movie opened after the last one closed.
+TEST(MovieDecoder, MoviesOpenSideBySideAndAfterTheLastClosed) {
+    std::string error;
+    auto first = movie::OpenMovieBytes(Movie(32, 16, 3, 10, Ramp(3)), &error);
+    ASSERT_NE(first, nullptr) << error;
+    auto second = movie::OpenMovieBytes(Movie(64, 48, 2, 25, Ramp(2)), &error);
+    ASSERT_NE(second, nullptr) << error;
+    Decoded f;
+    ASSERT_TRUE(Decode(*first, &f)) << first->Error();
+    first.reset();
+    ASSERT_TRUE(Decode(*second, &f)) << second->Error();
+    ASSERT_TRUE(Decode(*second, &f)) << second->Error();
+    EXPECT_FALSE(Decode(*second, &f));
+    second.reset();
+    auto third = movie::OpenMovieBytes(Movie(64, 48, 5, 25, Ramp(5)), &error);
+    ASSERT_NE(third, nullptr) << error;
+    ASSERT_TRUE(third->Seek(4)) << third->Error();
+    ASSERT_TRUE(Decode(*third, &f)) << third->Error();
+    ExpectNear(CentreColour(f, 64, 48), 220, 90, 40, 12);
+}
+
 TEST(MovieDecoder, WriterOutputIsTheSameEveryTime) {
     EXPECT_EQ(Movie(32, 16, 3, 10, Ramp(3)), Movie(32, 16, 3, 10, Ramp(3)));
 }
