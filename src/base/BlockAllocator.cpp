@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/AsanPoison.h"
+#include "host/HostMemory.h"
 
 namespace {
 
@@ -89,26 +90,33 @@ MEM_NO_ASAN void BlockAllocator::Init(const char* name, void* memory, const Bloc
         }
     }
     m_pBlockArea = base + chainBytes + capBytes;
-    std::memset(m_pBlockArea, 0, m_nUsableBytes);
-
-    uint32_t blocks = m_nUsableBytes / m_nBlockSize;
-    m_nSpareBlockCount = blocks;
-    m_pSpareBlocks = blocks ? BlockAt(0) : nullptr;
-    for (uint32_t k = 0; k < blocks; ++k) {
-        BlockHeader* block = BlockAt(k);
-        block->m_pPrevious = k ? BlockAt(k - 1) : nullptr;
-        block->m_pNext = k + 1 < blocks ? BlockAt(k + 1) : nullptr;
-        block->MakeSpare();
-    }
+    // The memory taken here comes zero-filled, and so touched: the blocks
+    // are laid out as they are first taken, so until then their pages can
+    // go back to the system (a pool is sized for the worst case and mostly
+    // stays far from full).
+    if (m_pOwnedMemory) platform::ReleaseZeroPages(m_pBlockArea, m_nUsableBytes);
+    // Every block starts spare, none taken yet (see m_pSpareBlocks).
+    m_nSpareBlockCount = m_nUsableBytes / m_nBlockSize;
+    m_pSpareBlocks = nullptr;
+    m_nTakenBlocks = 0;
     MEM_POISON(m_pBlockArea, m_nUsableBytes);
 }
 
 MEM_NO_ASAN BlockHeader* BlockAllocator::NewBlock(uint32_t sizeClass, uint32_t itemSize) {
     if (m_pClassCaps && m_pClassCaps[sizeClass * 2 + 1] >= m_pClassCaps[sizeClass * 2]) return nullptr;
-    BlockHeader* block = m_pSpareBlocks;
+    const bool fresh = !m_pSpareBlocks;
+    BlockHeader* block = fresh ? (m_nTakenBlocks < GetNumBlocks() ? BlockAt(m_nTakenBlocks) : nullptr) : m_pSpareBlocks;
     if (!block || itemSize > m_nBlockSize - kHeaderSize) return nullptr;
-    m_pSpareBlocks = block->m_pNext;
-    if (m_pSpareBlocks) m_pSpareBlocks->m_pPrevious = nullptr;
+    if (fresh) {
+        // Taken for the first time: cleared, as a block that was never used.
+        MEM_UNPOISON(block, m_nBlockSize);
+        std::memset(block, 0, m_nBlockSize);
+        MEM_POISON(block, m_nBlockSize);
+        ++m_nTakenBlocks;
+    } else {
+        m_pSpareBlocks = block->m_pNext;
+        if (m_pSpareBlocks) m_pSpareBlocks->m_pPrevious = nullptr;
+    }
     if (m_pClassCaps) ++m_pClassCaps[sizeClass * 2 + 1];
     block->Init(uint16_t(sizeClass), itemSize, m_nBlockSize);
     BlockHeader* first = ChainHead(sizeClass);

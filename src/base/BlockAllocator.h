@@ -175,7 +175,8 @@ private:
         uint32_t offset = uint32_t(static_cast<const uint8_t*>(pointer) - m_pBlockArea);
         uint32_t index = BlockIndex(offset);
         BlockHeader* block = BlockAt(index);
-        itemSize = ItemSizeAt(block, offset - index * m_nBlockSize);
+        // A block never taken has no header yet: it holds no items.
+        itemSize = index < m_nTakenBlocks ? ItemSizeAt(block, offset - index * m_nBlockSize) : 0;
         return block;
     }
 
@@ -191,7 +192,12 @@ private:
     // One 32-bit link per class: the number of the chain's first block plus
     // one, 0 for an empty chain. It is also the start of the allocator's memory.
     uint32_t* m_pClassChains = nullptr;
+    // The spare chain is the blocks given back, most recent first, followed
+    // by the blocks never taken (from m_nTakenBlocks on, in address order),
+    // which are laid out only when first taken: their memory is not touched
+    // before the pool needs it.
     BlockHeader* m_pSpareBlocks = nullptr;
+    uint32_t m_nTakenBlocks = 0;
     int16_t* m_pClassCaps = nullptr;   // (cap, blocks held) per class, or null
     const char* m_pName = nullptr;
     uint32_t m_nSpareBlockCount = 0;

@@ -1,6 +1,10 @@
 #include "host/HostMemory.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 
 namespace platform {
@@ -19,6 +23,14 @@ void* HostAlloc(size_t bytes, size_t alignment) noexcept {
 }
 
 void HostFree(void* p) noexcept { std::free(p); }
+
+void ReleaseZeroPages(void* p, size_t bytes) noexcept {
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096);
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
+    // Advice only: where it is not taken the pages stay, zero as they are.
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+}
 
 void HostMemoryFailFrom(size_t bytes) { gFailFrom.store(bytes, std::memory_order_relaxed); }
 

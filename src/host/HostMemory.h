@@ -17,6 +17,11 @@ namespace platform {
 void* HostAlloc(size_t bytes, size_t alignment = alignof(std::max_align_t)) noexcept;
 void HostFree(void* p) noexcept;
 
+// Gives the whole pages inside [p, p + bytes) back to the system; p must be
+// memory the program allocated (private, anonymous) and already all zero,
+// as it reads after: the pages take no room until they are written again.
+void ReleaseZeroPages(void* p, size_t bytes) noexcept;
+
 // Tests: every host allocation of at least bytes fails from now on (0: none
 // does), so that callers' out-of-memory paths can be exercised.
 void HostMemoryFailFrom(size_t bytes);
