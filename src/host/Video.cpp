@@ -75,7 +75,7 @@ struct VideoState {
     std::atomic<uint64_t> pacedWaits{0};  // retrace waits that slept until their retrace
     PicturePool pictures;
     std::shared_ptr<const Framebuffer> lastPicture;  // the last one shown while not blanked
-    std::shared_ptr<const Framebuffer> black;        // shown while blanked, made once
+    std::shared_ptr<const Framebuffer> black;        // shown while blanked, made for each blank spell
     std::shared_ptr<platform::HostBackend> backend;
     // The copy of the shown buffer made by the copier thread, off the
     // game's frame, when the game writes its buffers only through display
@@ -196,6 +196,15 @@ void VIWaitForRetrace() {
         v.lastShownRetrace = index;
         WaitForCopy(v, lock);  // pictures are presented in order
         std::shared_ptr<const Framebuffer> shown;
+        if (!(v.flushedBlack || !v.flushedFb)) {
+            // A picture of the game's: the black one is not kept for the next
+            // blank spell (rare, and a whole picture's memory meanwhile), and
+            // the last picture, when no one else holds it, is filled again
+            // instead of a second one being taken (both under the lock, so
+            // no reader sees the swap).
+            v.black.reset();
+            v.lastPicture.reset();
+        }
         if (v.flushedBlack || !v.flushedFb) {
             if (!v.black) {
                 auto black = std::make_shared<Framebuffer>();
