@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <random>
@@ -255,12 +256,19 @@ TEST(BlockAllocator, ClassCapsLimitTheBlocksOfAClass) {
 
 TEST(BlockAllocator, StrayPointersAreIgnored) {
     PoolBuffer buffer(kMainPool);
+    // Memory that held something before: what a block never taken holds is
+    // no header to go by.
+    std::fill(buffer.bytes.begin(), buffer.bytes.end(), uint8_t(0x5A));
     BlockAllocator pool;
     pool.Init("pool", buffer.Aligned(), kMainPool);
     auto* item = static_cast<uint8_t*>(pool.Malloc(64, false));
+    EXPECT_EQ(item[8], 0);   // a new block is cleared
     pool.Free(item + 8, false);                                // middle of an item
     pool.Free(const_cast<uint8_t*>(pool.GetBlockArea()), false);   // a block header
-    pool.Free(const_cast<uint8_t*>(pool.GetBlockArea()) + 4544 + 32, false);   // a spare block
+    uint8_t* spare = const_cast<uint8_t*>(pool.GetBlockArea()) + 4544 + 32;
+    EXPECT_EQ(pool.GetItemSize(spare), 0u);
+    pool.Free(spare, false);   // a spare block
+    pool.Free(const_cast<uint8_t*>(pool.GetBlockArea()) + 4544 * 5 + 32 + 64, false);
     int local = 0;
     pool.Free(&local, false);   // outside, no fallback
     EXPECT_EQ(pool.GetSpareBlockCount(), 7u);
