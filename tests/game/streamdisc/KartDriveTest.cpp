@@ -1,6 +1,8 @@
 // The sample disc's go-kart in the town's main street, headless: the
 // player, warped into it, drives it east down the street by the scripted
-// pad of data/input/kart-street.txt and brakes it to a stop.
+// pad of data/input/kart-street.txt and brakes it to a stop, drawn where it
+// stops. The picture must be the stored one (tests/data/pictures); with
+// MARROWFEN_UPDATE_PICTURES=1 the picture drawn is stored instead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -171,6 +173,12 @@ TEST_F(KartDrive, ThePlayerDrivesTheKartDownTheMainStreetByTheScriptedPad) {
     EXPECT_LT(m_car->m_vecMoveSpeed.Magnitude(), 0.02f) << "braked to a stop";
     EXPECT_GT(lowestUp, 0.95f) << "on its wheels";
     EXPECT_EQ(m_car->Driver(), m_driver);
+
+    // Stopped on the main street: the kart, tyres, seat, steering wheel and
+    // engine, seen from behind and above.
+    LookAtCar(3.2f, 1.6f);
+    EXPECT_GT(PixelsOf({m_car}), 4000) << "the kart shows";
+    ExpectStoredPicture("car-kart-street");
 }
 
 }  // namespace
