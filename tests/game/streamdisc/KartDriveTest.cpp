@@ -94,6 +94,11 @@ protected:
         m_body = coltest::MakeModel(body);
         mi->SetColModel(m_body->col, false);
         m_car = new CAutomobile(model, CREATOR_AMBIENT);
+        // The same paint whatever cars were made before: the palette's
+        // third colour over its first.
+        ASSERT_TRUE(CVehicleModelInfo::LoadVehicleColours());
+        m_car->m_primaryColour = 2;
+        m_car->m_secondaryColour = 0;
         m_car->PlaceOnGround(at.x, at.y, at.z, heading);
         CWorld::Add(m_car);
     }
