@@ -49,9 +49,13 @@ protected:
         CColStore::GenerateAllBoundingBoxes();
         ASSERT_TRUE(testvehicle::LoadSampleHandling());
         m_savedTimer = SavedTimer{};
+        // The same drive whatever scenes ran before: some of the world's
+        // work runs on every n-th frame.
+        CTimer::m_FrameCounter = 0;
         CTimer::ms_fTimeStep = 1.0f;
         CTimer::ms_fTimeStepNonClipped = 1.0f;
         CTimer::m_snTimeInMilliseconds = 600000;
+        CTimer::m_snPreviousTimeInMilliseconds = 599980;
         base::SeedRandom(1618);
         base::SeedRandomMT(1618);
     }
