@@ -1,9 +1,10 @@
 // The sample disc's cars in the town's streets, drawn: a town car parked
 // by the main street's kerb with every part on it, a town car
-// cruising with physics down the west road, and a police car chasing with
-// physics into the bollard on the crossing's corner, its front bumper
-// broken. Each picture must be the stored one (tests/data/pictures); with
-// MARROWFEN_UPDATE_PICTURES=1 the pictures drawn are stored instead.
+// cruising with physics down the west road and one turning into the main
+// street, and a police car chasing with physics into the bollard on the
+// crossing's corner, its front bumper broken. Each picture must be the
+// stored one (tests/data/pictures); with MARROWFEN_UPDATE_PICTURES=1 the
+// pictures drawn are stored instead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -210,6 +211,35 @@ TEST_F(CarStreet, ATownCarCruisesWithPhysicsDownTheWestRoad) {
     LookAtCar(-7.0f, 3.0f);
     EXPECT_GT(PixelsOf({m_car}), 5000) << "the cruising car shows";
     ExpectStoredPicture("car-cruising");
+}
+
+// A town car sent along the road east down the main street from the west
+// road turns left at their crossing: drawn halfway round, on the
+// crossing's tarmac, it has left its lane down the west road for its lane
+// east along the main street.
+TEST_F(CarStreet, ATownCarTurnsAtTheCrossingIntoTheMainStreet) {
+    ASSERT_NO_FATAL_FAILURE(MakeCar(formats::kSampleTownCarIndex, formats::kSampleTownWheelIndex,
+                                    CVector(-115.0f, -345.0f, 0.0f), kStreetCarPi));
+    ASSERT_NO_FATAL_FAILURE(DriveWithPhysics());
+    CAutoPilot& pilot = m_car->m_autoPilot;
+    pilot.m_nMission = CARMISSION_GOTO_COORDS_ON_ROAD;
+    pilot.m_nDrivingMode = DRIVINGMODE_STOP_FOR_CARS;
+    pilot.m_nCruiseSpeed = 8;
+    CCarCtrl::JoinCarWithRoadSystemGotoCoors(m_car, CVector(-37.5f, -387.5f, 0.0f), false);
+    ASSERT_NE(pilot.GetNewNode(), nullptr) << "on the road graph";
+    // Halfway round: facing south-east.
+    int frame = 0;
+    for (; frame < 1200 && m_car->GetForwardVector().x < 0.7f; ++frame) Step();
+    ASSERT_GE(m_car->GetForwardVector().x, 0.7f) << "it turned, by " << m_car->GetPosition().x << " "
+                                                 << m_car->GetPosition().y;
+    const CVector at = m_car->GetPosition();
+    const CVector crossing(-112.5f, -387.5f, 0.0f);
+    EXPECT_LT(std::max(std::fabs(at.x - crossing.x), std::fabs(at.y - crossing.y)), 12.5f) << "at the crossing";
+    EXPECT_TRUE(std::fabs(at.x - crossing.x) < 5.0f || std::fabs(at.y - crossing.y) < 5.0f) << "on its tarmac";
+    EXPECT_GT(m_car->GetUpVector().z, 0.95f);
+    LookAtCar(-6.0f, -5.0f);
+    EXPECT_GT(PixelsOf({m_car}), 5000) << "the turning car shows";
+    ExpectStoredPicture("car-turning");
 }
 
 // A police car chasing with physics down the west road's pavement runs

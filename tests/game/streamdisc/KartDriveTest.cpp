@@ -1,6 +1,8 @@
 // The sample disc's go-kart in the town's main street, headless: the
 // player, warped into it, drives it east down the street by the scripted
-// pad of data/input/kart-street.txt and brakes it to a stop.
+// pad of data/input/kart-street.txt and brakes it to a stop, drawn where it
+// stops. The picture must be the stored one (tests/data/pictures); with
+// MARROWFEN_UPDATE_PICTURES=1 the picture drawn is stored instead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,9 +49,13 @@ protected:
         CColStore::GenerateAllBoundingBoxes();
         ASSERT_TRUE(testvehicle::LoadSampleHandling());
         m_savedTimer = SavedTimer{};
+        // The same drive whatever scenes ran before: some of the world's
+        // work runs on every n-th frame.
+        CTimer::m_FrameCounter = 0;
         CTimer::ms_fTimeStep = 1.0f;
         CTimer::ms_fTimeStepNonClipped = 1.0f;
         CTimer::m_snTimeInMilliseconds = 600000;
+        CTimer::m_snPreviousTimeInMilliseconds = 599980;
         base::SeedRandom(1618);
         base::SeedRandomMT(1618);
     }
@@ -92,6 +98,11 @@ protected:
         m_body = coltest::MakeModel(body);
         mi->SetColModel(m_body->col, false);
         m_car = new CAutomobile(model, CREATOR_AMBIENT);
+        // The same paint whatever cars were made before: the palette's
+        // third colour over its first.
+        ASSERT_TRUE(CVehicleModelInfo::LoadVehicleColours());
+        m_car->m_primaryColour = 2;
+        m_car->m_secondaryColour = 0;
         m_car->PlaceOnGround(at.x, at.y, at.z, heading);
         CWorld::Add(m_car);
     }
@@ -171,6 +182,12 @@ TEST_F(KartDrive, ThePlayerDrivesTheKartDownTheMainStreetByTheScriptedPad) {
     EXPECT_LT(m_car->m_vecMoveSpeed.Magnitude(), 0.02f) << "braked to a stop";
     EXPECT_GT(lowestUp, 0.95f) << "on its wheels";
     EXPECT_EQ(m_car->Driver(), m_driver);
+
+    // Stopped on the main street: the kart, tyres, seat, steering wheel and
+    // engine, seen from behind and above.
+    LookAtCar(3.2f, 1.6f);
+    EXPECT_GT(PixelsOf({m_car}), 4000) << "the kart shows";
+    ExpectStoredPicture("car-kart-street");
 }
 
 }  // namespace

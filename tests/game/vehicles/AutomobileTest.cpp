@@ -312,6 +312,38 @@ TEST_F(Car, ItRestsOnFourLinesThenDrivesAndTurnsDownTheStreet) {
     EXPECT_GT(car->GetUpVector().z, 0.98f);
 }
 
+// Dropped onto a ramp rising one in ten to the east, the braked car rests on
+// its four lines tilted with the ground and holds where it stands.
+TEST_F(Car, OnASlopeItRestsTiltedOnFourLinesHeldByItsBrakes) {
+    LoadTown();
+    constexpr int kRampModel = 11991;
+    const CVector rampAt(-20.0f, -387.5f, 0.0f);
+    coltest::ModelDesc ramp;
+    const CVector sw(-10.0f, -4.0f, 0.0f), se(10.0f, -4.0f, 2.0f), ne(10.0f, 4.0f, 2.0f), nw(-10.0f, 4.0f, 0.0f);
+    ramp.triangles.push_back({sw, se, ne});
+    ramp.triangles.push_back({sw, ne, nw});
+    models_.push_back(coltest::MakeModel(ramp));
+    CModelInfo::AddSimpleModel(kRampModel, "testramp")->SetColModel(models_.back()->col, false);
+    town_.StandOne(kRampModel, rampAt, 0.0f);
+
+    CAutomobile* car = Make();
+    car->SetHeading(kCarFacingEast);
+    car->SetPosition(rampAt + CVector(0.0f, 0.0f, 2.5f));  // dropped onto it
+    CWorld::Add(car);
+    car->SetStatus(1);
+    for (int frame = 0; frame < 150; ++frame) Step(*car, 0.0f, 0.0f, 1.0f);
+    const CVector settled = car->GetPosition();
+    for (int frame = 0; frame < 150; ++frame) Step(*car, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(car->m_numWheelsOnGround, 4);
+    EXPECT_NEAR(car->GetForwardVector().z, 0.0995f, 0.02f) << "nose up the slope";
+    EXPECT_NEAR(car->GetRightVector().z, 0.0f, 0.02f) << "level across it";
+    EXPECT_NEAR(car->GetPosition().z, 1.0f + car->m_heightAboveRoad, 0.5f) << "on the ramp, not through it";
+    // The tyres' grip holds it but for a slow creep: a few centimetres a
+    // second.
+    EXPECT_LT((car->GetPosition() - settled).Magnitude(), 0.3f) << "held by its brakes over three seconds";
+    EXPECT_LT(car->m_vecMoveSpeed.Magnitude(), 0.005f);
+}
+
 TEST_F(Car, TheWorldsEdgeTurnsACarBack) {
     LoadTown();
     struct Case {

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "base/Random.h"
 #include "base/Timer.h"
+#include "formats/SurfaceTables.h"
 #include "game/areas/DATManager.h"
 #include "game/core/AiPaths.h"
 #include "game/peds/Ped.h"
@@ -206,6 +208,126 @@ TEST_F(TownCar, AnAICarBrakesForATownspersonCrossing) {
     EXPECT_GT(nearest, 3.0f) << "it kept short of him";
     EXPECT_LT(slowestNear, 0.25f * fastest) << "braking nearly to a halt";
     EXPECT_LT(car->GetPosition().y, -360.0f) << "then drove on, in " << frame << " frames";
+}
+
+}  // namespace
+
+namespace {
+
+// The sample town's roads: north-south ones at these x, east-west ones at
+// these y, each 10 m of tarmac between the pavements; a lane is 2.5 m to
+// the right of the middle.
+constexpr float kBlockRoadXs[] = {-112.5f, -12.5f, 112.5f};
+constexpr float kBlockRoadYs[] = {-287.5f, -387.5f, -512.5f};
+constexpr float kBlockTarmacHalf = 5.0f, kBlockLaneOffset = 2.5f, kBlockTileHalf = 12.5f;
+
+// Where a car stands on the town's roads: off the line of its lane on a
+// plain stretch, or whether it is on the tarmac of a crossing.
+struct BlockLaneCheck {
+    bool crossing = false;
+    bool stretch = false;
+    float offLane = 0.0f;   // on a stretch: from its lane's centre line
+    bool onTarmac = false;  // in a crossing: the middle of the car
+};
+
+BlockLaneCheck BlockLaneAt(const CVector& p, const CVector& forward) {
+    const float* nearX = nullptr;
+    const float* nearY = nullptr;
+    for (const float& x : kBlockRoadXs)
+        if (std::fabs(p.x - x) < kBlockTileHalf) nearX = &x;
+    for (const float& y : kBlockRoadYs)
+        if (std::fabs(p.y - y) < kBlockTileHalf) nearY = &y;
+    BlockLaneCheck c;
+    if (nearX != nullptr && nearY != nullptr) {
+        c.crossing = true;
+        c.onTarmac = std::fabs(p.x - *nearX) < kBlockTarmacHalf || std::fabs(p.y - *nearY) < kBlockTarmacHalf;
+    } else if (nearX != nullptr) {
+        // Northbound keeps east of the middle, southbound west.
+        c.stretch = true;
+        c.offLane = std::fabs(p.x - (*nearX + (forward.y > 0.0f ? kBlockLaneOffset : -kBlockLaneOffset)));
+    } else if (nearY != nullptr) {
+        // Eastbound keeps south of the middle, westbound north.
+        c.stretch = true;
+        c.offLane = std::fabs(p.y - (*nearY + (forward.x > 0.0f ? -kBlockLaneOffset : kBlockLaneOffset)));
+    }
+    return c;
+}
+
+// The legs of a drive round the block north of the main street, turning
+// left at each corner: down the west road, east along the main street, up
+// the middle road and back west along the north road. Each leg sends the
+// car on the road to a point past the next corner but one, and ends where
+// it has turned the next corner, at a point in its lane on the next side;
+// the last ends back where it started.
+struct BlockLeg {
+    CVector target;
+    CVector turned;
+};
+
+// Sent on the road round a block of the town, an AI car cruising with
+// physics turns at each crossing the road graph takes it through, keeps to
+// its lane along every side (the town's roads have one lane each way: a
+// second would run along the pavement), stays off the pavements and comes
+// back round to where it started.
+TEST_F(TownCar, AnAICarDrivesRoundABlockInItsLane) {
+    const CVector start(-115.0f, -330.0f, 0.0f);
+    const BlockLeg legs[] = {
+        {CVector(-37.5f, -387.5f, 0.0f), CVector(-92.5f, -390.0f, 0.0f)},
+        {CVector(-12.5f, -312.5f, 0.0f), CVector(-10.0f, -367.5f, 0.0f)},
+        {CVector(-87.5f, -287.5f, 0.0f), CVector(-32.5f, -285.0f, 0.0f)},
+        {CVector(-112.5f, -362.5f, 0.0f), start},
+    };
+    constexpr size_t kLegs = std::size(legs);
+    base::SeedRandom(2026);
+    CAutomobile* car = DrivenCar(start, kTownCarPi);  // southbound
+    CAutoPilot& pilot = car->m_autoPilot;
+    pilot.m_nDrivingMode = DRIVINGMODE_STOP_FOR_CARS;
+    pilot.m_nCruiseSpeed = 8;
+    pilot.m_nMission = CARMISSION_GOTO_COORDS_ON_ROAD;
+    size_t leg = 0;
+    CCarCtrl::JoinCarWithRoadSystemGotoCoors(car, legs[leg].target, false);
+    ASSERT_NE(pilot.GetNewNode(), nullptr) << "on the road graph";
+
+    float worstOffLane = 0.0f, lowestUp = 1.0f, travelled = 0.0f;
+    CVector worstAt, last = car->GetPosition();
+    int stretchFrames = 0, crossingFrames = 0, offTarmac = 0, onPavement = 0, frame = 0;
+    for (; frame < 6000 && leg < kLegs; ++frame) {
+        Step(*car);
+        const CVector p = car->GetPosition();
+        travelled += (p - last).Magnitude();
+        last = p;
+        lowestUp = std::min(lowestUp, car->GetUpVector().z);
+        const BlockLaneCheck at = BlockLaneAt(p, car->GetForwardVector());
+        if (at.stretch) {
+            ++stretchFrames;
+            if (at.offLane > worstOffLane) worstOffLane = at.offLane, worstAt = p;
+        }
+        if (at.crossing) {
+            ++crossingFrames;
+            if (!at.onTarmac) ++offTarmac;
+        }
+        for (int w = 0; w < CAutomobile::kNumWheels; ++w)
+            if (car->m_suspensionCompression[w] < 1.0f &&
+                car->m_wheelColPoints[w].m_surfaceB == formats::kSurface_PAVEMENT)
+                ++onPavement;
+        // Round the corner, on to the next leg.
+        const CVector to = legs[leg].turned - p;
+        if (to.x * to.x + to.y * to.y < 4.0f * 4.0f) {
+            if (++leg == kLegs) break;
+            ASSERT_EQ(pilot.m_nMission, CARMISSION_GOTO_COORDS_ON_ROAD) << "still on its way along the road";
+            pilot.m_vecTargetCoors = legs[leg].target;
+            pilot.m_nPathNodeCount = 0;
+        }
+    }
+    EXPECT_EQ(leg, kLegs) << "came back round, in " << frame << " frames; at leg " << leg << ", at "
+                          << car->GetPosition().x << " " << car->GetPosition().y;
+    EXPECT_GT(travelled, 360.0f) << "round the whole block";
+    EXPECT_GT(stretchFrames, 200);
+    EXPECT_GT(crossingFrames, 50) << "through the crossings";
+    EXPECT_LT(worstOffLane, 1.5f) << "kept to its lane; worst at " << worstAt.x << " " << worstAt.y;
+    EXPECT_EQ(offTarmac, 0) << "turned on the crossings' tarmac";
+    EXPECT_EQ(onPavement, 0) << "never a wheel on the pavement";
+    EXPECT_GT(lowestUp, 0.95f) << "upright";
 }
 
 }  // namespace

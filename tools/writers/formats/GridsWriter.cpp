@@ -89,8 +89,9 @@ GridsData SampleTownGrids() {
     }
     auto isRoad = [&](TownCell c) { return centres.count(c) != 0; };
 
-    // Roads: a node a tile, linked east and north; two lanes each way but
-    // on the one-way stretch.
+    // Roads: a node a tile, linked east and north; one lane each way, none
+    // west on the one-way stretch. A road's tarmac is 10 metres wide: a
+    // second lane of 5 would run along the pavement.
     GridsBuilder road;
     road.road = true;
     std::map<TownCell, int> roadNode;
@@ -112,7 +113,7 @@ GridsData SampleTownGrids() {
             const auto [x, y] = centres[cell];
             const bool oneWay = next.second == cell.second && y == northY && x >= middleX && x < eastX;
             // SRC is the west or south end: LANESTO runs toward it.
-            road.Link(id, roadNode[next], oneWay ? 0 : 2, 2);
+            road.Link(id, roadNode[next], oneWay ? 0 : 1, 1);
         }
     }
 

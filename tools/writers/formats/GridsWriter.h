@@ -1,7 +1,7 @@
 #pragma once
 // The sample town's path graphs, "CONFIG/GRIDS.dat", made from its plan:
 // a road node at the middle of every road tile, linked to the road tiles
-// beside it (two lanes each way; the north road between the middle and east
+// beside it (one lane each way; the north road between the middle and east
 // roads runs east only), and pavement nodes along both sides of every
 // street, round the corners of every crossing and across each of its arms,
 // and a small grid on the town square joined to the pavement.

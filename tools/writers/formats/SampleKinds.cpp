@@ -1,5 +1,6 @@
 #include "writers/formats/SampleKinds.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -8,6 +9,7 @@
 #include "writers/formats/SampleBikes.h"
 #include "writers/formats/SampleCars.h"
 #include "writers/formats/SampleModels.h"
+#include "writers/formats/TownMesh.h"
 #include "formats/TexDictionary.h"
 #include "formats/VehicleFrames.h"
 
@@ -98,6 +100,45 @@ std::vector<uint8_t> Dictionary(const char* texture, uint32_t colour) { return S
 
 }  // namespace
 
+namespace {
+
+// The go-kart's body, intact or wrecked: a low tray with its nose and side
+// pods in the paint, the seat and its back, the steering column and wheel,
+// the engine behind the seat and four fat tyres (the kart has no wheel
+// model of its own, so the tyres are part of the body).
+ModelGeometry KartBody(bool wrecked) {
+    TownMesh mesh;
+    const int paint = mesh.Material("kart_paint"), seat = mesh.Material("kart_seat");
+    const int metal = mesh.Material("kart_metal"), tyre = mesh.Material("kart_tyre");
+    // Wrecked, the tray sits low and the nose is gone.
+    const float sag = wrecked ? 0.06f : 0.0f;
+    mesh.Box(paint, {-0.42f, -0.8f, 0.08f - sag}, {0.42f, 0.75f, 0.16f - sag}, 1.0f, -1, true);
+    if (!wrecked) mesh.Box(paint, {-0.3f, 0.72f, 0.1f}, {0.3f, 0.98f, 0.3f}, 1.0f, -1, true);
+    for (float side : {-1.0f, 1.0f}) {
+        const float inner = side * 0.3f, outer = side * 0.44f;
+        mesh.Box(paint, {std::min(inner, outer), -0.3f, 0.12f - sag}, {std::max(inner, outer), 0.3f, 0.3f - sag}, 1.0f);
+    }
+    mesh.Box(seat, {-0.22f, -0.45f, 0.16f - sag}, {0.22f, -0.05f, 0.3f - sag}, 1.0f);
+    mesh.Box(seat, {-0.22f, -0.52f, 0.3f - sag}, {0.22f, -0.42f, wrecked ? 0.5f : 0.72f}, 1.0f);
+    mesh.Box(metal, {-0.03f, 0.2f, 0.16f - sag}, {0.03f, 0.28f, 0.48f}, 1.0f);
+    mesh.Box(tyre, {-0.17f, 0.16f, 0.48f}, {0.17f, 0.24f, 0.56f}, 1.0f);
+    mesh.Box(metal, {0.08f, -0.82f, 0.16f - sag}, {0.38f, -0.55f, 0.42f - sag}, 1.0f);
+    mesh.Box(metal, {-0.6f, 0.52f, 0.17f}, {0.6f, 0.58f, 0.23f}, 1.0f);
+    mesh.Box(metal, {-0.64f, -0.58f, 0.19f}, {0.64f, -0.52f, 0.25f}, 1.0f);
+    for (float side : {-1.0f, 1.0f}) {
+        const float fi = side * 0.42f, fo = side * 0.6f, ri = side * 0.44f, ro = side * 0.66f;
+        mesh.Box(tyre, {std::min(fi, fo), 0.33f, 0.0f}, {std::max(fi, fo), 0.77f, 0.4f}, 1.0f, -1, true);
+        mesh.Box(tyre, {std::min(ri, ro), -0.8f, 0.0f}, {std::max(ri, ro), -0.3f, 0.46f}, 1.0f, -1, true);
+    }
+    // The paint takes the colour the game swaps for the kart's first, or
+    // its second on the wreck.
+    ModelGeometry g = mesh.Geometry(wrecked ? "kart_wreck" : "kart_body");
+    g.materials[static_cast<size_t>(paint)].rgba = wrecked ? kSecondaryPaint : kPrimaryPaint;
+    return g;
+}
+
+}  // namespace
+
 ModelClump SampleKart() {
     ModelClump m;
     m.frames = {
@@ -110,10 +151,8 @@ ModelClump SampleKart() {
         At(vehicleframes::kFrontSeat, 0, 0.0f, -0.2f, 0.5f),  // 6
         At(vehicleframes::kExtra1, 0, 0.0f, -0.8f, 0.6f),     // 7
     };
-    m.geometries.push_back(SampleTriangle("kart_body", {{{-0.6f, -0.9f, 0.2f}, {0.6f, -0.9f, 0.2f}, {0.0f, 0.9f, 0.4f}}},
-                                    kPrimaryPaint));
-    m.geometries.push_back(SampleTriangle("kart_wreck", {{{-0.6f, -0.9f, 0.1f}, {0.6f, -0.9f, 0.1f}, {0.0f, 0.8f, 0.2f}}},
-                                    kSecondaryPaint));
+    m.geometries.push_back(KartBody(false));
+    m.geometries.push_back(KartBody(true));
     m.geometries.push_back(SampleTriangle("kart_flag", {{{0.0f, -0.8f, 0.6f}, {0.0f, -0.8f, 1.2f}, {0.0f, -0.5f, 1.1f}}},
                                     kSecondaryPaint));
     m.atomics = {{2, 0}, {3, 1}, {7, 2}};
@@ -174,7 +213,8 @@ ModelClump SamplePlayer() {
 
 std::vector<NamedBytes> SampleKindArchiveMembers() {
     std::vector<NamedBytes> members = {
-        {"gokart.txd", Dictionary("kart_decal", 0xE0E020FFu)},
+        {"gokart.txd", SampleDictionary({{"kart_decal", 0xE0E020FFu}, {"kart_paint", 0xFFFFFFFFu}, {"kart_seat", 0x202428FFu},
+                                   {"kart_metal", 0x8C9096FFu}, {"kart_tyre", 0x1A1A1AFFu}})},
         {"gokart.dff", WriteModel({SampleKart()})},
         // The townsfolk's figure: an ochre coat over moss-green trousers,
         // apart from the player's blue shirt and the placed figures' red.

@@ -75,9 +75,10 @@ inline constexpr SampleCutsceneFigure kSampleCutsceneFigures[] = {
 // The stat profile the prefect's description names ("Config/Dat/PEDSTATS.DAT").
 constexpr const char* kSamplePrefectProfile = "STAT_FEN_WARDEN";
 
-// The go-kart: the body on "bonnet_dummy" as an intact ("bonnet_ok",
-// primary paint) and a damaged ("bonnet_dam", secondary paint) part, two
-// wheel frames, the front-seat dummy at (0, -0.2, 0.5) and an extra part.
+// The go-kart: the body (tray, seat, steering wheel, engine and four tyres)
+// on "bonnet_dummy" as an intact ("bonnet_ok", primary paint) and a damaged
+// ("bonnet_dam", secondary paint) part, two wheel frames, the front-seat
+// dummy at (0, -0.2, 0.5) and an extra part.
 ModelClump SampleKart();
 ModelClump SamplePrefect();
 ModelClump SampleSlingshot();
