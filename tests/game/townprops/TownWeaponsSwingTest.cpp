@@ -228,6 +228,11 @@ TEST_F(TownWeaponsSwing, TheBatBreaksTheCrateInStagesAndMakesATownspersonReel) {
     player->m_pWeaponInventory->Add(formats::kSampleBatIndex, 1, false, false);
     m_victim = new CPed(formats::kSamplePrefectIndex);
     m_victim->m_nPedType = PedTypeEnum::TOWNPERSON;
+    // His model's stat profile, as a townsperson the game makes takes it:
+    // without it his animations play at a rate of nothing.
+    m_victim->InitFromStatsProfile(nullptr, true);
+    const float fullHealth = m_victim->m_fHealth;
+    ASSERT_GT(fullHealth, 10.0f);
     m_victim->SetPosition(kVictim);
     m_victim->SetHeading(-1.5707963f);
     m_victim->SetCurrentHeading(-1.5707963f);
@@ -262,27 +267,31 @@ TEST_F(TownWeaponsSwing, TheBatBreaksTheCrateInStagesAndMakesATownspersonReel) {
         EXPECT_EQ(Held(player), formats::kSampleBatIndex) << "still in his hand";
     }
     EXPECT_LT((player->GetPosition() - stood).Magnitude2D(), 0.1f) << "he stood his ground";
-    EXPECT_FLOAT_EQ(m_victim->m_fHealth, 100.0f) << "out of the bat's reach";
+    EXPECT_FLOAT_EQ(m_victim->m_fHealth, fullHealth) << "out of the bat's reach";
     Picture("town-weapons-crate-broken");
 
     // A few steps west, through where the crate stood, up to the
     // townsperson; a swing at him: he staggers back on his figure's upper
-    // layer and loses a tenth of his health by the batter's strength, where
+    // layer and loses ten points of health by the batter's strength, where
     // he stands.
     PlayTo(8900);
     const CVector walked = player->GetPosition();
     EXPECT_LT(walked.x - stood.x, -1.5f) << "walked west past the crate's place";
     EXPECT_LT(std::fabs(walked.y - stood.y), 0.3f);
     EXPECT_LT(walked.x - kVictim.x, 1.0f) << "within the bat's reach of him";
-    EXPECT_FLOAT_EQ(m_victim->m_fHealth, 100.0f) << "not yet struck";
+    EXPECT_FLOAT_EQ(m_victim->m_fHealth, fullHealth) << "not yet struck";
     EXPECT_NE(PlayingOn(m_victim, 1), formats::kHumanoidReel);
     PlayTo(9450);
     EXPECT_EQ(PlayingOn(m_victim, 1), formats::kHumanoidReel) << "he reels";
+    // Pictured as the blow throws him furthest back.
+    PlayTo(9600);
     Picture("town-weapons-swing-townsperson");
     PlayTo(10000);
     const float strength = static_cast<float>(player->GetStat(31)) / 100.0f;
     EXPECT_GT(strength, 0.0f);
-    EXPECT_FLOAT_EQ(m_victim->m_fHealth, 100.0f - 10.0f * strength) << "one blow";
+    // One blow of ten by the batter's strength; the victim's own profile
+    // scales what he takes by a hair.
+    EXPECT_NEAR(m_victim->m_fHealth, fullHealth - 10.0f * strength, 0.1f) << "one blow";
     EXPECT_LT((m_victim->GetPosition() - kVictim).Magnitude2D(), 0.3f) << "reeled where he stood";
 
     // Z puts the bat away into his pockets.
