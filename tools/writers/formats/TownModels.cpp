@@ -19,7 +19,8 @@ const char* const kTownProps[] = {"town_lamp",    "town_tree",    "town_bench", 
                                   kTownNoticeBoard, kTownFortuneMachine, kTownGlobe, "town_beam",
                                   kTownTV};
 const int kTownPropCount = static_cast<int>(sizeof kTownProps / sizeof kTownProps[0]);
-const char* const kTownFurniture[] = {"town_table", "town_chair", "town_shelf", "town_counter"};
+const char* const kTownFurniture[] = {"town_table", "town_chair", "town_shelf", "town_counter",
+                                      kTownTVSet};
 const int kTownFurnitureCount = static_cast<int>(sizeof kTownFurniture / sizeof kTownFurniture[0]);
 
 namespace {
@@ -650,7 +651,7 @@ TownModel Prop(const std::string& name) {
         mesh.Ball(sea, {0.0f, 0.0f, 1.05f}, {0.3f, 0.3f, 0.3f}, 6, 10);
         return Finish(name, mesh, Boxes(name, {{{-0.3f, -0.3f, 0}, {0.3f, 0.3f, 1.35f}}}, kWood));
     }
-    if (name == kTownTV) {
+    if (name == kTownTV || name == kTownTVSet) {
         // A boxy set with a dark screen on its +y face, on two short feet.
         const int trim = mesh.Material("town_trim"), screen = mesh.Material("town_asphalt");
         mesh.Box(trim, {-0.5f, -0.3f, 0.04f}, {0.5f, 0.3f, 0.94f}, 1.0f);
