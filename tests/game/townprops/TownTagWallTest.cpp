@@ -146,11 +146,10 @@ TEST_F(SquareTagWall, GlowsWhileFreeAndTheSprayedTagGrowsWithItsProgress) {
     CPropAnim* tag = TheLocation();
     ASSERT_NE(tag, nullptr) << "put up by its trigger on the wall";
     EXPECT_TRUE(tag->isTag());
-    // The location's tree and the glow's picture stream in over the first
-    // frames; a free location then glows.
+    // The location's tree streams in over the first frames; a free
+    // location then glows (the disc has no glow picture: a plain quad).
     for (int f = 0; f < 3; ++f) Frame(tag, "town_tag_free");
     ASSERT_NE(tag->m_pActionTree, nullptr) << "its tree streamed in by name";
-    ASSERT_NE(g_Tagging.m_pGlowTexture, nullptr) << "the glow's picture is in";
     ExpectStoredPicture("town-tag-glow");
 
     // Sprayed: the location plays its tagged node and the track names the

@@ -11,7 +11,6 @@ namespace formats {
 
 namespace {
 
-constexpr uint16_t kGlowSize = 32;
 constexpr uint16_t kTagWidth = 64, kTagHeight = 32;
 
 uint32_t WithAlpha(uint32_t rgba, int alpha) {
@@ -36,22 +35,6 @@ bool OnStroke(int x, int y) {
 }
 
 }  // namespace
-
-TplPicture TownTagGlow() {
-    // A soft white disc, most opaque in its middle.
-    TplPicture p = TownPicture(kGlowSize);
-    p.wrapS = p.wrapT = 0;
-    const float half = 0.5f * kGlowSize;
-    for (int y = 0; y < kGlowSize; ++y)
-        for (int x = 0; x < kGlowSize; ++x) {
-            const float dx = (static_cast<float>(x) + 0.5f - half) / half;
-            const float dy = (static_cast<float>(y) + 0.5f - half) / half;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            const int alpha = static_cast<int>(std::lround(255.0f * std::clamp(1.0f - d, 0.0f, 1.0f)));
-            p.rgba[size_t(y) * kGlowSize + size_t(x)] = WithAlpha(TownRgba(1.0f, 1.0f, 0.85f), alpha);
-        }
-    return p;
-}
 
 TplPicture TownTagPicture() {
     TplPicture p;
@@ -79,8 +62,7 @@ TplPicture TownTagPicture() {
 
 std::vector<NamedBytes> TownTagArchiveMembers() {
     if (FindTownModel(kTownTagLocation) == nullptr) return {};
-    return {{std::string(kTownGlowTxd) + ".txd", WriteTexDictionary({{"GlowL2_00", WriteTplImage(TownTagGlow())}})},
-            {std::string(kTownTagTxd) + ".txd", WriteTexDictionary({{"TagSquare_00", WriteTplImage(TownTagPicture())}})}};
+    return {{std::string(kTownTagTxd) + ".txd", WriteTexDictionary({{"TagSquare_00", WriteTplImage(TownTagPicture())}})}};
 }
 
 }  // namespace formats
