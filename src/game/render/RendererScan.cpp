@@ -182,6 +182,9 @@ int PropAnimVisibility(CEntity* e, CBaseModelInfo* mi, float d2, float d) {
         const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(group);
         if (info != nullptr && info->m_status == STREAMSTATE_NOTLOADED) CStreaming::RequestModel(group, 12);
     }
+    // A proxy prop has no object of its own (another model draws its body);
+    // asking for one would set its tree up afresh on every scan.
+    if (pmi->IsProxyProp()) return CRenderer::kVisibilityInvisible;
     if (ModelLoaded(e->m_nModelIndex)) {
         if (!EnsureObject(e)) return CRenderer::kVisibilityOffScreen;
         if (e->GetIsOnScreenVisi() && !e->IsEntityOccluded()) {

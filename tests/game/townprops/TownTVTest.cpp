@@ -1,13 +1,14 @@
 // The TV on the tailor's counter as a player meets it: the shop's trigger
 // puts it up when the shop is the area, and once the scripts switch the
-// TVs on (the programme's silent mode) its clip's slides stream in and
-// show one after another, ten seconds each, the clip starting over after
-// the last.
+// TVs on (the programme's silent mode) its screen hisses until its clip's
+// slides stream in, then shows them one after another, ten seconds each,
+// the clip starting over after the last.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/GlobalName.h"
@@ -25,14 +26,14 @@
 #include "game/weapons/Tagging.h"
 #include "game/world/ColStore.h"
 #include "game/world/World.h"
-#include "game/streamdisc/StreetView.h"
+#include "TagPassView.h"
 
 namespace {
 
 constexpr int kTailors = 34;
 const CVector kShopMiddle(400.0f, -370.0f, 0.1f);
 
-class TailorsTV : public StreetView {
+class TailorsTV : public TagPassView {
 protected:
     void SetUp() override {
         m_savedTime = CTimer::m_snTimeInMilliseconds;
@@ -128,8 +129,16 @@ protected:
     void DrawnFrame(CPropAnim* tv, const char* name) {
         tv->ProcessNearCamera(CameraService().Position(), CTimer::ms_fTimeStep);
         Tagging::Update();
-        DrawFrame(name);
-        Tagging::Render(false);
+        DrawFrameWithTags(name);
+    }
+    static bool PlaysTheShow(CPropAnim* tv) {
+        tv->PreActionTreeUsage();
+        return tv->m_ActionController.IsPlaying(GlobalName::PlayShow, true, true);
+    }
+    static int Hisses() {
+        int n = 0;
+        for (const std::string& e : trace::Take()) n += e.rfind("Tagging::Static", 0) == 0 ? 1 : 0;
+        return n;
     }
 
     int m_savedArea = 0;
@@ -153,13 +162,23 @@ TEST_F(TailorsTV, ShowsEachSlideForTenSecondsAndStartsOver) {
     }
     ASSERT_NE(tv->m_pActionTree, nullptr) << "its tree streamed in by name";
 
-    // The scripts switch the TVs on: the clip's dictionary is asked for
-    // and, once in, its first slide shows.
+    // The scripts switch the TVs on: the set plays its show at once and,
+    // while the clip's dictionary is only asked for, its screen hisses.
     g_Tagging.m_TVsOn = 1;
+    trace::Enable(true);
+    trace::Clear();
     DrawnFrame(tv, "town_tv_on");
+    EXPECT_TRUE(PlaysTheShow(tv));
+    EXPECT_FALSE(tv->GetFlag(EF_OFF_SCREEN)) << "a proxy stands for its socket, never off screen";
+    EXPECT_EQ(Showing(), "");
+    EXPECT_EQ(Hisses(), 1) << "the static while no slide is in";
     CStreaming::LoadAllRequestedModels(false);
     DrawnFrame(tv, "town_tv_first");
+    EXPECT_EQ(Hisses(), 0) << "a slide on the screen silences the static";
+    trace::Enable(false);
     ASSERT_EQ(Showing(), "TestC0_00") << "the first slide once its dictionary is in";
+    EXPECT_TRUE(PlaysTheShow(tv)) << "the show holds while the TVs are on";
+    ExpectStoredPicture("town-tv-first-slide");
 
     // Each slide stays its ten seconds, then the next; after the last the
     // clip starts over.
@@ -174,6 +193,11 @@ TEST_F(TailorsTV, ShowsEachSlideForTenSecondsAndStartsOver) {
         Run(s.seconds);
         EXPECT_EQ(Showing(), s.showing) << at << " s after the first slide";
     }
+    // The next slide on the screen.
+    Run(10.0f);
+    ASSERT_EQ(Showing(), "TestC0_01");
+    DrawnFrame(tv, "town_tv_second");
+    ExpectStoredPicture("town-tv-second-slide");
 }
 
 }  // namespace

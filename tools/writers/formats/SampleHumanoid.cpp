@@ -335,6 +335,12 @@ bool GenerateSampleHumanoid(DiscBuild& build) {
             props.push_back({name, formats::WriteMxd(formats::SampleRigidAnimModel(name, sockets))});
         }
     }
+    // The rails' and beams' one model draws nothing and has no skeleton:
+    // a plain entry, so that the model is found in the list.
+    if (!formats::SampleTownPlan().rails.empty()) {
+        const std::string rail = formats::SampleAnimModelName("MODELS/WPROPS/", "town_rail");
+        props.push_back({rail, formats::WriteMxd(formats::SampleRigidAnimModel(rail, {}))});
+    }
     const std::string locker = formats::SampleAnimModelName("MODELS/WPROPS/", formats::kSampleLockerName);
     props.push_back({locker, formats::WriteMxd(formats::SampleRigidAnimModel(locker, {}))});
     ok = build.WriteFile(formats::anim::kWPropModelList, formats::WriteMgr(props)) && ok;

@@ -14,6 +14,7 @@
 #include "writers/formats/SampleSpeech.h"
 #include "writers/formats/SampleTown.h"
 #include "writers/formats/TownTVShow.h"
+#include "writers/formats/TownTags.h"
 #include "formats/ArchiveDirectory.h"
 
 namespace formats {
@@ -48,6 +49,8 @@ StreamArchive BuildSampleStreamArchive(std::vector<StreamFile> last) {
     for (NamedBytes& member : SampleHudCardMembers()) files.push_back({member.name, std::move(member.bytes), 0});
     // The town TV's programme, after the others so that their slots stay.
     for (NamedBytes& member : TownTVArchiveMembers()) files.push_back({member.name, std::move(member.bytes), 0});
+    // The town's tag pictures, after the TV's.
+    for (NamedBytes& member : TownTagArchiveMembers()) files.push_back({member.name, std::move(member.bytes), 0});
     for (StreamFile& f : last) files.push_back(std::move(f));
     return BuildStreamArchive(files);
 }

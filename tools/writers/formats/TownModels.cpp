@@ -9,6 +9,7 @@
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/TownMesh.h"
 #include "writers/formats/TownPropRigs.h"
+#include "writers/formats/TownTags.h"
 #include "writers/formats/TownTextures.h"
 
 namespace formats {
@@ -17,9 +18,10 @@ const char* const kTownProps[] = {"town_lamp",    "town_tree",    "town_bench", 
                                   "town_hydrant", "town_bollard", "town_signpost", "town_planter", kTownLetterbox,
                                   "town_tonic",   kTownDoor,      kTownGate,       kTownLocker,  kTownCrate,
                                   kTownNoticeBoard, kTownFortuneMachine, kTownGlobe, "town_beam",
-                                  kTownTV};
+                                  kTownTV,        kTownTagLocation};
 const int kTownPropCount = static_cast<int>(sizeof kTownProps / sizeof kTownProps[0]);
-const char* const kTownFurniture[] = {"town_table", "town_chair", "town_shelf", "town_counter"};
+const char* const kTownFurniture[] = {"town_table", "town_chair", "town_shelf", "town_counter",
+                                      kTownTVSet};
 const int kTownFurnitureCount = static_cast<int>(sizeof kTownFurniture / sizeof kTownFurniture[0]);
 
 namespace {
@@ -650,7 +652,7 @@ TownModel Prop(const std::string& name) {
         mesh.Ball(sea, {0.0f, 0.0f, 1.05f}, {0.3f, 0.3f, 0.3f}, 6, 10);
         return Finish(name, mesh, Boxes(name, {{{-0.3f, -0.3f, 0}, {0.3f, 0.3f, 1.35f}}}, kWood));
     }
-    if (name == kTownTV) {
+    if (name == kTownTV || name == kTownTVSet) {
         // A boxy set with a dark screen on its +y face, on two short feet.
         const int trim = mesh.Material("town_trim"), screen = mesh.Material("town_asphalt");
         mesh.Box(trim, {-0.5f, -0.3f, 0.04f}, {0.5f, 0.3f, 0.94f}, 1.0f);
@@ -658,6 +660,16 @@ TownModel Prop(const std::string& name) {
                   {0.45f, 0.302f, 0.91f}, {0, 1, 1, 1, 1, 0, 0, 0});
         for (float x : {-0.4f, 0.4f}) mesh.Box(trim, {x - 0.05f, -0.2f, 0.0f}, {x + 0.05f, 0.2f, 0.04f}, 1.0f);
         return Finish(name, mesh, Boxes(name, {{{-0.5f, -0.3f, 0}, {0.5f, 0.3f, 0.94f}}}, kWood));
+    }
+    if (name == kTownTagLocation) {
+        // A proxy: its wall draws the body, and the tagging the tag on its
+        // socket. The mesh is only a sliver against the wall, and it has
+        // no collision.
+        const int trim = mesh.Material("town_trim");
+        mesh.Box(trim, {-0.05f, -0.01f, -0.05f}, {0.05f, 0.01f, 0.05f}, 1.0f);
+        ColModelDesc none;
+        FitBounds(none, {-0.7f, -0.05f, -0.35f}, {0.7f, 0.05f, 0.35f});
+        return Finish(name, mesh, none);
     }
     if (name == kTownRoom) return Room(name, kGullhouseHall);
     if (name == kTownShopRoom) return Room(name, kTailorsRoom);
@@ -701,6 +713,8 @@ std::vector<TownPropSocket> TownPropSockets(const std::string& name) {
     // The programme's frame is drawn a fixed step from this socket: it
     // lands just before the screen's middle.
     if (name == kTownTV) return {{"TagLocation", {0.025f, 0.125f, -0.33f}}};
+    // The tag is drawn on the wall's face, the prop's own position.
+    if (name == kTownTagLocation) return {{"TagLocation", {0.0f, 0.0f, 0.0f}}};
     return {};
 }
 

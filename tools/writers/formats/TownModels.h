@@ -54,6 +54,9 @@ constexpr const char* kTownGlobe = "AniGlobe";
 // The TV on the tailor's counter, its screen towards the door (+y); the
 // model's name is the one the tagging knows TVs by.
 constexpr const char* kTownTV = "pxDormTV";
+// The TV is a proxy prop, drawing nothing of its own: the set's body is
+// furniture placed where the TV's trigger puts it up.
+constexpr const char* kTownTVSet = "town_tvset";
 // Where a reader stands before each ("Front"), and where the notice
 // board's card starts from ("Sign"), in the prop's own space.
 struct TownPropSocket {
