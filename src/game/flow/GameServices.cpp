@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
+#include "game/actiontree/tracks/FirstPersonTracks.h"
 #include "game/ai/EntityPathWrappers.h"
 #include "game/ai/ExclusionManager.h"
 #include "game/ai/POIManager.h"
@@ -405,6 +406,11 @@ void InstallGameServices() {
         const CPlayerInfo& player = CWorld::Player;
         return HUDPhoto::Upgrades{player.m_bPhotoColour, player.m_bPhotoSaveLevel1, player.m_bPhotoSaveLevel2};
     };
+    HUDPhoto::ms_pfnVisibleEntities = [](int* count) -> CEntity* const* {
+        *count = CRenderer::ms_nNoOfVisibleEntities;
+        return CRenderer::ms_aVisibleEntityPtrs;
+    };
+    RenderFirstPersonTrack::ms_pfnMenuShowing = IsMenuShowing;
     SetPrankService(&GamePrankService());
     SetRenderVisibility(&GameRenderVisibility());
     SetCameraZoom(&GameCameraZoom());

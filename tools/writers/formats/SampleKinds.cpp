@@ -227,6 +227,8 @@ std::vector<NamedBytes> SampleKindArchiveMembers() {
         {"firework.dff", WriteModel({OnePiece(kSampleFirework, {220, 200, 40, 255})})},
         {"bat.dff", WriteModel({OnePiece(kSampleBat, {150, 110, 60, 255})})},
         {"batstump.dff", WriteModel({OnePiece(kSampleBatStump, {110, 80, 40, 255})})},
+        // The photo camera: a small dark box.
+        {"wcamera.dff", WriteModel({OnePiece(kSampleCamera, {40, 40, 48, 255})})},
         {"wearables.txd", Dictionary("canvas", 0x406030FFu)},
         {"backpack.dff", WriteModel({SampleBackpack()})},
         {"uniform.dff", WriteModel({SampleCloth()})},

@@ -48,6 +48,10 @@ constexpr const char* kSampleBatStump = "batstump";
 // The weapons' model indices, one run from the slingshot's.
 constexpr int32_t kSampleSlingshotIndex = 300, kSampleBallIndex = 301, kSampleFireworkIndex = 302,
                   kSampleBatIndex = 303, kSampleBatStumpIndex = 304;
+// The photo camera the player raises to his eye, carried in the pockets
+// like the bat; the name is the one the game knows the camera by.
+constexpr const char* kSampleCamera = "WCamera";
+constexpr int32_t kSampleCameraIndex = 305;
 constexpr const char* kSampleBackpack = "backpack";
 constexpr const char* kSampleCloth = "uniform";
 // The player's ped: model 0, the humanoid figure in his own colours, its

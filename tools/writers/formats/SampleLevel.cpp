@@ -38,8 +38,9 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances, bool withTow
                    WeaponEntry(kSampleBallIndex, kSampleBall, "weapons", 30.0f, 0, 1),
                    WeaponEntry(kSampleFireworkIndex, kSampleFirework, "weapons", 30.0f, 0, 1),
                    WeaponEntry(kSampleBatIndex, kSampleBat, "weapons", 30.0f, 0, 1),
-                   WeaponEntry(kSampleBatStumpIndex, kSampleBatStump, "weapons", 30.0f, 0, 1)},
-                  kSampleSlingshotIndex, kSampleBatStumpIndex);
+                   WeaponEntry(kSampleBatStumpIndex, kSampleBatStump, "weapons", 30.0f, 0, 1),
+                   WeaponEntry(kSampleCameraIndex, kSampleCamera, "weapons", 30.0f, 0, 1)},
+                  kSampleSlingshotIndex, kSampleCameraIndex);
     extras.Record(formats::modelinfo::kPropAnims, {PAnimEntry(310, kSampleLockerName, kSampleLockerName, "locker", "null", 0, 0, 1)}, 310, 310);
     AddSampleKindRecords(extras);
     extras.Path();

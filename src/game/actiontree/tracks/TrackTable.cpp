@@ -19,6 +19,7 @@
 #include "game/actiontree/tracks/ControllerTrack.h"
 #include "game/actiontree/tracks/DamageTracks.h"
 #include "game/actiontree/tracks/EffectTracks.h"
+#include "game/actiontree/tracks/FirstPersonTracks.h"
 #include "game/actiontree/tracks/FlagTracks.h"
 #include "game/actiontree/tracks/GravityTrack.h"
 #include "game/actiontree/tracks/HitAnimationTrack.h"
@@ -435,8 +436,8 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("PropGetDesired", PropGetDesiredTrack),
     AT_REGISTRATION_ROW("PropSetDesired", PropSetDesiredTrack),
     AT_REGISTRATION_ROW("PropSpawn", PropSpawnTrack),
-    INTERIM(366, "UpdateFirstPerson"),
-    INTERIM(367, "RenderFirstPerson"),
+    AT_REGISTRATION_ROW("UpdateFirstPerson", UpdateFirstPersonTrack),
+    AT_REGISTRATION_ROW("RenderFirstPerson", RenderFirstPersonTrack),
     AT_REGISTRATION_ROW("CameraIrisControl", CameraIrisControlTrack),
     AT_REGISTRATION_ROW("CameraSet", SetCameraTrack),
     AT_REGISTRATION_ROW("CameraLock", CameraLockTrack),

@@ -17,6 +17,10 @@
 #include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
 #include "game/hud/photo/AlbumInfo.h"
+#include "game/core/EntityTypes.h"
+#include "game/peds/Ped.h"
+#include "game/weapons/TargetingSystem.h"
+#include "game/world/World.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/visuals/ChannelFilter.h"
 #include "host/OSSystem.h"
@@ -26,6 +30,23 @@ namespace {
 
 constexpr int kTexCentre = 154, kTexZoomIn = 155, kTexZoomOut = 156, kTexZoomBoxOn = 157, kTexZoomBox = 158;
 constexpr int kStatPhotosTaken = 183;
+constexpr int kPhotoSightFlags = 0x4B;
+
+// The stat that counts photos of a kind of ped (0: none).
+int PhotoStatForPedType(int pedType) {
+    switch (pedType) {
+        case 1: return 185;
+        case 5: return 186;
+        case 4: return 187;
+        case 2: return 188;
+        case 3: return 189;
+        case 8: return 190;
+        case 0: return 191;
+        case 9: return 192;
+        case 11: return 193;
+        default: return 0;
+    }
+}
 constexpr int kControlA = 9, kControlB = 7;
 constexpr int kFirstPersonCamera = 2;
 const CRGBA kPhotoMask(32, 32, 32, 255);
@@ -257,7 +278,7 @@ void HUDPhoto::TakePhoto() {
     m_bPhotoGood = GetPhotoGood();
     m_bJudged = uint32_t(CTimer::m_snTimeInMilliseconds - m_JudgementTime) < kJudgeMs;
     CTimer::StartUserPause();
-    StatsSink().AddToStat(kStatPhotosTaken, 1);
+    UpdatePhotoStats();
     DrawFPEffects();
     DestroyPhoto();
     m_DialogClock = CTimer::m_snTimeInMilliseconds;
@@ -283,6 +304,34 @@ void HUDPhoto::TakePhoto() {
     m_bAutoContinue = true;
     m_AutoContinueDeadline = CTimer::m_snTimeInMillisecondsPauseMode + kAutoContinueMs;
     m_bPhotoTaken = true;
+}
+
+bool HUDPhoto::InFrame(CEntity* entity) {
+    CPed* player = FindPlayerPed();
+    const TargetingSystem* targeting = player != nullptr ? player->GetTargetingSystem() : nullptr;
+    if (entity == nullptr || targeting == nullptr) return false;
+    const ETargetType type = targeting->EvaluateTarget(entity);
+    const float score = targeting->CalcTargetScore(type, entity, true);
+    if (!targeting->CanSee(entity, false) || score == TargetingSystem::kNoneScore || type == TARGET_NONE)
+        return false;
+    // The next sight test skips the photographer and the one photographed.
+    const uint16_t code = uint16_t(CWorld::ms_nCurrentScanCode + 1);
+    player->m_nScanCode = code;
+    entity->m_nScanCode = code;
+    const CVector middle = entity->GetPosition() + CVector(0.0f, 0.0f, 0.5f * entity->GetHeight());
+    return CWorld::GetIsLineOfSightClear(g_CameraManager.GetPosition(), middle, kPhotoSightFlags);
+}
+
+void HUDPhoto::UpdatePhotoStats() {
+    StatsSink().AddToStat(kStatPhotosTaken, 1);
+    int count = 0;
+    CEntity* const* visible = ms_pfnVisibleEntities != nullptr ? ms_pfnVisibleEntities(&count) : nullptr;
+    for (int i = 0; visible != nullptr && i < count; ++i) {
+        CEntity* entity = visible[i];
+        if (entity == nullptr || entity->GetType() != ENTITY_TYPE_PED || !InFrame(entity)) continue;
+        const int stat = PhotoStatForPedType(static_cast<const CPed*>(entity)->GetPedType());
+        if (stat != 0) StatsSink().AddToStat(stat, 1);
+    }
 }
 
 // The dialog.

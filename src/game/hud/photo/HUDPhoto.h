@@ -11,6 +11,7 @@
 #include "engine/render/Sprite2d.h"
 #include "game/hud/HUDComponent.h"
 
+class CEntity;
 class CTexture;
 
 class HUDPhoto : public HUDComponent {
@@ -67,6 +68,9 @@ public:
         bool a = false, b = false, up = false, down = false;
     };
     static inline DialogInput (*ms_pfnInput)() = nullptr;
+    // The entities the renderer drew last frame (the list and its count);
+    // installed by game/flow, the renderer ranking above the HUD.
+    static inline CEntity* const* (*ms_pfnVisibleEntities)(int* count) = nullptr;
 
     ~HUDPhoto() override;
     void ReadFromArchive(BinArchive& archive) override;
@@ -90,6 +94,12 @@ public:
     void DrawFPEffects();
     void DrawIris(float open);
     void HandleGUI();
+    // Whether the entity is caught in the photo: the player's targeting
+    // takes it as a target he can see and nothing stands between the
+    // camera and its middle.
+    static bool InFrame(CEntity* entity);
+    // Photos taken, and one more photo of each kind of ped in the frame.
+    static void UpdatePhotoStats();
     static CRGBA GetPhotoBorderColor(bool judged, bool good);
     // The zoom box lit at this zoom (0 to 10; 0 next to the zoom-in icon).
     static int LitZoomBox(float zoom);
