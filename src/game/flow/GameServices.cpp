@@ -50,6 +50,7 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/PhotoGalleryFile.h"
 #include "game/hud/photo/HUDPhoto.h"
+#include "game/hud/SubtitleMgr.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/world/World.h"
 #include "game/frontend/SaveLocationRegistry.h"
@@ -268,6 +269,7 @@ public:
     }
     bool UpdatePrank() override { return PrankSystem::getInstance().Update(); }
     void EndCurrentPrank() override { PrankSystem::getInstance().EndCurrentPrank(); }
+    bool PrankRunning() const override { return PrankSystem::getInstance().IsActive(); }
 };
 
 class RenderListVisibility final : public IRenderVisibility {
@@ -406,6 +408,7 @@ void InstallGameServices() {
         return HUDPhoto::Upgrades{player.m_bPhotoColour, player.m_bPhotoSaveLevel1, player.m_bPhotoSaveLevel2};
     };
     SetPrankService(&GamePrankService());
+    SubtitleMgr::ms_pfnSubtitlesWanted = [] { return g_Settings.m_Subtitles != 0 || g_Settings.m_SpeechVolume == 0; };
     SetRenderVisibility(&GameRenderVisibility());
     SetCameraZoom(&GameCameraZoom());
     SetWorldPlacement(&GameWorldPlacement());
