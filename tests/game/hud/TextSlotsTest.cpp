@@ -28,14 +28,18 @@ protected:
         CHud::m_HUDComponentPtrArray[HUDComponentEnum::TEXT] = &text;
         text.Reset();
         small.Reset();
+        savedWanted = SubtitleMgr::ms_pfnSubtitlesWanted;
+        SubtitleMgr::ms_pfnSubtitlesWanted = nullptr;
     }
     void TearDown() override {
         CHud::m_HUDComponentPtrArray[HUDComponentEnum::TEXT] = saved;
         CTimer::m_snTimeInMilliseconds = savedClock;
         SubtitleMgr::Init();
         SubtitleMgr::SetActive(false);
+        SubtitleMgr::ms_pfnSubtitlesWanted = savedWanted;
         CFont::DrawFonts();
     }
+    bool (*savedWanted)() = nullptr;
     uint32_t savedClock = CTimer::m_snTimeInMilliseconds;
     HUDComponent* saved = nullptr;
     HUDText text;
@@ -176,7 +180,6 @@ TEST_F(TextSlots, SubtitlesLastTheirDuration) {
     SubtitleMgr::Draw();
     EXPECT_EQ(text.GetString(0), "") << "subtitles off";
     EXPECT_TRUE(SubtitleMgr::IsActive()) << "the timing goes on";
-    SubtitleMgr::ms_pfnSubtitlesWanted = nullptr;
 }
 
 }  // namespace
