@@ -903,6 +903,8 @@ void CFont::DrawUberText() {
 
 bool CFont::IsFontLoaded(int font) { return font >= 0 && font < kFontStyles && s_Loaded[font].texture != nullptr; }
 
+CTexture* CFont::FontTexture(int font) { return IsFontLoaded(font) ? s_Loaded[font].texture : nullptr; }
+
 void CFont::LoadFont(int font) {
     MARROWFEN_TRACE("CFont::LoadFont", font);
     if (font < 2 || font >= kFontStyles || IsFontLoaded(font)) return;

@@ -146,6 +146,8 @@ public:
     // In a custom style at its place; an index not kept prints nothing.
     static void PrintCustom(int index, const char16_t* text);
     static bool IsFontLoaded(int font);
+    // A loaded font's picture (null when not loaded).
+    static CTexture* FontTexture(int font);
     static void LoadFont(int font);
     static void UnloadFont(int font);
     static const CFontSetup& DisplayStyle(TextDisplayStyleEnum::Enum style);
