@@ -11,6 +11,7 @@
 #include "engine/render/Sprite2d.h"
 #include "game/camera/CameraManager.h"
 #include "game/hud/Font.h"
+#include "game/hud/HUDSmallScriptText.h"
 #include "game/hud/HUDText.h"
 #include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
@@ -93,7 +94,10 @@ TEST_F(TextPicture, TheTownsWelcomeAsSmallText) {
     CHud::SetSmallTextMessage("TOWN_WELCOME", 4.0f);
     DrawFrame("text_welcome_world");
     CFont::InitPerFrame();
-    CHud::Draw();
+    // The message and the text element only: the rest of the HUD follows
+    // the clock the scenes before left.
+    HUDSmallScriptText::Get().Draw();
+    CutsceneSubtitleText().Draw();
     CFont::DrawFonts();
     ExpectStoredPicture("text-welcome");
 }
@@ -119,7 +123,7 @@ TEST_F(TextPicture, ASubtitleAndAHelpTextInBritishAndGerman) {
         text.SetString(TextDisplayStyleEnum::HELP, "MSN_TESTRUN_HELP");
         DrawFrame("text_subtitle_world");
         CFont::InitPerFrame();
-        CHud::Draw();
+        text.Draw();
         CFont::DrawFonts();
         ExpectStoredPicture(c.picture);
     }
