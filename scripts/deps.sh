@@ -9,6 +9,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
           libbullet-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
 PACKAGES+=(libfluidsynth-dev timgm6mb-soundfont)  # the music scores rendered at disc build
 PACKAGES+=(libespeak-ng-dev)  # the sample speech spoken at disc build
+PACKAGES+=(libfreetype-dev fonts-dejavu-core)  # the fonts' typefaces rasterised at disc build
 PACKAGES+=(libosmesa6-dev)  # the GPU benchmark's peer, Mesa's llvmpipe (bench_gx_peer)
 PACKAGES+=("$@")  # a script's own extras (scripts/build-clang.sh: the compiler)
 missing=()

@@ -48,6 +48,8 @@ function gamemain()
     CreatePlayerAtStart()
     DressPlayer()
     PlayerSetMoney(POCKET_MONEY)
+    -- The town's welcome, a few seconds as small text.
+    TextPrint("TOWN_WELCOME", 4, 2)
     LaunchScript("TownAreas.lua")
     LaunchScript("TownSquare.lua")
     while true do

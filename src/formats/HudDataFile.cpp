@@ -37,6 +37,7 @@ size_t HudBlockSize(int component) {
     switch (component) {
         case 0: return kHudDetentionBlockSize;
         case 1: return kHudBigScriptTextBlockSize;
+        case 2: return kHudSmallScriptTextBlockSize;
         case 3: return kHudMissionTimerBlockSize;
         case 4: return kHudHealthMeterBlockSize;
         case 5: return kHudEntityHealthBlockSize;

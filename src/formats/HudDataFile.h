@@ -39,6 +39,7 @@ constexpr size_t kHudRadarBlockSize = 212;
 constexpr size_t kHudTimeCycleBlockSize = 24;
 constexpr size_t kHudButtonHistoryBlockSize = 32;
 constexpr size_t kHudBigScriptTextBlockSize = 26;
+constexpr size_t kHudSmallScriptTextBlockSize = 26;
 constexpr size_t kHudGenericTextBlockSize = 28;
 constexpr size_t kHudGenericCounterBlockSize = 36;
 constexpr size_t kHudClockWarningsBlockSize = 44;

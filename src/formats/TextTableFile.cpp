@@ -31,6 +31,8 @@ bool ReadTextTable(const uint8_t* data, size_t size, TextTable& out, std::string
     if (version != kTextTableVersion) return error = "version " + std::to_string(version), false;
     if (std::memcmp(tag, flag != 0 ? kTagFlagged : kTagPlain, 3) != 0) return error = "tag does not match its flag", false;
     if (uint64_t(rowCount) * 8 != indexBytes) return error = "index size is not the row count's", false;
+    if (rowCount > kTextTableMaxRows)
+        return error = std::to_string(rowCount) + " rows, above " + std::to_string(kTextTableMaxRows), false;
     if (stringBytes % 2 != 0) return error = "string block of an odd size", false;
     if (uint64_t(kTextTableHeaderBytes) + stringBytes + indexBytes > size)
         return error = "blocks run past the file's " + std::to_string(size) + " bytes", false;

@@ -13,6 +13,8 @@ namespace formats {
 inline constexpr uint32_t kTextTableMagic = 0xABCD1234u;
 inline constexpr uint32_t kTextTableVersion = 1;
 inline constexpr uint32_t kTextTableHeaderBytes = 40;
+// The search bounds are 16-bit: a table of more rows cannot be searched whole.
+inline constexpr uint32_t kTextTableMaxRows = 32767;
 inline constexpr const char* kTextFolder = "Config/Text/";
 inline constexpr const char* kTextGeneralTable = "general.bin";
 
@@ -27,9 +29,10 @@ struct TextTable {
 };
 
 // Reads a table from its member's bytes. Every header rule is checked (magic,
-// version, the tag the format flag asks for, the index size), and every
-// text position must fall on a unit of the string block whose text ends
-// inside it; otherwise false, `error` saying what, `out` empty.
+// version, the tag the format flag asks for, the index size, at most
+// 32,767 rows), and every text position must fall on a unit of the string
+// block whose text ends inside it; otherwise false, `error` saying what,
+// `out` empty.
 bool ReadTextTable(const uint8_t* data, size_t size, TextTable& out, std::string& error);
 
 // A table of {key, text} pairs: rows sorted by the keys' hashes.

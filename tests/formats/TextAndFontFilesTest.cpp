@@ -3,11 +3,13 @@
 // past their ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/ByteReader.h"
 #include "base/Hash.h"
+#include "formats/ByteWriter.h"
 #include "formats/FontFile.h"
 #include "formats/TextTableFile.h"
 #include "writers/formats/SampleFont.h"
@@ -83,6 +85,22 @@ TEST(TextTableFile, DamagedTablesAreRefusedWithTheirReason) {
     EXPECT_FALSE(formats::ReadTextTable(unended.data(), unended.size(), t, error));
 }
 
+TEST(TextTableFile, RowsBeyondWhatASixteenBitSearchReachesAreRefused) {
+    std::vector<std::pair<std::string, std::u16string>> texts;
+    for (uint32_t i = 0; i < formats::kTextTableMaxRows; ++i) texts.emplace_back("K" + std::to_string(i), u"");
+    std::vector<uint8_t> bytes = formats::WriteTextTable(texts);
+    formats::TextTable t;
+    std::string error;
+    ASSERT_TRUE(formats::ReadTextTable(bytes.data(), bytes.size(), t, error)) << error;
+    EXPECT_EQ(t.rows.size(), size_t(formats::kTextTableMaxRows));
+
+    texts.emplace_back("ONE_MORE", u"x");
+    bytes = formats::WriteTextTable(texts);
+    EXPECT_FALSE(formats::ReadTextTable(bytes.data(), bytes.size(), t, error));
+    EXPECT_NE(error.find("32768 rows"), std::string::npos) << error;
+    EXPECT_TRUE(t.rows.empty());
+}
+
 TEST(TextSource, KeysAndTextsInUtf8WithCommentsAndBadLinesNamed) {
     formats::TextPairs texts;
     std::string error;
@@ -96,6 +114,8 @@ TEST(TextSource, KeysAndTextsInUtf8WithCommentsAndBadLinesNamed) {
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
     EXPECT_FALSE(formats::ParseTextSource("BAD \xC3\n", texts, error)) << "a cut character";
     EXPECT_FALSE(formats::ParseTextSource("BAD \xF0\x9F\x98\x80\n", texts, error)) << "outside the basic plane";
+    EXPECT_FALSE(formats::ParseTextSource("TWICE one\ntwice two\n", texts, error)) << "a key given twice";
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
 }
 
 TEST(FontFile, MetricsReadBackAndDamagedFilesLeaveNoMetrics) {
@@ -153,6 +173,114 @@ TEST(SampleFont, GlyphsAreMeasuredFromTheirInkAndLaidOutApart) {
     EXPECT_FALSE(formats::ParseFontSource("glyph 200\n#\n", source, error)) << "a code past 126";
     EXPECT_FALSE(formats::ParseFontSource("glyph 65\n#\nglyph 66\n#\n#\n", source, error)) << "uneven glyphs";
     EXPECT_FALSE(formats::ParseFontSource("dot 0\n", source, error));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SampleFontList, EightFontsOnceEachAndFaultyLinesNamed) {
+    const std::string fonts =
+        "faces /somewhere\nfont 0 font3 A.ttf 36 0\nfont 1 font5 B.ttf 28 0\nfont 2 hand1 C.ttf 40 0\n"
+        "font 3 hand2 C.ttf 32 0\nfont 4 arcf1 D.ttf 30 0\nfont 5 timer1 D.ttf 34 1\nfont 6 score1 A.ttf 34 1\n";
+    formats::FontList list;
+    std::string error;
+    ASSERT_TRUE(formats::ParseFontList("# the set\n" + fonts + "font 7 grisp1 E.ttf 30 1\r\n", list, error)) << error;
+    EXPECT_EQ(list.faceFolder, "/somewhere");
+    EXPECT_EQ(list.fonts[7].texture, "grisp1");
+    EXPECT_EQ(list.fonts[2].cell, 40);
+    EXPECT_EQ(list.fonts[6].gap, 1);
+    struct Case {
+        const char* last;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", "font 7 missing"},
+        {"font 6 grisp1 E.ttf 30 1\n", "font 6 twice"},
+        {"font 8 grisp1 E.ttf 30 1\n", "line 9"},
+        {"font 7 grisp1 E.ttf 4 1\n", "cell"},
+        {"font 7 grisp1 E.ttf 30\n", "line 9"},
+        {"fnot 7 grisp1 E.ttf 30 1\n", "not a statement"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(formats::ParseFontList(fonts + c.last, list, error)) << c.last;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.last << ": " << error;
+    }
+}
+
+// A face of the disc's own list, rasterised and packed as the disc builder does.
+class SampleFaceFont : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(formats::ReadHostFile(MARROWFEN_SOURCE_DIR "/data/fonts/fonts.txt", bytes));
+        formats::FontList list;
+        std::string error;
+        ASSERT_TRUE(formats::ParseFontList(std::string(bytes.begin(), bytes.end()), list, error)) << error;
+        ASSERT_TRUE(formats::RasteriseFace(list.faceFolder + "/" + list.fonts[0].face, kCell, s_glyphs, error)) << error;
+    }
+    static int InkTop(const formats::GlyphInk& g) {
+        for (int y = 0; y < kCell; ++y)
+            for (int x = 0; x < g.width; ++x)
+                if (g.coverage[size_t(y * g.width + x)] != 0) return y;
+        return kCell;
+    }
+    static const formats::GlyphInk& Ink(int code) { return s_glyphs[size_t(code - 32)]; }
+    static constexpr int kCell = 36;
+    static inline std::vector<formats::GlyphInk> s_glyphs;
+};
+
+TEST_F(SampleFaceFont, GlyphsSitOnOneBaseLineInsideTheirCell) {
+    ASSERT_EQ(s_glyphs.size(), 256u);
+    for (const formats::GlyphInk& g : s_glyphs) ASSERT_EQ(g.coverage.size(), size_t(g.width) * kCell);
+    EXPECT_EQ(Ink(' ').width, 0) << "the space has no ink";
+    EXPECT_GT(Ink(' ').blankWidth, 4) << "but its own advance";
+    EXPECT_LT(Ink('i').width, Ink('m').width);
+    EXPECT_EQ(InkTop(Ink('x')), InkTop(Ink('z'))) << "small letters share their top";
+    EXPECT_LT(InkTop(Ink(0xC9)), InkTop(Ink('E'))) << "the accent of E-acute stands above the capital";
+    EXPECT_GT(Ink(0x11F).width, 0) << "g-breve, the last code, is drawn";
+}
+
+TEST_F(SampleFaceFont, PackedRectanglesSpanInkAndGapWithinThePicture) {
+    const formats::PackedFont packed = formats::PackFontGlyphs(s_glyphs, kCell, 1);
+    const formats::TplPicture& pic = packed.picture;
+    EXPECT_EQ(pic.width % 8, 0);
+    EXPECT_EQ(pic.height % 8, 0);
+    EXPECT_LE(pic.width * pic.height, 512 * 512) << "no larger than the glyphs need";
+    const auto& rects = packed.metrics.glyphs;
+    int widestDigit = 0;
+    for (int code = 32; code <= 287; ++code) {
+        SCOPED_TRACE(code);
+        const formats::FontGlyphRect& r = rects[size_t(code - 32)];
+        ASSERT_TRUE(r.x0 >= 0 && r.x1 <= pic.width && r.y0 >= 0 && r.y1 <= pic.height && r.x0 < r.x1);
+        EXPECT_EQ(r.y1 - r.y0, kCell);
+        if (code >= '0' && code <= '9') widestDigit = std::max(widestDigit, r.x1 - r.x0);
+        // No two rectangles share a texel: filtering keeps to its own glyph.
+        for (int other = 32; other < code; ++other) {
+            const formats::FontGlyphRect& o = rects[size_t(other - 32)];
+            ASSERT_FALSE(r.x0 < o.x1 && o.x0 < r.x1 && r.y0 < o.y1 && o.y0 < r.y1) << "overlaps " << other;
+        }
+    }
+    EXPECT_EQ(packed.metrics.fixedWidth, widestDigit);
+    // 'l' keeps one clear column either side of its ink.
+    const formats::FontGlyphRect& l = rects['l' - 32];
+    EXPECT_EQ(l.x1 - l.x0, Ink('l').width + 2);
+    auto columnInk = [&](int x) {
+        uint32_t sum = 0;
+        for (int y = l.y0; y < l.y1; ++y) sum += pic.rgba[size_t(y) * pic.width + size_t(x)] & 0xFFu;
+        return sum;
+    };
+    EXPECT_EQ(columnInk(l.x0), 0u);
+    EXPECT_EQ(columnInk(l.x1 - 1), 0u);
+    EXPECT_GT(columnInk(l.x0 + 1), 0u);
+}
+
+TEST(SampleFaceFontErrors, AFaceThatCannotBeReadIsNamed) {
+    std::vector<formats::GlyphInk> glyphs;
+    std::string error;
+    EXPECT_FALSE(formats::RasteriseFace(MARROWFEN_SOURCE_DIR "/data/fonts/fonts.txt", 36, glyphs, error));
+    EXPECT_NE(error.find("fonts.txt"), std::string::npos) << error;
+    EXPECT_TRUE(glyphs.empty());
 }
 
 }  // namespace

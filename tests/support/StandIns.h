@@ -316,15 +316,6 @@ inline float BigMessageNumber() {
     return 0.0f;
 }
 inline void ClearRadarBlips() { HUDRadar::InitBlips(); }
-// The help text set for this frame (empty: none), taken off the text
-// element; and the small message asked of the HUD.
-inline std::string TakeHelpText() {
-    std::string help = CutsceneSubtitleText().GetString(TextDisplayStyleEnum::HELP);
-    CutsceneSubtitleText().SetString(TextDisplayStyleEnum::HELP, nullptr);
-    return help;
-}
-inline std::string LastSmallMessage() { return CHud::ms_acInterimSmallText; }
-inline std::string TakeHelpParameter() { return CutsceneSubtitleText().TakeInterimParameter(); }
 // The conversation started last.
 inline std::string ConversationFile() { return g_ConversationSystem.InterimFile(); }
 inline std::string ConversationNode() { return g_ConversationSystem.InterimNode(); }

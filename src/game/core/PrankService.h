@@ -14,6 +14,8 @@ public:
     }
     virtual bool UpdatePrank() { return false; }
     virtual void EndCurrentPrank() {}
+    // Whether a prank runs now (subtitles wait for it).
+    virtual bool PrankRunning() const { return false; }
 };
 
 // Null puts the resting answer back.

@@ -35,7 +35,7 @@ void Credits::Render() {
         CFont::SetColor(line.colour);
         CFont::ActuallySetScale(line.scale);
         CFont::SetJustification(line.justification);
-        CFont::PrintString(line.x, line.y, line.text, false);
+        CFont::PrintString(line.x, line.y, line.text);
     }
     CFont::DrawFonts();
 }

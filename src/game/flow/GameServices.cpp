@@ -51,6 +51,7 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/PhotoGalleryFile.h"
 #include "game/hud/photo/HUDPhoto.h"
+#include "game/hud/SubtitleMgr.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/world/World.h"
 #include "game/frontend/SaveLocationRegistry.h"
@@ -269,6 +270,7 @@ public:
     }
     bool UpdatePrank() override { return PrankSystem::getInstance().Update(); }
     void EndCurrentPrank() override { PrankSystem::getInstance().EndCurrentPrank(); }
+    bool PrankRunning() const override { return PrankSystem::getInstance().IsActive(); }
 };
 
 class RenderListVisibility final : public IRenderVisibility {
@@ -412,6 +414,7 @@ void InstallGameServices() {
     };
     RenderFirstPersonTrack::ms_pfnMenuShowing = IsMenuShowing;
     SetPrankService(&GamePrankService());
+    SubtitleMgr::ms_pfnSubtitlesWanted = [] { return g_Settings.m_Subtitles != 0 || g_Settings.m_SpeechVolume == 0; };
     SetRenderVisibility(&GameRenderVisibility());
     SetCameraZoom(&GameCameraZoom());
     SetWorldPlacement(&GameWorldPlacement());

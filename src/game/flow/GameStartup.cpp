@@ -226,6 +226,8 @@ bool CGame::InitialiseQvl() {
     CHomeButtonMenu::EnableHomeButtonMenu(false);
 
     BlockedRendering& blocked = BlockedRendering::getInstance();
+    // The fonts' styles and the texts both follow the language.
+    TextManager::SetLanguage(g_Settings.m_Language);
     {
         CMemIdScope id(18);
         CFont::Initialize();

@@ -13,6 +13,7 @@
 #include "base/FileMgr.h"
 #include "base/GameString.h"
 #include "base/SayOnce.h"
+#include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/render/Sprite2d.h"
 #include "engine/render/device/NrRenderer.h"
@@ -23,6 +24,10 @@
 #include "formats/FontFile.h"
 #include "formats/HudTextures.h"
 #include "game/hud/Hud.h"
+#include "game/hud/TextManager.h"
+#include "game/hud/UnicodeText.h"
+#include "game/core/GameTime.h"
+#include "game/camera/CameraManager.h"
 #include "game/streaming/TxdStore.h"
 
 namespace {
@@ -263,7 +268,7 @@ void CachePrint(Layout& out, float x, float y, const char16_t* text) {
     if (text == nullptr) return;
     const CFontDetails& d = CFont::Details;
     const float space = CFont::GetCharacterWidth(32 + 120);
-    const bool centred = d.justification == JustificationEnum::CENTRE, right = d.justification == JustificationEnum::RIGHT;
+    const bool centred = d.justification == CFontDetails::kJustifyCentre, right = d.justification == CFontDetails::kJustifyRight;
     const float start = centred || right ? 0.0f : x;
     const float limit = centred ? d.centreWidth : right ? x - d.rightEdge : d.wrapX;
     float p = start, lineWidth = 0.0f;
@@ -292,7 +297,7 @@ void CachePrint(Layout& out, float x, float y, const char16_t* text) {
         const float word = RunWidth(c, wordEnd);
         if (p + word > limit && !firstWord) {
             p -= space, lineWidth -= space, --gaps;
-            const float extra = d.justification == JustificationEnum::FULL && gaps > 0 ? (d.wrapX - p) / float(gaps) : 0.0f;
+            const float extra = d.justification == CFontDetails::kJustifyFull && gaps > 0 ? (d.wrapX - p) / float(gaps) : 0.0f;
             close(c, extra);
             newLine(c);
             continue;
@@ -319,8 +324,8 @@ CRect TextRect(const Layout& l) {
     const CFontDetails& d = CFont::Details;
     const float h = float(l.count) * CFont::GetFontHeight(), w = l.widest;
     float left = l.x - 4.0f, right = l.x + w + 4.0f;
-    if (d.justification == JustificationEnum::RIGHT) left = l.x - w - 4.0f, right = l.x + 4.0f;
-    if (d.justification == JustificationEnum::CENTRE) left = l.x - 0.5f * w - 4.0f, right = l.x + 0.5f * w + 4.0f;
+    if (d.justification == CFontDetails::kJustifyRight) left = l.x - w - 4.0f, right = l.x + 4.0f;
+    if (d.justification == CFontDetails::kJustifyCentre) left = l.x - 0.5f * w - 4.0f, right = l.x + 0.5f * w + 4.0f;
     return CRect(left, l.y + h + 4.0f, right, l.y - 4.0f);  // top is the larger y
 }
 
@@ -493,6 +498,14 @@ void ReadMetrics() {
     }
 }
 
+// A text in the UTF-8 form (its first unit 0xFFFF, its bytes after it)
+// decoded into room of size units; any other text as it is.
+const char16_t* FromUtf8Form(const char16_t* text, char16_t* room, size_t size) {
+    if (text == nullptr || text[0] != 0xFFFF) return text;
+    UTF8ToUnicode(reinterpret_cast<const unsigned char*>(text + 1), room, size);
+    return room;
+}
+
 // Formatting's queued parameters.
 std::vector<float> s_FormatNumbers;
 std::vector<std::u16string> s_FormatTexts;
@@ -534,6 +547,17 @@ float CFontSetup::GetStartY() const {
     return std::trunc(anchor + y);
 }
 
+void CFontSetup::AdjustForLanguage(int language, int display) {
+    if (language != 2) return;
+    if (display == TextDisplayStyleEnum::TUTORIAL) {
+        lineWidthNormal += 20.0f;
+        lineWidthWide += 20.0f;
+        y -= 25.0f;
+    } else if (display == TextDisplayStyleEnum::HELP) {
+        y -= 10.0f;
+    }
+}
+
 float CFontSetup::GetLineWidth() const { return CSprite2d::IsWideScreen() ? lineWidthWide : lineWidthNormal; }
 
 void CFont::Initialize() {
@@ -563,6 +587,7 @@ void CFont::ReLoadFontData() {
     if (archive == nullptr) {
         std::fprintf(stderr, "CFont: %s: %s; the display styles keep their defaults\n", kStyleFile,
                      CFileMgr::OpenFailure(kStyleFile).c_str());
+        for (int i = 0; i < TextDisplayStyleEnum::COUNT; ++i) s_Styles[i].AdjustForLanguage(TextManager::GetLanguage(), i);
         return;
     }
     int missing = 0;
@@ -575,6 +600,7 @@ void CFont::ReLoadFontData() {
         ReadStyle(*archive, s_Styles[i]);
         archive->ReadT_End();
     }
+    for (int i = 0; i < TextDisplayStyleEnum::COUNT; ++i) s_Styles[i].AdjustForLanguage(TextManager::GetLanguage(), i);
     if (missing > 0) {
         std::fprintf(stderr, "CFont: %s: %d of the %d display styles are not in it (the first: \"%s\"); they keep "
                      "their defaults\n", kStyleFile, missing, int(TextDisplayStyleEnum::COUNT), firstMissing);
@@ -599,7 +625,7 @@ void CFont::PrintCustom(int index, const char16_t* text) {
     if (index < 0 || index >= int(s_CustomStyles.size())) return;
     const CFontSetup& setup = s_CustomStyles[size_t(index)];
     setup.SetupFont();
-    PrintString(setup.GetStartX(), setup.GetStartY(), text);
+    PrintLaidOut(setup.GetStartX(), setup.GetStartY(), text);
 }
 
 bool CFont::ReadMetricsFile(const uint8_t* data, size_t size, std::string* error) {
@@ -691,7 +717,13 @@ void CFont::PreciselySetScale(float x, float y) {
 }
 
 void CFont::SetJustification(JustificationEnum::Enum justification) {
-    if (justification >= JustificationEnum::LEFT && justification <= JustificationEnum::FULL) Details.justification = justification;
+    switch (justification) {
+        case JustificationEnum::LEFT: Details.justification = CFontDetails::kJustifyLeft; break;
+        case JustificationEnum::RIGHT: Details.justification = CFontDetails::kJustifyRight; break;
+        case JustificationEnum::CENTRE: Details.justification = CFontDetails::kJustifyCentre; break;
+        case JustificationEnum::FULL: Details.justification = CFontDetails::kJustifyFull; break;
+        default: break;
+    }
 }
 
 void CFont::SetCentreSize(float width) { Details.centreWidth = std::min(width, 0.85f * float(SCREEN_WIDTH)); }
@@ -700,6 +732,10 @@ void CFont::SetFontStyle(int16_t font) {
     if (!IsFontLoaded(font)) return;
     Details.font = font;
     if (font != 0) Details.shadowSize = 0;
+}
+
+void CFont::SetLineSpacing(int font, float spacing) {
+    if (font >= 0 && font < kFontStyles) s_LineSpacing[font] = spacing;
 }
 
 void CFont::SetDropShadow(int16_t size, const CRGBA& colour) {
@@ -732,14 +768,34 @@ float CFont::GetStringWidth(const char16_t* text, bool withSpaces) {
     return RunWidth(text, end);
 }
 
-void CFont::PrintString(float x, float y, const char16_t* text, bool) {
+void CFont::PrintString(float x, float y, const char16_t* text, bool valid) {
     if (text == nullptr) return;
+    if (!valid) {
+        Details.colour = CRGBA(200, 0, 0, 255);
+        SetScale(TextSizeEnum::LARGE);
+    }
+    PrintLaidOut(x, y, text);
+    if ((Details.flags & CFontDetails::kUnderline) != 0) {
+        const float h = GetFontHeight(), w = GetStringWidth(text, true);
+        CSprite2d::Draw2DLine(CVector2D(x, y + h + 5.0f), CVector2D(x + w + 1.0f, y + h + 5.0f), 1.0f, CRGBA(19, 47, 84, 153));
+        CSprite2d::Draw2DLine(CVector2D(x, y + h + 4.0f), CVector2D(x + w, y + h + 4.0f), 1.0f, Details.colour);
+    }
+}
+
+void CFont::PrintLaidOut(float x, float y, const char16_t* text) {
+    if (text == nullptr) return;
+    char16_t decoded[513];
+    text = FromUtf8Form(text, decoded, sizeof decoded / sizeof decoded[0]);
     ++ms_nPrinted;
     Layout layout;
     CachePrint(layout, x, y, text);
     if ((Details.flags & CFontDetails::kBackground) != 0) {
         const CRect r = TextRect(layout);
         CSprite2d::DrawRect(CRect(r.left, r.bottom, r.right, r.top), Details.background);  // drawn downwards
+    } else if (m_bBkgTutorial) {
+        const CRect r = TextRect(layout);
+        CSprite2d::DrawRect(CRect(r.left, r.bottom + 4.0f * CSprite2d::s_gPAR_y, r.right, r.top), CRGBA(16, 16, 16, 160));
+        m_bBkgTutorial = false;
     }
     DrawLayout(layout);
 }
@@ -747,7 +803,7 @@ void CFont::PrintString(float x, float y, const char16_t* text, bool) {
 void CFont::PrintString(TextDisplayStyleEnum::Enum style, const char16_t* text) {
     const CFontSetup& setup = DisplayStyle(style);
     setup.SetupFont();
-    PrintString(setup.GetStartX(), setup.GetStartY(), text);
+    PrintLaidOut(setup.GetStartX(), setup.GetStartY(), text);
 }
 
 CRect CFont::GetTextRect(float x, float y, const char16_t* text) {
@@ -765,11 +821,89 @@ int CFont::GetNumberLines(float x, float y, const char16_t* text) {
 // Each print draws its lines at once, so nothing waits here.
 void CFont::DrawFonts() { ms_nPrinted = 0; }
 
-// interim(game/hud): the full-screen mission title is not built; nothing
-// sets one yet.
-void CFont::DrawUberText() {}
+namespace {
+
+struct UberTitle {
+    char key[49] = {};
+    float time = 0.0f, fade = 0.0f;
+    bool fadedIn = false;
+    float alpha = 0.0f;  // the factor of the last draw
+};
+UberTitle s_Uber;
+
+// The title's bevel: colour and alpha, then the offsets drawn in it.
+struct UberBevel {
+    CRGBA colour;
+    float offsets[4][2];
+    int count;
+};
+const UberBevel kUberBevel[] = {
+    {{235, 235, 235, 128}, {{-1.5f, -1.5f}, {-1.0f, -1.0f}}, 2},
+    {{192, 192, 192, 128}, {{-1.5f, 0.0f}, {-1.0f, 0.0f}, {0.0f, -1.5f}, {0.0f, -1.0f}}, 4},
+    {{128, 128, 128, 192}, {{-1.5f, 1.5f}, {-1.0f, 1.0f}, {1.5f, -1.5f}, {1.0f, -1.0f}}, 4},
+    {{64, 64, 64, 192}, {{1.5f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.5f}, {0.0f, 1.0f}}, 4},
+    {{16, 16, 16, 192}, {{1.5f, 1.5f}, {1.0f, 1.0f}}, 2},
+};
+
+}  // namespace
+
+void CFont::SetUberText(const char* key, float seconds, float fade) {
+    MARROWFEN_TRACE("CFont::SetUberText", key != nullptr ? key : "", seconds);
+    std::snprintf(s_Uber.key, sizeof s_Uber.key, "%s", key != nullptr ? key : "");
+    s_Uber.time = seconds;
+    s_Uber.fade = fade;
+    s_Uber.fadedIn = false;
+    s_Uber.alpha = 0.0f;
+}
+
+const char* CFont::UberTextKey() { return s_Uber.key; }
+float CFont::UberTextTime() { return s_Uber.time; }
+float CFont::UberTextAlpha() { return s_Uber.time > 0.0f ? s_Uber.alpha : 0.0f; }
+
+void CFont::DrawUberText() {
+    if (s_Uber.time == 0.0f) return;
+    if (s_Uber.key[0] == '\0') {
+        s_Uber.time = 0.0f;
+        return;
+    }
+    if (CTimer::m_UserPause || CTimer::m_CodePause) return;
+    const float screenFade = g_CameraManager.m_fFadeAlpha;
+    if (screenFade == 0.0f) s_Uber.time = std::max(0.0f, s_Uber.time - CTimer::ms_fTimeStep / 50.0f);
+    float f = 1.0f;
+    if (s_Uber.time < s_Uber.fade && s_Uber.fade > 0.0f) {
+        const float gone = (s_Uber.fade - s_Uber.time) / s_Uber.fade;
+        f = 1.0f - gone * gone;
+    }
+    if (screenFade >= 1.0f && s_Uber.fadedIn) {
+        f *= 1.0f - screenFade / 255.0f;
+        if (f <= 0.003f) {
+            s_Uber.time = 0.0f;
+            s_Uber.alpha = 0.0f;
+            return;
+        }
+    }
+    if (screenFade == 0.0f) s_Uber.fadedIn = true;
+    s_Uber.alpha = f;
+    const CFontSetup& style = DisplayStyle(TextDisplayStyleEnum::MISSION_TITLE);
+    style.SetupFont();
+    const float x = style.GetStartX();
+    const float y = style.GetStartY() - (TextManager::GetLanguage() == 2 ? 55.0f : 0.0f);
+    Details.shadowSize = 0;
+    SetJustification(JustificationEnum::RIGHT);
+    const char16_t* text = TextManager::Get(s_Uber.key);
+    auto alphaOf = [f](uint8_t a) { return uint8_t(std::clamp(float(a) * f, 0.0f, 255.0f)); };
+    for (const UberBevel& bevel : kUberBevel) {
+        Details.colour = CRGBA(bevel.colour.red, bevel.colour.green, bevel.colour.blue, alphaOf(bevel.colour.alpha));
+        for (int i = 0; i < bevel.count; ++i) PrintString(x + bevel.offsets[i][0], y + bevel.offsets[i][1], text);
+    }
+    Details.colour = CRGBA(166, 147, 63, alphaOf(210));
+    PrintString(x, y, text);
+    DrawFonts();
+}
 
 bool CFont::IsFontLoaded(int font) { return font >= 0 && font < kFontStyles && s_Loaded[font].texture != nullptr; }
+
+CTexture* CFont::FontTexture(int font) { return IsFontLoaded(font) ? s_Loaded[font].texture : nullptr; }
 
 void CFont::LoadFont(int font) {
     MARROWFEN_TRACE("CFont::LoadFont", font);
@@ -813,7 +947,15 @@ void CFont::AddFormatParamNum(float value) {
 }
 
 void CFont::AddFormatNumParam(const char16_t* text) {
+    char16_t decoded[101];
+    text = FromUtf8Form(text, decoded, sizeof decoded / sizeof decoded[0]);
     if (s_FormatTexts.size() < kMaxFormatParams) s_FormatTexts.emplace_back(text ? text : u"");
+}
+
+void CFont::PrintTimeOfDayToString(char* out, size_t size) {
+    const int hours = GameTime().ClockHours(), minutes = GameTime().ClockMinutes();
+    const int shown = hours == 0 ? 12 : hours > 12 ? hours - 12 : hours;
+    std::snprintf(out, size, hours < 12 ? "%d:%02d am" : "%d:%02d pm", shown, minutes);
 }
 
 void CFont::FormatText(char16_t* out, const char16_t* format, int max) {
@@ -822,6 +964,9 @@ void CFont::FormatText(char16_t* out, const char16_t* format, int max) {
     auto append = [&](const char* ascii) {
         for (const char* a = ascii; *a; ++a) result += char16_t(*a);
     };
+    // A text in the UTF-8 form (0xFFFF, then its bytes) is read as UTF-16.
+    char16_t decoded[513];
+    format = FromUtf8Form(format, decoded, sizeof decoded / sizeof decoded[0]);
     for (const char16_t* c = format ? format : u""; *c != 0; ++c) {
         const char16_t* end = c[0] == u'~' ? TokenEnd(c) : nullptr;
         if (end == nullptr) {
@@ -857,6 +1002,11 @@ void CFont::FormatText(char16_t* out, const char16_t* format, int max) {
             if (text < s_FormatTexts.size()) result += s_FormatTexts[text++];
         } else if (n == 1 && kind == u'n') {
             result += u'\n';
+        } else if (n == 1 && kind == u'B') {
+            m_bBkgTutorial = true;
+        } else if (n == 3 && c[1] == u't' && c[2] == u'o' && c[3] == u'd') {
+            PrintTimeOfDayToString(digits, sizeof digits);
+            append(digits);
         } else {
             handled = false;
         }

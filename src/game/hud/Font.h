@@ -14,8 +14,9 @@
 
 class CTexture;
 
+// A layout's justification by name ("Left", "Right", "Center", "Full").
 namespace JustificationEnum {
-enum Enum : int { LEFT = 0, CENTRE = 1, RIGHT = 2, FULL = 3 };
+enum Enum : int { LEFT = 0, RIGHT = 1, CENTRE = 2, FULL = 3 };
 }
 
 namespace TextSizeEnum {
@@ -35,9 +36,11 @@ struct CFontDetails {
     float wrapX = 640.0f;        // left and full lines wrap here
     float centreWidth = 640.0f;  // width of a centred line
     float rightEdge = 0.0f;      // right-justified lines reach left to here
+    // The style's own justification codes (not JustificationEnum's).
+    static constexpr int16_t kJustifyLeft = 0, kJustifyRight = 1, kJustifyFull = 2, kJustifyCentre = 3;
     CRGBA shadowColour{0, 0, 0, 255};
     int16_t shadowSize = 0;
-    JustificationEnum::Enum justification = JustificationEnum::LEFT;
+    int16_t justification = kJustifyLeft;
     int16_t font = 0;
     uint8_t flags = kProportional;
 };
@@ -61,6 +64,9 @@ public:
     float GetStartX() const;
     float GetStartY() const;
     float GetLineWidth() const;
+    // German moves the tutorial box (wider, 25 up) and the help text
+    // (10 up); display is the style's number.
+    void AdjustForLanguage(int language, int display);
 };
 
 class CFont {
@@ -97,17 +103,31 @@ public:
     static void SetRightJustifyWrap(float x) { Details.rightEdge = x; }
     static void SetFontStyle(int16_t font);
     static void SetDropShadow(int16_t size, const CRGBA& colour);
+    // A font's line spacing in texels (fonts 0 to 7).
+    static void SetLineSpacing(int font, float spacing);
 
-    // Lays the text out at (x, y) in the current style and draws it. The
-    // flag is not read: every caller prints in the style it set.
-    static void PrintString(float x, float y, const char16_t* text, bool unused = true);
-    // In a display style, at its place.
+    // Lays the text out at (x, y) in the current style and draws it; a
+    // text not valid is drawn large and red; underlined with the flag.
+    static void PrintString(float x, float y, const char16_t* text, bool valid = true);
+    // In a display style, at its place (no underline).
     static void PrintString(TextDisplayStyleEnum::Enum style, const char16_t* text);
+    // Lays out and draws without the underline (and the tutorial box once
+    // "~B~" asked for it).
+    static void PrintLaidOut(float x, float y, const char16_t* text);
     // Lays out only; the text's rectangle (4 pixels of margin) and its lines.
     static CRect GetTextRect(float x, float y, const char16_t* text);
     static int GetNumberLines(float x, float y, const char16_t* text);
     static void DrawFonts();
+    // The full-screen title: a key (at most 48 characters) shown for some
+    // seconds, fading in over the last fade seconds of its time left and
+    // out with the screen fade; an empty key ends it.
+    static void SetUberText(const char* key, float seconds, float fade);
     static void DrawUberText();
+    // The title's key and its time left (0: none).
+    static const char* UberTextKey();
+    static float UberTextTime();
+    // The factor the title's colours take this frame (0 when none shows).
+    static float UberTextAlpha();
 
     // Metrics in the current style.
     static float GetCharacterWidth(int glyph);
@@ -126,6 +146,8 @@ public:
     // In a custom style at its place; an index not kept prints nothing.
     static void PrintCustom(int index, const char16_t* text);
     static bool IsFontLoaded(int font);
+    // A loaded font's picture (null when not loaded).
+    static CTexture* FontTexture(int font);
     static void LoadFont(int font);
     static void UnloadFont(int font);
     static const CFontSetup& DisplayStyle(TextDisplayStyleEnum::Enum style);
@@ -140,4 +162,8 @@ public:
     // The format with its parameters into out, at most max − 1 characters
     // and a terminator.
     static void FormatText(char16_t* out, const char16_t* format, int max);
+    // The game clock as "h:mm am" or "h:mm pm".
+    static void PrintTimeOfDayToString(char* out, size_t size);
+    // "~B~" in a formatted text asks for the next print's tutorial box.
+    static inline bool m_bBkgTutorial = false;
 };

@@ -20,6 +20,7 @@
 #include "game/hud/HUDNewspaper.h"
 #include "game/hud/HUDPrankSystem.h"
 #include "game/hud/HUDRacing.h"
+#include "game/hud/HUDSmallScriptText.h"
 #include "game/hud/HUDStandIns.h"
 #include "game/hud/HUDStoreHosts.h"
 #include "game/hud/HUDStruggleButton.h"
@@ -42,6 +43,7 @@ HUDComponent* CreateHUDComponent(int id) {
     switch (id) {
         case DETENTION: return &HUDDetention::Get();
         case BIG_TEXT_FOR_SCRIPT: return &HUDBigScriptText::Get();
+        case SMALL_TEXT_FOR_SCRIPT: return &HUDSmallScriptText::Get();
         case MISSION_TIMER: return new (std::nothrow) HUDMissionTimer;
         case HEALTH_METER: return new (std::nothrow) HUDHealthMeter;
         case ENTITY_HEALTH: return &HUDEntityHealth::Get();

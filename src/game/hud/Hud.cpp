@@ -23,6 +23,7 @@
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/MenuSystem.h"
 #include "game/hud/HUDBigScriptText.h"
+#include "game/hud/HUDSmallScriptText.h"
 #include "game/hud/SubtitleMgr.h"
 #include "game/hud/TextManager.h"
 #include "game/hud/radar/HUDRadar.h"
@@ -419,17 +420,6 @@ void CHud::DrawPointerOffscreenText() {
 
 // ---- Script texts ------------------------------------------------------------------
 
-namespace {
-
-void KeepInterimKey(char (&to)[32], const char* key) {
-    size_t n = 0;
-    if (key != nullptr)
-        for (; n + 1 < sizeof(to) && key[n] != '\0'; ++n) to[n] = key[n];
-    to[n] = '\0';
-}
-
-}  // namespace
-
 void CHud::SetBigTextMessage(const char* key, float seconds) {
     MARROWFEN_TRACE("CHud::SetBigTextMessage", key, seconds);
     HUDBigScriptText::Get().DisplayNewTextMessage(key, seconds);
@@ -446,8 +436,14 @@ bool CHud::IsBigTextMessageDisplayed() { return HUDBigScriptText::Get().IsMessag
 
 void CHud::SetSmallTextMessage(const char* key, float seconds) {
     MARROWFEN_TRACE("CHud::SetSmallTextMessage", key, seconds);
-    KeepInterimKey(ms_acInterimSmallText, key);
+    HUDSmallScriptText::Get().DisplayNewTextMessage(key, seconds);
 }
+
+void CHud::SetSmallTextParam(int value) { HUDSmallScriptText::Get().AddParameter(float(value)); }
+void CHud::SetSmallTextParam(float value) { HUDSmallScriptText::Get().AddParameter(value); }
+void CHud::SetSmallTextParam(const char* key) { HUDSmallScriptText::Get().AddParameter(key); }
+void CHud::SetSmallTextParam(const char16_t* text) { HUDSmallScriptText::Get().AddParameter(text); }
+void CHud::ClearSmallTextMessage() { HUDSmallScriptText::Get().ClearMessage(); }
 
 // ---- The tutorial box -------------------------------------------------------------
 

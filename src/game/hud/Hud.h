@@ -94,12 +94,15 @@ public:
     static void ClearBigTextMessage();
     static void SetBigTextParam(float value);
     static bool IsBigTextMessageDisplayed();
-    // interim(game/hud): the small text component is not built; a small
-    // message only names itself and keeps its key (cut to 31 characters),
-    // and its numbers are dropped.
+    // The small script message (component 2): a key for some seconds; its
+    // parameters (at most three: a whole number is shown as a number) are
+    // added before it.
     static void SetSmallTextMessage(const char* key, float seconds);
-    static void SetSmallTextParam(int value) { (void)value; }
-    static inline char ms_acInterimSmallText[32] = {};
+    static void SetSmallTextParam(int value);
+    static void SetSmallTextParam(float value);
+    static void SetSmallTextParam(const char* key);
+    static void SetSmallTextParam(const char16_t* text);
+    static void ClearSmallTextMessage();
 };
 
 // The help text styles of the text component ("Help", "Help_R",

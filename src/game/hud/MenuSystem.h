@@ -1,7 +1,12 @@
 #pragma once
-// interim(game/hud): the menu system's input hook; menus are still to come and
-// take no event.
+// The in-game menu layer the HUD and the input handlers call: it draws
+// nothing and takes no input.
 class UserInput;
+
+class MenuSystemParams {
+public:
+    void SetFromButes() {}
+};
 
 class MenuSystem {
 public:
@@ -12,4 +17,7 @@ public:
     bool HandleUserInput(const UserInput&) { return false; }
     void Init() {}
     void Draw() {}
+
+private:
+    MenuSystemParams m_Params;
 };

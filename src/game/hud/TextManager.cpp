@@ -75,18 +75,52 @@ std::unique_ptr<LoadedTable> ReadTable(uint32_t fileHash, const char* fileName) 
     return loaded;
 }
 
-bool LoadSlot(int slot, const char* fileName) {
+int s_nLanguage = 0;
+constexpr const char* kLanguageNames[] = {"BRITISH", "FRENCH", "GERMAN", "ITALIAN", "SPANISH"};
+
+// The file names of the tables read by name, so that a reload by hash can
+// still name the table it cannot read.
+std::map<uint32_t, std::string>& FileNames() {
+    static std::map<uint32_t, std::string> names;
+    return names;
+}
+
+bool LoadSlotByHash(int slot, uint32_t fileHash) {
     s_Slots[slot].reset();
-    if (fileName == nullptr) return false;
-    s_Slots[slot] = ReadTable(HashUCstring(fileName), fileName);
+    const auto it = FileNames().find(fileHash);
+    s_Slots[slot] = ReadTable(fileHash, it != FileNames().end() ? it->second.c_str() : "(a table)");
     return s_Slots[slot] != nullptr;
 }
 
-bool LoadNamedSlot(int slot, const char* name) {
+bool LoadSlot(int slot, const char* fileName) {
+    s_Slots[slot].reset();
+    if (fileName == nullptr) return false;
+    FileNames()[HashUCstring(fileName)] = fileName;
+    return LoadSlotByHash(slot, HashUCstring(fileName));
+}
+
+// "<name>.bin" and its hash; false for a null or overlong name.
+bool NamedFile(const char* name, uint32_t& hash) {
     if (name == nullptr) return false;
     char file[64];
     if (std::snprintf(file, sizeof file, "%s.bin", name) >= int(sizeof file)) return false;
-    return LoadSlot(slot, file);
+    hash = HashUCstring(file);
+    FileNames()[hash] = file;
+    return true;
+}
+
+bool LoadMissionSlot(int slot, uint32_t hash) {
+    s_Slots[slot].reset();
+    // A conversation's table of the same name moves over unread.
+    if (TextManager::MoveConverationDBTo(TextManager::Slot(slot), hash)) return true;
+    return LoadSlotByHash(slot, hash);
+}
+
+bool LoadConversationSlot(uint32_t hash) {
+    for (int slot : {TextManager::kMission, TextManager::kSecondaryMission}) {
+        if (s_Slots[slot] != nullptr && s_Slots[slot]->fileHash == hash) return true;
+    }
+    return LoadSlotByHash(TextManager::kConversation, hash);
 }
 
 const char16_t* Search(const LoadedTable& t, uint32_t keyHash, bool& found) {
@@ -117,7 +151,35 @@ const char16_t* Find(uint32_t keyHash, bool withCredits) {
 
 }  // namespace
 
-const char* TextManager::LanguageName() { return "BRITISH"; }
+const char* TextManager::LanguageName() { return kLanguageNames[s_nLanguage]; }
+
+int TextManager::GetLanguage() { return s_nLanguage; }
+
+void TextManager::SetLanguage(int language) { s_nLanguage = language >= 0 && language <= 4 ? language : 0; }
+
+uint32_t TextManager::SlotFileHash(Slot slot) {
+    return slot >= 0 && slot < kSlots && s_Slots[slot] != nullptr ? s_Slots[slot]->fileHash : 0;
+}
+
+bool TextManager::MoveConverationDBTo(Slot slot, uint32_t fileHash) {
+    if (slot < 0 || slot >= kSlots || slot == kConversation) return false;
+    if (s_Slots[kConversation] == nullptr || s_Slots[kConversation]->fileHash != fileHash) return false;
+    s_Slots[slot] = std::move(s_Slots[kConversation]);
+    return true;
+}
+
+bool TextManager::Reload() {
+    MARROWFEN_TRACE("TextManager::Reload", LanguageName());
+    const uint32_t mission = SlotFileHash(kMission), secondary = SlotFileHash(kSecondaryMission),
+                   conversation = SlotFileHash(kConversation), frontend = SlotFileHash(kFrontend);
+    Unload();
+    const bool general = Load();
+    if (mission != 0) LoadMissionSlot(kMission, mission);
+    if (secondary != 0) LoadMissionSlot(kSecondaryMission, secondary);
+    if (conversation != 0) LoadConversationSlot(conversation);
+    if (frontend != 0) LoadFrontendText(frontend);
+    return general;
+}
 
 void TextManager::Init() {
     MARROWFEN_TRACE("TextManager::Init");
@@ -152,8 +214,11 @@ void TextManager::Unload() {
 
 bool TextManager::LoadFrontendText(const char* name) {
     MARROWFEN_TRACE("TextManager::LoadFrontendText", name != nullptr ? name : "");
-    return LoadNamedSlot(kFrontend, name);
+    uint32_t hash = 0;
+    return NamedFile(name, hash) && LoadFrontendText(hash);
 }
+
+bool TextManager::LoadFrontendText(uint32_t fileHash) { return LoadSlotByHash(kFrontend, fileHash); }
 
 void TextManager::UnloadFrontend() { s_Slots[kFrontend].reset(); }
 
@@ -179,14 +244,8 @@ void TextManager::AddText(const char* key, const std::u16string& text) {
 
 bool TextManager::LoadConversationText(const char* name) {
     MARROWFEN_TRACE("TextManager::LoadConversationText", name != nullptr ? name : "");
-    if (name == nullptr) return false;
-    char file[64];
-    if (std::snprintf(file, sizeof file, "%s.bin", name) >= int(sizeof file)) return false;
-    const uint32_t hash = HashUCstring(file);
-    for (int slot : {kMission, kSecondaryMission}) {
-        if (s_Slots[slot] != nullptr && s_Slots[slot]->fileHash == hash) return true;
-    }
-    return LoadSlot(kConversation, file);
+    uint32_t hash = 0;
+    return NamedFile(name, hash) && LoadConversationSlot(hash);
 }
 
 void TextManager::UnloadConversation() {
@@ -195,19 +254,20 @@ void TextManager::UnloadConversation() {
 }
 
 bool TextManager::LoadMissionText(const char* name) {
-    if (name == nullptr) return false;
-    char file[64];
-    if (std::snprintf(file, sizeof file, "%s.bin", name) >= int(sizeof file)) return false;
-    const uint32_t hash = HashUCstring(file);
-    // A conversation's table of the same name moves over unread.
-    if (s_Slots[kConversation] != nullptr && s_Slots[kConversation]->fileHash == hash) {
-        s_Slots[kMission] = std::move(s_Slots[kConversation]);
-        return true;
-    }
-    return LoadSlot(kMission, file);
+    MARROWFEN_TRACE("TextManager::LoadMissionText", name != nullptr ? name : "");
+    uint32_t hash = 0;
+    return NamedFile(name, hash) && LoadMissionSlot(kMission, hash);
 }
 
 void TextManager::UnloadMission() { s_Slots[kMission].reset(); }
+
+bool TextManager::LoadSecondaryMissionText(const char* name) {
+    MARROWFEN_TRACE("TextManager::LoadSecondaryMissionText", name != nullptr ? name : "");
+    uint32_t hash = 0;
+    return NamedFile(name, hash) && LoadMissionSlot(kSecondaryMission, hash);
+}
+
+void TextManager::UnloadSecondaryMission() { s_Slots[kSecondaryMission].reset(); }
 
 bool TextManager::LoadTheCredits() {
     MARROWFEN_TRACE("TextManager::LoadTheCredits");

@@ -21,6 +21,7 @@ public:
     // Drops every table (the credits' are kept) and the directory.
     static void Unload();
     static bool LoadFrontendText(const char* name);
+    static bool LoadFrontendText(uint32_t fileHash);
     static void UnloadFrontend();
     // The text of key (UTF-16), or INVALID_STRING when there is none.
     static const char16_t* Get(const char* key);
@@ -35,6 +36,11 @@ public:
     static void UnloadConversation();
     static bool LoadMissionText(const char* name);
     static void UnloadMission();
+    static bool LoadSecondaryMissionText(const char* name);
+    static void UnloadSecondaryMission();
+    // When the conversation slot holds the table of fileHash it moves to
+    // slot (the conversation slot is left empty); false otherwise.
+    static bool MoveConverationDBTo(Slot slot, uint32_t fileHash);
     static bool LoadTheCredits();
     static void UnloadCredits();
     static bool LoadTestStrings();
@@ -43,7 +49,16 @@ public:
     static void Unload2PHudText();
     // Whether a slot holds a table (tests, the front end).
     static bool IsLoaded(Slot slot);
-    // interim(game/hud): the language setting is not passed down yet; texts
-    // are read in the first language, "BRITISH".
+    // The language whose archive is read: 0 British, 1 French, 2 German,
+    // 3 Italian, 4 Spanish; any other number reads as British.
     static const char* LanguageName();
+    static int GetLanguage();
+    // Takes a language without reading anything (start-up, before Load).
+    static void SetLanguage(int language);
+    // Everything again in the current language: the general table, then the
+    // mission, secondary-mission, conversation and front-end tables that
+    // were loaded; the two-player and credits tables are not read again.
+    static bool Reload();
+    // The file hash of the table a slot holds, 0 for none.
+    static uint32_t SlotFileHash(Slot slot);
 };

@@ -1,5 +1,7 @@
 #include "game/missions/MissionLinks.h"
 
+#include "game/hud/Font.h"
+#include "game/hud/TextManager.h"
 #include "base/Trace.h"
 #include "engine/input/UserInputManager.h"
 #include "engine/render/device/Gu.h"
@@ -26,10 +28,13 @@ void IMissionLinks::ShowTitle(const char* titleKey) {
     // render thread may be drawing the previous one.
     cGu::WaitAndHold();
     MARROWFEN_TRACE("MissionLinks::ShowTitle", titleKey);
+    CFont::SetUberText(titleKey, 5.0f, 2.0f);
     cGu::Release();
 }
 void IMissionLinks::LoadMissionText(const char* missionName, bool secondary) {
     MARROWFEN_TRACE("MissionLinks::LoadMissionText", missionName, secondary);
+    if (secondary) TextManager::LoadSecondaryMissionText(missionName);
+    else TextManager::LoadMissionText(missionName);
 }
 void IMissionLinks::PrepareWorldForMission(bool dismissAllies) {
     MARROWFEN_TRACE("MissionLinks::PrepareWorldForMission", dismissAllies);

@@ -209,8 +209,8 @@ void CMissionMgr::Render() {
         // Red, with the screen fade's alpha, on the 640 x 480 screen.
         CFont::Reset();
         CFont::SetColor(CRGBA(255, 0, 0, uint8_t(g_CameraManager.m_fFadeAlpha)));
-        CFont::PrintString(20.0f, 100.0f, TextManager::Get("MSN_RESTART"), false);
-        CFont::PrintString(20.0f, 250.0f, TextManager::Get("MSN_CONT"), false);
+        CFont::PrintString(20.0f, 100.0f, TextManager::Get("MSN_RESTART"));
+        CFont::PrintString(20.0f, 250.0f, TextManager::Get("MSN_CONT"));
         return;
     }
 }

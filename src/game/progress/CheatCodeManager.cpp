@@ -73,7 +73,7 @@ bool CheatCodeManager::IsMessageShowing() { return ms_fTextExpiryTime > CheatClo
 void CheatCodeManager::DrawCheatCodeMessages() {
     if (!IsMessageShowing()) return;
     CFont::Reset();
-    CFont::PrintString(0.0f, 0.0f, ms_pText, false);
+    CFont::PrintString(0.0f, 0.0f, ms_pText);
     CFont::DrawFonts();
 }
 

@@ -3,6 +3,7 @@
 // and the expansion of numbers, money and texts into a format.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,7 +14,12 @@
 
 #include "engine/render/Sprite2d.h"
 #include "formats/FontFile.h"
+#include "base/Timer.h"
+#include "game/camera/CameraManager.h"
+#include "game/core/GameTime.h"
 #include "game/hud/Font.h"
+#include "game/hud/TextManager.h"
+#include "support/Captured.h"
 #include "writers/formats/SampleFont.h"
 
 namespace {
@@ -95,10 +101,17 @@ TEST_F(FontLayout, LinesWrapAtWordsAndJustifyAsAsked) {
 TEST_F(FontLayout, StyleSettersKeepTheirRules) {
     CFont::SetCentreSize(1000.0f);
     EXPECT_FLOAT_EQ(CFont::Details.centreWidth, 0.85f * float(SCREEN_WIDTH)) << "capped";
-    CFont::SetJustification(JustificationEnum::FULL);
-    EXPECT_EQ(CFont::Details.justification, JustificationEnum::FULL);
+    // The names' numbers are not the style's own codes.
+    const std::pair<JustificationEnum::Enum, int16_t> codes[] = {{JustificationEnum::LEFT, CFontDetails::kJustifyLeft},
+                                                                 {JustificationEnum::RIGHT, CFontDetails::kJustifyRight},
+                                                                 {JustificationEnum::CENTRE, CFontDetails::kJustifyCentre},
+                                                                 {JustificationEnum::FULL, CFontDetails::kJustifyFull}};
+    for (const auto& [name, code] : codes) {
+        CFont::SetJustification(name);
+        EXPECT_EQ(CFont::Details.justification, code) << name;
+    }
     CFont::SetJustification(static_cast<JustificationEnum::Enum>(9));
-    EXPECT_EQ(CFont::Details.justification, JustificationEnum::FULL) << "an unknown one changes nothing";
+    EXPECT_EQ(CFont::Details.justification, CFontDetails::kJustifyFull) << "an unknown one changes nothing";
     CFont::Reset();
     EXPECT_EQ(CFont::Details.shadowSize, 2) << "a drop shadow by default";
     CFont::InitPerFrame();
@@ -173,7 +186,7 @@ TEST_F(FontLayout, DisplayStylesComeFromTheStyleFile) {
     EXPECT_EQ(CFont::NumCustomStyles(), 5) << "the sixth is not kept";
     // A style's setup makes the current style.
     subtitle.SetupFont();
-    EXPECT_EQ(CFont::Details.justification, JustificationEnum::FULL);
+    EXPECT_EQ(CFont::Details.justification, CFontDetails::kJustifyFull);
     EXPECT_EQ(CFont::Details.colour.green, 40);
 
     std::filesystem::remove_all(root);
@@ -181,6 +194,134 @@ TEST_F(FontLayout, DisplayStylesComeFromTheStyleFile) {
     CFileMgr::Initialise();
     CFont::ReLoadFontData();
     EXPECT_EQ(CFont::NumCustomStyles(), 0) << "without the file only the built-in styles";
+}
+
+// A clock at a set time, for the time-of-day token.
+class FontTestClock final : public IGameTime {
+public:
+    int ClockHours() const override { return hours; }
+    int ClockMinutes() const override { return minutes; }
+    int hours = 0, minutes = 0;
+};
+
+TEST_F(FontLayout, TimeOfDayAndTutorialBoxTokens) {
+    FontTestClock clock;
+    SetGameTime(&clock);
+    struct Case {
+        int hours, minutes;
+        const char16_t* expected;
+    };
+    for (const Case& c : {Case{0, 5, u"at 12:05 am"}, Case{12, 30, u"at 12:30 pm"}, Case{13, 0, u"at 1:00 pm"},
+                          Case{11, 59, u"at 11:59 am"}}) {
+        clock.hours = c.hours, clock.minutes = c.minutes;
+        char16_t out[64];
+        CFont::FormatText(out, u"at ~tod~", 64);
+        EXPECT_EQ(std::u16string(out), std::u16string(c.expected)) << c.hours << ":" << c.minutes;
+    }
+    SetGameTime(nullptr);
+    CFont::m_bBkgTutorial = false;
+    char16_t out[64];
+    CFont::FormatText(out, u"~B~Mind the gap", 64);
+    EXPECT_EQ(std::u16string(out), u"Mind the gap");
+    EXPECT_TRUE(CFont::m_bBkgTutorial) << "asked of the next print";
+    CFont::PrintString(10.0f, 10.0f, out);
+    EXPECT_FALSE(CFont::m_bBkgTutorial) << "one print takes it";
+}
+
+// A text in the UTF-8 form (0xFFFF, then its bytes) formats as its UTF-16.
+TEST_F(FontLayout, UtfEightTextsAreDecodedBeforeFormatting) {
+    std::u16string packed(1, char16_t(0xFFFF));
+    const char bytes[] = "caf\xC3\xA9 ~i~";
+    packed.resize(1 + (sizeof bytes + 1) / 2, 0);
+    std::memcpy(&packed[1], bytes, sizeof bytes);
+    CFont::AddFormatParamNum(3);
+    char16_t out[32];
+    CFont::FormatText(out, packed.c_str(), 32);
+    EXPECT_EQ(std::u16string(out), u"caf\u00e9 3");
+}
+
+// In German the tutorial box is wider and higher and the help text 10
+// pixels higher; no other style moves.
+TEST_F(FontLayout, GermanMovesTheTutorialAndHelpStyles) {
+    TextManager::SetLanguage(0);
+    Captured([] { CFont::ReLoadFontData(); });
+    const CFontSetup before[] = {CFont::DisplayStyle(TextDisplayStyleEnum::TUTORIAL),
+                                 CFont::DisplayStyle(TextDisplayStyleEnum::HELP),
+                                 CFont::DisplayStyle(TextDisplayStyleEnum::AMBIENT)};
+    TextManager::SetLanguage(2);
+    Captured([] { CFont::ReLoadFontData(); });
+    const CFontSetup& tutorial = CFont::DisplayStyle(TextDisplayStyleEnum::TUTORIAL);
+    EXPECT_FLOAT_EQ(tutorial.GetStartY(), before[0].GetStartY() - 25.0f);
+    EXPECT_FLOAT_EQ(tutorial.lineWidthNormal, before[0].lineWidthNormal + 20.0f);
+    EXPECT_FLOAT_EQ(tutorial.lineWidthWide, before[0].lineWidthWide + 20.0f);
+    EXPECT_FLOAT_EQ(CFont::DisplayStyle(TextDisplayStyleEnum::HELP).GetStartY(), before[1].GetStartY() - 10.0f);
+    EXPECT_FLOAT_EQ(CFont::DisplayStyle(TextDisplayStyleEnum::AMBIENT).GetStartY(), before[2].GetStartY());
+    TextManager::SetLanguage(0);
+    Captured([] { CFont::ReLoadFontData(); });
+    EXPECT_FLOAT_EQ(CFont::DisplayStyle(TextDisplayStyleEnum::HELP).GetStartY(), before[1].GetStartY());
+}
+
+// A damaged style file is named and leaves the styles it did not reach as
+// they were built in; it never stops the game.
+TEST_F(FontLayout, ADamagedStyleFileKeepsTheBuiltInStyles) {
+    const float builtIn = CFont::DisplayStyle(TextDisplayStyleEnum::AMBIENT).GetStartY();
+    const std::string before = platform::DiscRoot();
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "marrowfen_font_styles_bad";
+    const std::string cases[] = {
+        std::string("\0\xff\x13garbage\0\0", 12),
+        "SubtitleSmall\nBEGIN\n\tXPos 7\n",
+        "",
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes.size());
+        std::filesystem::create_directories(root / "Config" / "hdt");
+        std::ofstream(root / "Config" / "hdt" / "font.HDT", std::ios::binary) << bytes;
+        ASSERT_TRUE(platform::DiscMount(root.string()));
+        CFileMgr::Initialise();
+        const std::string said = Captured([] { CFont::ReLoadFontData(); });
+        EXPECT_NE(said.find("font.HDT"), std::string::npos) << said;
+        EXPECT_FLOAT_EQ(CFont::DisplayStyle(TextDisplayStyleEnum::AMBIENT).GetStartY(), builtIn);
+        EXPECT_EQ(CFont::NumCustomStyles(), 0);
+        std::filesystem::remove_all(root);
+    }
+    platform::DiscMount(before);
+    CFileMgr::Initialise();
+    Captured([] { CFont::ReLoadFontData(); });
+}
+
+// The mission title: its time runs only while the screen is not faded; it
+// shows whole until its last fade seconds, then fades out along a curve,
+// and goes with a fade of the screen once it has been seen.
+TEST_F(FontLayout, TheFullScreenTitleFadesWithItsTimeAndTheScreen) {
+    const float savedStep = CTimer::ms_fTimeStep;
+    const float savedFade = g_CameraManager.m_fFadeAlpha;
+    CTimer::ms_fTimeStep = 25.0f;  // half a second a frame
+    g_CameraManager.m_fFadeAlpha = 255.0f;
+    CFont::SetUberText("MSN_TITLE", 3.0f, 2.0f);
+    CFont::DrawUberText();
+    EXPECT_FLOAT_EQ(CFont::UberTextTime(), 3.0f) << "a black screen holds the time";
+    EXPECT_FLOAT_EQ(CFont::UberTextAlpha(), 1.0f) << "not yet seen: the screen's fade does not dim it";
+    g_CameraManager.m_fFadeAlpha = 0.0f;
+    const float expected[] = {1.0f, 1.0f, 1.0f - 0.25f * 0.25f, 1.0f - 0.5f * 0.5f};
+    for (float f : expected) {
+        CFont::DrawUberText();
+        EXPECT_NEAR(CFont::UberTextAlpha(), f, 1e-5f) << "time left " << CFont::UberTextTime();
+    }
+    CTimer::m_UserPause = true;
+    CFont::DrawUberText();
+    EXPECT_FLOAT_EQ(CFont::UberTextTime(), 1.0f) << "a paused clock holds it";
+    CTimer::m_UserPause = false;
+    g_CameraManager.m_fFadeAlpha = 128.0f;
+    CFont::DrawUberText();
+    EXPECT_NEAR(CFont::UberTextAlpha(), 0.75f * (1.0f - 128.0f / 255.0f), 1e-5f) << "dimmed by the screen's fade";
+    g_CameraManager.m_fFadeAlpha = 255.0f;
+    CFont::DrawUberText();
+    EXPECT_FLOAT_EQ(CFont::UberTextTime(), 0.0f) << "a faded-out screen ends it";
+    CFont::SetUberText("", 3.0f, 1.0f);
+    CFont::DrawUberText();
+    EXPECT_FLOAT_EQ(CFont::UberTextTime(), 0.0f) << "an empty key shows nothing";
+    CTimer::ms_fTimeStep = savedStep;
+    g_CameraManager.m_fFadeAlpha = savedFade;
 }
 
 }  // namespace

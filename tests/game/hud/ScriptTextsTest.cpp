@@ -49,9 +49,11 @@ TEST_F(ScriptTexts, BigMessageTakesItsParametersFirst) {
 
     big.Draw();
     EXPECT_EQ(text.GetString(HUDBigScriptText::kTextStyle), "BIG_HELLO");
-    EXPECT_EQ(text.TakeInterimParameter(), "2.5");
-    EXPECT_EQ(text.TakeInterimParameter(), "KEY_TWO");
-    EXPECT_EQ(text.TakeInterimParameter(), "three");
+    const HUDText::Slot& slot = text.GetSlot(HUDBigScriptText::kTextStyle);
+    ASSERT_EQ(slot.paramCount, 3);
+    EXPECT_EQ(slot.params[0].number, 2.5f);
+    EXPECT_STREQ(slot.params[1].key, "KEY_TWO");
+    EXPECT_EQ(std::u16string(slot.params[2].wide), u"three");
 
     big.AddParameter(9.0f);  // after the message: the message goes
     EXPECT_FALSE(big.IsMessageDisplayed());

@@ -25,6 +25,7 @@
 #include "support/ModelInfoTestSupport.h"
 #include "support/ServiceDoubles.h"
 #include "support/StandIns.h"
+#include "support/TextSlots.h"
 
 namespace {
 
@@ -280,9 +281,9 @@ TEST_F(CharacterTriggerTest, TheNearestTriggerWhoseAttitudeHoldsOffersTalk) {
         << "a farther trigger inside its radius keeps its blip";
     EXPECT_TRUE(standins::CanSee(*standins::RadarBlip(triggers->GetTrigger(3).m_nBlip)));
 
-    standins::TakeHelpText();
+    textslots::TakeHelpText();
     triggers->RenderTriggerMenu();
-    EXPECT_EQ(standins::TakeHelpText(), "TALK");
+    EXPECT_EQ(textslots::TakeHelpText(), "TALK");
 }
 
 TEST_F(CharacterTriggerTest, NoTalkFromAVehicleOrDuringAConversationOrWhenHidden) {
@@ -363,14 +364,14 @@ TEST_F(CharacterTriggerTest, AGiftTriggerShowsWhetherTheGiftCanBeGiven) {
     triggers->Update();
     EXPECT_TRUE(triggers->IsGiftMenuShown());
     EXPECT_FALSE(triggers->IsPromptShown());
-    EXPECT_EQ(standins::LastSmallMessage(), "GIFT_SHORT");
+    EXPECT_EQ(textslots::SmallMessage(), "GIFT_SHORT");
     player->m_nMoneyCents = 500;
     triggers->Update();
     EXPECT_TRUE(triggers->IsPromptShown());
-    EXPECT_EQ(standins::LastSmallMessage(), "GIFT_GIVE");
-    standins::TakeHelpText();
+    EXPECT_EQ(textslots::SmallMessage(), "GIFT_GIVE");
+    textslots::TakeHelpText();
     triggers->RenderTriggerMenu();
-    EXPECT_EQ(standins::TakeHelpText(), "") << "the gift text stands in for the talk prompt";
+    EXPECT_EQ(textslots::TakeHelpText(), "") << "the gift text stands in for the talk prompt";
 }
 
 // Pad 0 with the talk button (A) held from the first frame.

@@ -15,6 +15,7 @@
 #include "game/world/World.h"
 #include "game/missions/TriggerFixture.h"
 #include "support/StandIns.h"
+#include "support/TextSlots.h"
 
 namespace {
 
@@ -145,9 +146,9 @@ TEST_F(VehicleTriggerTest, HelpTextWithinTwoAndTheStartWhenSeated) {
     };
     for (const Case& c : {Case{1.9f, true}, Case{2.0f, false}, Case{0.5f, true}, Case{2.5f, false}}) {
         PlayerAt(0.0f, c.y);
-        standins::TakeHelpText();
+        textslots::TakeHelpText();
         manager->Update();
-        EXPECT_EQ(standins::TakeHelpText(), c.help ? "GO_KART_HELP" : "") << "player at " << c.y;
+        EXPECT_EQ(textslots::TakeHelpText(), c.help ? "GO_KART_HELP" : "") << "player at " << c.y;
     }
     EXPECT_EQ(standins::MissionStarts(), 0);
 
@@ -155,9 +156,9 @@ TEST_F(VehicleTriggerTest, HelpTextWithinTwoAndTheStartWhenSeated) {
     auto* bike = new CAutomobile();
     player->SetVehicle(bike);
     PlayerAt(0.0f, 1.0f);
-    standins::TakeHelpText();
+    textslots::TakeHelpText();
     manager->Update();
-    EXPECT_EQ(standins::TakeHelpText(), "");
+    EXPECT_EQ(textslots::TakeHelpText(), "");
     EXPECT_EQ(standins::MissionStarts(), 0);
     player->SetVehicle(nullptr);
     delete bike;
@@ -186,9 +187,9 @@ TEST_F(VehicleTriggerTest, TheHelpTextIsTheTriggersOwnCopy) {
 
     PlayerAt(90.0f, 1.0f);
     manager->Update();
-    standins::TakeHelpText();
+    textslots::TakeHelpText();
     manager->Update();
-    EXPECT_EQ(standins::TakeHelpText(), "") << "no help text: nothing drawn";
+    EXPECT_EQ(textslots::TakeHelpText(), "") << "no help text: nothing drawn";
 }
 
 TEST_F(VehicleTriggerTest, BlipsOnlyWithShowBlipAndAnIcon) {

@@ -9,7 +9,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/hud/HUDBigScriptText.h"
 #include "game/hud/HUDGenericText.h"
-#include "game/hud/HUDScriptText.h"
+#include "game/hud/HUDSmallScriptText.h"
 #include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
 #include "game/script/commands/TextCommands.h"
@@ -48,7 +48,7 @@ protected:
         }
     }
     static void ResetTexts() {
-        HUDScriptText::Get().Reset();
+        HUDSmallScriptText::Get().Reset();
         HUDGenericText::Get().Reset();
         HUDBigScriptText::Get().Reset();
     }
@@ -60,10 +60,10 @@ TEST_F(TextPrintCommands, TheLetterboxChoosesTheSmallTextWhichUsesUpTheParameter
     AddNumbers(4);
     g_CameraManager.m_bBorderMode = true;
     Print(cmdTextPrint, "SHOP_OPEN", {});
-    const HUDScriptTextPlace& small = HUDScriptText::Get().m_Small;
-    EXPECT_EQ(small.m_Key, "SHOP_OPEN");
-    ASSERT_EQ(small.m_Parameters.size(), 3u) << "the fourth number was ignored";
-    EXPECT_EQ(small.m_Parameters[2].m_fNumber, 12.0f);
+    const HUDSmallScriptText& small = HUDSmallScriptText::Get();
+    EXPECT_STREQ(small.GetMessage(), "SHOP_OPEN");
+    ASSERT_EQ(small.GetParameterCount(), 3) << "the fourth number was ignored";
+    EXPECT_EQ(small.GetParameter(2).number, 12.0f);
     EXPECT_EQ(CMD_TEXT::s_iNumParameters, 0);
 
     g_CameraManager.m_bBorderMode = false;

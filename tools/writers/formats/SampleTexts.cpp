@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <sstream>
+
+#include "base/Hash.h"
 
 #include "formats/ArchiveDirectory.h"
 #include "formats/ByteWriter.h"
@@ -35,6 +38,7 @@ bool Widen(const std::string& in, std::u16string& out) {
 
 bool ParseTextSource(const std::string& text, TextPairs& out, std::string& error) {
     TextPairs pairs;
+    std::set<uint32_t> hashes;  // keys are told apart only by their hashes
     std::istringstream in(text);
     std::string line;
     int lineNo = 0;
@@ -50,10 +54,23 @@ bool ParseTextSource(const std::string& text, TextPairs& out, std::string& error
         std::u16string wide;
         if (key.size() > 127 || !Widen(line.substr(textStart == std::string::npos ? line.size() : textStart), wide))
             return error = "line " + std::to_string(lineNo) + ": a key over 127 characters or text that is not UTF-8", false;
+        if (!hashes.insert(HashUCstring(key.c_str())).second)
+            return error = "line " + std::to_string(lineNo) + ": the key " + key + " again (or one of the same hash)", false;
         pairs.emplace_back(key, wide);
     }
     out = std::move(pairs);
     return true;
+}
+
+TextPairs StringTestTexts() {
+    TextPairs texts;
+    for (int row = 0; row < kStringTestRows; ++row) {
+        std::u16string line;
+        for (int code = 32 + row * 32; code < 64 + row * 32; ++code)
+            if (code != '~') line += char16_t(code);
+        texts.emplace_back(kStringTestKey + std::to_string(row + 1), line);
+    }
+    return texts;
 }
 
 }  // namespace formats
@@ -91,17 +108,25 @@ bool GenerateSampleTexts(DiscBuild& build) {
                 ok = false;
                 continue;
             }
-            // The speech lines' subtitles are general texts.
+            // The speech lines' subtitles are general texts; a language
+            // gives its own in their place.
             if (source.stem() == "general") {
                 formats::SampleSpeech speech;
                 if (!formats::LoadSampleSpeech(build.Src().parent_path().string(), speech, error)) {
                     build.Error(error);
                     ok = false;
                 }
-                texts.insert(texts.end(), speech.subtitles.begin(), speech.subtitles.end());
+                std::set<uint32_t> own;
+                for (const auto& [key, text] : texts) own.insert(HashUCstring(key.c_str()));
+                for (const auto& subtitle : speech.subtitles)
+                    if (own.count(HashUCstring(subtitle.first.c_str())) == 0) texts.push_back(subtitle);
             }
             members.push_back({source.stem().string() + ".bin", formats::WriteTextTable(texts)});
         }
+        // Every language prints the string-test card from the same glyphs.
+        const std::string stringTest = std::string(formats::kStringTestTable) + ".bin";
+        if (std::none_of(members.begin(), members.end(), [&](const auto& m) { return m.name == stringTest; }))
+            members.push_back({stringTest, formats::WriteTextTable(formats::StringTestTexts())});
         const std::string base = std::string(formats::kTextFolder) + language.filename().string();
         ok = build.WriteArchive(base + ".dir", base + ".img", formats::BuildDirImage(members)) && ok;
     }

@@ -17,6 +17,7 @@
 #include "game/core/Pools.h"
 #include "game/hud/Font.h"
 #include "game/hud/Hud.h"
+#include "game/hud/HUDText.h"
 #include "game/hud/radar/HUDRadar.h"
 #include "game/hud/TextManager.h"
 #include "game/missions/CharacterTriggers.h"
@@ -136,9 +137,13 @@ bool CMissionButtonTriggerTrack::Update(float) {
                       !MissionVehicleOfKindNear(player->GetPosition(), 1, 2.01f);
     if (!free) return true;
     const CMissionData* data = known ? &g_MissionMgr.Data(mission) : nullptr;
-    // interim(game/hud): the help text takes no parameter yet, so the
-    // mission's title is not filled into it.
-    if (HasMissionTrackText(m_HelpText)) DrawHelpText(MissionTrackText(m_HelpText), 1.0f);
+    if (HasMissionTrackText(m_HelpText)) {
+        // The mission's title fills the help text's parameter.
+        const char* title = data != nullptr ? data->m_Title.GetString() : nullptr;
+        if (title != nullptr && title[0] != '\0')
+            CutsceneSubtitleText().AddParameter(TextDisplayStyleEnum::HELP, title);
+        DrawHelpText(MissionTrackText(m_HelpText), 1.0f);
+    }
     if (Platform_GetUserInputState(UserInput::INPUT_C, 0) > 0.0f ||
         !Platform_GetUserInputState_IsBeingPressed(UserInput::INPUT_Z, 0))
         return true;

@@ -14,7 +14,7 @@
 #include "game/hud/Font.h"
 #include "game/hud/HUDBigScriptText.h"
 #include "game/hud/HUDGenericText.h"
-#include "game/hud/HUDScriptText.h"
+#include "game/hud/HUDSmallScriptText.h"
 #include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
 #include "game/streaming/Streaming.h"
@@ -109,7 +109,7 @@ int cmdTextAddNonLocalizedString(lua_State* L) {
 }
 
 void AddParametersToHUD(bool small) {
-    HUDScriptTextPlace& place = HUDScriptText::Get().m_Small;
+    HUDSmallScriptText& place = HUDSmallScriptText::Get();
     HUDBigScriptText& big = HUDBigScriptText::Get();
     for (int i = 0; i < CMD_TEXT::s_iNumParameters && i < CMD_TEXT::kMaxParameters; ++i) {
         const ScriptTextParameter& collected = CMD_TEXT::s_Parameters[i];
@@ -121,12 +121,11 @@ void AddParametersToHUD(bool small) {
             }
             continue;
         }
-        HUDTextParameter parameter;
-        parameter.m_nKind = collected.m_nKind;
-        parameter.m_fNumber = collected.m_fNumber;
-        if (collected.m_nKind == ScriptTextParameter::kKey) parameter.m_Key = collected.m_Key;
-        if (collected.m_nKind == ScriptTextParameter::kLiteral) parameter.m_Literal = collected.m_Literal;
-        place.AddParameter(parameter);
+        switch (collected.m_nKind) {
+            case ScriptTextParameter::kKey: place.AddParameter(collected.m_Key); break;
+            case ScriptTextParameter::kLiteral: place.AddParameter(collected.m_Literal); break;
+            default: place.AddParameter(collected.m_fNumber); break;
+        }
     }
     CMD_TEXT::s_iNumParameters = 0;
 }
@@ -168,7 +167,6 @@ int cmdTextPrintBig(lua_State* L) {
             break;
         case kSmallText:
             AddParametersToHUD(true);
-            HUDScriptText::Get().m_Small.SetMessage(key, seconds);
             CHud::SetSmallTextMessage(key, seconds);
             break;
         case kHelp: CHud::SetNewHelpMessage(key, seconds); break;
@@ -219,12 +217,9 @@ int cmdTextPrintString(lua_State* L) {
             break;
         }
         case kSmallText: {
-            HUDScriptTextPlace& target = HUDScriptText::Get().m_Small;
-            HUDTextParameter parameter;
-            parameter.m_nKind = HUDTextParameter::kLiteral;
-            parameter.m_Literal = text;
-            target.AddParameter(parameter);
-            target.SetMessage("UNLOCALIZED_HACK", seconds);
+            HUDSmallScriptText& small = HUDSmallScriptText::Get();
+            small.ClearMessage();
+            small.AddParameter(text.c_str());
             CHud::SetSmallTextMessage("UNLOCALIZED_HACK", seconds);
             break;
         }
@@ -236,7 +231,7 @@ int cmdTextPrintString(lua_State* L) {
 
 int cmdTextClear(lua_State*) {
     for (int line = 0; line < HUDGenericText::kSlots; ++line) HUDGenericText::Get().RemoveString(line);
-    HUDScriptText::Get().m_Small.ClearMessage();
+    CHud::ClearSmallTextMessage();
     HUDBigScriptText::Get().ClearMessage();
     return 0;
 }
