@@ -500,7 +500,8 @@ TEST_F(Lua50Test, SampleScriptsRunFromTheir50Chunks) {
                    "GetPointFromPointList = function() return 0, 0, 0, 0, 0, 0 end AreaLoadCollision = none "
                    "PlayerCreateXYZ = none PlayerFaceHeading = none PlayerSetMoney = none CameraReset = none "
                    "ClothingGivePlayer = none ClothingSetPlayer = none "
-                   "ClothingSetPlayersHair = none ClothingBuildPlayer = none LaunchScript = none return 1 end)()"),
+                   "ClothingSetPlayersHair = none ClothingBuildPlayer = none LaunchScript = none TextPrint = none "
+                   "return 1 end)()"),
               "1");
     EXPECT_EQ(Eval("(function() Wait = coroutine.yield local co = coroutine.create(gamemain) "
                    "coroutine.resume(co) coroutine.resume(co) coroutine.resume(co) return GameMainFrames() end)()"),
