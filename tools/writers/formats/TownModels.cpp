@@ -18,7 +18,8 @@ const char* const kTownProps[] = {"town_lamp",    "town_tree",    "town_bench", 
                                   "town_hydrant", "town_bollard", "town_signpost", "town_planter", kTownLetterbox,
                                   "town_tonic",   kTownDoor,      kTownGate,       kTownLocker,  kTownCrate,
                                   kTownNoticeBoard, kTownFortuneMachine, kTownGlobe, "town_beam",
-                                  kTownTV,        kTownTagLocation};
+                                  kTownTV,        kTownTagLocation,
+                                  kTownHookPost,  kTownHookSign};
 const int kTownPropCount = static_cast<int>(sizeof kTownProps / sizeof kTownProps[0]);
 const char* const kTownFurniture[] = {"town_table", "town_chair", "town_shelf", "town_counter",
                                       kTownTVSet};
@@ -671,6 +672,25 @@ TownModel Prop(const std::string& name) {
         FitBounds(none, {-0.7f, -0.05f, -0.35f}, {0.7f, 0.05f, 0.35f});
         return Finish(name, mesh, none);
     }
+    if (name == kTownHookPost) {
+        // A post with an arm along +x; the hook is under the arm's end.
+        const int metal = mesh.Material("town_metal");
+        mesh.Prism(metal, 0, 0, 0.0f, 2.5f, 0.05f, 0.045f, 6);
+        mesh.Box(metal, {-0.04f, -0.03f, 2.3f}, {0.75f, 0.03f, 2.36f}, 1.0f);
+        mesh.Box(metal, {0.58f, -0.01f, 2.22f}, {0.6f, 0.01f, 2.3f}, 1.0f);
+        return Finish(name, mesh, Boxes(name, {{{-0.06f, -0.06f, 0}, {0.06f, 0.06f, 2.5f}}}, kLampPost));
+    }
+    if (name == kTownHookSign) {
+        // A red board on two short chains, hanging below its hook; it is
+        // only ever carried, so it has no collision of its own.
+        const int red = mesh.Material("town_red"), metal = mesh.Material("town_metal");
+        mesh.Box(red, {-0.3f, -0.02f, 0.0f}, {0.3f, 0.02f, 0.42f}, 1.0f);
+        for (float x : {-0.22f, 0.22f}) mesh.Box(metal, {x - 0.01f, -0.01f, 0.42f}, {x + 0.01f, 0.01f, 0.5f}, 1.0f);
+        mesh.Box(metal, {-0.23f, -0.01f, 0.5f}, {0.23f, 0.01f, 0.52f}, 1.0f);
+        ColModelDesc none;
+        FitBounds(none, {-0.3f, -0.02f, 0.0f}, {0.3f, 0.02f, 0.52f});
+        return Finish(name, mesh, none);
+    }
     if (name == kTownRoom) return Room(name, kGullhouseHall);
     if (name == kTownShopRoom) return Room(name, kTailorsRoom);
     // Anything else: a plain post, so a typo shows rather than vanishes.
@@ -715,6 +735,9 @@ std::vector<TownPropSocket> TownPropSockets(const std::string& name) {
     if (name == kTownTV) return {{"TagLocation", {0.025f, 0.125f, -0.33f}}};
     // The tag is drawn on the wall's face, the prop's own position.
     if (name == kTownTagLocation) return {{"TagLocation", {0.0f, 0.0f, 0.0f}}};
+    // The sign hangs from the hook under the arm's end by its top bar.
+    if (name == kTownHookPost) return {{"SignHook", {0.59f, 0.0f, 2.22f}}};
+    if (name == kTownHookSign) return {{"Hook", {0.0f, 0.0f, 0.52f}}};
     return {};
 }
 

@@ -57,6 +57,10 @@ constexpr const char* kTownTV = "pxDormTV";
 // The TV is a proxy prop, drawing nothing of its own: the set's body is
 // furniture placed where the TV's trigger puts it up.
 constexpr const char* kTownTVSet = "town_tvset";
+// A post with an arm and, hung on the arm's hook by the post's own tree, a
+// small board: the board hangs by its "Hook" on the post's "SignHook".
+constexpr const char* kTownHookPost = "town_hookpost";
+constexpr const char* kTownHookSign = "town_hooksign";
 // Where a reader stands before each ("Front"), and where the notice
 // board's card starts from ("Sign"), in the prop's own space.
 struct TownPropSocket {

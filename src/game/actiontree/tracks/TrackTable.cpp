@@ -43,6 +43,7 @@
 #include "game/actiontree/tracks/ParametricTracks.h"
 #include "game/actiontree/tracks/HeldPropTracks.h"
 #include "game/actiontree/tracks/PedUpkeepTracks.h"
+#include "game/actiontree/tracks/PropAttachmentTracks.h"
 #include "game/actiontree/tracks/PropTracks.h"
 #include "game/actiontree/tracks/PunishmentTracks.h"
 #include "game/actiontree/tracks/RewardTracks.h"
@@ -496,8 +497,8 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("SpineControlSetTarget", SpineControlSetTargetTrack),
     AT_REGISTRATION_ROW("SelectBestDirTossTarget", SelectBestDirTossTargetTrack),
     INTERIM(425, "PropAttachPropAnimation"),
-    INTERIM(426, "PropAnimAttachToPropAnim"),
-    INTERIM(427, "PropAnimRemoveAttachment"),
+    AT_REGISTRATION_ROW("PropAnimAttachToPropAnim", PropAnimAttachToPropAnimTrack),
+    AT_REGISTRATION_ROW("PropAnimRemoveAttachment", PropAnimRemoveAttachmentTrack),
     INTERIM(428, "PropTransferOwnership"),
     AT_REGISTRATION_ROW("RewardPlayer", RewardPlayerTrack),
     AT_REGISTRATION_ROW("GivePlayerReward", GivePlayerRewardTrack),
