@@ -299,11 +299,17 @@ protected:
             CTimer::m_snTimeInMilliseconds += kFrameMs;
             CTimer::m_snTimeInMillisecondsPauseMode += kFrameMs;
             CTimer::ms_fTimeStep = 50.0f / 30.0f * CTimer::ms_fTimeScale;
-            ScriptManager::Update();
-            CWorld::Process();
-            CWeapon::UpdateWeapons();
+            // As the game's step: while the photo's dialog pauses the game,
+            // the scripts, the world (the player's tree, which would take
+            // the dialog's buttons as its own), the weapons and the camera
+            // stand still.
+            if (!CTimer::m_UserPause) {
+                ScriptManager::Update();
+                CWorld::Process();
+                CWeapon::UpdateWeapons();
+            }
             RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
-            g_CameraManager.Update();
+            if (!CTimer::m_UserPause) g_CameraManager.Update();
             // He stands on the square (his figure here never lands itself):
             // a player in the air takes nobody as a target.
             if (CPed* player = CWorld::Player.m_pPed) player->m_PedFlags.Set(kPedFlagInAir, false);
@@ -489,10 +495,20 @@ TEST_F(TownPhotoSave, APhotoSavedIsFoundInTheAlbumAfresh) {
     PlayTo(9700);
     EXPECT_EQ(m_photo.m_State, HUDPhoto::kSaved);
     EXPECT_EQ(gAlbum.GetPhotoCount(), 1);
-    PlayTo(10500);
+    PlayTo(10400);
     EXPECT_EQ(m_photo.m_State, HUDPhoto::kViewfinder);
     EXPECT_EQ(CTimer::ms_fTimeScale, m_timeScale);
-    PlayTo(12500);
+
+    // A second photo, left with B before its time runs out: not saved, and
+    // the game goes on.
+    PlayTo(11900);
+    ASSERT_EQ(m_photo.m_State, HUDPhoto::kShown);
+    PlayTo(12400);
+    EXPECT_EQ(m_photo.m_State, HUDPhoto::kViewfinder) << "left with B";
+    EXPECT_FALSE(CTimer::m_UserPause);
+    EXPECT_EQ(CTimer::ms_fTimeScale, m_timeScale);
+    EXPECT_EQ(gAlbum.GetPhotoCount(), 1) << "the second photo not saved";
+    PlayTo(14500);
     EXPECT_FALSE(m_photo.m_bCameraMode) << "lowered";
 
     // The gallery in the user's data folder, holding one photo.
