@@ -235,10 +235,6 @@ protected:
         CHud::m_HUDComponentPtrArray[CHud::kPhoto] = &m_photo;
         CHud::m_HUDComponentPtrArray[HUDWeapons::kSlot] = &m_weapons;
         m_photo.Reset();
-        // The viewfinder draws from the HUD's shared textures, which this
-        // scene does not load: none, whatever a scene before left there.
-        std::copy(std::begin(CHud::m_HUDTexturePtrs), std::end(CHud::m_HUDTexturePtrs), std::begin(m_savedTextures));
-        std::fill(std::begin(CHud::m_HUDTexturePtrs), std::end(CHud::m_HUDTexturePtrs), nullptr);
         ScriptManager::ForgetDirectory();
         LuaScript::ResetScriptFileForTests();
         m_scripts = std::make_unique<ScriptTestRuntime>(
@@ -263,7 +259,6 @@ protected:
         CWorld::Player.m_pPed = nullptr;
         CHud::m_HUDComponentPtrArray[CHud::kPhoto] = m_savedPhoto;
         CHud::m_HUDComponentPtrArray[HUDWeapons::kSlot] = m_savedWeapons;
-        std::copy(std::begin(m_savedTextures), std::end(m_savedTextures), std::begin(CHud::m_HUDTexturePtrs));
         g_CameraManager.ShutDown();
         g_UserInputManager.ShutDown();
         remote::ResetHost();
@@ -364,7 +359,6 @@ protected:
     HUDWeapons m_weapons;
     HUDComponent* m_savedPhoto = nullptr;
     HUDComponent* m_savedWeapons = nullptr;
-    CTexture* m_savedTextures[CHud::kTextures] = {};
     uint32_t m_time = 0, m_pauseTime = 0;
     float m_timeScale = 1.0f;
     bool m_frozen = false, m_closed = false;
