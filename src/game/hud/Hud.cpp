@@ -193,6 +193,12 @@ void CHud::Initialize() {
     }
 }
 
+void CHud::ReleaseTextures() {
+    for (CTexture*& t : m_HUDTexturePtrs) t = nullptr;
+    if (s_ElemsSlot >= 0 && CTxdStore::GetDictionary(s_ElemsSlot) != nullptr) CTxdStore::RemoveTxd(s_ElemsSlot);
+    s_ElemsSlot = -1;
+}
+
 void CHud::LoadHUDData() {
     MARROWFEN_TRACE("CHud::LoadHUDData");
     BinArchive* archive = BinArchive::Create(formats::kHudDataFile, 0);

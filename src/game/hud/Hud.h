@@ -57,6 +57,10 @@ public:
     // made (those already made stay), the layout read, everything reset and
     // the shared textures read.
     static void Initialize();
+    // The shared textures forgotten and "HUDElems" given back: whoever frees
+    // the dictionaries calls this first, so no table entry outlives its
+    // texture.
+    static void ReleaseTextures();
     // Makes the components not made yet, in identifier order.
     static void CreateComponents();
     // Reads the layout file again; a missing or damaged file leaves every

@@ -12,6 +12,7 @@
 #include "base/MemoryMgr.h"
 #include "engine/render/scenegraph/TexDictionary.h"
 #include "game/flow/Game.h"
+#include "game/hud/Hud.h"
 #include "game/core/EntityTypes.h"
 #include "game/core/Pools.h"
 #include "game/streaming/CdStream.h"
@@ -99,6 +100,9 @@ inline void Unmount(CTexDictionary* levelTextures) {
     // outlives it, and the slots each mount made would fill it after some
     // tens of levels.
     CTxdStore::ms_pStoredTxd = nullptr;
+    // The HUD's shared textures go with its dictionary: a scene that read
+    // them leaves no entry pointing at freed textures.
+    CHud::ReleaseTextures();
     for (int slot = 0; slot < CTxdStore::kNumSlots; ++slot) CTxdStore::RemoveTxdSlot(slot);
     // The next mount's directory makes its collision slots afresh, not
     // finding this level's with the models and rectangles it learnt.

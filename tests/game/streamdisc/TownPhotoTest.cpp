@@ -6,11 +6,16 @@
 // player's tree (data/input/town-photo.txt): drawn, raised to his eye into
 // the black-and-white viewfinder, zoomed in, a townsperson photographed
 // (the iris shuts over the frozen game, the photo is shown and counted),
-// left unsaved, lowered and put away.
+// left unsaved, lowered and put away. Played again
+// (data/input/town-photo-save.txt), the photo is saved into a fresh data
+// folder, and an album opened afresh from that folder finds it and draws
+// its thumbnail.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -20,6 +25,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/input/Pads.h"
+#include "engine/render/device/ColourRamp.h"
 #include "engine/input/UserInputManager.h"
 #include "formats/AnimFiles.h"
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
@@ -42,7 +48,13 @@
 #include "game/camera/CameraServiceImpl.h"
 #include "game/core/CameraService.h"
 #include "game/flow/TargetingPedAnswers.h"
+#include "game/hud/photo/AlbumInfo.h"
 #include "game/hud/photo/HUDPhoto.h"
+#include "game/frontend/PhotoGalleryFile.h"
+#include "host/FlashStore.h"
+#include "host/Framebuffer.h"
+#include "engine/render/scenegraph/Texture.h"
+#include "host/gx/GX.h"
 #include "game/peds/PedEnums.h"
 #include "game/tuning/GlobalButes.h"
 #include "game/weapons/TargetingPeds.h"
@@ -189,8 +201,8 @@ const char* const kPhotoMainScript = R"(function gamemain()
 end
 )";
 
-std::string PhotoInputFile() {
-    std::ifstream in(MARROWFEN_SOURCE_DIR "/data/input/town-photo.txt", std::ios::binary);
+std::string PhotoInputFile(const char* name = "town-photo.txt") {
+    std::ifstream in(std::string(MARROWFEN_SOURCE_DIR "/data/input/") + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -223,10 +235,6 @@ protected:
         CHud::m_HUDComponentPtrArray[CHud::kPhoto] = &m_photo;
         CHud::m_HUDComponentPtrArray[HUDWeapons::kSlot] = &m_weapons;
         m_photo.Reset();
-        // The viewfinder draws from the HUD's shared textures, which this
-        // scene does not load: none, whatever a scene before left there.
-        std::copy(std::begin(CHud::m_HUDTexturePtrs), std::end(CHud::m_HUDTexturePtrs), std::begin(m_savedTextures));
-        std::fill(std::begin(CHud::m_HUDTexturePtrs), std::end(CHud::m_HUDTexturePtrs), nullptr);
         ScriptManager::ForgetDirectory();
         LuaScript::ResetScriptFileForTests();
         m_scripts = std::make_unique<ScriptTestRuntime>(
@@ -251,7 +259,6 @@ protected:
         CWorld::Player.m_pPed = nullptr;
         CHud::m_HUDComponentPtrArray[CHud::kPhoto] = m_savedPhoto;
         CHud::m_HUDComponentPtrArray[HUDWeapons::kSlot] = m_savedWeapons;
-        std::copy(std::begin(m_savedTextures), std::end(m_savedTextures), std::begin(CHud::m_HUDTexturePtrs));
         g_CameraManager.ShutDown();
         g_UserInputManager.ShutDown();
         remote::ResetHost();
@@ -275,27 +282,72 @@ protected:
     // what the frame's drawing does for the camera: the photo taken once
     // the shutter asks for it, and the viewfinder while the weapons element
     // is in its camera mode.
-    void PlayTo(int64_t ms) {
+    // With `drawLast` the last frame's world is drawn (as is the frame the
+    // photo is taken in, so that the photo holds the square), through the
+    // screen filters, under the viewfinder.
+    void PlayTo(int64_t ms, bool drawLast = false) {
         while (m_input.Now() + kFrameMs <= ms) {
             m_input.AdvanceBy(kFrameMs);
+            const bool last = m_input.Now() + kFrameMs > ms;
             HandlePadUserInput(*CPads::GetPad(0));
             ++CTimer::m_FrameCounter;
             CTimer::m_snTimeInMilliseconds += kFrameMs;
             CTimer::m_snTimeInMillisecondsPauseMode += kFrameMs;
             CTimer::ms_fTimeStep = 50.0f / 30.0f * CTimer::ms_fTimeScale;
-            ScriptManager::Update();
-            CWorld::Process();
-            CWeapon::UpdateWeapons();
+            // As the game's step: while the photo's dialog pauses the game,
+            // the scripts, the world (the player's tree, which would take
+            // the dialog's buttons as its own), the weapons and the camera
+            // stand still.
+            if (!CTimer::m_UserPause) {
+                ScriptManager::Update();
+                CWorld::Process();
+                CWeapon::UpdateWeapons();
+            }
             RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
-            g_CameraManager.Update();
+            if (!CTimer::m_UserPause) g_CameraManager.Update();
             // He stands on the square (his figure here never lands itself):
             // a player in the air takes nobody as a target.
             if (CPed* player = CWorld::Player.m_pPed) player->m_PedFlags.Set(kPedFlagInAir, false);
+            if ((drawLast && last) || m_photo.m_bTakePhoto) {
+                DrawFrame("photo_town");
+                CChannelFilter::Render();
+                ColourRamp::Apply();
+            }
             HUDPhoto::HandleTakingPhoto();
             if (m_weapons.m_nFirstPersonMode == 2) m_photo.DrawFP(m_weapons.m_fIrisOpen);
             m_frozen |= CTimer::ms_fTimeScale == 0.0f && m_photo.m_bPictureFreeze;
             m_closed |= m_weapons.m_fIrisOpen == 0.0f;
         }
+    }
+    // The scripted input loaded and the first second played: the player
+    // made by the script, the camera in his pockets and the townsperson
+    // eight metres ahead of him, facing him.
+    void StartPlay(const char* inputName) {
+        std::string error;
+        const std::string input = PhotoInputFile(inputName);
+        ASSERT_FALSE(input.empty());
+        ASSERT_TRUE(m_input.Load(input, &error)) << error;
+        m_input.AdvanceTo(0);
+        CPads::GetPad(0)->Init(0);
+        PlayTo(1000);
+        CPed* player = CWorld::Player.m_pPed;
+        ASSERT_NE(player, nullptr) << "the script made the player";
+        player->m_pWeaponInventory->Add(formats::kSampleCameraIndex, 1, false, false);
+        m_folk = new CPed(formats::kSamplePrefectIndex);
+        m_folk->m_nPedType = PedTypeEnum::TOWNPERSON;
+        m_folk->SetPosition(kPlayFolk);
+        m_folk->SetHeading(1.5707963f);
+        m_folk->SetCurrentHeading(1.5707963f);
+        CWorld::Add(m_folk);
+    }
+    // Plays to `ms` with the townsperson among the entities drawn.
+    void PlayWithFolkSeen(int64_t ms, bool drawLast = false) {
+        HUDPhoto::ms_pfnVisibleEntities = &PhotoVisibleNow;
+        s_PhotoVisible[0] = m_folk;
+        s_PhotoVisibleCount = 1;
+        PlayTo(ms, drawLast);
+        HUDPhoto::ms_pfnVisibleEntities = nullptr;
+        s_PhotoVisibleCount = 0;
     }
     static int Held(const CPed* ped) { return ped->m_pWeapon != nullptr ? ped->m_pWeapon->GetModelIndex() : -1; }
 
@@ -307,30 +359,14 @@ protected:
     HUDWeapons m_weapons;
     HUDComponent* m_savedPhoto = nullptr;
     HUDComponent* m_savedWeapons = nullptr;
-    CTexture* m_savedTextures[CHud::kTextures] = {};
     uint32_t m_time = 0, m_pauseTime = 0;
     float m_timeScale = 1.0f;
     bool m_frozen = false, m_closed = false;
 };
 
 TEST_F(TownPhotoPlay, RaiseZoomPhotographATownspersonAndLower) {
-    std::string error;
-    const std::string input = PhotoInputFile();
-    ASSERT_FALSE(input.empty());
-    ASSERT_TRUE(m_input.Load(input, &error)) << error;
-    m_input.AdvanceTo(0);
-    CPads::GetPad(0)->Init(0);
-
-    PlayTo(1000);
+    ASSERT_NO_FATAL_FAILURE(StartPlay("town-photo.txt"));
     CPed* player = CWorld::Player.m_pPed;
-    ASSERT_NE(player, nullptr) << "the script made the player";
-    player->m_pWeaponInventory->Add(formats::kSampleCameraIndex, 1, false, false);
-    m_folk = new CPed(formats::kSamplePrefectIndex);
-    m_folk->m_nPedType = PedTypeEnum::TOWNPERSON;
-    m_folk->SetPosition(kPlayFolk);
-    m_folk->SetHeading(1.5707963f);
-    m_folk->SetCurrentHeading(1.5707963f);
-    CWorld::Add(m_folk);
 
     PlayTo(2500);
     ASSERT_EQ(Held(player), formats::kSampleCameraIndex) << "drawn into his hand";
@@ -354,12 +390,7 @@ TEST_F(TownPhotoPlay, RaiseZoomPhotographATownspersonAndLower) {
     // The shutter: the iris shuts over the frozen game, the photo is taken
     // and shown; the townsperson is counted.
     PhotoStatsCount stats;
-    HUDPhoto::ms_pfnVisibleEntities = &PhotoVisibleNow;
-    s_PhotoVisible[0] = m_folk;
-    s_PhotoVisibleCount = 1;
-    PlayTo(8000);
-    HUDPhoto::ms_pfnVisibleEntities = nullptr;
-    s_PhotoVisibleCount = 0;
+    PlayWithFolkSeen(8000);
     EXPECT_TRUE(m_closed) << "the iris shut";
     EXPECT_TRUE(m_frozen) << "the game stood still meanwhile";
     EXPECT_EQ(m_photo.m_State, HUDPhoto::kShown) << "the photo shown for saving";
@@ -378,6 +409,139 @@ TEST_F(TownPhotoPlay, RaiseZoomPhotographATownspersonAndLower) {
     EXPECT_FALSE(m_photo.m_bCameraMode) << "the viewfinder down";
     EXPECT_FALSE(CChannelFilter::m_bMonochromeEnable);
     EXPECT_EQ(Held(player), -1) << "put away";
+}
+
+// Whether every pixel of the photo's frame on the screen is grey.
+bool FrameIsGrey() {
+    int x0, y0, x1, y1;
+    HUDPhoto::FrameBufferRect(x0, y0, x1, y1);
+    const uint32_t* efb = GXHostEfbColor();
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t p = efb[y * 640 + x];
+            if ((p & 0xFF) != ((p >> 8) & 0xFF) || (p & 0xFF) != ((p >> 16) & 0xFF)) return false;
+        }
+    return true;
+}
+
+// The photo saved by the player, in a fresh data folder of the user's
+// (XDG_DATA_HOME) that the flash store writes to; the player's record
+// allows saving.
+class TownPhotoSave : public TownPhotoPlay {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(TownPhotoPlay::SetUp());
+        std::string folder = (std::filesystem::temp_directory_path() / "marrowfen-photo-XXXXXX").string();
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        m_folder = folder;
+        if (const char* xdg = std::getenv("XDG_DATA_HOME")) m_savedXdg = xdg, m_hadXdg = true;
+        setenv("XDG_DATA_HOME", m_folder.c_str(), 1);
+        m_savedRoot = flash::Root();
+        flash::ResetRoot();
+        HUDPhoto::ms_pfnUpgrades = [] { return HUDPhoto::Upgrades{false, true, false}; };
+        SetPhotoGallery(&PhotoGalleryFile::Instance());
+        PhotoGalleryFile::Instance().SetState(PhotoGalleryFile::kReady);
+        gAlbum.UnloadAlbum();
+        gAlbum.SetKnownCount(0);
+    }
+    void TearDown() override {
+        HUDPhoto::ms_pfnUpgrades = nullptr;
+        gAlbum.UnloadAlbum();
+        gAlbum.SetKnownCount(0);
+        flash::Remove(PhotoGalleryFile::kFileName);
+        gAlbum.LoadHeader(false);
+        PhotoGalleryFile::Instance().SetState(PhotoGalleryFile::kReady);
+        SetPhotoGallery(nullptr);
+        if (m_hadXdg)
+            setenv("XDG_DATA_HOME", m_savedXdg.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        flash::SetRoot(m_savedRoot);
+        std::error_code ec;
+        if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ec);
+        TownPhotoPlay::TearDown();
+    }
+
+    std::string m_folder, m_savedXdg, m_savedRoot;
+    bool m_hadXdg = false;
+};
+
+TEST_F(TownPhotoSave, APhotoSavedIsFoundInTheAlbumAfresh) {
+    ASSERT_NO_FATAL_FAILURE(StartPlay("town-photo-save.txt"));
+
+    // Raised: the square through the viewfinder in black and white.
+    PlayTo(3800, true);
+    ASSERT_TRUE(m_photo.m_bCameraMode) << "the viewfinder up";
+    EXPECT_TRUE(FrameIsGrey()) << "black and white";
+    ExpectStoredPicture("photo-town-viewfinder");
+
+    // Taken: the photo of the square in its border over the frozen game.
+    PlayWithFolkSeen(8000, true);
+    ASSERT_EQ(m_photo.m_State, HUDPhoto::kShown);
+    ASSERT_NE(m_photo.m_pPhoto, nullptr);
+    ExpectStoredPicture("photo-town-taken");
+
+    // Saved: the save choice, "yes", the write; then going on leaves the
+    // dialog and gives the game its time back.
+    PlayTo(9000);
+    EXPECT_EQ(m_photo.m_State, HUDPhoto::kSaveCheck);
+    EXPECT_STREQ(m_photo.m_pLastMessage, "PHOTO_SAV") << "asked whether to save";
+    PlayTo(9700);
+    EXPECT_EQ(m_photo.m_State, HUDPhoto::kSaved);
+    EXPECT_EQ(gAlbum.GetPhotoCount(), 1);
+    PlayTo(10400);
+    EXPECT_EQ(m_photo.m_State, HUDPhoto::kViewfinder);
+    EXPECT_EQ(CTimer::ms_fTimeScale, m_timeScale);
+
+    // A second photo, left with B before its time runs out: not saved, and
+    // the game goes on.
+    PlayTo(11900);
+    ASSERT_EQ(m_photo.m_State, HUDPhoto::kShown);
+    PlayTo(12400);
+    EXPECT_EQ(m_photo.m_State, HUDPhoto::kViewfinder) << "left with B";
+    EXPECT_FALSE(CTimer::m_UserPause);
+    EXPECT_EQ(CTimer::ms_fTimeScale, m_timeScale);
+    EXPECT_EQ(gAlbum.GetPhotoCount(), 1) << "the second photo not saved";
+    PlayTo(14500);
+    EXPECT_FALSE(m_photo.m_bCameraMode) << "lowered";
+
+    // The gallery in the user's data folder, holding one photo.
+    const std::filesystem::path file = std::filesystem::path(m_folder) / "marrowfen" / PhotoGalleryFile::kFileName;
+    ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(flash::Read(PhotoGalleryFile::kFileName, bytes), flash::Status::Ok);
+    PhotoGalleryFile::Header header;
+    EXPECT_EQ(PhotoGalleryFile::ParseHeader(bytes, header), 0) << "no slot refused";
+    EXPECT_EQ(header.count, 1);
+
+    // A fresh start: an album opened from the folder finds the photo, shows
+    // it at the frame's size and draws its thumbnail.
+    AlbumInfo album;
+    ASSERT_TRUE(album.LoadHeader(true));
+    ASSERT_EQ(album.GetPhotoCount(), 1);
+    ASSERT_TRUE(album.SetPhotoToDisplay(0));
+    ASSERT_NE(album.GetCurrentPhotoTexture(), nullptr);
+    EXPECT_EQ(album.GetCurrentPhotoTexture()->GetWidth(), AlbumInfo::PhotoWidth());
+    ASSERT_TRUE(album.LoadThumbnails(0));
+    ASSERT_EQ(album.GetThumbnailCount(), 1);
+    CTexture* thumb = album.GetThumbnail(0).GetTexture();
+    ASSERT_NE(thumb, nullptr);
+    rendertest::SetUpFlatDrawing();
+    GXSetCopyClear(GXColor{24, 24, 28, 255}, 0xFFFFFF);
+    platform::Framebuffer cleared;
+    GXCopyDisp(cleared, GX_TRUE);
+    // The album's row: the first of five places holds the thumbnail.
+    for (int i = 0; i < AlbumInfo::kWindow; ++i) {
+        const float x = 80.0f + float(i) * 100.0f, y = 200.0f;
+        CSprite2d::DrawRect(CRect(x - 4.0f, y - 4.0f, x + 84.0f, y + 84.0f), CRGBA(215, 215, 215, 255));
+        if (i < album.GetThumbnailCount())
+            CSprite2d::DrawRect(x, y, x + 80.0f, y + 80.0f, album.GetThumbnail(i).GetTexture(),
+                                CRGBA(255, 255, 255, 255), CVector2D(0.0f, 0.0f), CVector2D(1.0f, 1.0f));
+        else
+            CSprite2d::DrawRect(CRect(x, y, x + 80.0f, y + 80.0f), CRGBA(0, 0, 0, 255));
+    }
+    ExpectStoredPicture("photo-town-album-thumbnail");
+    album.UnloadAlbum();
 }
 
 }  // namespace town_photo_test
