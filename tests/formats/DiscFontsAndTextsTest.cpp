@@ -65,6 +65,9 @@ TEST(DiscFonts, EightFontsHoldAGlyphForEveryCodeFrom32To287) {
     formats::FontsFile metrics;
     std::string error;
     ASSERT_TRUE(formats::ReadFontsFile(metricsBytes.data(), metricsBytes.size(), metrics, error)) << error;
+    ASSERT_FALSE(metrics.substitutions.empty());
+    EXPECT_EQ(metrics.substitutions[0].name, "BTN_A");
+    EXPECT_EQ(metrics.substitutions[0].code, 60) << "the icon of the A button";
     const char* kTextures[formats::kFontCount] = {"font3", "font5", "hand1", "hand2", "arcf1", "timer1", "score1", "grisp1"};
     for (int f = 0; f < formats::kFontCount; ++f) {
         SCOPED_TRACE(kTextures[f]);

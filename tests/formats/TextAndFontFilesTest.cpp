@@ -185,8 +185,12 @@ TEST(SampleFontList, EightFontsOnceEachAndFaultyLinesNamed) {
         "font 3 hand2 C.ttf 32 0\nfont 4 arcf1 D.ttf 30 0\nfont 5 timer1 D.ttf 34 1\nfont 6 score1 A.ttf 34 1\n";
     formats::FontList list;
     std::string error;
-    ASSERT_TRUE(formats::ParseFontList("# the set\n" + fonts + "font 7 grisp1 E.ttf 30 1\r\n", list, error)) << error;
+    ASSERT_TRUE(formats::ParseFontList("# the set\n" + fonts + "font 7 grisp1 E.ttf 30 1\r\nsubst BTN_A 60\n", list, error))
+        << error;
     EXPECT_EQ(list.faceFolder, "/somewhere");
+    ASSERT_EQ(list.substitutions.size(), 1u);
+    EXPECT_EQ(list.substitutions[0].name, "BTN_A");
+    EXPECT_EQ(list.substitutions[0].code, 60);
     EXPECT_EQ(list.fonts[7].texture, "grisp1");
     EXPECT_EQ(list.fonts[2].cell, 40);
     EXPECT_EQ(list.fonts[6].gap, 1);
@@ -201,6 +205,10 @@ TEST(SampleFontList, EightFontsOnceEachAndFaultyLinesNamed) {
         {"font 7 grisp1 E.ttf 4 1\n", "cell"},
         {"font 7 grisp1 E.ttf 30\n", "line 9"},
         {"fnot 7 grisp1 E.ttf 30 1\n", "not a statement"},
+        {"font 7 grisp1 E.ttf 30 1\nsubst BTN_A 0\n", "line 10"},
+        {"font 7 grisp1 E.ttf 30 1\nsubst A_NAME_OF_20_LETTERS 9\n", "19 characters"},
+        {"font 7 grisp1 E.ttf 30 1\nsubst BTN~A 9\n", "'~'"},
+        {"font 7 grisp1 E.ttf 30 1\nsubst BTN_A 60\nsubst BTN_A 61\n", "BTN_A again"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(formats::ParseFontList(fonts + c.last, list, error)) << c.last;

@@ -153,6 +153,19 @@ bool ParseFontList(const std::string& text, FontList& out, std::string& error) {
             if (seen[size_t(index)]) return error = where + "font " + std::to_string(index) + " twice", false;
             seen[size_t(index)] = true;
             list.fonts[size_t(index)] = e;
+        } else if (word == "subst") {
+            FontSubstitution sub;
+            int code = 0;
+            if (!(words >> sub.name >> code) || code < 1 || code > 255)
+                return error = where + "subst needs a name and a code from 1 to 255", false;
+            if (sub.name.size() >= kFontSubstitutionNameBytes || sub.name.find('~') != std::string::npos)
+                return error = where + "a substitution's name is at most 19 characters, without '~'", false;
+            for (const FontSubstitution& other : list.substitutions)
+                if (other.name == sub.name) return error = where + "the substitution " + sub.name + " again", false;
+            if (list.substitutions.size() == size_t(kFontMaxSubstitutions))
+                return error = where + "more than " + std::to_string(kFontMaxSubstitutions) + " substitutions", false;
+            sub.code = uint8_t(code);
+            list.substitutions.push_back(sub);
         } else {
             return error = where + "not a statement: " + line, false;
         }
@@ -253,6 +266,7 @@ bool GenerateSampleFonts(DiscBuild& build) {
         return false;
     }
     formats::FontsFile metrics;
+    metrics.substitutions = list.substitutions;
     std::vector<formats::TexDictEntry> startUp;
     bool ok = true;
     for (int i = 0; i < formats::kFontCount; ++i) {

@@ -58,9 +58,14 @@ struct FontListEntry {
 struct FontList {
     std::string faceFolder;  // where faces named without a folder are found
     std::array<FontListEntry, kFontCount> fonts;
+    std::vector<FontSubstitution> substitutions;
 };
-// "faces <folder>" and "font <index> <texture> <face file> <cell> <gap>"
-// lines, '#' comments; every font once. False with `error` naming the line.
+// "faces <folder>", "font <index> <texture> <face file> <cell> <gap>" and
+// "subst <name> <code>" lines (a text's "~name~" draws the glyph of the
+// code: icon code - 1 up to 152, above it the character of that code),
+// '#' comments;
+// every font once, at most 162 substitutions of different names of 1 to 19
+// characters without '~'. False with `error` naming the line.
 bool ParseFontList(const std::string& text, FontList& out, std::string& error);
 
 // Rasterises codes 32 to 287 of a typeface at the largest pixel size whose
