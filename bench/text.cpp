@@ -100,9 +100,18 @@ void BM_PlainGlyphs(benchmark::State& state) {
             for (int copy = 0; copy < 17; ++copy) {
                 float x = 20.0f + float(copy % 3), y = 10.0f + float(i % 10) * 46.0f;
                 for (int glyph : glyphs) {
+                    // A full batch is sent, as the text renderer sends its own.
+                    if (NrRenderer::VertexCount() + 4u > NrRenderer::kMaxVertices) {
+                        NrRenderer::DrawQuad2dEnd(0, 0);
+                        NrRenderer::DrawQuad2dBegin(font, false);
+                    }
                     const float w = CFont::GetCharacterWidth(glyph);
                     if (x + w > 600.0f) x = 20.0f, y += CFont::GetFontHeight();
-                    CSprite2d::DrawRectNoSetup(x, y, x + w, y + 20.0f, font, CRGBA(255, 255, 255, 255),
+                    if (glyph == 32 + 120) {  // spaces draw nothing
+                        x += w;
+                        continue;
+                    }
+                    CSprite2d::DrawRectNoSetup(x, y, x + w, y + CFont::GetFontHeight(), font, CRGBA(255, 255, 255, 255),
                                                CVector2D(0.0f, 0.0f), CVector2D(0.1f, 0.1f));
                     x += w;
                 }

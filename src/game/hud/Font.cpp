@@ -204,8 +204,7 @@ bool IsStyleToken(const char16_t* from, const char16_t* to) {
 }
 
 // The width an icon glyph adds in the current style.
-float IconWidth(int glyph) {
-    const CFontDetails& d = CFont::Details;
+float IconWidth(int glyph, const CFontDetails& d = CFont::Details) {
     if (glyph < 0 || glyph >= kIconGlyphs || s_IconTextures[glyph] == nullptr) return 0.0f;
     const formats::FontGlyphRect& r = s_IconRects[glyph];
     const float advance = (d.flags & CFontDetails::kProportional) != 0
@@ -350,6 +349,12 @@ void ApplyToken(const char16_t* from, const char16_t* to, CFontDetails& d, bool 
     }
 }
 
+// Line height in a record's style (icons sit centred on it).
+float FontHeightOf(const CFontDetails& d) {
+    const int f = d.font >= 0 && d.font < CFont::kFontStyles ? d.font : 0;
+    return d.scaleY * (s_Height[f] + s_LineSpacing[f]);
+}
+
 // Draws an icon glyph at x, y in the batch of the font's texture (the
 // batch switches to the icon's texture and back); the advance it takes.
 float DrawIcon(float x, float y, int glyph, const CFontDetails& d, const LoadedFont& font) {
@@ -359,7 +364,7 @@ float DrawIcon(float x, float y, int glyph, const CFontDetails& d, const LoadedF
     const float factor = IconFactor(d.font, glyph);
     const float w = float(r.x1 - r.x0) * IconScaleX(d.scaleX) * factor;
     const float h = float(r.y1 - r.y0) * IconScaleY(d.scaleY) * factor;
-    float top = y + 0.5f * (CFont::GetFontHeight() - h);
+    float top = y + 0.5f * (FontHeightOf(d) - h);
     if (d.font == 0) top += 2.0f * d.scaleY;
     const bool shadowCopy = (d.flags & CFontDetails::kShadowCopy) != 0;
     const CRGBA colour = shadowCopy ? d.colour : CRGBA(255, 255, 255, d.colour.alpha);
@@ -368,7 +373,7 @@ float DrawIcon(float x, float y, int glyph, const CFontDetails& d, const LoadedF
     CSprite2d::DrawRectNoSetup(x, top, x + w, top + h, texture, colour, CVector2D(0.0f, 0.0f), CVector2D(1.0f, 1.0f));
     NrRenderer::DrawQuad2dEnd(0, 0);
     NrRenderer::DrawQuad2dBegin(font.texture, false);
-    return IconWidth(glyph);
+    return IconWidth(glyph, d);
 }
 
 // Draws one line's glyphs from x, y in the style d (a copy: the tokens
@@ -378,6 +383,8 @@ void DrawLine(float x, float y, const char16_t* from, const char16_t* to, float 
     if (font.texture == nullptr) return;
     const bool shadowCopy = (d.flags & CFontDetails::kShadowCopy) != 0;
     const float kern = Kern(d.font);
+    const float fixed = float(s_Metrics.fonts[size_t(d.font)].fixedWidth);
+    const float screenW = float(SCREEN_WIDTH), screenH = float(SCREEN_HEIGHT);
     for (const char16_t* p = from; p < to && *p != 0;) {
         int glyph = int(*p) + 120;
         const char16_t* next = p + 1;
@@ -400,11 +407,17 @@ void DrawLine(float x, float y, const char16_t* from, const char16_t* to, float 
         const formats::FontGlyphRect* g = Glyph(d.font, glyph);
         if (g != nullptr) {
             const float w = float(g->x1 - g->x0) * d.scaleX, h = float(g->y1 - g->y0) * d.scaleY;
-            const bool visible = *p != u' ' && x < float(SCREEN_WIDTH) && y < float(SCREEN_HEIGHT) && x > -w && y > -h;
+            const bool visible = *p != u' ' && x < screenW && y < screenH && x > -w && y > -h;
             if (visible && w > 0.0f && h > 0.0f) {
                 const CVector2D uv0(float(g->x0) * font.invWidth, float(g->y0) * font.invHeight);
                 const CVector2D uv1(float(g->x1) * font.invWidth, float(g->y1) * font.invHeight);
                 const int copies = (d.flags & CFontDetails::kBold) != 0 ? 3 : 1;
+                // A full batch is sent and a new one begun: a flush may hold
+                // more glyphs than one batch takes.
+                if (NrRenderer::VertexCount() + 4u * uint32_t(copies) > NrRenderer::kMaxVertices) {
+                    NrRenderer::DrawQuad2dEnd(0, 0);
+                    NrRenderer::DrawQuad2dBegin(font.texture, false);
+                }
                 for (int k = 0; k < copies; ++k) {
                     const float bx = x + float(k);
                     if ((d.flags & CFontDetails::kItalic) != 0) {
@@ -416,9 +429,7 @@ void DrawLine(float x, float y, const char16_t* from, const char16_t* to, float 
                     }
                 }
             }
-            const float advance = (d.flags & CFontDetails::kProportional) != 0
-                                      ? float(g->x1 - g->x0)
-                                      : float(s_Metrics.fonts[size_t(d.font)].fixedWidth);
+            const float advance = (d.flags & CFontDetails::kProportional) != 0 ? float(g->x1 - g->x0) : fixed;
             x += d.scaleX * advance + d.scaleX * kern + ((d.flags & CFontDetails::kBold) != 0 ? 2.0f : 0.0f);
             if (*p == u' ') x += gapExtra;
         }
@@ -426,9 +437,49 @@ void DrawLine(float x, float y, const char16_t* from, const char16_t* to, float 
     }
 }
 
-void DrawLayout(const Layout& l) {
-    CFontDetails& d = CFont::Details;
-    if (d.font < 0 || d.font >= CFont::kFontStyles || s_Loaded[d.font].texture == nullptr) return;
+// The font buffer: line records in order, each a header, the line's units
+// with their tokens, a 0 and padding to 4 bytes. Prints queue into it; a
+// flush draws it as one quad batch in its font's texture.
+struct FontRecordHeader {
+    float x, y, scaleX, scaleY;
+    CRGBA colour;
+    float gapExtra;
+    int16_t font;
+    uint8_t flags;
+    uint8_t pad;
+};
+static_assert(sizeof(FontRecordHeader) == 28, "a record's header is 28 bytes");
+constexpr uint8_t kRecordShadowCopy = 0x80, kRecordProportional = 0x40, kRecordItalic = 0x20, kRecordOutline = 0x10,
+                  kRecordBold = 0x08;  // bold carried in from the lines before
+constexpr size_t kFontBufferBytes = 1024;
+alignas(4) uint8_t s_FontBuffer[kFontBufferBytes];
+size_t s_FontBufferUsed = 0;
+int s_FontBufferFont = -1;
+
+uint8_t RecordFlags(uint8_t flags) {
+    return uint8_t(((flags & CFontDetails::kShadowCopy) != 0 ? kRecordShadowCopy : 0) |
+                   ((flags & CFontDetails::kProportional) != 0 ? kRecordProportional : 0) |
+                   ((flags & CFontDetails::kItalic) != 0 ? kRecordItalic : 0) |
+                   ((flags & CFontDetails::kOutline) != 0 ? kRecordOutline : 0) |
+                   ((flags & CFontDetails::kBold) != 0 ? kRecordBold : 0));
+}
+
+uint8_t DetailFlags(uint8_t record) {
+    return uint8_t(((record & kRecordShadowCopy) != 0 ? CFontDetails::kShadowCopy : 0) |
+                   ((record & kRecordProportional) != 0 ? CFontDetails::kProportional : 0) |
+                   ((record & kRecordItalic) != 0 ? CFontDetails::kItalic : 0) |
+                   ((record & kRecordOutline) != 0 ? CFontDetails::kOutline : 0) |
+                   ((record & kRecordBold) != 0 ? CFontDetails::kBold : 0));
+}
+
+void RenderFontBuffer() {
+    if (s_FontBufferUsed == 0) return;
+    const int fontIndex = s_FontBufferFont;
+    if (fontIndex < 0 || fontIndex >= CFont::kFontStyles || s_Loaded[fontIndex].texture == nullptr) {
+        s_FontBufferUsed = 0;
+        return;
+    }
+    MARROWFEN_TRACE("CFont::RenderFontBuffer", int(s_FontBufferUsed));
     const int states[] = {QVLRS_ZWRITE, QVLRS_ZTEST, QVLRS_ALPHAUPDATE, QVLRS_SRCBLEND, QVLRS_DESTBLEND, QVLRS_FOGENABLE};
     int saved[6];
     for (int i = 0; i < 6; ++i) saved[i] = QvlRenderStateValue(QvlRenderState(states[i]));
@@ -439,33 +490,98 @@ void DrawLayout(const Layout& l) {
     QvlRenderStateSetValue(QVLRS_DESTBLEND, 6);
     QvlRenderStateSetValue(QVLRS_FOGENABLE, 0);
     QvlScreenSpaceBegin();
-    NrRenderer::DrawQuad2dBegin(s_Loaded[d.font].texture, false);
-    for (int i = 0; i < l.count; ++i) {
-        const Line& line = l.lines[i];
-        if (d.shadowSize != 0) {
-            CFontDetails copy = d;
-            copy.colour = d.shadowColour;
-            copy.flags |= CFontDetails::kShadowCopy;
-            const float s = float(d.shadowSize);
-            const float dx = s * CSprite2d::s_gPAR_x, dy = s * CSprite2d::s_gPAR_y;
-            if ((d.flags & CFontDetails::kOutline) != 0) {
-                const float offsets[8][2] = {{-1, -1}, {-1, 0}, {0, -1}, {-1, 1}, {1, -1}, {0, 1}, {1, 0}, {1, 1}};
-                for (float scale : {1.0f, 0.5f}) {
-                    for (const auto& o : offsets) {
-                        CFontDetails c = copy;
-                        DrawLine(line.x + o[0] * dx * scale, line.y + o[1] * dy * scale, line.start, line.end, line.gapExtra, c);
-                    }
-                }
-            } else {
-                DrawLine(line.x + dx, line.y + dy, line.start, line.end, line.gapExtra, copy);
-            }
-        }
-        // Bold and colour tokens carry on into the following lines.
-        DrawLine(line.x, line.y, line.start, line.end, line.gapExtra, d);
+    NrRenderer::DrawQuad2dBegin(s_Loaded[fontIndex].texture, false);
+    size_t at = 0;
+    while (at + sizeof(FontRecordHeader) <= s_FontBufferUsed) {
+        FontRecordHeader h;
+        std::memcpy(&h, s_FontBuffer + at, sizeof h);
+        const char16_t* units = reinterpret_cast<const char16_t*>(s_FontBuffer + at + sizeof h);
+        size_t n = 0;
+        while (units[n] != 0) ++n;
+        CFontDetails d = CFont::Details;
+        d.colour = h.colour;
+        d.scaleX = h.scaleX, d.scaleY = h.scaleY;
+        d.font = int16_t(fontIndex);
+        d.flags = DetailFlags(h.flags);
+        DrawLine(h.x, h.y, units, units + n, h.gapExtra, d);
+        at += (sizeof h + (n + 1) * 2 + 3) & ~size_t(3);
     }
+    s_FontBufferUsed = 0;
     NrRenderer::DrawQuad2dEnd(0, 0);
     QvlScreenSpaceEnd();
     for (int i = 0; i < 6; ++i) QvlRenderStateSetValue(QvlRenderState(states[i]), saved[i]);
+}
+
+// Appends one record of the line in the current style (or, for a shadow
+// copy, in its shadow colour); units that do not fit after a flush are
+// dropped, never half a token. The main copy's bold and colour tokens
+// carry on into the style.
+void AppendRecord(float x, float y, const char16_t* from, const char16_t* to, float gapExtra, bool shadowCopy) {
+    CFontDetails& d = CFont::Details;
+    size_t units = 0;
+    while (from + units < to && from[units] != 0) ++units;
+    if (kFontBufferBytes - s_FontBufferUsed < (units + 16) * 2) RenderFontBuffer();
+    const size_t room = (kFontBufferBytes - s_FontBufferUsed - sizeof(FontRecordHeader)) / 2 - 1;
+    size_t n = std::min(units, room);
+    if (n < units) {
+        // Cut before a token the cut would split.
+        for (size_t i = 0; i < n; ++i) {
+            if (from[i] != u'~') continue;
+            const char16_t* end = TokenEnd(from + i);
+            if (end == nullptr || end > from + units) break;
+            if (end > from + n) {
+                n = i;
+                break;
+            }
+            i = size_t(end - from) - 1;
+        }
+    }
+    const uint8_t flags = uint8_t(d.flags | (shadowCopy ? CFontDetails::kShadowCopy : 0));
+    const FontRecordHeader h{x, y, d.scaleX, d.scaleY, shadowCopy ? d.shadowColour : d.colour, gapExtra, d.font,
+                             RecordFlags(flags), 0};
+    uint8_t* at = s_FontBuffer + s_FontBufferUsed;
+    std::memcpy(at, &h, sizeof h);
+    char16_t* out = reinterpret_cast<char16_t*>(at + sizeof h);
+    std::memcpy(out, from, n * 2);
+    const size_t bytes = (sizeof h + (n + 1) * 2 + 3) & ~size_t(3);
+    std::memset(out + n, 0, bytes - sizeof h - n * 2);
+    s_FontBufferUsed += bytes;
+    if (shadowCopy) return;
+    for (const char16_t* p = from; p < from + n; ++p) {
+        if (*p != u'~') continue;
+        const char16_t* end = TokenEnd(p);
+        if (end == nullptr || end > from + n) break;
+        if (IsStyleToken(p, end)) ApplyToken(p, end, d, false);
+        p = end - 1;
+    }
+}
+
+// Queues one laid-out line with its shadow or outline copies first.
+void QueueLine(const Line& line) {
+    const CFontDetails& d = CFont::Details;
+    if (s_FontBufferFont != d.font) {
+        RenderFontBuffer();
+        s_FontBufferFont = d.font;
+    }
+    if (d.shadowSize != 0) {
+        const float s = float(d.shadowSize);
+        const float dx = s * CSprite2d::s_gPAR_x, dy = s * CSprite2d::s_gPAR_y;
+        if ((d.flags & CFontDetails::kOutline) != 0) {
+            static constexpr float kOffsets[8][2] = {{-1, -1}, {-1, 0}, {0, -1}, {-1, 1}, {1, -1}, {0, 1}, {1, 0}, {1, 1}};
+            for (float scale : {1.0f, 0.5f}) {
+                for (const auto& o : kOffsets)
+                    AppendRecord(line.x + o[0] * dx * scale, line.y + o[1] * dy * scale, line.start, line.end, line.gapExtra, true);
+            }
+        } else {
+            AppendRecord(line.x + dx, line.y + dy, line.start, line.end, line.gapExtra, true);
+        }
+    }
+    AppendRecord(line.x, line.y, line.start, line.end, line.gapExtra, false);
+}
+
+void DrawLayout(const Layout& l) {
+    for (int i = 0; i < l.count; ++i) QueueLine(l.lines[i]);
+    RenderFontBuffer();
 }
 
 bool LoadFontPicture(int font, const char* name) {
@@ -663,6 +779,8 @@ void CFont::Shutdown() {
     s_bSaidNoPictures = false;
     Details = DefaultDetails = CFontDetails{};
     ms_nPrinted = 0;
+    s_FontBufferUsed = 0;
+    s_FontBufferFont = -1;
 }
 
 void CFont::InitPerFrame() {
@@ -673,6 +791,8 @@ void CFont::InitPerFrame() {
     Details.background = CRGBA{128, 128, 128, 128};
     Details.shadowSize = 0;
     ms_nPrinted = 0;
+    s_FontBufferUsed = 0;
+    s_FontBufferFont = -1;
 }
 
 // The icons from the HUD's shared textures (by name, without regard to
@@ -818,8 +938,10 @@ int CFont::GetNumberLines(float x, float y, const char16_t* text) {
     return layout.count;
 }
 
-// Each print draws its lines at once, so nothing waits here.
-void CFont::DrawFonts() { ms_nPrinted = 0; }
+void CFont::DrawFonts() {
+    RenderFontBuffer();
+    ms_nPrinted = 0;
+}
 
 namespace {
 

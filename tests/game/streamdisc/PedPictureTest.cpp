@@ -661,6 +661,24 @@ TEST_F(PedPicture, TheTailorsStoreScreenShowsItsTextsOverThePreviewInTheShop) {
     CFont::InitPerFrame();
     host.Draw();
     ExpectPicture("store_screen_tailor");
+
+    // The same screen with the language set to German: the German table's
+    // words in the same typeface.
+    struct BritishAgain {
+        ~BritishAgain() {
+            TextManager::SetLanguage(0);
+            TextManager::Reload();
+            CFont::ReLoadFontData();
+        }
+    } britishAgain;
+    TextManager::SetLanguage(2);
+    ASSERT_TRUE(TextManager::Reload());
+    CFont::ReLoadFontData();
+    EXPECT_NE(std::u16string(TextManager::Get("CLT_POORCLOTH_TITLE")), u"Whittle's Tailoring");
+    DrawFrame("store_screen_tailor_de");
+    CFont::InitPerFrame();
+    host.Draw();
+    ExpectPicture("store_screen_tailor_de");
 }
 
 // Buying the peaked cap at the tailor's: once the screen has closed, the

@@ -5,10 +5,12 @@
 // and in German.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "base/Timer.h"
 #include "engine/render/Sprite2d.h"
+#include "engine/render/device/NrRenderer.h"
 #include "game/camera/CameraManager.h"
 #include "game/hud/Font.h"
 #include "game/hud/HUDSmallScriptText.h"
@@ -77,6 +79,33 @@ TEST_F(TextPicture, TheStringTestCardPrintsEveryGlyphOfTheEightFonts) {
     }
     ExpectStoredPicture("text-string-test-card");
     for (int font = 2; font < CFont::kFontStyles; ++font) CFont::UnloadFont(font);
+}
+
+// An outlined text of many glyphs queues sixteen outline copies and itself
+// for each line: far more quads than one batch holds, so the buffer is
+// drawn in several batches, the text's own copy last, and nothing is left
+// for the frame's end.
+TEST_F(TextPicture, AnOutlinedTextOfManyGlyphsDrawsEveryCopy) {
+    DrawFrame("text_outline_world");
+    CFont::InitPerFrame();
+    CFont::Reset();
+    CFont::PreciselySetScale(0.4f, 0.4f);
+    CFont::SetWrapX(600.0f);
+    CFont::Details.flags |= CFontDetails::kOutline;
+    CFont::SetDropShadow(1, CRGBA(0, 0, 0, 255));
+    CFont::Details.colour = CRGBA(250, 220, 90, 255);
+    std::u16string text;
+    for (int word = 0; word < 12; ++word) text += u"mmmmmmmmmm ";
+    const int glyphs = 120;
+    const uint32_t before = NrRenderer::ms_uBatchesSent;
+    CFont::PrintString(20.0f, 200.0f, text.c_str());
+    const uint32_t batches = NrRenderer::ms_uBatchesSent - before;
+    const uint32_t quadsPerBatch = NrRenderer::kMaxVertices / 4;
+    EXPECT_GE(batches, (uint32_t(glyphs) * 17 + quadsPerBatch - 1) / quadsPerBatch) << "no quad dropped";
+    EXPECT_GT(NrRenderer::ms_uLastBatchVertices, 0u) << "the text's own copy drawn last";
+    const uint32_t drawn = NrRenderer::ms_uBatchesSent;
+    CFont::DrawFonts();
+    EXPECT_EQ(NrRenderer::ms_uBatchesSent, drawn) << "the print left nothing queued";
 }
 
 TEST_F(TextPicture, TheTestRunsTitleOverTheStreet) {
