@@ -78,9 +78,10 @@ TEST_F(SampleTown, EveryPlacedModelHasADescriptionAndACollisionModel) {
         EXPECT_EQ(col->m_colSlot, file->second) << e.name;
     }
     // Every model the plan names is placed somewhere, but the square's
-    // tonic, which the world data lays as a pickup.
+    // tonic, which the world data lays as a pickup, and the board the lane's
+    // post hangs on itself through its tree.
     for (const formats::TownModelEntry& e : plan.models) {
-        if (placed.count(e.index) == 0) {
+        if (placed.count(e.index) == 0 && e.name != formats::kTownHookSign) {
             EXPECT_EQ(e.name, formats::kTownTonicModel);
         }
     }
