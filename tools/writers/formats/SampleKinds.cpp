@@ -186,7 +186,7 @@ std::vector<std::pair<const char*, std::vector<MxdModel>>> SampleKindModelLists(
     const MxdModel slingshot =
         SampleRigidAnimModel(SampleAnimModelName("MODELS/OBJECTS/", kSampleSlingshot), {{"Grip", {0.0f, 0.0f, 0.0f}}});
     std::vector<MxdModel> objects = {slingshot};
-    for (const char* weapon : {kSampleBall, kSampleFirework, kSampleBatStump})
+    for (const char* weapon : {kSampleBall, kSampleFirework, kSampleBatStump, kSampleCamera})
         objects.push_back(SampleRigidAnimModel(SampleAnimModelName("MODELS/OBJECTS/", weapon), {{"Grip", {0, 0, 0}}}));
     // The bat's swing follows its grip and its tip, the length of its blade.
     objects.push_back(SampleRigidAnimModel(SampleAnimModelName("MODELS/OBJECTS/", kSampleBat),
