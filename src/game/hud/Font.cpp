@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cctype>
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <thread>
 
 #include "base/Archive.h"
 #include "base/FileMgr.h"
@@ -785,6 +787,9 @@ void CFont::Shutdown() {
 
 void CFont::InitPerFrame() {
     MARROWFEN_TRACE("CFont::InitPerFrame");
+    // The error message's thread draws with the shared font state.
+    if (ms_pfnErrorMessageOnScreen != nullptr)
+        while (ms_pfnErrorMessageOnScreen()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Details = DefaultDetails;
     SetScale(TextSizeEnum::GENERIC);
     Details.colour = CRGBA{128, 128, 128, 255};
@@ -976,6 +981,7 @@ void CFont::SetUberText(const char* key, float seconds, float fade) {
     s_Uber.fade = fade;
     s_Uber.fadedIn = false;
     s_Uber.alpha = 0.0f;
+    if (ms_pfnDrawTitleFrameNow != nullptr) ms_pfnDrawTitleFrameNow();
 }
 
 const char* CFont::UberTextKey() { return s_Uber.key; }

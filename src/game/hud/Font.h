@@ -84,6 +84,8 @@ public:
     // Once: the metrics file, fonts 0 and 1 and the display styles. A
     // missing or damaged file is named once and leaves glyphs of no size.
     static void Initialize();
+    // Before the frame's first text; waits, 1 ms at a time, while the
+    // system's error message is up.
     static void InitPerFrame();
     static void InitializePostHUD();
     // The fonts' metrics from the bytes of "config/fonts.bin", and the
@@ -120,7 +122,8 @@ public:
     static void DrawFonts();
     // The full-screen title: a key (at most 48 characters) shown for some
     // seconds, fading in over the last fade seconds of its time left and
-    // out with the screen fade; an empty key ends it.
+    // out with the screen fade; an empty key ends it. Set while the
+    // loading icon turns, it is drawn at once in a frame of its own.
     static void SetUberText(const char* key, float seconds, float fade);
     static void DrawUberText();
     // The title's key and its time left (0: none).
@@ -166,4 +169,12 @@ public:
     static void PrintTimeOfDayToString(char* out, size_t size);
     // "~B~" in a formatted text asks for the next print's tutorial box.
     static inline bool m_bBkgTutorial = false;
+
+    // What the game loop answers (game/flow installs both; null: no
+    // error message, and no frame of the title's own).
+    // The system's error message (a disc error) is on screen.
+    static inline bool (*ms_pfnErrorMessageOnScreen)() = nullptr;
+    // Draws one frame of the fade and the after-fade texts at once when the
+    // loading icon holds the normal frames back.
+    static inline void (*ms_pfnDrawTitleFrameNow)() = nullptr;
 };

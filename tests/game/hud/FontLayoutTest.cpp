@@ -3,6 +3,7 @@
 // and the expansion of numbers, money and texts into a format.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -292,6 +293,25 @@ TEST_F(FontLayout, ADamagedStyleFileKeepsTheBuiltInStyles) {
 // The mission title: its time runs only while the screen is not faded; it
 // shows whole until its last fade seconds, then fades out along a curve,
 // and goes with a fade of the screen once it has been seen.
+int g_ErrorMessagePolls = 0;
+bool ErrorMessageUpForThreePolls() { return ++g_ErrorMessagePolls <= 3; }
+
+// While the error message is up the frame's text set-up waits, a
+// millisecond between looks, and sets the style up once it has gone.
+TEST_F(FontLayout, TheFrameSetUpWaitsWhileTheErrorMessageIsUp) {
+    g_ErrorMessagePolls = 0;
+    CFont::ms_pfnErrorMessageOnScreen = &ErrorMessageUpForThreePolls;
+    CFont::Details.shadowSize = 2;
+    const auto start = std::chrono::steady_clock::now();
+    CFont::InitPerFrame();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    CFont::ms_pfnErrorMessageOnScreen = nullptr;
+    EXPECT_EQ(g_ErrorMessagePolls, 4) << "asked until the message went";
+    EXPECT_GE(waited, std::chrono::milliseconds(3));
+    EXPECT_EQ(CFont::Details.shadowSize, 0) << "then set up as every frame";
+    EXPECT_EQ(CFont::Details.colour.red, 128);
+}
+
 TEST_F(FontLayout, TheFullScreenTitleFadesWithItsTimeAndTheScreen) {
     const float savedStep = CTimer::ms_fTimeStep;
     const float savedFade = g_CameraManager.m_fFadeAlpha;
