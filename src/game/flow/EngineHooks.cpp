@@ -60,6 +60,7 @@
 #include "game/flow/StreamingServices.h"
 #include "game/flow/UserInputHandlers.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/hud/Font.h"
 #include "game/hud/HUDComponentFactory.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/Hud.h"
@@ -324,6 +325,8 @@ void InstallEngineHooks() {
     menu.requestReturnToMenu = &RequestReturnToMenu;
     menu.requestReset = &RequestReset;
     CHomeButtonMenu::SetHooks(menu);
+    CFont::ms_pfnErrorMessageOnScreen = &DiscErrorOnScreen;
+    CFont::ms_pfnDrawTitleFrameNow = &DrawTitleFrameNow;
     MovieHooks movie;
     movie.handleResets = &handleResets;
     movie.handleDiscErrors = &CGame::HandleDVDErrors;

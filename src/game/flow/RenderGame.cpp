@@ -276,6 +276,29 @@ void Render2dStuffAfterFade() {
     InputIgnoredDisplay::DrawInputIgnoredDisplay();
 }
 
+void DrawTitleFrameNow() {
+    // Only while the loading icon holds the game's frames back; otherwise
+    // the title shows in the frame being made.
+    if (VSyncTexture == nullptr) return;
+    BlockedRendering& lock = BlockedRendering::getInstance();
+    if (!lock.holdGraphics("RenderGame.cpp", __LINE__)) return;
+    const bool icon = g_RenderLoadIconOn;
+    g_RenderLoadIconOn = false;
+    SizeCameraFromManager(false);
+    if (BeginCameraUpdate()) {
+        Set2dOverlayStates();
+        DoFade();
+        Render2dStuffAfterFade();
+        Scene.camera->EndUpdate();
+        Scene.camera->ShowRaster();
+        // Shown a second time: the title stays up a further retrace before
+        // the loading frames go on.
+        cGu::SwapBuffers();
+    }
+    g_RenderLoadIconOn = icon;
+    lock.releaseGraphics();
+}
+
 void RenderMenus() {
     if (IsMenuShowing()) FrontEnd::Draw();
 }

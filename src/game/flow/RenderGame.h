@@ -24,6 +24,9 @@ void DoQvlStuffEndOfFrame(bool present);
 void DoFade();
 void Render2dStuff();
 void Render2dStuffAfterFade();
+// A full-screen title set while the loading icon turns: one frame of the
+// fade and the after-fade pass at once, the icon hidden meanwhile.
+void DrawTitleFrameNow();
 void RenderMenus();
 void RenderScene();
 void RenderEffects(bool inMirror);
