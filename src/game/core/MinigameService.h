@@ -44,6 +44,9 @@ public:
     virtual int ActiveMinigame() { return 0; }
     // The current minigame shows its completion screen (doors stay shut).
     virtual bool ShowingCompletion() { return false; }
+    // The completion screen is the plain, less garish kind: the HUD's
+    // large subtitles and help texts stay up beside it.
+    virtual bool CompletionLessGarish() { return false; }
     // False when no race runs.
     virtual bool GetRaceStanding(RaceStanding& out) {
         (void)out;

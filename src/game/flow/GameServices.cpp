@@ -239,6 +239,7 @@ public:
 class MinigameAnswers final : public IMinigameService {
 public:
     bool ShowingCompletion() override { return Minigame::IsShowingCompletion(); }
+    bool CompletionLessGarish() override { return Minigame::ms_bLessGarish; }
     bool MinigameActive() override { return CMiniGameSystem::IsActive(); }
     int CurrentMinigameNumber() override {
         return Minigame::ms_pCurMinigame != nullptr ? Minigame::ms_pCurMinigame->GetName() : 0;

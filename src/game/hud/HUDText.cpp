@@ -107,7 +107,10 @@ void HUDText::DrawSlot(int style) {
     CFont::FormatText(text, TextManager::Get(slot.key), int(sizeof text / sizeof text[0]));
     const auto display = static_cast<TextDisplayStyleEnum::Enum>(style);
     const CFontSetup& setup = CFont::DisplayStyle(display);
-    const bool completion = MinigameService().ShowingCompletion();
+    // A completion screen hides the large subtitle and the help text,
+    // unless it is the less garish kind.
+    IMinigameService& minigames = MinigameService();
+    const bool completion = minigames.ShowingCompletion() && !minigames.CompletionLessGarish();
     switch (style) {
         case TextDisplayStyleEnum::SUBTITLE_SMALL: {
             // Under a user pause only a cutscene's subtitle stays up; the

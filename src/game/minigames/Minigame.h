@@ -28,7 +28,8 @@ public:
     static inline bool ms_bUberCompletion = false;
     static inline bool ms_bLessGarish = false;
     // interim(game/minigames): a completion text only names itself and
-    // counts as showing, the large kind when uber, until
+    // counts as showing, the large kind when uber, the less garish kind
+    // when a colour is given, until
     // ms_bInterimShowingCompletion is cleared.
     static void SetCompletion(const char* text, bool uber, float seconds, const char* sub, const CRGBA* colour,
                               int kind);

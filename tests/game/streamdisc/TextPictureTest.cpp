@@ -2,24 +2,72 @@
 // string-test card with every glyph of the eight fonts, the test run's
 // full-screen title, the town's welcome as small script text, and a
 // subtitle with the mission mark's help (the title filled in) in British
-// and in German.
+// and in German; where the small subtitle goes beside the button history
+// and the struggle prompt, the texts a completion screen keeps back, and
+// the title set while the loading icon turns.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Timer.h"
 #include "engine/render/Sprite2d.h"
 #include "engine/render/device/NrRenderer.h"
 #include "game/camera/CameraManager.h"
+#include "game/core/GameState.h"
+#include "game/core/MinigameService.h"
+#include "game/flow/LoadingScreen.h"
+#include "game/flow/RenderGame.h"
 #include "game/hud/Font.h"
 #include "game/hud/HUDSmallScriptText.h"
 #include "game/hud/HUDText.h"
 #include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
 #include "StreetView.h"
+#include "support/RenderTestSupport.h"
 
 namespace {
+
+// The rows a drawing lit over a black screen; top -1 when none.
+struct LitRows {
+    int top = -1, bottom = -1;
+};
+
+LitRows RowsLitBy(void (*draw)()) {
+    CSprite2d::DrawRect(CRect(0.0f, 0.0f, 640.0f, 480.0f), CRGBA(0, 0, 0, 255));
+    const std::vector<uint32_t> black(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+    CFont::InitPerFrame();
+    draw();
+    CFont::DrawFonts();
+    LitRows rows;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (GXHostEfbColor()[y * 640 + x] != black[size_t(y * 640 + x)]) {
+                if (rows.top < 0) rows.top = y;
+                rows.bottom = y;
+                break;
+            }
+    return rows;
+}
+
+void DrawTextElement() { CutsceneSubtitleText().Draw(); }
+
+// A completion screen as the minigames report it.
+class CompletionScreenDouble final : public IMinigameService {
+public:
+    CompletionScreenDouble() : m_before(MinigameService()) { SetMinigameService(this); }
+    ~CompletionScreenDouble() override { SetMinigameService(&m_before); }
+    CompletionScreenDouble(const CompletionScreenDouble&) = delete;
+    CompletionScreenDouble& operator=(const CompletionScreenDouble&) = delete;
+    bool ShowingCompletion() override { return showing; }
+    bool CompletionLessGarish() override { return lessGarish; }
+    bool showing = false, lessGarish = false;
+
+private:
+    IMinigameService& m_before;
+};
 
 const CVector kTextEye(-80.0f, -400.0f, 3.0f);
 const CVector kTextAt(-90.0f, -395.0f, 1.0f);
@@ -156,6 +204,84 @@ TEST_F(TextPicture, ASubtitleAndAHelpTextInBritishAndGerman) {
         CFont::DrawFonts();
         ExpectStoredPicture(c.picture);
     }
+}
+
+// The small subtitle sits 50 units higher while the button history shows
+// and gives way to the struggle prompt.
+TEST_F(TextPicture, TheSmallSubtitleMakesRoomForTheButtonHistoryAndHidesBehindTheStrugglePrompt) {
+    CHud::Initialize();
+    HUDComponent* history = CHud::m_HUDComponentPtrArray[HUDComponentEnum::BUTTON_HISTORY];
+    HUDComponent* struggle = CHud::m_HUDComponentPtrArray[HUDComponentEnum::STRUGGLE_BUTTON];
+    ASSERT_NE(history, nullptr);
+    ASSERT_NE(struggle, nullptr);
+    const bool historyWas = history->GetVisibility(), struggleWas = struggle->GetVisibility();
+    ASSERT_TRUE(TextManager::LoadConversationText("0-01A_SUB"));
+    DrawFrame("text_subtitle_place_world");
+    auto subtitle = [](bool withHistory, bool withStruggle) {
+        CHud::m_HUDComponentPtrArray[HUDComponentEnum::BUTTON_HISTORY]->SetVisibility(withHistory);
+        CHud::m_HUDComponentPtrArray[HUDComponentEnum::STRUGGLE_BUTTON]->SetVisibility(withStruggle);
+        CutsceneSubtitleText().SetString(TextDisplayStyleEnum::SUBTITLE_SMALL, "CUT_CRIER_02");
+        return RowsLitBy(&DrawTextElement);
+    };
+    const LitRows alone = subtitle(false, false);
+    const LitRows raised = subtitle(true, false);
+    const LitRows behind = subtitle(false, true);
+    history->SetVisibility(historyWas);
+    struggle->SetVisibility(struggleWas);
+    ASSERT_GE(alone.top, 0) << "the subtitle is drawn";
+    EXPECT_GT(alone.bottom, 240) << "in the lower half";
+    EXPECT_NEAR(alone.bottom - raised.bottom, 50.0f * CSprite2d::s_gPAR_y, 1.0f);
+    EXPECT_EQ(alone.bottom - alone.top, raised.bottom - raised.top) << "moved, not changed";
+    EXPECT_EQ(behind.top, -1) << "nothing while the struggle prompt shows";
+}
+
+// A completion screen keeps the large subtitle and the help text back,
+// unless it is the less garish kind.
+TEST_F(TextPicture, ACompletionScreenHoldsBackLargeSubtitlesAndHelpUnlessLessGarish) {
+    CHud::Initialize();
+    DrawFrame("text_completion_world");
+    CompletionScreenDouble completion;
+    struct Case {
+        bool showing, lessGarish, drawn;
+    };
+    const Case cases[] = {{false, false, true}, {true, false, false}, {true, true, true}};
+    for (int style : {int(TextDisplayStyleEnum::SUBTITLE_LARGE), int(TextDisplayStyleEnum::HELP)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "style " << style << " showing " << c.showing << " less garish "
+                                            << c.lessGarish);
+            completion.showing = c.showing;
+            completion.lessGarish = c.lessGarish;
+            CutsceneSubtitleText().AddParameter(style, "TESTRUN_T");
+            CutsceneSubtitleText().SetString(style, "MSN_TESTRUN_HELP");
+            EXPECT_EQ(RowsLitBy(&DrawTextElement).top >= 0, c.drawn);
+        }
+    }
+}
+
+// While the loading icon holds the game's frames back, a title is drawn
+// in a frame of its own as it is set; otherwise it waits for the frame.
+TEST_F(TextPicture, ATitleSetWhileTheLoadingIconTurnsIsDrawnAtOnce) {
+    g_CameraManager.m_fFadeAlpha = 0.0f;
+    void (*const savedHook)() = CFont::ms_pfnDrawTitleFrameNow;
+    CFont::ms_pfnDrawTitleFrameNow = &DrawTitleFrameNow;
+    CFont::SetUberText("TESTRUN_T", 5.0f, 2.0f);
+    EXPECT_FLOAT_EQ(CFont::UberTextAlpha(), 0.0f) << "no icon: drawn with the next frame";
+    // The game's camera, and the icon as it turns: its picture read and
+    // the icon on.
+    CCamera* const savedCamera = Scene.camera;
+    Scene.camera = m_camera;
+    const std::unique_ptr<CTexture> coin = rendertest::MakeTexture(8, 8, 0xE0C040FFu);
+    VSyncTexture = coin.get();
+    g_RenderLoadIconOn = true;
+    CFont::SetUberText("TESTRUN_T", 5.0f, 2.0f);
+    const float alpha = CFont::UberTextAlpha();
+    const bool iconOn = g_RenderLoadIconOn;
+    VSyncTexture = nullptr;
+    g_RenderLoadIconOn = false;
+    Scene.camera = savedCamera;
+    CFont::ms_pfnDrawTitleFrameNow = savedHook;
+    EXPECT_FLOAT_EQ(alpha, 1.0f) << "drawn as it was set";
+    EXPECT_TRUE(iconOn) << "the icon back once the title's frame is shown";
 }
 
 }  // namespace
