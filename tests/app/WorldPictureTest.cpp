@@ -94,12 +94,13 @@ const PictureRun kTownRoute = {"town-route",
 
 // The square's tonic glowing (data/input/town-tonic.txt): the player, who
 // has run west along the main street to the crossing at the square's west
-// end, stands on the road with the tonic on the pavement corner just ahead
-// on his right, its glow drawn round the bottle.
+// end, stands on the road with the tonic on the pavement corner just ahead;
+// the camera, turned a little past the townsfolk who stop by him to greet
+// him, shows it beside him on the left, its glow drawn round the bottle.
 const PictureRun kTownTonic = {"town-tonic",
                                {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-tonic.txt", "--benchmark-frames",
-                                "801"},
-                               {{"town-tonic-glowing", 800}}};
+                                "901"},
+                               {{"town-tonic-glowing", 900}}};
 
 bool Updating() {
     const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");

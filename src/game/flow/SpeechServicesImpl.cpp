@@ -139,8 +139,7 @@ public:
         const CPed* player = FindPlayerPed();
         if (player == nullptr) return 0;
         int n = 0;
-        for (int i = 0; i < player->GetNumNearbyPeds() && i < CPed::kMaxNearbyPeds && n < max; ++i)
-            out[n++] = player->m_aNearbyPeds[i].Get();
+        for (int i = 0; i < player->GetNumNearbyPeds() && n < max; ++i) out[n++] = player->GetNearbyPed(i);
         return n;
     }
     // interim(game/peds): no ped keeps the cheering flag yet (see Ped).

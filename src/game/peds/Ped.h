@@ -402,18 +402,16 @@ public:
     // Forgets the wall it captured and the collision contacts it recorded.
     void ClearContacts();
 
-    // The nearby peds: rebuilt from the pool every 16 frames (or when
-    // forced), kept in order cheaply between.
-    static constexpr int kMaxNearbyPeds = 16;
+    // The nearby peds, held in the memory's close peds: rebuilt from the
+    // pool every 16 frames (or when forced), kept in order cheaply between.
+    static constexpr int kMaxNearbyPeds = PedMemory::kMaxKnownPeds;
     static constexpr float kNearbyPedRange = 30.0f;
     void BuildPedLists(bool force);
     // Sorts list[lo..hi] by distance from this ped.
     void SortPeds(CPed** list, int lo, int hi) const;
-    int GetNumNearbyPeds() const { return m_nNumNearbyPeds; }
+    int GetNumNearbyPeds() const;
     // Null past the count or for a ped deleted since.
     CPed* GetNearbyPed(int i) const;
-    CPedPtr m_aNearbyPeds[kMaxNearbyPeds];
-    int32_t m_nNumNearbyPeds = 0;
 
     // Fading: a dead ped nobody needs fades out (flag 9) and any ped below
     // opaque fades back in, unless a caller fixed the alpha (flag 28).

@@ -24,12 +24,20 @@ float DistanceSq(const CVector& a, const CVector& b) { return (a - b).MagnitudeS
 
 }  // namespace
 
+int CPed::GetNumNearbyPeds() const {
+    return std::clamp(m_PedMemory.m_nKnownPeds, 0, PedMemory::kMaxKnownPeds);
+}
+
 CPed* CPed::GetNearbyPed(int i) const {
-    return i >= 0 && i < m_nNumNearbyPeds && i < kMaxNearbyPeds ? m_aNearbyPeds[i].Get() : nullptr;
+    return i >= 0 && i < GetNumNearbyPeds() ? m_PedMemory.m_apKnownPeds[i].Get() : nullptr;
 }
 
 void CPed::BuildPedLists(bool force) {
     const CVector& here = GetPosition();
+    // The list lives in the memory, so every reader (senses, combat,
+    // avoidance, steering, the swing's sweep) sees the same close peds.
+    auto& list = m_PedMemory.m_apKnownPeds;
+    int& listed = m_PedMemory.m_nKnownPeds;
     if (force || CheckInterval(16)) {
         CPed* found[kMaxListedPeds + 1] = {};
         int count = 0;
@@ -40,27 +48,28 @@ void CPed::BuildPedLists(bool force) {
             if (FlatDistanceSq(other->GetPosition(), here) <= kNearbyRangeSq) found[count++] = other;
         }
         SortPeds(found, 0, count - 1);
-        for (CPedPtr& slot : m_aNearbyPeds) slot = nullptr;
-        m_nNumNearbyPeds = std::min(count, kMaxNearbyPeds);
-        for (int i = 0; i < m_nNumNearbyPeds; ++i) m_aNearbyPeds[i] = found[i];
+        for (CPedPtr& slot : list) slot = nullptr;
+        listed = std::min(count, kMaxNearbyPeds);
+        for (int i = 0; i < listed; ++i) list[i] = found[i];
         return;
     }
     // Between rebuilds: drop what went away or out of range, then one
     // bubble pass keeps the order roughly right.
+    const int before = GetNumNearbyPeds();
     int kept = 0;
-    for (int i = 0; i < m_nNumNearbyPeds; ++i) {
-        CPed* other = m_aNearbyPeds[i].Get();
+    for (int i = 0; i < before; ++i) {
+        CPed* other = list[i].Get();
         if (other == nullptr || FlatDistanceSq(other->GetPosition(), here) > kNearbyRangeSq) continue;
-        m_aNearbyPeds[kept++] = other;
+        list[kept++] = other;
     }
-    for (int i = kept; i < m_nNumNearbyPeds; ++i) m_aNearbyPeds[i] = nullptr;
-    m_nNumNearbyPeds = kept;
-    for (int i = 0; i + 1 < m_nNumNearbyPeds; ++i) {
-        CPed* a = m_aNearbyPeds[i].Get();
-        CPed* b = m_aNearbyPeds[i + 1].Get();
+    for (int i = kept; i < before; ++i) list[i] = nullptr;
+    listed = kept;
+    for (int i = 0; i + 1 < kept; ++i) {
+        CPed* a = list[i].Get();
+        CPed* b = list[i + 1].Get();
         if (DistanceSq(a->GetPosition(), here) > DistanceSq(b->GetPosition(), here)) {
-            m_aNearbyPeds[i] = b;
-            m_aNearbyPeds[i + 1] = a;
+            list[i] = b;
+            list[i + 1] = a;
         }
     }
 }

@@ -58,8 +58,8 @@ protected:
     }
     static void SetNearby(CPed* ped, std::initializer_list<CPed*> peds) {
         int n = 0;
-        for (CPed* other : peds) ped->m_aNearbyPeds[n++] = other;
-        ped->m_nNumNearbyPeds = n;
+        for (CPed* other : peds) ped->m_PedMemory.m_apKnownPeds[n++] = other;
+        ped->m_PedMemory.m_nKnownPeds = n;
     }
     // A condition of the class registered under the name, with its defaults.
     template <class C>

@@ -115,6 +115,39 @@ TEST_F(Memory, TheAttackerRingKeepsTheLastFiveAndForgetsDeletedPeds) {
     EXPECT_EQ(m.m_nLastAttackTime, 0u);
 }
 
+// The close peds every AI reader walks are the ones the ped's own list
+// building finds: in range, nearest first, and emptied with the memory.
+TEST_F(Memory, TheClosePedsAreThoseTheListBuildingFindsNearestFirst) {
+    CPed* me = NewPed();
+    me->SetPosition({0.0f, 0.0f, 0.0f});
+    auto at = [this](float x, float y) {
+        CPed* p = NewPed();
+        p->SetPosition({x, y, 0.0f});
+        return p;
+    };
+    CPed* far = at(0.0f, 12.0f);
+    CPed* nearest = at(3.0f, 0.0f);
+    CPed* middle = at(-7.0f, 0.0f);
+    CPed* outOfRange = at(31.0f, 0.0f);
+    CPed* dead = at(1.0f, 0.0f);
+    dead->m_bIsDead = true;
+    me->BuildPedLists(true);
+
+    const PedMemory& m = me->m_PedMemory;
+    ASSERT_EQ(m.m_nKnownPeds, 3);
+    EXPECT_EQ(m.m_apKnownPeds[0].Get(), nearest);
+    EXPECT_EQ(m.m_apKnownPeds[1].Get(), middle);
+    EXPECT_EQ(m.m_apKnownPeds[2].Get(), far);
+    for (int i = 3; i < PedMemory::kMaxKnownPeds; ++i) EXPECT_EQ(m.m_apKnownPeds[i].Get(), nullptr) << i;
+    EXPECT_NE(outOfRange, nullptr);
+    EXPECT_EQ(me->GetNearbyPed(0), nearest) << "the ped reads the same list";
+
+    me->m_PedMemory.Clear();
+    EXPECT_EQ(m.m_nKnownPeds, 0);
+    EXPECT_EQ(me->GetNumNearbyPeds(), 0);
+    EXPECT_EQ(m.m_apKnownPeds[0].Get(), nullptr);
+}
+
 TEST_F(Memory, TheIgnoreListRefusesAThirtyFirstEntryAndForgetsDeletedPeds) {
     CPed* me = NewPed();
     PedMemory& m = me->m_PedMemory;

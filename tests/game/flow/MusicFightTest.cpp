@@ -245,8 +245,8 @@ TEST_F(MusicFight, ThePlayersStanceWeaponsAndNeighboursComeFromHisPed) {
     player_->m_PedFlags.Set(kPedFlagAnchoredToVehicle, true);
     player_->m_nPunishmentPoints = 240;
     CPed* guard = NewPed({5.0f, 0.0f, 1.0f});
-    player_->m_aNearbyPeds[0] = guard;
-    player_->m_nNumNearbyPeds = 1;
+    player_->m_PedMemory.m_apKnownPeds[0] = guard;
+    player_->m_PedMemory.m_nKnownPeds = 1;
     w = services.MusicState();
     EXPECT_TRUE(w.crouching);
     EXPECT_TRUE(w.postAnimCollision);
@@ -254,8 +254,8 @@ TEST_F(MusicFight, ThePlayersStanceWeaponsAndNeighboursComeFromHisPed) {
     EXPECT_FALSE(w.stealthPedNearby) << "an ordinary ped";
     guard->m_bStealthMissionPed = true;
     EXPECT_TRUE(services.MusicState().stealthPedNearby);
-    player_->m_nNumNearbyPeds = 0;
-    player_->m_aNearbyPeds[0] = nullptr;
+    player_->m_PedMemory.m_nKnownPeds = 0;
+    player_->m_PedMemory.m_apKnownPeds[0] = nullptr;
 }
 
 // The allies' HUD fills the bar's two slots in turn and frees a follower's

@@ -237,10 +237,6 @@ TEST_F(TownWeaponsSwing, TheBatBreaksTheCrateInStagesAndMakesATownspersonReel) {
     m_victim->SetHeading(-1.5707963f);
     m_victim->SetCurrentHeading(-1.5707963f);
     CWorld::Add(m_victim);
-    // The player's memory keeps the peds about him, whom a swing may strike;
-    // the ped update does not fill that list yet, so the scene puts him in.
-    player->m_PedMemory.m_apKnownPeds[0] = m_victim;
-    player->m_PedMemory.m_nKnownPeds = 1;
     CPropAnim* crate = Crate();
     ASSERT_NE(crate, nullptr) << "put up by its trigger on the square";
     const CVector stood = player->GetPosition();
