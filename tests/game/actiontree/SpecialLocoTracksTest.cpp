@@ -32,6 +32,9 @@ protected:
     void TearDown() override {
         CWorld::Player.m_pPed = savedPlayer_;
         CStimulusBuffer::Flush();
+        // The buffer goes again (with its tuning callback) when this test
+        // started it.
+        if (startedStimuli_) CStimulusBuffer::Shutdown();
         context_.m_Ped = nullptr;
         standins::SetPathsFound(false);
         ObjectiveWorld::TearDown();
@@ -50,6 +53,7 @@ protected:
 
     CPed* mover_ = nullptr;
     CPed* savedPlayer_ = nullptr;
+    bool startedStimuli_ = false;
     ActionContext context_;
 };
 
@@ -96,7 +100,10 @@ TEST_F(SpecialLoco, TheRatNeverPlansARoutePastThePlayer) {
 // for 3 s, and after the pause it looks for no food for 10 s.
 TEST_F(SpecialLoco, TheRatPausesWhenStuckAndThenIgnoresFoodForTenSeconds) {
     CWorld::Player.m_pPed = Ped(CVector(-30.0f, -30.0f, 0.0f));
-    if (CStimulusBuffer::m_spInstance == nullptr) CStimulusBuffer::Initialise();
+    if (CStimulusBuffer::m_spInstance == nullptr) {
+        CStimulusBuffer::Initialise();
+        startedStimuli_ = true;
+    }
     mover_->SetPosition(CVector(36.0f, 0.0f, 0.0f));
     const CVector food(44.0f, 0.0f, 0.0f);  // past the floor's edge: no way there
     CStimulusBuffer::AddStimulus(29, mover_, nullptr, &food, 20.0f, 20.0f);
