@@ -27,6 +27,15 @@ std::vector<DatPath> SampleTownPaths() {
                                  {{-75.0f, -397.5f}, {-50.0f, -397.5f}, {-25.0f, -397.5f}, {0.0f, -397.5f},
                                   {25.0f, -397.5f}, {45.0f, -397.5f}},
                                  0.2f);
+    // A stop half-way, looking out over the street, and a look at the
+    // shops' doors further on.
+    patrol.points[2].waitTime = 3.0f;
+    patrol.points[2].yawPitchRoll = {90.0f, 0.0f, 0.0f};
+    DatPathAction lookAtShops;
+    lookAtShops.type = 0;
+    lookAtShops.orientation = {270.0f, 0.0f, 0.0f};
+    lookAtShops.waitTime = 2.0f;
+    patrol.points[4].actions.push_back(lookAtShops);
     // In at the gate, round the pond outside its benches, and out again;
     // a pause by the bench that looks south over the water.
     DatPath park = PathThrough("ParkRoute", 255,

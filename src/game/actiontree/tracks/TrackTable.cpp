@@ -42,14 +42,17 @@
 #include "game/actiontree/tracks/OpportunityTrack.h"
 #include "game/actiontree/tracks/ParametricTracks.h"
 #include "game/actiontree/tracks/HeldPropTracks.h"
+#include "game/actiontree/tracks/PathTracks.h"
 #include "game/actiontree/tracks/PedUpkeepTracks.h"
 #include "game/actiontree/tracks/PropAttachmentTracks.h"
 #include "game/actiontree/tracks/PropTracks.h"
 #include "game/actiontree/tracks/PunishmentTracks.h"
+#include "game/actiontree/tracks/RaceTrack.h"
 #include "game/actiontree/tracks/RewardTracks.h"
 #include "game/actiontree/tracks/RideAroundTrack.h"
 #include "game/actiontree/tracks/SeekEntityPositionTrack.h"
 #include "game/actiontree/tracks/SocialSpeechEventTracks.h"
+#include "game/actiontree/tracks/SpecialLocoTracks.h"
 #include "game/actiontree/tracks/SocialTracks.h"
 #include "game/actiontree/tracks/SpineTracks.h"
 #include "game/actiontree/tracks/StatTracks.h"
@@ -137,8 +140,8 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(63, "FollowFocus"),
     INTERIM(64, "FollowFocusOnBike"),
     INTERIM(65, "FollowTargetOnBike"),
-    INTERIM(66, "FollowPath"),
-    INTERIM(67, "FleeOnPathOnBike"),
+    AT_REGISTRATION_ROW("FollowPath", FollowPathTrack),
+    AT_REGISTRATION_ROW("FleeOnPathOnBike", FleeOnPathOnBikeTrack),
     INTERIM(68, "FleeOnRoadOnBike"),
     INTERIM(69, "VehicleFlagForAction"),
     INTERIM(70, "GetOffVehicle"),
@@ -218,7 +221,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(144, "ProjectileCover"),
     AT_REGISTRATION_ROW("PurchaseItem", PurchaseItemTrack),
     INTERIM(146, "PursuitLoco"),
-    INTERIM(147, "Race"),
+    AT_REGISTRATION_ROW("Race", RaceTrack),
     AT_REGISTRATION_ROW("RandomDiceRoll", RandomDiceRollTrack),
     INTERIM(149, "RangedWeaponFire"),
     INTERIM(150, "PassBall"),
@@ -322,10 +325,10 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(248, "WaitForTargetLoco"),
     INTERIM(249, "ClearObjectives"),
     INTERIM(250, "CircleAroundTargetLoco"),
-    INTERIM(251, "OnBikeDash"),
+    AT_REGISTRATION_ROW("OnBikeDash", OnBikeDashTrack),
     AT_REGISTRATION_ROW("RailDriver", RailDriverTrack),
     INTERIM(253, "FleeObjective"),
-    INTERIM(254, "SeekToPickup"),
+    AT_REGISTRATION_ROW("SeekToPickup", SeekToPickupTrack),
     AT_REGISTRATION_ROW("SetActionTimer", SetActionTimerTrack),
     AT_REGISTRATION_ROW("SetPosRot", SetPosRotTrack),
     AT_REGISTRATION_ROW("PropSetUsageState", PropSetUsageStateTrack),
@@ -333,10 +336,10 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("NotifyOnSightPlayer", NotifyOnSightPlayerTrack),
     AT_REGISTRATION_ROW("NotifyOnHear", NotifyOnHearTrack),
     AT_REGISTRATION_ROW("SetInStealthProp", SetInStealthPropTrack),
-    INTERIM(262, "JumpLoco"),
-    INTERIM(263, "RatLoco"),
+    AT_REGISTRATION_ROW("JumpLoco", JumpLocoTrack),
+    AT_REGISTRATION_ROW("RatLoco", RatLocoTrack),
     AT_REGISTRATION_ROW("ShopSetState", ShopSetStateTrack),
-    INTERIM(265, "SeekToSnow"),
+    AT_REGISTRATION_ROW("SeekToSnow", SeekToSnowTrack),
     INTERIM(266, "PlayCatchObjective"),
     INTERIM(267, "PassBallObjective"),
     INTERIM(268, "ReceiveBallObjective"),
@@ -368,7 +371,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("ActionRegisterButtonHistory", ActionRegisterButtonHistoryTrack),
     INTERIM(295, "SetMyTargetToMyLeadersTarget"),
     INTERIM(296, "AttackMyLeadersTarget"),
-    INTERIM(297, "SeekToSurface"),
+    AT_REGISTRATION_ROW("SeekToSurface", SeekToSurfaceTrack),
     AT_REGISTRATION_ROW("BalanceMeter", BalanceMeterTrack),
     INTERIM(299, "PropAlterObstacle"),
     AT_REGISTRATION_ROW("TutorialShowMessage", CTutorialShowMessageTrack),
