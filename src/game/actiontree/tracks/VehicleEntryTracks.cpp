@@ -88,7 +88,7 @@ void EntryFollowCamera() { g_CameraManager.SetControlMode(CAMERA_FOLLOW, 0, true
 // The ground below a point, from the heights above it given in turn.
 bool EntryGroundBelow(float x, float y, float z, float* ground) {
     bool found = false;
-    const float at = CWorld::FindGroundZForPed(x, y, z, &found, CWorld::QUERY_BUILDINGS | CWorld::QUERY_OBJECTS);
+    const float at = CWorld::FindGroundZForPed(x, y, z, &found, CWorld::QUERY_BUILDINGS);
     if (found) *ground = at;
     return found;
 }
