@@ -251,7 +251,7 @@ void CBike::ResetBike(bool constructing) {
     m_sirenOn = 0;
     m_bikeFlags &= static_cast<uint8_t>(~(kMounting | kParked | kFlag20));
     m_wobblePhase = 0.0f;
-    m_driveAccel = m_pedalTarget = m_desiredSpeed = 0.0f;
+    m_driveAccel = m_pedalTarget = m_desiredSpeed = m_holdSpeed = 0.0f;
     for (int i = 0; i < 2; ++i) {
         m_wheelRotation[i] = m_wheelSpin[i] = 0.0f;
         m_wheelState[i] = WHEEL_STATE_NORMAL;

@@ -223,6 +223,9 @@ public:
     float m_forwardSpeed = 0.0f;
     float m_driveAccel = 0.0f;
     float m_desiredSpeed = 0.0f;
+    // Set by the pedalling once the rider's push stops: the desired speed
+    // then stays the one latched, until the next push clears it.
+    float m_holdSpeed = 0.0f;
     float m_pedalTarget = 0.0f;
     float m_barSteerAngle = 0.0f;
     float m_leanAngle = 0.0f;

@@ -268,6 +268,12 @@ public:
     int32_t m_controllerPad = 0;
     // Not cleared by the world's clearing of an area.
     bool m_bKeep = false;
+    // The ped stepping out and the contacts counted with him: a get-off
+    // sets and holds the count while the ped clears the vehicle.
+    // interim(game/vehicles): the collision resolution does not raise the
+    // count on a contact with the exiting ped yet.
+    CPedPtr m_pExitingPed;
+    int8_t m_nExitContacts = 0;
 
     // The rider a ped becomes: the bike's own (it takes the status, the
     // owner and the engine); any other vehicle only seats the driver.

@@ -10,6 +10,7 @@
 #include "game/actiontree/tracks/AIAimParametricTrack.h"
 #include "game/actiontree/tracks/AnimationDriverTracks.h"
 #include "game/actiontree/tracks/AnimationTrack.h"
+#include "game/actiontree/tracks/BikeRidingTracks.h"
 #include "game/actiontree/tracks/BodyTracks.h"
 #include "game/actiontree/tracks/CameraIrisControlTrack.h"
 #include "game/actiontree/tracks/CameraTracks.h"
@@ -59,6 +60,7 @@
 #include "game/actiontree/tracks/SyncTracks.h"
 #include "game/actiontree/tracks/TargetFaceTrack.h"
 #include "game/actiontree/tracks/TutorialTracks.h"
+#include "game/actiontree/tracks/VehicleEntryTracks.h"
 #include "game/actiontree/tracks/WeaponCollisionTrack.h"
 #include "game/actiontree/tracks/WeaponFireTracks.h"
 #include "game/actiontree/tracks/WeaponImpulseTracks.h"
@@ -143,13 +145,13 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("FollowPath", FollowPathTrack),
     AT_REGISTRATION_ROW("FleeOnPathOnBike", FleeOnPathOnBikeTrack),
     INTERIM(68, "FleeOnRoadOnBike"),
-    INTERIM(69, "VehicleFlagForAction"),
-    INTERIM(70, "GetOffVehicle"),
-    INTERIM(71, "GetOnVehicle"),
-    INTERIM(72, "FPPassengerGetOn"),
-    INTERIM(73, "FPPassengerGetOff"),
-    INTERIM(74, "FreezeBike"),
-    INTERIM(75, "BlendBikeToPos"),
+    AT_REGISTRATION_ROW("VehicleFlagForAction", VehicleFlagForActionTrack),
+    AT_REGISTRATION_ROW("GetOffVehicle", GetOffVehicleTrack),
+    AT_REGISTRATION_ROW("GetOnVehicle", GetOnVehicleTrack),
+    AT_REGISTRATION_ROW("FPPassengerGetOn", FPPassengerGetOnTrack),
+    AT_REGISTRATION_ROW("FPPassengerGetOff", FPPassengerGetOffTrack),
+    AT_REGISTRATION_ROW("FreezeBike", FreezeBikeTrack),
+    AT_REGISTRATION_ROW("BlendBikeToPos", BlendBikeToPosTrack),
     AT_REGISTRATION_ROW("GiveTargetToFocus", GiveTargetToFocusTrack),
     AT_REGISTRATION_ROW("GivePunishmentPointsToTarget", GivePunishmentPointsToTargetTrack),
     AT_REGISTRATION_ROW("Gravity", GravityTrack),
@@ -209,14 +211,14 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("Play", PlayTrack),
     AT_REGISTRATION_ROW("PlayOnTarget", TargetPlayTrack),
     AT_REGISTRATION_ROW("TargetGrappleRelease", TargetGrappleReleaseTrack),
-    INTERIM(135, "Pedal"),
-    INTERIM(136, "Steer"),
-    INTERIM(137, "Coast"),
-    INTERIM(138, "SpeedUp"),
-    INTERIM(139, "Sprint"),
-    INTERIM(140, "Brake"),
-    INTERIM(141, "SetDesiredSpeed"),
-    INTERIM(142, "Hop"),
+    AT_REGISTRATION_ROW("Pedal", PedalTrack),
+    AT_REGISTRATION_ROW("Steer", SteerTrack),
+    AT_REGISTRATION_ROW("Coast", CoastTrack),
+    AT_REGISTRATION_ROW("SpeedUp", SpeedUpTrack),
+    AT_REGISTRATION_ROW("Sprint", SprintTrack),
+    AT_REGISTRATION_ROW("Brake", BrakeTrack),
+    AT_REGISTRATION_ROW("SetDesiredSpeed", SetDesiredSpeedTrack),
+    AT_REGISTRATION_ROW("Hop", HopTrack),
     AT_REGISTRATION_ROW("Print", PrintTrack),
     INTERIM(144, "ProjectileCover"),
     AT_REGISTRATION_ROW("PurchaseItem", PurchaseItemTrack),
@@ -293,8 +295,8 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("Target", TargetFaceTrack),
     AT_REGISTRATION_ROW("TargetSync", TargetSyncTrack),
     INTERIM(218, "Teacher"),
-    INTERIM(219, "VehicleAnimation"),
-    INTERIM(220, "PickUpBike"),
+    AT_REGISTRATION_ROW("VehicleAnimation", VehicleAnimationTrack),
+    AT_REGISTRATION_ROW("PickUpBike", PickUpBikeTrack),
     AT_REGISTRATION_ROW("VehicleAnimationParametric", VehicleAnimationParametricTrack),
     AT_REGISTRATION_ROW("Wander", WanderTrack),
     AT_REGISTRATION_ROW("WarnTarget", WarnTargetTrack),
