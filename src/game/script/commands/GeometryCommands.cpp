@@ -122,7 +122,7 @@ CObject* NewPersistentObject(int model) {
     return object;
 }
 
-CBuilding* NewPersistentBuilding(int model, CBaseModelInfo* info) {
+CBuilding* NewPersistentBuilding(int model) {
     auto* building = new CBuilding();
     if (building == nullptr) return nullptr;
     building->SetModelIndexNoCreate(static_cast<unsigned>(model));
@@ -130,7 +130,7 @@ CBuilding* NewPersistentBuilding(int model, CBaseModelInfo* info) {
 }
 
 // The socket's position, when the trigger's prop has that socket.
-bool SocketPosition(lua_State* L, CVector* out) {
+bool BallSocketPosition(lua_State* L, CVector* out) {
     Trigger* trigger = g_TriggerManager.GetTrigger(LuaParam::GetInt(L, 0, -1));
     CPropAnim* prop = trigger != nullptr ? GetPropFromTrigger(trigger) : nullptr;
     const char* socket = LuaParam::GetString(L, 1);
@@ -221,7 +221,7 @@ int cmdCreatePersistentEntity(lua_State* L) {
             object = NewPersistentObject(model);
             entity = object;
         } else {
-            building = NewPersistentBuilding(model, info);
+            building = NewPersistentBuilding(model);
             entity = building;
         }
         if (entity == nullptr) return PushPersistent(L, -1, -1);
@@ -276,7 +276,7 @@ int cmdDeletePersistentEntity(lua_State* L) {
 int cmdHasBallTouchedSocketRadius(lua_State* L) {
     CVector socket;
     bool touched = false;
-    if (SocketPosition(L, &socket) && CPools::ms_pProjectilePool != nullptr) {
+    if (BallSocketPosition(L, &socket) && CPools::ms_pProjectilePool != nullptr) {
         const float radius = LuaParam::GetFloat(L, 2);
         const float dt = CTimer::ms_fTimeStep / 50.0f;
         const CBasePool& pool = *CPools::ms_pProjectilePool;

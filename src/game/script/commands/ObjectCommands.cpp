@@ -35,11 +35,11 @@ NLuaFuncReferences::CLuaFuncRef g_BBallCollisionCallback;
 namespace {
 
 constexpr int kObjectModelRequestFlags = 0x16;
-constexpr uint32_t kBigBuildingModelFlag = 0x10;
+constexpr uint32_t kObjectBigBuildingModelFlag = 0x10;
 // Objects about to be removed stay out of every search.
-constexpr int kRemoveFlagWord = EF_REMOVE;
+constexpr int kObjectRemoveFlagWord = EF_REMOVE;
 // Targeting skips entities whose word is set.
-constexpr int kUntargetableFlagWord = 41;
+constexpr int kObjectUntargetableFlagWord = 41;
 constexpr float kObjectDegreesToRadians = 3.14159265358979323846f / 180.0f;
 
 bool ObjectPoolFull() {
@@ -48,7 +48,7 @@ bool ObjectPoolFull() {
 }
 
 // The model of argument i: a number is an index, anything else a name.
-int ModelArg(lua_State* L, int i) {
+int ObjectModelArg(lua_State* L, int i) {
     if (LuaParam::IsInt(L, i)) return LuaParam::GetInt(L, i);
     const char* name = LuaParam::GetString(L, i);
     return name != nullptr ? CModelInfo::GetModelIndex(name) : -1;
@@ -63,7 +63,7 @@ int PushNewObject(lua_State* L, int handle) {
     return 1;
 }
 
-int PushBoolResult(lua_State* L, bool value) {
+int PushObjectBool(lua_State* L, bool value) {
     LuaParam::PushBool(L, value);
     return 1;
 }
@@ -71,11 +71,11 @@ int PushBoolResult(lua_State* L, bool value) {
 CObject* ObjectArg(lua_State* L, int i) { return ScriptObject(LuaParam::GetInt(L, i, -1)); }
 
 // A heading in degrees as the marker's rotation about z.
-CVector MarkerRotation(float degrees) { return CVector(0.0f, 0.0f, degrees * kObjectDegreesToRadians); }
+CVector ObjectMarkerRotation(float degrees) { return CVector(0.0f, 0.0f, degrees * kObjectDegreesToRadians); }
 
 // Every projectile of the pool and the pools chained behind it.
 template <typename Visit>
-void ForEachProjectile(Visit visit) {
+void ForEachObjectProjectile(Visit visit) {
     CPool<CProjectile, CProjectile>* pool = CPools::ms_pProjectilePool;
     if (pool == nullptr) return;
     const int slots = pool->GetNumSlotsDerived();
@@ -85,7 +85,7 @@ void ForEachProjectile(Visit visit) {
     }
 }
 
-void RemoveAndDelete(CEntity* entity) {
+void RemoveAndDeleteObject(CEntity* entity) {
     CWorld::Remove(entity);
     CWorld::RemoveReferencesToDeletedObject(entity);
     delete entity;
@@ -117,7 +117,7 @@ int CreateObject(lua_State* L, int model, float x, float y, float z) {
     object->SetPosition(x, y, z);
     object->SetOrientation(0.0f, 0.0f, 0.0f);
     object->UpdateQvlMatrix();
-    if (info->IsSimple() && (static_cast<const CSimpleModelInfo*>(info)->m_flags & kBigBuildingModelFlag) != 0)
+    if (info->IsSimple() && (static_cast<const CSimpleModelInfo*>(info)->m_flags & kObjectBigBuildingModelFlag) != 0)
         object->SetupBigBuilding();
     CWorld::Add(object);
     return CPools::GetObjectIndex(object);
@@ -125,7 +125,7 @@ int CreateObject(lua_State* L, int model, float x, float y, float z) {
 
 void DeleteObject(int handle) {
     CObject* object = ScriptObject(handle);
-    if (object != nullptr) RemoveAndDelete(object);
+    if (object != nullptr) RemoveAndDeleteObject(object);
 }
 
 bool IsObjectInArea(bool threeD, unsigned int handle, EntityTypeEnum type, float x, float y, float z, float halfX,
@@ -154,7 +154,7 @@ bool FindObjectsInArea(DynamicSizeVector<int>* out, float x, float y, float z, f
     const CBasePool::Slots slots = pool->GetSlots();
     for (int i = 0; i < slots.size; ++i) {
         const auto* object = static_cast<const CObject*>(slots.Get(i));
-        if (object == nullptr || object->GetFlag(kRemoveFlagWord)) continue;
+        if (object == nullptr || object->GetFlag(kObjectRemoveFlagWord)) continue;
         const CVector& p = object->GetPosition();
         if (p.x < x - halfX || p.x > x + halfX || p.y < y - halfY || p.y > y + halfY || p.z < z - halfZ ||
             p.z > z + halfZ)
@@ -165,7 +165,7 @@ bool FindObjectsInArea(DynamicSizeVector<int>* out, float x, float y, float z, f
 }
 
 int cmdObjectCreateXYZ(lua_State* L) {
-    const int model = ModelArg(L, 0);
+    const int model = ObjectModelArg(L, 0);
     return PushNewObject(
         L, CreateObject(L, model, LuaParam::GetFloat(L, 1), LuaParam::GetFloat(L, 2), LuaParam::GetFloat(L, 3)));
 }
@@ -190,33 +190,33 @@ int cmdObjectDelete(lua_State* L) {
 
 int cmdObjectIsInAreaXYZ(lua_State* L) {
     const int handle = LuaParam::GetInt(L, 0, -1);
-    if (ScriptObject(handle) == nullptr) return PushBoolResult(L, false);
+    if (ScriptObject(handle) == nullptr) return PushObjectBool(L, false);
     const float radius = LuaParam::GetFloat(L, 4);
     const float heading = LuaParam::GetParamCount(L) >= 7 ? LuaParam::GetFloat(L, 6) : 0.0f;
-    return PushBoolResult(L, IsObjectInArea(true, static_cast<unsigned>(handle), kScriptObject,
+    return PushObjectBool(L, IsObjectInArea(true, static_cast<unsigned>(handle), kScriptObject,
                                             LuaParam::GetFloat(L, 1), LuaParam::GetFloat(L, 2),
                                             LuaParam::GetFloat(L, 3), radius, radius, radius, LuaParam::GetInt(L, 5),
-                                            MarkerRotation(heading), -1, -1, false, nullptr, true));
+                                            ObjectMarkerRotation(heading), -1, -1, false, nullptr, true));
 }
 
 int cmdObjectIsInAreaObject(lua_State* L) {
     const int handle = LuaParam::GetInt(L, 0, -1);
     const CEntity* area = GetEntity(static_cast<unsigned>(LuaParam::GetInt(L, 1, -1)),
                                     static_cast<EntityTypeEnum>(LuaParam::GetInt(L, 2)), false, false);
-    if (area == nullptr || ScriptObject(handle) == nullptr) return PushBoolResult(L, false);
+    if (area == nullptr || ScriptObject(handle) == nullptr) return PushObjectBool(L, false);
     const int count = LuaParam::GetParamCount(L);
     const float radius = LuaParam::GetFloat(L, 3);
     const int radarIcon = count >= 6 ? LuaParam::GetInt(L, 5) : -1;
     const bool markerFlag = count >= 7 ? LuaParam::GetBool(L, 6) : false;
     const float heading = count >= 8 ? LuaParam::GetFloat(L, 7) : 0.0f;
     const CVector centre = area->GetPosition();
-    return PushBoolResult(L, IsObjectInArea(true, static_cast<unsigned>(handle), kScriptObject, centre.x, centre.y,
+    return PushObjectBool(L, IsObjectInArea(true, static_cast<unsigned>(handle), kScriptObject, centre.x, centre.y,
                                             centre.z, radius, radius, radius, LuaParam::GetInt(L, 4),
-                                            MarkerRotation(heading), radarIcon, -1, markerFlag, nullptr, true));
+                                            ObjectMarkerRotation(heading), radarIcon, -1, markerFlag, nullptr, true));
 }
 
 int cmdObjectMakeTargetable(lua_State* L) {
-    if (CObject* object = ObjectArg(L, 0)) object->SetFlag(kUntargetableFlagWord, LuaParam::GetBool(L, 1));
+    if (CObject* object = ObjectArg(L, 0)) object->SetFlag(kObjectUntargetableFlagWord, LuaParam::GetBool(L, 1));
     return 0;
 }
 
@@ -232,7 +232,7 @@ int cmdObjectFindInArea(lua_State* L) {
 
 int cmdObjectIsModel(lua_State* L) {
     const CObject* object = ObjectArg(L, 0);
-    return PushBoolResult(L, object != nullptr && object->m_nModelIndex == LuaParam::GetInt(L, 1));
+    return PushObjectBool(L, object != nullptr && object->m_nModelIndex == LuaParam::GetInt(L, 1));
 }
 
 int cmdObjectToggleVulnerability(lua_State* L) {
@@ -278,7 +278,7 @@ int cmdObjectGetModelIndex(lua_State* L) {
 
 int cmdObjectIsDestroyed(lua_State* L) {
     const CObject* object = ObjectArg(L, 0);
-    return PushBoolResult(L, object != nullptr && object->IsDestroyed());
+    return PushObjectBool(L, object != nullptr && object->IsDestroyed());
 }
 
 int cmdObjectTypeIsInTrigger(lua_State* L) {
@@ -293,7 +293,7 @@ int cmdObjectTypeIsInTrigger(lua_State* L) {
                     ++count;
             }
         }
-        ForEachProjectile([&](CProjectile* projectile) {
+        ForEachObjectProjectile([&](CProjectile* projectile) {
             if (projectile->m_nModelIndex == model && trigger->IsPointWithin3D(projectile->GetPosition())) ++count;
         });
     }
@@ -311,11 +311,11 @@ int cmdObjectRemovePickupsInTrigger(lua_State* L) {
     }
     // Collected first: deleting during the walk would change what it walks.
     std::vector<CProjectile*> doomed;
-    ForEachProjectile([&](CProjectile* projectile) {
+    ForEachObjectProjectile([&](CProjectile* projectile) {
         if ((model == -1 || projectile->m_nModelIndex == model) && trigger->IsPointWithin3D(projectile->GetPosition()))
             doomed.push_back(projectile);
     });
-    for (CProjectile* projectile : doomed) RemoveAndDelete(projectile);
+    for (CProjectile* projectile : doomed) RemoveAndDeleteObject(projectile);
     return 0;
 }
 
@@ -337,7 +337,7 @@ int cmdObjectNameToHashID(lua_State* L) {
 }
 
 int cmdCompareHashIDs(lua_State* L) {
-    return PushBoolResult(L, LuaParam::GetHashID(L, 0) == LuaParam::GetHashID(L, 1));
+    return PushObjectBool(L, LuaParam::GetHashID(L, 0) == LuaParam::GetHashID(L, 1));
 }
 
 int cmdObjectHashIDToPoolIndex(lua_State* L) {
