@@ -16,6 +16,7 @@
 #include "game/script/ScriptEntities.h"
 #include "game/script/ScriptManager.h"
 #include "game/script/ScriptResourceHooks.h"
+#include "game/script/commands/ObjectCommands.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
@@ -51,7 +52,6 @@ int ModelOfPed(unsigned id) {
     return ped != nullptr ? ped->m_nModelIndex : -1;
 }
 bool ObjectExists(int handle) { return ObjectOf(handle) != nullptr; }
-void DeleteObject(int handle) { DeleteEntity(ObjectOf(handle)); }
 int ModelOfObject(int handle) {
     const CObject* object = ObjectOf(handle);
     return object != nullptr ? object->m_nModelIndex : -1;
@@ -117,7 +117,7 @@ ScriptResourceHooks ResourceHooks() {
     h.findPed = &GetScriptPed;
     h.deletePed = &DeletePed;
     h.objectExists = &ObjectExists;
-    h.deleteObject = &DeleteObject;
+    h.deleteObject = &::DeleteObject;
     h.vehicleExists = &VehicleExists;
     h.isPlayerVehicle = &IsPlayerVehicle;
     h.handOverVehicle = &HandOverVehicle;

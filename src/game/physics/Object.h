@@ -86,6 +86,8 @@ public:
     int16_t m_nHitPoints = 0;
     uint32_t m_nBrokenBy = 0;
     uint32_t m_nPlacementId = 0;
+    // Set by scripts: peds are not to take the object as a target.
+    uint32_t m_nPedNoTarget = 0;
 
 private:
     const CObjectData* Data() const;

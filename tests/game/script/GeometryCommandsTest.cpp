@@ -1,5 +1,7 @@
-// The point-list commands: a list's points as six numbers each, one point
-// counted from 1, and the size, for lists that exist, are empty or are not.
+// The geometry commands: a list's points as six numbers each, one point
+// counted from 1, and the size, for lists that exist, are empty or are not;
+// entities scripts place in the world by their model's kind, and world
+// models shown, hidden and flag-tested; a ball's step passing a socket.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -8,7 +10,15 @@
 #include "engine/script/ScriptVM.h"
 #include "game/areas/DATManager.h"
 #include "game/areas/PointList.h"
+#include "game/collision/ColModel.h"
+#include "game/core/Pools.h"
+#include "game/physics/Object.h"
 #include "game/script/commands/GeometryCommands.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/SimpleModelInfo.h"
+#include "game/weapons/PropAnim.h"
+#include "game/world/Building.h"
+#include "game/world/World.h"
 #include "support/WorldTestSupport.h"
 
 namespace {
@@ -98,6 +108,142 @@ TEST_F(GeometryCommands, AWholeListAndItsSize) {
     for (const Case& c : {Case{three_, 3}, Case{empty_, 0}, Case{-1.0, 0}, Case{4000.0, 0}}) {
         ASSERT_EQ(Call(cmdGetPointListSize, {c.list}), 1);
         EXPECT_EQ(LuaParam::GetInt(L, 1), c.size) << c.list;
+    }
+}
+
+class PersistentEntityCommands : public ::testing::Test {
+protected:
+    static constexpr int kFenPost = 8821, kFenCrate = 8822, kFenGate = 8823, kUndescribed = 8824;
+    static void SetUpTestSuite() {
+        test_world::StartPoolsAndWorld();
+        CModelInfo::Initialise();
+        col_.m_boundingBox.Set({-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 2.0f});
+        col_.m_boundingSphere.Set(1.0f, CVector(0.0f, 0.0f, 1.0f));
+        CSimpleModelInfo* post = CModelInfo::AddSimpleModel(kFenPost, "fenpost");
+        post->SetColModel(col_, false);
+        post->SetLodDistances(100.0f);
+        CModelInfo::AddSimpleModel(kFenCrate, "fencrate")->SetColModel(col_, false);
+        CModelInfo::GetModelInfo(kFenCrate)->m_objectDataIndex = 0;
+        CModelInfo::AddPAnimModel(kFenGate, "fengate")->SetColModel(col_, false);
+    }
+    static void TearDownTestSuite() { CModelInfo::Initialise(); }
+    void SetUp() override {
+        testing::internal::CaptureStderr();
+        DATManager::Init();  // the placeholder trigger props stand on
+        testing::internal::GetCapturedStderr();
+        L = ScriptVM::Open();
+        ASSERT_NE(L, nullptr);
+    }
+    void TearDown() override {
+        ScriptVM::Close(L);
+        CPools::ClearForRestart();
+        DATManager::Shutdown();
+    }
+    struct ArgValue {
+        ArgValue(int n) : number(n) {}
+        ArgValue(double n) : number(n) {}
+        ArgValue(const char* s) : text(s) {}
+        double number = 0.0;
+        const char* text = nullptr;
+    };
+    int Call(int (*command)(lua_State*), std::initializer_list<ArgValue> args) {
+        ScriptVM::SetTop(L, 0);
+        for (const ArgValue& a : args) {
+            if (a.text != nullptr)
+                ScriptVM::PushString(L, a.text);
+            else
+                ScriptVM::PushNumber(L, a.number);
+        }
+        args_ = static_cast<int>(args.size());
+        return command(L);
+    }
+    int IntAt(int i) { return LuaParam::GetInt(L, args_ + i); }
+
+    static inline CColModel col_;
+    lua_State* L = nullptr;
+    int args_ = 0;
+};
+
+TEST_F(PersistentEntityCommands, EachKindOfModelPlacesItsKindOfEntityAndTheHandleTakesItAway) {
+    struct Case {
+        ArgValue model;
+        int kind;
+        int entityType;
+    };
+    for (const Case& c : {Case{kFenPost, 4, ENTITY_TYPE_BUILDING}, Case{"fencrate", 0, ENTITY_TYPE_OBJECT},
+                          Case{kFenGate, 5, ENTITY_TYPE_PROPANIM}}) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(Call(cmdCreatePersistentEntity, {c.model, 40, 50, 3, 90, 7}), 2);
+        const int handle = IntAt(0);
+        ASSERT_EQ(IntAt(1), c.kind);
+        CEntity* entity = CPools::GetEntity(handle, c.kind);
+        ASSERT_NE(entity, nullptr);
+        EXPECT_EQ(entity->GetType(), c.entityType);
+        EXPECT_EQ(entity->GetPosition().x, 40.0f);
+        EXPECT_EQ(entity->GetPosition().z, 3.0f);
+        EXPECT_NEAR(entity->GetHeading(), 3.14159265f / 2.0f, 1e-4f) << "degrees in";
+        if (c.kind != 5) {
+            EXPECT_EQ(entity->m_nAreaCode, 7);
+        }
+        EXPECT_EQ(Call(cmdDeletePersistentEntity, {handle, c.kind}), 0);
+        EXPECT_EQ(CPools::GetEntity(handle, c.kind), nullptr);
+        Call(cmdDeletePersistentEntity, {handle, c.kind});  // a second time: nothing left to take
+    }
+    ASSERT_EQ(Call(cmdCreatePersistentEntity, {kFenCrate, 0, 0, 0, 0, 0}), 2);
+    EXPECT_EQ(CPools::GetObject(IntAt(0))->m_nObjectKind, OBJECT_KIND_MISSION);
+
+    for (ArgValue model : {ArgValue("nosuchpost"), ArgValue(kUndescribed), ArgValue(-1), ArgValue(1e9)}) {
+        ASSERT_EQ(Call(cmdCreatePersistentEntity, {model, 0, 0, 0, 0, 0}), 2);
+        EXPECT_EQ(IntAt(0), -1);
+        EXPECT_EQ(IntAt(1), -1);
+    }
+    for (ArgValue kind : {ArgValue(1), ArgValue(-7), ArgValue(1e9), ArgValue("post")})
+        EXPECT_EQ(Call(cmdDeletePersistentEntity, {0, kind}), 0);
+}
+
+TEST_F(PersistentEntityCommands, GeometryIsShownHiddenAndFlagTestedNearItsPoint) {
+    ASSERT_EQ(Call(cmdCreatePersistentEntity, {kFenPost, 60, 60, 0, 0, 0}), 2);
+    const CEntity* post = CPools::GetEntity(IntAt(0), 4);
+    ASSERT_NE(post, nullptr);
+    struct FlagCase {
+        ArgValue word;
+        double x;
+        bool set;
+    };
+    for (const FlagCase& c : {FlagCase{EF_VISIBLE, 61, true}, FlagCase{EF_NOT_DRAWN, 61, false},
+                              FlagCase{EF_VISIBLE, 75, false}, FlagCase{59, 60, false}, FlagCase{-1, 60, false},
+                              FlagCase{1e9, 60, false}, FlagCase{"11", 60, true}}) {
+        ASSERT_EQ(Call(cmdGetGeometryFlagState, {"fenpost", c.word, c.x, 60, 0}), 1);
+        EXPECT_EQ(LuaParam::GetBool(L, 5), c.set) << c.x;
+    }
+    Call(cmdGeometryInstance, {kFenPost, 0, 61, 60, 0});
+    EXPECT_TRUE(post->GetFlag(EF_NOT_DRAWN)) << "hidden";
+    EXPECT_FALSE(post->GetFlag(EF_USES_COLLISION));
+    Call(cmdGeometryInstance, {kFenPost, 1, 61, 60, 0, 1});
+    EXPECT_FALSE(post->GetFlag(EF_NOT_DRAWN)) << "shown again, solid";
+    EXPECT_TRUE(post->GetFlag(EF_USES_COLLISION));
+    Call(cmdGeometryInstance, {"nosuchpost", 0, 61, 60, 0});
+    EXPECT_FALSE(post->GetFlag(EF_NOT_DRAWN));
+}
+
+TEST(BallStepPassesSocket, TheStepsFractionComesFromAnyAxisItMovesOn) {
+    struct Case {
+        const char* what;
+        CVector p, d, s;
+        float reach;
+        bool passes;
+    };
+    for (const Case& c : {
+             Case{"still, close", {0.3f, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0.5f, true},
+             Case{"still, far", {1.0f, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0.5f, false},
+             Case{"along y past it", {0.2f, -5, 0}, {0, 10, 0}, {0, 0, 0}, 0.5f, true},
+             Case{"along y, short of it", {0.2f, -5, 0}, {0, 2, 0}, {0, 0, 0}, 0.5f, false},
+             Case{"along x only, past it", {-5, 0.3f, 0}, {10, 0, 0}, {0, 0, 0}, 0.5f, true},
+             Case{"along x only, short of it", {-5, 0.3f, 0}, {2, 0, 0}, {0, 0, 0}, 0.5f, false},
+             Case{"falling straight onto it", {0, 0, 5}, {0, 0, -10}, {0, 0, 0}, 0.5f, true},
+             Case{"straight through its centre", {0, -5, 0}, {0, 10, 0}, {0, 0, 0}, 0.1f, true},
+         }) {
+        EXPECT_EQ(StepPassesPoint(c.p, c.d, c.s, c.reach), c.passes) << c.what;
     }
 }
 

@@ -257,4 +257,27 @@ TEST_F(PickupCommands, SweepsRemoveOnlyWhatTheyName) {
     EXPECT_TRUE(CPickups::IgnoreDistance);
 }
 
+// Each row answers with its own number of results however few arguments,
+// or text in place of numbers, a script passes.
+TEST_F(PickupCommands, EveryRowKeepsItsResultCountForShortAndTextArguments) {
+    struct Row {
+        int (*command)(lua_State*);
+        int results;
+    };
+    const Row rows[] = {{cmdPickupCreateXYZ, 1},       {cmdPickupGetXYZ, 3},
+                        {cmdPickupDelete, 0},          {cmdPickupRequestModel, 1},
+                        {cmdPickupIsInAreaXYZ, 0},     {cmdPickupMakeTargetable, 0},
+                        {cmdPickupFindInArea, 1},      {cmdPickupIsPickedUp, 1},
+                        {cmdPickupCreatePoint, 1},     {cmdPickupCreateFromPed, 1},
+                        {cmdPickupSetIgnoreRespawnDistance, 0}, {cmdPickupDestroyTypeInAreaXYZ, 0},
+                        {cmdPickupRemoveAll, 0}};
+    for (int args = 0; args <= 6; ++args) {
+        for (const Row& row : rows) {
+            ScriptVM::SetTop(L, 0);
+            for (int i = 0; i < args; ++i) ScriptVM::PushString(L, i % 2 == 0 ? "reed" : "1e40");
+            EXPECT_EQ(row.command(L), row.results) << args << " arguments";
+        }
+    }
+}
+
 }  // namespace

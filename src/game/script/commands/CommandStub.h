@@ -91,12 +91,8 @@ enum class CommandPart : unsigned char {
     ClockWeatherSimulationPause,
     // interim(game/script/commands): radar blip commands: rows without bodies are stubs.
     RadarBlip,
-    // interim(game/script/commands): geometry, point-list and persistent-entity commands: rows without bodies are stubs.
-    GeometryPointListPersistent,
     // interim(game/script/commands): point-of-interest commands: rows without bodies are stubs.
     PointInterest,
-    // interim(game/script/commands): object commands: rows without bodies are stubs.
-    Object,
     // interim(game/script/commands): vehicle creation, placement and query commands: rows without bodies are stubs.
     VehicleCreationPlacementQuery,
     // interim(game/script/commands): vehicle driving, traffic and attribute commands: rows without bodies are stubs.

@@ -18,6 +18,7 @@
 #include "game/script/commands/PlayerCommands.h"
 #include "game/script/commands/PedAllyCommands.h"
 #include "game/script/commands/PedCommands.h"
+#include "game/script/commands/ObjectCommands.h"
 #include "game/script/commands/PickupCommands.h"
 #include "game/script/commands/PunishCommands.h"
 #include "game/script/commands/RestartPointCommands.h"

@@ -22,7 +22,7 @@
 #include "game/peds/PlayerPed.h"
 #include "game/script/ScriptEntities.h"
 #include "game/script/commands/GeometryCommands.h"
-#include "game/script/commands/ObjectAreaTest.h"
+#include "game/script/commands/ObjectCommands.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 
