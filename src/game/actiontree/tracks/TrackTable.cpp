@@ -43,6 +43,7 @@
 #include "game/actiontree/tracks/ParametricTracks.h"
 #include "game/actiontree/tracks/HeldPropTracks.h"
 #include "game/actiontree/tracks/PedUpkeepTracks.h"
+#include "game/actiontree/tracks/POITracks.h"
 #include "game/actiontree/tracks/PropAttachmentTracks.h"
 #include "game/actiontree/tracks/PropTracks.h"
 #include "game/actiontree/tracks/PunishmentTracks.h"
@@ -56,6 +57,7 @@
 #include "game/actiontree/tracks/SyncTracks.h"
 #include "game/actiontree/tracks/TargetFaceTrack.h"
 #include "game/actiontree/tracks/TutorialTracks.h"
+#include "game/actiontree/tracks/VehicleAITracks.h"
 #include "game/actiontree/tracks/WeaponCollisionTrack.h"
 #include "game/actiontree/tracks/WeaponFireTracks.h"
 #include "game/actiontree/tracks/WeaponImpulseTracks.h"
@@ -98,8 +100,8 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("AnimationLocoSync", AnimationLocoSyncTrack),
     AT_REGISTRATION_ROW("AnimationParametric", AnimationParametricTrack),
     AT_REGISTRATION_ROW("AnimationReverseParametric", AnimationReverseParametricTrack),
-    INTERIM(29, "AttackOnBike"),
-    INTERIM(30, "StealBike"),
+    AT_REGISTRATION_ROW("AttackOnBike", AttackOnBikeTrack),
+    AT_REGISTRATION_ROW("StealBike", StealBikeTrack),
     INTERIM(31, "Attack"),
     INTERIM(32, "AttackProp"),
     INTERIM(33, "AttackVehicle"),
@@ -120,7 +122,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("DamageFallingHandle", FallingDamageHandleTrack),
     AT_REGISTRATION_ROW("DeteriorateAttitudeToAttacker", DeteriorateAttitudeToAttackerTrack),
     INTERIM(48, "DisableFightTokens"),
-    INTERIM(49, "Dock"),
+    AT_REGISTRATION_ROW("Dock", DockTrack),
     INTERIM(50, "EnableFightTokens"),
     INTERIM(51, "Evade"),
     AT_REGISTRATION_ROW("Death", DeathTrack),
@@ -134,12 +136,12 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(60, "FaceDiveEntity"),
     INTERIM(61, "LookAround"),
     INTERIM(62, "Flee"),
-    INTERIM(63, "FollowFocus"),
-    INTERIM(64, "FollowFocusOnBike"),
-    INTERIM(65, "FollowTargetOnBike"),
+    AT_REGISTRATION_ROW("FollowFocus", FollowFocusTrack),
+    AT_REGISTRATION_ROW("FollowFocusOnBike", FollowFocusOnBikeTrack),
+    AT_REGISTRATION_ROW("FollowTargetOnBike", FollowTargetOnBikeTrack),
     INTERIM(66, "FollowPath"),
     INTERIM(67, "FleeOnPathOnBike"),
-    INTERIM(68, "FleeOnRoadOnBike"),
+    AT_REGISTRATION_ROW("FleeOnRoadOnBike", FleeOnRoadOnBikeTrack),
     INTERIM(69, "VehicleFlagForAction"),
     INTERIM(70, "GetOffVehicle"),
     INTERIM(71, "GetOnVehicle"),
@@ -152,10 +154,10 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("Gravity", GravityTrack),
     INTERIM(79, "Greet"),
     INTERIM(80, "Wrestle"),
-    INTERIM(81, "HaltVehicle"),
+    AT_REGISTRATION_ROW("HaltVehicle", HaltVehicleTrack),
     AT_REGISTRATION_ROW("DamageHandle", HandleDamageTrack),
-    INTERIM(83, "HangOut"),
-    INTERIM(84, "Spectator"),
+    AT_REGISTRATION_ROW("HangOut", HangOutTrack),
+    AT_REGISTRATION_ROW("Spectator", SpectatorTrack),
     AT_REGISTRATION_ROW("HitAnimation", HitAnimationTrack),
     AT_REGISTRATION_ROW("HitReact", HitReactTrack),
     AT_REGISTRATION_ROW("Idle", IdleTrack),
@@ -188,9 +190,9 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(114, "RemoveObjective"),
     INTERIM(115, "InvestigateArea"),
     INTERIM(116, "MoveToCurrentPlayerPosition"),
-    INTERIM(117, "MoveToVehicle"),
-    INTERIM(118, "MoveToPOI"),
-    INTERIM(119, "ClearPOI"),
+    AT_REGISTRATION_ROW("MoveToVehicle", MoveToVehicleTrack),
+    AT_REGISTRATION_ROW("MoveToPOI", MoveToPOITrack),
+    AT_REGISTRATION_ROW("ClearPOI", ClearPOITrack),
     INTERIM(120, "IncreasePlayerPhysicalState"),
     INTERIM(121, "DecreasePlayerPhysicalState"),
     INTERIM(122, "ResetPlayerPhysicalState"),
@@ -224,14 +226,14 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(150, "PassBall"),
     INTERIM(151, "ReleaseFightToken"),
     AT_REGISTRATION_ROW("RideAround", RideAroundTrack),
-    INTERIM(153, "ScriptedAmbient"),
+    AT_REGISTRATION_ROW("ScriptedAmbient", ScriptedAmbientTrack),
     AT_REGISTRATION_ROW("SeekEntityPosition", SeekEntityPositionTrack),
     AT_REGISTRATION_ROW("Sequence", SequenceTrack),
     INTERIM(156, "SetTarget"),
     AT_REGISTRATION_ROW("SetHealth", SetHealthTrack),
     INTERIM(158, "ChaseLoco"),
     INTERIM(159, "SetStationary"),
-    INTERIM(160, "SitDown"),
+    AT_REGISTRATION_ROW("SitDown", SitDownTrack),
     AT_REGISTRATION_ROW("SetPedFlags", PedFlagsTrack),
     AT_REGISTRATION_ROW("SetEntityFlags", EntityFlagsTrack),
     AT_REGISTRATION_ROW("SetVehicleEntityFlags", SetVehicleEntityFlagsTrack),
@@ -317,8 +319,8 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(243, "GuardLoco"),
     INTERIM(244, "KeepDistanceLoco"),
     INTERIM(245, "TetherLoco"),
-    INTERIM(246, "GenerateDynamicPOI"),
-    INTERIM(247, "JoinDynamicPOI"),
+    AT_REGISTRATION_ROW("GenerateDynamicPOI", GenerateDynamicPOITrack),
+    AT_REGISTRATION_ROW("JoinDynamicPOI", JoinDynamicPOITrack),
     INTERIM(248, "WaitForTargetLoco"),
     INTERIM(249, "ClearObjectives"),
     INTERIM(250, "CircleAroundTargetLoco"),
