@@ -27,36 +27,36 @@
 
 namespace {
 
-using AI = ActionIntention;
+using POIIntent = ActionIntention;
 
-constexpr int kPOISittingSpot = 0, kPOISpectator = 1, kPOIHangOut = 2, kPOIScenario = 3;
+constexpr int kPOISpectator = 1, kPOIHangOut = 2, kPOIScenario = 3;
 constexpr uint32_t kChatPauseMs = 3000;
 constexpr float kChatPlayerRange = 10.0f;
 // After a line of this event the one who said it goes on.
 constexpr int kChatSelfReplyEvent = 77;
 
-CPOI* CurrentPOI(const CPed* ped) {
+CPOI* POICurrent(const CPed* ped) {
     return ped != nullptr && POIManager::IsLivePOI(ped->m_pCurrentPOI) ? static_cast<CPOI*>(ped->m_pCurrentPOI)
                                                                         : nullptr;
 }
 
 bool POIIsOfType(const CPOI* poi, int type) { return poi != nullptr && POIManager::GetPOIType(poi) == type; }
 
-CPOIGroup* POIGroupOf(const CPed* ped) {
+CPOIGroup* POIGroupOfPed(const CPed* ped) {
     auto* group = static_cast<CPedGroup*>(ped->m_pPedGroup);
     return group != nullptr && group->m_nGroupType == CPOIGroup::kGroupTypePOI ? static_cast<CPOIGroup*>(group)
                                                                                : nullptr;
 }
 
-void ReleaseFromPOI(CPed* ped) {
-    if (CPOI* poi = CurrentPOI(ped)) poi->ReleasePed(ped);
+void POIReleaseFrom(CPed* ped) {
+    if (CPOI* poi = POICurrent(ped)) poi->ReleasePed(ped);
 }
 
-float NodeTime(const ActionContext* context) {
+float POINodeTime(const ActionContext* context) {
     return context != nullptr && context->m_pController != nullptr ? context->m_pController->m_fNodeTime : 0.0f;
 }
 
-bool Socializing(const CPed* ped) { return ped->m_PedSocial.IsSocializing(); }
+bool POISocializing(const CPed* ped) { return ped->m_PedSocial.IsSocializing(); }
 
 }  // namespace
 
@@ -76,7 +76,7 @@ bool ClearPOITrack::Begin(ActionContext* context) {
 }
 
 bool ClearPOITrack::Update(float) {
-    if (CPed* ped = conditionpeds::Ped(m_pContext)) ReleaseFromPOI(ped);
+    if (CPed* ped = conditionpeds::Ped(m_pContext)) POIReleaseFrom(ped);
     return false;
 }
 
@@ -102,7 +102,7 @@ bool MoveToPOITrack::Begin(ActionContext* context) {
 
 bool MoveToPOITrack::Update(float) {
     CPed* ped = conditionpeds::Ped(m_pContext);
-    CPOI* poi = CurrentPOI(ped);
+    CPOI* poi = POICurrent(ped);
     if (poi == nullptr) return false;
     if (ped->m_SteeringBehaviour.MakeForTarget(poi->GetPosition(), 0x14, 0.4f, 0.3f, nullptr, 0))
         return !ped->m_SteeringBehaviour.HasPartialPath();
@@ -112,7 +112,7 @@ bool MoveToPOITrack::Update(float) {
         forward.z = 0.0f;
         forward.Normalize();
         if (DotProduct(heading, forward) < 0.998f) {
-            if (AI* intention = ped->GetActionIntention()) {
+            if (POIIntent* intention = ped->GetActionIntention()) {
                 intention->m_IntentionVectors[0] = heading;
                 intention->m_IntentionVectors[1] = heading;
             }
@@ -145,21 +145,21 @@ bool SitDownTrack::Begin(ActionContext* context) {
     m_pContext = context;
     m_fSitTime = m_fLongest > m_fShortest ? m_fShortest + base::RandomReal() * (m_fLongest - m_fShortest) : m_fShortest;
     CPed* ped = conditionpeds::Ped(context);
-    if (CurrentPOI(ped) != nullptr) {
-        if (AI* intention = ped->GetActionIntention())
-            intention->SetActionRequest(AI::SIT, AI::ActionRequestState::CHARGE, 0.0f);
+    if (POICurrent(ped) != nullptr) {
+        if (POIIntent* intention = ped->GetActionIntention())
+            intention->SetActionRequest(POIIntent::SIT, POIIntent::ActionRequestState::CHARGE, 0.0f);
     }
     return true;
 }
 
 bool SitDownTrack::Update(float) {
     CPed* ped = conditionpeds::Ped(m_pContext);
-    if (CurrentPOI(ped) == nullptr) return false;
-    AI* intention = ped->GetActionIntention();
-    if (intention != nullptr && !intention->IsActionRequested(AI::SIT))
-        intention->SetActionRequest(AI::SIT, AI::ActionRequestState::CHARGE, 0.0f);
+    if (POICurrent(ped) == nullptr) return false;
+    POIIntent* intention = ped->GetActionIntention();
+    if (intention != nullptr && !intention->IsActionRequested(POIIntent::SIT))
+        intention->SetActionRequest(POIIntent::SIT, POIIntent::ActionRequestState::CHARGE, 0.0f);
     if (ped->m_nCreatedBy == 1 &&
-        (NodeTime(m_pContext) > m_fSitTime || Socializing(ped) || ped->m_PedSocial.GetWantsToSocialize()))
+        (POINodeTime(m_pContext) > m_fSitTime || POISocializing(ped) || ped->m_PedSocial.GetWantsToSocialize()))
         return false;
     return true;
 }
@@ -167,9 +167,9 @@ bool SitDownTrack::Update(float) {
 bool SitDownTrack::End() {
     CPed* ped = conditionpeds::Ped(m_pContext);
     if (ped == nullptr) return false;
-    ReleaseFromPOI(ped);
-    if (AI* intention = ped->GetActionIntention())
-        intention->SetActionRequest(AI::SIT, AI::ActionRequestState::RELEASE, 0.0f);
+    POIReleaseFrom(ped);
+    if (POIIntent* intention = ped->GetActionIntention())
+        intention->SetActionRequest(POIIntent::SIT, POIIntent::ActionRequestState::RELEASE, 0.0f);
     return false;
 }
 
@@ -198,10 +198,10 @@ bool SpectatorTrack::Begin(ActionContext* context) {
 
 bool SpectatorTrack::Update(float) {
     CPed* ped = conditionpeds::Ped(m_pContext);
-    CPOI* poi = CurrentPOI(ped);
-    CPOIGroup* group = poi != nullptr ? POIGroupOf(ped) : nullptr;
+    CPOI* poi = POICurrent(ped);
+    CPOIGroup* group = poi != nullptr ? POIGroupOfPed(ped) : nullptr;
     if (!POIIsOfType(poi, kPOISpectator) || group == nullptr) return false;
-    if (POIStayIsOver(NodeTime(m_pContext), m_fShortest, m_fLongest)) return false;
+    if (POIStayIsOver(POINodeTime(m_pContext), m_fShortest, m_fLongest)) return false;
     group->UpdatePedMovement(ped);
     ped->m_vecLookAtPoint = poi->GetPosition() + ped->GetForwardVector();
     return true;
@@ -211,7 +211,7 @@ bool SpectatorTrack::End() {
     CPed* ped = conditionpeds::Ped(m_pContext);
     if (ped == nullptr) return false;
     ped->m_vecLookAtPoint = CVector(0.0f, 0.0f, 0.0f);
-    ReleaseFromPOI(ped);
+    POIReleaseFrom(ped);
     ped->m_bSettledAsSpectator = false;
     return false;
 }
@@ -249,15 +249,15 @@ void HangOutTrack::Say(CPed* ped, CPOIGroup* group, int event) {
 
 bool HangOutTrack::Update(float) {
     CPed* ped = conditionpeds::Ped(m_pContext);
-    CPOI* poi = CurrentPOI(ped);
-    CPOIGroup* group = poi != nullptr ? POIGroupOf(ped) : nullptr;
+    CPOI* poi = POICurrent(ped);
+    CPOIGroup* group = poi != nullptr ? POIGroupOfPed(ped) : nullptr;
     if (!POIIsOfType(poi, kPOIHangOut) || group == nullptr) {
         m_bLeave = 1;
         return false;
     }
     CPed* speaker = group->m_pSpeaker.Get();
     if (ped->m_nCreatedBy != 2 && !(m_fShortest == 0.0f && m_fLongest == 0.0f) &&
-        POIStayIsOver(NodeTime(m_pContext), m_fShortest, m_fLongest) &&
+        POIStayIsOver(POINodeTime(m_pContext), m_fShortest, m_fLongest) &&
         (!group->m_bConversationRunning || !SpeechManager::PedIsTalking(speaker, 0, 0))) {
         m_bLeave = 1;
         return false;
@@ -322,15 +322,15 @@ bool HangOutTrack::Update(float) {
 bool HangOutTrack::End() {
     CPed* ped = conditionpeds::Ped(m_pContext);
     if (ped == nullptr) return false;
-    CPOI* poi = CurrentPOI(ped);
-    CPOIGroup* group = poi != nullptr ? POIGroupOf(ped) : nullptr;
+    CPOI* poi = POICurrent(ped);
+    CPOIGroup* group = poi != nullptr ? POIGroupOfPed(ped) : nullptr;
     if (poi != nullptr && group != nullptr && !(group->m_bConversationRunning && FindPlayerPed() == nullptr)) {
         group->m_bConversationRunning = false;
         group->m_LastSpeech = SpeechEventPlayInfo::NoSpeech();
-        const bool socializing = Socializing(ped);
+        const bool socializing = POISocializing(ped);
         if (m_bLeave != 0 || socializing) {
             group->m_bForcedFull = true;
-            ReleaseFromPOI(ped);
+            POIReleaseFrom(ped);
         }
         if (!socializing) ped->m_PedSocial.m_nKeepAliveTime = CTimer::m_snTimeInMilliseconds;
     }
@@ -348,7 +348,7 @@ ActionTreeName JoinDynamicPOITrack::m_MembersClassName("JoinDynamicPOITrack");
 bool JoinDynamicPOITrack::Begin(ActionContext* context) {
     m_pContext = context;
     CPed* ped = conditionpeds::Ped(context);
-    if (ped == nullptr || CurrentPOI(ped) != nullptr) return true;
+    if (ped == nullptr || POICurrent(ped) != nullptr) return true;
     CPed* target = conditionpeds::TargetAsPed(ped);
     if (CDynamicPOI* poi = target != nullptr ? POIManager::FindDynamicPOIByPed(target) : nullptr)
         poi->AddPed(ped, true);
@@ -392,7 +392,7 @@ bool ScriptedAmbientTrack::Begin(ActionContext* context) {
 
 bool ScriptedAmbientTrack::End() {
     CPed* ped = conditionpeds::Ped(m_pContext);
-    CPOI* poi = CurrentPOI(ped);
+    CPOI* poi = POICurrent(ped);
     if (poi != nullptr && !POIIsOfType(poi, kPOIScenario)) poi->ReleasePed(ped);
     return false;
 }
@@ -402,7 +402,7 @@ bool ScriptedAmbientTrack::End() {
 namespace {
 const StoredField kDockFields[] = {AT_STORED_FIELD(DockTrack, m_bHurry, 24, S32)};
 
-CDocker* DockerOf(const CDockLocation* location) {
+CDocker* POIDockerOf(const CDockLocation* location) {
     return location != nullptr ? CDockManager::GetDocker(location->m_pDocker) : nullptr;
 }
 }  // namespace
@@ -421,7 +421,7 @@ bool DockTrack::Begin(ActionContext* context) {
     CPed* ped = conditionpeds::Ped(context);
     m_pLocation = ped != nullptr ? ped->m_pDockLocation : nullptr;
     if (m_pLocation == nullptr) return true;
-    const CDocker* docker = DockerOf(m_pLocation);
+    const CDocker* docker = POIDockerOf(m_pLocation);
     ped->m_bDockRequested = false;
     const bool umbrella = ped->m_pWeapon != nullptr && ped->m_pWeapon->GetModelIndex() == MI_WEAPON_UMBRELLA;
     if (m_bHurry != 0)
@@ -438,7 +438,7 @@ bool DockTrack::Begin(ActionContext* context) {
 }
 
 void DockTrack::WalkAhead(CPed* ped) const {
-    AI* intention = ped->GetActionIntention();
+    POIIntent* intention = ped->GetActionIntention();
     if (intention == nullptr) return;
     const CVector forward = ped->GetForwardVector();
     intention->m_IntentionVectors[0] = forward;
@@ -467,7 +467,7 @@ bool DockTrack::Update(float) {
             ped->m_pDockLocation = nullptr;
             return false;
         }
-        const CDocker* docker = DockerOf(m_pLocation);
+        const CDocker* docker = POIDockerOf(m_pLocation);
         if (docker != nullptr && docker->HasFlag(CDocker::kHurry)) m_fSpeed = 1.0f;
     }
     if (m_bSteppingThrough != 0) {

@@ -28,28 +28,28 @@ CVector VehAIUnit(CVector v) {
     return v;
 }
 
-CVector Flat(CVector v) {
+CVector VehAIFlat(CVector v) {
     v.z = 0.0f;
     return v;
 }
 
 // What a ped rides or, on foot, the ped itself: its move speed.
-CVector RiddenSpeed(const CPed* ped) {
+CVector VehAIRiddenSpeed(const CPed* ped) {
     const CVehicle* vehicle = ped->m_pMyVehicle.Get();
     return vehicle != nullptr ? vehicle->m_vecMoveSpeed : ped->m_vecMoveSpeed;
 }
 
-float IntentionThrottle(const CPed* ped) {
+float VehAIThrottle(const CPed* ped) {
     const ActionIntention* intention = ped->GetActionIntention();
     return intention != nullptr ? intention->m_fThrottle : 0.0f;
 }
 
-void TargetWithSystem(CPed* ped, CEntity* target) {
+void VehAITarget(CPed* ped, CEntity* target) {
     if (TargetingSystem* system = ped->GetTargetingSystem()) system->SetTarget(target);
 }
 
 // A follow-focus objective running now gives way to idling.
-void IdleInsteadOfFollowing(CPed* ped) {
+void VehAIIdleInsteadOfFollowing(CPed* ped) {
     Objective* current = ped->m_ObjectiveQueue.GetCurrentObjective();
     if (current != nullptr && current->GetKind() == kObjectiveFollowFocus)
         ped->m_ObjectiveQueue.SetDefaultObjective(new IdleObjective(ped));
@@ -57,7 +57,7 @@ void IdleInsteadOfFollowing(CPed* ped) {
 
 // The point stepped sideways off the line to target, away from a pursuer
 // that comes head on, where there is room.
-CVector SideStep(const CPed* ped, const CVector& target, const CVector& pursuerRight, bool pursuerOnRight) {
+CVector VehAISideStep(const CPed* ped, const CVector& target, const CVector& pursuerRight, bool pursuerOnRight) {
     const CVector at = ped->GetPosition();
     const CVector pedRight = ped->GetRightVector();
     const float l = (target - at).Magnitude();
@@ -126,7 +126,7 @@ bool FleeOnRoadOnBikeTrack::DoMovement() {
     }
     // The direction tests look at where the ped was steering a frame ago.
     const CVector heading = m_bHasLastTarget ? m_vecLastTarget : target;
-    const CVector v = RiddenSpeed(pursuer);
+    const CVector v = VehAIRiddenSpeed(pursuer);
     const CVector uT = VehAIUnit(heading - at);
     const float across = DotProduct(uT, VehAIUnit(d));
     const bool pursuerOnRight = DotProduct(d, ped->GetRightVector()) > 0.0f;
@@ -134,7 +134,7 @@ bool FleeOnRoadOnBikeTrack::DoMovement() {
     bool result;
     if (gate < 51 && dist < 3.5f && v.MagnitudeSqr() > 0.01f && DotProduct(v, heading - at) > 0.0f &&
         DotProduct(v, d) < 0.0f && across > -0.8f && across < 0.8f) {
-        target = SideStep(ped, target, right, pursuerOnRight);
+        target = VehAISideStep(ped, target, right, pursuerOnRight);
         result = ped->m_SteeringBehaviour.MakeForTarget(target, 0x18, s25, 0.3f, nullptr, 0);
     } else if (gate > 74 && d.MagnitudeSqr() < 25.0f && DotProduct(uT, VehAIUnit(v)) > 0.707f && across > -0.1f) {
         const CVector cut = pursuer->GetPosition() + 30.0f * v + (pursuerOnRight ? -0.75f : 0.75f) * right;
@@ -173,7 +173,7 @@ bool StealBikeTrack::Update(float) {
     const CVector right = rider->GetRightVector();
     const bool onRight = DotProduct(rider->GetPosition() - ped->GetPosition(), right) > 0.0f;
     const CVector target = rider->GetPosition() + (onRight ? -1.0f : 1.0f) * right;
-    TargetWithSystem(ped, rider);
+    VehAITarget(ped, rider);
     return ped->m_SteeringBehaviour.MakeForTarget(target, 0xC, 2.0f, 0.6f, nullptr, 0);
 }
 
@@ -191,13 +191,13 @@ bool AttackOnBikeTrack::Update(float) {
     const CVector toVictim = victim->GetPosition() - at;
     const CVector right = 1.05f * victim->GetRightVector();
     const float q = toVictim.MagnitudeSqr();
-    const CVector move = RiddenSpeed(victim);
+    const CVector move = VehAIRiddenSpeed(victim);
     CVector target = victim->GetPosition() + (DotProduct(VehAIUnit(toVictim), right) > 0.0f ? -1.0f : 1.0f) * right;
     target = target + 3.0f * move;
     const float s = move.MagnitudeSqr();
-    const float victimThrottle = IntentionThrottle(victim);
+    const float victimThrottle = VehAIThrottle(victim);
 
-    TargetWithSystem(ped, victim);
+    VehAITarget(ped, victim);
     const bool moving = ped->m_SteeringBehaviour.MakeForTarget(target, 0x1C108, std::max(VehAIStat(ped, 25), victimThrottle),
                                                                0.4f, nullptr, 0);
     ActionIntention* intention = ped->GetActionIntention();
@@ -244,7 +244,7 @@ void FollowOnBikeTrack::Reset() {
 }
 
 bool FollowOnBikeTrack::Follow(CPed* ped, CPed* followed, float top) {
-    const float f = IntentionThrottle(followed);
+    const float f = VehAIThrottle(followed);
     const float dist = (followed->GetPosition() - ped->GetPosition()).Magnitude2D();
     float speed;
     if (dist < m_fNearDistance)
@@ -277,7 +277,7 @@ bool FollowFocusOnBikeTrack::Update(float) {
     if (ped == nullptr) return false;
     CPed* followed = ped->GetPedMemory()->GetFocusPed();
     if (followed == nullptr) {
-        IdleInsteadOfFollowing(ped);
+        VehAIIdleInsteadOfFollowing(ped);
         return false;
     }
     return Follow(ped, followed, VehAIStat(ped, 37));
@@ -316,7 +316,7 @@ bool FollowFocusTrack::Update(float) {
             return false;
         }
     }
-    const CVector to = Flat(followed->GetPosition() - ped->GetPosition());
+    const CVector to = VehAIFlat(followed->GetPosition() - ped->GetPosition());
     const float dist = to.Magnitude2D();
     if (dist < keep) {
         intention->m_IntentionVectors[0] = VehAIUnit(to);
@@ -326,7 +326,7 @@ bool FollowFocusTrack::Update(float) {
     }
     float speed = 1.1f;
     if (const CPed* other = GetEntityAsPed(followed); other != nullptr && dist < 2.0f * keep) {
-        const float theirs = IntentionThrottle(other);
+        const float theirs = VehAIThrottle(other);
         if (theirs > 0.0f) speed = theirs;
     }
     ped->m_SteeringBehaviour.MakeForTarget(followed->GetPosition(), 4, speed, keep, nullptr, 0);
