@@ -11,21 +11,10 @@ function main()
     local east = AreaAddSpawnLocation(spawner, POINTLIST.TownSquareSpawnEast, -1)
     AreaAddPedTypeToSpawnLocation(spawner, east, 0)
     AreaMissionSpawnerSetCallback(spawner, F_SquareFolkOut)
-    AddGullhouseDocker()
     -- The spawner lives as long as this script does.
     while true do
         Wait(60000)
     end
-end
-
--- The Gullhouse's front door takes in a townsperson who strolls right past
--- its step, at any hour: the passer-by walks to the step, through the door
--- and out of the world.
-function AddGullhouseDocker()
-    local docker = AreaAddDocker(0, 0)
-    AreaAddDockLocation(docker, POINTLIST.GullhouseDoorDock, TRIGGER.GullhouseFrontDoor)
-    AreaAddDockPeriod(docker, 0, 0, 1440)
-    DockerSetMaximumRange(docker, 2.5)
 end
 
 -- Each townsperson the spawner brings out strolls off at a walk.

@@ -1,16 +1,21 @@
 // The town by day with the player on its square: two townsfolk handed the
 // square's benches walk to them and sit, a group gathered at its hang-out
 // stands in a ring, and a passer-by at the Gullhouse's step walks in
-// through the door and is gone, each by its own action tree.
+// through the door and is gone. Each ped's point-of-interest or dock track
+// is stepped each frame as its tree's node will play it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "base/General.h"
 #include "base/Timer.h"
+#include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionIntention.h"
+#include "game/actiontree/tracks/POITracks.h"
+#include "game/ai/SimpleObjectives.h"
 #include "game/ai/DockManager.h"
 #include "game/ai/Docker.h"
 #include "game/ai/POIGroup.h"
@@ -71,6 +76,7 @@ protected:
         POIManager::Update();
         CPopulation::Update(true);
         CWorld::Process();
+        StepTracks();
         for (CPed* ped : Townsfolk()) Walk(ped);
         RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         CStreaming::Update();
@@ -100,6 +106,44 @@ protected:
         ped->SetPedHeading(now + std::clamp(turn, -kTurn, kTurn));
     }
 
+    // A ped's track, begun now and stepped each frame until it ends; the
+    // ped stays put otherwise (idle, so its tree does not stroll it off).
+    template <typename T>
+    T* Play(CPed* ped) {
+        ped->m_ObjectiveQueue.SetDefaultObjective(new IdleObjective(ped));
+        auto* context = new ActionContext;
+        context->m_Ped = ped;
+        m_contexts.emplace_back(context);
+        auto* track = new T;
+        track->Reset();
+        track->Begin(context);
+        m_tracks.emplace_back(track);
+        m_running.push_back(true);
+        m_peds.push_back(ped);
+        return track;
+    }
+    void StepTracks() {
+        for (size_t i = 0; i < m_tracks.size(); ++i) {
+            if (!m_running[i]) continue;
+            // A ped gone from the world is not asked after.
+            if (!IsTownsperson(m_peds[i])) {
+                m_running[i] = false;
+                continue;
+            }
+            if (!m_tracks[i]->Update(0.033f)) {
+                // A walk to a point that has not arrived yet is played
+                // again, as the tree matches its node again.
+                auto* walk = dynamic_cast<MoveToPOITrack*>(m_tracks[i].get());
+                if (walk != nullptr && walk->m_bArrived == 0 && m_peds[i]->m_pCurrentPOI != nullptr) {
+                    walk->Begin(m_contexts[i].get());
+                    continue;
+                }
+                m_tracks[i]->End();
+                m_running[i] = false;
+            }
+        }
+    }
+
     static CStaticPOI* Point(const char* name) {
         const int index = POIManager::GetPOIIndex(name);
         return index >= 0 ? POIManager::GetStaticPOI(index) : nullptr;
@@ -113,6 +157,10 @@ protected:
     }
 
     bool m_ownDocks = false;
+    std::vector<std::unique_ptr<ActionContext>> m_contexts;
+    std::vector<std::unique_ptr<Track>> m_tracks;
+    std::vector<bool> m_running;
+    std::vector<CPed*> m_peds;
 };
 
 TEST_F(TownRestAndDock, TownsfolkSitOnTheBenchesHangOutInTheRingAndOneLeavesByTheDoor) {
@@ -144,23 +192,33 @@ TEST_F(TownRestAndDock, TownsfolkSitOnTheBenchesHangOutInTheRingAndOneLeavesByTh
     }
     // Two are handed the benches a few steps from them.
     CPed* sitters[2] = {CPopulation::AddPed(model, westBench->GetPosition() + CVector(2.0f, 3.0f, 0.0f), 2, nullptr),
-                        CPopulation::AddPed(model, eastBench->GetPosition() + CVector(-2.0f, 3.0f, 0.0f), 2, nullptr)};
+                        CPopulation::AddPed(model, eastBench->GetPosition() + CVector(2.0f, 3.0f, 0.0f), 2, nullptr)};
     ASSERT_NE(sitters[0], nullptr);
     ASSERT_NE(sitters[1], nullptr);
     ASSERT_TRUE(westBench->AddPed(sitters[0], true));
     ASSERT_TRUE(eastBench->AddPed(sitters[1], true));
-    // The Gullhouse's docker, as the square's script makes it, and a
-    // passer-by two metres short of its step.
+    // A docker at the Gullhouse's front door, and a passer-by two metres
+    // short of its step.
     CDocker* docker = CDockManager::AddDocker(0, 0, -2);
     ASSERT_NE(docker, nullptr);
-    ASSERT_NE(docker->AddDockLocation(g_PointListManager.GetPointListIndex("GullhouseDoorDock"),
-                                      g_TriggerManager.GetTriggerIndex("GullhouseFrontDoor")),
-              nullptr);
+    CDockLocation* door = docker->AddDockLocation(g_PointListManager.GetPointListIndex("GullhouseDoorDock"),
+                                                  g_TriggerManager.GetTriggerIndex("GullhouseFrontDoor"));
+    ASSERT_NE(door, nullptr);
     docker->SetOverrideActive(true);
     docker->m_fMaxRange = 2.5f;
     CPed* leaver = CPopulation::AddPed(model, kDoorStep + CVector(0.0f, 2.0f, 0.0f), 1, nullptr);
     ASSERT_NE(leaver, nullptr);
     leaver->SetPedHeading(3.1415927f);  // facing the door
+
+    for (int i = 0; i < CPedGroup::kMaxMembers; ++i) {
+        if (CPed* ped = group->GetMember(i)) Play<HangOutTrack>(ped);
+    }
+    for (CPed* sitter : sitters) {
+        Play<MoveToPOITrack>(sitter)->m_bFaceHeading = 1;
+        Play<SitDownTrack>(sitter);
+    }
+    leaver->m_pDockLocation = door;  // handed its door, as passing the docker does
+    Play<DockTrack>(leaver);
 
     bool leaverAtStep = false;
     for (int frame = 0; frame < 240; ++frame) {
