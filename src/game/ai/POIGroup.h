@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "base/Vector.h"
+#include "game/audio/SpeechEventPlayInfo.h"
 #include "game/ai/PedGroup.h"
 
 class CPOIGroup : public CPedGroup {
@@ -35,4 +36,10 @@ public:
     float m_fHeading = 0.0f;
     bool m_bForcedFull = false;
     CVector m_aPlaces[kMaxMembers];
+    // The hang-out's chat: whether a conversation runs, its last line, when
+    // that was said (game ms) and who said it.
+    bool m_bConversationRunning = false;
+    SpeechEventPlayInfo m_LastSpeech = SpeechEventPlayInfo::NoSpeech();
+    uint32_t m_nLastSpeechTime = 0;
+    CPedPtr m_pSpeaker;
 };

@@ -70,6 +70,18 @@ struct SpeechEventPlayInfo {
     bool Is2dBit() const { return (playFlags & kSpeechPlay2D) != 0; }
     int EffectivePriority() const { return static_cast<int>(priority) - static_cast<int>(demotion); }
 
+    // The record of no line at all: what a group's chat holds between
+    // conversations.
+    static SpeechEventPlayInfo NoSpeech() {
+        SpeechEventPlayInfo r;
+        r.event = kSpeechEventNoPackage;
+        r.speakerModel = 0;
+        r.priority = 0;
+        r.line = 0;
+        r.queueTimeOut = 0;
+        return r;
+    }
+
     // -1, 0 or 1 as a's effective priority is below, equal to or above b's.
     static int Compare(const SpeechEventPlayInfo& a, const SpeechEventPlayInfo& b) {
         const int pa = a.EffectivePriority(), pb = b.EffectivePriority();

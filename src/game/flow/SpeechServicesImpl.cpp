@@ -1,6 +1,7 @@
 #include "game/flow/SpeechServicesImpl.h"
 
 #include "engine/render/BlockedRendering.h"
+#include "game/ai/POIGroup.h"
 #include "game/ai/PedGroup.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/core/CameraService.h"
@@ -128,9 +129,12 @@ public:
     CEntity* GroupMember(const CPedGroup* group, int index) const override {
         return group != nullptr ? group->GetMember(index) : nullptr;
     }
-    // interim(game/ai): the hang-out keeps no record of its group's last
-    // line yet, so a conversation always opens afresh.
-    int GroupLastLine(const CPedGroup*) const override { return -1; }
+    // A hang-out's group keeps its conversation's last line.
+    int GroupLastLine(const CPedGroup* group) const override {
+        if (group == nullptr || group->m_nGroupType != CPOIGroup::kGroupTypePOI) return -1;
+        const auto* chat = static_cast<const CPOIGroup*>(group);
+        return chat->m_bConversationRunning ? chat->m_LastSpeech.event : -1;
+    }
     // interim(game/peds): the clothing manager tells no haircut from a hat
     // and keeps no tattoo-visible flag yet: heads are hats, tattoos unseen.
     bool PlayerHeadIsHaircut() const override { return false; }

@@ -1118,6 +1118,10 @@ public:
     RefPtr<CPed> m_pGuardedPed;
     // The dock the ped flees to or appears from; null when none.
     CDockLocation* m_pDockLocation = nullptr;
+    // A dock location handed over and not yet walked to by the ped's tree.
+    bool m_bDockRequested = false;
+    // The point the ped's head turns to; the zero vector when none.
+    CVector m_vecLookAtPoint;
 
 };
 

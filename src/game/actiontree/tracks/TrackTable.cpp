@@ -45,6 +45,7 @@
 #include "game/actiontree/tracks/HeldPropTracks.h"
 #include "game/actiontree/tracks/PathTracks.h"
 #include "game/actiontree/tracks/PedUpkeepTracks.h"
+#include "game/actiontree/tracks/POITracks.h"
 #include "game/actiontree/tracks/PropAttachmentTracks.h"
 #include "game/actiontree/tracks/PropTracks.h"
 #include "game/actiontree/tracks/PunishmentTracks.h"
@@ -60,6 +61,7 @@
 #include "game/actiontree/tracks/SyncTracks.h"
 #include "game/actiontree/tracks/TargetFaceTrack.h"
 #include "game/actiontree/tracks/TutorialTracks.h"
+#include "game/actiontree/tracks/VehicleAITracks.h"
 #include "game/actiontree/tracks/VehicleEntryTracks.h"
 #include "game/actiontree/tracks/WeaponCollisionTrack.h"
 #include "game/actiontree/tracks/WeaponFireTracks.h"
@@ -103,8 +105,8 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("AnimationLocoSync", AnimationLocoSyncTrack),
     AT_REGISTRATION_ROW("AnimationParametric", AnimationParametricTrack),
     AT_REGISTRATION_ROW("AnimationReverseParametric", AnimationReverseParametricTrack),
-    INTERIM(29, "AttackOnBike"),
-    INTERIM(30, "StealBike"),
+    AT_REGISTRATION_ROW("AttackOnBike", AttackOnBikeTrack),
+    AT_REGISTRATION_ROW("StealBike", StealBikeTrack),
     INTERIM(31, "Attack"),
     INTERIM(32, "AttackProp"),
     INTERIM(33, "AttackVehicle"),
@@ -125,7 +127,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("DamageFallingHandle", FallingDamageHandleTrack),
     AT_REGISTRATION_ROW("DeteriorateAttitudeToAttacker", DeteriorateAttitudeToAttackerTrack),
     INTERIM(48, "DisableFightTokens"),
-    INTERIM(49, "Dock"),
+    AT_REGISTRATION_ROW("Dock", DockTrack),
     INTERIM(50, "EnableFightTokens"),
     INTERIM(51, "Evade"),
     AT_REGISTRATION_ROW("Death", DeathTrack),
@@ -139,12 +141,12 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(60, "FaceDiveEntity"),
     INTERIM(61, "LookAround"),
     INTERIM(62, "Flee"),
-    INTERIM(63, "FollowFocus"),
-    INTERIM(64, "FollowFocusOnBike"),
-    INTERIM(65, "FollowTargetOnBike"),
+    AT_REGISTRATION_ROW("FollowFocus", FollowFocusTrack),
+    AT_REGISTRATION_ROW("FollowFocusOnBike", FollowFocusOnBikeTrack),
+    AT_REGISTRATION_ROW("FollowTargetOnBike", FollowTargetOnBikeTrack),
     AT_REGISTRATION_ROW("FollowPath", FollowPathTrack),
     AT_REGISTRATION_ROW("FleeOnPathOnBike", FleeOnPathOnBikeTrack),
-    INTERIM(68, "FleeOnRoadOnBike"),
+    AT_REGISTRATION_ROW("FleeOnRoadOnBike", FleeOnRoadOnBikeTrack),
     AT_REGISTRATION_ROW("VehicleFlagForAction", VehicleFlagForActionTrack),
     AT_REGISTRATION_ROW("GetOffVehicle", GetOffVehicleTrack),
     AT_REGISTRATION_ROW("GetOnVehicle", GetOnVehicleTrack),
@@ -157,10 +159,10 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("Gravity", GravityTrack),
     INTERIM(79, "Greet"),
     INTERIM(80, "Wrestle"),
-    INTERIM(81, "HaltVehicle"),
+    AT_REGISTRATION_ROW("HaltVehicle", HaltVehicleTrack),
     AT_REGISTRATION_ROW("DamageHandle", HandleDamageTrack),
-    INTERIM(83, "HangOut"),
-    INTERIM(84, "Spectator"),
+    AT_REGISTRATION_ROW("HangOut", HangOutTrack),
+    AT_REGISTRATION_ROW("Spectator", SpectatorTrack),
     AT_REGISTRATION_ROW("HitAnimation", HitAnimationTrack),
     AT_REGISTRATION_ROW("HitReact", HitReactTrack),
     AT_REGISTRATION_ROW("Idle", IdleTrack),
@@ -193,9 +195,9 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(114, "RemoveObjective"),
     INTERIM(115, "InvestigateArea"),
     INTERIM(116, "MoveToCurrentPlayerPosition"),
-    INTERIM(117, "MoveToVehicle"),
-    INTERIM(118, "MoveToPOI"),
-    INTERIM(119, "ClearPOI"),
+    AT_REGISTRATION_ROW("MoveToVehicle", MoveToVehicleTrack),
+    AT_REGISTRATION_ROW("MoveToPOI", MoveToPOITrack),
+    AT_REGISTRATION_ROW("ClearPOI", ClearPOITrack),
     INTERIM(120, "IncreasePlayerPhysicalState"),
     INTERIM(121, "DecreasePlayerPhysicalState"),
     INTERIM(122, "ResetPlayerPhysicalState"),
@@ -229,14 +231,14 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(150, "PassBall"),
     INTERIM(151, "ReleaseFightToken"),
     AT_REGISTRATION_ROW("RideAround", RideAroundTrack),
-    INTERIM(153, "ScriptedAmbient"),
+    AT_REGISTRATION_ROW("ScriptedAmbient", ScriptedAmbientTrack),
     AT_REGISTRATION_ROW("SeekEntityPosition", SeekEntityPositionTrack),
     AT_REGISTRATION_ROW("Sequence", SequenceTrack),
     INTERIM(156, "SetTarget"),
     AT_REGISTRATION_ROW("SetHealth", SetHealthTrack),
     INTERIM(158, "ChaseLoco"),
     INTERIM(159, "SetStationary"),
-    INTERIM(160, "SitDown"),
+    AT_REGISTRATION_ROW("SitDown", SitDownTrack),
     AT_REGISTRATION_ROW("SetPedFlags", PedFlagsTrack),
     AT_REGISTRATION_ROW("SetEntityFlags", EntityFlagsTrack),
     AT_REGISTRATION_ROW("SetVehicleEntityFlags", SetVehicleEntityFlagsTrack),
@@ -322,8 +324,8 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(243, "GuardLoco"),
     INTERIM(244, "KeepDistanceLoco"),
     INTERIM(245, "TetherLoco"),
-    INTERIM(246, "GenerateDynamicPOI"),
-    INTERIM(247, "JoinDynamicPOI"),
+    AT_REGISTRATION_ROW("GenerateDynamicPOI", GenerateDynamicPOITrack),
+    AT_REGISTRATION_ROW("JoinDynamicPOI", JoinDynamicPOITrack),
     INTERIM(248, "WaitForTargetLoco"),
     INTERIM(249, "ClearObjectives"),
     INTERIM(250, "CircleAroundTargetLoco"),
