@@ -97,9 +97,7 @@ enum class CommandPart : unsigned char {
     PointInterest,
     // interim(game/script/commands): object commands: rows without bodies are stubs.
     Object,
-    // interim(game/script/commands): vehicle creation, placement and query commands: rows without bodies are stubs.
     VehicleCreationPlacementQuery,
-    // interim(game/script/commands): vehicle driving, traffic and attribute commands: rows without bodies are stubs.
     VehicleDrivingTrafficAttribute,
     // interim(game/script/commands): prop anim references, creation and streaming commands: rows without bodies are stubs.
     PropAnimReferencesCreation,
@@ -112,7 +110,6 @@ enum class CommandPart : unsigned char {
     // interim(game/script/commands): effect commands: rows without bodies are stubs.
     Effect,
     Pickup,
-    // interim(game/script/commands): garage and tagging commands: rows without bodies are stubs.
     GarageTagging,
     // interim(game/script/commands): minigame script commands: rows without bodies are stubs.
     MinigameScript,
