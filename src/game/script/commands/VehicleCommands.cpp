@@ -61,9 +61,12 @@ CVehicle* VehicleOfHandle(int handle) {
     return handle >= 0 && pool != nullptr ? pool->GetAt(handle) : nullptr;
 }
 
-// Without a streaming table nothing streams: the descriptions are all there is.
+// A model without a streaming record (or with no streaming at all) has
+// nothing to load: its description is all there is.
 bool ModelIsLoaded(int model) {
-    return CStreaming::ms_aStreamingInfo == nullptr || CStreaming::ms_aStreamingInfo[model].IsLoaded();
+    if (CStreaming::ms_aStreamingInfo == nullptr) return true;
+    const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(model);
+    return info == nullptr || info->IsLoaded();
 }
 
 // Requests the model and loads it at once. Scripts run between frames, so a
@@ -154,7 +157,8 @@ int LuaCreateVehicle(lua_State* L, unsigned short model, float x, float y, float
     vehicle->PlaceOnGround(x, y, z, heading);
     vehicle->SetStatus(VEHSTATUS_ABANDONED);
     if (bike) {
-        vehicle->SetIsStatic(true);
+        // Parked and still, but not static: a static bike leaves the moving
+        // list, whose walk is what poses its frames, and would not be drawn.
         vehicle->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
         vehicle->m_vecTurnSpeed = CVector(0.0f, 0.0f, 0.0f);
     }
