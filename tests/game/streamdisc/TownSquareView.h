@@ -24,7 +24,6 @@
 #include "game/peds/Population.h"
 #include "game/progress/Clock.h"
 #include "game/vehicles/PathFind.h"
-#include "game/vehicles/Vehicle.h"
 #include "game/world/ColStore.h"
 #include "game/world/World.h"
 #include "support/TestSupport.h"
@@ -100,14 +99,6 @@ protected:
         CWorld::Remove(m_player);
         delete m_player;
         m_player = nullptr;
-        // The vehicles the disc's scripts made, the one they handed to the
-        // traffic among them.
-        for (int i = 0; CPools::ms_pVehiclePool != nullptr && i < CPools::ms_pVehiclePool->GetSize(); ++i) {
-            if (CVehicle* vehicle = CPools::ms_pVehiclePool->GetSlot(i)) {
-                CWorld::Remove(vehicle);
-                delete vehicle;
-            }
-        }
         g_CameraManager.ShutDown();
         m_navigation.reset();
         m_focus.reset();
