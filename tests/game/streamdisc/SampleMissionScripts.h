@@ -12,9 +12,11 @@
 #include "game/script/MissionScriptsImpl.h"
 #include "game/script/ScriptEventsImpl.h"
 #include "game/script/ScriptManager.h"
+#include "game/streaming/VehicleModelInfo.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 #include "support/ScriptMadePlayer.h"
+#include "support/TestVehicle.h"
 
 namespace sample_disc {
 
@@ -38,6 +40,10 @@ inline void DeleteScriptVehicles() {
 }
 
 inline void StartMissionScripts() {
+    // The vehicles the scripts make drive and are painted from the disc's
+    // handling and colours, the same whatever scenes ran before.
+    testvehicle::LoadSampleHandling();
+    CVehicleModelInfo::LoadVehicleColours();
     script_player::Note();
     SetScriptEvents(&TheScriptEvents());
     ScriptManager::ForgetDirectory();
