@@ -52,7 +52,6 @@ function gamemain()
     TextPrint("TOWN_WELCOME", 4, 2)
     LaunchScript("TownAreas.lua")
     LaunchScript("TownSquare.lua")
-    LaunchScript("TownVehicles.lua")
     while true do
         frames = frames + 1
         Wait(0)

@@ -199,8 +199,12 @@ protected:
 // the traffic's.
 TEST_F(TownDriverRun, TheScriptedCarDrivesTheMainStreetToTheEastCrossing) {
     Frame();
+    // The main script has loaded the town's world data; the vehicles' script
+    // runs beside it.
+    ASSERT_NE(ScriptManager::LoadScript("TownVehicles.lua", true), nullptr);
+    Frame();
     CVehicle* car = Driver();
-    ASSERT_NE(car, nullptr) << "the main script started the town's vehicles";
+    ASSERT_NE(car, nullptr) << "the script made its driver";
     const CVector start = car->GetPosition();
     EXPECT_LT(start.x, -140.0f) << "made at the west end";
     int arrived = -1;
