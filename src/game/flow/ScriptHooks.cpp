@@ -16,7 +16,9 @@
 #include "game/script/ScriptEntities.h"
 #include "game/script/ScriptManager.h"
 #include "game/script/ScriptResourceHooks.h"
+#include "game/missions/TriggerWorldLinks.h"
 #include "game/script/commands/ObjectCommands.h"
+#include "game/script/commands/VehicleCommands.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
@@ -65,17 +67,15 @@ bool IsPlayerVehicle(int handle) {
 void HandOverVehicle(int handle) {
     if (CVehicle* vehicle = VehicleOf(handle)) vehicle->SetVehicleCreatedBy(CREATOR_AMBIENT);
 }
-// No ped may keep riding a vehicle that is gone.
-void DeleteVehicle(int handle) {
-    CVehicle* vehicle = VehicleOf(handle);
-    if (vehicle == nullptr) return;
-    if (CPool<CPed, CPlayerPed>* peds = CPools::ms_pPedPool) {
-        for (int i = 0; i < peds->GetSize(); ++i) {
-            CPed* ped = peds->GetSlot(i);
-            if (ped != nullptr && ped->m_pMyVehicle == vehicle) ped->m_pMyVehicle = nullptr;
-        }
-    }
-    DeleteEntity(vehicle);
+void DeleteScriptVehicle(int handle) {
+    if (handle >= 0 && handle <= 0xFFFF) DeleteVehicle(static_cast<unsigned short>(handle));
+}
+// The vehicle triggers make their vehicles as the scripts do.
+CVehicle* CreateTriggerVehicle(int model, const CVector& position, float heading) {
+    if (model < 0 || model > 0xFFFF) return nullptr;
+    const int handle =
+        LuaCreateVehicle(nullptr, static_cast<unsigned short>(model), position.x, position.y, position.z, heading);
+    return VehicleOf(handle);
 }
 int ModelOfVehicle(int handle) {
     const CVehicle* vehicle = VehicleOf(handle);
@@ -121,7 +121,7 @@ ScriptResourceHooks ResourceHooks() {
     h.vehicleExists = &VehicleExists;
     h.isPlayerVehicle = &IsPlayerVehicle;
     h.handOverVehicle = &HandOverVehicle;
-    h.deleteVehicle = &DeleteVehicle;
+    h.deleteVehicle = &DeleteScriptVehicle;
     h.removePickup = &RemovePickup;
     h.releaseModel = &ReleaseModel;
     h.modelOfPed = &ModelOfPed;
@@ -148,6 +148,7 @@ void BuildRenderListWithPriority() {
 
 void InstallScriptHooks() {
     SetScriptResourceHooks(ResourceHooks());
+    SetTriggerVehicleMaker(&CreateTriggerVehicle);
     ScriptManager::SetPoolHooks({&NewScriptSlot, &DeleteScriptSlot});
     PersistentEntities::ms_pfnBuildRenderListWithPriority = &BuildRenderListWithPriority;
 }

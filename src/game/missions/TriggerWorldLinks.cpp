@@ -6,10 +6,6 @@
 #include "game/peds/PlayerPed.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
-#include "game/streaming/VehicleModelInfo.h"
-#include "game/vehicles/Automobile.h"
-#include "game/vehicles/Bike.h"
-#include "game/vehicles/HandlingDataMgr.h"
 #include "game/world/World.h"
 
 namespace {
@@ -40,24 +36,12 @@ CPed* GameCreatePed(int model, const CVector& position, float heading) {
     return ped;
 }
 
+TriggerVehicleMaker sVehicleMaker = nullptr;
+
+// Vehicles are made as the scripts make them, by the maker flow hands in;
+// without one no vehicle is made.
 CVehicle* GameCreateVehicle(int model, const CVector& position, float heading) {
-    if (CPools::ms_pVehiclePool == nullptr) return nullptr;
-    // A two-wheeler's description makes a bike, standing on the ground.
-    const CVehicleModelInfo* mi = CVehicleModelInfo::GetVehicleModelInfo(model);
-    if (mi != nullptr && mi->m_vehicleClass == 1 && mi->m_handlingId >= cHandlingDataMgr::kFirstBike) {
-        auto* bike = new CBike(model, CREATOR_SCRIPT);
-        if (bike == nullptr) return nullptr;
-        bike->PlaceOnGround(position.x, position.y, position.z, heading);
-        CWorld::Add(bike);
-        return bike;
-    }
-    auto* vehicle = new CAutomobile();
-    if (vehicle == nullptr) return nullptr;
-    vehicle->m_nModelIndex = static_cast<int16_t>(model);
-    vehicle->SetPosition(position);
-    vehicle->SetHeading(heading);
-    CWorld::Add(vehicle);
-    return vehicle;
+    return sVehicleMaker != nullptr ? sVehicleMaker(model, position, heading) : nullptr;
 }
 
 void GameDeleteEntity(CEntity* entity) {
@@ -72,6 +56,8 @@ const TriggerWorldLinks kGameLinks{&GameModelState, &GameRequestModel, &GameCrea
 const TriggerWorldLinks* sLinks = &kGameLinks;
 
 }  // namespace
+
+void SetTriggerVehicleMaker(TriggerVehicleMaker maker) { sVehicleMaker = maker; }
 
 void SetTriggerWorldLinks(const TriggerWorldLinks* links) { sLinks = links != nullptr ? links : &kGameLinks; }
 

@@ -26,6 +26,11 @@ struct TriggerWorldLinks {
 // The colour of the markers over trigger peds and vehicles.
 inline constexpr CRGBA kMissionArrowColour{255, 200, 0, 255};
 
+// How the game's own links make a vehicle (the scripts' way, handed in from
+// above); null makes none.
+using TriggerVehicleMaker = CVehicle* (*)(int model, const CVector& position, float heading);
+void SetTriggerVehicleMaker(TriggerVehicleMaker maker);
+
 // Null puts the game's own back.
 void SetTriggerWorldLinks(const TriggerWorldLinks* links);
 const TriggerWorldLinks& GetTriggerWorldLinks();

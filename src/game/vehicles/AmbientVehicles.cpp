@@ -4,6 +4,7 @@
 
 #include "base/SayOnce.h"
 #include "base/Trace.h"
+#include "game/world/World.h"
 
 void CAmbientVehicles::Initialise() {
     MARROWFEN_TRACE("CAmbientVehicles::Initialise");
@@ -37,4 +38,31 @@ void CAmbientVehicles::IncAmbientPopulation(int) {
 
 void CAmbientVehicles::DecAmbientPopulation(int) {
     --ms_nInterimAmbientPopulation;
+}
+
+namespace {
+int sOverrideModels[4] = {};
+bool sOverrideOn = false;
+}  // namespace
+
+void CAmbientVehicles::Override(int model1, int model2, int model3, int model4) {
+    MARROWFEN_TRACE("CAmbientVehicles::Override");
+    sOverrideModels[0] = model1;
+    sOverrideModels[1] = model2;
+    sOverrideModels[2] = model3;
+    sOverrideModels[3] = model4;
+    sOverrideOn = true;
+}
+
+void CAmbientVehicles::DisableOverride() {
+    MARROWFEN_TRACE("CAmbientVehicles::DisableOverride");
+    sOverrideOn = false;
+}
+
+bool CAmbientVehicles::CanCreateVehicleAtPos(const CVector& at) {
+    return CWorld::IsPointClearOfVehiclesAndObjects(at, 0.0f, 1, nullptr);
+}
+
+void CAmbientVehicles::InitializeAmbientCarPosition(CVehicle*, float, int, bool) {
+    MARROWFEN_TRACE("CAmbientVehicles::InitializeAmbientCarPosition");
 }

@@ -28,6 +28,19 @@ public:
     // A police car or bike of the model, with its driver, generated at the
     // point on the road link between the nodes (the fraction along it) and
     // driving it. interim(game/vehicles): none is made yet: null, said once.
+    // The traffic uses these models (0 for none) until DisableOverride.
+    static void Override(int model1, int model2, int model3, int model4);
+    static void DisableOverride();
+    static void SetOverrideCruiseSpeed(float speed) { ms_fOverrideCruiseSpeed = speed; }
+    static inline float ms_fOverrideCruiseSpeed = 0.0f;
+    // Whether a vehicle may be made at the point.
+    // interim(game/vehicles): a point clear of vehicles and objects.
+    static bool CanCreateVehicleAtPos(const CVector& at);
+    // Places a car that joins the traffic the fraction along its link.
+    // interim(game/vehicles): the car keeps its place; the call names itself.
+    static void InitializeAmbientCarPosition(CVehicle* vehicle, float fraction, int lane, bool flag);
+    // interim(game/vehicles): no ambient bikes are made yet: 0.
+    static int GetNumAmbientBikes() { return 0; }
     static CVehicle* GeneratePoliceVehicle(int model, const CVector& at, CPathNode* from, CPathNode* to,
                                            float fraction);
 };

@@ -123,8 +123,8 @@ TEST(CommandTables, EveryStubGivesItsRowsFallback) {
         const char* results;  // b false, t true, 0 zero, m minus one, h minus a hundred, n nil
     };
     const Known known[] = {
-        {"VehicleIsInAreaXYZ", "b"}, {"VehicleCreateXYZ", "m"}, {"VehicleSetPosXYZ", ""},
-        {"PedGetPosXYZ", "000"},            {"VehicleGetModelId", "0"}, {"VehicleIsInTrigger", "b"},
+        {"PedIsInVehicle", "b"}, {"PedGetVehicleWhoHitMeLast", "m"}, {"PedGetLastVehicle", "n"},
+        {"PedGetPosXYZ", "000"},
         {"PedGetHealth", "h"},         {"PedIsDead", "t"},          {"PedGetTargetPed", ""},
     };
     std::map<std::string, std::string> stubs;

@@ -5,13 +5,18 @@
 // script loads is its own, and a script that ends (the main script's area
 // registrations do at once) unloads only its own world data.
 #include "game/areas/AreaRegistry.h"
+#include "game/core/Pools.h"
 #include "game/missions/MissionMgr.h"
 #include "game/missions/MissionScripts.h"
 #include "game/script/LuaScript.h"
 #include "game/script/MissionScriptsImpl.h"
 #include "game/script/ScriptEventsImpl.h"
 #include "game/script/ScriptManager.h"
+#include "game/streaming/VehicleModelInfo.h"
+#include "game/vehicles/Vehicle.h"
+#include "game/world/World.h"
 #include "support/ScriptMadePlayer.h"
+#include "support/TestVehicle.h"
 
 namespace sample_disc {
 
@@ -21,7 +26,24 @@ inline void ForgetAreaScripts() {
     for (int area = 0; area < VisibleAreaEnum::kNumAreas; ++area) NArea::CAreaRegistry::SetScriptForArea(area, "");
 }
 
+// The vehicles the disc's scripts made go with them, the one they handed
+// to the traffic too (the scenes that run the scripts make none of their
+// own): none may outlive the level whose models they draw with.
+inline void DeleteScriptVehicles() {
+    for (int i = 0; CPools::ms_pVehiclePool != nullptr && i < CPools::ms_pVehiclePool->GetSize(); ++i) {
+        if (CVehicle* vehicle = CPools::ms_pVehiclePool->GetSlot(i)) {
+            CWorld::Remove(vehicle);
+            CWorld::RemoveReferencesToDeletedObject(vehicle);
+            delete vehicle;
+        }
+    }
+}
+
 inline void StartMissionScripts() {
+    // The vehicles the scripts make drive and are painted from the disc's
+    // handling and colours, the same whatever scenes ran before.
+    testvehicle::LoadSampleHandling();
+    CVehicleModelInfo::LoadVehicleColours();
     script_player::Note();
     SetScriptEvents(&TheScriptEvents());
     ScriptManager::ForgetDirectory();
@@ -36,6 +58,7 @@ inline void EndMissionScripts() {
     g_MissionMgr.Term();
     SetMissionScripts(nullptr);
     ScriptManager::Purge();
+    DeleteScriptVehicles();
     script_player::RemoveMade();
     LuaScript::ResetScriptFileForTests();
     ScriptManager::ForgetDirectory();

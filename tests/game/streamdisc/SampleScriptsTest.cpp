@@ -68,6 +68,7 @@ TEST(SampleScripts, MainMakesThePlayerAtTheTownsStartAndDressesHim) {
     struct Stop {
         ~Stop() {
             ScriptManager::Purge();
+            sample_disc::DeleteScriptVehicles();
             script_player::RemoveMade();
             LuaScript::ResetScriptFileForTests();
             ScriptManager::ForgetDirectory();
@@ -115,6 +116,7 @@ TEST(SampleScripts, MainMakesThePlayerAtTheTownsStartAndDressesHim) {
     EXPECT_NE(ScriptManager::GetScriptByName("TownSquare.lua"), nullptr);
 
     ScriptManager::Purge();
+    sample_disc::DeleteScriptVehicles();
     script_player::RemoveMade();
     EXPECT_EQ(CWorld::Player.m_pPed, nullptr);
 }

@@ -93,9 +93,7 @@ enum class CommandPart : unsigned char {
     RadarBlip,
     // interim(game/script/commands): point-of-interest commands: rows without bodies are stubs.
     PointInterest,
-    // interim(game/script/commands): vehicle creation, placement and query commands: rows without bodies are stubs.
     VehicleCreationPlacementQuery,
-    // interim(game/script/commands): vehicle driving, traffic and attribute commands: rows without bodies are stubs.
     VehicleDrivingTrafficAttribute,
     // interim(game/script/commands): prop anim references, creation and streaming commands: rows without bodies are stubs.
     PropAnimReferencesCreation,
@@ -108,7 +106,6 @@ enum class CommandPart : unsigned char {
     // interim(game/script/commands): effect commands: rows without bodies are stubs.
     Effect,
     Pickup,
-    // interim(game/script/commands): garage and tagging commands: rows without bodies are stubs.
     GarageTagging,
     // interim(game/script/commands): minigame script commands: rows without bodies are stubs.
     MinigameScript,

@@ -28,6 +28,10 @@
 #include "game/script/commands/SystemCommands.h"
 #include "game/script/commands/TextCommands.h"
 #include "game/script/commands/TimerCommands.h"
+#include "game/script/commands/GarageCommands.h"
+#include "game/script/commands/TaggingCommands.h"
+#include "game/script/commands/VehicleCommands.h"
+#include "game/script/commands/VehicleDrivingCommands.h"
 
 namespace {
 

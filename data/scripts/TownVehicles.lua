@@ -1,0 +1,52 @@
+-- The square's vehicles: a car parked by the main street's north kerb, a
+-- bicycle on the pavement before the Gullhouse and two bins against its
+-- front wall; and a car that sets off from the main street's west end,
+-- drives the street to the east crossing and there joins the traffic.
+-- The vehicles are this script's while it runs; the driver's car is the
+-- traffic's once it has arrived.
+
+-- Model numbers of the disc's town car and bicycle.
+local TOWN_CAR = 354
+local BICYCLE = 351
+
+-- The east crossing of the main street, where the driver's run ends, and
+-- how near its middle the car counts as there.
+local EAST_CROSSING_X = 112.5
+local EAST_CROSSING_Y = -390.5
+local ARRIVED_RADIUS = 12
+
+local driver = -1
+
+-- A bin at a point of the square's list.
+function PlaceBin(point)
+    local x, y, z = GetPointFromPointList(POINTLIST.TownSquareBins, point)
+    ObjectCreateXYZ("town_bin", x, y, z)
+end
+
+function main()
+    VehicleCreatePoint(TOWN_CAR, POINTLIST.TownSquareCar)
+    VehicleCreatePoint(BICYCLE, POINTLIST.TownSquareBicycle)
+    PlaceBin(1)
+    PlaceBin(2)
+    driver = VehicleCreatePoint(TOWN_CAR, POINTLIST.TownMainStreetWestEnd)
+    if driver ~= -1 then
+        VehicleEnableEngine(driver)
+        VehicleMoveToXYZ(driver, EAST_CROSSING_X, EAST_CROSSING_Y, 0)
+        while VehicleIsValid(driver)
+            and not VehicleIsInAreaXYZ(driver, EAST_CROSSING_X, EAST_CROSSING_Y, 0, ARRIVED_RADIUS, 0) do
+            Wait(250)
+        end
+        if VehicleIsValid(driver) then
+            VehicleMakeAmbient(driver)
+        end
+    end
+    -- The parked car, the bicycle and the bins stay while this script runs.
+    while true do
+        Wait(60000)
+    end
+end
+
+-- The driver's car, -1 when none was made.
+function TownDriver()
+    return driver
+end

@@ -1,0 +1,228 @@
+// The square's vehicles as the town's vehicle script makes them, through
+// the scripts' own way of making a vehicle: the town car parked by the
+// main street's north kerb and the bicycle on the pavement before the
+// Gullhouse, both standing where their points put them, drawn. The picture
+// must be the stored one (tests/data/pictures); with
+// MARROWFEN_UPDATE_PICTURES=1 the picture drawn is stored instead.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "base/Timer.h"
+#include "game/anim/AnimationManager.h"
+#include "game/core/AiPaths.h"
+#include "game/core/Pools.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/StreamingInfo.h"
+#include "game/peds/SpawnManager.h"
+#include "game/script/LuaScript.h"
+#include "game/script/ScriptManager.h"
+#include "game/streaming/Streaming.h"
+#include "game/script/commands/VehicleCommands.h"
+#include "game/streaming/VehicleModelInfo.h"
+#include "game/vehicles/Bike.h"
+#include "game/vehicles/PathFind.h"
+#include "game/vehicles/StopSignManager.h"
+#include "game/world/ColStore.h"
+#include "game/world/World.h"
+#include "support/ColTestModels.h"
+#include "support/TestVehicle.h"
+#include "support/TownRoutes.h"
+#include "support/TownStage.h"
+#include "support/TownStreet.h"
+#include "writers/formats/SampleBikes.h"
+#include "writers/formats/SampleCars.h"
+#include "SampleDiscSetup.h"
+#include "SampleMissionScripts.h"
+#include "StreetView.h"
+#include "TownSquareView.h"
+
+namespace {
+
+constexpr float kSquareDegrees = 3.1415927f / 180.0f;
+
+class TownSquareVehicles : public StreetView {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartStreet(&StreetView::StartVehicleModelLists));
+        CColStore::GenerateAllBoundingBoxes();
+        ASSERT_TRUE(testvehicle::LoadSampleHandling());
+        ASSERT_TRUE(CVehicleModelInfo::LoadVehicleColours());
+        CPathFind::Init();
+        CPathFind::LoadPathsFromTool("GRIDS.dat");
+        StopSignManager::Init();
+        SetAiPaths(&m_routes);
+        m_savedTimer = SavedTimer{};
+        CTimer::m_FrameCounter = 0;
+        CTimer::ms_fTimeStep = 1.0f;
+        CTimer::ms_fTimeStepNonClipped = 1.0f;
+    }
+    void TearDown() override {
+        m_savedTimer.Restore();
+        for (int handle : {m_car, m_bicycle}) {
+            if (handle >= 0) DeleteVehicle(static_cast<unsigned short>(handle));
+        }
+
+        SetAiPaths(nullptr);
+        StopSignManager::Shutdown();
+        CPathFind::Init();
+        townstreet::LetGo();
+        StreetView::TearDown();
+    }
+
+    // A vehicle of the model at the first point of the list, made as the
+    // scripts make one (heading: the point's less a quarter turn).
+    static int MakeAt(int model, const char* list) {
+        const formats::DatPoint& p = SampleTownPoint(list);
+        return LuaCreateVehicle(nullptr, static_cast<unsigned short>(model), p.position[0], p.position[1],
+                                p.position[2], (p.yaw - 90.0f) * kSquareDegrees);
+    }
+    // The disc's bicycle has no collision of its own yet: a body box clear
+    // of the ground (its origin is at the wheels' feet), as the bike scenes
+    // give it. The body outlives the scene: the model keeps pointing at it.
+    static void GiveTheBicycleABody() {
+        CVehicleModelInfo* mi = CModelInfo::GetVehicleModelInfo(formats::kSampleBicycleIndex);
+        ASSERT_NE(mi, nullptr);
+        coltest::ModelDesc body;
+        body.boxes.push_back(coltest::Box({-0.25f, -0.5f, 0.4f}, {0.25f, 0.5f, 1.2f}));
+        static std::unique_ptr<coltest::Model> kept = coltest::MakeModel(body);
+        mi->SetColModel(kept->col, false);
+    }
+    static CVehicle* Of(int handle) { return handle < 0 ? nullptr : CPools::ms_pVehiclePool->GetAt(handle); }
+
+    static void Step() {
+        ++CTimer::m_FrameCounter;
+        CTimer::m_snTimeInMilliseconds += 20;
+        CWorld::Process();
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
+    }
+
+    SavedTimer m_savedTimer;
+    TownRoutes m_routes;
+    int m_car = -1;
+    int m_bicycle = -1;
+};
+
+TEST_F(TownSquareVehicles, TheParkedCarAndBicycleStandOnTheSquare) {
+    const formats::DatPoint& carPoint = SampleTownPoint("TownSquareCar");
+    const CVector square(carPoint.position[0], carPoint.position[1], carPoint.position[2]);
+    ASSERT_NO_FATAL_FAILURE(townstreet::StreamAround(square));
+    // The camera on the square from the start: a vehicle's work hangs on
+    // how far away the camera stands.
+    const CVector eye(-74.0f, -387.0f, 2.6f), target(-91.0f, -391.0f, 0.0f);
+    Look(eye, target);
+    ASSERT_NO_FATAL_FAILURE(GiveTheBicycleABody());
+    m_car = MakeAt(formats::kSampleTownCarIndex, "TownSquareCar");
+    m_bicycle = MakeAt(formats::kSampleBicycleIndex, "TownSquareBicycle");
+    ASSERT_NE(Of(m_car), nullptr);
+    ASSERT_NE(Of(m_bicycle), nullptr);
+    ASSERT_TRUE(Of(m_bicycle)->IsBike());
+    EXPECT_EQ(MakeAt(formats::kSampleTownCarIndex, "TownSquareCar"), -1) << "the spot is taken";
+    for (int frame = 0; frame < 30; ++frame) Step();
+
+    CVehicle* car = Of(m_car);
+    CVehicle* bicycle = Of(m_bicycle);
+    EXPECT_NEAR(car->GetPosition().x, carPoint.position[0], 0.3f) << "parked where its point is";
+    EXPECT_NEAR(car->GetPosition().y, carPoint.position[1], 0.3f);
+    EXPECT_GT(car->GetUpVector().z, 0.99f) << "on its wheels";
+    EXPECT_LT(car->GetForwardVector().x, -0.99f) << "facing west with the traffic";
+    const formats::DatPoint& bikePoint = SampleTownPoint("TownSquareBicycle");
+    EXPECT_NEAR(bicycle->GetPosition().x, bikePoint.position[0], 0.3f) << "a parked bicycle stays put";
+    EXPECT_NEAR(bicycle->GetPosition().y, bikePoint.position[1], 0.3f);
+    EXPECT_NE(static_cast<CBike*>(bicycle)->m_bikeFlags & CBike::kParked, 0);
+
+    Look(eye, target);
+    const int carPixels = PixelsOf({car}), bicyclePixels = PixelsOf({bicycle});
+    EXPECT_GT(carPixels, 800) << "the car shows";
+    EXPECT_GT(bicyclePixels, 300) << "the bicycle shows";
+    ExpectStoredPicture("square-vehicles");
+}
+
+// The disc's scripts running in the town, the player on the main street's
+// south pavement keeping abreast of the car, so that the street it drives
+// stays streamed in round him as the game streams it.
+const CVector kStreetWatcher(-140.0f, -396.5f, 0.2f);
+const CVector kStreetEye(-140.0f, -380.0f, 8.0f);
+const CVector kStreetAt(-110.0f, -390.0f, 0.0f);
+const CVector kEastCrossing(112.5f, -390.5f, 0.0f);
+
+class TownDriverRun : public TownSquareView {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartTown());
+        ASSERT_TRUE(testvehicle::LoadSampleHandling());
+        ASSERT_TRUE(CVehicleModelInfo::LoadVehicleColours());
+        StopSignManager::Init();
+        SetAiPaths(&m_routes);
+        CSpawnManager::Initialise();
+        PutPlayerOnTheSquare(m_at, 7707, kStreetEye, kStreetAt);
+        sample_disc::StartMissionScripts();
+    }
+    void TearDown() override {
+        sample_disc::EndMissionScripts();
+        CSpawnManager::Shutdown();
+        SetAiPaths(nullptr);
+        StopSignManager::Shutdown();
+        EndTown();
+    }
+
+    // One game frame of 33 ms in the order the game's step runs them.
+    void Frame() {
+        m_player->SetPosition(m_at);
+        m_player->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
+        ++CTimer::m_FrameCounter;
+        CTimer::m_snTimeInMilliseconds += 33;
+        CTimer::ms_fTimeStep = 50.0f / 30.0f;
+        ScriptManager::Update();
+        CSpawnManager::Update();
+        CWorld::Process();
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
+        CStreaming::Update();
+        CStreaming::LoadAllRequestedModels(false);
+    }
+
+    static CVehicle* Driver() {
+        LuaScript* script = ScriptManager::GetScriptByName("TownVehicles.lua");
+        if (script == nullptr) return nullptr;
+        const int handle = script->ExecuteFunctionCall("TownDriver", 0, false);
+        return handle < 0 ? nullptr : CPools::ms_pVehiclePool->GetAt(handle);
+    }
+
+    TownRoutes m_routes;
+    CVector m_at = kStreetWatcher;
+};
+
+// The car the town's script makes at the main street's west end drives the
+// street east, reaches the east crossing within a minute and there becomes
+// the traffic's.
+TEST_F(TownDriverRun, TheScriptedCarDrivesTheMainStreetToTheEastCrossing) {
+    Frame();
+    // The main script has loaded the town's world data; the vehicles' script
+    // runs beside it.
+    ASSERT_NE(ScriptManager::LoadScript("TownVehicles.lua", true), nullptr);
+    Frame();
+    CVehicle* car = Driver();
+    ASSERT_NE(car, nullptr) << "the script made its driver";
+    const CVector start = car->GetPosition();
+    EXPECT_LT(start.x, -140.0f) << "made at the west end";
+    int arrived = -1;
+    float furthestOffTheStreet = 0.0f;
+    for (int frame = 0; frame < 1800 && arrived < 0; ++frame) {
+        m_at = CVector(car->GetPosition().x + 5.0f, kStreetWatcher.y, kStreetWatcher.z);
+        Frame();
+        ASSERT_EQ(Driver(), car) << "the same car throughout";
+        const CVector at = car->GetPosition();
+        if (at.x < 95.0f) furthestOffTheStreet = std::max(furthestOffTheStreet, std::fabs(at.y - kEastCrossing.y));
+        if ((at - kEastCrossing).Magnitude2D() < 12.0f) arrived = frame;
+    }
+    ASSERT_GE(arrived, 0) << "the car stands at " << car->GetPosition().x << ", " << car->GetPosition().y;
+    EXPECT_LT(furthestOffTheStreet, 4.0f) << "it kept to the main street";
+    // The script looks every quarter second: the car is handed over soon after.
+    for (int frame = 0; frame < 20; ++frame) Frame();
+    EXPECT_EQ(car->m_createdBy, CREATOR_AMBIENT) << "it joined the traffic";
+    EXPECT_EQ(car->m_autoPilot.m_nMission, CARMISSION_CRUISE);
+}
+
+}  // namespace
