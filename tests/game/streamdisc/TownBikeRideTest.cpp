@@ -1,9 +1,9 @@
 // The bicycle on the main street played by pad 0 through the game's input
 // handlers and the disc's trees (the input is data/input/town-bike.txt):
-// the player, standing behind the bicycle on its stand, gets on it with
-// the action button, pedals it east down the street by the stick, hops it,
-// brakes it to a stop with the lock button held and gets off again, the
-// bicycle left standing where it stopped.
+// the player, standing at the right of the bicycle on its stand, steps
+// onto it with the action button, pedals it east down the street by the stick, hops it,
+// brakes it to a stop with the lock button held and steps off again to its
+// right, the bicycle left standing where it stopped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,9 +46,10 @@ namespace town_bike_ride {
 
 constexpr float kRideDegrees = 3.1415927f / 180.0f;
 
-// Two metres behind the bicycle's stand, facing east along the street.
+// A side step to the right of the bicycle's stand, facing east along the
+// street as it does.
 const char* const kBikeRideScript = R"(function gamemain()
-    PlayerCreateXYZ(-74.5, -384.5, 0.2)
+    PlayerCreateXYZ(-72.5, -385.25, 0.2)
     PlayerFaceHeading(-1.5707963)
     Wait(0)
     CameraReset()
@@ -168,6 +169,12 @@ protected:
         const ActionNode* node = ped->GetActionController()->GetCurrentNode();
         return node != nullptr && node->GetName() == ActionTreeName(name);
     }
+    // How far a point lies to the bicycle's right of its middle, and ahead
+    // of it.
+    float SideOf(const CVector& at) const { return DotProduct(at - m_bike->GetPosition(), m_bike->GetRightVector()); }
+    float AlongOf(const CVector& at) const {
+        return DotProduct(at - m_bike->GetPosition(), m_bike->GetForwardVector());
+    }
     // The camera behind the bicycle's right shoulder, looking at it.
     void LookAtBike(float back, float side) {
         const CVector at = m_bike->GetPosition();
@@ -197,13 +204,22 @@ TEST_F(TownBikeRide, HeGetsOnTheBicycleRidesDownTheStreetHopsBrakesAndGetsOff) {
     ASSERT_NE(player, nullptr) << "the script made the player";
     EXPECT_EQ(player->GetMyVehicle(), nullptr);
 
-    // On: the mount plays, and as it ends he sits on the bicycle.
+    // On: the mount steps him from the bicycle's side onto its saddle, and
+    // as it ends he sits on it. No frame puts him further from the saddle
+    // than where he started (no pop from afar).
+    const float startSide = SideOf(player->GetPosition());
     bool mounting = false;
+    float widestSide = 0.0f;
     for (int64_t at = 1500; at <= 2400; at += kFrameMs) {
         PlayTo(at);
         mounting = mounting || PlaysNode(player, "GetOn");
+        widestSide = std::max(widestSide, std::fabs(SideOf(player->GetPosition())));
+        EXPECT_LT(std::fabs(AlongOf(player->GetPosition())), 0.6f) << "beside the saddle at " << at;
     }
     EXPECT_TRUE(mounting) << "the get-on node played";
+    EXPECT_GT(startSide, 0.6f) << "he starts at the bicycle's right";
+    EXPECT_LT(widestSide, startSide + 0.1f);
+    EXPECT_LT(std::fabs(SideOf(player->GetPosition())), 0.2f) << "on the saddle";
     ASSERT_EQ(player->GetMyVehicle(), m_bike) << "on the bicycle";
     EXPECT_EQ(m_bike->Rider(), GetPedAsEntity(player));
     EXPECT_EQ(m_bike->GetStatus(), VEHSTATUS_PLAYER);
@@ -245,14 +261,30 @@ TEST_F(TownBikeRide, HeGetsOnTheBicycleRidesDownTheStreetHopsBrakesAndGetsOff) {
     EXPECT_EQ(player->GetMyVehicle(), m_bike) << "still riding";
     const CVector stopped = m_bike->GetPosition();
 
-    // Off: the bicycle left riderless where it stopped, he at its side.
-    // (With no dismount move of his own he is left where the seat was.)
-    PlayTo(10500);
+    // Off: the dismount steps him off to the bicycle's right, and as it
+    // ends he stands on the ground beside it, not on it; the bicycle is
+    // left riderless where it stopped.
+    bool dismounting = false;
+    for (int64_t at = 9000; at <= 10500; at += kFrameMs) {
+        PlayTo(at);
+        dismounting = dismounting || PlaysNode(player, "GetOff");
+    }
+    EXPECT_TRUE(dismounting) << "the get-off node played";
     EXPECT_EQ(player->GetMyVehicle(), nullptr) << "off the bicycle";
     EXPECT_FALSE(player->m_bInVehicle);
     EXPECT_EQ(m_bike->Rider(), nullptr);
     EXPECT_EQ(m_bike->GetStatus(), VEHSTATUS_ABANDONED);
-    EXPECT_LT((player->GetPosition() - stopped).Magnitude2D(), 1.5f) << "where it stopped";
+    const CVector off = player->GetPosition();
+    EXPECT_GT(SideOf(off), 0.6f) << "at the bicycle's right";
+    EXPECT_LT(SideOf(off), 0.9f) << "beside it";
+    EXPECT_LT(std::fabs(AlongOf(off)), 0.6f) << "beside its saddle";
+    bool found = false;
+    const float ground = CWorld::FindGroundZForPed(off.x, off.y, off.z + 2.0f, &found, CWorld::QUERY_BUILDINGS);
+    ASSERT_TRUE(found);
+    EXPECT_NEAR(off.z, ground, 0.15f) << "on the ground, not on the bicycle";
+    LookAtBike(3.0f, 3.0f);
+    EXPECT_GT(PixelsOf({player}), 800) << "he shows beside the bicycle";
+    ExpectStoredPicture("town-bike-getoff");
     EXPECT_LT((m_bike->GetPosition() - stopped).Magnitude2D(), 1.0f) << "the bicycle left where it stopped";
     EXPECT_GT(m_bike->GetUpVector().z, 0.9f) << "on its stand";
 }

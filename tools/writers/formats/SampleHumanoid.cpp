@@ -68,7 +68,8 @@ struct CycleDesc {
     float duration;
 };
 const CycleDesc kCycles[kHumanoidCycles] = {{"Idle", 3.0f}, {"Walk", 1.0f}, {"Run", 0.7f}, {"Turn", 1.0f},
-                                               {"Swing", 0.9f}, {"Reel", 0.8f}};
+                                               {"Swing", 0.9f}, {"Reel", 0.8f}, {"GetOnBike", 0.7f},
+                                               {"GetOffBike", 0.8f}};
 
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;
@@ -202,6 +203,28 @@ std::vector<JointPose> PoseAt(int cycle, float p) {
         set(kHjLeftCalf, 0, -20.0f * k);
         break;
     }
+    case kHumanoidGetOnBike:
+    case kHumanoidGetOffBike: {
+        // A side step between the saddle and the bicycle's right, the far
+        // leg lifted high over the saddle on the way; eased at both ends.
+        const bool on = cycle == kHumanoidGetOnBike;
+        const float k = p * p * (3.0f - 2.0f * p);
+        const float lift = std::sin(kPi * p);
+        pose[kHjPelvis].t[0] += (on ? -kHumanoidBikeSideStep : kHumanoidBikeSideStep) * k;
+        const int thigh = on ? kHjRightThigh : kHjLeftThigh;
+        const int calf = on ? kHjRightCalf : kHjLeftCalf;
+        set(thigh, 0, 75.0f * lift);
+        set(thigh, 1, (on ? 20.0f : -20.0f) * lift);
+        set(calf, 0, -50.0f * lift);
+        set(kHjWaist, 0, -10.0f * lift);
+        set(kHjWaist, 1, (on ? -8.0f : 8.0f) * lift);
+        // Both hands stay forward on the bars.
+        set(kHjRightUpperArm, 0, 45.0f);
+        set(kHjLeftUpperArm, 0, 45.0f);
+        set(kHjRightForearm, 0, 30.0f);
+        set(kHjLeftForearm, 0, 30.0f);
+        break;
+    }
     default: break;
     }
     return pose;
@@ -259,9 +282,11 @@ SampleHumanoid BuildSampleHumanoid() {
         const EncodedAnim e = EncodeAnim(BuildHumanoidCycle(c));
         HxdAnimation a = EncodedHxdAnimation(kCycles[c].name, kCycles[c].duration, e);
         a.blendTime = 0.2f;
-        // Walking and running carry the figure: the pelvis's travel is
-        // taken out as the figure's motion.
-        if (c == kHumanoidWalk || c == kHumanoidRun) a.flags |= agr::kFlagRootMotion;
+        // Walking, running and the side steps on and off the bicycle carry
+        // the figure: the pelvis's travel is taken out as its motion.
+        if (c == kHumanoidWalk || c == kHumanoidRun || c == kHumanoidGetOnBike || c == kHumanoidGetOffBike) {
+            a.flags |= agr::kFlagRootMotion;
+        }
         groupSize += a.dataSize;
         h.animations.push_back(a);
         out.groupFile.insert(out.groupFile.end(), e.block.begin(), e.block.end());

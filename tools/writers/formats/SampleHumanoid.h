@@ -37,10 +37,15 @@ enum HumanoidJoint : int {
 
 // The cycles, in the hierarchy's animation order.
 // The swing and the reel are no cycles: a bat swung once from the right
-// shoulder across to the left, and a stagger back from a blow.
+// shoulder across to the left, and a stagger back from a blow. Nor are the
+// bicycle's mount and dismount: a side step onto the saddle from the
+// bicycle's right, and off it to that side again.
 enum HumanoidCycle : int {
-    kHumanoidIdle, kHumanoidWalk, kHumanoidRun, kHumanoidTurn, kHumanoidSwing, kHumanoidReel, kHumanoidCycles
+    kHumanoidIdle, kHumanoidWalk, kHumanoidRun, kHumanoidTurn, kHumanoidSwing, kHumanoidReel,
+    kHumanoidGetOnBike, kHumanoidGetOffBike, kHumanoidCycles
 };
+// How far to the side of the saddle the mount starts and the dismount ends.
+constexpr float kHumanoidBikeSideStep = 0.75f;
 
 struct HumanoidJointDesc {
     const char* name;
