@@ -37,10 +37,10 @@ namespace rest_and_dock_test {
 const CVector kOnTheSquare(-65.5f, -387.5f, 0.2f);
 const CVector kAwayEye(-62.0f, -388.0f, 2.5f);
 const CVector kAwayAt(-62.0f, -430.0f, 0.0f);
-// From the main street east of the square, looking west past the east
-// bench's sitter to the ring, the west bench and the Gullhouse's front.
-const CVector kViewEye(-66.0f, -381.0f, 3.0f);
-const CVector kViewAt(-96.0f, -389.0f, 0.5f);
+// From the main street north-east of the square, looking south-west over
+// the ring to the bench and its two sitters before the Gullhouse's front.
+const CVector kViewEye(-72.0f, -380.0f, 3.0f);
+const CVector kViewAt(-89.0f, -393.0f, 0.5f);
 const CVector kDoorStep(-91.15f, -395.2f, 0.2f);
 
 class TownRestAndDock : public TownSquareView {

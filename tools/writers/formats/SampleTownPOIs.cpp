@@ -19,10 +19,13 @@ DatPoi TownPoi(const char* name, const char* type, float x, float y, float yaw, 
 
 void AddSampleTownPOIs(const std::string& datName, DatFile& dat) {
     if (datName != "town.dat") return;
-    // Benches either side of the square, facing its middle.
+    // The two seats of the bench on the square's pavement (the plan's bench
+    // at -83.5, -398, its back to the main street), facing the square. Each
+    // spot is just before the seat's front edge, where a ped can stand
+    // clear of the bench's collision before it sits back onto it.
     DatPoiList benches{"TownSquareBenches", 0,
-                       {TownPoi("SquareBenchWest", "Sitting_Spot", -106.0f, -385.0f, 0.0f, 1),
-                        TownPoi("SquareBenchEast", "Sitting_Spot", -75.0f, -385.0f, 180.0f, 1)}};
+                       {TownPoi("SquareBenchWest", "Sitting_Spot", -83.95f, -397.35f, 90.0f, 1),
+                        TownPoi("SquareBenchEast", "Sitting_Spot", -83.05f, -397.35f, 90.0f, 1)}};
     // The hang-out in the square's middle: townsfolk gather in a ring while
     // the player is within 30 m of it.
     DatPoi ring = TownPoi("SquareRing", "Hang_Out", kTownHangOutX, kTownHangOutY, 90.0f, kTownHangOutPeds);
