@@ -21,7 +21,7 @@
 #include "game/script/ScriptEntities.h"
 #include "game/script/ScriptManager.h"
 #include "game/script/commands/GeometryCommands.h"
-#include "game/script/commands/ObjectAreaTest.h"
+#include "game/script/commands/ObjectCommands.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
