@@ -31,7 +31,6 @@
 #include "game/vehicles/StopSignManager.h"
 #include "game/world/ColStore.h"
 #include "game/world/World.h"
-#include "support/ColTestModels.h"
 #include "support/TestVehicle.h"
 #include "support/TownRoutes.h"
 #include "support/TownStage.h"
@@ -83,17 +82,6 @@ protected:
         return LuaCreateVehicle(nullptr, static_cast<unsigned short>(model), p.position[0], p.position[1],
                                 p.position[2], (p.yaw - 90.0f) * kSquareDegrees);
     }
-    // The disc's bicycle has no collision of its own yet: a body box clear
-    // of the ground (its origin is at the wheels' feet), as the bike scenes
-    // give it. The body outlives the scene: the model keeps pointing at it.
-    static void GiveTheBicycleABody() {
-        CVehicleModelInfo* mi = CModelInfo::GetVehicleModelInfo(formats::kSampleBicycleIndex);
-        ASSERT_NE(mi, nullptr);
-        coltest::ModelDesc body;
-        body.boxes.push_back(coltest::Box({-0.25f, -0.5f, 0.4f}, {0.25f, 0.5f, 1.2f}));
-        static std::unique_ptr<coltest::Model> kept = coltest::MakeModel(body);
-        mi->SetColModel(kept->col, false);
-    }
     static CVehicle* Of(int handle) { return handle < 0 ? nullptr : CPools::ms_pVehiclePool->GetAt(handle); }
 
     static void Step() {
@@ -117,7 +105,6 @@ TEST_F(TownSquareVehicles, TheParkedCarAndBicycleStandOnTheSquare) {
     // how far away the camera stands.
     const CVector eye(-74.0f, -387.0f, 2.6f), target(-91.0f, -391.0f, 0.0f);
     Look(eye, target);
-    ASSERT_NO_FATAL_FAILURE(GiveTheBicycleABody());
     m_car = MakeAt(formats::kSampleTownCarIndex, "TownSquareCar");
     m_bicycle = MakeAt(formats::kSampleBicycleIndex, "TownSquareBicycle");
     ASSERT_NE(Of(m_car), nullptr);
