@@ -12,8 +12,6 @@
 #include "game/script/MissionScriptsImpl.h"
 #include "game/script/ScriptEventsImpl.h"
 #include "game/script/ScriptManager.h"
-#include "game/script/commands/ObjectCommands.h"
-#include "game/physics/Object.h"
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
@@ -41,16 +39,6 @@ inline void DeleteScriptVehicles() {
     }
 }
 
-// The objects the disc's scripts made (the town's bins) go with them too:
-// the purge that takes them in the game is installed by the game's flow.
-inline void DeleteScriptObjects() {
-    for (int i = 0; CPools::ms_pObjectPool != nullptr && i < CPools::ms_pObjectPool->GetSize(); ++i) {
-        CObject* object = CPools::ms_pObjectPool->GetSlot(i);
-        if (object != nullptr && object->m_nObjectKind == OBJECT_KIND_MISSION)
-            DeleteObject(CPools::ms_pObjectPool->GetIndex(object));
-    }
-}
-
 inline void StartMissionScripts() {
     // The vehicles the scripts make drive and are painted from the disc's
     // handling and colours, the same whatever scenes ran before.
@@ -71,7 +59,6 @@ inline void EndMissionScripts() {
     SetMissionScripts(nullptr);
     ScriptManager::Purge();
     DeleteScriptVehicles();
-    DeleteScriptObjects();
     script_player::RemoveMade();
     LuaScript::ResetScriptFileForTests();
     ScriptManager::ForgetDirectory();
