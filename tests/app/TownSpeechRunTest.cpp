@@ -361,7 +361,7 @@ TEST(TownSpeechRun, TownsfolkGreetHimAndTalkEachLineWhereTheTraceSays) {
 TEST(TownSpeechRun, AnAllyHeSprintsIntoAnswersTheBump) {
     if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
     TracedRun traced;
-    ASSERT_NO_FATAL_FAILURE(RunTraced("bump", "town-bump.txt", 1500, ",cmdPedRecruitAlly,CPed::TestBump,Speech::Bumped",
+    ASSERT_NO_FATAL_FAILURE(RunTraced("bump", "town-bump.txt", 1400, ",cmdPedRecruitAlly,CPed::TestBump,Speech::Bumped",
                                       traced));
     const SpeechRun& run = traced.run;
     const std::string lines = run.Dump();
