@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kPathTestSection = 6;
 
-struct PathPointSpec {
+struct PathPointPlan {
     CVector at;
     float wait = 0.0f;
     float yaw = 0.0f;
@@ -48,17 +48,17 @@ protected:
         DATManager::Shutdown();
     }
     // A path of the points; its index in the path manager.
-    int Lay(const std::vector<PathPointSpec>& points) {
+    int Lay(const std::vector<PathPointPlan>& points) {
         const uint32_t hash = 0x5A7E0 + nextHash_++;
         Path* path = PathManager::NewPlaced(kPathTestSection, hash, 5);
-        for (const PathPointSpec& spec : points) {
+        for (const PathPointPlan& plan : points) {
             WorldPathPoint point;
-            point.m_vecPosition = spec.at;
-            point.m_fWaitTime = spec.wait;
-            point.m_vecYawPitchRoll = CVector(spec.yaw, 0.0f, 0.0f);
+            point.m_vecPosition = plan.at;
+            point.m_fWaitTime = plan.wait;
+            point.m_vecYawPitchRoll = CVector(plan.yaw, 0.0f, 0.0f);
             DynamicSizeVector<WorldPathPointAction*> actions;
-            for (const WorldPathPointAction& a : spec.actions) actions.PushBack(new WorldPathPointAction(a));
-            if (!spec.actions.empty()) point.m_pActions = &actions;
+            for (const WorldPathPointAction& a : plan.actions) actions.PushBack(new WorldPathPointAction(a));
+            if (!plan.actions.empty()) point.m_pActions = &actions;
             path->PushPointBack(point);
             for (uint32_t i = 0; i < actions.GetSize(); ++i) delete actions[i];
         }
