@@ -715,11 +715,6 @@ public:
     // in place of its targeting system's choice while one is kept.
     RefPtr<CEntity> m_pStoredAimTarget;
     uint32_t m_nStoredAimSocket = 0;
-    // The ped a player rides with as a passenger; avoidance passes such a
-    // player over.
-    // interim(game/actiontree): the passenger get-on track that sets it is
-    // not built, so it stays null.
-    RefPtr<CPed> m_pPassengerPartner;
 
     // The positions of the last four samples; the per-frame control samples
     // every fourth frame.

@@ -277,8 +277,9 @@ void CAvoidanceManager::ProcessAvoidance(CVector& direction, const CVector& dest
     for (int i = 0; i < memory.m_nKnownPeds && i < PedMemory::kMaxKnownPeds; ++i) {
         CPed* other = memory.m_apKnownPeds[i].Get();
         if (other == nullptr || other == m_pPed || other == target) continue;
-        // A player riding with a passenger partner is passed over.
-        if (other->IsPlayer() && other->m_pPassengerPartner.Get() != nullptr) continue;
+        // A player riding on a vehicle as its first-person passenger is
+        // passed over.
+        if (other->IsPlayer() && other->m_pFPPassengerVehicle.Get() != nullptr) continue;
         if (IsRat(*other) || !other->GetFlag(EF_USES_COLLISION)) continue;
         info.otherPosition = other->GetPosition();
         info.offset = info.otherPosition - info.position;
