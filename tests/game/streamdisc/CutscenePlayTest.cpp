@@ -78,7 +78,9 @@ protected:
         g_CameraManager.StartUp();
         g_CameraManager.Reset();
         CCutsceneMgr::Initialise();
-        // The fonts and texts the HUD draws the subtitles with.
+        // The fonts and texts the HUD draws the subtitles with, its text
+        // element empty of whatever an earlier scene put there undrawn.
+        CutsceneSubtitleText().Clear();
         CFont::Initialize();
         TextManager::Init();
         ASSERT_TRUE(TextManager::Load());

@@ -12,6 +12,8 @@
 #include "game/script/MissionScriptsImpl.h"
 #include "game/script/ScriptEventsImpl.h"
 #include "game/script/ScriptManager.h"
+#include "game/script/commands/ObjectCommands.h"
+#include "game/physics/Object.h"
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
@@ -39,6 +41,16 @@ inline void DeleteScriptVehicles() {
     }
 }
 
+// The objects the disc's scripts made go with them too; the game's own
+// script purge deletes them through hooks these scenes do not install.
+inline void DeleteScriptObjects() {
+    for (int i = 0; CPools::ms_pObjectPool != nullptr && i < CPools::ms_pObjectPool->GetSize(); ++i) {
+        CObject* object = CPools::ms_pObjectPool->GetSlot(i);
+        if (object != nullptr && object->m_nObjectKind == OBJECT_KIND_MISSION)
+            DeleteObject(CPools::GetObjectIndex(object));
+    }
+}
+
 inline void StartMissionScripts() {
     // The vehicles the scripts make drive and are painted from the disc's
     // handling and colours, the same whatever scenes ran before.
@@ -59,6 +71,7 @@ inline void EndMissionScripts() {
     SetMissionScripts(nullptr);
     ScriptManager::Purge();
     DeleteScriptVehicles();
+    DeleteScriptObjects();
     script_player::RemoveMade();
     LuaScript::ResetScriptFileForTests();
     ScriptManager::ForgetDirectory();
