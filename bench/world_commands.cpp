@@ -1,5 +1,6 @@
 // A script loop of world searches (ObjectFindInArea over a full object pool,
-// PickupFindInArea over a full pickup table) through the registered command
+// VehicleFindInAreaXYZ over a full vehicle pool, PickupFindInArea over a
+// full pickup table) through the registered command
 // tables, beside the same loop calling bare functions that make the same
 // distance tests and push the same handles straight through the library.
 // The commands are meant to cost at most 1.5 times the bare loop.
@@ -21,6 +22,7 @@ extern "C" {
 #include "game/script/commands/CommandTables.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/SimpleModelInfo.h"
+#include "game/vehicles/Automobile.h"
 #include "game/world/Placeable.h"
 #include "game/world/World.h"
 
@@ -39,13 +41,12 @@ for i = 1, 2000 do
     local found, a, b, c = ObjectFindInArea(x, y, 0, 12)
     if found then n = n + 1 end
     if PickupFindInArea(9132, x, y, 0, 12) then n = n + 1 end
-    -- The vehicles' search (VehicleFindInAreaXYZ over a full vehicle pool)
-    -- joins the loop here.
+    if VehicleFindInAreaXYZ(x, y, 0, 12) then n = n + 1 end
 end
 return n
 )";
 
-// Objects and pickups on a 200 m square grid, every slot in use.
+// Objects, vehicles and pickups on a 200 m square grid, every slot in use.
 void FillPools() {
     static bool filled = false;
     if (filled) return;
@@ -63,6 +64,12 @@ void FillPools() {
         object->m_nObjectKind = OBJECT_KIND_MISSION;
         object->SetPosition(float((i * 37) % 200), float((i * 53) % 200), 0.0f);
         CWorld::Add(object);
+    }
+    const int vehicles = CPools::ms_pVehiclePool->GetSize();
+    for (int i = 0; i < vehicles; ++i) {
+        auto* car = new CAutomobile;
+        if (car == nullptr) break;
+        car->SetPosition(float((i * 43) % 200), float((i * 31) % 200), 0.0f);
     }
     CPickups::Init();
     for (int i = 0; i < CPickups::kNumPickups; ++i) {
@@ -88,7 +95,7 @@ void RunSearchLoop(benchmark::State& state, lua_State* L) {
         benchmark::DoNotOptimize(lua_tonumber(L, -1));
         lua_settop(L, 0);
     }
-    state.SetItemsProcessed(state.iterations() * 4000);
+    state.SetItemsProcessed(state.iterations() * 6000);
 }
 
 void BM_WorldCommandsLoop(benchmark::State& state) {
@@ -123,6 +130,24 @@ int BareObjectFindInArea(lua_State* L) {
     return 1 + pushed;
 }
 
+// The same distance test over the pool's live slots, the same table of
+// handles, nil when none.
+int BareVehicleFindInAreaXYZ(lua_State* L) {
+    const CVector centre(float(lua_tonumber(L, 1)), float(lua_tonumber(L, 2)), float(lua_tonumber(L, 3)));
+    const float r = float(lua_tonumber(L, 4));
+    auto* pool = CPools::ms_pVehiclePool;
+    int found = 0;
+    for (int i = pool->GetSize() - 1; i >= 0; --i) {
+        CVehicle* vehicle = pool->GetSlot(i);
+        if (vehicle == nullptr || !((vehicle->GetPosition() - centre).Magnitude() < r)) continue;
+        if (found == 0) lua_newtable(L);
+        lua_pushnumber(L, double(pool->GetIndex(vehicle)));
+        lua_rawseti(L, -2, ++found);
+    }
+    if (found == 0) lua_pushnil(L);
+    return 1;
+}
+
 // The same flat distance and height tests over the table, then the model.
 int BarePickupFindInArea(lua_State* L) {
     const int model = int(std::lround(lua_tonumber(L, 1)));
@@ -143,6 +168,7 @@ void BM_BareWorldSearchLoop(benchmark::State& state) {
     lua_State* L = ScriptVM::Open();
     lua_register(L, "ObjectFindInArea", BareObjectFindInArea);
     lua_register(L, "PickupFindInArea", BarePickupFindInArea);
+    lua_register(L, "VehicleFindInAreaXYZ", BareVehicleFindInAreaXYZ);
     RunSearchLoop(state, L);
     ScriptVM::Close(L);
 }

@@ -1,7 +1,7 @@
 -- The game's first script: its thread "gamemain" puts the player at the
 -- town's start, dresses him, gives him a little pocket money, launches the
--- town's area registrations (the hall's door and the tailor's shop) and the
--- square's townsfolk, then runs the top-level logic.
+-- town's area registrations (the hall's door and the tailor's shop), the
+-- square's townsfolk and its vehicles, then runs the top-level logic.
 local frames = 0
 
 -- Degrees to radians, without the math library.
@@ -52,6 +52,7 @@ function gamemain()
     TextPrint("TOWN_WELCOME", 4, 2)
     LaunchScript("TownAreas.lua")
     LaunchScript("TownSquare.lua")
+    LaunchScript("TownVehicles.lua")
     while true do
         frames = frames + 1
         Wait(0)

@@ -18,8 +18,10 @@ constexpr uint8_t kCreatedByScript = 2;
 // them in through SetTriggerWorldLinks once they exist.
 
 int GameModelState(int model) {
+    // Records stand in blocks: a model's record is not at its own index.
     if (model < 0 || model >= CStreaming::kNumRecords || CStreaming::ms_aStreamingInfo == nullptr) return 0;
-    return CStreaming::ms_aStreamingInfo[model].m_status;
+    const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(model);
+    return info == nullptr ? 0 : info->m_status;
 }
 
 void GameRequestModel(int model, int flags) {

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/Timer.h"
 #include "game/anim/AnimationManager.h"
@@ -20,14 +22,15 @@
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 #include "game/streaming/Streaming.h"
+#include "game/script/commands/ObjectCommands.h"
 #include "game/script/commands/VehicleCommands.h"
+#include "game/physics/Object.h"
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/vehicles/Bike.h"
 #include "game/vehicles/PathFind.h"
 #include "game/vehicles/StopSignManager.h"
 #include "game/world/ColStore.h"
 #include "game/world/World.h"
-#include "support/ColTestModels.h"
 #include "support/TestVehicle.h"
 #include "support/TownRoutes.h"
 #include "support/TownStage.h"
@@ -79,17 +82,6 @@ protected:
         return LuaCreateVehicle(nullptr, static_cast<unsigned short>(model), p.position[0], p.position[1],
                                 p.position[2], (p.yaw - 90.0f) * kSquareDegrees);
     }
-    // The disc's bicycle has no collision of its own yet: a body box clear
-    // of the ground (its origin is at the wheels' feet), as the bike scenes
-    // give it. The body outlives the scene: the model keeps pointing at it.
-    static void GiveTheBicycleABody() {
-        CVehicleModelInfo* mi = CModelInfo::GetVehicleModelInfo(formats::kSampleBicycleIndex);
-        ASSERT_NE(mi, nullptr);
-        coltest::ModelDesc body;
-        body.boxes.push_back(coltest::Box({-0.25f, -0.5f, 0.4f}, {0.25f, 0.5f, 1.2f}));
-        static std::unique_ptr<coltest::Model> kept = coltest::MakeModel(body);
-        mi->SetColModel(kept->col, false);
-    }
     static CVehicle* Of(int handle) { return handle < 0 ? nullptr : CPools::ms_pVehiclePool->GetAt(handle); }
 
     static void Step() {
@@ -113,7 +105,6 @@ TEST_F(TownSquareVehicles, TheParkedCarAndBicycleStandOnTheSquare) {
     // how far away the camera stands.
     const CVector eye(-74.0f, -387.0f, 2.6f), target(-91.0f, -391.0f, 0.0f);
     Look(eye, target);
-    ASSERT_NO_FATAL_FAILURE(GiveTheBicycleABody());
     m_car = MakeAt(formats::kSampleTownCarIndex, "TownSquareCar");
     m_bicycle = MakeAt(formats::kSampleBicycleIndex, "TownSquareBicycle");
     ASSERT_NE(Of(m_car), nullptr);
@@ -199,10 +190,10 @@ protected:
 // the traffic's.
 TEST_F(TownDriverRun, TheScriptedCarDrivesTheMainStreetToTheEastCrossing) {
     Frame();
-    // The main script has loaded the town's world data; the vehicles' script
-    // runs beside it.
-    ASSERT_NE(ScriptManager::LoadScript("TownVehicles.lua", true), nullptr);
     Frame();
+    // The main script has loaded the town's world data and launched the
+    // vehicles' script beside it.
+    ASSERT_NE(ScriptManager::GetScriptByName("TownVehicles.lua"), nullptr) << "the main script launched it";
     CVehicle* car = Driver();
     ASSERT_NE(car, nullptr) << "the script made its driver";
     const CVector start = car->GetPosition();
@@ -223,6 +214,41 @@ TEST_F(TownDriverRun, TheScriptedCarDrivesTheMainStreetToTheEastCrossing) {
     for (int frame = 0; frame < 20; ++frame) Frame();
     EXPECT_EQ(car->m_createdBy, CREATOR_AMBIENT) << "it joined the traffic";
     EXPECT_EQ(car->m_autoPilot.m_nMission, CARMISSION_CRUISE);
+}
+
+// The script's two bins stand against the Gullhouse's front wall west of
+// its door, where their points put them, and show from the square.
+TEST_F(TownDriverRun, TheScriptSetsTwoBinsAgainstTheGullhouse) {
+    m_at = CVector(-90.0f, -392.0f, 0.2f);
+    for (int frame = 0; frame < 5; ++frame) Frame();
+    ASSERT_NE(ScriptManager::GetScriptByName("TownVehicles.lua"), nullptr) << "the main script launched it";
+    const int binModel = CModelInfo::GetModelIndex("town_bin");
+    ASSERT_GE(binModel, 0);
+    const formats::DatPointList* list = nullptr;
+    for (const formats::TownDatSource& dat : formats::SampleTownPlan().datFiles)
+        for (const formats::DatPointList& l : dat.dat.pointLists)
+            if (l.name == "TownSquareBins") list = &l;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->points.size(), 2u);
+    std::vector<CEntity*> bins;
+    for (const formats::DatPoint& point : list->points) {
+        SCOPED_TRACE(point.label);
+        DynamicSizeVector<int> found;
+        ASSERT_TRUE(FindObjectsInArea(&found, point.position[0], point.position[1], point.position[2], 0.3f, 0.3f, 1.0f));
+        std::vector<CObject*> here;
+        for (uint32_t i = 0; i < found.size(); ++i) {
+            CObject* object = ScriptObject(found[i]);
+            ASSERT_NE(object, nullptr);
+            if (object->m_nModelIndex == binModel) here.push_back(object);
+        }
+        std::string where;
+        for (CObject* o : here)
+            where += std::to_string(o->GetPosition().x) + ", " + std::to_string(o->GetPosition().y) + "; ";
+        ASSERT_EQ(here.size(), 1u) << "one bin at its point: " << where;
+        bins.push_back(here[0]);
+    }
+    Look(CVector(-88.0f, -388.0f, 2.2f), CVector(-96.0f, -397.0f, 0.0f));
+    EXPECT_GT(PixelsOf(bins), 400) << "the bins show";
 }
 
 }  // namespace

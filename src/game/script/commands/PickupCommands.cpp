@@ -52,8 +52,9 @@ int PushPickupHandle(lua_State* L, int handle) {
 }
 
 const CStreamingInfo* PickupModelEntry(int model) {
+    // Records stand in blocks: a model's record is not at its own index.
     if (CStreaming::ms_aStreamingInfo == nullptr || model < 0 || model >= StreamIndex::kEnd) return nullptr;
-    return &CStreaming::ms_aStreamingInfo[model];
+    return CStreaming::GetStreamingInfoOrNull(model);
 }
 
 }  // namespace
