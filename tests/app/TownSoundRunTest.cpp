@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -57,6 +58,12 @@ public:
         return -1;
     }
     int Frames() const { return m_frames; }
+    // The first call that begins with text, whole; empty when none comes.
+    std::string FirstCall(const std::string& text) const {
+        for (const Call& c : m_calls)
+            if (c.text.compare(0, text.size(), text) == 0) return c.text;
+        return {};
+    }
     // The calls, for a failure's message.
     std::string Dump(const std::string& only) const {
         std::string out;
@@ -76,11 +83,12 @@ private:
 
 // The calls that show what the slots play: each start of a slot's piece,
 // the interactive music's switches and bridges, the ambience's beds, the
-// reverb's regions, the areas entered and the cutscene's sound.
+// reverb's regions, the areas entered and the cutscene's sound; and the
+// scripted car's hand-over to the traffic.
 const char* const kTraced =
     "cSfxAudioManager::Service,sndStream::Start,sndStream::Append,InteractiveMusic::,cSfxAmbienceManager::Play,"
     "ReverbManager::SetReverb,cSfxBankManager::AreaTransition,cSfxAudioManager::PrepareForCutScene,"
-    "cSfxAudioManager::PlayCutSceneAudio,StreamManager::PreloadStream";
+    "cSfxAudioManager::PlayCutSceneAudio,StreamManager::PreloadStream,cmdVehicleMakeAmbient";
 
 struct RunResult {
     SoundTrace trace;
@@ -127,7 +135,7 @@ double Loudness(const std::string& wav, double from, double seconds) {
 TEST(TownRouteSound, TheStreetsPieceWhileHeStandsAndTheRunningPieceAsHeRuns) {
     if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
     RunResult run;
-    RunTraced("route", {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-route.txt", "--benchmark-frames", "2400"},
+    RunTraced("route", {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-route.txt", "--benchmark-frames", "2500"},
               run);
     const SoundTrace& t = run.trace;
     ASSERT_GE(t.Frames(), 2300) << "the audio service was not traced";
@@ -152,6 +160,19 @@ TEST(TownRouteSound, TheStreetsPieceWhileHeStandsAndTheRunningPieceAsHeRuns) {
         << "the street's piece did not come back on the pavement";
     ASSERT_GT(run.capture.size(), 44u);
     EXPECT_GT(Loudness(run.capture, 0.0, double(run.capture.size() - 44) / (32000.0 * 4.0)), 50.0);
+
+    // Meanwhile the town's vehicles script has driven its car from the main
+    // street's west end to the east crossing (112.5, -390.5) and handed it to
+    // the traffic there, within 12 m of the crossing's middle. The car waits
+    // wherever the street round it is not streamed in (while he is in the
+    // store, and again while he runs back west), so it arrives late in the
+    // run.
+    double x = 0.0, y = 0.0;
+    int handle = -1;
+    const std::string handed = t.FirstCall("cmdVehicleMakeAmbient(");
+    ASSERT_EQ(std::sscanf(handed.c_str(), "cmdVehicleMakeAmbient(%d, %lf, %lf)", &handle, &x, &y), 3)
+        << "the car never reached the crossing";
+    EXPECT_LT(std::hypot(x - 112.5, y + 390.5), 12.0) << handed;
 }
 
 // Into the park by day (data/input/town-park.txt): the park's bed, with

@@ -6,6 +6,7 @@
 #include "base/General.h"
 #include "base/Matrix.h"
 #include "base/Pool.h"
+#include "base/Trace.h"
 #include "engine/script/LuaParam.h"
 #include "game/areas/PointList.h"
 #include "game/areas/PointListManager.h"
@@ -311,6 +312,7 @@ int cmdVehicleMakeAmbient(lua_State* L) {
     const int handle = LuaParam::GetInt(L, 0, -1);
     CVehicle* vehicle = VehicleOfHandle(handle);
     if (vehicle == nullptr) return 0;
+    MARROWFEN_TRACE("cmdVehicleMakeAmbient", handle, vehicle->GetPosition().x, vehicle->GetPosition().y);
     vehicle->SetVehicleCreatedBy(CREATOR_AMBIENT);
     if (LuaParam::GetParamCount(L) < 2 || LuaParam::GetBool(L, 1, true)) {
         bool turned = false;
