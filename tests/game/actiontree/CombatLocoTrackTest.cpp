@@ -208,6 +208,40 @@ TEST_F(CombatLocoRig, HeldFighterKeepsItsPlaceAndFacesTheTarget) {
     }
 }
 
+// Paired attackers: the leader stays put facing its helper; the helper
+// goes 1.3 in front of the target, or straight at the target when that spot
+// has no line of fire.
+TEST_F(CombatLocoRig, TandemLeaderFacesItsHelperWhoGoesInFrontOfTheTarget) {
+    target_->SetPosition(CVector(2.0f, 0.0f, 0.0f));
+    target_->SetHeading(0.0f);
+    CPed* partner = Fighter(CVector(0.0f, -2.0f, 0.0f));
+    me_->m_PedCombat.m_pHelper = partner;
+    track_.Begin(&context_);
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(track_.m_eMoveType, CombatLocoTrack::kMoveFaceHelper);
+    EXPECT_EQ(track_.m_eState, CombatLocoTrack::kFindPosition);
+    const ActionIntention* intention = me_->GetActionIntention();
+    EXPECT_NEAR(intention->m_IntentionVectors[0].y, -1.0f, 1e-4f);
+    EXPECT_NEAR(intention->m_IntentionVectors[1].y, -1.0f, 1e-4f);
+    EXPECT_EQ(intention->m_fThrottle, 0.0f);
+    me_->m_PedCombat.m_pHelper = nullptr;
+
+    me_->m_PedCombat.m_pHelping = partner;
+    const CVector front = target_->GetPosition() + target_->GetForwardVector() * 1.3f;
+    for (bool blocked : {false, true}) {
+        CPed* inTheWay = Fighter((front + target_->GetPosition()) * 0.5f);
+        me_->m_PedMemory.m_apKnownPeds[0] = blocked ? inTheWay : nullptr;
+        me_->m_PedMemory.m_nKnownPeds = 1;
+        track_.Begin(&context_);
+        const CVector expected = blocked ? target_->GetPosition() : front;
+        EXPECT_EQ(track_.m_eMoveType,
+                  blocked ? CombatLocoTrack::kMoveHelperToTarget : CombatLocoTrack::kMoveHelperInFront);
+        EXPECT_NEAR((track_.m_vecCombatPosition - expected).Magnitude(), 0.0f, 1e-4f) << blocked;
+        EXPECT_EQ(track_.m_eState, CombatLocoTrack::kFindPosition);
+        Delete(inTheWay);
+    }
+}
+
 // The player up on a ledge: the fighter heads straight for his position,
 // chasing, not strafing, and the music hears that he is being chased.
 TEST_F(CombatLocoRig, PlayerOnALedgeIsChasedStraightAt) {
