@@ -156,6 +156,8 @@ public:
     static inline bool DisabledByScript = false;
     static inline int32_t IgnoreStreamChangesForXFrames = 0;
     static inline bool ScriptControlEnabled = false;
+    // Set while an AI fighter chases the player.
+    static inline bool PlayerIsBeingChased = false;
     static inline int16_t ScriptOriginalPriority = 0;
     static inline bool MusicPausedAfterTransition = false;
     static inline bool WaitingForMissionComplete = false;

@@ -17,6 +17,7 @@
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
 #include "game/actiontree/tracks/CirculateTrack.h"
 #include "game/actiontree/tracks/CollisionTrack.h"
+#include "game/actiontree/tracks/CombatLocoTrack.h"
 #include "game/actiontree/tracks/ControllerTrack.h"
 #include "game/actiontree/tracks/DamageTracks.h"
 #include "game/actiontree/tracks/EffectTracks.h"
@@ -116,9 +117,7 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(37, "Block"),
     INTERIM(38, "CheerFight"),
     AT_REGISTRATION_ROW("Collision", CollisionTrack),
-    // interim(game/actiontree): without the combat locomotion no ped sets
-    // kPedFlagChasingTarget, so no attacker counts as closing in.
-    INTERIM(40, "CombatLoco"),
+    AT_REGISTRATION_ROW("CombatLoco", CombatLocoTrack),
     AT_REGISTRATION_ROW("Controller", ControllerTrack),
     INTERIM(42, "CreateStimulus"),
     INTERIM(43, "ClearStimulus"),
