@@ -47,6 +47,7 @@
 #include "game/actiontree/tracks/PedUpkeepTracks.h"
 #include "game/actiontree/tracks/POITracks.h"
 #include "game/actiontree/tracks/PropAttachmentTracks.h"
+#include "game/actiontree/tracks/ProjectileCoverTrack.h"
 #include "game/actiontree/tracks/PropTracks.h"
 #include "game/actiontree/tracks/PunishmentTracks.h"
 #include "game/actiontree/tracks/RaceTrack.h"
@@ -222,7 +223,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("SetDesiredSpeed", SetDesiredSpeedTrack),
     AT_REGISTRATION_ROW("Hop", HopTrack),
     AT_REGISTRATION_ROW("Print", PrintTrack),
-    INTERIM(144, "ProjectileCover"),
+    AT_REGISTRATION_ROW("ProjectileCover", ProjectileCoverTrack),
     AT_REGISTRATION_ROW("PurchaseItem", PurchaseItemTrack),
     INTERIM(146, "PursuitLoco"),
     AT_REGISTRATION_ROW("Race", RaceTrack),
