@@ -21,6 +21,7 @@
 #include "game/actiontree/tracks/DamageTracks.h"
 #include "game/actiontree/tracks/EffectTracks.h"
 #include "game/actiontree/tracks/FirstPersonTracks.h"
+#include "game/actiontree/tracks/FacingTracks.h"
 #include "game/actiontree/tracks/FlagTracks.h"
 #include "game/actiontree/tracks/GravityTrack.h"
 #include "game/actiontree/tracks/HitAnimationTrack.h"
@@ -134,13 +135,13 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("Death", DeathTrack),
     AT_REGISTRATION_ROW("Execute", ExecuteTrack),
     AT_REGISTRATION_ROW("ExecuteDoor", ExecuteDoorTrack),
-    INTERIM(55, "FaceHitDirection"),
+    AT_REGISTRATION_ROW("FaceHitDirection", FaceHitDirectionTrack),
     INTERIM(56, "FaceObjective"),
-    INTERIM(57, "FaceStimulus"),
-    INTERIM(58, "FaceTarget"),
-    INTERIM(59, "FaceVehicleForEntry"),
-    INTERIM(60, "FaceDiveEntity"),
-    INTERIM(61, "LookAround"),
+    AT_REGISTRATION_ROW("FaceStimulus", FaceStimulusTrack),
+    AT_REGISTRATION_ROW("FaceTarget", FaceTargetTrack),
+    AT_REGISTRATION_ROW("FaceVehicleForEntry", FaceVehicleForEntryTrack),
+    AT_REGISTRATION_ROW("FaceDiveEntity", FaceDiveEntityTrack),
+    AT_REGISTRATION_ROW("LookAround", LookAroundTrack),
     INTERIM(62, "Flee"),
     AT_REGISTRATION_ROW("FollowFocus", FollowFocusTrack),
     AT_REGISTRATION_ROW("FollowFocusOnBike", FollowFocusOnBikeTrack),
