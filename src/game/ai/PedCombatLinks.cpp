@@ -84,9 +84,8 @@ bool PedCombatLinks::IsCheap(const CPed& ped) { return ped.m_bCheap; }
 // command sets one), so no ped is excluded.
 bool PedCombatLinks::ExcludedFromAttackCones(const CPed&) { return false; }
 
-// interim(game/actiontree): the projectile-cover track does not mark the
-// ped yet; it counts as crouching while crouched.
-bool PedCombatLinks::InProjectileCover(const CPed& ped) { return ped.m_PedFlags.Get(kPedFlagCrouching); }
+// The projectile-cover track marks the ped while it runs.
+bool PedCombatLinks::InProjectileCover(const CPed& ped) { return ped.m_PedCover.m_bInProjectileCover; }
 
 float PedCombatLinks::LocomotionSpeed(const CPed& ped) { return ped.GetMotionSpeed(); }
 

@@ -59,7 +59,7 @@ public:
     virtual bool ExcludedFromAttackCones(const CPed& ped);
     virtual bool IgnoresAttacks(const CPed& ped);
     virtual bool IsCheap(const CPed& ped);
-    // Crouched behind cover against projectiles.
+    // Fighting from cover against projectiles (the cover track's mark).
     virtual bool InProjectileCover(const CPed& ped);
 
     // The ped's speed of locomotion.

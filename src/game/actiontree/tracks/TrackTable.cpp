@@ -22,6 +22,7 @@
 #include "game/actiontree/tracks/DamageTracks.h"
 #include "game/actiontree/tracks/EffectTracks.h"
 #include "game/actiontree/tracks/FirstPersonTracks.h"
+#include "game/actiontree/tracks/FacingTracks.h"
 #include "game/actiontree/tracks/FlagTracks.h"
 #include "game/actiontree/tracks/GravityTrack.h"
 #include "game/actiontree/tracks/HitAnimationTrack.h"
@@ -48,6 +49,7 @@
 #include "game/actiontree/tracks/PedUpkeepTracks.h"
 #include "game/actiontree/tracks/POITracks.h"
 #include "game/actiontree/tracks/PropAttachmentTracks.h"
+#include "game/actiontree/tracks/ProjectileCoverTrack.h"
 #include "game/actiontree/tracks/PropTracks.h"
 #include "game/actiontree/tracks/PunishmentTracks.h"
 #include "game/actiontree/tracks/RaceTrack.h"
@@ -132,13 +134,13 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("Death", DeathTrack),
     AT_REGISTRATION_ROW("Execute", ExecuteTrack),
     AT_REGISTRATION_ROW("ExecuteDoor", ExecuteDoorTrack),
-    INTERIM(55, "FaceHitDirection"),
+    AT_REGISTRATION_ROW("FaceHitDirection", FaceHitDirectionTrack),
     INTERIM(56, "FaceObjective"),
-    INTERIM(57, "FaceStimulus"),
-    INTERIM(58, "FaceTarget"),
-    INTERIM(59, "FaceVehicleForEntry"),
-    INTERIM(60, "FaceDiveEntity"),
-    INTERIM(61, "LookAround"),
+    AT_REGISTRATION_ROW("FaceStimulus", FaceStimulusTrack),
+    AT_REGISTRATION_ROW("FaceTarget", FaceTargetTrack),
+    AT_REGISTRATION_ROW("FaceVehicleForEntry", FaceVehicleForEntryTrack),
+    AT_REGISTRATION_ROW("FaceDiveEntity", FaceDiveEntityTrack),
+    AT_REGISTRATION_ROW("LookAround", LookAroundTrack),
     INTERIM(62, "Flee"),
     AT_REGISTRATION_ROW("FollowFocus", FollowFocusTrack),
     AT_REGISTRATION_ROW("FollowFocusOnBike", FollowFocusOnBikeTrack),
@@ -221,7 +223,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("SetDesiredSpeed", SetDesiredSpeedTrack),
     AT_REGISTRATION_ROW("Hop", HopTrack),
     AT_REGISTRATION_ROW("Print", PrintTrack),
-    INTERIM(144, "ProjectileCover"),
+    AT_REGISTRATION_ROW("ProjectileCover", ProjectileCoverTrack),
     AT_REGISTRATION_ROW("PurchaseItem", PurchaseItemTrack),
     INTERIM(146, "PursuitLoco"),
     AT_REGISTRATION_ROW("Race", RaceTrack),
