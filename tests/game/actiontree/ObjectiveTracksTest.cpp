@@ -408,6 +408,73 @@ TEST(ObjectiveTracks, AVehicleAttackEndsPastItsTimeLimit) {
     EXPECT_FALSE(track.Update(0.02f));
 }
 
+// A prop that can be broken.
+class BreakableThing : public CEntity {
+public:
+    bool IsDamageable() const override { return true; }
+};
+
+TEST(ObjectiveTracks, APropAttackIsQueuedOnlyForABreakablePropThatCanBeReached) {
+    ObjectiveRig rig;
+    CEntity sturdy;
+    sturdy.SetPosition(CVector(5.7f, -0.6f, 0.0f));
+    BreakableThing prop;
+    prop.SetPosition(CVector(5.7f, -0.6f, 0.0f));
+    AttackPropObjectiveTrack track;
+    EXPECT_FALSE(rig.Run(track)) << "no target prop";
+    rig.ped.m_pTargetProp = &sturdy;
+    track.Update(0.02f);
+    EXPECT_EQ(rig.Count(), 0u) << "not breakable";
+
+    rig.ped.m_pTargetProp = &prop;
+    track.Update(0.02f);
+    EXPECT_EQ(rig.Count(), 0u) << "the owner is not yet placed on the mesh";
+    ASSERT_TRUE(rig.ped.m_PathFollower.FindPositionNode());
+    track.Update(0.02f);
+    auto* objective = ObjectiveCast<BreakPropObjective>(rig.Head());
+    ASSERT_NE(objective, nullptr);
+    EXPECT_EQ(objective->GetProp(), &prop);
+    EXPECT_EQ(objective->m_eTargetRule, 3);
+    EXPECT_FALSE(objective->m_bOutOfAmmo);
+
+    // A ranged attack asks no way there and ends with the ammunition.
+    rig.ped.m_ObjectiveQueue.ClearObjectives();
+    rig.ped.m_pTargetProp = &prop;
+    track.m_bRanged = 1;
+    CPed stranded;
+    stranded.SetPosition(CVector(70.0f, 0.0f, 0.0f));
+    ActionContext strandedContext;
+    strandedContext.m_Ped = &stranded;
+    stranded.m_pTargetProp = &prop;
+    track.Begin(&strandedContext);
+    track.Update(0.02f);
+    objective = ObjectiveCast<BreakPropObjective>(stranded.m_ObjectiveQueue.GetCurrentObjective());
+    ASSERT_NE(objective, nullptr);
+    EXPECT_TRUE(objective->m_bOutOfAmmo);
+    stranded.m_ObjectiveQueue.ClearObjectives();
+    rig.ped.m_pTargetProp = nullptr;
+    stranded.m_pTargetProp = nullptr;
+}
+
+TEST(ObjectiveTracks, APropAttackClosesOnTheHeadObjectivesProp) {
+    ObjectiveRig rig;
+    BreakableThing prop;
+    prop.SetPosition(CVector(10.7f, -0.6f, 0.0f));
+    AttackPropTrack track;
+    rig.ped.m_PedFlags.Set(11, true);
+    EXPECT_FALSE(rig.Run(track)) << "no break-prop objective";
+    EXPECT_FALSE(rig.ped.m_PedFlags.Get(11)) << "no strafing";
+
+    rig.ped.m_ObjectiveQueue.AddObjective(new BreakPropObjective(&rig.ped, &prop, 3, 0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(track.Update(0.02f));
+    EXPECT_EQ(rig.ped.m_pTargetProp.Get(), &prop);
+    EXPECT_EQ(rig.ped.GetTarget(), &prop);
+    EXPECT_GT(rig.Intention().m_IntentionVectors[0].x, 0.9f);
+    EXPECT_TRUE(track.End());
+    rig.ped.m_ObjectiveQueue.ClearObjectives();
+    rig.ped.m_pTargetProp = nullptr;
+}
+
 TEST(ObjectiveTracks, AVehicleObjectiveNeedsTheRememberedVehicle) {
     ObjectiveRig rig;
     AttackVehicleObjectiveTrack track;

@@ -93,10 +93,12 @@ FaceObjective* AsFaceObjective(Objective* o) {
                : nullptr;
 }
 
-// The range of the equipped distance weapon; false without one.
+// The range of the equipped distance weapon; false without one, or before
+// its info has given it a range (it reads -1 until then).
 bool ObjectiveDistanceWeaponRange(const CPed* ped, float& range) {
     const CWeapon* weapon = ped->m_pWeapon;
     if (weapon == nullptr || weapon->GetModelIndex() == -1 || weapon->GetIsDistance() == 0.0f) return false;
+    if (!(weapon->GetRange() > 0.0f)) return false;
     range = weapon->GetRange();
     return true;
 }
