@@ -41,6 +41,7 @@ void PedMemory::Clear() {
     m_bHasAttacked = false;
     m_bSurfaceFound = false;
     m_fPathNodeReachedDistance = 1.0f;
+    m_bPathNodeReachedDistanceSet = false;
     m_bTrackFlag = false;
     m_fRaceParameter = 0.5f;
     NewWanderDirection();

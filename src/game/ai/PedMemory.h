@@ -135,6 +135,8 @@ public:
     bool m_bSurfaceFound = false;
     CVector m_vecSurfacePosition;
     float m_fPathNodeReachedDistance = 1.0f;
+    // Set once a script gives the distance above.
+    bool m_bPathNodeReachedDistanceSet = false;
     bool m_bTrackFlag = false;
     float m_fRaceParameter = 0.5f;
     CVector m_vecWanderDirection;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/Vector.h"
+#include "game/ai/FleeObjective.h"
 #include "game/ai/Objective.h"
 #include "game/world/References.h"
 
@@ -58,6 +59,8 @@ public:
     static constexpr uint32_t kNoTimeOut = 0xFFFFFFFFu;
     // durationMs -1: no time-out.
     TimedObjective(CPed* owner, ObjectiveEnum kind, int durationMs);
+    // A new time-out from now, as the constructor sets it.
+    void SetDuration(int durationMs);
     bool IsTimedOut() const;
     uint32_t m_nEndTime;
 };
@@ -97,14 +100,6 @@ public:
     static constexpr ObjectiveEnum kKind = kObjectiveSlinger;
     SlingerObjective(CPed* owner, int durationMs) : TimedObjective(owner, kKind, durationMs) {}
     bool IsCompleted() override { return IsTimedOut(); }
-};
-
-class FleeObjective : public Objective {
-    AT_CLASS_ID(FleeObjective, Objective)
-public:
-    static constexpr ObjectiveEnum kKind = kObjectiveFlee;
-    FleeObjective(CPed* owner, CEntity* threat) : Objective(owner, kKind), m_pThreat(threat) {}
-    CEntityPtr m_pThreat;
 };
 
 class PickupObjective : public Objective {

@@ -235,6 +235,11 @@ public:
     // null.
     CEntityPtr m_pTargetProp;
     unsigned m_nTargetPropSocket = 0;
+    // The ped a pass or a game of catch throws to; set when the throw is
+    // released, null when none or deleted.
+    CPedPtr m_pThrowTargetPed;
+    // 1 exactly while a flee track runs on the ped.
+    int32_t m_nFleeing = 0;
 
     // 0 to 1: how far up the ped aims (the aiming camera and doors write it).
     float m_fAimPitch = 0.0f;
