@@ -11,6 +11,7 @@
 #include "engine/actiontree/registry/TrackRegistry.h"
 #include "game/actiontree/tracks/CombatTargetTracks.h"
 #include "game/actiontree/tracks/FightRequestTracks.h"
+#include "game/actiontree/tracks/InterimTrack.h"
 #include "game/ai/AttackObjectives.h"
 #include "game/core/Pools.h"
 #include "game/peds/PedActionTree.h"
@@ -61,7 +62,7 @@ TEST_F(CombatTargets, CompiledTreesFillTheTracksAndEachKeepsItsNodeAsItsKindDoes
         auto* track = dynamic_cast<Track*>(made.get());
         ASSERT_NE(track, nullptr) << kind.name;
         EXPECT_EQ(track->m_bKeepNodeAlive, kind.keepAlive) << kind.name;
-        EXPECT_EQ(std::string(typeid(*track).name()).find("InterimTrack"), std::string::npos) << kind.name;
+        EXPECT_EQ(dynamic_cast<InterimTrack*>(track), nullptr) << kind.name << " is still a stand-in";
     }
 
     std::string error;

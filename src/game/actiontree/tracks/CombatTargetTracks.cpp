@@ -261,7 +261,7 @@ bool TargetNearestCarTrack::Update(float) {
         const float dy = vehicle->GetPosition().y - at.y;
         const float distance = dx * dx + dy * dy;
         // Strictly nearer: on a tie the lower slot stays.
-        if (distance < best || nearest == nullptr) {
+        if (distance < best) {
             nearest = vehicle;
             best = distance;
         }
