@@ -60,6 +60,7 @@
 #include "game/actiontree/tracks/StatTracks.h"
 #include "game/actiontree/tracks/SyncTracks.h"
 #include "game/actiontree/tracks/TargetFaceTrack.h"
+#include "game/actiontree/tracks/TargetLocoTracks.h"
 #include "game/actiontree/tracks/TutorialTracks.h"
 #include "game/actiontree/tracks/VehicleAITracks.h"
 #include "game/actiontree/tracks/VehicleEntryTracks.h"
@@ -224,7 +225,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("Print", PrintTrack),
     INTERIM(144, "ProjectileCover"),
     AT_REGISTRATION_ROW("PurchaseItem", PurchaseItemTrack),
-    INTERIM(146, "PursuitLoco"),
+    AT_REGISTRATION_ROW("PursuitLoco", PursuitLocoTrack),
     AT_REGISTRATION_ROW("Race", RaceTrack),
     AT_REGISTRATION_ROW("RandomDiceRoll", RandomDiceRollTrack),
     INTERIM(149, "RangedWeaponFire"),
@@ -236,7 +237,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("Sequence", SequenceTrack),
     INTERIM(156, "SetTarget"),
     AT_REGISTRATION_ROW("SetHealth", SetHealthTrack),
-    INTERIM(158, "ChaseLoco"),
+    AT_REGISTRATION_ROW("ChaseLoco", ChaseLocoTrack),
     INTERIM(159, "SetStationary"),
     AT_REGISTRATION_ROW("SitDown", SitDownTrack),
     AT_REGISTRATION_ROW("SetPedFlags", PedFlagsTrack),
@@ -321,14 +322,14 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(240, "PropCollision"),
     AT_REGISTRATION_ROW("GameTimer", GameTimerTrack),
     AT_REGISTRATION_ROW("CameraFreeze", CameraFreezeTrack),
-    INTERIM(243, "GuardLoco"),
-    INTERIM(244, "KeepDistanceLoco"),
-    INTERIM(245, "TetherLoco"),
+    AT_REGISTRATION_ROW("GuardLoco", GuardLocoTrack),
+    AT_REGISTRATION_ROW("KeepDistanceLoco", KeepDistanceLocoTrack),
+    AT_REGISTRATION_ROW("TetherLoco", TetherLocoTrack),
     AT_REGISTRATION_ROW("GenerateDynamicPOI", GenerateDynamicPOITrack),
     AT_REGISTRATION_ROW("JoinDynamicPOI", JoinDynamicPOITrack),
-    INTERIM(248, "WaitForTargetLoco"),
+    AT_REGISTRATION_ROW("WaitForTargetLoco", WaitForTargetLocoTrack),
     INTERIM(249, "ClearObjectives"),
-    INTERIM(250, "CircleAroundTargetLoco"),
+    AT_REGISTRATION_ROW("CircleAroundTargetLoco", CircleAroundTargetLocoTrack),
     AT_REGISTRATION_ROW("OnBikeDash", OnBikeDashTrack),
     AT_REGISTRATION_ROW("RailDriver", RailDriverTrack),
     INTERIM(253, "FleeObjective"),
