@@ -453,3 +453,46 @@ TEST_F(TargetLoco, CircleTurnsPastWallsAndGivesUpAfterOneTurn) {
     circle->Update(0.02f);
     EXPECT_FALSE(CWorld::GetIsLineOfSightClear(me->GetPosition(), Goal(), CWorld::QUERY_BUILDINGS));
 }
+
+// The tether goes for the ped's target only when both the node and the
+// tether allow it; held short of the target, the ped strafes facing it.
+TEST_F(TargetLoco, TetherGoesForTheTargetWhenAllowed) {
+    struct Case {
+        const char* what;
+        int goForTarget;
+        bool moveToTarget;
+        float goalY;
+    };
+    const Case cases[] = {
+        {"both allow", 1, true, 8.0f},
+        {"the tether holds the ped back", 1, false, 0.0f},
+        {"the node ignores the target", 0, true, 0.0f},
+    };
+    TLReachLinks links;
+    SetPedCombatLinks(&links);
+    CPed* target = PedAt({0, 8, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        me->SetPosition(CVector(0, -3, 0));
+        me->m_PedTether.SetTetherToCoords(CVector(0, 0, 0), 10.0f);
+        me->m_PedTether.m_bMoveToTarget = c.moveToTarget;
+        me->m_PedTarget.SetTarget(target);
+        auto tether = Made<TetherLocoTrack>("TetherLoco");
+        tether->m_bGoForTarget = c.goForTarget;
+        tether->Begin(&context);
+        EXPECT_TRUE(tether->Update(0.02f));
+        EXPECT_NEAR(Goal().y, c.goalY, 1e-4f);
+        EXPECT_FALSE(Strafing(me));
+        // At the goal: standing, strafing and facing the target when it
+        // goes for one.
+        me->SetPosition(CVector(0, c.goalY == 0.0f ? 0.0f : 7.5f, 0));
+        EXPECT_TRUE(tether->Update(0.02f));
+        EXPECT_EQ(Strafing(me), c.goForTarget == 1);
+        if (c.goForTarget == 1) {
+            EXPECT_NEAR(Intent(me).m_IntentionVectors[1].y, 1.0f, 1e-5f);
+        }
+        tether->End();
+        EXPECT_FALSE(Strafing(me));
+    }
+    me->m_PedTether.ClearTether();
+}
