@@ -67,6 +67,7 @@
 #include "game/actiontree/tracks/StatTracks.h"
 #include "game/actiontree/tracks/SyncTracks.h"
 #include "game/actiontree/tracks/TargetFaceTrack.h"
+#include "game/actiontree/tracks/TargetLocoTracks.h"
 #include "game/actiontree/tracks/TutorialTracks.h"
 #include "game/actiontree/tracks/VehicleAITracks.h"
 #include "game/actiontree/tracks/VehicleEntryTracks.h"
@@ -229,7 +230,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("Print", PrintTrack),
     AT_REGISTRATION_ROW("ProjectileCover", ProjectileCoverTrack),
     AT_REGISTRATION_ROW("PurchaseItem", PurchaseItemTrack),
-    INTERIM(146, "PursuitLoco"),
+    AT_REGISTRATION_ROW("PursuitLoco", PursuitLocoTrack),
     AT_REGISTRATION_ROW("Race", RaceTrack),
     AT_REGISTRATION_ROW("RandomDiceRoll", RandomDiceRollTrack),
     AT_REGISTRATION_ROW("RangedWeaponFire", RangedWeaponFireTrack),
@@ -241,7 +242,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("Sequence", SequenceTrack),
     AT_REGISTRATION_ROW("SetTarget", SetTargetTrack),
     AT_REGISTRATION_ROW("SetHealth", SetHealthTrack),
-    INTERIM(158, "ChaseLoco"),
+    AT_REGISTRATION_ROW("ChaseLoco", ChaseLocoTrack),
     AT_REGISTRATION_ROW("SetStationary", SetStationaryTrack),
     AT_REGISTRATION_ROW("SitDown", SitDownTrack),
     AT_REGISTRATION_ROW("SetPedFlags", PedFlagsTrack),
@@ -326,14 +327,14 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(240, "PropCollision"),
     AT_REGISTRATION_ROW("GameTimer", GameTimerTrack),
     AT_REGISTRATION_ROW("CameraFreeze", CameraFreezeTrack),
-    INTERIM(243, "GuardLoco"),
-    INTERIM(244, "KeepDistanceLoco"),
-    INTERIM(245, "TetherLoco"),
+    AT_REGISTRATION_ROW("GuardLoco", GuardLocoTrack),
+    AT_REGISTRATION_ROW("KeepDistanceLoco", KeepDistanceLocoTrack),
+    AT_REGISTRATION_ROW("TetherLoco", TetherLocoTrack),
     AT_REGISTRATION_ROW("GenerateDynamicPOI", GenerateDynamicPOITrack),
     AT_REGISTRATION_ROW("JoinDynamicPOI", JoinDynamicPOITrack),
-    INTERIM(248, "WaitForTargetLoco"),
+    AT_REGISTRATION_ROW("WaitForTargetLoco", WaitForTargetLocoTrack),
     AT_REGISTRATION_ROW("ClearObjectives", ClearObjectivesTrack),
-    INTERIM(250, "CircleAroundTargetLoco"),
+    AT_REGISTRATION_ROW("CircleAroundTargetLoco", CircleAroundTargetLocoTrack),
     AT_REGISTRATION_ROW("OnBikeDash", OnBikeDashTrack),
     AT_REGISTRATION_ROW("RailDriver", RailDriverTrack),
     AT_REGISTRATION_ROW("FleeObjective", FleeObjectiveTrack),
