@@ -1,9 +1,15 @@
 // The conditions about the prop a context acts on: its id and model, a
-// model streamed in on request, its tag's progress, its user, the use
-// prompt, a ped near its sockets, and the interactive-prop targeting.
+// model streamed in on request, its node and health, its tag's progress,
+// its user, the use prompt, a ped near its sockets, and the interactive-prop
+// targeting.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "base/Hash.h"
+#include "engine/actiontree/CompressedActionTree.h"
 #include "engine/actiontree/ActionContext.h"
 #include "game/actiontree/ConditionStoredSizes.h"
 #include "game/actiontree/conditions/PropConditions.h"
@@ -20,6 +26,7 @@
 #include "game/world/WorldQueryFixture.h"
 #include "support/StreamingRecords.h"
 #include "support/TestSupport.h"
+#include "writers/actiontree/CatText.h"
 
 namespace {
 
@@ -167,6 +174,44 @@ TEST_F(PropConds, TagProgressCountsAnAlmostFinishedTagAsDone) {
         tag.m_Op = c.op;
         EXPECT_EQ(tag.Match(context), c.match) << c.progress << " against " << c.value;
     }
+}
+
+// The node the prop's own controller plays, alone or with its branch; the
+// health ratio at least the value (the default comparison).
+TEST_F(PropConds, ThePropsNodeAndHealth) {
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(actc::CompileCatText("bank Gate {\n  bank Moving {\n    leaf Swing\n  }\n  leaf Still\n}\n", &image,
+                                     &error))
+        << error;
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree(
+        CompressedActionTree::decompress(image.data(), image.size(), "PropConds.cat", &error));
+    ASSERT_TRUE(tree) << error;
+    prop->PreActionTreeUsage();
+    prop->m_ActionController.Play(ActionNode::Find("./Moving/Swing", tree.get()));
+    struct Case {
+        const char* node;
+        bool branch, match;
+    };
+    for (const Case& c : {Case{"Swing", false, true}, Case{"Moving", true, true}, Case{"Moving", false, false},
+                          Case{"Still", true, false}}) {
+        ConditionPropIsPlaying playing;
+        playing.Reset();
+        playing.m_Node = ActionTreeName(c.node);
+        playing.m_bWithDescendants = c.branch ? 1 : 0;
+        EXPECT_EQ(playing.Match(context), c.match) << c.node << " " << c.branch;
+    }
+    prop->PreActionTreeUsage();
+    prop->m_ActionController.Kill();
+
+    ConditionPropHealth health;
+    health.Reset();
+    health.m_fValue = 0.0f;
+    EXPECT_TRUE(health.Match(context));
+    health.m_fValue = 1.5f;
+    EXPECT_FALSE(health.Match(context)) << "no prop is healthier than whole";
+    ped->m_PedMemory.m_pUsedProp = nullptr;
+    EXPECT_FALSE(health.Match(context));
 }
 
 // The user and the use prompt: the prompt's condition always holds and asks
