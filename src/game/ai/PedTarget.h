@@ -111,6 +111,9 @@ public:
     bool m_bHelpTextInProgress = false;
     CPed* m_pOwner;
     bool m_bNoPropHelpShown = true;
+    // The player's use prompt was asked for by a node considered for his
+    // target prop (the use-text condition sets it).
+    bool m_bDisplayUseText = false;
 
 private:
     bool PropMatches(const PedInteractiveTarget& candidate, uint32_t classHash, float maxScore, int modelIndex,

@@ -256,6 +256,10 @@ public:
     int16_t m_nRailListIndex = 0;  // the prop's rail list, pool slot + 1
     std::vector<RefPtr<CPropAnim>> m_children;  // by child index; null entries are free
     bool m_bCountsAsTV = false;  // counted among the tagging's TVs
+    // A proxy prop's heading before a tree first turned it; kNoInitialHeading
+    // until then.
+    static constexpr float kNoInitialHeading = 1.0e11f;
+    float m_fInitialHeading = kNoInitialHeading;
     // The damage overrides scripts set (0 none).
     uint16_t m_nDamageThresholdOverride = 0;
     uint16_t m_nMinDamageOverride = 0;

@@ -17,6 +17,7 @@
 #include "game/actiontree/conditions/NodeConditions.h"
 #include "game/actiontree/conditions/PedStateConditions.h"
 #include "game/actiontree/conditions/ProgressConditions.h"
+#include "game/actiontree/conditions/PropConditions.h"
 #include "game/actiontree/conditions/PropTargetConditions.h"
 #include "game/actiontree/conditions/RequestConditions.h"
 #include "game/actiontree/conditions/ResourceConditions.h"
@@ -80,13 +81,13 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("EntitySpeed", ConditionEntitySpeed),
     AT_REGISTRATION_ROW("CatchProjectile", CatchProjectileCond),
     AT_REGISTRATION_ROW("AttackPower", AttackPowerCond),
-    INTERIM(46, "PropTargetInteractive"),
-    INTERIM(47, "PedNearPropSocket"),
-    INTERIM(48, "PropHealth"),
-    INTERIM(49, "PropIsPlaying"),
+    AT_REGISTRATION_ROW("PropTargetInteractive", ConditionTargetInteractiveProp),
+    AT_REGISTRATION_ROW("PedNearPropSocket", ConditionPedNearPropSocket),
+    AT_REGISTRATION_ROW("PropHealth", ConditionPropHealth),
+    AT_REGISTRATION_ROW("PropIsPlaying", ConditionPropIsPlaying),
     AT_REGISTRATION_ROW("PropFlags", ConditionPropFlags),
-    INTERIM(51, "PropTagPercentage"),
-    INTERIM(52, "PropModelLoaded"),
+    AT_REGISTRATION_ROW("PropTagPercentage", ConditionPropTagPercentage),
+    AT_REGISTRATION_ROW("PropModelLoaded", ConditionPropModelLoaded),
     AT_REGISTRATION_ROW("ActionNodePlayTime", ConditionActionNodePlayTime),
     AT_REGISTRATION_ROW("ActionNodePlayTimePast", ConditionActionNodePlayTimePast),
     AT_REGISTRATION_ROW("ActionRequest", ConditionActionIntentionActionRequest),
@@ -413,18 +414,18 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("BeamLateralPosition", ConditionBeamLateralPosition),
     AT_REGISTRATION_ROW("WeaponFlags", ConditionWeaponFlags),
     AT_REGISTRATION_ROW("WeaponCanBeUsedOnBike", ConditionWeaponCanBeUsedOnBike),
-    INTERIM(379, "PropModelID"),
-    INTERIM(380, "PropUniqueID"),
+    AT_REGISTRATION_ROW("PropModelID", ConditionPropModelID),
+    AT_REGISTRATION_ROW("PropUniqueID", ConditionPropUniqueID),
     AT_REGISTRATION_ROW("VehicleHitOrientation", ConditionVehicleHitOrientation),
     AT_REGISTRATION_ROW("PlayerHasPunishmentPoints", ConditionPlayerHasPunishmentPoints),
     AT_REGISTRATION_ROW("TargetPropClearOfPeds", ConditionTargetPropClearOfPeds),
     AT_REGISTRATION_ROW("POIClearOfPeds", ConditionPOIClearOfPeds),
-    INTERIM(385, "PropDisplayUseText"),
+    AT_REGISTRATION_ROW("PropDisplayUseText", ConditionPropDisplayUseText),
     AT_REGISTRATION_ROW("AllyIsInCombat", ConditionAllyIsInCombat),
     AT_REGISTRATION_ROW("HasAllyState", ConditionAllyState),
     AT_REGISTRATION_ROW("HasAllyMorale", ConditionAllyMorale),
     AT_REGISTRATION_ROW("MissionAvailable", ConditionMissionAvailable),
-    INTERIM(390, "PropPedIsUsingMe"),
+    AT_REGISTRATION_ROW("PropPedIsUsingMe", ConditionPropPedIsUsingMe),
     AT_REGISTRATION_ROW("LastMission", ConditionLastMission),
     AT_REGISTRATION_ROW("NumWeapons", ConditionNumWeapons),
     AT_REGISTRATION_ROW("CameraFading", ConditionCameraFading),

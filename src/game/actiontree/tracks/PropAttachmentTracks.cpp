@@ -4,6 +4,7 @@
 
 #include "base/Matrix.h"
 #include "engine/actiontree/ActionContext.h"
+#include "game/actiontree/tracks/PropAnimationTracks.h"
 #include "game/anim/AnimResources.h"
 #include "game/core/Pools.h"
 #include "game/streaming/ModelInfo.h"
@@ -21,16 +22,6 @@ const StoredField kAttachToPropAnimFields[] = {
 const StoredField kRemoveAttachmentFields[] = {
     AT_STORED_FIELD(PropAnimRemoveAttachmentTrack, m_Socket, 24, Name),
 };
-
-// The index of the named socket on the model of the entity's animated
-// object; -1 without an object, a model or the socket.
-int AttachSocketIndex(const CEntity* entity, uint32_t name) {
-    const AM_RenObj* object = entity != nullptr ? entity->m_pAnimInstance : nullptr;
-    if (object == nullptr || object->m_pModel == nullptr) return -1;
-    unsigned int index = 0;
-    if (object->m_pModel->GetSocket(name, &index) == nullptr || index == ~0u) return -1;
-    return static_cast<int>(index);
-}
 
 // The context prop when its render object has a model.
 CPropAnim* AttachParent(ActionContext* context) {
@@ -77,7 +68,7 @@ bool PropAnimAttachToPropAnimTrack::TryAttach() {
         return false;
     }
     m_pRenderObject = parent->m_pAnimInstance;
-    m_nParentSocket = AttachSocketIndex(parent, m_ParentSocket.GetValue());
+    m_nParentSocket = HelperGetSocketIndex(parent, m_ParentSocket.GetValue());
     // Hung on a socket its parent lacks, the child would follow nothing.
     if (m_nParentSocket < 0) {
         std::fprintf(stderr, "PropAnimAttachToPropAnim: the parent's model has no socket with the name hash %08x\n",
@@ -90,7 +81,15 @@ bool PropAnimAttachToPropAnimTrack::TryAttach() {
     if (child == nullptr) return true;
     child->CreateQvlObject(true, true);
     parent->PreActionTreeUsage();
-    m_nChildSocket = AttachSocketIndex(child, m_ChildSocket.GetValue());
+    m_nChildSocket = HelperGetSocketIndex(child, m_ChildSocket.GetValue());
+    // A named socket the child lacks would hang it by a point it has not:
+    // the child goes again. No name hangs it by its origin.
+    if (m_ChildSocket.GetValue() != 0 && m_nChildSocket < 0) {
+        std::fprintf(stderr, "PropAnimAttachToPropAnim: the child's model has no socket with the name hash %08x\n",
+                     m_ChildSocket.GetValue());
+        delete child;
+        return true;
+    }
     parent->PropAttach(m_nParentSocket, child, m_nChildSocket);
     return true;
 }
@@ -100,7 +99,7 @@ bool PropAnimRemoveAttachmentTrack::Begin(ActionContext* context) {
     CPropAnim* prop = AttachParent(context);
     if (prop == nullptr) return false;
     m_pRenderObject = prop->m_pAnimInstance;
-    const int socket = AttachSocketIndex(prop, m_Socket.GetValue());
+    const int socket = HelperGetSocketIndex(prop, m_Socket.GetValue());
     m_nSocket = socket < 0 ? 0 : socket;
     prop->PropDetach(m_nSocket);
     return false;

@@ -52,8 +52,10 @@
 #include "game/actiontree/tracks/PathTracks.h"
 #include "game/actiontree/tracks/PedUpkeepTracks.h"
 #include "game/actiontree/tracks/POITracks.h"
+#include "game/actiontree/tracks/PropAnimationTracks.h"
 #include "game/actiontree/tracks/PropAttachmentTracks.h"
 #include "game/actiontree/tracks/ProjectileCoverTrack.h"
+#include "game/actiontree/tracks/PropCollisionTracks.h"
 #include "game/actiontree/tracks/PropTracks.h"
 #include "game/actiontree/tracks/PunishmentTracks.h"
 #include "game/actiontree/tracks/RaceTrack.h"
@@ -310,8 +312,8 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("WarnTarget", WarnTargetTrack),
     AT_REGISTRATION_ROW("WarnTarget2", WarnTarget2Track),
     AT_REGISTRATION_ROW("PropSetInTransition", PropSetInTransitionTrack),
-    INTERIM(226, "PropAnimation"),
-    INTERIM(227, "PropAnimationParametric"),
+    AT_REGISTRATION_ROW("PropAnimation", PropAnimationTrack),
+    AT_REGISTRATION_ROW("PropAnimationParametric", PropAnimationParametricTrack),
     INTERIM(228, "PropTagEffect"),
     INTERIM(229, "PropTagged"),
     INTERIM(230, "PropTagCompleted"),
@@ -323,8 +325,8 @@ const TrackRegistrationRow kRows[] = {
     INTERIM(236, "PropSetPedAction"),
     INTERIM(237, "PropGeometry"),
     INTERIM(238, "PropEntityFlagsTrack"),
-    INTERIM(239, "PropRotateProxy"),
-    INTERIM(240, "PropCollision"),
+    AT_REGISTRATION_ROW("PropRotateProxy", PropRotateProxyTrack),
+    AT_REGISTRATION_ROW("PropCollision", PropCollisionTrack),
     AT_REGISTRATION_ROW("GameTimer", GameTimerTrack),
     AT_REGISTRATION_ROW("CameraFreeze", CameraFreezeTrack),
     AT_REGISTRATION_ROW("GuardLoco", GuardLocoTrack),
@@ -509,7 +511,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("SpineControlDisable", SpineControlDisableTrack),
     AT_REGISTRATION_ROW("SpineControlSetTarget", SpineControlSetTargetTrack),
     AT_REGISTRATION_ROW("SelectBestDirTossTarget", SelectBestDirTossTargetTrack),
-    INTERIM(425, "PropAttachPropAnimation"),
+    AT_REGISTRATION_ROW("PropAttachPropAnimation", PropAttachPropAnimationTrack),
     AT_REGISTRATION_ROW("PropAnimAttachToPropAnim", PropAnimAttachToPropAnimTrack),
     AT_REGISTRATION_ROW("PropAnimRemoveAttachment", PropAnimRemoveAttachmentTrack),
     INTERIM(428, "PropTransferOwnership"),
