@@ -1,19 +1,22 @@
 // The prop state tracks: entity flags at the track's end, the interaction
 // target's socket, handing a prop to a grappled ped, a door's transition,
 // geometry searched out, and from a compiled tree the use node, the
-// interaction that plays it, a node played on the prop and the use text.
+// interaction that plays it, a node played on the prop and the use text;
+// an effect on a socket, followed or not.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/Hash.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "engine/actiontree/EntityRef.h"
 #include "engine/input/UserInputManager.h"
 #include "game/actiontree/tracks/PropStateTracks.h"
+#include "game/anim/AnimResources.h"
 #include "game/areas/AreaTransitionManager.h"
 #include "game/areas/Trigger.h"
 #include "game/core/Pools.h"
@@ -21,6 +24,7 @@
 #include "game/weapons/PropAnim.h"
 #include "game/world/Entity.h"
 #include "game/world/References.h"
+#include "support/TestEffects.h"
 #include "support/TestSupport.h"
 #include "writers/actiontree/CatText.h"
 
@@ -241,6 +245,72 @@ TEST_F(PropStateTreeRig, PlayOnPropPlaysTheNodeOnThePropsOwnController) {
     Run("/Global/S/Swing");
     EXPECT_EQ(prop->m_ActionController.GetCurrentNode(), Node("/Global/S/Swung"));
     EXPECT_EQ(ped->GetActionController()->GetCurrentNode(), Node("/Global/S/Swing"));
+}
+
+}  // namespace
+
+namespace {
+
+// A prop whose model has one socket, "Hinge", and the effect it names.
+struct PropEffectRig : PropStatePoolsFirst {
+    AM_SocketOffSet sockets[1];
+    AM_Model model;
+    AM_RenObj body;
+    CPropAnim prop;
+    ActionContext context;
+    TestEffects effects{std::vector<std::string>{"fen_sparkle"}};
+    PropEffectRig() {
+        sockets[0].m_hash = HashUCstring("Hinge");
+        sockets[0].m_offset = CVector(0.0f, 0.0f, 1.0f);
+        model.m_pSockets = sockets;
+        model.m_numSockets = 1;
+        body.m_pModel = &model;
+        prop.m_pAnimInstance = &body;
+        prop.SetPosition(CVector(4.0f, 5.0f, 6.0f));
+        context.m_PropAnim = &prop;
+    }
+    ~PropEffectRig() { prop.m_pAnimInstance = nullptr; }
+    CVector EffectAt(const PropEffectTrack& track) const {
+        const EffectFX* fx = track.m_Proxy.GetLiveEffect();
+        EXPECT_NE(fx, nullptr);
+        return fx != nullptr ? fx->m_Matrix.pos : CVector(-1.0f, -1.0f, -1.0f);
+    }
+};
+
+TEST(PropEffectTrack, TheEffectFollowsItsSocketOnlyWhenAskedAndEndsWithTheTrack) {
+    for (int follow : {0, 1}) {
+        SCOPED_TRACE(follow);
+        PropEffectRig rig;
+        PropEffectTrack track;
+        track.Reset();
+        track.m_Socket = ActionTreeName("Hinge");
+        track.m_Effect = ActionTreeName("fen_sparkle");
+        track.m_bFollow = follow;
+        track.Begin(&rig.context);
+        const CVector start = rig.EffectAt(track);
+        rig.sockets[0].m_offset = CVector(0.0f, 0.0f, 3.0f);
+        EXPECT_TRUE(track.Update(0.02f));
+        const CVector now = rig.EffectAt(track);
+        EXPECT_NEAR(now.z - start.z, follow ? 2.0f : 0.0f, 1e-4f);
+        track.End();
+        EXPECT_EQ(track.m_Proxy.GetEffectContainerPtr(), nullptr);
+    }
+
+    // Without the socket the effect starts at the prop; a followed effect
+    // whose prop is gone ends.
+    PropEffectRig rig;
+    PropEffectTrack plain;
+    plain.Reset();
+    plain.m_Effect = ActionTreeName("fen_sparkle");
+    plain.m_bFollow = 1;
+    plain.Begin(&rig.context);
+    const CVector at = rig.EffectAt(plain);
+    EXPECT_EQ(at.x, 4.0f);
+    EXPECT_EQ(at.y, 5.0f);
+    EXPECT_EQ(at.z, 6.0f);
+    rig.context.m_PropAnim = nullptr;
+    EXPECT_FALSE(plain.Update(0.02f));
+    plain.End();
 }
 
 }  // namespace
