@@ -8,6 +8,7 @@
 
 #include "base/Random.h"
 #include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionController.h"
 #include "game/actiontree/tracks/PropTagTracks.h"
 #include "game/core/GameState.h"
 #include "game/core/ModelIndices.h"
@@ -20,6 +21,8 @@
 #include "game/visuals/TimeOfDay.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/Tagging.h"
+#include "support/TestSupport.h"
+#include "support/TreeText.h"
 
 namespace {
 
@@ -220,7 +223,7 @@ TEST_F(PropTagRig, TheColourFollowsTheSchemeTheHourAndThePlace) {
     EXPECT_EQ(mark.GetColor().blue, 46);
 }
 
-TEST_F(PropTagRig, TheTaggingFindsTheTrackAmongTheRunningOnes) {
+TEST_F(PropTagRig, ItLivesLongAndTakesTheSlotTheTaggingGives) {
     PropTaggedTrack track = FreshTagged();
     EXPECT_EQ(track.m_bKeepNodeAlive, 1);
     EXPECT_EQ(track.m_fTimeEnd, 300.0f);
@@ -233,6 +236,45 @@ TEST_F(PropTagRig, TheTaggingFindsTheTrackAmongTheRunningOnes) {
     EXPECT_EQ(track.GetTag(), 5);
     EXPECT_EQ(track.GetActualTXDName(), 1234u);
     EXPECT_TRUE(track.Update(0.1f));
+}
+
+// A tree's "Tagged" node: its tagged track, stored as the tree text gives
+// it, is the one the tagging finds on the prop while the node plays.
+TEST_F(PropTagRig, TheTaggingFindsTheStoredTrackOfThePlayingNode) {
+    EnsureRegistries();
+    RootScope root;
+    std::string error;
+    auto tree = test_trees::CompileTreeText(R"(
+track tag PropTagged name 24 MarkOfTheMarsh s32 28 1
+track keep Print s32 8 1
+bank W {
+  leaf Tagged play tag
+  leaf Bare play keep
+}
+)",
+                                            "TagWall.cat", &error);
+    ASSERT_TRUE(tree) << error;
+    root.root()->AddChildActionNode(tree.get());
+    tree->SetParent(root.root());
+    CPropAnim* wallProp = new CPropAnim;
+    ASSERT_NE(wallProp, nullptr);
+    wallProp->PreActionTreeUsage();
+    ActionController& controller = wallProp->m_ActionController;
+    controller.Play(ActionNode::Find("/Global/W/Bare", nullptr));
+    controller.StartSequencedTracks(0.0f, false);
+    EXPECT_EQ(Tagging::FindTagTrack(wallProp), nullptr);
+
+    controller.Play(ActionNode::Find("/Global/W/Tagged", nullptr));
+    controller.StartSequencedTracks(0.0f, false);
+    ITagTrack* found = Tagging::FindTagTrack(wallProp);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetActualTXDName(), ActionTreeName("MarkOfTheMarsh").GetValue());
+    EXPECT_EQ(found->GetDrawStyle(), 1);
+    EXPECT_EQ(found->GetTag(), -1);
+    controller.Update(1.0f);
+    EXPECT_EQ(Tagging::FindTagTrack(wallProp), found) << "it lives as long as its node";
+    controller.Kill();
+    delete wallProp;
 }
 
 TEST_F(PropTagRig, PaintingAndScrubbingMoveTheProgressEvenly) {
