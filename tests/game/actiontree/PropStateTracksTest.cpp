@@ -21,6 +21,11 @@
 #include "game/areas/Trigger.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
+#include "game/streaming/AnimatedPropModelInfo.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/tuning/ObjectButes.h"
+#include "game/weapons/Tagging.h"
+#include "engine/actiontree/GlobalName.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/Entity.h"
 #include "game/world/References.h"
@@ -181,6 +186,7 @@ protected:
 track setuse PropSetPedAction text 32 "../Use"
 track interact PropInteract
 track onprop PlayOnProp text 32 "../Swung"
+track spent PlayOnProp text 32 "../NotUseable/Spent"
 track usetext PropUseText text 24 "HELP_SWING_GATE"
 track keep Print s32 8 1
 bank S {
@@ -189,6 +195,10 @@ bank S {
   leaf Touch play interact
   leaf Swing play onprop
   leaf Swung play keep
+  leaf Finish play spent
+  playable NotUseable {
+    leaf Spent play keep
+  }
 }
 )",
                                          &image, &error))
@@ -245,6 +255,37 @@ TEST_F(PropStateTreeRig, PlayOnPropPlaysTheNodeOnThePropsOwnController) {
     Run("/Global/S/Swing");
     EXPECT_EQ(prop->m_ActionController.GetCurrentNode(), Node("/Global/S/Swung"));
     EXPECT_EQ(ped->GetActionController()->GetCurrentNode(), Node("/Global/S/Swing"));
+}
+
+// A tag location turned unusable by the tagger's node reports its tag
+// finished, by its trigger and the tagger; a plain prop does not.
+TEST_F(PropStateTreeRig, ATagLocationMadeUnusableReportsItsTagFinished) {
+    constexpr int kTagSpotModel = 9761;
+    static PropButes tagSpot;
+    GlobalNameInit();
+    tagSpot.m_nClassName = GlobalName::TagLocation;
+    CModelInfo::Initialise();  // empty stores, whatever ran before
+    CPAnimModelInfo* info = CModelInfo::AddPAnimModel(kTagSpotModel, "fen_tagspot");
+    ASSERT_NE(info, nullptr);
+    info->m_pPropButes = &tagSpot;
+    Trigger trigger;
+    trigger.m_nNameHash = 0x5eed;
+    prop->m_pTrigger = &trigger;
+    ped->m_nUniqueId = 321;
+    while (g_Tagging.GetTagCompleted(nullptr, nullptr)) {
+    }
+
+    Run("/Global/S/Finish");
+    EXPECT_EQ(prop->m_ActionController.GetCurrentNode(), Node("/Global/S/NotUseable/Spent"));
+    EXPECT_FALSE(g_Tagging.GetTagCompleted(nullptr, nullptr)) << "not a tag location";
+
+    prop->SetModelIndexNoCreate(kTagSpotModel);
+    Run("/Global/S/Finish");
+    unsigned hash = 0, id = 0;
+    ASSERT_TRUE(g_Tagging.GetTagCompleted(&hash, &id));
+    EXPECT_EQ(hash, 0x5eedu);
+    EXPECT_EQ(id, 321u);
+    prop->m_pTrigger = nullptr;
 }
 
 }  // namespace
