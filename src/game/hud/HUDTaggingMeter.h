@@ -19,7 +19,10 @@ public:
     // interim(game/hud): drawing a tag of a shape (TagShapeEnum) only keeps
     // the shape asked for.
     void StartDrawing(int shape) { m_nShape = shape; }
+    // The current-shape word: the shape of the tag being sprayed, -1 for a
+    // tag of a fixed picture.
     int GetShape() const { return m_nShape; }
+    void SetShape(int shape) { m_nShape = shape; }
 
 private:
     float m_fProgress = 0.0f;

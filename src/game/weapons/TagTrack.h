@@ -3,10 +3,7 @@
 // tag location (the tagged-prop track of the action trees): its picture
 // entry, the name hash of its picture's dictionary, its colour now and its
 // draw style. The track, which lives with the action-tree tracks above,
-// derives from this.
-// interim(game/actiontree): the tagged-prop track itself is not built (its
-// row stands in), so no running track answers this yet and the game draws
-// no sprayed tag; the glow, the signs' beams and the TVs do not need it.
+// derives from this, so the tagging finds it among a prop's running tracks.
 #include <cstdint>
 
 #include "base/ColourTypes.h"
