@@ -67,7 +67,7 @@ protected:
     ActionIntention& Intent(CPed* ped) { return *ped->GetActionIntention(); }
     const CVector& Goal() const { return me->m_PathFollower.m_vecDestination; }
     float Speed() const { return me->m_PathFollower.m_fMoveSpeed; }
-    bool Strafing(const CPed* ped) const { return ped->m_PedFlags.Get(11); }
+    bool Strafing(const CPed* ped) const { return ped->IsStrafing(); }
     static float Flat(const CVector& a, const CVector& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
     float savedStep_ = 0.0f;

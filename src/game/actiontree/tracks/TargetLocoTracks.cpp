@@ -63,14 +63,15 @@ const StoredField kCircleFields[] = {
     AT_STORED_FIELD(CircleAroundTargetLocoTrack, m_bPositive, 32, S32),
 };
 
-constexpr int kTargetLocoStrafeFlag = 11;
 constexpr float kTargetLocoPi = 3.14159265358979f;
 
+// The strafe flag is the one the ped's strafing state reads, as the combat
+// locomotion and cover tracks set it.
 void SetTargetLocoStrafe(CPed* ped, bool on) {
-    if (ped != nullptr) ped->m_PedFlags.Set(kTargetLocoStrafeFlag, on);
+    if (ped != nullptr) ped->m_bStrafeLocomotion = on;
 }
 
-bool TargetLocoStrafing(const CPed* ped) { return ped->m_PedFlags.Get(kTargetLocoStrafeFlag); }
+bool TargetLocoStrafing(const CPed* ped) { return ped->m_bStrafeLocomotion; }
 
 float TargetLocoFlatDistance(const CVector& a, const CVector& b) {
     const float dx = a.x - b.x, dy = a.y - b.y;
