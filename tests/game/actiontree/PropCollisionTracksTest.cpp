@@ -8,6 +8,7 @@
 #include "base/General.h"
 #include "base/Hash.h"
 #include "engine/actiontree/ActionContext.h"
+#include "game/peds/PedEnums.h"
 #include "game/actiontree/tracks/PropCollisionTracks.h"
 #include "game/anim/AnimResources.h"
 #include "game/anim/AnimRenObj.h"

@@ -11,6 +11,7 @@
 #include "base/Hash.h"
 #include "engine/actiontree/CompressedActionTree.h"
 #include "engine/actiontree/ActionContext.h"
+#include "game/peds/PedEnums.h"
 #include "game/actiontree/ConditionStoredSizes.h"
 #include "game/actiontree/conditions/PropConditions.h"
 #include "game/anim/AnimResources.h"
