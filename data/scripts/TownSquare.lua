@@ -11,6 +11,13 @@ function main()
     local east = AreaAddSpawnLocation(spawner, POINTLIST.TownSquareSpawnEast, -1)
     AreaAddPedTypeToSpawnLocation(spawner, east, 0)
     AreaMissionSpawnerSetCallback(spawner, F_SquareFolkOut)
+    -- The Gullhouse's front door takes in a townsperson who comes up its
+    -- step heading for it, at any hour.
+    local docker = AreaAddDocker(0, 0)
+    AreaAddDockLocation(docker, POINTLIST.GullhouseDoorDock, TRIGGER.GullhouseFrontDoor)
+    DockerSetUseFacingCheck(docker, true)
+    DockerSetMaximumRange(docker, 2.0)
+    AreaAddDockPeriod(docker, 0, 0, 1440)
     -- The spawner lives as long as this script does.
     while true do
         Wait(60000)

@@ -281,7 +281,7 @@ bool HangOutTrack::Update(float) {
             SpeechManager::CanPlayAmbientSpeech(ped, kSpeechConversationStart)) {
             const SpeechEventPlayInfo line = SpeechManager::AssembleEvent(
                 ped, group, nullptr, kSpeechConversationStart, nullptr, nullptr, false, false, -1, nullptr);
-            if (line.event != kSpeechConversationStart) {
+                    if (line.event != kSpeechConversationStart) {
                 group->m_bConversationRunning = true;
                 group->m_LastSpeech = line;
                 group->m_nLastSpeechTime = CTimer::m_snTimeInMilliseconds;
@@ -324,12 +324,16 @@ bool HangOutTrack::End() {
     if (ped == nullptr) return false;
     CPOI* poi = POICurrent(ped);
     CPOIGroup* group = poi != nullptr ? POIGroupOfPed(ped) : nullptr;
-    if (poi != nullptr && group != nullptr && !(group->m_bConversationRunning && FindPlayerPed() == nullptr)) {
-        group->m_bConversationRunning = false;
-        group->m_LastSpeech = SpeechEventPlayInfo::NoSpeech();
+    // A point whose group is not built (yet) still lets the ped go: held,
+    // it would match its hang-out again and leave again every frame.
+    if (poi != nullptr && !(group != nullptr && group->m_bConversationRunning && FindPlayerPed() == nullptr)) {
+        if (group != nullptr) {
+            group->m_bConversationRunning = false;
+            group->m_LastSpeech = SpeechEventPlayInfo::NoSpeech();
+        }
         const bool socializing = POISocializing(ped);
         if (m_bLeave != 0 || socializing) {
-            group->m_bForcedFull = true;
+            if (group != nullptr) group->m_bForcedFull = true;
             POIReleaseFrom(ped);
         }
         if (!socializing) ped->m_PedSocial.m_nKeepAliveTime = CTimer::m_snTimeInMilliseconds;
