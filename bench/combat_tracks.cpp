@@ -1,7 +1,7 @@
-// A brawl on the town square: 24 fighters in four gangs of six, each gang
-// round one victim who strolls a ring and now and then dashes off, for 600
-// frames at 30 a second. In each gang one chases its victim and swings at
-// him; the others take combat positions round him through their zones, and
+// A brawl on the town square: 24 peds (all the ped pool holds) in four
+// gangs of six, five fighters round one victim who strolls a ring and now
+// and then dashes off, for 600 frames at 30 a second. In each gang one
+// fighter chases its victim and swings at him; the others take combat positions round him through their zones, and
 // whoever holds one of the victim's fight tokens attacks while the rest
 // wait and block. Every fighter plays a node of its own small tree.
 // Beside it, a plain loop steering the same fighters to fixed ring spots
@@ -42,7 +42,7 @@
 namespace {
 
 constexpr int kGangs = 4;
-constexpr int kGangSize = 6;
+constexpr int kGangSize = 5;  // fighters; with the victim, six
 constexpr int kFighters = kGangs * kGangSize;
 constexpr int kFrames = 600;
 constexpr float kStep = 1.0f / 30.0f;
@@ -126,6 +126,7 @@ struct Brawl {
     // A ped who sees all round to 30 m.
     CPed* NewPed(const CVector& at) {
         auto* ped = new CPed;
+        if (ped == nullptr) Fail("the ped pool is full");
         if (ped->m_pPedActionTree == nullptr) {
             pedTrees.push_back(std::make_unique<CPedActionTree>());
             ped->m_pPedActionTree = pedTrees.back().get();
@@ -251,14 +252,14 @@ void BM_CombatTracks(benchmark::State& state) {
     }
     state.counters["attacking"] = benchmark::Counter(tally.attacking, benchmark::Counter::kAvgIterations);
     state.counters["chasing"] = benchmark::Counter(tally.chasing, benchmark::Counter::kAvgIterations);
-    state.counters["peds"] = kFighters;
+    state.counters["peds"] = kFighters + kGangs;
 }
 BENCHMARK(BM_CombatTracks)->Unit(benchmark::kMillisecond);
 
 void BM_PlainRingSteering(benchmark::State& state) {
     Brawl& b = TheBrawl();
     for (auto _ : state) PlainFrames(b);
-    state.counters["peds"] = kFighters;
+    state.counters["peds"] = kFighters + kGangs;
 }
 BENCHMARK(BM_PlainRingSteering)->Unit(benchmark::kMillisecond);
 
