@@ -34,8 +34,9 @@
 #include "game/peds/PedActionTree.h"
 #include "game/peds/PedEnums.h"
 #include "game/world/World.h"
-#include "support/StandIns.h"
+#include "support/WalkableMeshes.h"
 #include "writers/actiontree/CatText.h"
+#include "writers/formats/SampleCollision.h"
 
 #include "TownBuildingsBench.h"
 
@@ -49,7 +50,8 @@ constexpr float kStep = 1.0f / 30.0f;
 constexpr float kBrawlPi = 3.1415927f;
 constexpr float kStride = 0.05f;     // metres a fighter steps a frame at full intention
 constexpr float kRingRadius = 1.2f;  // the plain loop's spots round the victim
-const CVector kSquareCentre(-90.5f, -387.5f, 1.0f);
+const CVector kSquareCentre(-90.5f, -387.5f, 1.0f);  // a standing ped's centre
+constexpr float kFloorZ = 0.0f;
 
 // Fight: combat position and attacks. Wait: combat position and a held
 // block. Chase: straight after the victim, swinging when close.
@@ -83,6 +85,7 @@ struct Brawl {
     ActionNode* wait = nullptr;
     ActionNode* chase = nullptr;
     std::vector<std::unique_ptr<CPedActionTree>> pedTrees;
+    std::unique_ptr<navtest::WalkableMesh> floor;
     Gang gangs[kGangs];
 
     Brawl() {
@@ -92,7 +95,9 @@ struct Brawl {
         Condition::Init();
         GlobalNameInit();
         StartWorldWithTownBuildings();
-        standins::SetPathsFound(true);
+        // The square's walkable floor, 40 m a side, for the steering's paths.
+        floor = navtest::MakeWalkable(formats::GroundPatch("brawlfloor", 4, 10.0f, true),
+                                      CVector(kSquareCentre.x, kSquareCentre.y, kFloorZ));
         std::vector<uint8_t> image;
         std::string error;
         if (!actc::CompileCatText(kBrawlTree, &image, &error)) Fail(error.c_str());
@@ -156,6 +161,22 @@ CVector VictimAt(const Gang& gang, int g, int f) {
     return gang.centre + CVector(r * std::cos(stroll), r * std::sin(stroll), 0.0f);
 }
 
+// Moves the victim to frame f's place, his intention the way and speed he
+// goes, as a walking ped's would be.
+void MoveVictim(const Gang& gang, int g, int f) {
+    const CVector from = gang.victim->GetPosition();
+    const CVector to = VictimAt(gang, g, f);
+    gang.victim->SetPosition(to);
+    ActionIntention* intention = gang.victim->GetActionIntention();
+    if (intention == nullptr) return;
+    CVector d = to - from;
+    d.z = 0.0f;
+    const float step = d.Magnitude();
+    if (step > 1.0e-4f) d.Normalize();
+    intention->m_IntentionVectors[0] = intention->m_IntentionVectors[1] = d;
+    intention->m_fThrottle = step / kStride;
+}
+
 // The stand-in step: the ped goes the way its intention points, at the
 // speed it asks (a chase's up to three times a walk).
 void StepPed(CPed* ped) {
@@ -197,7 +218,7 @@ Tally BrawlFrames(Brawl& b) {
         Tick();
         for (int g = 0; g < kGangs; ++g) {
             Gang& gang = b.gangs[g];
-            gang.victim->SetPosition(VictimAt(gang, g, f));
+            MoveVictim(gang, g, f);
             gang.victim->m_PedCombat.Update();
             for (int i = 0; i < kGangSize; ++i) {
                 CPed* ped = gang.fighters[i];
@@ -228,8 +249,8 @@ void PlainFrames(Brawl& b) {
         Tick();
         for (int g = 0; g < kGangs; ++g) {
             Gang& gang = b.gangs[g];
-            const CVector victim = VictimAt(gang, g, f);
-            gang.victim->SetPosition(victim);
+            MoveVictim(gang, g, f);
+            const CVector victim = gang.victim->GetPosition();
             for (int i = 0; i < kGangSize; ++i) {
                 CPed* ped = gang.fighters[i];
                 const float a = 2.0f * kBrawlPi * float(i) / float(kGangSize);
