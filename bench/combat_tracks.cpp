@@ -1,14 +1,15 @@
 // A brawl on the town square: 24 peds (all the ped pool holds) in four
-// gangs of six, five fighters round one victim who strolls a ring and now
-// and then dashes off, for 600 frames at 30 a second. In each gang one
-// fighter chases its victim and swings at him; the others take combat positions round him through their zones, and
-// whoever holds one of the victim's fight tokens attacks while the rest
-// wait and block. Every fighter plays a node of its own small tree.
-// Beside it, a plain loop steering the same fighters to fixed ring spots
-// round their victims with the same steering call. Both move the peds by
-// the same stand-in step, so the difference is the tracks' own work (zone
-// and spot choice, sight and line checks, the fight requests, the tokens).
-// The brawl is meant to stay within twice the plain loop's time.
+// gangs, five fighters round one victim who strolls a ring and every six
+// seconds dashes off, for 600 frames at 30 a second on a walkable floor
+// laid over the square. In each gang one fighter chases its victim and
+// swings at him; the others take combat positions round him through their
+// zones, and whoever holds one of the victim's fight tokens attacks while
+// the rest wait and block. Each fighter plays a node of one small tree
+// built here. Beside it, a plain loop steering the same fighters to fixed
+// ring spots round their victims with the same steering call. Both move
+// the peds by the same stand-in step, so the difference is the tracks' own
+// work (zone and spot choice, spot and line tests, the fight requests, the
+// tokens). The brawl is meant to stay within twice the plain loop's time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
