@@ -234,6 +234,14 @@ struct PropSquare {
     }
 };
 
+// The animation manager's step of the prop's render object, as the frame
+// gives it (its end-of-frame mark cleared: the bench's objects are not the
+// manager's own).
+void AnimateProp(AM_RenObj& object) {
+    object.m_nFlags &= ~AM_RenObj::kAnimatedThisFrame;
+    RV_AnimationManager::gAnimationManager.UpdateAnim(&object, kStep, 1, nullptr);
+}
+
 // What the gate's sweep struck this frame: its hit records a frame old.
 int GateStruck(CPropAnim* gate) {
     int n = 0;
@@ -269,7 +277,7 @@ void BM_PropTracks(benchmark::State& state) {
                 }
                 prop->m_ActionController.Update(kStep);
                 if (p->kind == 2) struck += GateStruck(prop);
-                RV_AnimationManager::gAnimationManager.UpdateAnim(&p->object, kStep, 1, nullptr);
+                AnimateProp(p->object);
             }
         }
     }
@@ -301,7 +309,7 @@ void BM_PlainPropAnimationsAndSweeps(benchmark::State& state) {
                 if (track != nullptr) animations.GetAnimTime(object, track, 0, &now);
                 if (track == nullptr || (p->kind < 2 && now + kStep >= kClipLength)) {
                     AM_AnimTrack* fresh = object->GetAnimNewTrack(0);
-                    animations.PlayAnimExclusive(object, p->kind, fresh, p->kind < 2 ? 1u : 3u, 1.0f, 0.0f);
+                    animations.PlayAnimExclusive(object, p->kind, fresh, 1u, 1.0f, 0.0f);
                     animations.SetAnimTime(object, fresh, 0, 0.0f, 0, 0);
                     if (kPropFlagOf[p->kind] >= 0) p->prop->SetPropFlag(kPropFlagOf[p->kind], true);
                     track = fresh;
@@ -320,7 +328,7 @@ void BM_PlainPropAnimationsAndSweeps(benchmark::State& state) {
                     CWorld::pIgnoreEntity = nullptr;
                     p->prevTip = p->tip.m_offset;
                 }
-                animations.UpdateAnim(object, kStep, 1, nullptr);
+                AnimateProp(*object);
             }
         }
     }
