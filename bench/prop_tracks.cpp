@@ -318,13 +318,12 @@ void BM_PlainPropAnimationsAndSweeps(benchmark::State& state) {
                 if (p->kind >= 2 && track != nullptr)
                     animations.SetAnimTime(object, track, 0, p->prop->m_fParametricTime * kClipLength, 0, 1);
                 if (p->kind == 2) {
-                    CColPoint point;
+                    CColPoint point{};
                     CEntity* hit = nullptr;
                     CWorld::pIgnoreEntity = p->prop;
-                    struck += CWorld::ProcessSweptSphere(p->prevTip, p->tip.m_offset, kTipRadius, point, hit,
-                                                         CWorld::QUERY_PEDS | CWorld::QUERY_OBJECTS, 15, false)
-                                  ? 1
-                                  : 0;
+                    const bool swept = CWorld::ProcessSweptSphere(p->prevTip, p->tip.m_offset, kTipRadius, point, hit,
+                                                                  CWorld::QUERY_PEDS | CWorld::QUERY_OBJECTS, 15, false);
+                    if (swept && hit == p->victim) ++struck;
                     CWorld::pIgnoreEntity = nullptr;
                     p->prevTip = p->tip.m_offset;
                 }
