@@ -194,7 +194,8 @@ void BaseCollisionTrack::AfterTakenHit(CEntity* entity, CPed* victim, CPed* atta
         if (CAccessoryContainer* worn = victim->m_pAccessoryContainer) worn->KnockAccessories(m_fKnockAccessories);
         if (CWeaponAccessoryContainer* weapons = victim->m_pWeaponAccessoryContainer)
             weapons->KnockWeaponAccessories(m_fKnockAccessories);
-        attacker->IncreaseSpecial(m_fSpecialIncrease, false);
+        // A prop's swing has no attacker to credit.
+        if (attacker != nullptr) attacker->IncreaseSpecial(m_fSpecialIncrease, false);
     }
 }
 

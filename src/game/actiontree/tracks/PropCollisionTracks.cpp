@@ -8,16 +8,13 @@
 #include "engine/actiontree/ActionController.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/actiontree/tracks/PropAnimationTracks.h"
-#include "game/audio/SfxAudioManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/collision/ColModel.h"
 #include "game/core/ModelIndices.h"
-#include "game/effects/EffectDefinitionManager.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/CollisionQuery.h"
-#include "game/world/HitRecord.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 
@@ -192,23 +189,7 @@ bool PropCollisionTrack::ProcessSlot(CollisionHitRecord& slot, CPropAnim* prop, 
                             m_ReactionFlagA != 0, true, false, 0, 0.0f, COLLISION_TYPE_NONE);
     // The reaction may have ended the entity; its slot then reads null.
     if (slot.m_Entity.Get() != entity) return true;
-    if (ActionContext* context = entity->GetContext(); context != nullptr && context->m_pHitRecord != nullptr) {
-        HitRecord& record = *context->m_pHitRecord;
-        if (const char* effect = m_HitEffectName.GetString(); effect != nullptr)
-            record.m_HitEffect = EffectDefinitionManager::GetEffectIdentifierFromCharString(effect);
-        if (const char* sound = m_HitSoundName.GetString(); sound != nullptr) {
-            record.m_HitSound[0] = 0;
-            record.m_HitSound[1] = static_cast<int32_t>(cSfxAudioManager::GetSfxID(sound));
-            record.m_bPlayHitSound = static_cast<uint8_t>(m_PlayHitSound) != 0;
-        }
-        record.m_fReactionValueA = m_fVictimValueA;
-        record.m_fReactionValueB = m_fVictimValueB;
-    }
-    if (victim != nullptr) {
-        if (CAccessoryContainer* worn = victim->m_pAccessoryContainer) worn->KnockAccessories(m_fKnockAccessories);
-        if (CWeaponAccessoryContainer* weapons = victim->m_pWeaponAccessoryContainer)
-            weapons->KnockWeaponAccessories(m_fKnockAccessories);
-    }
+    AfterTakenHit(entity, victim, nullptr);
     return true;
 }
 
