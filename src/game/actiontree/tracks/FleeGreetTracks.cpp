@@ -63,8 +63,6 @@ ActionTreeName ResetPlayerPhysicalStateTrack::m_MembersClassName("ResetPlayerPhy
 ActionTreeName DecrPlayerPhysicalStateTrack::m_MembersClassName("DecrPlayerPhysicalStateTrack");
 ActionTreeName IncrPlayerPhysicalStateTrack::m_MembersClassName("IncrPlayerPhysicalStateTrack");
 
-CPed* FleeGreetTrackBase::Owner() const { return conditionpeds::Ped(m_pContext); }
-
 // ----- Flee
 
 void FleeTrack::Reset() {

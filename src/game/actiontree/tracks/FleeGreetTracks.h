@@ -8,23 +8,14 @@
 #include "base/Vector.h"
 #include "engine/actiontree/ActionTreeName.h"
 #include "engine/actiontree/registry/TrackOrCondition.h"
+#include "game/actiontree/tracks/ObjectiveTracks.h"
 #include "game/world/References.h"
 
 class CPed;
 
-// Reset keeps the node alive, Begin keeps the context. Not registered.
-class FleeGreetTrackBase : public Track {
-    AT_CLASS_ID(FleeGreetTrackBase, Track)
-public:
-    void Reset() { m_bKeepNodeAlive = 1; }
-    bool Begin(ActionContext* context) override {
-        m_pContext = context;
-        return true;
-    }
-    CPed* Owner() const;
-
-    ActionContext* m_pContext = nullptr;
-};
+// The objective tracks' base serves these too: Reset keeps the node
+// alive, Begin keeps the context.
+using FleeGreetTrackBase = ObjectiveTrackBase;
 
 class FleeTrack : public FleeGreetTrackBase {
     AT_CLASS_ID(FleeTrack, FleeGreetTrackBase)
