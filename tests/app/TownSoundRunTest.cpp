@@ -53,16 +53,14 @@ public:
     // The frame of the first call that begins with text, from frame on; -1
     // when none comes.
     int First(const std::string& text, int from = 0) const {
-        for (const Call& c : m_calls)
-            if (c.frame >= from && c.text.compare(0, text.size(), text) == 0) return c.frame;
-        return -1;
+        const Call* c = Find(text, from);
+        return c != nullptr ? c->frame : -1;
     }
     int Frames() const { return m_frames; }
     // The first call that begins with text, whole; empty when none comes.
     std::string FirstCall(const std::string& text) const {
-        for (const Call& c : m_calls)
-            if (c.text.compare(0, text.size(), text) == 0) return c.text;
-        return {};
+        const Call* c = Find(text, 0);
+        return c != nullptr ? c->text : std::string();
     }
     // The calls, for a failure's message.
     std::string Dump(const std::string& only) const {
@@ -77,6 +75,13 @@ private:
         int frame;
         std::string text;
     };
+    // The first call from frame on that begins with text.
+    const Call* Find(const std::string& text, int from) const {
+        for (const Call& c : m_calls)
+            if (c.frame >= from && c.text.compare(0, text.size(), text) == 0) return &c;
+        return nullptr;
+    }
+
     std::vector<Call> m_calls;
     int m_frames = 0;
 };
