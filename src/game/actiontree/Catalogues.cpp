@@ -5,6 +5,8 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ConditionWeightedRandom.h"
 #include "game/actiontree/conditions/ConditionFrame.h"
+#include "game/actiontree/tracks/PropStateTracks.h"
+#include "game/ai/PedTarget.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/tuning/GlobalButes.h"
@@ -35,5 +37,6 @@ bool TargetWithholdsFightToken(ActionContext* context) {
 void InstallActionTreeCatalogues() {
     SetActionTreeCatalogues({&GetConditionRegistrationTable, &GetTrackRegistrationTable, &GlobalButes::RegisterClasses});
     ObjectButes::s_pFindWeaponModel = &FindWeaponModel;
+    PedTarget::s_pShowPropUseText = &ShowPropUseText;
     ConditionWeightedRandom::SetHooks({&TargetWithholdsFightToken, &condition_frame::TaskControllerBusy});
 }

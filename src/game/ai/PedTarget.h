@@ -95,6 +95,11 @@ public:
                         bool allowPlayerOnlyProps, bool allowNonPlayerOnlyProps);
     // The player's help text for his interactive target.
     void UpdateHUDHelpText();
+    // Shows the use text of the node the prop's own tree answers for the
+    // player with, when that node carries one; false when none is shown.
+    // The tracks rank above the targeting, so the action-tree catalogues
+    // install it; without it the plain prompt stays.
+    static inline bool (*s_pShowPropUseText)(CPropAnim* prop, CPed* player) = nullptr;
 
     // Target fields.
     TargetRuleEnum m_eTargetRule = 0;

@@ -315,7 +315,9 @@ void PedTarget::UpdateHUDHelpText() {
                !PropPlays(static_cast<CPropAnim*>(target), "StandardDamage")) {
         m_bNoPropHelpShown = false;
         HudService().SetNewHelpMessage("USE_PROP");
-        if (static_cast<CPropAnim*>(target)->isTag()) g_Tagging.m_targetedTag = target;
+        auto* prop = static_cast<CPropAnim*>(target);
+        if (prop->isTag()) g_Tagging.m_targetedTag = target;
+        if (s_pShowPropUseText != nullptr) s_pShowPropUseText(prop, &ped);
     }
     m_bHelpTextInProgress = false;
 }

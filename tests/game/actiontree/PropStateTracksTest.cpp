@@ -20,7 +20,9 @@
 #include "game/areas/AreaTransitionManager.h"
 #include "game/areas/Trigger.h"
 #include "game/core/Pools.h"
+#include "game/core/HudService.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedCategories.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/tuning/ObjectButes.h"
@@ -189,6 +191,7 @@ track onprop PlayOnProp text 32 "../Swung"
 track spent PlayOnProp text 32 "../NotUseable/Spent"
 track usetext PropUseText text 24 "HELP_SWING_GATE"
 track keep Print s32 8 1
+condition targeted PropTargetInteractive f32 4 0.0 s32 8 0 s32 12 0 f32 16 2.0 s32 20 0 s32 24 0 s32 28 0 s32 32 0
 bank S {
   leaf Prime play setuse usetext
   leaf Use play keep
@@ -198,6 +201,10 @@ bank S {
   leaf Finish play spent
   playable NotUseable {
     leaf Spent play keep
+  }
+  bank Gate {
+    leaf Prompt if targeted play usetext keep
+    leaf Plain play keep
   }
 }
 )",
@@ -255,6 +262,45 @@ TEST_F(PropStateTreeRig, PlayOnPropPlaysTheNodeOnThePropsOwnController) {
     Run("/Global/S/Swing");
     EXPECT_EQ(prop->m_ActionController.GetCurrentNode(), Node("/Global/S/Swung"));
     EXPECT_EQ(ped->GetActionController()->GetCurrentNode(), Node("/Global/S/Swing"));
+}
+
+// The HUD's help messages as the player's targeting sets them.
+class PropStateHelpLog : public NoHudService {
+public:
+    void SetNewHelpMessage(const char* key) override { shown = key != nullptr ? key : ""; }
+    std::string shown;
+};
+
+// The player's target shows the use text of the node its own tree answers
+// him with; a node without one leaves the plain prompt, and a ped who is
+// not the player is shown nothing.
+TEST_F(PropStateTreeRig, TheTargetedPropsTreeGivesThePlayerItsUseText) {
+    PropStateHelpLog hud;
+    SetHudService(&hud);
+    ped->m_PedMemory.m_InteractiveTarget.m_pEntity = prop;
+    struct Case {
+        const char* tree;
+        bool player;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"/Global/S/Gate", true, "HELP_SWING_GATE"},
+        {"/Global/S/Gate/Plain", true, "USE_PROP"},
+        {"/Global/S/Gate", false, ""},
+    };
+    for (const Case& c : cases) {
+        hud.shown.clear();
+        ped->m_nPedType = c.player ? PedTypeEnum::PLAYER1 : 0;
+        prop->m_pActionTree = Node(c.tree);
+        ped->m_PedTarget.UpdateHUDHelpText();
+        EXPECT_EQ(hud.shown, c.shown) << c.tree << " player " << c.player;
+    }
+    // Asking the prop's tree plays nothing on the prop or the ped.
+    EXPECT_EQ(prop->m_ActionController.GetCurrentNode(), nullptr);
+    EXPECT_EQ(ped->GetActionController()->GetCurrentNode(), nullptr);
+    prop->m_pActionTree = nullptr;
+    ped->m_PedMemory.m_InteractiveTarget.m_pEntity = nullptr;
+    SetHudService(nullptr);
 }
 
 // A tag location turned unusable by the tagger's node reports its tag

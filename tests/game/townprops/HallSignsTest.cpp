@@ -8,6 +8,7 @@
 // and marks it read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@
 #include "game/core/BulletinBoard.h"
 #include "game/core/CameraService.h"
 #include "game/core/GameState.h"
+#include "game/core/HudService.h"
+#include "game/core/SyncPointEnum.h"
 #include "game/core/Pools.h"
 #include "game/core/ModelIndices.h"
 #include "game/flow/UserInputHandlers.h"
@@ -36,6 +39,7 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PedStatsManager.h"
 #include "game/progress/BulletinBoardMgr.h"
+#include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/weapons/Doors.h"
 #include "game/weapons/PropAnim.h"
@@ -335,6 +339,91 @@ TEST_F(HallSigns, ThePlayerReadsEachPropAndStepsBack) {
         EXPECT_FALSE(m_signs->HasCard());
         EXPECT_GT(CTimer::m_snTimeInMilliseconds, pausedAt);
     }
+}
+
+// The help messages the player's targeting shows, as the HUD is told them.
+class HallHelpLog : public NoHudService {
+public:
+    void SetNewHelpMessage(const char* key) override { last = key != nullptr ? key : ""; }
+    std::string last;
+};
+
+// The feet's sync points named as start-up names them (the player's
+// targeting finds a prop to use by them), for one scene.
+struct HallSyncNames {
+    HallSyncNames() {
+        std::copy(std::begin(CPAnimModelInfo::sSyncHashNames), std::end(CPAnimModelInfo::sSyncHashNames), saved);
+        for (int i = 0; i < CPAnimModelInfo::kNumSyncs; ++i)
+            CPAnimModelInfo::sSyncHashNames[i] = HashUCstring(SyncPointEnum::GetName(i));
+    }
+    ~HallSyncNames() { std::copy(std::begin(saved), std::end(saved), CPAnimModelInfo::sSyncHashNames); }
+    uint32_t saved[CPAnimModelInfo::kNumSyncs] = {};
+};
+
+// Before the north locker's front, the locker's tree tells the player how to
+// open it, and the action button (data/input/hall-locker.txt) opens it
+// through his tree: the chapter keeps it opened, so when the hall's props go
+// and come back the locker made again opens at once; the other stays shut.
+TEST_F(HallSigns, ThePlayerOpensALockerWhichStaysOpenedWhenTheHallComesBack) {
+    std::string error;
+    ASSERT_TRUE(m_input.LoadFile(MARROWFEN_SOURCE_DIR "/data/input/hall-locker.txt", &error)) << error;
+    PlayTo(1000);
+    ASSERT_NE(Player(), nullptr) << "the script made the player";
+    const int lockerModel = CModelInfo::GetModelIndex("town_locker");
+    auto lockers = [&] {
+        std::vector<CPropAnim*> found;
+        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
+            CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i);
+            if (p != nullptr && static_cast<int>(p->m_nModelIndex) == lockerModel) found.push_back(p);
+        }
+        std::sort(found.begin(), found.end(),
+                  [](CPropAnim* a, CPropAnim* b) { return a->GetPosition().y > b->GetPosition().y; });
+        return found;
+    };
+    auto plays = [](CPropAnim* prop, const char* node) {
+        prop->PreActionTreeUsage();
+        return prop->m_ActionController.IsPlaying(node, true, true);
+    };
+    std::vector<CPropAnim*> found = lockers();
+    ASSERT_EQ(found.size(), 2u);
+    CPropAnim* north = found[0];
+    const CVector northAt = north->GetPosition();
+    InView(north, northAt + CVector(-2.4f, -0.6f, 1.5f), "hall_locker");
+    CMatrix front;
+    ASSERT_TRUE(G_GetSocketMat(north, HashUCstring("FeetSync"), &front, false));
+    EXPECT_LT(front.pos.x, northAt.x - 0.5f) << "its user stands in the room";
+    Player()->SetPosition(CVector(front.pos.x, front.pos.y, Player()->GetPosition().z));
+    Player()->SetPedHeading(-1.5707964f);  // facing it (east)
+
+    HallSyncNames syncs;
+    HallHelpLog help;
+    SetHudService(&help);
+    PlayTo(1900);
+    EXPECT_EQ(Player()->m_PedMemory.m_InteractiveTarget.m_pEntity.Get(), north) << "his target";
+    EXPECT_EQ(help.last, "USE_LOCKER") << "the locker's tree names its use";
+    SetHudService(nullptr);
+    EXPECT_TRUE(plays(north, "Closed"));
+
+    PlayTo(3000);
+    EXPECT_TRUE(north->GetPropFlag(PropFlag::kLockerStored)) << "the chapter keeps it opened";
+    EXPECT_TRUE(plays(north, "Opened")) << "the action button opened it";
+    EXPECT_FALSE(found[1]->GetPropFlag(PropFlag::kLockerStored));
+
+    // The hall's props go with the area and come back with it.
+    auto enter = [](int area) {
+        CGameState::currArea = area;
+        g_AreaTransitionManager->ClearAreaProps(VisibleAreaEnum(area));
+        g_AreaTransitionManager->CreateAreaProps(VisibleAreaEnum(area));
+    };
+    enter(0);
+    EXPECT_TRUE(lockers().empty());
+    enter(kHall);
+    found = lockers();
+    ASSERT_EQ(found.size(), 2u);
+    for (CPropAnim* locker : found) InView(locker, northAt + CVector(-2.4f, -0.6f, 1.5f), "hall_locker_back");
+    EXPECT_TRUE(found[0]->GetPropFlag(PropFlag::kLockerStored));
+    EXPECT_TRUE(plays(found[0], "Opened")) << "made again, it opens at once";
+    EXPECT_FALSE(plays(found[1], "Opened"));
 }
 
 }  // namespace

@@ -85,9 +85,13 @@ std::vector<NamedClip> Clips(const TownPropRig& rig) {
     if (h == "ANIM/TOWNDOOR") {
         // The leaf reaches along +x from the hinge; it swings away from the
         // side the door faces (+y), as a push from that side takes it.
+        // The same swing open under each model's own name, as the props'
+        // trees ask for it ("town_door/OPEN").
         return {{"DOOR/IDLE", Swing(rig, 1.0f, kZ, 0.0f, 0.0f)},
                 {"DOOR/OPEN", Swing(rig, 1.0f, kZ, 0.0f, -kTownDoorOpenAngle)},
-                {"DOOR/CLOSE", Swing(rig, 1.0f, kZ, -kTownDoorOpenAngle, 0.0f)}};
+                {"DOOR/CLOSE", Swing(rig, 1.0f, kZ, -kTownDoorOpenAngle, 0.0f)},
+                {"town_door/OPEN", Swing(rig, 1.0f, kZ, 0.0f, -kTownDoorOpenAngle)},
+                {"town_gate/OPEN", Swing(rig, 1.0f, kZ, 0.0f, -kTownDoorOpenAngle)}};
     }
     if (h == "ANIM/TOWNLOCK") {
         // The door reaches along -y from the hinge and swings out towards its
@@ -149,6 +153,20 @@ MxdModel TownPropRigAnimModel(const TownPropRig& rig, const std::string& animMod
         outside.rotation[2] = 1.0f;
         outside.rotation[3] = 0.0f;
         m.sockets.push_back(outside);
+    }
+    if (std::string(rig.hierarchy) == "ANIM/TOWNLOCK") {
+        // Where its user stands before its front (which faces -x), turned
+        // towards it, clear of the door's swing: the point a user walks to,
+        // and the feet's sync point there, by which a player takes it as
+        // his target.
+        MxdSocket front;
+        front.name = "Front";
+        front.offset[0] = -0.8f;
+        front.rotation[2] = -0.70710677f;
+        front.rotation[3] = 0.70710677f;
+        m.sockets.push_back(front);
+        front.name = "FeetSync";
+        m.sockets.push_back(front);
     }
     return m;
 }

@@ -1,21 +1,35 @@
 #include "game/actiontree/tracks/PropStateTracks.h"
 
+#include <memory>
+
+#include "base/Hash.h"
+#include "base/Random.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionNode.h"
+#include "engine/actiontree/CompressedActionTree.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/ai/nav/ObstacleManager.h"
 #include "game/areas/AreaTransitionManager.h"
 #include "game/areas/Trigger.h"
+#include "game/actiontree/tracks/PropAnimationTracks.h"
+#include "game/anim/AnimationManager.h"
 #include "game/core/EntityTypes.h"
+#include "game/core/HudService.h"
+#include "game/core/ModelIndices.h"
 #include "game/effects/EffectDefinitionManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/peds/Ped.h"
+#include "game/physics/Projectile.h"
+#include "game/progress/Stats.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/tuning/GlobalButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/PropDoor.h"
+#include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/Tagging.h"
 #include "game/world/World.h"
 
@@ -47,12 +61,23 @@ const StoredField kPropUseTextFields[] = {
     AT_STORED_FIELD(PropUseTextTrack, m_Text, 24, String),
     AT_STORED_FIELD(PropUseTextTrack, m_nWord, 28, S32),
 };
+const StoredField kPropWeaponFireFields[] = {
+    AT_STORED_FIELD(PropWeaponFireTrack, m_fUnusedA, 24, F32),
+    AT_STORED_FIELD(PropWeaponFireTrack, m_fUnusedB, 28, F32),
+    AT_STORED_FIELD(PropWeaponFireTrack, m_Tuning, 32, String),
+    AT_STORED_FIELD(PropWeaponFireTrack, m_Socket, 36, String),
+    AT_STORED_FIELD(PropWeaponFireTrack, m_Model, 40, String),
+};
 const StoredField kPropTransferOwnershipFields[] = {
     AT_STORED_FIELD(PropTransferOwnershipTrack, m_bShare, 24, S32),
 };
 
 // The world's model-name range the geometry track looks names up in.
 constexpr int kLastWorldModel = 12199;
+// The ped's strength, a percentage scaling a launch.
+constexpr int kStrengthStat = 31;
+// Potatoes the player has fired from props.
+constexpr int kPotatoesFiredStat = 107;
 // Every entity type the geometry track's search takes.
 constexpr int kAnyEntityType = 31;
 
@@ -67,6 +92,7 @@ ActionTreeName PropEntityFlagsTrack::m_MembersClassName("PropEntityFlagsTrack");
 ActionTreeName PropAlterObstacleTrack::m_MembersClassName("PropAlterObstacleTrack");
 ActionTreeName PropGeometryTrack::m_MembersClassName("PropGeometryTrack");
 ActionTreeName PropEffectTrack::m_MembersClassName("PropEffectTrack");
+ActionTreeName PropWeaponFireTrack::m_MembersClassName("PropWeaponFireTrack");
 ActionTreeName PropSetTargetSocketTrack::m_MembersClassName("PropSetTargetSocketTrack");
 ActionTreeName PropUseTextTrack::m_MembersClassName("PropUseTextTrack");
 ActionTreeName PropSetPedActionTrack::m_MembersClassName("PropSetPedActionTrack");
@@ -78,6 +104,7 @@ AT_TRACK_LAYOUT(PropEntityFlagsTrack, kPropEntityFlagsFields);
 AT_TRACK_LAYOUT(PropAlterObstacleTrack, kPropAlterObstacleFields);
 AT_DERIVED_TRACK_LAYOUT(PropGeometryTrack, NodeReferenceTrack, kPropGeometryFields);
 AT_TRACK_LAYOUT(PropEffectTrack, kPropEffectFields);
+AT_TRACK_LAYOUT(PropWeaponFireTrack, kPropWeaponFireFields);
 AT_TRACK_LAYOUT(PropSetTargetSocketTrack, kPropSetTargetSocketFields);
 AT_TRACK_LAYOUT(PropUseTextTrack, kPropUseTextFields);
 AT_TRACK_LAYOUT(PropTransferOwnershipTrack, kPropTransferOwnershipFields);
@@ -168,6 +195,80 @@ bool PropEffectTrack::Update(float) {
 
 bool PropEffectTrack::End() {
     m_Proxy.KillEffect();
+    return false;
+}
+
+// --- Projectiles ---------------------------------------------------------
+
+bool PropWeaponFireTrack::Begin(ActionContext* context) {
+    m_pContext = context;
+    m_pButes = nullptr;
+    if (m_Tuning.GetString() == nullptr) return false;
+    ActionTreeName path[3] = {ActionTreeName("Weapons"), ActionTreeName("Projectiles"),
+                              ActionTreeName(m_Tuning.GetString())};
+    m_pButes = static_cast<const ProjectileButes*>(
+        GlobalButes::Find(ActionTreeNamePath(3, path), ProjectileButes::m_MembersClassName));
+    CPropAnim* prop = GetPropFromContext(context);
+    CPed* ped = conditionpeds::Ped(context);
+    if (prop == nullptr || m_Socket.GetString() == nullptr || m_Model.GetString() == nullptr) return false;
+
+    // The projectile record keeps no launch-speed pair or direction scale of
+    // its own: the launch's two floats (10 each by default) bound the speed,
+    // and the socket's forward row is taken as it stands.
+    constexpr float kDirectionScale = 1.0f;
+    const float r = base::RandomReal();
+    float speed = 0.0f;
+    if (m_pButes != nullptr)
+        speed = m_pButes->m_fLaunchStimulusA + r * (m_pButes->m_fLaunchStimulusB - m_pButes->m_fLaunchStimulusA);
+    if (ped != nullptr) speed *= static_cast<float>(ped->GetStat(kStrengthStat)) / 100.0f;
+
+    const int socket = HelperGetSocketIndex(prop, HashUCstring(m_Socket.GetString()));
+    if (socket < 0) return false;
+    CMatrix orientation;
+    CVector position;
+    auto& animation = RV_AnimationManager::gAnimationManager;
+    if (animation.GetCurSocketPos(prop->m_pAnimInstance, socket, &position, nullptr) != 0 ||
+        animation.GetCurSocketOrientation(prop->m_pAnimInstance, socket, &orientation, nullptr) != 0)
+        return false;
+    const CVector direction = orientation.GetForward() * kDirectionScale;
+
+    int model = -1;
+    if (CModelInfo::GetModelInfo(m_Model.GetString(), &model) == nullptr || model < 0) return false;
+    CProjectile* projectile = CProjectileInfo::AddProjectile(ped, model, position, direction, m_pButes, speed, r,
+                                                             nullptr, 0, 0, CVector(0.0f, 0.0f, 0.0f),
+                                                             CVector(0.0f, 0.0f, 0.0f), nullptr, false);
+    if (projectile != nullptr) {
+        if (CProjectileInfo* info = CProjectileInfo::GetProjectileInfo(projectile->GetProjectileInfoIndex()))
+            info->UpdateStreak(projectile, 1.0f);
+    }
+    if (ped != nullptr && ped->IsPlayer() && model == MI_WEAPON_POTATO) CStats::AddToInt(kPotatoesFiredStat, 1);
+    return false;
+}
+
+// --- The use text ---------------------------------------------------------
+
+bool ShowPropUseText(CPropAnim* prop, CPed* player) {
+    if (prop == nullptr || player == nullptr) return false;
+    // A door standing shut or open holds one of its functions as its tree;
+    // it is asked as a door all the same.
+    ActionNode* tree = prop->m_pActionTree;
+    const CPAnimModelInfo* info = prop->GetPAnimInfo();
+    if (info != nullptr && info->IsDoor() && CPAnimModelInfo::sDoorRootAN != nullptr) tree = CPAnimModelInfo::sDoorRootAN;
+    ActionContext* context = player->GetContext();
+    if (tree == nullptr || context == nullptr) return false;
+    ActionNode* answer = tree->Match(context);
+    if (answer == nullptr) return false;
+    static const ActionTreeName kUseText("PropUseText");
+    for (int i = 0; i < answer->GetTrackCount(); ++i) {
+        const CompressedTrack* stored = answer->GetCompressedTrack(i);
+        // Only the use-text record is built, and only to read its key.
+        if (stored == nullptr || stored->findClassName() != kUseText) continue;
+        std::unique_ptr<Track> track(answer->DecompressTrack(i));
+        const auto* use = dynamic_cast<const PropUseTextTrack*>(track.get());
+        if (use == nullptr || use->GetUseText() == nullptr) continue;
+        HudService().SetNewHelpMessage(use->GetUseText());
+        return true;
+    }
     return false;
 }
 

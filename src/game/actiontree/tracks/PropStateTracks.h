@@ -12,7 +12,9 @@
 #include "engine/actiontree/registry/TrackOrCondition.h"
 #include "game/effects/EffectProxy.h"
 
+class CPed;
 class CPropAnim;
+class ProjectileButes;
 
 // "PropEntityFlagsTrack": the prop's entity flag word set when the track
 // ends; turning a gate's collision on clears what stands in its swing.
@@ -97,6 +99,30 @@ private:
     bool Place(CPropAnim* prop, bool fallBackToProp);
 };
 
+// "PropWeaponFire": a projectile of the named tuning fired from the prop's
+// socket along its forward row, at a launch speed drawn between the
+// record's two limits and scaled by the ped's strength.
+class PropWeaponFireTrack : public Track {
+public:
+    void Reset() {
+        m_bKeepNodeAlive = 0;
+        m_fUnusedA = -1.0f;
+        m_fUnusedB = -1.0f;
+    }
+    bool Begin(ActionContext* context) override;
+
+    float m_fUnusedA = -1.0f;                     // 24, stored, not read
+    float m_fUnusedB = -1.0f;                     // 28, stored, not read
+    ActionTreeString m_Tuning;                    // 32
+    ActionTreeString m_Socket;                    // 36
+    ActionTreeString m_Model;                     // 40
+    ActionContext* m_pContext = nullptr;          // 44, run time
+    const ProjectileButes* m_pButes = nullptr;    // 48, run time
+    static constexpr uint32_t kStoredSize = 52;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
 // "PropSetTargetSocket": the socket name of the ped's interaction target,
 // when that is a prop.
 class PropSetTargetSocketTrack : public Track {
@@ -123,6 +149,11 @@ public:
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };
+
+// Shows, as the HUD's help message, the text key of the use-text track on
+// the node the prop's tree answers for the player with; false when that
+// node carries none (or the prop has no tree).
+bool ShowPropUseText(CPropAnim* prop, CPed* player);
 
 // "PropSetPedAction": the node a ped plays when it uses the prop.
 class PropSetPedActionTrack : public NodeReferenceTrack {

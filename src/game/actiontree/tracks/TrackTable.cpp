@@ -320,7 +320,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("PropTagged", PropTaggedTrack),
     AT_REGISTRATION_ROW("PropTagCompleted", PropTagCompletedTrack),
     AT_REGISTRATION_ROW("PropEffect", PropEffectTrack),
-    INTERIM(232, "PropWeaponFire"),
+    AT_REGISTRATION_ROW("PropWeaponFire", PropWeaponFireTrack),
     AT_REGISTRATION_ROW("PropInteract", PropInteractTrack),
     AT_REGISTRATION_ROW("PropFlags", PropFlagsTrack),
     AT_REGISTRATION_ROW("PlayOnProp", PlayOnPropTrack),
