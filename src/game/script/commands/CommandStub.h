@@ -103,7 +103,6 @@ enum class CommandPart : unsigned char {
     SoundEffectLoopEmitter,
     // interim(game/script/commands): music, stream and speech commands: rows without bodies are stubs.
     MusicStreamSpeech,
-    // interim(game/script/commands): effect commands: rows without bodies are stubs.
     Effect,
     Pickup,
     GarageTagging,
