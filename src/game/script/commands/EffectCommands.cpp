@@ -17,7 +17,7 @@ namespace {
 constexpr int kMudFullStrength = 120;
 
 // Three numbers from argument i on.
-CVector PointArg(lua_State* L, int i) {
+CVector EffectPointArg(lua_State* L, int i) {
     return CVector(LuaParam::GetFloat(L, i), LuaParam::GetFloat(L, i + 1), LuaParam::GetFloat(L, i + 2));
 }
 
@@ -29,7 +29,7 @@ const char* EffectNameArg(lua_State* L, int i) {
 }  // namespace
 
 int cmdEffectRegisterInArea(lua_State* L) {
-    LuaParam::PushInt(L, ScriptEffectManager::RegisterAreaEffect(EffectNameArg(L, 0), PointArg(L, 1),
+    LuaParam::PushInt(L, ScriptEffectManager::RegisterAreaEffect(EffectNameArg(L, 0), EffectPointArg(L, 1),
                                                                  LuaParam::GetInt(L, 4)));
     return 1;
 }
@@ -53,7 +53,7 @@ int cmdEffectSlowKill(lua_State* L) {
 }
 
 int cmdEffectCreate(lua_State* L) {
-    LuaParam::PushInt(L, ScriptEffectManager::CreateScriptEffect(EffectNameArg(L, 0), PointArg(L, 1)));
+    LuaParam::PushInt(L, ScriptEffectManager::CreateScriptEffect(EffectNameArg(L, 0), EffectPointArg(L, 1)));
     return 1;
 }
 
@@ -63,12 +63,12 @@ int cmdEffectIsRunning(lua_State* L) {
 }
 
 int cmdEffectSetPosition(lua_State* L) {
-    LuaParam::PushBool(L, ScriptEffectManager::SetEffectPosition(LuaParam::GetInt(L, 0), PointArg(L, 1)));
+    LuaParam::PushBool(L, ScriptEffectManager::SetEffectPosition(LuaParam::GetInt(L, 0), EffectPointArg(L, 1)));
     return 1;
 }
 
 int cmdEffectSetDirection(lua_State* L) {
-    LuaParam::PushBool(L, ScriptEffectManager::SetEffectDirection(LuaParam::GetInt(L, 0), PointArg(L, 1)));
+    LuaParam::PushBool(L, ScriptEffectManager::SetEffectDirection(LuaParam::GetInt(L, 0), EffectPointArg(L, 1)));
     return 1;
 }
 
@@ -92,7 +92,7 @@ int cmdEffectAddLeavesInArea(lua_State* L) {
 // on in the glow's own order.
 int cmdEffectAddWindowGlowInArea(lua_State* L) {
     WindowGlowManager::getInstance().AddWindowGlow(
-        PointArg(L, 1), PointArg(L, 4), PointArg(L, 7), PointArg(L, 10), LuaParam::GetInt(L, 0),
+        EffectPointArg(L, 1), EffectPointArg(L, 4), EffectPointArg(L, 7), EffectPointArg(L, 10), LuaParam::GetInt(L, 0),
         LuaParam::GetFloat(L, 13), LuaParam::GetFloat(L, 14), LuaParam::GetFloat(L, 15), LuaParam::GetBool(L, 16),
         LuaParam::GetBool(L, 17), LuaParam::GetInt(L, 18));
     return 0;
@@ -127,11 +127,11 @@ int cmdDoublePedShadowDistance(lua_State* L) {
 }
 
 int cmdEffectTurnOffWindowGlowInArea(lua_State* L) {
-    WindowGlowManager::getInstance().TurnOffWindowGlowsCloseToPosition(PointArg(L, 0), LuaParam::GetFloat(L, 3));
+    WindowGlowManager::getInstance().TurnOffWindowGlowsCloseToPosition(EffectPointArg(L, 0), LuaParam::GetFloat(L, 3));
     return 0;
 }
 
 int cmdEffectTurnOnWindowGlowInArea(lua_State* L) {
-    WindowGlowManager::getInstance().TurnOnWindowGlowsCloseToPosition(PointArg(L, 0), LuaParam::GetFloat(L, 3));
+    WindowGlowManager::getInstance().TurnOnWindowGlowsCloseToPosition(EffectPointArg(L, 0), LuaParam::GetFloat(L, 3));
     return 0;
 }
