@@ -99,6 +99,8 @@ TEST_F(MissionSupportCommands, IdsOutsideTheirTablesAndAFullFireTableChangeNothi
         EXPECT_EQ(Run(cmdGetWeaponLOD, {bad}), 0.0) << "no description, no distance";
         Run(cmdSetWeaponLOD, {bad, 50.0});
     }
+    for (double model : {-1.0, 1e6})
+        EXPECT_EQ(Run(cmdCreateProjectile, {model, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0}), -1.0) << "no description: " << model;
     EXPECT_EQ(Run(cmdFireGetHealth, {9.0}), 7.0) << "the last fire is untouched";
     delete trigger;
 }

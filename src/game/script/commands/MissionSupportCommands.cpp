@@ -147,15 +147,19 @@ int cmdAllowAreaTransitions(lua_State* L) {
 }
 
 // With every entry in use the table gives up its oldest projectile; when
-// none can be made (no pool) nothing is added and the result is -1.
+// none can be made (a model without a description, no pool) nothing is
+// added and the result is -1.
 int cmdCreateProjectile(lua_State* L) {
     const int model = LuaParam::GetInt(L, 0, -1);
     const CVector at = SupportPointArg(L, 1);
     const CVector velocity = SupportPointArg(L, 4);
     const float damage = LuaParam::GetFloat(L, 7, kDefaultProjectileDamage);
     CProjectile* projectile =
-        CProjectileInfo::AddProjectile(nullptr, model, at, CVector(0.0f, 0.0f, 1.0f), nullptr, damage, 0.0f, nullptr, 0,
-                                       0, CVector(0.0f, 0.0f, 0.0f), CVector(0.0f, 0.0f, 0.0f), nullptr, false);
+        CModelInfo::GetModelInfo(model) == nullptr
+            ? nullptr
+            : CProjectileInfo::AddProjectile(nullptr, model, at, CVector(0.0f, 0.0f, 1.0f), nullptr, damage, 0.0f,
+                                             nullptr, 0, 0, CVector(0.0f, 0.0f, 0.0f), CVector(0.0f, 0.0f, 0.0f),
+                                             nullptr, false);
     if (projectile == nullptr) {
         LuaParam::PushInt(L, -1);
         return 1;
