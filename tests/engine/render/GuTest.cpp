@@ -49,6 +49,24 @@ TEST_F(GuTest, PacingLimits) {
     }
 }
 
+// A frame that drew quickly still lasts two retraces while the lock is on,
+// even where the measured rate would have it wait none.
+TEST_F(GuTest, TheFrameLockHoldsEachFrameForTwoRetraces) {
+    g_IsLockFPS30 = true;
+    cGu::Begin();
+    cGu::End();  // the first swap sets where the count starts
+    const uint32_t start = VIGetRetraceCount();
+    for (int i = 0; i < 4; ++i) {
+        cGu::sm_fGuAverageFps = 30.0f;
+        cGu::Begin();
+        cGu::End();
+    }
+    g_IsLockFPS30 = false;
+    // Eight retraces at least from the first swap; one of slack for a
+    // retrace passing between that swap and the count's reading.
+    EXPECT_GE(VIGetRetraceCount() - start, 7u);
+}
+
 TEST_F(GuTest, EndWithoutAnOpenFrameDoesNothing) {
     int index = cGu::sm_NextFrontBufferIndex;
     cGu::End();

@@ -139,7 +139,7 @@ TEST_F(SampleMissionButton, PressingInTheTriggerFadesRunsAndPassesTheMission) {
     EXPECT_TRUE(sawScript) << "the mission's script ran";
     EXPECT_EQ(prim.GetState(), CMissionRunInst::kIdle);
     EXPECT_EQ(g_MissionMgr.State(mission).m_nSuccesses, 1) << "the script passed it";
-    EXPECT_EQ(Clock::ms_nGameClockHours, 13);
+    EXPECT_EQ(Clock::ms_nGameClockHours, 9) << "the hour after the morning the main script sets";
     EXPECT_EQ(Clock::ms_nGameClockMinutes, 0);
     EXPECT_EQ(g_CameraManager.m_FadeTarget, CameraManager::FADE_CLEAR) << "the screen is back";
     Look(kSquareEye, kTestRunMark);
