@@ -4,4 +4,16 @@
 function main()
     AreaRegisterAreaScript(36, "Gullhouse.lua")
     AreaRegisterAreaScript(34, "TailorShop.lua")
+    LightParkBrazier()
+    RegisterChimneySmoke()
+end
+
+-- The brazier by the park's pond burns for warmth only: it does no harm.
+function LightParkBrazier()
+    FireCreate(TRIGGER.ParkBrazier, 0, 0, 100, 100, "BarrelFire")
+end
+
+-- Smoke from the Gullhouse's chimney while the town (area 0) is loaded.
+function RegisterChimneySmoke()
+    EffectRegisterInArea("ChimneySmoke", -94, -410, 13.5, 0)
 end

@@ -48,6 +48,7 @@ function gamemain()
     CreatePlayerAtStart()
     DressPlayer()
     PlayerSetMoney(POCKET_MONEY)
+    ClockSet(8, 0)  -- the town wakes to a morning
     -- The town's welcome, a few seconds as small text.
     TextPrint("TOWN_WELCOME", 4, 2)
     LaunchScript("TownAreas.lua")

@@ -67,7 +67,8 @@ const PictureRun kFlyThroughPlayer = {
     "flythrough-player", {"--flythrough", "--benchmark-frames", "515"}, {{"flythrough-player", kAtEnd}}};
 
 // The sample level as a run starts: the player, whom the main script puts
-// at the town's start, seen from behind by the follow camera.
+// at the town's start, seen from behind by the follow camera, in the
+// morning the main script sets (the clock's hand at eight).
 const PictureRun kSampleLevel = {"sample-level", {"--benchmark-frames", "60"}, {{"sample-level", kAtEnd}}};
 
 // The town route's stills (data/input/town-route.txt), which every run draws

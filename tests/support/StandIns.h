@@ -54,6 +54,10 @@
 #include "game/visuals/PointLights.h"
 #include "game/visuals/Shadows.h"
 #include "game/visuals/WindowGlowManager.h"
+#include "game/effects/FireManager.h"
+#include "game/effects/ScriptEffectManager.h"
+#include "game/visuals/ChannelFilter.h"
+#include "game/visuals/Weather.h"
 #include "game/weapons/Explosion.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/TargetingSystem.h"
@@ -529,6 +533,25 @@ inline int LightBreakSounds() { return cSfxAudioManager::ms_nInterimLightBreaks;
 inline CVector LastLightBreakSound() { return cSfxAudioManager::ms_vecInterimLastLightBreak; }
 inline CVector LastPointLitPosition() { return CPointLights::ms_vecInterimLastLit; }
 inline int LastPlacedPickupModel() { return NewestPickup(true) != nullptr ? NewestPickup(true)->m_nModel : 0; }
+
+// Script effects and fires as kept: the last slow kill asked for, a fire's
+// damage values and effect name, and forgetting them all.
+inline InterimSlowKill LastEffectSlowKill() { return ScriptEffectManager::ms_InterimLastSlowKill; }
+inline float FireDamage(int id) { return CFireManager::ms_aInterimFires[id].damage; }
+inline float FireSecondDamage(int id) { return CFireManager::ms_aInterimFires[id].damage2; }
+inline std::string FireEffectName(int id) { return CFireManager::ms_aInterimFires[id].name; }
+inline void ForgetEffectsAndFires() {
+    ScriptEffectManager::Clear();
+    CFireManager::RemoveAllFires();
+}
+// The gym's fire glow and the forced weather with its thunder.
+inline float GymnFireStrength() { return CChannelFilter::m_rGymnFireEffectStrength; }
+inline int ForcedWeatherType() { return Weather::ForcedWeatherType; }
+inline bool ForcedThunder() { return Weather::WithThunder != 0; }
+inline void ReleaseForcedWeather() {
+    Weather::ReleaseWeather();
+    Weather::WeatherType = 0;
+}
 
 // Points of interest and paths: a point of a kind at a place, and whether
 // any navigable path is found.

@@ -41,6 +41,11 @@ public:
     virtual void SetDefaultRestartCameraPos(RestartKind kind, const CVector& camera) = 0;
     // The binding the busted callback command sets; the game logic calls it.
     virtual NLuaFuncReferences::CLuaFuncRef& BustedCallback() = 0;
+    // A point used before every other one for the next knock-out or arrest
+    // restarts, until reset; heading in radians.
+    virtual void SetOverrideKOPoint(const CVector& position, float heading, int area) = 0;
+    virtual void SetOverrideArrestPoint(const CVector& position, float heading, int area) = 0;
+    virtual void ResetRespawnOverrides() = 0;
 };
 
 // Null when no game logic is installed.

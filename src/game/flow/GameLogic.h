@@ -110,9 +110,9 @@ public:
     void SetDefaultRestartCameraPos(RestartKind kind, const CVector& camera) override;
 
     // heading in radians.
-    void SetOverrideKOPoint(const CVector& position, float heading, int area);
-    void SetOverrideArrestPoint(const CVector& position, float heading, int area);
-    void ResetRespawnOverrides();
+    void SetOverrideKOPoint(const CVector& position, float heading, int area) override;
+    void SetOverrideArrestPoint(const CVector& position, float heading, int area) override;
+    void ResetRespawnOverrides() override;
 
     // The busted callback that the script command binds.
     NLuaFuncReferences::CLuaFuncRef& BustedCallback() override { return m_BustedCallback; }

@@ -43,6 +43,7 @@
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 #include "game/missions/MissionMgr.h"
+#include "game/script/commands/MissionSupportCommands.h"
 #include "engine/render/device/ColourRamp.h"
 #include "game/visuals/DecalManager.h"
 #include "game/areas/DATManager.h"
@@ -50,7 +51,6 @@
 bool gameAlreadyInitialised = false;
 OSMutex g_oDvdErrorMutex;
 
-bool g_GameRestart = false;
 
 namespace {
 constexpr uint32_t kProbeCheckFrames = 30;

@@ -12,8 +12,6 @@
 extern bool bJustLeftHBM;
 extern bool sbFirstFrame;
 extern bool g_bSkipFade;
-// Set on every restart; returned and cleared by the "GameRestarted" command.
-extern bool g_GameRestart;
 
 void RenderGame();
 bool DoQvlStuffStartOfFrame(int16_t topRed, int16_t topGreen, int16_t topBlue, int16_t bottomRed,

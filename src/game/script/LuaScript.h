@@ -119,6 +119,8 @@ public:
     void AddPlayerSocialOverride(int action, ActionNode* node);
     void AddPedActionNode(ActionNode* node, const char* file);
     void PurgeResources();
+    // Deletes every ped the script made that still exists.
+    void PurgePeds();
     void PurgeExpiredResources();
     void PurgePedActionNodes();
     static bool IsPedUsingActionNode(CPed* ped, ActionNode* node);

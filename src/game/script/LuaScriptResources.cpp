@@ -41,6 +41,14 @@ const ScriptResourceHooks& GetScriptResourceHooks() { return sHooks; }
 void SetScriptResourceHooks(const ScriptResourceHooks& hooks) { sHooks = hooks; }
 
 void LuaScript::AddPed(unsigned id) { AddUnique(m_Peds, id); }
+void LuaScript::PurgePeds() {
+    for (unsigned id : m_Peds) {
+        if (sHooks.findPed == nullptr || sHooks.findPed(id) == nullptr) continue;
+        if (sHooks.modelOfPed) ReleaseModel(sHooks.modelOfPed(id));
+        if (sHooks.deletePed) sHooks.deletePed(id);
+    }
+    m_Peds.Clear();
+}
 void LuaScript::RemovePed(unsigned id) { RemoveFirst(m_Peds, id); }
 void LuaScript::RemovePed(CPed* ped) {
     if (ped == nullptr || sHooks.findPed == nullptr) return;
@@ -152,12 +160,7 @@ void LuaScript::PurgeResources() {
         if (!m_Blips.IsEmpty() && m_Blips[0].m_nHandle == handle) m_Blips.Erase(0);
     }
     m_Blips.Clear();
-    for (unsigned id : m_Peds) {
-        if (sHooks.findPed == nullptr || sHooks.findPed(id) == nullptr) continue;
-        if (sHooks.modelOfPed) ReleaseModel(sHooks.modelOfPed(id));
-        if (sHooks.deletePed) sHooks.deletePed(id);
-    }
-    m_Peds.Clear();
+    PurgePeds();
     for (int handle : m_Objects) {
         if (sHooks.objectExists == nullptr || !sHooks.objectExists(handle)) continue;
         if (sHooks.modelOfObject) ReleaseModel(sHooks.modelOfObject(handle));

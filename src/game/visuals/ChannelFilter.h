@@ -22,4 +22,10 @@ public:
     // on (the photo camera's viewfinder without colour film).
     static inline bool m_bMonochromeEnable = false;
     static inline RGBA m_rMonochromeColor = {255, 255, 255, 255};
+    // Mud over the screen, strength from 120 down.
+    static inline bool m_bMudEffectEnable = false;
+    static inline int m_iMudEffectStrength = 0;
+    // The gym's fire glow, strength 0 to 1.
+    static inline bool m_bGymnFireEffectOn = false;
+    static inline float m_rGymnFireEffectStrength = 0.0f;
 };

@@ -10,6 +10,9 @@ class CTexture;
 // interim(game/visuals): the shadow textures are not loaded yet; null.
 extern CTexture* g_pShadowPedTex;
 
+// Peds cast their shadows twice as far while set (scripts set it).
+inline bool g_bDoublePedShadowDistance = false;
+
 // interim(game/visuals): the last stored shadow asked for.
 struct InterimStoredShadow {
     int type = 0;

@@ -24,4 +24,16 @@ public:
     static inline float SunGlare = 0.0f;
     // interim(game/visuals): no lightning flashes yet.
     static inline bool LightningFlash = false;
+    // The forced type (-1 when the weather is free), its thunder and the
+    // forced snow that the weather and the audio's weather banks read.
+    static inline int16_t ForcedWeatherType = -1;
+    static inline uint8_t WithThunder = 0;
+    static inline uint8_t ForcedSnow = 0;
+    // interim(game/visuals): the weather changes to the type at once and
+    // stays forced; no blend runs yet, so only the types are set.
+    static void ForceWeatherNow(int16_t type, bool thunder);
+    static void ReleaseWeather() {
+        ForcedWeatherType = -1;
+        WithThunder = 0;
+    }
 };

@@ -11,6 +11,7 @@
 #include "host/Framebuffer.h"
 #include "host/Panic.h"
 #include "host/Settings.h"
+#include "host/OSTime.h"
 #include "host/Video.h"
 #include "engine/render/device/DMABuffer.h"
 #include "engine/render/device/QvlEngine.h"
@@ -30,6 +31,7 @@ uint8_t* cGu::m_pPrevBackBuffer = nullptr;
 uint8_t* cGu::m_pBackBuffer = nullptr;
 uint8_t* cGu::m_pDownSample = nullptr;
 uint8_t* cGu::m_pZBuffer = nullptr;
+bool g_IsLockFPS30 = false;
 bool cGu::sm_bFirstFrameRendered = false;
 bool cGu::sm_bIsPAL60Mode = false;
 bool cGu::sm_bDither = false;
@@ -246,8 +248,17 @@ void cGu::SwapBuffers() {
         sm_uGuFrameCounter = 0;
     }
 
-    int waits = PacingRetraces(sm_fGuAverageFps, IsPal50(), CHomeButtonMenu::getInstance()->isActive());
-    for (int i = 0; i < waits; ++i) VIWaitForRetrace();
+    if (g_IsLockFPS30 && !OSIsFixedClock()) {
+        // Whatever the frame took of its two retraces is not waited again.
+        static uint32_t s_lastSwapRetrace = 0;
+        do {
+            VIWaitForRetrace();
+        } while (VIGetRetraceCount() - s_lastSwapRetrace < 2u);
+        s_lastSwapRetrace = VIGetRetraceCount();
+    } else {
+        int waits = PacingRetraces(sm_fGuAverageFps, IsPal50(), CHomeButtonMenu::getInstance()->isActive());
+        for (int i = 0; i < waits; ++i) VIWaitForRetrace();
+    }
 
     sm_fFrameStartTime = sm_pfnClock();
     sm_NextFrontBufferIndex = 1 - sm_NextFrontBufferIndex;

@@ -9,6 +9,10 @@
 
 namespace platform { struct Framebuffer; }
 
+// While set, a frame lasts at least two retraces (30 a second at 60 Hz);
+// runs on the fixed clock keep one picture a retrace. Scripts set it.
+extern bool g_IsLockFPS30;
+
 enum eDisplayMode : int { DISPLAYMODE_DEFAULT = 0 };
 enum eDisplayTypes : int { DISPLAYTYPE_DEFAULT = 1 };
 

@@ -44,7 +44,6 @@ enum class CommandPart : unsigned char {
     MissionFlowState,
     // interim(game/script/commands): photography commands: rows without bodies are stubs.
     Photography,
-    // interim(game/script/commands): mission support commands: rows without bodies are stubs.
     MissionSupport,
     MissionTimerObjectiveCounter,
     SystemEventHandlerDebug,
@@ -87,7 +86,6 @@ enum class CommandPart : unsigned char {
     // interim(game/script/commands): script camera and rotation-limit commands: rows without bodies are stubs.
     ScriptCameraRotationLimit,
     CutsceneScriptedCut,
-    // interim(game/script/commands): clock, weather and simulation-pause commands: rows without bodies are stubs.
     ClockWeatherSimulationPause,
     // interim(game/script/commands): radar blip commands: rows without bodies are stubs.
     RadarBlip,
@@ -101,7 +99,6 @@ enum class CommandPart : unsigned char {
     PropAnimDoorDamage,
     SoundEffectLoopEmitter,
     MusicStreamSpeech,
-    // interim(game/script/commands): effect commands: rows without bodies are stubs.
     Effect,
     Pickup,
     GarageTagging,

@@ -8,12 +8,14 @@
 #include "game/script/commands/ClothingCommands.h"
 #include "game/script/commands/CutsceneCommands.h"
 #include "game/script/commands/DebugCommands.h"
+#include "game/script/commands/EffectCommands.h"
 #include "game/script/commands/EventHandlingCommands.h"
 #include "game/script/commands/GeneralCommands.h"
 #include "game/script/commands/GeometryCommands.h"
 #include "game/script/commands/GiftRequirementCommands.h"
 #include "game/script/commands/HUDCommands.h"
 #include "game/script/commands/MissionCommands.h"
+#include "game/script/commands/MissionSupportCommands.h"
 #include "game/script/commands/MusicCommands.h"
 #include "game/script/commands/PathCommands.h"
 #include "game/script/commands/PlayerCommands.h"
@@ -34,6 +36,7 @@
 #include "game/script/commands/TaggingCommands.h"
 #include "game/script/commands/VehicleCommands.h"
 #include "game/script/commands/VehicleDrivingCommands.h"
+#include "game/script/commands/WeatherCommands.h"
 
 namespace {
 
