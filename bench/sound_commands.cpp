@@ -1,12 +1,9 @@
-// A script loop of sound commands (SoundPlay3D, SoundLoopPlay3D and
-// SoundLoopStop3D) through the registered command tables, beside the same
-// loop calling bare functions that make the same façade and loop-queue calls
-// with the same names hashed, straight through the library. The commands are
-// meant to cost at most 1.3 times the bare loop.
-//
-// The effect and fire rows (EffectCreate/EffectKill, FireGetHealth) belong in
-// kEffectAndFireRound once their commands are in the tables, with their bare
-// calls beside them in RegisterBareEffectAndFire.
+// A script loop of sound, effect and fire commands (SoundPlay3D,
+// SoundLoopPlay3D and SoundLoopStop3D, EffectCreate and EffectKill,
+// FireGetHealth) through the registered command tables, beside the same loop
+// calling bare functions that make the same façade and manager calls with
+// the same names, straight through the library. The commands are meant to
+// cost at most 1.3 times the bare loop.
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -21,12 +18,11 @@ extern "C" {
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SoundLoopQueue.h"
 #include "game/audio/VolumeTable.h"
+#include "game/effects/FireManager.h"
+#include "game/effects/ScriptEffectManager.h"
 #include "game/script/commands/CommandTables.h"
 
 namespace {
-
-// The effect and fire calls of one round (empty until their rows are built).
-const char* const kEffectAndFireRound = "";
 
 // 2,000 rounds along a line of points.
 std::string SoundLoopText() {
@@ -37,11 +33,11 @@ for i = 1, 2000 do
     SoundPlay3D(x, 5, 0, "BenchChime")
     SoundLoopPlay3D(x, 5, 0, "BenchHum", "medium")
     SoundLoopStop3D("BenchHum")
-)") + kEffectAndFireRound + R"(
-    n = n + 1
+    EffectKill(EffectCreate("BenchSmoke", x, 5, 0))
+    n = n + FireGetHealth(i % 10)
 end
 return n
-)";
+)");
 }
 
 void RunSoundLoop(benchmark::State& state, lua_State* L) {
@@ -63,7 +59,7 @@ void RunSoundLoop(benchmark::State& state, lua_State* L) {
         benchmark::DoNotOptimize(lua_tonumber(L, -1));
         lua_settop(L, 0);
     }
-    state.SetItemsProcessed(state.iterations() * 6000);
+    state.SetItemsProcessed(state.iterations() * 12000);
     gpScreamer = nullptr;
 }
 
@@ -100,8 +96,29 @@ int BareSoundLoopStop3D(lua_State* L) {
     return 0;
 }
 
-// The bare effect and fire calls (none until their rows are built).
-void RegisterBareEffectAndFire(lua_State* L) { (void)L; }
+int BareEffectCreate(lua_State* L) {
+    const char* name = lua_tostring(L, 1);
+    const CVector at(float(lua_tonumber(L, 2)), float(lua_tonumber(L, 3)), float(lua_tonumber(L, 4)));
+    lua_pushnumber(L, ScriptEffectManager::CreateScriptEffect(name != nullptr ? name : "", at));
+    return 1;
+}
+
+int BareEffectKill(lua_State* L) {
+    ScriptEffectManager::KillEffect(int(lua_tonumber(L, 1)));
+    return 0;
+}
+
+int BareFireGetHealth(lua_State* L) {
+    const int id = int(lua_tonumber(L, 1));
+    lua_pushnumber(L, id >= 0 && id < CFireManager::kNumFires ? int(CFireManager::GetHealth(id)) : 0);
+    return 1;
+}
+
+void RegisterBareEffectAndFire(lua_State* L) {
+    lua_register(L, "EffectCreate", BareEffectCreate);
+    lua_register(L, "EffectKill", BareEffectKill);
+    lua_register(L, "FireGetHealth", BareFireGetHealth);
+}
 
 void BM_BareSoundLoop(benchmark::State& state) {
     lua_State* L = ScriptVM::Open();

@@ -27,8 +27,6 @@ end
 -- Each townsperson the spawner brings out strolls off at a walk.
 function F_SquareFolkOut(ped)
     PedWander(ped, 0)
-    -- Newcomers greet whoever is about as they step out.
-    SoundPlayAmbientSpeechEvent(ped, "GREET")
 end
 
 -- The spawner's handle, -1 until main has made it.

@@ -1,8 +1,7 @@
 // The town's scripts' sound as the built game plays it, from whole headless
 // runs with the sound calls traced to a file (MARROWFEN_TRACE_FILE), read
 // frame by frame of the audio service: the hall's own piece while the
-// player is inside and its fade at the door, and the square's newcomers
-// greeting as they step out.
+// player is inside and its fade at the door.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -68,8 +67,7 @@ struct ScriptSoundRun {
 };
 
 const char* const kScriptSoundTraced =
-    "cSfxAudioManager::Service,sndStream::Start,MusicPlayer::StopMusicWithFade,cSfxBankManager::AreaTransition,"
-    "cmdSoundPlayAmbientSpeechEvent,SpeechLib::EnqueueEvent";
+    "cSfxAudioManager::Service,sndStream::Start,MusicPlayer::StopMusicWithFade,cSfxBankManager::AreaTransition";
 
 void RunScriptSound(const std::string& name, const std::string& input, int frames, ScriptSoundRun& run) {
     const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / "townscriptsound";
@@ -102,20 +100,6 @@ TEST(TownScriptSoundRun, TheHallsPiecePlaysInsideAndFadesAtTheDoor) {
     const int street = run.FrameOf("cSfxBankManager::AreaTransition(0)", hall);
     ASSERT_GT(street, hall) << run.Dump();
     EXPECT_LE(fade, street) << "the piece fades at the door, before the street comes back";
-}
-
-// On the square the spawner brings two newcomers out a few seconds after
-// he arrives: each greets as it steps out, and the greeting is queued.
-TEST(TownScriptSoundRun, TheSquaresNewcomersGreetAsTheyStepOut) {
-    if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
-    ScriptSoundRun run;
-    ASSERT_NO_FATAL_FAILURE(RunScriptSound("square", "town-speech.txt", 1700, run));
-    const ScriptSoundRun::Call* greeting = run.First("cmdSoundPlayAmbientSpeechEvent(");
-    ASSERT_NE(greeting, nullptr) << "no newcomer came out\n" << run.Dump();
-    EXPECT_NE(greeting->text.find(", 144)"), std::string::npos) << greeting->text;
-    const ScriptSoundRun::Call* queued = run.First("SpeechLib::EnqueueEvent(144, ", greeting->frame);
-    ASSERT_NE(queued, nullptr) << run.Dump();
-    EXPECT_LE(queued->frame, greeting->frame + 1) << "the greeting was queued as he stepped out";
 }
 
 }  // namespace town_script_sound
