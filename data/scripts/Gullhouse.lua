@@ -10,19 +10,30 @@ local PLAY_LIMIT_MS = 15000
 
 local played = false
 
+-- The hall's piece, its volume and its fade as he leaves (ms).
+local HALL_STREAM = "MUS_HALL"
+local HALL_STREAM_VOLUME = 0.7
+local HALL_STREAM_FADE_MS = 1500
+
 function main()
     AreaSignalAreaTransitionReadyToLoad()
     while AreaIsLoading() do
         Wait(0)
     end
+    -- The bell over the door rings as he comes in.
+    SoundPlay2D("HallDoorBell")
     F_PlayCrier()
     -- The cutscene ends on a black screen: the hall comes back into view.
     CameraFade(-1, 1)
+    -- The hall's own piece plays while he stays inside.
+    SoundPlayStream(HALL_STREAM, HALL_STREAM_VOLUME)
     -- Loaded while he stays in the hall; leaving, the door's transition
     -- asks the script to end and waits for it.
     while not SystemShouldEndScript() do
         Wait(0)
     end
+    -- At the door on the way out the piece fades away.
+    SoundFadeoutStream(HALL_STREAM_FADE_MS)
 end
 
 function F_PlayCrier()

@@ -37,6 +37,8 @@ function main()
     else
         Wait(500)
     end
+    -- The on-foot success stinger sounds as the mission passes.
+    SoundPlayMissionEndMusic(true, 0)
     MissionSucceed()
 end
 

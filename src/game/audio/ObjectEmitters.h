@@ -15,6 +15,16 @@ public:
     // interim(game/audio): no world emitter is loaded to switch; the
     // request (the emitter's name hash) only names itself.
     static void EnableEmitter(uint32_t nameHash, bool on) { MARROWFEN_TRACE("EmitterQueue::EnableEmitter", nameHash, on); }
+    // interim(game/audio): scripted emitters are not played; starting and
+    // clearing one only names itself.
+    static void AddScriptedEmitter(float x, float y, float z, uint32_t sound, int curve, uint8_t weatherMask) {
+        MARROWFEN_TRACE("EmitterQueue::AddScriptedEmitter", x, y, z, sound, curve, weatherMask);
+    }
+    static void ClearScriptedEmitter(float x, float y, float z, uint32_t sound) {
+        MARROWFEN_TRACE("EmitterQueue::ClearScriptedEmitter", x, y, z, sound);
+    }
+    // Set while the scripts have stopped the ambient sounds.
+    static inline bool ms_bStopped = false;
 };
 
 class StreamedEmitterMgrType {

@@ -101,6 +101,7 @@ void SpeechStreamMgrType::PrepareEvent(SpeechEventPlayInfo& record, SpeechPlayIn
     m_PlayInfo = playSlot;
     m_PlayInfo.inUse = false;
     playSlot.inUse = false;
+    m_bHadSpeaker = m_PlayInfo.speaker.Get() != nullptr;
     m_Record = record;
     m_nLipSyncHandle = 0;
     m_nSample = static_cast<unsigned>(sample);
@@ -261,7 +262,12 @@ void SpeechStreamMgrType::UpdateState() {
         if (stream != nullptr && stream->IsLoaded()) {
             if (SpeechEventPlayInfo::StartedCallback cb = m_Record.startedCallback) {
                 CEntity* speaker = Speaker();
-                if (!cb(speaker != nullptr ? GetEntityAsPed(speaker) : nullptr, m_Record.callbackData)) break;
+                if (!cb(speaker != nullptr ? GetEntityAsPed(speaker) : nullptr, m_Record.callbackData)) {
+                    // A held line whose speaker has been deleted never
+                    // starts: the channel is let go rather than held.
+                    if (m_bHadSpeaker && speaker == nullptr) SetState(kIdle);
+                    break;
+                }
                 m_Record.startedCallback = nullptr;
                 if (m_eState == kPreloading) SetState(kPlaying);
             } else {

@@ -58,6 +58,8 @@ private:
     int m_nLipSyncSlotEvent = -1;
     int m_nNumber = 0;
     float m_fVolume = 0.0f;
+    // The line was asked for with a speaker (so a null one has been deleted).
+    bool m_bHadSpeaker = false;
 };
 
 // The pair of channels the speech manager holds and the index of the

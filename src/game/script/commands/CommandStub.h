@@ -97,9 +97,7 @@ enum class CommandPart : unsigned char {
     PropAnimReferencesCreation,
     // interim(game/script/commands): prop anim door, damage, path and action-tree commands: rows without bodies are stubs.
     PropAnimDoorDamage,
-    // interim(game/script/commands): sound effect, loop, emitter and bank commands: rows without bodies are stubs.
     SoundEffectLoopEmitter,
-    // interim(game/script/commands): music, stream and speech commands: rows without bodies are stubs.
     MusicStreamSpeech,
     Effect,
     Pickup,
