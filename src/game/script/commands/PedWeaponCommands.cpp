@@ -45,7 +45,8 @@ int EquippedModel(const CPed& ped) { return ped.m_pWeapon != nullptr ? ped.m_pWe
 // The model whose count is the weapon's ammunition: the one its tuning
 // names, else the weapon itself; -1 for a model without tuning.
 int AmmunitionModel(int model) {
-    ObjectButes* butes = CModelInfo::Butes(model);
+    const CBaseModelInfo* info = CModelInfo::GetModelInfo(model);
+    ObjectButes* butes = info != nullptr ? info->m_pButes : nullptr;
     if (butes == nullptr) return -1;
     butes->InitHidden();
     return butes->m_nWeaponModel >= 0 ? butes->m_nWeaponModel : model;
