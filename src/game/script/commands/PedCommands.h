@@ -5,8 +5,3 @@ struct lua_State;
 
 int cmdPedIsValid(lua_State* L);
 int cmdPedWander(lua_State* L);
-// Switch the ped's ignore-attacks and ignore-attack-cone flags.
-int cmdPedIgnoreAttacks(lua_State* L);
-int cmdPedIgnoreAttackCone(lua_State* L);
-// A cheap ped's combat part is not updated.
-int cmdPedSetCheap(lua_State* L);
