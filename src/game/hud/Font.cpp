@@ -47,7 +47,6 @@ constexpr FontTable kFonts[CFont::kFontStyles] = {
     {"font3", 2, -2, 36}, {"font5", 2, -1, 0}, {"hand1", 2, 2, 40}, {"hand2", 4, 2, 0},
     {"arcf1", 2, 2, 0},   {"timer1", 0, 0, 0}, {"score1", 0, 0, 0}, {"grisp1", 0, 0, 0},
 };
-constexpr float kSizeFactor[TextSizeEnum::COUNT] = {0.666f, 0.666f, 0.666f, 0.666f, 0.666f, 0.666f, 0.666f, 0.666f};
 
 bool s_bInitialised = false;
 formats::FontsFile s_Metrics;
@@ -827,7 +826,7 @@ void CFont::Reset() {
 }
 
 void CFont::SetScale(TextSizeEnum::Enum size) {
-    const float f = size >= 0 && size < TextSizeEnum::COUNT ? kSizeFactor[size] : kSizeFactor[TextSizeEnum::GENERIC];
+    const float f = size >= 0 && size < TextSizeEnum::COUNT ? m_Sizes[size] : m_Sizes[TextSizeEnum::GENERIC];
     ActuallySetScale(f);
 }
 

@@ -1,0 +1,64 @@
+#include "game/frontend/FrontEndScreenFactory.h"
+
+#include "game/frontend/FEBackground.h"
+
+FrontEndScreen* CreateFrontEndScreen(int screen) {
+    switch (screen) {
+        // interim(game/frontend): the load screen (issue 104) is not built; an empty screen stands in.
+        case 0: return new FEEmptyScreen(FrontEndScreenEnum::Enum(0));
+        // interim(game/frontend): the FEInventory page (issue 105) is not built; an empty screen stands in.
+        case 1: return new FEEmptyScreen(FrontEndScreenEnum::Enum(1));
+        // interim(game/frontend): the FEStats page (issue 105) is not built; an empty screen stands in.
+        case 2: return new FEEmptyScreen(FrontEndScreenEnum::Enum(2));
+        // interim(game/frontend): the FEUpgrades page (issue 105) is not built; an empty screen stands in.
+        case 3: return new FEEmptyScreen(FrontEndScreenEnum::Enum(3));
+        // interim(game/frontend): the FEControls page (issue 105) is not built; an empty screen stands in.
+        case 4: return new FEEmptyScreen(FrontEndScreenEnum::Enum(4));
+        // interim(game/frontend): the FEOptions page (issue 105) is not built; an empty screen stands in.
+        case 5: return new FEEmptyScreen(FrontEndScreenEnum::Enum(5));
+        // interim(game/frontend): the photo album (issue 104) is not built; an empty screen stands in.
+        case 6: return new FEEmptyScreen(FrontEndScreenEnum::Enum(6));
+        // interim(game/frontend): the FEMessage page (issue 105) is not built; an empty screen stands in.
+        case 7: return new FEEmptyScreen(FrontEndScreenEnum::Enum(7));
+        // interim(game/frontend): the save screen (issue 104) is not built; an empty screen stands in.
+        case 8: return new FEEmptyScreen(FrontEndScreenEnum::Enum(8));
+        case FrontEndScreenEnum::BACKGROUND: return new FEBackground();
+        // interim(game/frontend): the restart screen (issue 103, the manager's half) is not built; an empty screen stands in.
+        case 10: return new FEEmptyScreen(FrontEndScreenEnum::Enum(10));
+        // interim(game/frontend): the FETasks page (issue 105) is not built; an empty screen stands in.
+        case 11: return new FEEmptyScreen(FrontEndScreenEnum::Enum(11));
+        // interim(game/frontend): the FEMap page (issue 105) is not built; an empty screen stands in.
+        case 12: return new FEEmptyScreen(FrontEndScreenEnum::Enum(12));
+        // interim(game/frontend): the FEStatus page (issue 105) is not built; an empty screen stands in.
+        case 13: return new FEEmptyScreen(FrontEndScreenEnum::Enum(13));
+        // interim(game/frontend): the FEYearBook page (issue 105) is not built; an empty screen stands in.
+        case 14: return new FEEmptyScreen(FrontEndScreenEnum::Enum(14));
+        // interim(game/frontend): the story-mode screen (issue 105; issue 103's manager starts a new game from it) is not built; an empty screen stands in.
+        case 15: return new FEEmptyScreen(FrontEndScreenEnum::Enum(15));
+        // interim(game/frontend): the FEMultiplayer page (issue 106) is not built; an empty screen stands in.
+        case 16: return new FEEmptyScreen(FrontEndScreenEnum::Enum(16));
+        // interim(game/frontend): the FEGameType page (issue 106) is not built; an empty screen stands in.
+        case 17: return new FEEmptyScreen(FrontEndScreenEnum::Enum(17));
+        // interim(game/frontend): the FEConfirmPlayers page (issue 106) is not built; an empty screen stands in.
+        case 18: return new FEEmptyScreen(FrontEndScreenEnum::Enum(18));
+        // interim(game/frontend): the FEMultiStatus page (issue 106) is not built; an empty screen stands in.
+        case 19: return new FEEmptyScreen(FrontEndScreenEnum::Enum(19));
+        // interim(game/frontend): the FEStatusScreen page (issue 106) is not built; an empty screen stands in.
+        case 20: return new FEEmptyScreen(FrontEndScreenEnum::Enum(20));
+        // interim(game/frontend): the FERestartMPGame page (issue 106) is not built; an empty screen stands in.
+        case 21: return new FEEmptyScreen(FrontEndScreenEnum::Enum(21));
+        // interim(game/frontend): the FEResumeMPGame page (issue 106) is not built; an empty screen stands in.
+        case 22: return new FEEmptyScreen(FrontEndScreenEnum::Enum(22));
+        // interim(game/frontend): the FEExitTournament page (issue 106) is not built; an empty screen stands in.
+        case 23: return new FEEmptyScreen(FrontEndScreenEnum::Enum(23));
+        // interim(game/frontend): the FEExitMPGame page (issue 106) is not built; an empty screen stands in.
+        case 24: return new FEEmptyScreen(FrontEndScreenEnum::Enum(24));
+        // interim(game/frontend): the FEExitGameToMenu page (issue 105) is not built; an empty screen stands in.
+        case 25: return new FEEmptyScreen(FrontEndScreenEnum::Enum(25));
+        // interim(game/frontend): the FEMPWinner page (issue 106) is not built; an empty screen stands in.
+        case 26: return new FEEmptyScreen(FrontEndScreenEnum::Enum(26));
+        // interim(game/frontend): the FEAbortTournament page (issue 106) is not built; an empty screen stands in.
+        case 27: return new FEEmptyScreen(FrontEndScreenEnum::Enum(27));
+        default: return nullptr;
+    }
+}
