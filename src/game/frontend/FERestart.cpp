@@ -3,31 +3,23 @@
 #include "engine/input/Pads.h"
 #include "engine/input/UserInput.h"
 #include "engine/render/Sprite2d.h"
+#include "game/frontend/FEDraw.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/Font.h"
-#include "game/hud/TextManager.h"
 
 namespace {
 
-const CRGBA kRestartGreyedOut{150, 150, 150, 255};
-const CRGBA kRestartHighlighted{249, 174, 29, 255};
-const CRGBA kRestartPlain{200, 200, 200, 255};
-const CRGBA kRestartLine{120, 120, 120, 255};
-constexpr float kRestartTitleY = 87.0f;
-constexpr float kRestartLineY = 110.0f;
-constexpr float kRestartLineWidth = 440.0f;
-constexpr float kRestartQuestionY = 150.0f;
-
 bool RestartPressed(UserInput::Type type) { return Platform_GetUserInputState_IsBeingPressed(type, 0); }
 
-void RestartFont(const CRGBA& colour, TextSizeEnum::Enum size) {
-    CFont::Reset();
-    CFont::SetColor(colour);
-    CFont::SetJustification(JustificationEnum::CENTRE);
-    CFont::SetScale(size);
-}
-
 }  // namespace
+
+void FERestart::ReadFromArchive(Archive& archive) {
+    ReadNecessaryData(archive);
+    m_Unhighlighted.ReadFromArchive(archive, "ConfirmationStyleUnHighlighted");
+    m_Highlighted.ReadFromArchive(archive, "ConfirmationStyleHighlighted");
+    m_Warning.ReadFromArchive(archive, "WarningStyle");
+    m_WarningPos.ReadFromArchive(archive, "WarningPosInfo");
+}
 
 void FERestart::OnInput() {
     if (RestartPressed(UserInput::INPUT_B)) {
@@ -56,32 +48,21 @@ void FERestart::OnInput() {
 }
 
 void FERestart::OnUpdateActive() {
-    const float mid = static_cast<float>(static_cast<int>(SCREEN_WIDTH / 2));
-    RestartFont(kRestartGreyedOut, TextSizeEnum::SMALL);
+    using namespace FRONTEND_GENERIC_CONSTS;
+    const int mid = static_cast<int>(FEDraw::GetScreenWidth() / 2.0f);
     CFont::Details.flags |= CFontDetails::kItalic;
-    CFont::PrintString(mid, kRestartTitleY, TextManager::Get("FEM_RESTART_HEADER"));
-    CFont::DrawFonts();
+    FEDraw::DrawText(mid, static_cast<int>(kfTitleYPos), "FEM_RESTART_HEADER", TextColourEnum::GREYED_OUT,
+                     JustificationEnum::CENTRE, TextSizeEnum::SMALL, false);
     CFont::Details.flags &= static_cast<uint8_t>(~CFontDetails::kItalic);
-    CSprite2d::DrawRect(CRect(mid - kRestartLineWidth / 2.0f, kRestartLineY, mid + kRestartLineWidth / 2.0f,
-                              kRestartLineY + 2.0f),
-                        kRestartLine);
-
-    RestartFont(kRestartPlain, TextSizeEnum::MEDIUM);
-    CFont::SetCentreSize(static_cast<float>(SCREEN_WIDTH) - 240.0f);
-    const char16_t* question = TextManager::Get("MEM_RSTRT");
-    FrontEnd::ms_RenderedTextRect = CFont::GetTextRect(mid, kRestartQuestionY, question);
-    CFont::PrintString(mid, kRestartQuestionY, question);
-    CFont::DrawFonts();
-
-    const CRect& r = FrontEnd::ms_RenderedTextRect;
-    const float y = (r.bottom > r.top ? r.bottom : r.top) + 10.0f;
-    const float y1 = y + 2.0f + CFont::GetFontHeight();
-    RestartFont(kRestartHighlighted, TextSizeEnum::MEDIUM);
-    CFont::PrintString(mid, m_Choice == 1 ? y1 : y, TextManager::Get("FESA_HILITE"));
-    RestartFont(m_Choice == 0 ? kRestartHighlighted : kRestartPlain, TextSizeEnum::MEDIUM);
-    CFont::PrintString(mid, y, TextManager::Get("YES"));
-    RestartFont(m_Choice == 1 ? kRestartHighlighted : kRestartPlain, TextSizeEnum::MEDIUM);
-    CFont::PrintString(mid, y1, TextManager::Get("NO"));
-    CFont::DrawFonts();
-    FrontEnd::DrawHelpLine("FER_CONTROLS");
+    FEDraw::DrawHorizontalSeparator(FEDraw::GetScreenWidth() / 2.0f, kfLineWidth, kfTopContentYPos,
+                                    kDefaultHorizontalColour, kfDefaultHorizontalLineWidth);
+    CFont::SetCentreSize(FEDraw::GetScreenWidth() - 240.0f);
+    FEDraw::DrawText(m_WarningPos, "MEM_RSTRT", m_Unhighlighted);
+    const CRect& r = FEDraw::ms_RenderedTextRect;
+    const int y = static_cast<int>((r.bottom > r.top ? r.bottom : r.top) + 10.0f);
+    const int y1 = y + 2 + static_cast<int>(CFont::GetFontHeight());
+    FEDraw::DrawText(mid, m_Choice == 1 ? y1 : y, "FESA_HILITE", m_Highlighted);
+    FEDraw::DrawText(mid, y, "YES", m_Choice == 0 ? m_Highlighted : m_Unhighlighted);
+    FEDraw::DrawText(mid, y1, "NO", m_Choice == 1 ? m_Highlighted : m_Unhighlighted);
+    FEDraw::DrawHelpTextWithBorder("FER_CONTROLS");
 }

@@ -10,3 +10,8 @@ void FEStoryMode::OnEnter() {
     FrontEnd::m_bIsInSubMenu = false;
     FrontEnd::m_bStoryModeActive = true;
 }
+
+void FEStoryMode::ReadFromArchive(Archive& archive) {
+    ReadNecessaryData(archive);
+    m_Style.ReadFromArchive(archive, "TextStyle");
+}

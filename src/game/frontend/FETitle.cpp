@@ -81,10 +81,6 @@ void FETitle::DrawLogo() {
                     static_cast<float>(t->GetHeight()) / 2.0f * CSprite2d::s_gPAR_y, CRGBA{255, 255, 255, 255});
 }
 
-// interim(game/frontend): the cross-fading title pictures come with the
-// front end's textures; until then the title shows the plain backdrop.
-void FETitle::DrawBackground() {}
-
 const char* FETitle::UpdateGlints() {
     GlintInfo& g = ms_GlintEffectInfo;
     const uint32_t elapsed = CTimer::m_snTimeInMillisecondsPauseMode - g.stepStart;

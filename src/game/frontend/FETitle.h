@@ -45,7 +45,6 @@ public:
     static void UpdateCursors();
     static void DrawCursors();
     static void DrawLogo();
-    static void DrawBackground();
     // Fires the step of the glint sequence that is due; the name of the
     // effect spawned, or null.
     static const char* UpdateGlints();

@@ -12,9 +12,14 @@
 #include "game/camera/CameraManager.h"
 #include "game/core/FrontEndActivity.h"
 #include "game/core/MinigameService.h"
+#include "game/frontend/FEBackground.h"
+#include "game/frontend/FEDraw.h"
+#include "game/frontend/FELayoutFile.h"
 #include "game/frontend/FEList.h"
 #include "game/frontend/FEMenuItem.h"
+#include "game/frontend/FETextures.h"
 #include "game/frontend/FETitle.h"
+#include "game/frontend/FrontEndScreenFactory.h"
 #include "game/hud/Font.h"
 #include "game/hud/TextManager.h"
 #include "game/minigames/DialogBoxType.h"
@@ -52,10 +57,7 @@ FESelectionListWindowT<kSelectItems> s_SelectList;
 // Front-end sounds the manager plays itself.
 constexpr int kSoundButtonUp = 0, kSoundNavUp = 12, kSoundNavDown = 13, kSoundRollOver = 30, kSoundSelect = 31;
 
-const CRGBA kMenuBackdrop{14, 16, 22, 255};
-const CRGBA kMenuPanel{30, 34, 44, 235};
-const CRGBA kHelpColour{170, 170, 170, 255};
-const CRGBA kErrorText{235, 235, 235, 255};
+const CRGBA kMenuPanel{30, 34, 44, 200};
 const CRGBA kTitleInk{109, 15, 15, 210};
 
 bool Pressed(UserInput::Type type) { return Platform_GetUserInputState_IsBeingPressed(type, 0); }
@@ -92,10 +94,14 @@ void FrontEnd::Initialize() {
         for (int i = 0; i < FrontEndScreenEnum::COUNT; ++i) m_aFrontEndScreens[i] = CreateFrontEndScreen(i);
         m_bInitialized = true;
     }
+    FEEmptyScreen::ms_pfnReturnToList = [] { m_bIsInSubMenu = false; };
+    FETitle::ms_pfnTexture = [](int slot) { return FETextures::GetFrontEndTexturePtr(slot); };
     Reinitialize();
+    FELoadFrontEndData(nullptr, m_aFrontEndScreens, FrontEndScreenEnum::COUNT);
 }
 
 void FrontEnd::Reinitialize() {
+    FETextures::UnLoadTextures(true);
     m_bInitialized = true;
     ms_bExitFrontEnd = false;
     m_bStartMenuActive = m_bSelectMenuActive = m_bGameTitleMenuActive = ms_bMPPauseMenuActive = false;
@@ -110,6 +116,7 @@ void FrontEnd::Reinitialize() {
     ResetInputState();
     m_bFrontEndAndSelectScreensEnabled = true;
     FETitle::Reset();
+    FETextures::ResetBackground();
 }
 
 // ---- screens ---------------------------------------------------------------
@@ -168,6 +175,7 @@ void FrontEnd::ExitSaveScreen() {
     m_bStartMenuActive = false;
     LeaveScreen();
     BackgroundExit();
+    FETextures::UnLoadTextures(false);
     CTimer::EndUserPause();
     CTimer::Update();
 }
@@ -181,6 +189,7 @@ void FrontEnd::EnterSaveScreen() {
     MARROWFEN_TRACE("FrontEnd::EnterSaveScreen");
     PlayFrontEndSound(kSoundButtonUp);
     ms_bNewInputProduced = false;
+    FETextures::LoadTextures();
     m_eCurrentScreen = FrontEndScreenEnum::SAVE;
     if (FrontEndScreen* s = Screen(FrontEndScreenEnum::SAVE)) s->OnEnter();
     BackgroundEnter();
@@ -272,10 +281,12 @@ void FrontEnd::SwitchToScreenFromPauseMenu() {
         m_bIsInSubMenu = false;
         BackgroundExit();
         CallHook(ms_Hooks.clearPlayerActions);
+        FETextures::UnLoadTextures(true);
         CTimer::EndUserPause();
         CTimer::Update();
         Platform_UpdatePads();
     } else {
+        FETextures::LoadTextures();
         SetupStartMenu();
         BackgroundEnter();
         Platform_PadStopAllVibration();
@@ -293,11 +304,13 @@ void FrontEnd::SwitchToScreenFromMPPauseMenu() {
         m_bIsInSubMenu = false;
         BackgroundExit();
         ms_bMiniGameInfoActive = false;
+        FETextures::UnLoadTextures(false);
         CTimer::EndUserPause();
         CTimer::Update();
         Platform_UpdatePads();
     } else {
         ms_bMiniGameInfoActive = true;
+        FETextures::LoadTextures();
         SetupMPPauseMenu();
         m_eCurrentScreenType = ScreenTypeEnum::MP_PAUSE_MENU;
         BackgroundEnter();
@@ -315,10 +328,12 @@ void FrontEnd::SwitchToScreenFromSelectMenu() {
         LeaveScreen();
         BackgroundExit();
         CallHook(ms_Hooks.clearPlayerActions);
+        FETextures::UnLoadTextures(false);
         CTimer::EndUserPause();
         CTimer::Update();
         Platform_UpdatePads();
     } else {
+        FETextures::LoadTextures();
         SetupSelectMenu();
         BackgroundEnter();
         if (FrontEndScreen* s = Screen(m_eCurrentScreen)) s->OnEnter();
@@ -356,7 +371,10 @@ bool FrontEnd::SwitchToGameTitleMenu() {
     CallHook(ms_Hooks.prepareTitle);
     Clock::ForcePauseThroughFrontEnd(true);
     FETitle::Reset();
+    FETextures::ResetBackground();
+    if (m_bStoryModeActive) FETextures::UnLoadTextures(false);
     m_bGameTitleMenuActive = true;
+    FETextures::LoadTextures();
     SetupGameTitleMenu();
     ms_eMPStatus = 0;
     if (m_bStartMenuActive) {
@@ -399,6 +417,8 @@ void FrontEnd::SwitchToMenuFromErrorScreen() {
         if (m_bIsInSubMenu) LeaveScreen();
         m_bIsInSubMenu = false;
         m_bSelectMenuActive = false;
+    } else {
+        FETextures::LoadTextures();
     }
     if (ms_bIsIn2PMode && !m_bIsInSubMenu) {
         SetupMPPauseMenu();
@@ -449,6 +469,7 @@ void FrontEnd::SwitchMenuOnAndOff() {
 
     if (ms_bExitFrontEnd && (m_bGameTitleMenuActive || ms_bMPPauseMenuActive)) {
         const bool title = m_bGameTitleMenuActive;
+        FETextures::UnLoadTextures(false);
         if (title) CallHook(ms_Hooks.leaveTitle);
         ms_bExitFrontEnd = false;
         ms_bMPPauseMenuActive = false;
@@ -574,17 +595,6 @@ void FrontEnd::Update() {
 
 // ---- drawing ---------------------------------------------------------------------
 
-void FrontEnd::DrawHelpLine(const char* key) {
-    if (key == nullptr) return;
-    CFont::Reset();
-    CFont::SetScale(TextSizeEnum::SMALL);
-    CFont::SetJustification(JustificationEnum::CENTRE);
-    CFont::SetColor(kHelpColour);
-    const float y = static_cast<float>(SCREEN_HEIGHT) - 30.0f - 5.0f * CSprite2d::s_gPAR_y;
-    CFont::PrintString(static_cast<float>(SCREEN_WIDTH) / 2.0f, y - CFont::GetFontHeight(), TextManager::Get(key));
-    CFont::DrawFonts();
-}
-
 void FrontEnd::DrawFrontEndTitle(uint32_t hash) {
     const char16_t* text = TextManager::Get(hash);
     const float x = static_cast<float>(static_cast<int>(SCREEN_WIDTH / 2));
@@ -610,20 +620,7 @@ void FrontEnd::DrawFrontEndTitle(uint32_t hash) {
 
 void FrontEnd::RenderErrorMessage(const char* key, float y) {
     MARROWFEN_TRACE("FrontEnd::RenderErrorMessage", key, y);
-    CSprite2d::DrawRect(CRect(0.0f, 0.0f, static_cast<float>(SCREEN_WIDTH), static_cast<float>(SCREEN_HEIGHT)),
-                        CRGBA{0, 0, 0, 255});
-    CFont::Reset();
-    CFont::PreciselySetScale(CSprite2d::s_gPAR_x, CSprite2d::s_gPAR_y);
-    CFont::SetFontStyle(0);
-    CFont::SetCentreSize(static_cast<float>(SCREEN_WIDTH) - 100.0f);
-    CFont::SetJustification(JustificationEnum::CENTRE);
-    CFont::SetColor(kErrorText);
-    const char16_t* text = TextManager::Get(key != nullptr ? key : "");
-    const float mid = static_cast<float>(SCREEN_WIDTH) / 2.0f;
-    const CRect r = CFont::GetTextRect(mid, y, text);
-    const float h = std::fabs(r.bottom - r.top);
-    CFont::PrintString(mid, static_cast<float>(SCREEN_HEIGHT) / 2.0f - h / 2.0f, text);
-    ms_RenderedTextRect = r;
+    FEDraw::RenderErrorMessage(key, y);
     ms_uLastMessageKey = HashUCstring(key != nullptr ? key : "");
 }
 
@@ -645,10 +642,13 @@ void FrontEnd::Draw() {
     MARROWFEN_TRACE("FrontEnd::Draw");
     if (!AnyMenuUp()) return;
     const int type = m_eCurrentScreenType;
-    // The backdrop wipes the game behind every menu.
-    CSprite2d::DrawRect(CRect(0.0f, 0.0f, static_cast<float>(SCREEN_WIDTH), static_cast<float>(SCREEN_HEIGHT)),
-                        kMenuBackdrop);
-    if (type == ScreenTypeEnum::GAME_TITLE_MENU) FETitle::DrawBackground();
+    if (type == ScreenTypeEnum::START_MENU || type == ScreenTypeEnum::SELECT_MENU ||
+        type == ScreenTypeEnum::GAME_TITLE_MENU || type == ScreenTypeEnum::MP_PAUSE_MENU ||
+        type == ScreenTypeEnum::OTHER_MENU) {
+        FETextures::DrawBackground(static_cast<FEBackground*>(Screen(FrontEndScreenEnum::BACKGROUND)),
+                                   type == ScreenTypeEnum::GAME_TITLE_MENU);
+    }
+    FEDraw::SetFrontEndRenderStates();
     if (!CallHook(ms_Hooks.radarFullMap)) {
         if (type == ScreenTypeEnum::SELECT_MENU) {
             s_SelectList.Draw();
@@ -682,10 +682,10 @@ void FrontEnd::Draw() {
         if (m_bIsInSubMenu) {
             current->OnUpdateActive();
         } else {
-            DrawHelpLine(m_eCurrentScreen != -1 ? "FE_PAUSE_C" : nullptr);
+            FEDraw::DrawHelpTextWithBorder(m_eCurrentScreen != -1 ? "FE_PAUSE_C" : nullptr);
         }
     } else if (!m_bGameTitleMenuActive) {
-        DrawHelpLine("FE_PAUSE_C");
+        FEDraw::DrawHelpTextWithBorder("FE_PAUSE_C");
     }
     ms_bIsFirstFrame = false;
     PlayFeedbackSound();

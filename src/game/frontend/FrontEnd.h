@@ -10,7 +10,7 @@
 
 #include "base/Rect.h"
 #include "base/Vector.h"
-#include "game/frontend/FEScreenInterim.h"
+#include "game/frontend/FrontEndScreen.h"
 
 class CTexture;
 
@@ -48,7 +48,7 @@ public:
     static inline bool sm_bQuitGame = false;
     static inline bool m_bWantsToLoad = false;
     static inline bool ms_bGameLaunched = false;
-    // interim(missions): no tournament: the two-player results and
+    // interim(game/frontend): no tournament: the two-player results and
     // game-selection screens are not built; the match's winner (0 none, 1
     // or 2) and the selected item's sub-game (0) are only kept.
     static inline int ms_nInterimMatchWinner = 0;
@@ -76,8 +76,6 @@ public:
     static inline CVector sm_PlayerPos;
     static inline float sm_LastPlayerHeading = 0.0f;
 
-    // The rectangle of the last text the menus printed.
-    static inline CRect ms_RenderedTextRect;
     // The key (its upper-case hash) of the last full-screen message drawn,
     // 0 before any; the disc-error handler draws from its own thread.
     static inline std::atomic<uint32_t> ms_uLastMessageKey{0};
@@ -102,9 +100,8 @@ public:
     static void PlayFrontEndSound(int sound);
     static inline void (*ms_pfnSoundSink)(int sound) = nullptr;
     static void DrawFrontEndTitle(uint32_t hash);
-    static void DrawHelpLine(const char* key);
-    // interim(game/frontend): the front end's texture sets are not loaded
-    // yet; no name is found.
+    // The front end's textures by name: it keeps no colour ramps, so none
+    // is found.
     static CTexture* GetFrontEndTexturePtr(const char* name);
 
     // The menu lists built afresh (each time a menu opens).
@@ -147,11 +144,10 @@ public:
     static inline bool ms_bInputRepeated = false;
     // Pause-mode clock, ms; 0 is at once.
     static inline uint32_t ms_iNextInputTime = 0;
-    // The two repeat delays; the layout file gives them, and without it
-    // both are these.
-    static constexpr uint16_t kDefaultDelayFirst = 400, kDefaultDelay = 150;
-    static inline uint16_t ms_iTimeInputDelayedFirst = kDefaultDelayFirst;
-    static inline uint16_t ms_iTimeInputDelayed = kDefaultDelay;
+    // The two repeat delays from the layout file; without it both are 0
+    // and every frame is ready.
+    static inline uint16_t ms_iTimeInputDelayedFirst = 0;
+    static inline uint16_t ms_iTimeInputDelayed = 0;
 
     // Once a frame, first in Update.
     static void UpdateInputState();

@@ -35,6 +35,8 @@ protected:
         FrontEnd::Initialize();
         FrontEnd::m_bTitleScreenFlag = false;
         FrontEnd::m_bStoryModeActive = true;
+        savedDelays[0] = FrontEnd::ms_iTimeInputDelayedFirst;
+        savedDelays[1] = FrontEnd::ms_iTimeInputDelayed;
         FrontEnd::ms_iTimeInputDelayedFirst = 300;
         FrontEnd::ms_iTimeInputDelayed = 100;
         CTimer::m_snTimeInMillisecondsPauseMode = 0;
@@ -44,8 +46,8 @@ protected:
         FrontEnd::m_bTitleScreenFlag = false;
         FrontEnd::m_bRestartRequested = false;
         FrontEnd::ms_bGameLaunched = false;
-        FrontEnd::ms_iTimeInputDelayedFirst = FrontEnd::kDefaultDelayFirst;
-        FrontEnd::ms_iTimeInputDelayed = FrontEnd::kDefaultDelay;
+        FrontEnd::ms_iTimeInputDelayedFirst = savedDelays[0];
+        FrontEnd::ms_iTimeInputDelayed = savedDelays[1];
         FrontEnd::ms_pfnSoundSink = nullptr;
         FrontEnd::ms_Hooks = savedHooks;
         SetMinigameService(nullptr);
@@ -63,6 +65,7 @@ protected:
     // Connects pad 0, lets it settle, then presses a button long enough
     // for it to count (1 counts after 125 ms) and lets go.
     void Begin() {
+        remote::ResetHost();
         Start("0 0 connect\n");
         CPads::GetPad(0)->Init(0);
         RunUntil(200);
@@ -88,6 +91,7 @@ protected:
 
     MenusMinigame minigame;
     FrontEndHooks savedHooks;
+    uint16_t savedDelays[2] = {};
 };
 
 TEST_F(FrontEndMenus, PressesOpenAndCloseTheMenusByTheRules) {
@@ -135,7 +139,9 @@ TEST_F(FrontEndMenus, PressesOpenAndCloseTheMenusByTheRules) {
         Press(c.button);
         EXPECT_EQ(FrontEnd::m_bStartMenuActive, c.pause);
         EXPECT_EQ(FrontEnd::m_bSelectMenuActive, c.select);
-        if (!c.codePause) EXPECT_EQ(bool(CTimer::m_UserPause), c.pause || c.select) << "the clock follows the menus";
+        if (!c.codePause) {
+            EXPECT_EQ(bool(CTimer::m_UserPause), c.pause || c.select) << "the clock follows the menus";
+        }
     }
 }
 
@@ -279,7 +285,9 @@ TEST_F(FrontEndMenus, FeedbackSoundsFollowTheAction) {
         g_menuSounds.clear();
         FrontEnd::PlayFeedbackSound();
         EXPECT_EQ(g_menuSounds, c.sounds);
-        EXPECT_FALSE(FrontEnd::ms_bActionPerformed) << "the step uses the action up";
+        if (c.newInput) {
+            EXPECT_FALSE(FrontEnd::ms_bActionPerformed) << "the step uses the action up";
+        }
     }
     FrontEnd::m_bGameTitleMenuActive = false;
 }
