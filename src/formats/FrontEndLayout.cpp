@@ -473,8 +473,11 @@ bool CheckFrontEndLayout(const std::string& text, const std::string& file, std::
             for (const LayoutArchive::Entry& e : block.entries) {
                 uint8_t rgba[4];
                 std::string what;
-                if (LayoutNameIndex(kTextColourNames, 11, e.label.c_str()) >= 0 &&
-                    !ScanColourValue(e.value.c_str(), rgba, what)) {
+                if (LayoutNameIndex(kTextColourNames, 11, e.label.c_str()) < 0) continue;
+                const bool quoted = e.value.size() >= 2 && e.value.front() == '"' && e.value.back() == '"';
+                if (!quoted) {
+                    fault(e.line, "\"" + e.label + "\": not a string in double quotes");
+                } else if (!ScanColourValue(e.value.substr(1, e.value.size() - 2).c_str(), rgba, what)) {
                     fault(e.line, "\"" + e.label + "\": " + what);
                 }
             }

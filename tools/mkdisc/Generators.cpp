@@ -11,6 +11,7 @@
 #include "writers/formats/SampleBikes.h"
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
+#include "writers/formats/SampleFrontEnd.h"
 #include "writers/formats/SampleHud.h"
 #include "writers/formats/SampleHumanoid.h"
 #include "writers/formats/SampleKinds.h"
@@ -74,6 +75,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"effects", tools::GenerateSampleEffects},
     {"HUD layout and textures", tools::GenerateSampleHud},
     {"radar tables", tools::CheckRadarTables},
+    {"front-end layout and pictures", tools::GenerateSampleFrontEnd},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

@@ -10,7 +10,7 @@
 #include "game/frontend/FEDraw.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/FrontEndScreen.h"
-#include "game/hud/Font.h"
+#include "game/hud/FontSizes.h"
 
 void FEReadFontsAndDelays(Archive& archive) {
     for (int i = 0; i < TextColourEnum::COUNT; ++i) {
@@ -27,7 +27,7 @@ void FEReadFontsAndDelays(Archive& archive) {
     }
     for (int i = 0; i < TextSizeEnum::COUNT; ++i) {
         float size = 0.0f;
-        if (archive.Read(&size, TextSizeEnum::GetName(i))) CFont::m_Sizes[i] = size;
+        if (archive.Read(&size, TextSizeEnum::GetName(i))) CFontSizes::m_Sizes[i] = size;
     }
     int delay = 0;
     if (archive.Read(&delay, "TimeInputDelayedFirst")) FrontEnd::ms_iTimeInputDelayedFirst = uint16_t(delay);

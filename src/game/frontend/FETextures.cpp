@@ -164,7 +164,9 @@ void FETextures::ResetBackground() {
     bg.phaseStart = CTimer::m_snTimeInMillisecondsPauseMode;
     bg.index = 1;
     bg.direction = 0;
+    // A picture still held would be lost with its pointer: free it.
     for (int i = 0; i < 4; ++i) {
+        if (bg.dictionaries[i] != nullptr) CTexDictionary::Destroy(bg.dictionaries[i]);
         bg.pictures[i] = nullptr;
         bg.dictionaries[i] = nullptr;
     }

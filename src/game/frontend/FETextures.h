@@ -56,7 +56,7 @@ public:
     static inline BackgroundInfo ms_BackgroundInfo{};
 
     // Phase 0, times 1500, alphas 255 and 0, phase start now, picture 1,
-    // forward, pictures and dictionaries cleared (not destroyed).
+    // forward, no pictures (any still held are freed).
     static void ResetBackground();
     // One step of the picture cycle at the pause-mode time `now`; the
     // pictures to draw are picture[index] and the one next to it.

@@ -1,4 +1,5 @@
 #include "game/hud/Font.h"
+#include "game/hud/FontSizes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -825,8 +826,12 @@ void CFont::Reset() {
     SetScale(TextSizeEnum::GENERIC);
 }
 
+float CFontSizes::m_Sizes[TextSizeEnum::COUNT] = {0.666f, 0.666f, 0.666f, 0.666f,
+                                                  0.666f, 0.666f, 0.666f, 0.666f};
+
 void CFont::SetScale(TextSizeEnum::Enum size) {
-    const float f = size >= 0 && size < TextSizeEnum::COUNT ? m_Sizes[size] : m_Sizes[TextSizeEnum::GENERIC];
+    const float f = size >= 0 && size < TextSizeEnum::COUNT ? CFontSizes::m_Sizes[size]
+                                                               : CFontSizes::m_Sizes[TextSizeEnum::GENERIC];
     ActuallySetScale(f);
 }
 

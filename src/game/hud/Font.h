@@ -78,9 +78,6 @@ public:
 
     static inline FontDetails Details;
     static inline FontDetails DefaultDetails;
-    // The scale of each TextSizeEnum; the menus' layout file sets them.
-    static inline float m_Sizes[TextSizeEnum::COUNT] = {0.666f, 0.666f, 0.666f, 0.666f,
-                                                         0.666f, 0.666f, 0.666f, 0.666f};
     // Texts printed since the last DrawFonts.
     static inline int ms_nPrinted = 0;
 
