@@ -102,6 +102,14 @@ const PictureRun kTownTonic = {"town-tonic",
                                 "901"},
                                {{"town-tonic-glowing", 900}}};
 
+// The menus (data/input/town-menus.txt): the title menu with its logo and
+// pictures, "Story" chosen; the pause list over the held game, its choice
+// stepping down; the restart question, "NO" offered first.
+const PictureRun kTownMenus = {"town-menus",
+                               {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-menus.txt", "--benchmark-frames",
+                                "301"},
+                               {{"town-menus-title", 40}, {"town-menus-pause", 200}, {"town-menus-restart", 300}}};
+
 bool Updating() {
     const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");
     return v != nullptr && std::string(v) == "1";
@@ -198,5 +206,6 @@ TEST(WorldPicture, FlyThroughPlayerTurnsHisHeadIntoTheCorner) { RunAndCompare(kF
 TEST(TownRoutePicture, TheRouteDrawsTheStoredStills) { RunAndCompare(kTownRoute); }
 
 TEST(TownRoutePicture, TheSquaresTonicGlows) { RunAndCompare(kTownTonic); }
+TEST(TownMenusPicture, TitlePauseListAndRestartQuestion) { RunAndCompare(kTownMenus); }
 
 }  // namespace
