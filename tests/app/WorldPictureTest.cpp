@@ -66,9 +66,12 @@ const PictureRun kFlyThrough = {"flythrough",
 const PictureRun kFlyThroughPlayer = {
     "flythrough-player", {"--flythrough", "--benchmark-frames", "515"}, {{"flythrough-player", kAtEnd}}};
 
-// The sample level as a run starts: the player, whom the main script puts
-// at the town's start, seen from behind by the follow camera.
-const PictureRun kSampleLevel = {"sample-level", {"--benchmark-frames", "60"}, {{"sample-level", kAtEnd}}};
+// The sample level as a run starts (its script takes "Story" on the title
+// menu): the player, whom the main script puts at the town's start, seen
+// from behind by the follow camera.
+const PictureRun kSampleLevel = {"sample-level",
+                                 {"--input", MARROWFEN_SOURCE_DIR "/data/input/sample.txt", "--benchmark-frames", "60"},
+                                 {{"sample-level", kAtEnd}}};
 
 // The town route's stills (data/input/town-route.txt), which every run draws
 // alike: the player at the start; walking onto the south pavement with the
