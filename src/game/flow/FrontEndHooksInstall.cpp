@@ -1,7 +1,5 @@
 #include "game/flow/FrontEndHooksInstall.h"
 
-#include "game/audio/InteractiveMusic.h"
-#include "game/audio/MusicPlayer.h"
 #include "game/effects/EffectManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/LoadIcon.h"
@@ -11,18 +9,9 @@
 
 namespace {
 
-constexpr const char* kTitleMusic = "MS_Gobble.vkx";
-
-void PrepareTitle() {
-    EffectManager::KillAllEffects();
-    InteractiveMusic::DisabledByScript = true;
-    MusicPlayer::Player(0).PlayMusic(kTitleMusic, 0.4f, 1, MUSIC_PRIORITY_SCRIPT);
-}
-
-void LeaveTitle() {
-    MusicPlayer::Player(0).StopMusic(MUSIC_PRIORITY_WINNER);
-    InteractiveMusic::DisabledByScript = false;
-}
+// interim(game/audio): the title's music ("MS_Gobble.vkx") is not among the
+// disc's streams yet; the title plays none and leaves the street's music be.
+void PrepareTitle() { EffectManager::KillAllEffects(); }
 
 }  // namespace
 
@@ -32,6 +21,5 @@ void InstallFrontEndHooks() {
     h.loadingIconShown = [] { return g_RenderLoadIconOn; };
     h.completionPct = [] { return CGameCompletionMgr::GetCompletedPct(); };
     h.prepareTitle = &PrepareTitle;
-    h.leaveTitle = &LeaveTitle;
     h.radarFullMap = [] { return HUDRadar::GetMapState() == HUDRadar::BIGMAP; };
 }
