@@ -39,6 +39,13 @@ bool ReadRecordText(Archive& archive, const char* key, GameStringT<formats::kLay
     return archive.Read(&text, formats::kLayoutRecordChars + 1, key);
 }
 
+// "\"NAME\" <what>": a name a record does not know.
+void ReportName(Archive& archive, const char* key, const char* name, const char* what) {
+    char text[160];
+    std::snprintf(text, sizeof text, "\"%.40s\" %s", name, what);
+    FELayoutFault(archive, key, text);
+}
+
 float ColumnBase(int alignment, float width) {
     const int column = alignment >= 0 && alignment <= 8 ? alignment % 3 : 0;
     return column == 0 ? 0.0f : (column == 1 ? width * 0.5f : width);
@@ -67,7 +74,7 @@ bool CPositionInfo::ReadFromArchive(Archive& archive, const char* key) {
     }
     m_eAlignment = ParseAlignment(v.alignment.c_str());
     if (formats::LayoutNameIndexNoCase(formats::kAlignmentNames, 9, v.alignment.c_str()) < 0) {
-        FELayoutFault(archive, key, ("\"" + v.alignment + "\" is not an alignment; LEFT is taken").c_str());
+        ReportName(archive, key, v.alignment.c_str(), "is not an alignment; LEFT is taken");
     }
     m_fX = v.x;
     m_fY = v.y;
@@ -93,7 +100,7 @@ bool CGraphicInfo::ReadFromArchive(Archive& archive, const char* key) {
     }
     m_eAlignment = CPositionInfo::ParseAlignment(v.alignment.c_str());
     if (formats::LayoutNameIndexNoCase(formats::kAlignmentNames, 9, v.alignment.c_str()) < 0) {
-        FELayoutFault(archive, key, ("\"" + v.alignment + "\" is not an alignment; LEFT is taken").c_str());
+        ReportName(archive, key, v.alignment.c_str(), "is not an alignment; LEFT is taken");
     }
     m_fX = v.x;
     m_fY = v.y;
@@ -119,16 +126,17 @@ bool CTextStyle::ReadFromArchive(Archive& archive, const char* key) {
     }
     // A misspelt name is named and its field keeps what it held, rather
     // than turning into an index no table has.
-    auto name = [&](int found, const std::string& word, const char* field, int32_t& into) {
+    auto name = [&](int found, const std::string& word, const char* message, int32_t& into) {
         if (found >= 0) {
             into = found;
         } else {
-            FELayoutFault(archive, key, ("\"" + word + "\" is not a " + std::string(field) + "; it keeps its default").c_str());
+            ReportName(archive, key, word.c_str(), message);
         }
     };
-    name(JustificationEnum::GetType(v.justification.c_str()), v.justification, "justification", m_eJustification);
-    name(TextSizeEnum::GetType(v.size.c_str()), v.size, "text size", m_eSize);
-    name(TextColourEnum::GetType(v.colour.c_str()), v.colour, "text colour", m_eColour);
+    name(JustificationEnum::GetType(v.justification.c_str()), v.justification,
+         "is not a justification; it keeps its default", m_eJustification);
+    name(TextSizeEnum::GetType(v.size.c_str()), v.size, "is not a text size; it keeps its default", m_eSize);
+    name(TextColourEnum::GetType(v.colour.c_str()), v.colour, "is not a text colour; it keeps its default", m_eColour);
     m_fXOffset = v.xOffset;
     m_fYOffset = v.yOffset;
     m_fLineSpacing = v.lineSpacing;

@@ -1,5 +1,7 @@
 #include "game/frontend/FrontEndScreen.h"
 
+#include <cstdio>
+
 #include "base/GameString.h"
 #include "base/Hash.h"
 #include "engine/input/Pads.h"
@@ -15,8 +17,9 @@ void FrontEndScreen::ReadNecessaryData(Archive& archive) {
         if (type >= 0) {
             m_eScreenType = ScreenTypeEnum::Enum(type);
         } else {
-            FELayoutFault(archive, FRONTEND_GENERIC_CONSTS::SCREEN_TYPE,
-                          ("\"" + std::string(text.c_str()) + "\" is not a screen type; it keeps its default").c_str());
+            char what[96];
+            std::snprintf(what, sizeof what, "\"%s\" is not a screen type; it keeps its default", text.c_str());
+            FELayoutFault(archive, FRONTEND_GENERIC_CONSTS::SCREEN_TYPE, what);
         }
     }
 }

@@ -4,7 +4,9 @@
 // the font colours, the font sizes and the input-repeat delays.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,30 @@ TEST(FEScreenFactory, EachScreenReadsItsOwnBlock) {
         EXPECT_EQ(screen.GetScreenType(), i == FrontEndScreenEnum::MAP ? ScreenTypeEnum::START_MENU
                                                                        : ScreenTypeEnum::Enum(i % 6));
     }
+}
+
+TEST(FEScreenFactory, TheSampleLayoutReadsWithoutAFault) {
+    std::ifstream in(MARROWFEN_SOURCE_DIR "/data/frontend/Frontend.HDT", std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    ASSERT_FALSE(text.empty());
+    CRGBA savedColours[TextColourEnum::COUNT];
+    for (int i = 0; i < TextColourEnum::COUNT; ++i) savedColours[i] = FEDraw::m_FontColours[i];
+    const uint16_t savedDelays[2] = {FrontEnd::ms_iTimeInputDelayedFirst, FrontEnd::ms_iTimeInputDelayed};
+    FEScreenSet set;
+    testing::internal::CaptureStderr();
+    const int faults = FELoadFrontEndText(text.data(), text.size(), "Frontend.HDT", nullptr, set.screens.data(),
+                                          FrontEndScreenEnum::COUNT);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(faults, 0) << said;
+    EXPECT_EQ(set.screens[FrontEndScreenEnum::STORY]->GetTitleHash(), HashUCstring("FE_STORY"));
+    EXPECT_EQ(set.screens[FrontEndScreenEnum::STORY]->GetScreenType(), ScreenTypeEnum::GAME_TITLE_MENU);
+    EXPECT_EQ(set.screens[FrontEndScreenEnum::BACKGROUND]->GetScreenType(), ScreenTypeEnum::BACKGROUND_MENU);
+    EXPECT_GT(FrontEnd::ms_iTimeInputDelayedFirst, FrontEnd::ms_iTimeInputDelayed);
+    for (int i = 0; i < TextColourEnum::COUNT; ++i) FEDraw::m_FontColours[i] = savedColours[i];
+    FrontEnd::ms_iTimeInputDelayedFirst = savedDelays[0];
+    FrontEnd::ms_iTimeInputDelayed = savedDelays[1];
 }
 
 TEST(FEScreenFactory, TheManagersBlockSetsColoursSizesAndDelays) {
