@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds a release build with the sample disc and runs the game.
+# Sets up, builds a release build with the sample disc and runs the game,
+# which opens on the title menu: Enter (or A) on "Story" starts the town,
+# Escape pauses it.
 # Extra arguments go to the game (for example: --frames 300 --screenshot shot.png,
 # --benchmark-frames 600 for a headless frame-rate run, --flythrough for the
 # fly-through along the point list "TownTour", or --flythrough

@@ -74,14 +74,20 @@ TEST(SoundCapture, TheStreetPlaysUnderTheStandingPlayerAndEachFootfallIsABurst) 
     ASSERT_GT(loudness.size(), 60u * 10);
 
     // Silent until the game has loaded (the sound starts with the
-    // platform, before the loading screens), then the street's music and
-    // bed fade in and play on unbroken through his 12 s of standing.
+    // platform, before the loading screens); after the title's cue the
+    // street's music and bed fade in and play on unbroken through his 12 s
+    // of standing.
+    // A footfall stands well over the street's sound.
+    constexpr double kFootfall = 2000.0;
     size_t bed = 0;
     while (bed < loudness.size() && loudness[bed] < 1.0) ++bed;
     EXPECT_GE(bed, 60u) << "a sound before the game loaded, at retrace " << bed;
+    // The title menu's "Select" cue, as the script takes "Story", comes
+    // first: a burst of under half a second, after which the street fades in.
+    const size_t cue = bed;
+    while (bed < loudness.size() && loudness[bed] >= kFootfall) ++bed;
+    EXPECT_LT(bed - cue, 30u) << "the title's cue";
     ASSERT_LT(bed, loudness.size()) << "the street was never heard";
-    // A footfall stands well over the street's sound.
-    constexpr double kFootfall = 2000.0;
     size_t first = bed;
     while (first < loudness.size() && loudness[first] < kFootfall) ++first;
     ASSERT_LT(first, loudness.size()) << "no footfall was heard";

@@ -66,10 +66,13 @@ const PictureRun kFlyThrough = {"flythrough",
 const PictureRun kFlyThroughPlayer = {
     "flythrough-player", {"--flythrough", "--benchmark-frames", "515"}, {{"flythrough-player", kAtEnd}}};
 
-// The sample level as a run starts: the player, whom the main script puts
-// at the town's start, seen from behind by the follow camera, in the
-// morning the main script sets (the clock's hand at eight).
-const PictureRun kSampleLevel = {"sample-level", {"--benchmark-frames", "60"}, {{"sample-level", kAtEnd}}};
+// The sample level as a run starts (its script takes "Story" on the title
+// menu): the player, whom the main script puts at the town's start, seen
+// from behind by the follow camera, in the morning the main script sets (the
+// clock's hand at eight).
+const PictureRun kSampleLevel = {"sample-level",
+                                 {"--input", MARROWFEN_SOURCE_DIR "/data/input/sample.txt", "--benchmark-frames", "60"},
+                                 {{"sample-level", kAtEnd}}};
 
 // The town route's stills (data/input/town-route.txt), which every run draws
 // alike: the player at the start; walking onto the south pavement with the
@@ -102,6 +105,14 @@ const PictureRun kTownTonic = {"town-tonic",
                                {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-tonic.txt", "--benchmark-frames",
                                 "901"},
                                {{"town-tonic-glowing", 900}}};
+
+// The menus (data/input/town-menus.txt): the title menu with its logo and
+// pictures, "Story" chosen; the pause list over the held game, its choice
+// stepping down; the restart question, "NO" offered first.
+const PictureRun kTownMenus = {"town-menus",
+                               {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-menus.txt", "--benchmark-frames",
+                                "301"},
+                               {{"town-menus-title", 40}, {"town-menus-pause", 200}, {"town-menus-restart", 300}}};
 
 bool Updating() {
     const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");
@@ -199,5 +210,6 @@ TEST(WorldPicture, FlyThroughPlayerTurnsHisHeadIntoTheCorner) { RunAndCompare(kF
 TEST(TownRoutePicture, TheRouteDrawsTheStoredStills) { RunAndCompare(kTownRoute); }
 
 TEST(TownRoutePicture, TheSquaresTonicGlows) { RunAndCompare(kTownTonic); }
+TEST(TownMenusPicture, TitlePauseListAndRestartQuestion) { RunAndCompare(kTownMenus); }
 
 }  // namespace

@@ -478,13 +478,6 @@ inline void SetCutscenePropAnims(CPropAnim* const* props, int count) {
 }
 
 
-// The disc-error text last drawn: none since the clear, or its key and
-// height.
-inline void ClearErrorMessage() { FrontEnd::ms_nInterimLastErrorKey = 0; }
-inline bool ErrorMessageShown(const char* key, float y) {
-    return FrontEnd::ms_nInterimLastErrorKey == HashUCstring(key) && FrontEnd::ms_fInterimLastErrorY == y;
-}
-
 // What other owners were handed.
 inline int PathPoints(const Path& path) { return path.Size(); }
 inline CVector ShadowToSun() { return Shadows::ms_vecInterimToSun; }

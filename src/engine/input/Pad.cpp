@@ -11,10 +11,11 @@
 
 namespace {
 
-// The button bit of each digital type, 0 to 14.
+// The button bit of each digital type, 0 to 15; type 15 is the host's
+// menu key, which no remote has.
 const uint32_t kTypeBits[Pad::kDigitalTypes] = {
     0x0001, 0x0002, 0x0008, 0x0004, 0x1000, 0x0010, 0x4000, 0x0400,
-    0x2000, 0x0800, 0x0200, 0x0100, 0x0020, 0x0040, 0x8000,
+    0x2000, 0x0800, 0x0200, 0x0100, 0x0020, 0x0040, 0x8000, 0x0080,
 };
 
 constexpr uint32_t kShakeRemoteBit = 0x0020;

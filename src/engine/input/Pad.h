@@ -12,7 +12,7 @@ class Pad {
 public:
     static constexpr int kSamples = 16;
     static constexpr int kHistory = 30;
-    static constexpr int kDigitalTypes = 15;
+    static constexpr int kDigitalTypes = 16;
     static constexpr float cfPausePressTime = 125.0f;
     static constexpr int ciNumSmoothFrames = 5;
     static constexpr float cfDecay = 0.8f;

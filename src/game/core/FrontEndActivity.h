@@ -1,8 +1,7 @@
 #pragma once
 // When the front end was last active (game-clock milliseconds) and whether
-// it was left with a select rather than a back-out. The front end writes
-// them; the action trees read them here, below it.
-// interim(game/frontend): the menus do not record their activity yet.
+// it was the select menu. The front end writes them while a menu is up;
+// the action trees read them here, below it.
 #include <cstdint>
 
 struct FrontEndActivity {

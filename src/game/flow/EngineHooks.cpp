@@ -1,4 +1,5 @@
 #include "game/flow/EngineHooks.h"
+#include "game/flow/FrontEndHooksInstall.h"
 
 #include <new>
 
@@ -255,6 +256,7 @@ int CameraHudComponentState(int id) { return id == HUDWeapons::kSlot ? HudServic
 
 void InstallGameHooks() {
     InstallGameServices();
+    InstallFrontEndHooks();
     AddStreamingReads();
     AddStreamingServices();
     SetScriptEvents(&TheScriptEvents());

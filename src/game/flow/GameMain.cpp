@@ -219,7 +219,11 @@ void TheGame() {
         } else {
             DATManager::CloseTriggerFile();
             LuaScript::CloseScriptFile();
-            FrontEnd::m_bTitleScreenFlag = true;
+            // The fly-through tours the town with no title menu before it.
+            if (FlyThrough::Enabled())
+                FrontEnd::m_bStoryModeActive = true;
+            else
+                FrontEnd::m_bTitleScreenFlag = true;
         }
         ColourRamp::init();
         ColourRamp::setRamp(nullptr, 0, 0.0f);

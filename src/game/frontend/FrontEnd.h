@@ -1,58 +1,123 @@
 #pragma once
-// interim(game/frontend): the front end's flags that input and the game flow
-// read, and the calls the game stages make; the menus themselves are still to
-// come.
+// The one manager of the menus around the game: the title menu before a
+// game, the pause menu with its sub-screens, the select menu (map, tasks,
+// status) and the two-player pause menu. Once a frame it decides whether a
+// menu opens or closes, moves the active list, enters and leaves
+// sub-screens and holds the game clock while a menu is up; in the 2D pass it
+// draws the menu and runs the entered sub-screen. All state is class-wide.
 #include <atomic>
 #include <cstdint>
 
+#include "base/Rect.h"
+#include "base/Vector.h"
+#include "game/frontend/FrontEndScreen.h"
+
 class CTexture;
+
+// What the front end asks of the game above it; game/flow installs
+// these at start-up, and each unset one does nothing.
+struct FrontEndHooks {
+    bool (*systemReady)() = nullptr;
+    bool (*loadingIconShown)() = nullptr;
+    void (*clearPlayerActions)() = nullptr;
+    float (*completionPct)() = nullptr;
+    void (*prepareTitle)() = nullptr;  // effects killed, missions stopped, title music on
+    void (*leaveTitle)() = nullptr;    // title music off, interactive music back
+    void (*updateTitleEffects)() = nullptr;
+    bool (*radarFullMap)() = nullptr;
+    bool (*photoAlbumAvailable)() = nullptr;
+    bool (*yearBookAvailable)() = nullptr;
+    bool (*playerOnMission)() = nullptr;
+};
 
 class FrontEnd {
 public:
+    // The menu modes; at most one is up in normal play.
     static inline bool m_bStartMenuActive = false;
     static inline bool m_bSelectMenuActive = false;
     static inline bool m_bGameTitleMenuActive = false;
+    static inline bool ms_bMPPauseMenuActive = false;
+
     static inline bool m_bTitleScreenFlag = false;
     static inline bool m_bStoryModeActive = false;
     static inline bool m_bFrontEndAndSelectScreensEnabled = true;
     static inline bool ms_bIsIn2PMode = false;
+    static inline bool ms_bIsIn2PGame = false;
+    // Requests the game loop reads: restart, quit the running game, load.
     static inline bool m_bRestartRequested = false;
-    // interim(game/frontend): the two-player results and game-selection
-    // screens are not built; the match's winner (0 none, 1 or 2) and the
-    // selected item's sub-game (0) are only kept.
+    static inline bool sm_bQuitGame = false;
+    static inline bool m_bWantsToLoad = false;
+    static inline bool ms_bGameLaunched = false;
+    // interim(game/frontend): no tournament: the two-player results and
+    // game-selection screens are not built; the match's winner (0 none, 1
+    // or 2) and the selected item's sub-game (0) are only kept.
     static inline int ms_nInterimMatchWinner = 0;
     static inline int ms_nInterimRequestedSubGame = 0;
     static void SetPlayer1WonMatch() { ms_nInterimMatchWinner = 1; }
     static void SetPlayer2WonMatch() { ms_nInterimMatchWinner = 2; }
-    static inline bool m_bWantsToLoad = false;
-    static inline bool ms_bGameLaunched = false;
-    static inline bool ms_bMPPauseMenuActive = false;
     static inline bool ms_bMiniGameInfoActive = false;
     static inline bool ms_bMiniGameInfoActiveNoPause = false;
     static inline bool ms_bNoControllerMessage = false;
-    static inline bool m_DisplaySplashScreen = false;
-    // The sub-screen entered, -1 for none; 3 is the title menu's list, 7
-    // the message screen.
+    static inline bool m_DisplaySplashScreen = true;
+    // Set by the title and two-player screens: leave that menu for play.
+    static inline bool ms_bExitFrontEnd = false;
+    static inline bool m_bReturnFromMPGame = false;
+    static inline int32_t ms_eMPStatus = 0;
+
+    static inline FrontEndScreen* m_aFrontEndScreens[FrontEndScreenEnum::COUNT] = {};
+    // The sub-screen entered, -1 for none.
     static inline int m_eCurrentScreen = -1;
-    static constexpr int kTitleMenuScreen = 3;
+    static inline int32_t m_eCurrentScreenType = -1;
+    static inline bool m_bIsInSubMenu = false;
+    static inline bool m_bInitialized = false;
+    static inline bool ms_bIsFirstFrame = false;
+    static inline float ms_fCachedGameCompletionPct = 0.0f;
+    static inline int sm_LastAreaCode = 0;
+    static inline CVector sm_PlayerPos;
+    static inline float sm_LastPlayerHeading = 0.0f;
+
+    // The key (its upper-case hash) of the last full-screen message drawn,
+    // 0 before any; the disc-error handler draws from its own thread.
+    static inline std::atomic<uint32_t> ms_uLastMessageKey{0};
+
+    static inline FrontEndHooks ms_Hooks;
 
     static void Initialize();
     static void Reinitialize();
     static void Update();
     static void Draw();
     static bool ShouldUpdateMemoryCard();
-    // interim(game/frontend): the save screen is not built; entering it
-    // says so once and only counts the requests.
     static void EnterSaveScreen();
-    static inline std::atomic<int> ms_nInterimSaveScreenRequests{0};
-    // interim(game/frontend): the disc-error texts are not drawn yet; the
-    // height and the hash of the key last asked for are kept.
+    static bool SwitchToScreen(int screen);
+    static void ExitCurrentScreen();
+    static void ExitSaveScreen();
+    static uint32_t GetCurrentScreenTitleHash();
+    // The title text hash of a screen; 0 when the slot holds none.
+    static uint32_t ScreenTitleHash(int screen);
     static void RenderErrorMessage(const char* key, float y);
-    static inline std::atomic<uint32_t> ms_nInterimLastErrorKey{0};
-    static inline std::atomic<float> ms_fInterimLastErrorY{0.0f};
-    // interim(game/frontend): the front end's textures are not loaded yet;
-    // no name is found.
+    // Every menu sound goes out here: through the sound manager, or to the
+    // sink a test puts in its place.
+    static void PlayFrontEndSound(int sound);
+    static inline void (*ms_pfnSoundSink)(int sound) = nullptr;
+    static void DrawFrontEndTitle(uint32_t hash);
+    // The front end's textures by name: it keeps no colour ramps, so none
+    // is found.
     static CTexture* GetFrontEndTexturePtr(const char* name);
+
+    // The menu lists built afresh (each time a menu opens).
+    static void SetupStartMenu();
+    static void SetupSelectMenu();
+    static void SetupGameTitleMenu();
+    static void SetupMPPauseMenu();
+    // Moves the pause list's selection by one, as up and down do.
+    static void StepStartMenu(bool down);
+
+    // The pause list's screens in order, the count the last set-up left.
+    static int StartMenuItemCount();
+    static int StartMenuItemScreen(int index);
+    static int StartMenuSelectedIndex();
+    static int TitleMenuSelectedIndex();
+    static int SelectMenuSelectedIndex();
 
     // The menus' navigation (FrontEndInput.cpp), read by the front end's
     // menus and the in-game ones (the stores, the shop, the bulletin board):
@@ -79,8 +144,8 @@ public:
     static inline bool ms_bInputRepeated = false;
     // Pause-mode clock, ms; 0 is at once.
     static inline uint32_t ms_iNextInputTime = 0;
-    // interim(game/frontend): the layout file that gives the two repeat
-    // delays is not read yet; without it both are 0 and every frame is ready.
+    // The two repeat delays from the layout file; without it both are 0
+    // and every frame is ready.
     static inline uint16_t ms_iTimeInputDelayedFirst = 0;
     static inline uint16_t ms_iTimeInputDelayed = 0;
 
@@ -105,4 +170,21 @@ public:
     static constexpr int kInvalidSound = 20;
     // Back to no input, no action, repeatable.
     static void ResetInputState();
+
+private:
+    static void SwitchMenuOnAndOff();
+    static void SwitchToScreenFromPauseMenu();
+    static void SwitchToScreenFromSelectMenu();
+    static void SwitchToScreenFromMPPauseMenu();
+    static bool SwitchToGameTitleMenu();
+    static void SwitchToMenuFromErrorScreen();
+    static void SwapPauseAndSelect();
+    static void ListInput();
+    static void EnterScreen(int screen);
+    static void LeaveScreen();
+    static void BackgroundEnter();
+    static void BackgroundExit();
+    static bool ControllerFine();
+    static bool AnyMenuUp();
+    static void DrawMissingController();
 };

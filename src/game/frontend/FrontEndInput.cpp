@@ -4,7 +4,6 @@
 #include "base/Trace.h"
 #include "engine/input/Pads.h"
 #include "engine/input/UserInputManager.h"
-#include "game/audio/SfxAudioManager.h"
 #include "game/frontend/FrontEnd.h"
 
 namespace {
@@ -22,11 +21,6 @@ constexpr int kTitleUpOrLeft = 17, kTitleDownOrRight = 17, kTitleBack = 16, kTit
 // minus to the spare bit (which is never reported).
 constexpr int kFirstInputButton = UserInput::INPUT_MINUS;
 constexpr int kLastInputButton = UserInput::INPUT_SPARE;
-
-bool ControllerFine() {
-    return !Platform_PadGetDisplayMsgNoController() && !Platform_PadGetDisplayMsgObsoleteController() &&
-           Platform_PadGetPadStateStable();
-}
 
 bool NewlyPressed(int type) { return Platform_GetUserInputState_IsBeingPressed(static_cast<UserInput::Type>(type), 0); }
 
@@ -93,7 +87,7 @@ int FrontEnd::FeedbackSoundOf(int32_t type) {
 void FrontEnd::PlayFeedbackSound() {
     MARROWFEN_TRACE("FrontEnd::PlayFeedbackSound");
     const bool title = m_bGameTitleMenuActive;
-    if (title && m_eCurrentScreen == kTitleMenuScreen) {
+    if (title && m_eCurrentScreenType == ScreenTypeEnum::GAME_TITLE_MENU) {
         // The title menu plays its own sounds.
         ms_bActionPerformed = false;
         return;
@@ -122,7 +116,7 @@ void FrontEnd::PlayFeedbackSound() {
             sound = kInvalidSound;
         }
     }
-    if (sound >= 0 && gpScreamer != nullptr) gpScreamer->PlayFrontEndSound(sound, 1);
+    if (sound >= 0) PlayFrontEndSound(sound);
 }
 
 void FrontEnd::ResetInputState() {

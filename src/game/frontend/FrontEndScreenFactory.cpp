@@ -1,6 +1,8 @@
 #include "game/frontend/FrontEndScreenFactory.h"
 
 #include "game/frontend/FEBackground.h"
+#include "game/frontend/FERestart.h"
+#include "game/frontend/FEStoryMode.h"
 
 FrontEndScreen* CreateFrontEndScreen(int screen) {
     switch (screen) {
@@ -23,8 +25,7 @@ FrontEndScreen* CreateFrontEndScreen(int screen) {
         // interim(game/frontend): the save screen (issue 104) is not built; an empty screen stands in.
         case 8: return new FEEmptyScreen(FrontEndScreenEnum::Enum(8));
         case FrontEndScreenEnum::BACKGROUND: return new FEBackground();
-        // interim(game/frontend): the restart screen (issue 103, the manager's half) is not built; an empty screen stands in.
-        case 10: return new FEEmptyScreen(FrontEndScreenEnum::Enum(10));
+        case FrontEndScreenEnum::RESTART: return new FERestart();
         // interim(game/frontend): the FETasks page (issue 105) is not built; an empty screen stands in.
         case 11: return new FEEmptyScreen(FrontEndScreenEnum::Enum(11));
         // interim(game/frontend): the FEMap page (issue 105) is not built; an empty screen stands in.
@@ -33,8 +34,7 @@ FrontEndScreen* CreateFrontEndScreen(int screen) {
         case 13: return new FEEmptyScreen(FrontEndScreenEnum::Enum(13));
         // interim(game/frontend): the FEYearBook page (issue 105) is not built; an empty screen stands in.
         case 14: return new FEEmptyScreen(FrontEndScreenEnum::Enum(14));
-        // interim(game/frontend): the story-mode screen (issue 105; issue 103's manager starts a new game from it) is not built; an empty screen stands in.
-        case 15: return new FEEmptyScreen(FrontEndScreenEnum::Enum(15));
+        case FrontEndScreenEnum::STORY: return new FEStoryMode();
         // interim(game/frontend): the FEMultiplayer page (issue 106) is not built; an empty screen stands in.
         case 16: return new FEEmptyScreen(FrontEndScreenEnum::Enum(16));
         // interim(game/frontend): the FEGameType page (issue 106) is not built; an empty screen stands in.

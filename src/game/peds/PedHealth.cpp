@@ -111,7 +111,8 @@ bool CPed::applyDamage(float damage, CPed* attacker) {
             }
         }
     }
-    // interim(game/frontend): no cheats exist yet, so no one-shot kills.
+    // interim(game/progress): the one-shot-kill cheat is not among the
+    // cheats yet, so no hit kills outright.
     DecreaseHealth(damage);
     return true;
 }

@@ -29,6 +29,7 @@ const ScriptButtonName kScriptButtons[] = {
     {"HOME", WPAD_BUTTON_HOME},   {"LEFT", WPAD_BUTTON_LEFT}, {"RIGHT", WPAD_BUTTON_RIGHT},
     {"UP", WPAD_BUTTON_UP},       {"DOWN", WPAD_BUTTON_DOWN}, {"C", WPAD_BUTTON_C},
     {"Z", WPAD_BUTTON_Z},
+    {"MENU", WPAD_BUTTON_MENU},
 };
 
 bool ParseScriptInt(const std::string& s, int64_t* out) {

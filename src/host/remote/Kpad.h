@@ -26,6 +26,9 @@ enum : uint32_t {
     WPAD_BUTTON_Z = 0x2000,
     WPAD_BUTTON_C = 0x4000,
     WPAD_BUTTON_HOME = 0x8000,
+    // No remote has this one: the host's menu key (Tab, a controller's
+    // left-stick click) that opens the select menu.
+    WPAD_BUTTON_MENU = 0x0080,
 };
 
 // Device types reported by a probe and by each sample.

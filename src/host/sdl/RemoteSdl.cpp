@@ -38,6 +38,11 @@ struct Input {
     uint32_t padButtons = 0;
     uint32_t mouseButtons = 0;
     uint32_t tapped = 0;  // pushed since the last frame, held or not
+    uint32_t oneTwoTapped = 0;  // 1 or 2 pushed since the last frame
+    int64_t oneTwoUntil[2] = {};  // held at least until then: 1, 2
+    int wheel = 0;  // wheel steps not yet sent: up negative, down positive
+    bool unplugged = false;  // the controller went; the message shows until input returns
+    int64_t lastFrameMs = 0;
     bool keyStick[4] = {};  // left, right, down, up
     bool keyStickTapped[4] = {};  // pushed since the last frame, held or not
     bool keyWalk = false;
@@ -79,11 +84,18 @@ struct KeyButton {
 const KeyButton kKeyButtons[] = {
     {SDLK_SPACE, WPAD_BUTTON_A},      {SDLK_LSHIFT, WPAD_BUTTON_Z},     {SDLK_RSHIFT, WPAD_BUTTON_Z},
     {SDLK_z, WPAD_BUTTON_Z},          {SDLK_c, WPAD_BUTTON_C},          {SDLK_1, WPAD_BUTTON_1},
-    {SDLK_2, WPAD_BUTTON_2},          {SDLK_RETURN, WPAD_BUTTON_PLUS},  {SDLK_KP_ENTER, WPAD_BUTTON_PLUS},
-    {SDLK_BACKSPACE, WPAD_BUTTON_MINUS}, {SDLK_ESCAPE, WPAD_BUTTON_HOME}, {SDLK_h, WPAD_BUTTON_HOME},
+    {SDLK_2, WPAD_BUTTON_2},          {SDLK_RETURN, WPAD_BUTTON_A},     {SDLK_KP_ENTER, WPAD_BUTTON_A},
+    {SDLK_BACKSPACE, WPAD_BUTTON_B},  {SDLK_ESCAPE, WPAD_BUTTON_1},     {SDLK_h, WPAD_BUTTON_HOME},
+    {SDLK_MINUS, WPAD_BUTTON_MINUS},  {SDLK_EQUALS, WPAD_BUTTON_PLUS},  {SDLK_TAB, WPAD_BUTTON_MENU},
     {SDLK_i, WPAD_BUTTON_UP},         {SDLK_k, WPAD_BUTTON_DOWN},       {SDLK_j, WPAD_BUTTON_LEFT},
     {SDLK_l, WPAD_BUTTON_RIGHT},
 };
+// The pad counts 1 and 2 only once held a while; a tap of a key or button
+// that stands for them is held at least this long.
+constexpr int64_t kMinOneTwoHoldMs = 200;
+// The second player's pointer follows the right stick at this many
+// half-screens a second at a full push.
+constexpr float kStickPointerSpeed = 1.5f;
 
 struct KeyMotion {
     SDL_Keycode key;
@@ -112,6 +124,7 @@ const struct {
     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, WPAD_BUTTON_LEFT},
     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, WPAD_BUTTON_RIGHT},
     {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, WPAD_BUTTON_C},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, WPAD_BUTTON_MENU},
 };
 
 float Axis(int16_t v) { return std::max(-1.0f, static_cast<float>(v) / 32767.0f); }
@@ -125,7 +138,8 @@ int PlayerOf(SdlState& s, SDL_JoystickID id) {
 }
 
 void UpdatePresence(SdlState& s) {
-    for (int p = 0; p < kPlayers; ++p) s.input[p].present = s.controllers[p] != nullptr || (p == 0 && s.keyboard);
+    for (int p = 0; p < kPlayers; ++p)
+        s.input[p].present = s.controllers[p] != nullptr || (p == 0 && s.keyboard && !s.input[p].unplugged);
 }
 
 void AddController(SdlState& s, int deviceIndex) {
@@ -135,6 +149,7 @@ void AddController(SdlState& s, int deviceIndex) {
         if (!c) return;
         s.controllers[p] = c;
         Input& in = s.input[p];
+        in.unplugged = false;
         in.padButtons = 0;
         in.padStick = in.rightStick = {0, 0};
         in.hasSensor = SDL_GameControllerHasSensor(c, SDL_SENSOR_ACCEL) &&
@@ -156,6 +171,10 @@ void RemoveController(SdlState& s, SDL_JoystickID id) {
     in.padStick = in.rightStick = {0, 0};
     in.padShake = false;
     in.hasSensor = false;
+    // Unplugging player 1's controller takes the remote away even though
+    // the keyboard is there, so that the game shows its missing-controller
+    // message; a key, a click or another controller brings it back.
+    in.unplugged = true;
     UpdatePresence(s);
 }
 
@@ -239,10 +258,15 @@ bool RemoteSdlHandleEvent(const SDL_Event& e) {
             const bool down = e.type == SDL_KEYDOWN;
             const SDL_Keycode k = e.key.keysym.sym;
             bool used = false;
+            if (down && kb.unplugged) {
+                kb.unplugged = false;
+                UpdatePresence(s);
+            }
             for (const KeyButton& b : kKeyButtons) {
                 if (b.key != k) continue;
                 kb.keyButtons = down ? kb.keyButtons | b.bit : kb.keyButtons & ~b.bit;
                 if (down) kb.tapped |= b.bit;
+                if (down && !e.key.repeat) kb.oneTwoTapped |= b.bit & (WPAD_BUTTON_1 | WPAD_BUTTON_2);
                 used = true;
             }
             const int stick = (k == SDLK_a || k == SDLK_LEFT)    ? 0
@@ -280,12 +304,23 @@ bool RemoteSdlHandleEvent(const SDL_Event& e) {
                 if (!kb.dragTurn) kb.dragPending = 0.0f;
                 return true;
             }
+            if (e.type == SDL_MOUSEBUTTONDOWN && kb.unplugged) {
+                kb.unplugged = false;
+                UpdatePresence(s);
+            }
             uint32_t bit = 0;
             if (e.button.button == SDL_BUTTON_LEFT) bit = WPAD_BUTTON_A;
             if (e.button.button == SDL_BUTTON_RIGHT) bit = WPAD_BUTTON_B;
             if (!bit) return false;
             kb.mouseButtons = e.type == SDL_MOUSEBUTTONDOWN ? kb.mouseButtons | bit : kb.mouseButtons & ~bit;
             if (e.type == SDL_MOUSEBUTTONDOWN) kb.tapped |= bit;
+            return true;
+        }
+        case SDL_MOUSEWHEEL: {
+            // Each notch is one tap of the cross, up or down.
+            const int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (y == 0) return false;
+            kb.wheel = std::clamp(kb.wheel - y, -8, 8);
             return true;
         }
         case SDL_MOUSEMOTION:
@@ -322,6 +357,7 @@ bool RemoteSdlHandleEvent(const SDL_Event& e) {
                 if (b.button != e.cbutton.button) continue;
                 in.padButtons = down ? in.padButtons | b.bit : in.padButtons & ~b.bit;
                 if (down) in.tapped |= b.bit;
+                if (down) in.oneTwoTapped |= b.bit & (WPAD_BUTTON_1 | WPAD_BUTTON_2);
             }
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) in.padShake = down;
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSTICK && down)
@@ -403,8 +439,22 @@ void RemoteSdlFrame(int64_t nowMs) {
                     Disconnect(p);
             }
             Device& d = DeviceOf(p);
-            // A tap shorter than a frame still shows for one frame.
-            d.buttons = in.keyButtons | in.padButtons | in.mouseButtons | in.tapped | DragTurnButton(in);
+            // A tap shorter than a frame still shows for one frame, and a
+            // tap of 1 or 2 long enough for the pad to count it.
+            uint32_t held = 0;
+            const uint32_t oneTwo[2] = {WPAD_BUTTON_1, WPAD_BUTTON_2};
+            for (int i = 0; i < 2; ++i) {
+                if (in.oneTwoTapped & oneTwo[i]) in.oneTwoUntil[i] = nowMs + kMinOneTwoHoldMs;
+                if (nowMs < in.oneTwoUntil[i]) held |= oneTwo[i];
+            }
+            in.oneTwoTapped = 0;
+            uint32_t wheel = 0;
+            if (in.wheel != 0 && !(d.buttons & (WPAD_BUTTON_UP | WPAD_BUTTON_DOWN))) {
+                // A notch shows for one frame with a frame let go between two.
+                wheel = in.wheel < 0 ? WPAD_BUTTON_UP : WPAD_BUTTON_DOWN;
+                in.wheel += in.wheel < 0 ? 1 : -1;
+            }
+            d.buttons = in.keyButtons | in.padButtons | in.mouseButtons | in.tapped | held | wheel | DragTurnButton(in);
             in.tapped = 0;
             Vec2 stick = in.padStick;
             // A stick key tapped within a frame pushes the stick for that
@@ -421,7 +471,18 @@ void RemoteSdlFrame(int64_t nowMs) {
                 stick = {kx / len, ky / len};
             }
             d.stick = stick;
-            d.pointerOnScreen = p == 0 && in.pointerInside;
+            if (p == 1 && s.controllers[p] != nullptr) {
+                // The second player has no mouse: the right stick moves
+                // the pointer, which stays on the screen.
+                const float step = kStickPointerSpeed * static_cast<float>(std::max<int64_t>(0, nowMs - in.lastFrameMs)) / 1000.0f;
+                const float dead = 0.2f;
+                auto move = [&](float v) { return std::fabs(v) < dead ? 0.0f : v * std::min(step, 0.1f); };
+                in.pointer = {std::clamp(in.pointer.x + move(in.rightStick.x), -1.0f, 1.0f),
+                              std::clamp(in.pointer.y + move(in.rightStick.y), -1.0f, 1.0f)};
+                in.pointerInside = true;
+            }
+            in.lastFrameMs = nowMs;
+            d.pointerOnScreen = in.pointerInside;
             d.pointer = in.pointer;
             d.remoteSensor = in.hasSensor;
             d.remoteAcc = in.sensorAcc;

@@ -26,6 +26,9 @@
 
 namespace {
 
+// The full-screen message the front end drew last is the key's.
+bool ErrorMessageDrawn(const char* key) { return FrontEnd::ms_uLastMessageKey == HashUCstring(key); }
+
 bool WaitFor(const std::function<bool()>& condition) {
     for (int i = 0; i < 400; ++i) {
         if (condition()) return true;
@@ -105,7 +108,7 @@ protected:
             Platform_UpdatePads();
         gpScreamer->m_bSoundPaused = false;
         CTimer::m_UserPause = false;
-        standins::ClearErrorMessage();
+        FrontEnd::ms_uLastMessageKey = 0;
         trace::Clear();
         trace::Enable(true);
     }
@@ -153,7 +156,7 @@ TEST_F(DiscError, MissingDiscPausesUntilTheProbeReadsAgain) {
     // check in that pass may start the user pause first, so wait for the
     // sound as well.
     ASSERT_TRUE(WaitFor([] {
-        return standins::ErrorMessageShown("DISC_01_WII", 50.0f) && CTimer::m_UserPause &&
+        return ErrorMessageDrawn("DISC_01_WII") && CTimer::m_UserPause &&
                gpScreamer->m_bSoundPaused;
     }));
     EXPECT_TRUE(g_bIsErrorMessageOnScreen);
@@ -162,7 +165,7 @@ TEST_F(DiscError, MissingDiscPausesUntilTheProbeReadsAgain) {
     EXPECT_FALSE(m_done);
 
     platform::DiscInjectDriveStatus(DVD_STATE_WRONG_DISK);
-    EXPECT_TRUE(WaitFor([] { return standins::ErrorMessageShown("DISC_02_WII", 50.0f); }));
+    EXPECT_TRUE(WaitFor([] { return ErrorMessageDrawn("DISC_02_WII"); }));
     platform::DiscInjectDriveStatus(std::nullopt);
     EXPECT_TRUE(Finish());
     EXPECT_FALSE(g_bIsErrorMessageOnScreen);
@@ -174,7 +177,7 @@ TEST_F(DiscError, StartMenuOpenBeforeTheErrorKeepsTheGamePaused) {
     FrontEnd::m_bStartMenuActive = true;
     platform::DiscInjectDriveStatus(DVD_STATE_RETRY);
     Start(false);
-    ASSERT_TRUE(WaitFor([] { return standins::ErrorMessageShown("DISC_03_WII", 50.0f); }));
+    ASSERT_TRUE(WaitFor([] { return ErrorMessageDrawn("DISC_03_WII"); }));
     platform::DiscInjectDriveStatus(std::nullopt);
     EXPECT_TRUE(Finish());
     EXPECT_TRUE(CTimer::m_UserPause);
@@ -188,7 +191,7 @@ TEST_F(DiscError, ForcedTestWaitsForTheProbeFile) {
     EXPECT_FALSE(DiscProbeFileReadable());
 
     Start(true);
-    ASSERT_TRUE(WaitFor([] { return standins::ErrorMessageShown("DISC_01_WII", 50.0f); }));
+    ASSERT_TRUE(WaitFor([] { return ErrorMessageDrawn("DISC_01_WII"); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(m_done);
     disc.Write("Audio/Wii/Marrowfen.txt", "probe");
@@ -220,7 +223,7 @@ TEST_F(DiscError, PlayingMovieIsPausedAndReopenedAtItsFrameAtEachError) {
         BinkGoto(Bink, frame, 0);
         platform::DiscInjectDriveStatus(DVD_STATE_NO_DISK);
         Start(false);
-        ASSERT_TRUE(WaitFor([] { return standins::ErrorMessageShown("DISC_01_WII", 50.0f); }));
+        ASSERT_TRUE(WaitFor([] { return ErrorMessageDrawn("DISC_01_WII"); }));
         EXPECT_EQ(g_uBinkMovieLastFrame, frame);
         platform::DiscInjectDriveStatus(std::nullopt);
         // The game itself was not paused by the screen: the movie was.
@@ -229,7 +232,7 @@ TEST_F(DiscError, PlayingMovieIsPausedAndReopenedAtItsFrameAtEachError) {
         EXPECT_EQ(Bink->FrameNum, frame);
         // Reopened, not left paused: the next frame is due at once.
         EXPECT_EQ(BinkWait(Bink), 0);
-        standins::ClearErrorMessage();
+        FrontEnd::ms_uLastMessageKey = 0;
     }
     g_bBinkMoviePlaying = false;
     BinkClose(Bink);

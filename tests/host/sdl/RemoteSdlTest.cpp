@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "host/remote/Kpad.h"
@@ -65,8 +66,9 @@ TEST_F(SdlRemote, KeysAreTheRemoteButtonsAndTheStick) {
     } cases[] = {
         {SDLK_SPACE, WPAD_BUTTON_A},      {SDLK_z, WPAD_BUTTON_Z},         {SDLK_LSHIFT, WPAD_BUTTON_Z},
         {SDLK_RSHIFT, WPAD_BUTTON_Z},     {SDLK_c, WPAD_BUTTON_C},         {SDLK_1, WPAD_BUTTON_1},
-        {SDLK_2, WPAD_BUTTON_2},          {SDLK_RETURN, WPAD_BUTTON_PLUS}, {SDLK_KP_ENTER, WPAD_BUTTON_PLUS},
-        {SDLK_BACKSPACE, WPAD_BUTTON_MINUS}, {SDLK_ESCAPE, WPAD_BUTTON_HOME}, {SDLK_h, WPAD_BUTTON_HOME},
+        {SDLK_2, WPAD_BUTTON_2},          {SDLK_RETURN, WPAD_BUTTON_A},    {SDLK_KP_ENTER, WPAD_BUTTON_A},
+        {SDLK_BACKSPACE, WPAD_BUTTON_B},  {SDLK_ESCAPE, WPAD_BUTTON_1},    {SDLK_h, WPAD_BUTTON_HOME},
+        {SDLK_MINUS, WPAD_BUTTON_MINUS},  {SDLK_EQUALS, WPAD_BUTTON_PLUS}, {SDLK_TAB, WPAD_BUTTON_MENU},
         {SDLK_i, WPAD_BUTTON_UP},         {SDLK_k, WPAD_BUTTON_DOWN},      {SDLK_j, WPAD_BUTTON_LEFT},
         {SDLK_l, WPAD_BUTTON_RIGHT},
     };
@@ -74,6 +76,8 @@ TEST_F(SdlRemote, KeysAreTheRemoteButtonsAndTheStick) {
         Key(c.key, true);
         EXPECT_EQ(Frame().hold, c.bit) << SDL_GetKeyName(c.key);
         Key(c.key, false);
+        // 1 and 2 stay held a little after a tap (below).
+        if (c.bit & (WPAD_BUTTON_1 | WPAD_BUTTON_2)) Frames(10);
         EXPECT_EQ(Frame().hold, 0u) << SDL_GetKeyName(c.key);
     }
     // A key that is no input of the remotes.
@@ -138,6 +142,72 @@ TEST_F(SdlRemote, ATapWithinOneFrameStillCounts) {
         EXPECT_EQ(after.fs.stick.x, 0.0f) << SDL_GetKeyName(c.key);
         EXPECT_EQ(after.fs.stick.y, 0.0f) << SDL_GetKeyName(c.key);
     }
+}
+
+// The pad counts 1 and 2 only after 125 ms held: a quick tap of Escape
+// still pauses because the host holds it 200 ms; a longer hold lasts as
+// long as the key.
+TEST_F(SdlRemote, ATapOfOneIsHeldLongEnoughToCount) {
+    Frame();
+    Key(SDLK_ESCAPE, true);
+    Key(SDLK_ESCAPE, false);
+    int held = 0;
+    for (int i = 0; i < 15; ++i) held += (Frame().hold & WPAD_BUTTON_1) ? 1 : 0;
+    EXPECT_EQ(held, 10) << "200 ms of 20 ms frames";
+    Key(SDLK_ESCAPE, true);
+    Frames(20);
+    EXPECT_EQ(Frame().hold, uint32_t(WPAD_BUTTON_1));
+    Key(SDLK_ESCAPE, false);
+    EXPECT_EQ(Frame().hold, 0u);
+}
+
+// Keyboard, mouse and wheel reach the menus as the same remote moves: A
+// from Enter, Space and a left click; B from Backspace and a right click;
+// up and down from the cross keys and the wheel, one tap per notch.
+TEST_F(SdlRemote, KeyboardMouseAndWheelMakeTheSameMenuMoves) {
+    auto click = [](uint8_t button) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = button;
+        EXPECT_TRUE(remote::RemoteSdlHandleEvent(e));
+        e.type = SDL_MOUSEBUTTONUP;
+        EXPECT_TRUE(remote::RemoteSdlHandleEvent(e));
+    };
+    auto wheel = [](int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = y;
+        EXPECT_TRUE(remote::RemoteSdlHandleEvent(e));
+    };
+    auto tap = [](SDL_Keycode k) {
+        Key(k, true);
+        Key(k, false);
+    };
+    Frame();
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        uint32_t bit;
+    } cases[] = {
+        {"Enter", [&] { tap(SDLK_RETURN); }, WPAD_BUTTON_A},
+        {"left click", [&] { click(SDL_BUTTON_LEFT); }, WPAD_BUTTON_A},
+        {"Backspace", [&] { tap(SDLK_BACKSPACE); }, WPAD_BUTTON_B},
+        {"right click", [&] { click(SDL_BUTTON_RIGHT); }, WPAD_BUTTON_B},
+        {"I", [&] { tap(SDLK_i); }, WPAD_BUTTON_UP},
+        {"wheel up", [&] { wheel(1); }, WPAD_BUTTON_UP},
+        {"K", [&] { tap(SDLK_k); }, WPAD_BUTTON_DOWN},
+        {"wheel down", [&] { wheel(-1); }, WPAD_BUTTON_DOWN},
+    };
+    for (const auto& c : cases) {
+        c.act();
+        EXPECT_EQ(Frame().hold, c.bit) << c.what;
+        EXPECT_EQ(Frame().hold, 0u) << c.what;
+    }
+    // Three notches at once: three separate taps, a frame let go between.
+    wheel(-3);
+    std::vector<uint32_t> seen;
+    for (int i = 0; i < 7; ++i) seen.push_back(Frame().hold);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{WPAD_BUTTON_DOWN, 0, WPAD_BUTTON_DOWN, 0, WPAD_BUTTON_DOWN, 0, 0}));
 }
 
 TEST_F(SdlRemote, MouseButtonsAreAAndB) {
