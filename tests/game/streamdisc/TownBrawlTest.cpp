@@ -5,11 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionNode.h"
+#include "game/ai/AttackObjectives.h"
+#include "game/ai/FaceObjectives.h"
+#include "game/ai/FleeObjective.h"
+#include "game/ai/ObjectiveQueue.h"
 #include "game/ai/PedCombat.h"
 #include "game/ai/PedTarget.h"
 #include "game/ai/PedTether.h"
@@ -17,6 +23,7 @@
 #include "game/peds/PedEnums.h"
 #include "writers/formats/SampleKinds.h"
 #include "SampleTreesSetup.h"
+#include "TownSquareView.h"
 
 namespace {
 
@@ -176,3 +183,160 @@ TEST_F(TownBrawl, ATownspersonTetheredToTheSquareHoldsThePlayerOnlyWhileHeStaysN
 }
 
 }  // namespace
+
+// The brawl played by the townsfolk's own trees on the square, frame by
+// frame through the world's processing: two bullies sent after the player
+// take zones round him and fight him by his fight tokens, a bystander runs
+// from them, another turns to the player and greets him once the bullies
+// have gone, and the prefect chases him when he makes off.
+namespace town_brawl_fight {
+
+const CVector kFightPlayer(-84.0f, -388.0f, 0.2f);
+const CVector kFightEye(-79.0f, -393.5f, 3.0f);
+
+class TownBrawlFight : public TownSquareView {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartTown());
+        // His figure loaded before he is made, and bound to him as the game
+        // binds it, so that he has a body for the blows to land on.
+        for (int model : {formats::kSamplePlayerIndex, formats::kSamplePrefectIndex})
+            CStreaming::RequestModel(model, 0x10);
+        CStreaming::LoadAllRequestedModels(false);
+        PutPlayerOnTheSquare(kFightPlayer, 4471, kFightEye, kFightPlayer);
+        CWorld::Remove(m_player);
+        m_player->SetModelIndex(formats::kSamplePlayerIndex, true);
+        m_player->m_nPedType = 13;
+        m_player->SetFlag(CPhysical::kEfRestSuspendPed, true);
+        CWorld::Add(m_player);
+        m_player->m_fMaxHealth = m_player->m_fHealth = 100.0f;
+        m_savedStep = CTimer::ms_fTimeStep;
+    }
+    void TearDown() override {
+        CTimer::ms_fTimeStep = m_savedStep;
+        EndTown();
+    }
+
+    CPed* Add(const CVector& at, int type) {
+        CPed* ped = CPopulation::AddPed(formats::kSamplePrefectIndex, at, 1, nullptr);
+        if (ped == nullptr) return nullptr;
+        ped->m_nPedType = type;
+        ped->m_fRandomPhase = 0.9f;  // never among the restless: no chatter
+        ped->m_fMaxHealth = ped->m_fHealth = 100.0f;
+        const CVector to = m_player->GetPosition() - at;
+        ped->SetPedHeading(std::atan2(-to.x, to.y));
+        return ped;
+    }
+    // Game frames of 33 ms, the player moved on by `step` each frame.
+    void Play(int frames, const CVector& step = CVector(0.0f, 0.0f, 0.0f)) {
+        for (int i = 0; i < frames; ++i) {
+            if (step.MagnitudeSqr() > 0.0f) m_player->SetPosition(m_player->GetPosition() + step);
+            ++CTimer::m_FrameCounter;
+            CTimer::m_snTimeInMilliseconds += 33;
+            CTimer::ms_fTimeStep = 50.0f / 30.0f;
+            CWorld::Process();
+            RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
+            CStreaming::Update();
+            CStreaming::LoadAllRequestedModels(false);
+            Watch();
+        }
+    }
+    static bool Plays(CPed* ped, const char* name) {
+        ActionController* controller = ped->GetActionController();
+        return controller != nullptr && controller->IsPlaying(name, true, true);
+    }
+    // What each bully did over the frames, and what they did together.
+    struct Seen {
+        int zoned = 0, token = 0, punching = 0, guarding = 0, dodging = 0;
+    };
+    void Watch() {
+        bool fights[2] = {}, waits[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            CPed* b = m_bullies[i];
+            if (b == nullptr) continue;
+            Seen& seen = m_seen[i];
+            seen.zoned += b->m_PedCombat.GetMyZone() != kCombatZoneNone ? 1 : 0;
+            seen.token += m_player->m_PedCombat.HaveValidToken(b) ? 1 : 0;
+            fights[i] = Plays(b, "Attacks") || Plays(b, "Fight");
+            seen.punching += Plays(b, "Attacks") ? 1 : 0;
+            seen.guarding += Plays(b, "Guard") ? 1 : 0;
+            seen.dodging += Plays(b, "Sidestep") || Plays(b, "Dodge") ? 1 : 0;
+            waits[i] = Plays(b, "Guard") || Plays(b, "Sidestep") || Plays(b, "Dodge");
+        }
+        m_oneFightsOneWaits += (fights[0] && waits[1]) || (fights[1] && waits[0]) ? 1 : 0;
+        if (m_greeter != nullptr) m_greeted |= Plays(m_greeter, "Hello");
+        if (m_prefect != nullptr) m_chaseFrames += Plays(m_prefect, "Chase") ? 1 : 0;
+    }
+
+    CPed* m_bullies[2] = {};
+    Seen m_seen[2];
+    int m_oneFightsOneWaits = 0;
+    CPed* m_greeter = nullptr;
+    bool m_greeted = false;
+    CPed* m_prefect = nullptr;
+    int m_chaseFrames = 0;
+    float m_savedStep = 1.0f;
+};
+
+TEST_F(TownBrawlFight, BulliesFightByTokensTheCrowdRunsOrGreetsAndThePrefectChases) {
+    CPed* a = m_bullies[0] = Add(kFightPlayer + CVector(3.0f, 0.5f, 0.0f), PedTypeEnum::GREASER);
+    CPed* b = m_bullies[1] = Add(kFightPlayer + CVector(-2.5f, 2.0f, 0.0f), PedTypeEnum::GREASER);
+    CPed* runner = Add(kFightPlayer + CVector(2.0f, -3.0f, 0.0f), PedTypeEnum::TOWNPERSON);
+    CPed* greeter = Add(kFightPlayer + CVector(-9.0f, -2.0f, 0.0f), PedTypeEnum::TOWNPERSON);
+    CPed* prefect = Add(kFightPlayer + CVector(-12.0f, 6.0f, 0.0f), PedTypeEnum::PREFECT);
+    for (CPed* p : {a, b, runner, greeter, prefect}) ASSERT_NE(p, nullptr);
+    Play(5);
+
+    // The bullies go for him; the bystander beside them runs.
+    for (CPed* bully : {a, b}) bully->m_ObjectiveQueue.JumpQueue(new AttackPedObjective(bully, m_player, 0));
+    runner->m_ObjectiveQueue.JumpQueue(new FleeObjective(runner, a));
+    const float runnerFrom = (runner->GetPosition() - a->GetPosition()).Magnitude2D();
+    Play(300);
+
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "the first bully" : "the second bully");
+        const Seen& seen = m_seen[i];
+        EXPECT_GT(seen.zoned, 60) << "took a zone round him";
+        EXPECT_GT(seen.token, 10) << "held a fight token in turn";
+        EXPECT_GT(seen.punching, 10) << "threw punches";
+        EXPECT_GT(seen.guarding, 10) << "held his guard while waiting";
+        EXPECT_LT((m_bullies[i]->GetPosition() - m_player->GetPosition()).Magnitude2D(), 2.5f) << "close by him";
+    }
+    EXPECT_GT(m_seen[0].dodging + m_seen[1].dodging, 10) << "stepped aside";
+    EXPECT_GT(m_oneFightsOneWaits, 30) << "one fights while the other waits his turn";
+    EXPECT_LT(m_player->m_fHealth, 95.0f) << "their fists landed";
+    EXPECT_GT(m_player->m_fHealth, 0.0f);
+    EXPECT_GT((runner->GetPosition() - a->GetPosition()).Magnitude2D(), runnerFrom + 3.0f) << "the bystander ran";
+    DrawFrame("town_brawl_fight");
+    ExpectStoredPicture("town-brawl-fight");
+
+    // The bullies leave off; a townsperson told to face him greets him as
+    // he walks over.
+    for (CPed* bully : {a, b}) bully->m_ObjectiveQueue.ClearObjectives();
+    m_greeter = greeter;
+    greeter->SetAttitudeTo(m_player->GetPedType(), AttitudeEnum::Dig);
+    greeter->m_ObjectiveQueue.JumpQueue(new FaceEntityObjective(greeter, m_player, false));
+    for (int f = 0; f < 150 && (greeter->GetPosition() - m_player->GetPosition()).Magnitude2D() > 3.0f; ++f) {
+        CVector towards = greeter->GetPosition() - m_player->GetPosition();
+        towards.z = 0.0f;
+        Play(1, towards * (0.12f / towards.Magnitude2D()));
+    }
+    EXPECT_LT((greeter->GetPosition() - m_player->GetPosition()).Magnitude2D(), 3.1f) << "he walked up to her";
+    Play(45);
+    EXPECT_TRUE(m_greeted) << "greeted him";
+
+    // He makes off east; the prefect sent after him gives chase.
+    m_prefect = prefect;
+    prefect->m_ObjectiveQueue.JumpQueue(new AttackPedObjective(prefect, m_player, 0));
+    const float gapBefore = (prefect->GetPosition() - m_player->GetPosition()).Magnitude2D();
+    const CVector prefectFrom = prefect->GetPosition();
+    Play(120, CVector(0.08f, 0.0f, 0.0f));
+    EXPECT_GT(m_chaseFrames, 80) << "his chase node ran";
+    EXPECT_GT((prefect->GetPosition() - prefectFrom).Magnitude2D(), 4.0f) << "he went after him";
+    EXPECT_LT((prefect->GetPosition() - m_player->GetPosition()).Magnitude2D(), gapBefore) << "and gained on him";
+    Look(m_player->GetPosition() + CVector(5.0f, -6.0f, 3.0f), m_player->GetPosition() + CVector(-3.0f, 0.0f, 0.0f));
+    DrawFrame("town_brawl_chase");
+    ExpectStoredPicture("town-brawl-chase");
+}
+
+}  // namespace town_brawl_fight
