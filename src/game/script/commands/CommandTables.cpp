@@ -18,6 +18,8 @@
 #include "game/script/commands/PlayerCommands.h"
 #include "game/script/commands/PedAllyCommands.h"
 #include "game/script/commands/PedCommands.h"
+#include "game/script/commands/PedCreationCommands.h"
+#include "game/script/commands/PedObjectiveCommands.h"
 #include "game/script/commands/ObjectCommands.h"
 #include "game/script/commands/PickupCommands.h"
 #include "game/script/commands/PunishCommands.h"

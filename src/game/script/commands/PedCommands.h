@@ -3,8 +3,6 @@
 // objectives scripts give them.
 struct lua_State;
 
-int cmdPedIsValid(lua_State* L);
-int cmdPedWander(lua_State* L);
 // Switch the ped's ignore-attacks and ignore-attack-cone flags.
 int cmdPedIgnoreAttacks(lua_State* L);
 int cmdPedIgnoreAttackCone(lua_State* L);
