@@ -57,9 +57,7 @@ enum class CommandPart : unsigned char {
     CollectibleNewspaperBulletinBoard,
     PedCreationDeletionLookup,
     PedObjectivesMovementFacing,
-    // interim(game/script/commands): ped combat, targeting, cover and perception: rows without bodies are stubs.
     PedCombatTargetingCover,
-    // interim(game/script/commands): ped tethers, allies and points of interest: rows without bodies are stubs.
     PedTethersAlliesPoints,
     // interim(game/script/commands): ped social behaviour, attitudes and stimuli: rows without bodies are stubs.
     PedSocialBehaviourAttitudes,
