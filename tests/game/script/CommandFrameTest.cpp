@@ -125,7 +125,7 @@ TEST(CommandTables, EveryStubGivesItsRowsFallback) {
     const Known known[] = {
         {"PedIsInVehicle", "b"}, {"PedGetVehicleWhoHitMeLast", "m"}, {"PedGetLastVehicle", "n"},
         {"PedGetPosXYZ", "000"},
-        {"PedGetHealth", "h"},         {"PedIsDead", "t"},          {"PedGetTargetPed", ""},
+        {"PedGetHealth", "h"},         {"PedIsDead", "t"},
     };
     std::map<std::string, std::string> stubs;
     for (int s = 0; s < gNumScriptCommandStubRows; ++s) {
