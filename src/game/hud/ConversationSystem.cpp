@@ -43,3 +43,31 @@ void ConversationSystem::End() {
 void ConversationSystem::VehicleDeletedNotify(CPed* ped) {
     MARROWFEN_TRACE("ConversationSystem::VehicleDeletedNotify", ped != nullptr);
 }
+
+bool ConversationSystem::AddPed(CPed* ped) {
+    if (ped == nullptr) return false;
+    for (CPed*& place : m_apPeds) {
+        if (place == ped) return true;
+        if (place == nullptr) {
+            place = ped;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ConversationSystem::Start(const char* conversationFile, const char* startNode) {
+    if (conversationFile == nullptr || conversationFile[0] == '\0' || startNode == nullptr || startNode[0] == '\0')
+        return false;
+    KeepConversationName(m_acFile, conversationFile);
+    KeepConversationName(m_acNode, startNode);
+    m_bRunning = true;
+    return true;
+}
+
+bool ConversationSystem::IsPedInConversation(const CPed* ped) const {
+    if (!m_bRunning || ped == nullptr) return false;
+    for (const CPed* place : m_apPeds)
+        if (place == ped) return true;
+    return false;
+}

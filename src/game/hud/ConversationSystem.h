@@ -19,6 +19,14 @@ public:
     void SetMovePeds(bool move) { m_bMovePeds = move; }
     bool GetMovePeds() const { return m_bMovePeds; }
     void Start(CPed* first, CPed* second, const char* conversationFile, const char* startNode);
+    // A script's conversation: the participants are gathered first (a full
+    // list refuses the ped), then the conversation starts with them; it
+    // starts only when it names a file and a node.
+    void ResetPeds() { Clear(); }
+    bool AddPed(CPed* ped);
+    bool Start(const char* conversationFile, const char* startNode);
+    // A participant of the running conversation.
+    bool IsPedInConversation(const CPed* ped) const;
     void End();
     bool IsRunning() const { return m_bRunning; }
     // interim(game/hud): a running conversation keeps no vehicle yet, so the

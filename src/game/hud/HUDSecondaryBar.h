@@ -24,6 +24,25 @@ public:
     // the health meter stands down.
     static inline bool ms_bFightStyle = false;
 
+    // interim(game/hud): what scripts set on the bar is kept, not drawn:
+    // the shown peds (the two slots), the labels, general mode with its
+    // maximum and value, and the switches.
+    static void SetPeds(CPed* first, CPed* second);
+    static void SetText(const char* text);
+    static void SetSecondText(const char* text);
+    static const char* GetText() { return ms_acText; }
+    static const char* GetSecondText() { return ms_acSecondText; }
+    static inline bool ms_bShown = false;
+    static inline bool ms_bGeneralMode = false;
+    static inline bool ms_bAlternateStyle = false;
+    static inline bool ms_bAlternateCompanion = false;
+    static inline bool ms_bFirstPerson = false;
+    static inline bool ms_bQuiet = false;
+    static inline int ms_nGeneralMaximum = 0;
+    static inline int ms_nGeneralValue = 0;
+
 private:
     static CPedPtr ms_aPeds[kSlots];
+    static inline char ms_acText[64] = {};
+    static inline char ms_acSecondText[64] = {};
 };

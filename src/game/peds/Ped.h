@@ -126,6 +126,12 @@ public:
     float m_fRandomPhase = 0.0f;  // in [0, 1), drawn by Clear
     uint32_t m_nFlagStamp = 0;    // next clearing of flags 14 and 16, ms
     int32_t m_nFightingSystem = 0;
+    // Set by scripts: the ped may be moved with the player through an area
+    // transition; it strafes while it walks to a spot it fires from; how
+    // long (seconds) its projectiles last.
+    bool m_bCanTeleportOnAreaTransition = false;
+    bool m_bAlwaysStrafe = false;
+    float m_fProjectileLifetime = 0.0f;
     int32_t m_nStealthBehaviour = 1;
     float m_fLastGroundHeight = 0.0f;
     CVector m_vecLastGroundedPosition;

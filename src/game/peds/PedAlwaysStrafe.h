@@ -1,10 +1,6 @@
 #pragma once
-// Whether a ped strafes while it walks to a spot it fires from.
-class CPed;
+// Whether a ped strafes while it walks to a spot it fires from (a script's
+// setting).
+#include "game/peds/Ped.h"
 
-// interim(game/script/commands): the "PedSetAlwaysStrafe" command is not
-// built, so no ped keeps the always-strafe setting and every ped answers no.
-inline bool PedAlwaysStrafes(const CPed& ped) {
-    (void)ped;
-    return false;
-}
+inline bool PedAlwaysStrafes(const CPed& ped) { return ped.m_bAlwaysStrafe; }

@@ -16,6 +16,7 @@
 #include "game/peds/Ped.h"
 #include "game/progress/GiftRequirements.h"
 #include "game/script/commands/GiftRequirementCommands.h"
+#include "game/script/commands/PedSocialCommands.h"
 #include "game/script/commands/SpawnerCommands.h"
 #include "support/PlacedPoints.h"
 #include "support/WorldTestSupport.h"
@@ -172,9 +173,8 @@ TEST_F(DockerCommands, GiftRulesAreBuiltFromTheirArgumentsAndGivenToPeds) {
     EXPECT_EQ(second->m_nChance, 60);
     EXPECT_EQ(second->m_nSecondRequiredMission, HashUCstring("Fog_Bell"));
 
-    // No ped answers -1 and changes nothing.
-    ASSERT_EQ(Call(cmdPedEnableGiftRequirement, {-1, DockArg::Bool(true)}), 1);
-    EXPECT_EQ(LuaParam::GetInt(L, 2), -1);
+    // No ped: nothing is done and nothing answered.
+    EXPECT_EQ(Call(cmdPedEnableGiftRequirement, {-1, DockArg::Bool(true)}), 0);
     Call(cmdResetGiftRequirements, {});
     EXPECT_EQ(g_GiftRequirements.GetCount(), 0);
 }

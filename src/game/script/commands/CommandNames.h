@@ -16,3 +16,19 @@ bool IsArchiveEntryName(const char* name, std::size_t maxLength = kMaxCommandNam
 // the refused text.
 const char* GetArchiveEntryName(lua_State* L, int i, const char* command,
                                 std::size_t maxLength = kMaxCommandNameLength);
+
+// Longest tree file name or node path a command passes on (longer ones are
+// refused, not cut).
+inline constexpr std::size_t kMaxActionTreeNameLength = 254;
+
+// A tree file inside the archive: a non-empty relative name whose folders
+// are separated by '/', without '\\', ':', "..", a leading '/' or more than
+// maxLength characters.
+bool IsActionTreeFileName(const char* name, std::size_t maxLength = kMaxActionTreeNameLength);
+// Argument i as such a tree file name, or null after a message.
+const char* GetActionTreeFileName(lua_State* L, int i, const char* command,
+                                  std::size_t maxLength = kMaxActionTreeNameLength);
+// Argument i as a node path of at most maxLength characters, or null after
+// a message (an absent argument is null without one).
+const char* GetActionTreePath(lua_State* L, int i, const char* command,
+                              std::size_t maxLength = kMaxActionTreeNameLength);

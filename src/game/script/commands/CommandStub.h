@@ -59,15 +59,10 @@ enum class CommandPart : unsigned char {
     PedObjectivesMovementFacing,
     PedCombatTargetingCover,
     PedTethersAlliesPoints,
-    // interim(game/script/commands): ped social behaviour, attitudes and stimuli: rows without bodies are stubs.
     PedSocialBehaviourAttitudes,
-    // interim(game/script/commands): ped action trees, conversations, health bars and character triggers: rows without bodies are stubs.
     PedActionTreesConversations,
-    // interim(game/script/commands): ped health, damage and hit records: rows without bodies are stubs.
     PedHealthDamageHit,
-    // interim(game/script/commands): ped weapons, money and stats: rows without bodies are stubs.
     PedWeaponsMoneyStats,
-    // interim(game/script/commands): ped state flags, position and queries: rows without bodies are stubs.
     PedStateFlagsPosition,
     PlayerPlacementMovementVehicle,
     // interim(game/script/commands): player state, inventory, punishment and social commands: rows without bodies are stubs.

@@ -37,13 +37,3 @@ int cmdResetGiftRequirements(lua_State*) {
     g_GiftRequirements.Reset();
     return 0;
 }
-
-int cmdPedEnableGiftRequirement(lua_State* L) {
-    CPed* ped = GetPed(L, 0, nullptr);
-    const int index = ped != nullptr && LuaParam::GetBool(L, 1, false)
-                          ? g_GiftRequirements.GetActiveGiftRequirementForPed(ped)
-                          : -1;
-    if (ped != nullptr) ped->SetGiftRequirementIndex(index);
-    LuaParam::PushInt(L, index);
-    return 1;
-}

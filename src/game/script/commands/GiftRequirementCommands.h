@@ -1,8 +1,6 @@
 #pragma once
-// The commands that fill the gift requirements and give a ped the one that
-// applies to it now.
+// The commands that fill the gift requirements.
 struct lua_State;
 
 int cmdPedModelCreateGiftRequirement(lua_State* L);
 int cmdResetGiftRequirements(lua_State* L);
-int cmdPedEnableGiftRequirement(lua_State* L);

@@ -1,13 +1,17 @@
 #pragma once
 // The operations the ped commands share with each other and with the rest of
 // the game: making, deleting and finding peds, handing them to the ambient
-// world, the script speed index, points of point lists, and placing and
-// turning peds.
+// world, the script speed index, points of point lists, placing and turning
+// peds, the ped argument that names the player by 0, the facing test and the
+// loading of a tree file a script names.
 #include "base/Vector.h"
 #include "base/containers/DynamicSizeVector.h"
+#include "engine/script/LuaParam.h"
 #include "game/script/ScriptEntities.h"
+#include "game/world/World.h"
 
 struct lua_State;
+class ActionNode;
 class CPed;
 class PointList;
 class WorldPoint;
@@ -57,3 +61,17 @@ void PedSetPos(CPed* ped, const CVector& position);
 enum InterpEnum : int { kInterpNow = 0, kInterpObjective = 1 };
 void PedFaceCoord(CPed* ped, InterpEnum interp, const CVector& position);
 void PedFaceHeading(CPed* ped, InterpEnum interp, float heading);
+
+// Argument i as a ped, where 0 names the player; null when it names nothing.
+inline CPed* GetPedOrPlayer(lua_State* L, int i) {
+    if (LuaParam::IsInt(L, i) && LuaParam::GetInt(L, i) == 0) return FindPlayerPed();
+    return GetPed(L, i, nullptr);
+}
+
+// True when (x, y) lies within the cone of `angle` degrees around the ped's
+// forward direction (half to each side); heights play no part.
+bool PedIsFacingCoord(CPed* ped, float angle, float x, float y, float z);
+
+// Loads a tree file for a script unless a script holds it already: the
+// loaded tree, or null when held already, refused or not loadable.
+ActionNode* ScriptLoadActionTree(const char* file);

@@ -1,0 +1,3 @@
+#include "game/peds/WrestlingPoint.h"
+
+CVector g_WrestlingPoint[2];
