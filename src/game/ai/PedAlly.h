@@ -83,6 +83,8 @@ public:
     int32_t m_nAllyMorale = kContent;
     // Set by the ally tracks and scripts: the ally joins its chain's fights.
     uint8_t m_nAutoEngage = 0;
+    // Set by scripts; how the ally behaves is the ally tracks' to read.
+    int32_t m_nAllyBehaviour = 1;
     PedFollow m_PedFollow;
 
 private:

@@ -137,6 +137,8 @@ public:
     float m_fPathNodeReachedDistance = 1.0f;
     // Set once a script gives the distance above.
     bool m_bPathNodeReachedDistanceSet = false;
+    // How much a ped riding a bike smooths its path; set by scripts.
+    float m_fBikePathSmoothing = 0.0f;
     bool m_bTrackFlag = false;
     float m_fRaceParameter = 0.5f;
     CVector m_vecWanderDirection;

@@ -53,6 +53,8 @@ public:
     float m_fVisionConeAngle = 0.0f;  // radians, the full angle
     float m_fVisionRange = 0.0f;
     float m_fVerticalSightLimit = 0.0f;
+    // The height a stealth ped sees from; set by scripts.
+    float m_fStealthVisionHeight = 0.0f;
     PedSenseNode m_aCache[kCacheSize];
     bool m_bHeadPositionOverride = false;
     CVector m_vecHeadPositionOverride;

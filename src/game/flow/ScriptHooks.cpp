@@ -18,6 +18,7 @@
 #include "game/script/ScriptResourceHooks.h"
 #include "game/missions/TriggerWorldLinks.h"
 #include "game/script/commands/ObjectCommands.h"
+#include "game/script/commands/PedCommandShared.h"
 #include "game/script/commands/VehicleCommands.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
@@ -42,13 +43,7 @@ CObject* ObjectOf(int handle) {
 CVehicle* VehicleOf(int handle) {
     return handle >= 0 && CPools::ms_pVehiclePool != nullptr ? CPools::ms_pVehiclePool->GetAt(handle) : nullptr;
 }
-void DeleteEntity(CEntity* entity) {
-    if (entity == nullptr) return;
-    CWorld::Remove(entity);
-    delete entity;
-}
-
-void DeletePed(unsigned id) { DeleteEntity(GetScriptPed(id)); }
+void DeleteScriptPed(unsigned id) { DeletePed(id, kScriptPed); }
 int ModelOfPed(unsigned id) {
     const CPed* ped = GetScriptPed(id);
     return ped != nullptr ? ped->m_nModelIndex : -1;
@@ -69,6 +64,11 @@ void HandOverVehicle(int handle) {
 }
 void DeleteScriptVehicle(int handle) {
     if (handle >= 0 && handle <= 0xFFFF) DeleteVehicle(static_cast<unsigned short>(handle));
+}
+// The character triggers make their peds as the scripts do.
+CPed* CreateTriggerPed(int model, const CVector& position, float heading) {
+    const int id = CreatePed(nullptr, model, position.x, position.y, position.z, heading, true);
+    return id != -1 ? GetScriptPed(static_cast<unsigned>(id)) : nullptr;
 }
 // The vehicle triggers make their vehicles as the scripts do.
 CVehicle* CreateTriggerVehicle(int model, const CVector& position, float heading) {
@@ -115,7 +115,7 @@ void OnScriptDeleted(int scriptId) {
 ScriptResourceHooks ResourceHooks() {
     ScriptResourceHooks h;
     h.findPed = &GetScriptPed;
-    h.deletePed = &DeletePed;
+    h.deletePed = &DeleteScriptPed;
     h.objectExists = &ObjectExists;
     h.deleteObject = &::DeleteObject;
     h.vehicleExists = &VehicleExists;
@@ -149,6 +149,7 @@ void BuildRenderListWithPriority() {
 void InstallScriptHooks() {
     SetScriptResourceHooks(ResourceHooks());
     SetTriggerVehicleMaker(&CreateTriggerVehicle);
+    SetTriggerPedMaker(&CreateTriggerPed);
     ScriptManager::SetPoolHooks({&NewScriptSlot, &DeleteScriptSlot});
     PersistentEntities::ms_pfnBuildRenderListWithPriority = &BuildRenderListWithPriority;
 }

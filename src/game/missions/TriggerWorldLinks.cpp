@@ -12,10 +12,10 @@ namespace {
 
 constexpr uint8_t kCreatedByScript = 2;
 
-// The game's own makers: a ped as the scripts make one (created by a script,
-// so the population leaves it alone) and a vehicle placed as given. The
-// scripts' own commands for these stand above this folder; flow may hand
-// them in through SetTriggerWorldLinks once they exist.
+// The game's own makers: peds and vehicles as the scripts make them, by the
+// makers flow hands in (the scripts' commands stand above this folder).
+// Without a ped maker a ped is made here as a script would (created by a
+// script, so the population leaves it alone) and placed as given.
 
 int GameModelState(int model) {
     // Records stand in blocks: a model's record is not at its own index.
@@ -28,7 +28,10 @@ void GameRequestModel(int model, int flags) {
     if (model >= 0 && model < CStreaming::kNumRecords) CStreaming::RequestModel(model, flags);
 }
 
+TriggerPedMaker sPedMaker = nullptr;
+
 CPed* GameCreatePed(int model, const CVector& position, float heading) {
+    if (sPedMaker != nullptr) return sPedMaker(model, position, heading);
     if (CPools::ms_pPedPool == nullptr) return nullptr;
     auto* ped = new CCivilianPed(static_cast<unsigned int>(model), kCreatedByScript, false);
     if (ped == nullptr) return nullptr;
@@ -60,6 +63,8 @@ const TriggerWorldLinks* sLinks = &kGameLinks;
 }  // namespace
 
 void SetTriggerVehicleMaker(TriggerVehicleMaker maker) { sVehicleMaker = maker; }
+
+void SetTriggerPedMaker(TriggerPedMaker maker) { sPedMaker = maker; }
 
 void SetTriggerWorldLinks(const TriggerWorldLinks* links) { sLinks = links != nullptr ? links : &kGameLinks; }
 

@@ -30,6 +30,10 @@ inline constexpr CRGBA kMissionArrowColour{255, 200, 0, 255};
 // above); null makes none.
 using TriggerVehicleMaker = CVehicle* (*)(int model, const CVector& position, float heading);
 void SetTriggerVehicleMaker(TriggerVehicleMaker maker);
+// How the game's own links make a ped (the scripts' way, handed in from
+// above); null makes one here, placed as given.
+using TriggerPedMaker = CPed* (*)(int model, const CVector& position, float heading);
+void SetTriggerPedMaker(TriggerPedMaker maker);
 
 // Null puts the game's own back.
 void SetTriggerWorldLinks(const TriggerWorldLinks* links);

@@ -54,13 +54,9 @@ enum class CommandPart : unsigned char {
     ShopInventory,
     // interim(game/script/commands): collectible, newspaper, bulletin-board and tutorial commands: rows without bodies are stubs.
     CollectibleNewspaperBulletinBoard,
-    // interim(game/script/commands): ped creation, deletion and lookup: rows without bodies are stubs.
     PedCreationDeletionLookup,
-    // interim(game/script/commands): ped objectives: movement, facing and paths: rows without bodies are stubs.
     PedObjectivesMovementFacing,
-    // interim(game/script/commands): ped combat, targeting, cover and perception: rows without bodies are stubs.
     PedCombatTargetingCover,
-    // interim(game/script/commands): ped tethers, allies and points of interest: rows without bodies are stubs.
     PedTethersAlliesPoints,
     PedSocialBehaviourAttitudes,
     PedActionTreesConversations,
