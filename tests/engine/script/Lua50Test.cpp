@@ -498,7 +498,7 @@ TEST_F(Lua50Test, SampleScriptsRunFromTheir50Chunks) {
     // starts are not started); the point it reads is the origin.
     ASSERT_EQ(Eval("(function() local none = function() end POINTLIST = {} DATLoad = none DATInit = none "
                    "GetPointFromPointList = function() return 0, 0, 0, 0, 0, 0 end AreaLoadCollision = none "
-                   "PlayerCreateXYZ = none PlayerFaceHeading = none PlayerSetMoney = none CameraReset = none "
+                   "PlayerCreateXYZ = none PlayerFaceHeading = none PlayerSetMoney = none ClockSet = none CameraReset = none "
                    "ClothingGivePlayer = none ClothingSetPlayer = none "
                    "ClothingSetPlayersHair = none ClothingBuildPlayer = none LaunchScript = none TextPrint = none "
                    "return 1 end)()"),
