@@ -35,7 +35,7 @@ CVector CoordsArg(lua_State* L) {
 
 const CVector kNoOffset(0.0f, 0.0f, 0.0f);
 
-CEntity* ObjectArg(lua_State* L, int i) {
+CEntity* TetherObjectArg(lua_State* L, int i) {
     return GetEntity(static_cast<unsigned>(LuaParam::GetInt(L, i, -1)), kScriptObject, false, false);
 }
 
@@ -100,7 +100,7 @@ int cmdPedSetTetherToPed(lua_State* L) {
 
 int cmdPedSetTetherToProp(lua_State* L) {
     CPed* ped = GetPed(L, 0, nullptr);
-    CEntity* object = ped != nullptr ? ObjectArg(L, 1) : nullptr;
+    CEntity* object = ped != nullptr ? TetherObjectArg(L, 1) : nullptr;
     if (object != nullptr) ped->m_PedTether.SetTetherToEntity(object, LuaParam::GetFloat(L, 2, 0.0f), kNoOffset);
     return 0;
 }
@@ -156,7 +156,7 @@ int cmdPedSetAntiTetherToPed(lua_State* L) {
 
 int cmdPedSetAntiTetherToProp(lua_State* L) {
     CPed* ped = GetPed(L, 0, nullptr);
-    CEntity* object = ped != nullptr ? ObjectArg(L, 1) : nullptr;
+    CEntity* object = ped != nullptr ? TetherObjectArg(L, 1) : nullptr;
     if (object != nullptr)
         ped->m_PedTether.SetAntiTetherToEntity(object, LuaParam::GetFloat(L, 2, 0.0f), kNoOffset);
     return 0;
