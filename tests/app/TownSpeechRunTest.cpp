@@ -297,7 +297,7 @@ bool ExpectHeardWhereTraced(const SpeechRun& run, const SoundCapture& capture,
 TEST(TownSpeechRun, TownsfolkGreetHimAndTalkEachLineWhereTheTraceSays) {
     if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
     TracedRun traced;
-    ASSERT_NO_FATAL_FAILURE(RunTraced("square", "town-speech.txt", 1700, ",SocialSpeechEventTrack::Speak", traced));
+    ASSERT_NO_FATAL_FAILURE(RunTraced("square", "town-speech.txt", 2100, ",SocialSpeechEventTrack::Speak", traced));
     const SpeechRun& run = traced.run;
     const SoundCapture& capture = *traced.capture;
     ASSERT_GE(run.frames, 1100) << "the audio service was not traced";
