@@ -15,6 +15,7 @@ extern "C" {
 
 #include <cmath>
 
+#include "LuaLoopBench.h"
 #include "engine/script/ScriptVM.h"
 #include "game/ai/MoveObjectives.h"
 #include "game/core/Pools.h"
@@ -86,22 +87,7 @@ void RunPedFrameLoop(benchmark::State& state, lua_State* L) {
         lua_rawseti(L, -2, i + 1);
     }
     lua_setglobal(L, "benchPeds");
-    if (luaL_loadstring(L, kPedFrameLoop) != 0) {
-        state.SkipWithError("the loop did not compile");
-        return;
-    }
-    const int loop = luaL_ref(L, LUA_REGISTRYINDEX);
-    double answers = 0.0;
-    for (auto _ : state) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, loop);
-        if (lua_pcall(L, 0, 1, 0) != 0) {
-            state.SkipWithError(lua_tostring(L, -1));
-            break;
-        }
-        answers = lua_tonumber(L, -1);
-        benchmark::DoNotOptimize(answers);
-        lua_settop(L, 0);
-    }
+    const double answers = RunLuaChunkLoop(state, L, kPedFrameLoop);
     // The same sum from both loops shows they answered alike.
     state.counters["answers"] = answers;
     state.SetItemsProcessed(state.iterations() * kBenchFrames * kBenchPeds * 5);

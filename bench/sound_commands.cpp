@@ -14,6 +14,7 @@ extern "C" {
 
 #include <string>
 
+#include "LuaLoopBench.h"
 #include "engine/script/ScriptVM.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SoundLoopQueue.h"
@@ -45,20 +46,7 @@ void RunSoundLoop(benchmark::State& state, lua_State* L) {
     gpScreamer = &screamer;
     SoundLoopQueue::Clear();
     const std::string text = SoundLoopText();
-    if (luaL_loadstring(L, text.c_str()) != 0) {
-        state.SkipWithError("the loop did not compile");
-        return;
-    }
-    const int loop = luaL_ref(L, LUA_REGISTRYINDEX);
-    for (auto _ : state) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, loop);
-        if (lua_pcall(L, 0, 1, 0) != 0) {
-            state.SkipWithError(lua_tostring(L, -1));
-            break;
-        }
-        benchmark::DoNotOptimize(lua_tonumber(L, -1));
-        lua_settop(L, 0);
-    }
+    RunLuaChunkLoop(state, L, text.c_str());
     state.SetItemsProcessed(state.iterations() * 12000);
     gpScreamer = nullptr;
 }

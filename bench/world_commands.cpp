@@ -14,6 +14,7 @@ extern "C" {
 
 #include <cmath>
 
+#include "LuaLoopBench.h"
 #include "engine/script/ScriptVM.h"
 #include "game/core/Pools.h"
 #include "game/physics/Object.h"
@@ -81,20 +82,7 @@ void FillPools() {
 
 void RunSearchLoop(benchmark::State& state, lua_State* L) {
     FillPools();
-    if (luaL_loadstring(L, kSearchLoop) != 0) {
-        state.SkipWithError("the loop did not compile");
-        return;
-    }
-    const int loop = luaL_ref(L, LUA_REGISTRYINDEX);
-    for (auto _ : state) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, loop);
-        if (lua_pcall(L, 0, 1, 0) != 0) {
-            state.SkipWithError(lua_tostring(L, -1));
-            break;
-        }
-        benchmark::DoNotOptimize(lua_tonumber(L, -1));
-        lua_settop(L, 0);
-    }
+    RunLuaChunkLoop(state, L, kSearchLoop);
     state.SetItemsProcessed(state.iterations() * 6000);
 }
 
