@@ -108,11 +108,15 @@ const PictureRun kTownTonic = {"town-tonic",
 
 // The menus (data/input/town-menus.txt): the title menu with its logo and
 // pictures, "Story" chosen; the pause list over the held game, its choice
-// stepping down; the restart question, "NO" offered first.
+// stepping down; the restart question, "NO" offered first; after "YES" the
+// town again, the player back at its start in the morning.
 const PictureRun kTownMenus = {"town-menus",
                                {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-menus.txt", "--benchmark-frames",
-                                "301"},
-                               {{"town-menus-title", 40}, {"town-menus-pause", 200}, {"town-menus-restart", 300}}};
+                                "481"},
+                               {{"town-menus-title", 40},
+                                {"town-menus-pause", 200},
+                                {"town-menus-restart", 300},
+                                {"town-menus-restarted", 480}}};
 
 bool Updating() {
     const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");

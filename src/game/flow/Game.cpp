@@ -602,7 +602,12 @@ void CGame::ReInitGameObjectVariables() {
     }
     CCutsceneMgr::Reset();
     ActionContext::Init();
-    if (CPed* player = FindPlayerPed()) player->Reset();
+    if (CPed* player = FindPlayerPed()) {
+        player->Reset();
+        // The restart let go of the places and buildings round the start
+        // the scripts put him at: without them he would drop through.
+        CStreaming::LoadScene(player->GetPosition());
+    }
     SubtitleMgr::Init();
     g_SeasonManager.SetChapter(0);
     HUDRadar::ChangeSeason();

@@ -148,8 +148,13 @@ void GameMain() {
 
 namespace {
 
+// Whether the first mission is on the disc: it starts covered and fades the
+// screen in itself.
+bool s_bFirstMissionFadesIn = false;
+
 void MarkFirstMission() {
     const int mission = g_MissionMgr.FindMission("1_01");
+    s_bFirstMissionFadesIn = mission >= 0;
     if (mission >= 0) {
         CGame::m_sPlayerPositioningMechanism = 2;
         CGame::SetShouldMovePlayer();
@@ -232,6 +237,10 @@ void TheGame() {
         if (!CGame::m_sbLoadedGame &&
             (CGame::m_sbReturnToFE || !g_GameRestart || CWiiLoadSave::ms_bSavedGameRead)) {
             if (!FrontEnd::ms_bGameLaunched) AlignedBufferFactory::Instance().ReleaseCacheFile();
+            g_CameraManager.SetScreenFade(0.0f, 0, false);
+        } else if (!s_bFirstMissionFadesIn) {
+            // A restart keeps the cover for the first mission to lift; on a
+            // disc without it nothing would, and the screen would stay black.
             g_CameraManager.SetScreenFade(0.0f, 0, false);
         }
         CGame::m_sbLoadedGame = false;
