@@ -190,18 +190,21 @@ TEST_F(PropAnims, OpenStartsTheAreaChangeAsItBegins) {
         const char* what;
         const char* name;
         bool targeted, trigger, transition, starts;
+        bool chosen;  // targeted as the prop his use condition chose
     };
     const Case cases[] = {
-        {"all there", "OPEN", true, true, true, true},
-        {"another swing", "SPIN", true, true, true, false},
-        {"another letter case", "open", true, true, true, false},
-        {"not the player's target", "OPEN", false, true, true, false},
-        {"no trigger", "OPEN", true, false, true, false},
-        {"no area change", "OPEN", true, true, false, false},
+        {"all there", "OPEN", true, true, true, true, false},
+        {"chosen by his use condition", "OPEN", true, true, true, true, true},
+        {"another swing", "SPIN", true, true, true, false, false},
+        {"another letter case", "open", true, true, true, false, false},
+        {"not the player's target", "OPEN", false, true, true, false, false},
+        {"no trigger", "OPEN", true, false, true, false, false},
+        {"no area change", "OPEN", true, true, false, false, false},
     };
     for (const Case& c : cases) {
         theAreaTransitionManager().AreaDoorTransitionFix();
-        player->m_PedMemory.m_InteractiveTarget.m_pEntity = c.targeted ? door : nullptr;
+        player->m_PedMemory.m_InteractiveTarget.m_pEntity = c.targeted && !c.chosen ? door : nullptr;
+        player->m_pTargetProp = c.targeted && c.chosen ? door : nullptr;
         door->m_pTrigger = c.trigger ? &doorway : nullptr;
         door->SetPropFlag(PropFlag::kAreaTransition, c.transition);
         PropAnimationTrack open;
@@ -212,6 +215,7 @@ TEST_F(PropAnims, OpenStartsTheAreaChangeAsItBegins) {
     }
     door->m_pTrigger = nullptr;
     player->m_PedMemory.m_InteractiveTarget = PedInteractiveTarget{};
+    player->m_pTargetProp = nullptr;
 }
 
 // A missing animation plays nothing: a looping node waits on, a node that

@@ -23,7 +23,10 @@
 #include "engine/input/Pads.h"
 #include "engine/input/UserInputManager.h"
 #include "game/anim/AnimationManager.h"
+#include "engine/render/BlockedRendering.h"
 #include "game/areas/AreaTransitionManager.h"
+#include "game/areas/Trigger.h"
+#include "game/areas/TriggerManager.h"
 #include "game/core/BulletinBoard.h"
 #include "game/core/CameraService.h"
 #include "game/core/GameState.h"
@@ -142,6 +145,12 @@ protected:
         CPads::GetPad(0)->Init(0);
     }
     void TearDown() override {
+        if (m_transitions) {
+            theAreaTransitionManager().Reset();
+            g_UserInputManager.SetInputEnabledFromAreaTransitions(true);
+            BlockedRendering::getInstance().clearBlocked("HallSignsTest", __LINE__);
+            g_CameraManager.SetScreenFade(0.0f, 0, false);
+        }
         if (m_signs != nullptr && m_signs->m_bVisible) m_signs->SetVisibility(false);
         CTimer::m_UserPause = false;
         m_scripts.reset();
@@ -222,6 +231,13 @@ protected:
                 CTimer::ms_fTimeStep = 50.0f / 30.0f;
                 ScriptManager::Update();
                 CWorld::Process();
+                if (m_transitions) {
+                    // The change of area with the camera's fades, which end
+                    // at once.
+                    theAreaTransitionManager().Update();
+                    g_CameraManager.Update();
+                    g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget;
+                }
                 RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
             }
             CRenderer::ConstructRenderList();
@@ -235,6 +251,7 @@ protected:
     }
 
     static constexpr int64_t kFrameMs = 33;
+    bool m_transitions = false;  // the frames run the area transitions too
     HUD2DSigns* m_signs = nullptr;
     std::unique_ptr<navtest::WalkableMeshNavigation> m_navigation;
     std::unique_ptr<ScriptTestRuntime> m_scripts;
@@ -424,6 +441,73 @@ TEST_F(HallSigns, ThePlayerOpensALockerWhichStaysOpenedWhenTheHallComesBack) {
     EXPECT_TRUE(found[0]->GetPropFlag(PropFlag::kLockerStored));
     EXPECT_TRUE(plays(found[0], "Opened")) << "made again, it opens at once";
     EXPECT_FALSE(plays(found[1], "Opened"));
+}
+
+// The hall's side door leads out to the lane: before it, the action button
+// (data/input/hall-door.txt) plays its open node through the player's tree,
+// and the change of area starts on the frame the door starts to swing, not
+// once it is open; the door swings on through the fade, and the player
+// comes out on the lane.
+TEST_F(HallSigns, ThePlayerOpensTheSideDoorAndTheAreaChangesAsItSwings) {
+    std::string error;
+    ASSERT_TRUE(m_input.LoadFile(MARROWFEN_SOURCE_DIR "/data/input/hall-door.txt", &error)) << error;
+    theAreaTransitionManager().Reset();
+    theAreaTransitionManager().ResetTranstionPoints();
+    g_CameraManager.SetScreenFade(0.0f, 0, false);
+    m_transitions = true;
+    PlayTo(1000);
+    ASSERT_NE(Player(), nullptr) << "the script made the player";
+    Trigger* trigger = g_TriggerManager.GetTrigger("DT_HallSideDoor");
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(theAreaTransitionManager().GetTeleportAreaCode(trigger), 0) << "it leads out to the streets";
+    CPropAnim* door = PropOf(CModelInfo::GetModelIndex("town_door"));
+    ASSERT_NE(door, nullptr) << "put up by its trigger in the hall";
+    EXPECT_EQ(door->m_pTrigger, trigger);
+    EXPECT_TRUE(door->GetPropFlag(PropFlag::kAreaTransition));
+    const CVector eye = door->GetPosition() + CVector(3.2f, 2.6f, 1.6f);
+    InView(door, eye, "hall_side_door");
+    CMatrix outside;
+    ASSERT_TRUE(G_GetSocketMat(door, HashUCstring("Outside"), &outside, false));
+    EXPECT_GT(outside.pos.y, door->GetPosition().y + 0.5f) << "its user stands in the room";
+    Player()->SetPosition(CVector(outside.pos.x, outside.pos.y, Player()->GetPosition().z));
+    Player()->SetPedHeading(3.1415927f);  // facing it (south)
+    auto plays = [door](const char* node) {
+        door->PreActionTreeUsage();
+        return door->m_ActionController.IsPlaying(node, true, true);
+    };
+    PlayTo(1900);
+    EXPECT_FALSE(plays("OPEN"));
+    EXPECT_EQ(theAreaTransitionManager().GetTransitionTrigger(), nullptr);
+
+    // Frame by frame from the press: the transition is asked for on the
+    // frame the open node starts.
+    int openedAt = -1, askedAt = -1;
+    for (int frame = 0; frame < 12 && openedAt < 0; ++frame) {
+        PlayTo(m_input.Now() + kFrameMs);
+        if (plays("OPEN")) openedAt = frame;
+        if (askedAt < 0 && theAreaTransitionManager().IsLoading()) askedAt = frame;
+    }
+    ASSERT_GE(openedAt, 0) << "the action button opened it by its open node";
+    EXPECT_EQ(askedAt, openedAt) << "the change of area starts as it begins to swing";
+    EXPECT_EQ(CGameState::currArea, kHall) << "the hall stays while the screen fades";
+
+    // Part way through its swing.
+    PlayTo(m_input.Now() + 8 * kFrameMs);
+    EXPECT_EQ(CGameState::currArea, kHall);
+    // From along the wall, so the leaf's turn shows.
+    Look(door->GetPosition() + CVector(4.2f, 1.6f, 2.4f), door->GetPosition() + CVector(0.3f, -0.6f, 1.0f));
+    DrawFrame("hall_side_door_swinging");
+    ExpectStoredPicture("hall-side-door-swinging");
+
+    // Through the fade and out on the lane.
+    for (int frame = 0; frame < 300 && theAreaTransitionManager().IsLoading(); ++frame)
+        PlayTo(m_input.Now() + kFrameMs);
+    EXPECT_FALSE(theAreaTransitionManager().IsLoading());
+    EXPECT_EQ(CGameState::currArea, 0);
+    const CVector at = Player()->GetPosition();
+    EXPECT_NEAR(at.x, -101.0f, 0.05f);
+    EXPECT_NEAR(at.y, -409.0f, 0.05f);
+    EXPECT_TRUE(g_UserInputManager.IsInputEnabled()) << "his controls back";
 }
 
 }  // namespace

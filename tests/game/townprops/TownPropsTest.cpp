@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "base/Hash.h"
@@ -20,6 +21,7 @@
 #include "game/actiontree/tracks/PropTracks.h"
 #include "game/anim/AnimTrack.h"
 #include "game/areas/AreaTransitionManager.h"
+#include "game/core/CameraService.h"
 #include "game/core/GameState.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
@@ -157,6 +159,37 @@ TEST_F(TownProps, TheTriggersPlaceTheTownsPropsWhichPlayTheirStreamedTrees) {
     EXPECT_TRUE(Plays(door, "Closing")) << "shut at once";
     EXPECT_TRUE(door->OpenDoor(false, nullptr, false));
     EXPECT_TRUE(Plays(door, "Opening"));
+}
+
+// The letterboxes' flaps lift on their top edge and fall back, over and
+// over, by the animation their own tree plays under the model's name.
+TEST_F(TownProps, TheLetterboxesFlapByTheirOwnTree) {
+    LoadTown();
+    const std::vector<CPropAnim*> letterboxes = Props("town_letterbox");
+    ASSERT_FALSE(letterboxes.empty());
+    CPropAnim* box = letterboxes[0];
+    Look(box->GetPosition() + CVector(-1.2f, -2.5f, 1.6f), box->GetPosition() + CVector(0.0f, 0.0f, 1.0f));
+    DrawFrame("town_letterbox");
+    Frames(3);
+    ASSERT_NE(box->m_pAnimInstance, nullptr) << "in view, with its skeleton";
+    ASSERT_NE(box->m_pActionTree, nullptr);
+    EXPECT_TRUE(Plays(box, "Waiting"));
+    // The flap's joint over a few seconds of frames: how far it turns out of
+    // the slot's plane, and whether it comes back.
+    float most = 0.0f, least = 1.0f;
+    for (int f = 0; f < 150; ++f) {
+        box->ProcessNearCamera(CameraService().Position(), CTimer::ms_fTimeStep);
+        box->Update(CTimer::ms_fTimeStep / 50.0f);
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
+        const CMatrix* flap = box->m_pAnimInstance->GetJointMatrix(1);
+        ASSERT_NE(flap, nullptr);
+        const float lift = std::fabs(std::asin(std::clamp(flap->up.y, -1.0f, 1.0f)));
+        most = std::max(most, lift);
+        if (most > 0.5f) least = std::min(least, lift);
+    }
+    EXPECT_GT(most, 0.7f) << "the flap lifts well out of the slot";
+    EXPECT_LT(least, 0.1f) << "and falls back";
+    EXPECT_TRUE(Plays(box, "Waiting")) << "over and over";
 }
 
 // The crate's model sags through three damage stages, each played as the
@@ -308,7 +341,9 @@ TEST_F(TownProps, ALockerOpenedStaysOpenedWhenTheHallGoesAndComesBack) {
     enter(36);
     std::vector<CPropAnim*> lockers = Props("town_locker");
     ASSERT_EQ(lockers.size(), 2u);
-    EXPECT_TRUE(Props("town_door").empty()) << "the street's props leave with the street";
+    // The street's props leave with the street; the hall's own side door
+    // comes with the hall.
+    for (CPropAnim* door : Props("town_door")) EXPECT_EQ(door->m_nAreaCode, 36);
     CPropAnim* north = lockers[0]->GetPosition().y > lockers[1]->GetPosition().y ? lockers[0] : lockers[1];
     const CVector northAt = north->GetPosition();
     Frames(3);

@@ -519,11 +519,13 @@ TownModel Prop(const std::string& name) {
         return Finish(name, mesh, Boxes(name, {{{-0.6f, -0.4f, 0}, {0.6f, 0.4f, 0.8f}}}, kWood));
     }
     if (name == kTownLetterbox) {
-        const int red = mesh.Material("town_red"), metal = mesh.Material("town_metal");
+        const int red = mesh.Material("town_red");
         mesh.Box(red, {-0.3f, -0.25f, 0.0f}, {0.3f, 0.25f, 1.3f}, 1.0f);
-        mesh.Box(metal, {-0.2f, -0.27f, 1.0f}, {0.2f, -0.25f, 1.06f}, 1.0f);
         mesh.Prism(red, 0, 0, 1.3f, 1.5f, 0.36f, 0.0f, 8);
-        return Finish(name, mesh, Boxes(name, {{{-0.3f, -0.25f, 0}, {0.3f, 0.25f, 1.5f}}}, kLampPost));
+        // The slot's flap, drawn by its rig's joint at the slot's top edge.
+        TownMesh flap;
+        flap.Box(flap.Material("town_metal"), {-0.2f, -0.02f, -0.06f}, {0.2f, 0.0f, 0.0f}, 1.0f);
+        return Rigged(name, mesh, flap, Boxes(name, {{{-0.3f, -0.25f, 0}, {0.3f, 0.25f, 1.5f}}}, kLampPost));
     }
     if (name == "town_beam") {
         // A balance plank laid along x on three low blocks by the pond. It

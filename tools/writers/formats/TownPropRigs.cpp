@@ -22,12 +22,15 @@ const TownPropRig kRigs[] = {
     {"town_gate", "ANIM/TOWNDOOR", "TownDoor", "door"},
     {"town_locker", "ANIM/TOWNLOCK", "TownLock", "locker"},
     {"town_crate", "ANIM/TOWNCRAT", "TownCrat", "crate"},
+    {"town_letterbox", "ANIM/TOWNLBOX", "TownLBox", "letterbox"},
 };
 
 // Where the moving joint stands in the root's space.
 Vec3 MovingJointAt(const TownPropRig& rig) {
     // The locker's door hangs on its front's left edge (its front faces -x).
     if (std::string(rig.hierarchy) == "ANIM/TOWNLOCK") return {-0.25f, 0.25f, 0.0f};
+    // The letterbox's flap hangs from the top of its slot on the front (-y).
+    if (std::string(rig.hierarchy) == "ANIM/TOWNLBOX") return {0.0f, -0.25f, 1.06f};
     return {0.0f, 0.0f, 0.0f};
 }
 
@@ -47,8 +50,10 @@ Pose TurnedAbout(int axis, float radians, Vec3 t = {0, 0, 0}) {
 // The moving joint from one pose to another over the animation, in even
 // steps (so that a time read off the parameter turns it evenly); the root
 // holds still.
+// With `andBack` the joint goes out to `to` and back to `from` over the
+// animation, easing at both ends (a loop of it runs on without a jump).
 AnimClip Swing(const TownPropRig& rig, float duration, int axis, float from, float to, Vec3 t0 = {0, 0, 0},
-               Vec3 t1 = {0, 0, 0}) {
+               Vec3 t1 = {0, 0, 0}, bool andBack = false) {
     constexpr int kSteps = 8;
     AnimClip clip;
     clip.scheme = agr::kScheme2x;  // uncompressed
@@ -63,7 +68,8 @@ AnimClip Swing(const TownPropRig& rig, float duration, int axis, float from, flo
         clip.joints[0].push_back(root);
         Vec3 t;
         for (size_t k = 0; k < 3; ++k) t[k] = at[k] + t0[k] + (t1[k] - t0[k]) * f;
-        const Pose p = TurnedAbout(axis, from + (to - from) * f, t);
+        const float turned = andBack ? 0.5f - 0.5f * std::cos(6.2831853f * f) : f;
+        const Pose p = TurnedAbout(axis, from + (to - from) * turned, t);
         AnimKey key;
         key.time = f;
         for (int k = 0; k < 4; ++k) key.q[k] = p.q[k];
@@ -97,6 +103,12 @@ std::vector<NamedClip> Clips(const TownPropRig& rig) {
         // The door reaches along -y from the hinge and swings out towards its
         // user at -x.
         return {{"LOCKER/IDLE", Swing(rig, 1.0f, kZ, 0.0f, 0.0f)}, {"LOCKER/OPEN", Swing(rig, 0.5f, kZ, 0.0f, -1.9f)}};
+    }
+    if (h == "ANIM/TOWNLBOX") {
+        // The flap lifts outwards (towards -y) on its top edge and falls
+        // back, under the model's own name as its tree asks for it.
+        return {{"LETTERBOX/IDLE", Swing(rig, 1.0f, kX, 0.0f, 0.0f)},
+                {"town_letterbox/FLAP", Swing(rig, 1.6f, kX, 0.0f, -0.9f, {0, 0, 0}, {0, 0, 0}, true)}};
     }
     // The crate leans forward and sinks a little at each stage, and
     // slumps as it breaks (leaving the third stage, the last it has).
@@ -153,6 +165,16 @@ MxdModel TownPropRigAnimModel(const TownPropRig& rig, const std::string& animMod
         outside.rotation[2] = 1.0f;
         outside.rotation[3] = 0.0f;
         m.sockets.push_back(outside);
+    }
+    if (std::string(rig.model) == "town_gate") {
+        // The leaf's far end at hip height, carried by the hinge joint: the
+        // part of a swinging gate that strikes whoever stands in its way.
+        MxdSocket end;
+        end.name = "LeafEnd";
+        end.joint = kMovingJoint;
+        end.offset[0] = 2.3f;
+        end.offset[2] = 0.6f;
+        m.sockets.push_back(end);
     }
     if (std::string(rig.hierarchy) == "ANIM/TOWNLOCK") {
         // Where its user stands before its front (which faces -x), turned

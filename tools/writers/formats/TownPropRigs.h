@@ -9,6 +9,7 @@
 //   "DOOR/OPEN", "DOOR/CLOSE"   the leaf from shut to fully open and back
 //   "LOCKER/OPEN"               the locker's door swung out
 //   "CRATE/DAMAGE01" to "CRATE/DAMAGE03"  the body sagging at each stage
+//   "town_letterbox/FLAP"       the letterbox's flap lifting and falling back
 #include <string>
 #include <vector>
 

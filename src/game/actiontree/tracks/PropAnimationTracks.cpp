@@ -115,7 +115,11 @@ bool PropAnimationTrackBase::BeginProp(ActionContext* context, const char* short
         // change as it opens, not once it is open.
         CPropAnim* own = context != nullptr ? context->m_PropAnim.Get() : nullptr;
         const CPed* player = FindPlayerPed();
-        if (own != nullptr && player != nullptr && player->m_PedMemory.m_InteractiveTarget.m_pEntity.Get() == own &&
+        // His interaction target is the prop a use condition chose for him
+        // (his target prop), or the one his own targeting offers.
+        const bool targeted = player != nullptr && (player->m_pTargetProp == own ||
+                                                    player->m_PedMemory.m_InteractiveTarget.m_pEntity.Get() == own);
+        if (own != nullptr && targeted &&
             std::strcmp(shortName, kPropAnimOpenName) == 0 && PropAnimRealTrigger(own->m_pTrigger) &&
             own->GetPropFlag(PropFlag::kAreaTransition))
             theAreaTransitionManager().SetTransitionTrigger(own->m_pTrigger);

@@ -8,6 +8,7 @@
 #include "engine/actiontree/ActionController.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
 #include "game/actiontree/tracks/PropAnimationTracks.h"
+#include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/collision/ColModel.h"
 #include "game/core/ModelIndices.h"
@@ -95,6 +96,13 @@ void PropCollisionTrack::Reset() {
 CPropAnim* PropCollisionTrack::Prop() const { return m_pContext != nullptr ? m_pContext->m_PropAnim.Get() : nullptr; }
 
 CVector PropCollisionTrack::SocketPosition(const CPropAnim* prop) const {
+    // The sweep runs in the prop's own update, before its figure is posed
+    // for the frame; a socket read from an unposed figure answers its root,
+    // so the moving part would never move. Posed now from the pose it
+    // holds (no time passes).
+    AM_RenObj* figure = prop->m_pAnimInstance;
+    if (figure != nullptr && (figure->m_nFlags & AM_RenObj::kPreRendered) == 0)
+        RV_AnimationManager::gAnimationManager.PreRender(figure, 0.0f, nullptr, true, true);
     CMatrix matrix;
     if (G_GetSocketMat(prop, m_Socket.GetValue(), &matrix, false)) return matrix.pos;
     return prop->GetPosition();

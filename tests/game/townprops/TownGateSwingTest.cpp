@@ -1,0 +1,190 @@
+// The park's gate swung wide by its own node while a townsperson stands on
+// the pavement in its way: the leaf's far end sweeps through him, and he
+// is struck aside once, however many frames the leaf spends going through
+// him.
+#include <gtest/gtest.h>
+
+#include "base/Hash.h"
+#include "base/Timer.h"
+#include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionController.h"
+#include "engine/actiontree/ActionNode.h"
+#include "engine/actiontree/GlobalName.h"
+#include "game/anim/AnimTrack.h"
+#include "game/anim/AnimationManager.h"
+#include "game/areas/AreaTransitionManager.h"
+#include "game/camera/CameraManager.h"
+#include "game/core/GameState.h"
+#include "game/core/Pools.h"
+#include "game/peds/Ped.h"
+#include "game/peds/PedEnums.h"
+#include "game/peds/PedStatsManager.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/streaming/StreamingInfo.h"
+#include "game/weapons/Doors.h"
+#include "game/weapons/PropAnim.h"
+#include "game/weapons/PropLocker.h"
+#include "game/world/ColStore.h"
+#include "game/world/World.h"
+#include "writers/formats/SampleHumanoid.h"
+#include "writers/formats/SampleKinds.h"
+#include "game/streamdisc/StreetView.h"
+
+namespace town_gate_swing {
+
+const CVector kHinge(87.5f, -374.0f, 0.1f);
+// On the pavement, part way round the leaf's swing (it swings south, away
+// from the park), facing the gate.
+const CVector kInTheWay(88.9f, -375.8f, 0.2f);
+const CVector kEye(94.0f, -376.6f, 1.9f);
+constexpr const char* kSwingNode = "/Global/Door/GateFunctions/Swing";
+
+class TownGateSwing : public StreetView {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
+            GlobalNameInit();
+            StreetView::StartTuningTree();
+            CPedStatsManager::Initialise();
+        }));
+        CPedStatsManager::ReloadPedStats();
+        ActionContext::Init();
+        ASSERT_NE(ActionContext::m_HitTree, nullptr) << "the disc's hit tree";
+        CColStore::GenerateAllBoundingBoxes();
+        Doors::Init();
+        CLockerStates::Clear();
+        CModelInfo::SetupPropActionTrees();
+        CModelInfo::LoadDefaultPropActFiles();
+        m_savedArea = CGameState::currArea;
+        CGameState::currArea = 0;
+        CIplStore::LoadIpls(kHinge, false);
+        CColStore::EnsureCollisionIsInMemory(CVector2D(kHinge.x, kHinge.y));
+        CStreaming::RequestModel(formats::kSamplePrefectIndex, STREAMFLAGS_REQUIRED);
+        CStreaming::LoadAllRequestedModels(false);
+        ASSERT_FALSE(CStreaming::IsError());
+        DATManager::LoadDat("town.dat", DATManager::GetCurrentKind());
+        DATManager::InitAfterLoad();
+        g_AreaTransitionManager->CreateAreaProps(VisibleAreaEnum(0));
+        g_CameraManager.StartUp();
+        g_CameraManager.Reset();
+    }
+    void TearDown() override {
+        if (m_victim != nullptr) {
+            m_victim->GetActionController()->Stop();
+            CWorld::Remove(m_victim);
+            CWorld::RemoveReferencesToDeletedObject(m_victim);
+            delete m_victim;
+            m_victim = nullptr;
+        }
+        DATManager::UnloadDat(DATManager::GetCurrentKind());
+        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
+            if (CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i)) {
+                CWorld::Remove(p);
+                delete p;
+            }
+        }
+        for (int index = StreamIndex::kFirstActionTree; index < StreamIndex::kFirstScript; ++index) {
+            const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
+            if (info != nullptr && info->m_status != STREAMSTATE_NOTLOADED) CStreaming::RemoveModel(index);
+        }
+        sample_disc::RemoveStreamed(StreamIndex::kFirstLip);
+        CGameState::currArea = m_savedArea;
+        g_CameraManager.ShutDown();
+        Doors::Init();
+        CLockerStates::Clear();
+        CPedStatsManager::Shutdown();
+        GlobalButes::Shutdown();
+        CColStore::RemoveAllCollision();
+        StreetView::TearDown();
+        ActionNode::Shutdown();
+        ActionContext::Init();
+        m_timer.Restore();
+    }
+
+    static CPropAnim* Gate() {
+        const int model = CModelInfo::GetModelIndex("town_gate");
+        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
+            CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i);
+            if (p != nullptr && static_cast<int>(p->m_nModelIndex) == model) return p;
+        }
+        return nullptr;
+    }
+    static int PlayingOn(const CPed* ped, unsigned layer) {
+        if (ped->m_pAnimInstance == nullptr) return -1;
+        const AM_AnimTrack* track = ped->m_pAnimInstance->GetAnimTrack(layer);
+        return track != nullptr ? track->GetAnimIndex(0) : -1;
+    }
+    // The leaf's far end where the gate's figure stands posed now.
+    static bool LeafEnd(CPropAnim* gate, CMatrix* out) {
+        RV_AnimationManager::gAnimationManager.PreRender(gate->m_pAnimInstance, 0.0f, nullptr, true, true);
+        return G_GetSocketMat(gate, HashUCstring("LeafEnd"), out, false);
+    }
+    // One game frame of 33 ms: the world, the gate's own step (its tree,
+    // then its figure), the frame drawn from along the pavement.
+    void Frame() {
+        ++CTimer::m_FrameCounter;
+        CTimer::m_snTimeInMillisecondsPauseMode += 33;
+        CTimer::m_snTimeInMilliseconds += 33;
+        CTimer::ms_fTimeStep = 50.0f / 30.0f;
+        CWorld::Process();
+        if (CPropAnim* gate = Gate()) gate->Update(CTimer::ms_fTimeStep / 50.0f);
+        DrawFrame("town_gate_frame");
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
+    }
+
+    CPed* m_victim = nullptr;
+    SavedTimer m_timer;
+    int m_savedArea = 0;
+};
+
+TEST_F(TownGateSwing, TheSwingingGateStrikesATownspersonInItsWayOnce) {
+    CPropAnim* gate = Gate();
+    ASSERT_NE(gate, nullptr) << "put up by its trigger in the park's fence";
+    Look(kEye, CVector(88.3f, -375.4f, 0.7f));
+    for (int f = 0; f < 3; ++f) Frame();
+    ASSERT_NE(gate->m_pAnimInstance, nullptr) << "in view, with its skeleton";
+    ASSERT_NE(gate->m_pActionTree, nullptr);
+    CMatrix end;
+    ASSERT_TRUE(LeafEnd(gate, &end)) << "the leaf's far end";
+    EXPECT_NEAR(end.pos.x, kHinge.x + 2.3f, 0.05f) << "shut: along the fence";
+    EXPECT_NEAR(end.pos.y, kHinge.y, 0.05f);
+
+    m_victim = new CPed(formats::kSamplePrefectIndex);
+    m_victim->m_nPedType = PedTypeEnum::TOWNPERSON;
+    m_victim->InitFromStatsProfile(nullptr, true);
+    m_victim->SetPosition(kInTheWay);
+    m_victim->SetHeading(0.6f);
+    m_victim->SetCurrentHeading(0.6f);
+    CWorld::Add(m_victim);
+    for (int f = 0; f < 3; ++f) Frame();
+    const float fullHealth = m_victim->m_fHealth;
+    ASSERT_GT(fullHealth, 10.0f);
+
+    gate->PlayNode(kSwingNode);
+    gate->PreActionTreeUsage();
+    ASSERT_TRUE(gate->m_ActionController.IsPlaying("Swing", true, true));
+    // Frame by frame through the swing and past it: his health drops on
+    // one frame only, when the leaf's end reaches him.
+    int struckOn = -1, drops = 0, reeledOn = -1;
+    float health = fullHealth;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frame();
+        if (m_victim->m_fHealth < health) {
+            ++drops;
+            if (struckOn < 0) struckOn = frame;
+        }
+        health = m_victim->m_fHealth;
+        if (reeledOn < 0 && PlayingOn(m_victim, 1) == formats::kHumanoidReel) reeledOn = frame;
+        if (reeledOn >= 0 && frame == reeledOn + 4) ExpectStoredPicture("town-gate-swing-townsperson");
+    }
+    ASSERT_GE(struckOn, 0) << "the leaf struck him";
+    EXPECT_GT(struckOn, 3) << "not before the leaf came round to him";
+    EXPECT_EQ(drops, 1) << "struck once";
+    EXPECT_LT(m_victim->m_fHealth, fullHealth);
+    EXPECT_GT(m_victim->m_fHealth, fullHealth - 5.0f) << "one light blow";
+    EXPECT_GE(reeledOn, struckOn) << "he reels from it";
+    ASSERT_TRUE(LeafEnd(gate, &end));
+    EXPECT_LT(end.pos.y, kHinge.y - 2.0f) << "the gate swung wide";
+}
+
+}  // namespace town_gate_swing
