@@ -37,6 +37,7 @@ void LightPrimitive::Update(CMatrix*) {
 
 void LightPrimitive::ApplyLight() {
     MARROWFEN_TRACE("LightPrimitive::ApplyLight");
+    if (m_pDefinition == nullptr) return;  // never built: no colour to shine
     float rgb[3] = {};
     m_Colour.GetValueAtT(rgb, LocalTimeOf(*this));
     const CVector at = m_pEffect != nullptr ? m_pEffect->m_Matrix.pos : CVector();
