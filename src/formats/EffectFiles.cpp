@@ -336,11 +336,10 @@ struct Reader {
                 break;
             }
             skipEntry = false;
-            if (fits) {
-                Body(d);
-            } else {
-                a.ReadT_SkipData();
-            }
+            if (fits) Body(d);
+            // What the body left unread (a damaged entry's rest) up to its
+            // "END", so the next entry is read in step.
+            a.ReadT_SkipData();
             a.ReadT_End();
             if (!fits) {
                 Fault("\"" + d.typeName + "\" cannot stand here; definition skipped");
