@@ -182,3 +182,109 @@ TEST(EffectFiles, StepEffectsReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// An effect of the primitives beside particle systems: a light, a heat
+// haze, a trail, a sound and a spawned child.
+FxEffect Brazier() {
+    FxEffect e;
+    e.name = "Brazier";
+    FxDefinition light;
+    light.type = kFxLight;
+    light.color = FxCurve::Fixed({1.0f, 0.5f, 0.0f});
+    light.radius = 6.0f;
+    light.minimumDetail = 0.5f;
+    FxDefinition haze;
+    haze.type = kFxHeatHaze;
+    haze.alpha = FxCurve::Keys(1, {0.0f, 1.0f}, {0.0f, 0.8f});
+    haze.radius = 2.0f;
+    haze.flag = true;
+    FxDefinition trail;
+    trail.type = kFxMotionBlur;
+    trail.position = FxCurve::Fixed({0.0f, 0.0f, 1.0f});
+    trail.interpolatedSteps = 3;
+    trail.trailLength = 7;
+    trail.sampleInterval = 0.05f;
+    trail.textureName = "blur";
+    FxDefinition sound;
+    sound.type = kFxPlaySound;
+    sound.soundName = "crackle";
+    sound.soundBank = "CampBank";
+    sound.interval = -1.0f;
+    sound.distanceCurve = 2;
+    FxDefinition spawn;
+    spawn.type = kFxSpawnEffect;
+    spawn.position = FxCurve::Fixed({0.0f, 0.0f, 0.5f});
+    spawn.restartPause = 1.5f;
+    spawn.effectName = "Embers";
+    e.definitions = {light, haze, trail, sound, spawn};
+    return e;
+}
+
+}  // namespace
+
+TEST(EffectFiles, PrimitivesReadBackFieldByField) {
+    const EffectArchives files = WriteEffectArchives({Brazier()});
+    OpenText effects(files.effects);
+    FxFaults faults;
+    const std::vector<FxEffect> read = ReadEffects(*effects.archive, faults);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_EQ(read[0].definitions.size(), 5u);
+    const FxDefinition& light = read[0].definitions[0];
+    EXPECT_EQ(light.type, kFxLight);
+    EXPECT_EQ(light.color.values, (std::vector<float>{1.0f, 0.5f, 0.0f}));
+    EXPECT_FLOAT_EQ(light.radius, 6.0f);
+    EXPECT_FLOAT_EQ(light.minimumDetail, 0.5f);
+    EXPECT_FALSE(light.flag);
+    const FxDefinition& haze = read[0].definitions[1];
+    EXPECT_TRUE(haze.alpha.interpolated);
+    EXPECT_TRUE(haze.flag);
+    const FxDefinition& trail = read[0].definitions[2];
+    EXPECT_EQ(trail.interpolatedSteps, 3);
+    EXPECT_EQ(trail.trailLength, 7);
+    EXPECT_FLOAT_EQ(trail.sampleInterval, 0.05f);
+    EXPECT_EQ(trail.textureName, "blur");
+    const FxDefinition& sound = read[0].definitions[3];
+    EXPECT_EQ(sound.soundName, "crackle");
+    EXPECT_EQ(sound.soundBank, "CampBank");
+    EXPECT_FLOAT_EQ(sound.interval, -1.0f);
+    EXPECT_EQ(sound.distanceCurve, 2);
+    const FxDefinition& spawn = read[0].definitions[4];
+    EXPECT_EQ(spawn.effectName, "Embers");
+    EXPECT_FLOAT_EQ(spawn.restartPause, 1.5f);
+    EXPECT_FLOAT_EQ(spawn.position.values[2], 0.5f);
+}
+
+// A damaged primitive is skipped with a fault naming it; the effect and its
+// other primitives stay.
+TEST(EffectFiles, DamagedPrimitivesAreSkippedAndNamed) {
+    const std::string good = WriteEffectArchives({Brazier()}).effects;
+    FxEffect longBank = Brazier();
+    longBank.definitions[3].soundBank = std::string(51, 'b');
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* fault;  // a part of the fault
+    };
+    const Case cases[] = {
+        {"a trail past its ring", Replace(good, "Int 7", "Int 40"), "40 samples"},
+        {"no trail at all", Replace(good, "Int 7", "Int 0"), "0 samples"},
+        {"steps beyond the drawn points", Replace(Replace(good, "Int 3", "Int 9"), "Int 7", "Int 31"), "128 points"},
+        {"an over-long bank name", WriteEffectArchives({longBank}).effects, "longer than 50"},
+        {"no sound name", Replace(good, "SoundName", "SoundNom"), "sound name"},
+        {"no child name", Replace(good, "EffectName \"Embers\"", "Effect \"Embers\""), "effect name"},
+        {"no light radius", Replace(good, "FloatValue 6.000000", "Float 6.000000"), "radius"},
+    };
+    for (const Case& c : cases) {
+        OpenText file(c.text);
+        FxFaults faults;
+        const std::vector<FxEffect> read = ReadEffects(*file.archive, faults);
+        ASSERT_EQ(read.size(), 1u) << c.what;
+        EXPECT_EQ(read[0].definitions.size(), 4u) << c.what;
+        ASSERT_EQ(faults.size(), 1u) << c.what;
+        EXPECT_NE(faults[0].find(c.fault), std::string::npos) << c.what << ": " << faults[0];
+        EXPECT_NE(faults[0].find("Brazier"), std::string::npos) << c.what;
+    }
+}

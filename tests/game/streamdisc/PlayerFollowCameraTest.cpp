@@ -24,6 +24,7 @@
 #include "game/anim/AnimResources.h"
 #include "game/camera/controllers/FollowCameraController3.h"
 #include "game/effects/EffectTextureManager.h"
+#include "game/effects/MotionBlurManager.h"
 #include "game/effects/GameEffectMatchManager.h"
 #include "game/flow/UserInputHandlers.h"
 #include "game/peds/Ped.h"
@@ -392,6 +393,25 @@ TEST_F(PlayerStepsOnTheLawn, HisStepsRaiseGrass) {
     int steps = 0;
     ASSERT_NO_FATAL_FAILURE(WalkCountingSteps("LawnGrass", &steps));
     EXPECT_GE(steps, 4);
+}
+
+// Sprinting down the road, a streak trails from his neck to his pelvis; it
+// goes when he slows to a run.
+TEST_F(PlayerStepsOnTheRoad, ASprintLeavesATrailBehindHim) {
+    ASSERT_NO_FATAL_FAILURE(Load("0 0 connect nunchuk\n"
+                                 "2000 0 stick 0 1\n"
+                                 "3600 0 press A\n"
+                                 "6000 0 release A\n"));
+    PlayTo(4400);
+    ActionNode* run = ActionNode::Find("/Global/Player/Run", nullptr);
+    ASSERT_NE(run, nullptr);
+    ASSERT_EQ(Player()->GetActionController()->GetCurrentNode(), run) << "sprinting";
+    MotionBlurManager* trails = MotionBlurManager::getInstance();
+    ASSERT_TRUE(trails->AnyActive());
+    PlayTo(6600);
+    EXPECT_NE(Player()->GetActionController()->GetCurrentNode(), run);
+    for (int i = 0; i < 3; ++i) trails->Update();  // the effects' frames
+    EXPECT_FALSE(trails->AnyActive()) << "the trail faded with the sprint";
 }
 
 }  // namespace
