@@ -114,7 +114,6 @@ void CarAudioItem::InitCarItem(CEntity* vehicle, int slot) {
     const std::string suffix{letter, digit};
     m_nIdleSound = CarId(((policeBike ? "PoCycle_Idle_" : "Engine_Idle_") + suffix).c_str());
     m_nCruiseSound = CarId(((policeBike ? "PoCycle_Crz_" : "Engine_Crz_") + suffix).c_str());
-    MARROWFEN_TRACE("CarAudioItem::Engine", slot, (policeBike ? "PoCycle_" : "Engine_") + suffix);
     if (!v.usesSiren) {
         const int r = static_cast<int>((static_cast<int64_t>(base::Random()) * 6) >> 31);
         if (r == 1 && gpScreamer != nullptr) {

@@ -160,8 +160,9 @@ void cSfxAudioManager::Service() {
     m_SpecialSounds.Service();
     if (ms_nCutsceneAudioActive == 0 && gpAmbience != nullptr) gpAmbience->Service();
     // 9..11.
-    // interim(game/audio): the emitters and the rat queue are not there
-    // yet; the rat check names what it would add and remove.
+    // interim(game/audio): the emitters and the car, bike and rat queues
+    // are not there yet; the vehicle and rat checks name what they would
+    // add and remove.
     StreamManager::Service();
     HoldListenerAxes(true);
     if (m_pSfxQueue != nullptr) m_pSfxQueue->UpdateQueue();
