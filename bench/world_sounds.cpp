@@ -163,6 +163,16 @@ void BM_VehicleQueues(benchmark::State& state) {
 }
 BENCHMARK(BM_VehicleQueues);
 
+// Fifteen at most: an insertion sort.
+void SortNearest(float* d, int n) {
+    for (int i = 1; i < n; ++i) {
+        const float v = d[i];
+        int j = i;
+        for (; j > 0 && d[j - 1] > v; --j) d[j] = d[j - 1];
+        d[j] = v;
+    }
+}
+
 // The same distances, the nearest seven of each kind in reach, and an
 // engine pair's or a bike's volumes written for each.
 void BM_PlainVehicleLoop(benchmark::State& state) {
@@ -181,8 +191,8 @@ void BM_PlainVehicleLoop(benchmark::State& state) {
             const bool bike = v.vehicleType == 1;
             (bike ? bikes[nBikes++] : cars[nCars++]) = d + float(i) * 1e-3f;
         }
-        std::sort(cars, cars + nCars);
-        std::sort(bikes, bikes + nBikes);
+        SortNearest(cars, nCars);
+        SortNearest(bikes, nBikes);
         for (int i = 0; i < kVehicles; ++i) {
             const SoundVehicle& v = scene.ears.state[i];
             const float s = std::clamp(std::sqrt(v.moveSpeed.x * v.moveSpeed.x + v.moveSpeed.y * v.moveSpeed.y) / 0.2f,
