@@ -111,6 +111,8 @@ public:
     void InitCommon();
 
     bool StopRequested() const { return m_bStopRequested; }
+    // The cue's pitch follows the item's own pitch (cents).
+    void UseItemPitch(bool on) { m_bUseItemPitch = on; }
     const char* Name() const { return m_szName; }
     // The cue while it is this item's, else null.
     ScreamScriptInstance* Instance() const;

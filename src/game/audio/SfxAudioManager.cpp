@@ -10,6 +10,8 @@
 #include "base/Vector.h"
 #include "game/audio/AudioMath.h"
 #include "game/audio/AudioWii.h"
+#include "game/audio/BikeAudio.h"
+#include "game/audio/CarAudio.h"
 #include "game/audio/CutsceneAudio.h"
 #include "game/audio/FightStream.h"
 #include "game/audio/SpeechLib.h"
@@ -97,6 +99,8 @@ void cSfxAudioManager::Initialise() {
     StreamManager::Init();
     MusicPlayer::InitPlayers();
     if (m_pSfxQueue == nullptr) m_pSfxQueue = new SFXQueue(40, 4);
+    if (m_pBikeQueue == nullptr) m_pBikeQueue = new CBikeQueue(7, 72);
+    if (m_pCarQueue == nullptr) m_pCarQueue = new CarQueue(7, 116);
     Reverb().Init();
     cSfxBankManager::LoadStaticBanks();
     cSfxBankManager::LoadAreaBankFile();
@@ -166,6 +170,8 @@ void cSfxAudioManager::Service() {
     // 12. Only while nothing covers the game.
     if (!m_bSoundPaused) {
         DoVehicleCheck();
+        if (m_pBikeQueue != nullptr) m_pBikeQueue->ServiceBikeQueue();
+        if (m_pCarQueue != nullptr) m_pCarQueue->ServiceCarQueue();
         MusicPlayer::Player(0).Service();
         MARROWFEN_TRACE("cSfxAudioManager::ServiceUncovered");
     }
@@ -186,6 +192,8 @@ void cSfxAudioManager::PrepareForAreaTransition() {
     MARROWFEN_TRACE("cSfxAudioManager::PrepareForAreaTransition");
     SpeechManager::ClearAllSpeech();
     StreamManager::PrepareForAreaTransition(false);
+    if (m_pBikeQueue != nullptr) m_pBikeQueue->Clear();
+    if (m_pCarQueue != nullptr) m_pCarQueue->Clear();
     if (m_pSfxQueue != nullptr) m_pSfxQueue->StopAll();
 }
 
@@ -194,6 +202,8 @@ void cSfxAudioManager::PrepareForRestart() {
     m_FireAlarm.StopFireAlarm();
     SpeechManager::ClearAllSpeech();
     StreamManager::StopAllStreams();
+    if (m_pBikeQueue != nullptr) m_pBikeQueue->Clear();
+    if (m_pCarQueue != nullptr) m_pCarQueue->Clear();
     if (m_pSfxQueue != nullptr) m_pSfxQueue->StopAll();
     CleanupAfterMission();
     InteractiveMusic::NoChangesUntilTime = 0;
@@ -391,14 +401,16 @@ void cSfxAudioManager::DoVehicleCheck() {
         }
         if ((static_cast<float>(d) < reach || c == 10) && v.engineOn) {
             if (c == 1 || (c >= 3 && c <= 7) || c == 10 || (c == 8 && v.ownerSet)) {
-                MARROWFEN_TRACE("CarQueue::AddCarItem", i, c);
+                if (m_pCarQueue != nullptr) m_pCarQueue->AddCarItem(v.entity);
             } else if (bike) {
-                MARROWFEN_TRACE("CBikeQueue::AddBikeItem", i, c);
+                if (m_pBikeQueue != nullptr) m_pBikeQueue->AddBikeItem(v.entity);
             }
-        } else if (c == 1 || (c >= 3 && c <= 9)) {
-            MARROWFEN_TRACE("CarQueue::RemoveCarItem", i, c);
-        } else if (c == 2 || (c >= 11 && c <= 14)) {
-            MARROWFEN_TRACE("CBikeQueue::RemoveBikeItem", i, c);
+        } else if (c == 1 || (c >= 3 && c <= 8)) {
+            if (m_pCarQueue != nullptr) m_pCarQueue->RemoveCarItem(v.entity);
+        } else if (bike) {
+            // Every bicycle class leaves the bike queue, the racing bike's
+            // among them.
+            if (m_pBikeQueue != nullptr) m_pBikeQueue->RemoveBikeItem(v.entity);
         }
     }
     auto load = [](const char* name, int ms) {

@@ -18,6 +18,9 @@
 #include "game/core/ZipHashFile.h"
 
 class SFXQueue;
+class CBikeQueue;
+class CarQueue;
+class CEntity;
 class ReverbManager;
 class cSfxAmbienceManager;
 class ScreamScriptInstance;
@@ -93,6 +96,14 @@ public:
 
     void DoVehicleCheck();
     void DoRatCheck();
+    // The bike and car queues (null before Initialise).
+    CBikeQueue* BikeQueueOf() const { return m_pBikeQueue; }
+    CarQueue* CarQueueOf() const { return m_pCarQueue; }
+    // A skidding wheel of an automobile (the scooter's tyre skid), and a
+    // collision or hard wheel bump of a go-kart, scooter, mower or arcade
+    // car (SmallVehicleSounds.cpp).
+    void HandleSkid(CEntity* vehicle, long kind);
+    void HandleBump(CEntity* vehicle, float impulse, CEntity* other, bool wheelBump);
 
     // Playing sounds. A positional or 2D sound with full control; null when
     // refused (beyond 90 m, a rejected id) or nothing plays.
@@ -184,6 +195,8 @@ public:
     uint32_t m_nClock = 0;
     SFXItemPtr m_ScriptedLoop2d;
     SFXQueue* m_pSfxQueue = nullptr;
+    CBikeQueue* m_pBikeQueue = nullptr;
+    CarQueue* m_pCarQueue = nullptr;
 
     static inline uint32_t ms_aEmitters[kMaxEmitters] = {};
     static inline int ms_nEmitters = 0;

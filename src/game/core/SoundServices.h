@@ -7,6 +7,8 @@
 // (the listener stays at the camera).
 #include "base/Vector.h"
 
+class CEntity;
+
 // A vehicle as the audio's vehicle check sees it.
 struct SoundVehicle {
     // Metres from the audio's focus.
@@ -19,6 +21,50 @@ struct SoundVehicle {
     bool playerRides = false;
     // A scooter's owner is set.
     bool ownerSet = false;
+
+    // What the vehicle sounds read of one vehicle (its engine, pedals,
+    // wheels and rider); the vehicle itself, null in a record made by hand.
+    CEntity* entity = nullptr;
+    int modelIndex = -1;
+    // 0 an automobile, 1 a bike.
+    int vehicleType = 0;
+    bool usesSiren = false;
+    bool sirenOn = false;
+    // Someone sits in the driver's seat (or rides the bike).
+    bool driverSeated = false;
+    // The player's current vehicle (he need not drive it).
+    bool playersVehicle = false;
+    bool inWater = false;
+    float cruiseSpeed = 0.0f;
+    float gasPedal = 0.0f;
+    float brakePedal = 0.0f;
+    // The handling's top speed and the transmission's speed of its last
+    // calculation.
+    float topSpeed = 1.0f;
+    float currentSpeed = 0.0f;
+    CVector position;
+    CVector moveSpeed;
+    CVector forward{0.0f, 1.0f, 0.0f};
+    float turnSpeedZ = 0.0f;
+    // Four wheels: the suspension ratios (1 free) and the contact surfaces;
+    // the surface of the last wheel contact.
+    float wheelRatio[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    int wheelSurface[4] = {};
+    int lastWheelSurface = 0;
+    // The entity the damage record names (null for none).
+    CEntity* damageEntity = nullptr;
+    // Bikes: the drive speed, the distance of the last step, the wheels on
+    // the ground, the pedalling state (0 to 7), the surfaces under the
+    // front and rear wheels, and whether the liquid last touched is water
+    // or the bike stands in a liquid volume.
+    float driveSpeed = 0.0f;
+    float distanceMoved = 0.0f;
+    int wheelsOnGround = 0;
+    int pedalState = 0;
+    int frontSurface = 0;
+    int rearSurface = 0;
+    bool liquidWater = false;
+    bool inLiquidVolume = false;
 };
 
 // The screen's dizziness and tiredness, which the reverb follows.
@@ -161,6 +207,29 @@ public:
         (void)to;
         return false;
     }
+    // The vehicle sounds' view of one vehicle entity; false when it is no
+    // vehicle (or there is none).
+    virtual bool VehicleSound(CEntity* vehicle, SoundVehicle* out) const {
+        (void)vehicle;
+        (void)out;
+        return false;
+    }
+    // The player's current vehicle as the vehicle sounds see it; false
+    // when he has none.
+    virtual bool PlayerVehicleSound(SoundVehicle* out) const {
+        (void)out;
+        return false;
+    }
+    // A small engine's stop sound has ended: its engine-on flag is cleared.
+    virtual void EngineStopped(CEntity* vehicle) const { (void)vehicle; }
+    // The chapter's season is winter and the current area is outside.
+    virtual bool Snowy() const { return false; }
+    // The camera manager's current camera type.
+    virtual int CameraType() const { return 0; }
+    // The lawn-mowing game runs and cuts: its cutting amount, else 0.
+    virtual float MowingCut() const { return 0.0f; }
+    // The race's transition screen shows.
+    virtual bool RaceTransitionScreen() const { return false; }
 };
 
 // Null puts the resting answer back.

@@ -26,6 +26,10 @@
 #include "game/progress/PlayerInfo.h"
 #include "game/visuals/ChannelFilter.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/vehicles/VehicleSoundState.h"
+#include "game/camera/CameraManager.h"
+#include "game/progress/SeasonManager.h"
+#include "game/core/GameState.h"
 #include "game/visuals/Weather.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
@@ -75,7 +79,36 @@ bool StealthPedNearby(const CPed& player) {
 }
 
 class FlowSoundServices final : public ISoundServices {
+    // The vehicle's own values and who rides it.
+    static bool FillVehicle(CVehicle* v, SoundVehicle* out) {
+        if (!FillSoundVehicle(v, out)) return false;
+        const CPed* player = FindPlayerPed();
+        out->playerRides = player != nullptr && v->DriverEntity() == player;
+        out->playersVehicle = player != nullptr && player->GetMyVehicle() == v;
+        return true;
+    }
+
 public:
+    bool VehicleSound(CEntity* vehicle, SoundVehicle* out) const override {
+        CVehicle* v = GetEntityAsVehicle(vehicle);
+        if (v == nullptr || out == nullptr) return false;
+        *out = SoundVehicle();
+        if (!FillVehicle(v, out)) return false;
+        out->distance = (v->GetPosition() - cSfxFocus()).Magnitude();
+        return true;
+    }
+    bool PlayerVehicleSound(SoundVehicle* out) const override {
+        const CPed* player = FindPlayerPed();
+        return player != nullptr && player->GetMyVehicle() != nullptr && VehicleSound(player->GetMyVehicle(), out);
+    }
+    void EngineStopped(CEntity* vehicle) const override {
+        if (CVehicle* v = GetEntityAsVehicle(vehicle); v != nullptr)
+            v->m_vehicleFlags = static_cast<uint8_t>(v->m_vehicleFlags & ~CVehicle::kFlagEngineOn);
+    }
+    bool Snowy() const override {
+        return CGameState::IsOutSide(CGameState::currArea) && g_SeasonManager.GetCurrentSeason() == SeasonManager::WINTER;
+    }
+    int CameraType() const override { return g_CameraManager.m_CurrentCameraType; }
     bool FrontEndPause() const override {
         return FrontEnd::ms_bMPPauseMenuActive || FrontEnd::m_bStartMenuActive || FrontEnd::m_bSelectMenuActive ||
                FrontEnd::m_bGameTitleMenuActive || FrontEnd::m_bTitleScreenFlag || FrontEnd::ms_bMiniGameInfoActive;
@@ -103,6 +136,8 @@ public:
             const CVehicle* v = static_cast<const CVehicle*>(CPools::GetVehicleSlot(i));
             if (v == nullptr) continue;
             SoundVehicle& s = out[n++];
+            s = SoundVehicle();
+            FillVehicle(const_cast<CVehicle*>(v), &s);
             s.distance = (v->GetPosition() - focus).Magnitude();
             s.vehicleClass = v->GetVehicleClass();
             s.engineOn = (v->m_vehicleFlags & CVehicle::kFlagEngineOn) != 0;

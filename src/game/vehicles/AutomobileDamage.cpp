@@ -12,6 +12,7 @@
 #include "engine/actiontree/GlobalName.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Frame.h"
+#include "game/audio/SfxAudioManager.h"
 #include "game/core/EntityTypes.h"
 #include "game/core/GameAudio.h"
 #include "game/core/ModelIndices.h"
@@ -257,7 +258,7 @@ void CAutomobile::VehicleDamage(float impulse, unsigned short piece) {
         } else {
             m_health -= 0.25f * d;
         }
-        MARROWFEN_TRACE("cSfxAudioManager::HandleBump", d);
+        if (gpScreamer != nullptr) gpScreamer->HandleBump(this, d, nullptr, false);
         // A collision never takes the last point of health.
         if (m_health <= 0.0f && static_cast<int>(h0) >= 1) m_health = 1.0f;
     }

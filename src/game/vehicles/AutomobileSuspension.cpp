@@ -9,6 +9,7 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "formats/SurfaceTables.h"
+#include "game/audio/SfxAudioManager.h"
 #include "game/core/GameState.h"
 #include "game/streaming/ClumpModelInfo.h"
 #include "game/streaming/VehicleModelInfo.h"
@@ -275,9 +276,7 @@ void CAutomobile::ProcessBumps(bool sandDrag) {
         const bool hard = d > 0.3f && speed2 > 0.04f;
         const bool soft = d > 0.25f && speed2 > 0.2f;
         if (!sandDrag && (hard || soft) && m_damageManager.GetWheelStatus(i) != 1) {
-            // interim(game/audio): the vehicle sounds are not built; a bump
-            // is a trace point for them.
-            MARROWFEN_TRACE("CAutomobile::HandleBump", i);
+            if (gpScreamer != nullptr) gpScreamer->HandleBump(this, 0.0f, nullptr, true);
         }
         m_prevSuspensionCompression[i] = m_suspensionCompression[i];
         m_suspensionCompression[i] = 1.0f;

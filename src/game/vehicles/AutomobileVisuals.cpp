@@ -12,6 +12,7 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/render/scenegraph/Frame.h"
+#include "game/audio/SfxAudioManager.h"
 #include "game/core/CameraService.h"
 #include "game/core/CutsceneActivity.h"
 #include "game/core/GameState.h"
@@ -87,7 +88,7 @@ void CAutomobile::AddWheelEffects() {
         case WHEEL_STATE_SPINNING:
             intensity = 1.0f;
             if (id == 0xFFFF) id = GlobalEffects::BikeBrake;
-            MARROWFEN_TRACE("cSfxAudioManager::HandleSkid", 1);
+            if (gpScreamer != nullptr) gpScreamer->HandleSkid(this, 1);
             skid = true;
             break;
         case WHEEL_STATE_SKIDDING:
@@ -96,7 +97,7 @@ void CAutomobile::AddWheelEffects() {
         case WHEEL_STATE_FIXED:
             intensity = 1.0f;
             if (id == 0xFFFF && !mower) id = GlobalEffects::BikeBrake;
-            MARROWFEN_TRACE("cSfxAudioManager::HandleSkid", 2);
+            if (gpScreamer != nullptr) gpScreamer->HandleSkid(this, 2);
             skid = true;
             break;
         default: break;

@@ -5,6 +5,7 @@
 
 #include "base/General.h"
 #include "base/Timer.h"
+#include "game/audio/SfxAudioManager.h"
 #include "game/collision/Collision.h"
 #include "game/core/EntityTypes.h"
 #include "game/core/GameAudio.h"
@@ -246,7 +247,9 @@ int CBike::ProcessEntityCollision(CMatrix& newMatrix, CEntity* other, CColPoint*
     if (hit && moved > 0.03f && now > s_lastBikeCollisionTime + kSoundGapMs) {
         const bool rider = Rider() != nullptr;
         if (GetVehicleClass() == VEHCLASS_SCOOTER) {
-            GameAudio().PlaySoundAt("Bike_Crash", GetPosition());
+            // The shift measures its hit by the distance moved, as the
+            // bicycle's sounds below do.
+            if (gpScreamer != nullptr) gpScreamer->HandleBump(this, moved, other, false);
             s_lastBikeCollisionTime = now;
         } else if (!rider) {
             GameAudio().PlaySoundAt("Bike_Crash", GetPosition());

@@ -6,6 +6,7 @@
 
 #include "base/General.h"
 #include "base/Trace.h"
+#include "game/audio/BikeAudio.h"
 #include "game/core/CameraService.h"
 #include "game/core/CutsceneActivity.h"
 #include "game/core/GameState.h"
@@ -138,7 +139,7 @@ void CBike::PreRender() {
             rear.m_surfaceB != kSurfaceShallowWater;
         const CVector forward = GetForwardVector();
         if (skidding) {
-            MARROWFEN_TRACE("CBikeAudioItem::HandleSkids", static_cast<int>(rear.m_surfaceB));
+            CBikeAudioItem::HandleSkids(this, rear.m_surfaceB, 0.0f);
         }
         if (skidding || m_wheelSinking[1] != 0) {
             Skidmarks::RegisterOne(reinterpret_cast<uintptr_t>(this), rear.m_point, forward.x, forward.y,

@@ -1,0 +1,213 @@
+// One frame of the audio's vehicle check and the bike and car queues'
+// service with 15 vehicles round the listener (eight cars and trucks, six
+// bicycles and a scooter, some beyond reach), beside a plain loop that
+// measures the same distances, picks the same nearest seven of each queue
+// and writes the same volumes. The queues are meant to cost at most twice
+// the plain loop.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/FileMgr.h"
+#include "base/Timer.h"
+#include "game/audio/AudioWii.h"
+#include "game/audio/BikeAudio.h"
+#include "game/audio/CarAudio.h"
+#include "game/audio/LoopSoundMgr.h"
+#include "game/audio/SFXQueue.h"
+#include "game/audio/ScreamScriptMgr.h"
+#include "game/audio/SfxAudioManager.h"
+#include "game/audio/SfxBankManager.h"
+#include "game/audio/VolumeTable.h"
+#include "game/audio/VolumeType.h"
+#include "game/core/Pools.h"
+#include "game/core/SoundServices.h"
+#include "game/world/Entity.h"
+#include "host/Disc.h"
+#include "writers/formats/SoundBankWriter.h"
+
+namespace {
+
+constexpr int kVehicles = 15;
+
+// Classes: eight cars and trucks, six bicycles, a scooter.
+constexpr int kClasses[kVehicles] = {1, 1, 4, 1, 3, 1, 4, 1, 2, 2, 13, 2, 11, 2, 8};
+
+class RoadEars final : public ISoundServices {
+public:
+    bool PlayerPosition(CVector* p) const override {
+        *p = CVector(0, 0, 0);
+        return true;
+    }
+    int Vehicles(SoundVehicle* out, int max) const override {
+        const int n = std::min(max, kVehicles);
+        for (int i = 0; i < n; ++i) out[i] = state[i];
+        return n;
+    }
+    bool VehicleSound(CEntity* vehicle, SoundVehicle* out) const override {
+        for (int i = 0; i < kVehicles; ++i) {
+            if (state[i].entity == vehicle) {
+                *out = state[i];
+                return true;
+            }
+        }
+        return false;
+    }
+    SoundVehicle state[kVehicles];
+};
+
+// Vehicles on rings from 6 to 62 metres, turning slowly round the listener.
+void Place(SoundVehicle* v, int frame) {
+    for (int i = 0; i < kVehicles; ++i) {
+        const float a = 0.42f * float(i) + 0.004f * float(frame);
+        const float r = 6.0f + 4.0f * float(i);
+        v[i].position = CVector(r * std::cos(a), r * std::sin(a), 0.0f);
+        v[i].moveSpeed = CVector(-0.15f * std::sin(a), 0.15f * std::cos(a), 0.0f);
+        v[i].distance = r;
+    }
+}
+
+std::string BenchLoop(const std::string& name, const std::string& id = "") {
+    return "cue " + name + (id.empty() ? "" : " id=" + id) + "\n LoopStart\n NULL delay=100\n LoopEnd\nend\n";
+}
+
+struct RoadScene {
+    RoadScene() {
+        CPools::Initialise();
+        SetSoundServices(&ears);
+        AudioWii::InitHardware();
+        ScreamScriptMgrType::getInstance()->Reset();
+        dir = std::filesystem::temp_directory_path() / "marrowfen_bench_world_sounds";
+        std::filesystem::create_directories(dir / "audio/WII");
+        std::filesystem::create_directories(dir / "audio/config");
+        std::string cues;
+        for (const char* l : {"A", "B", "D", "0"}) {
+            for (const char* d : {"1", "2", "3", "4"}) {
+                const std::string kind = std::string(l) == "0" ? "PoCycle_" : "Engine_";
+                cues += BenchLoop(kind + "Idle_" + l + d) + BenchLoop(kind + "Crz_" + l + d);
+            }
+        }
+        for (const char* n : {"CoastSlow", "Brake", "CoastFast", "CrankReg", "CrankFast", "Engage", "Disengage",
+                              "CoastAir", "ScootIdle", "ScootEngine", "ScootOff"})
+            cues += BenchLoop(n);
+        cues += BenchLoop("BikeRoll", "0x454B4942");
+        Write("Bench", cues);
+        Write("Scooter", BenchLoop("ScooterPutt"));
+        std::ofstream(dir / "audio/config/bankinfo.txt")
+            << "SND\\Front.bnk\tPLAIN\nSND\\Pause.bnk\tPLAIN\nSND\\Bench.bnk\tSTATIC\nVEHICLES\\Scooter.bnk\tSTATIC\n";
+        platform::DiscMount(dir.string());
+        CFileMgr::Initialise();
+        cSfxAudioManager::InitScreamer();
+        gpScreamer->InitialiseBankManager();
+        gpScreamer->Initialise();
+        for (int i = 0; i < kVehicles; ++i) {
+            SoundVehicle& v = ears.state[i];
+            v.entity = &entities[i];
+            v.vehicleClass = kClasses[i];
+            v.vehicleType = kClasses[i] == 2 || kClasses[i] > 10 ? 1 : 0;
+            v.engineOn = v.driverSeated = v.ownerSet = true;
+            v.usesSiren = true;
+            v.modelIndex = 9000 + i;
+            v.driveSpeed = 0.15f;
+            v.distanceMoved = 0.15f;
+            v.wheelsOnGround = 2;
+            v.pedalState = 3;
+            v.cruiseSpeed = 10.0f;
+            v.topSpeed = 0.5f;
+        }
+        Place(ears.state, 0);
+    }
+    ~RoadScene() {
+        gpScreamer->BikeQueueOf()->Clear();
+        gpScreamer->CarQueueOf()->Clear();
+        gpScreamer->m_pSfxQueue->InitQueue();
+        SetSoundServices(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    void Write(const char* name, const std::string& source) {
+        formats::SoundBankSource bank;
+        std::string error;
+        formats::ReadSoundBankSource(source, name, bank, error);
+        const std::vector<uint8_t> bytes = formats::BuildSoundBank(bank);
+        std::ofstream(dir / "audio/WII" / (std::string(name) + ".sea"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    RoadEars ears;
+    CEntity entities[kVehicles];
+    std::filesystem::path dir;
+};
+
+RoadScene& TheRoad() {
+    static RoadScene scene;
+    return scene;
+}
+
+void BM_VehicleQueues(benchmark::State& state) {
+    RoadScene& scene = TheRoad();
+    int frame = 0;
+    for (auto _ : state) {
+        Place(scene.ears.state, ++frame);
+        CTimer::m_snTimeInMilliseconds += 33;
+        gpScreamer->DoVehicleCheck();
+        gpScreamer->BikeQueueOf()->ServiceBikeQueue();
+        gpScreamer->CarQueueOf()->ServiceCarQueue();
+        LoopSoundMgr::Update();
+    }
+    state.counters["loops"] = LoopSoundMgr::LiveCount();
+}
+BENCHMARK(BM_VehicleQueues);
+
+// Fifteen at most: an insertion sort.
+void SortNearest(float* d, int n) {
+    for (int i = 1; i < n; ++i) {
+        const float v = d[i];
+        int j = i;
+        for (; j > 0 && d[j - 1] > v; --j) d[j] = d[j - 1];
+        d[j] = v;
+    }
+}
+
+// The same distances, the nearest seven of each kind in reach, and an
+// engine pair's or a bike's volumes written for each.
+void BM_PlainVehicleLoop(benchmark::State& state) {
+    RoadScene& scene = TheRoad();
+    int frame = 0;
+    int volumes[kVehicles][2] = {};
+    const float reach = VolumeTable::Range(vt_emitterlarge);
+    for (auto _ : state) {
+        Place(scene.ears.state, ++frame);
+        float cars[kVehicles], bikes[kVehicles];
+        int nCars = 0, nBikes = 0;
+        for (int i = 0; i < kVehicles; ++i) {
+            const SoundVehicle& v = scene.ears.state[i];
+            const float d = (v.position - CVector(0, 0, 0)).Magnitude();
+            if (d >= reach) continue;
+            const bool bike = v.vehicleType == 1;
+            (bike ? bikes[nBikes++] : cars[nCars++]) = d + float(i) * 1e-3f;
+        }
+        SortNearest(cars, nCars);
+        SortNearest(bikes, nBikes);
+        for (int i = 0; i < kVehicles; ++i) {
+            const SoundVehicle& v = scene.ears.state[i];
+            const float s = std::clamp(std::sqrt(v.moveSpeed.x * v.moveSpeed.x + v.moveSpeed.y * v.moveSpeed.y) / 0.2f,
+                                       0.0f, 1.0f);
+            const float d = (v.position - CVector(0, 0, 0)).Magnitude();
+            volumes[i][0] = int(VolumeType::GetTotalVolume(1126.4f * (1.0f - s), 4) *
+                                float(VolumeTable::GetVolume(d, vt_emittermed)) / 1024.0f);
+            volumes[i][1] = int(VolumeType::GetTotalVolume(1126.4f * s, 4) *
+                                float(VolumeTable::GetVolume(d, vt_emittermed)) / 1024.0f);
+        }
+        benchmark::DoNotOptimize(volumes);
+        benchmark::DoNotOptimize(cars);
+        benchmark::DoNotOptimize(bikes);
+    }
+}
+BENCHMARK(BM_PlainVehicleLoop);
+
+}  // namespace
