@@ -693,10 +693,10 @@ TownModel Prop(const std::string& name) {
         return Finish(name, mesh, none);
     }
     if (name == kTownGarage) {
-        // Walls of brick and a flat roof round a room 6.5 deep and 4 wide,
+        // Stone walls and a flat roof round a room 6.5 deep and 4 wide,
         // open at +x below a lintel; thin boxes, so that the walls show
         // from inside as well.
-        const int wall = mesh.Material("town_wall_redbrick"), roof = mesh.Material("town_roof_flat");
+        const int wall = mesh.Material("town_paving"), roof = mesh.Material("town_roof_flat");
         const std::vector<std::pair<Vec3, Vec3>> walls = {{{-3.45f, -2.2f, 0.0f}, {-3.25f, 2.2f, 3.0f}},
                                                           {{-3.45f, -2.2f, 0.0f}, {3.25f, -2.0f, 3.0f}},
                                                           {{-3.45f, 2.0f, 0.0f}, {3.25f, 2.2f, 3.0f}},
