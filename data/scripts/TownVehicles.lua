@@ -28,6 +28,9 @@ function main()
     VehicleCreatePoint(BICYCLE, POINTLIST.TownSquareBicycle)
     PlaceBin(1)
     PlaceBin(2)
+    -- The player's garage off the middle road keeps his bicycle.
+    GarageAdd(TRIGGER.TownGarage, POINTLIST.TownGarageBike)
+    GarageSetStoredVehicle(0, BICYCLE)
     driver = VehicleCreatePoint(TOWN_CAR, POINTLIST.TownMainStreetWestEnd)
     if driver ~= -1 then
         VehicleEnableEngine(driver)

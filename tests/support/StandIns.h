@@ -96,7 +96,7 @@ inline void OpenShopWithFreeItem() {
 }
 inline int ShopPurchases() { return CStats::GetAsInt(64); }
 // The model the bike garage keeps (-1 none).
-inline void SetStoredBike(int model) { CGarages::ms_nInterimStoredModel = model; }
+inline void SetStoredBike(int model) { CGarages::SetStoredVehicle(0, model); }
 
 // Whether the sound banks a condition asks about read as loaded: a bank
 // table that lists "audio/wii/never.sea" (never loaded), or none, where a

@@ -23,6 +23,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
+#include "game/vehicles/Garages.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/Weapon.h"
 #include "game/physics/Object.h"
@@ -76,6 +77,21 @@ CVehicle* CreateTriggerVehicle(int model, const CVector& position, float heading
     const int handle =
         LuaCreateVehicle(nullptr, static_cast<unsigned short>(model), position.x, position.y, position.z, heading);
     return VehicleOf(handle);
+}
+// The garages make the stored vehicles as the scripts do, and delete them
+// so that no ped keeps riding them.
+void DeleteGarageVehicle(CVehicle* vehicle) {
+    const int handle = CPools::ms_pVehiclePool != nullptr ? CPools::ms_pVehiclePool->GetIndex(vehicle) : -1;
+    if (handle >= 0 && handle <= 0xFFFF) DeleteVehicle(static_cast<unsigned short>(handle));
+}
+GaragePlayer GaragePlayerNow() {
+    GaragePlayer p;
+    CPed* ped = FindPlayerPed();
+    if (ped == nullptr) return p;
+    p.ped = ped;
+    p.vehicle = ped->IsInVehicle() ? ped->m_pMyVehicle.Get() : nullptr;
+    p.ally = ped->m_PedAlly.m_pAllyFollower.Get();
+    return p;
 }
 int ModelOfVehicle(int handle) {
     const CVehicle* vehicle = VehicleOf(handle);
@@ -149,6 +165,7 @@ void BuildRenderListWithPriority() {
 void InstallScriptHooks() {
     SetScriptResourceHooks(ResourceHooks());
     SetTriggerVehicleMaker(&CreateTriggerVehicle);
+    CGarages::SetHooks({&CreateTriggerVehicle, &DeleteGarageVehicle, &GaragePlayerNow});
     SetTriggerPedMaker(&CreateTriggerPed);
     ScriptManager::SetPoolHooks({&NewScriptSlot, &DeleteScriptSlot});
     PersistentEntities::ms_pfnBuildRenderListWithPriority = &BuildRenderListWithPriority;

@@ -17,6 +17,7 @@ void FillGameDataStructure(GameData& data) {
     cHUDItems::SaveToMemoryCard(data.m_ItemsSaveData);
     Doors::GetInstance().SaveToMemoryCard(data.m_DoorSaveData);
     CLockerStates::SaveToMemoryCard(data.m_LockerSaveData, g_SeasonManager.GetChapter());
+    CGarages::SaveToMemoryCard(data.m_GarageSaveData);
 }
 
 void DistributeGameDataStructure(GameData& data) {
@@ -24,6 +25,7 @@ void DistributeGameDataStructure(GameData& data) {
     cHUDItems::LoadFromMemoryCard(data.m_ItemsSaveData);
     Doors::GetInstance().LoadFromMemoryCard(data.m_DoorSaveData);
     CLockerStates::LoadFromMemoryCard(data.m_LockerSaveData, g_SeasonManager.GetChapter());
+    CGarages::LoadFromMemoryCard(data.m_GarageSaveData);
 }
 
 }  // namespace NSaveDataStructures
