@@ -328,7 +328,7 @@ void CAmbientVehicles::PossiblyRemoveVehicle(CVehicle* vehicle) {
     } else if (vehicle->IsBike() && vehicle->m_createdBy != CREATOR_CAR_GENERATOR) {
         range = kRiderlessBikeRemovalRange;
     }
-    if (Distance2D(vehicle->GetPosition(), FindPlayerCentreOfWorld()) > range) {
+    if (Distance2D(vehicle->GetPosition(), traffic::PlayerCoors()) > range) {
         if (onScreen) {
             vehicle->m_vehicleFlags |= CVehicle::kFlagFadingOut;
         } else {
@@ -425,7 +425,7 @@ bool CAmbientVehicles::GenerateOneRandomVehicle() {
     if (!CColStore::GetMyAreaCodeIfLoaded(CVector2D(point.x, point.y), &areaCode)) return false;
     if (CWorld::TestForWaterCollision(point)) return false;
     bool ground = false;
-    const float groundZ = CWorld::FindGroundZFor3DCoord(point.x, point.y, point.z + 2.0f, &ground, 0);
+    const float groundZ = CWorld::FindGroundZFor3DCoord(point.x, point.y, point.z + 2.0f, &ground, CWorld::QUERY_BUILDINGS);
     if (!ground) return false;
     point.z = groundZ - AmbientBoxMinZ(model);
 
@@ -514,7 +514,7 @@ CVehicle* CAmbientVehicles::GeneratePoliceVehicle(int model, const CVector& at, 
     if (cruise <= 0.001f) cruise = 7.0f + 1.5f * base::RandomReal();
     CVector point = at;
     bool ground = false;
-    const float groundZ = CWorld::FindGroundZFor3DCoord(at.x, at.y, at.z + 2.0f, &ground, 0);
+    const float groundZ = CWorld::FindGroundZFor3DCoord(at.x, at.y, at.z + 2.0f, &ground, CWorld::QUERY_BUILDINGS);
     if (ground) point.z = groundZ - AmbientBoxMinZ(model);
     return MakeVehicleWithDriver(model, kCopType, -1, point, from, to, fraction, cruise);
 }
@@ -575,7 +575,7 @@ void CAmbientVehicles::InitializeAmbientCarPosition(CVehicle* vehicle, float fra
     } else {
         const float z0 = vehicle->GetPosition().z;
         bool ground = false;
-        const float groundZ = CWorld::FindGroundZFor3DCoord(position.x, position.y, z0 + 2.0f, &ground, 0);
+        const float groundZ = CWorld::FindGroundZFor3DCoord(position.x, position.y, z0 + 2.0f, &ground, CWorld::QUERY_BUILDINGS);
         position.z = (ground ? groundZ : z0) - minZ;
     }
     vehicle->SetPosition(position);

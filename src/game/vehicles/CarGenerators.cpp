@@ -80,7 +80,7 @@ uint32_t CCarGenerator::CalcNextGen() const {
 
 bool CCarGenerator::IsSpawnPosValid(const CVector& position) {
     ITrafficPopulation& population = TrafficPopulation();
-    const CVector& centre = FindPlayerCentreOfWorld();
+    const CVector centre = traffic::PlayerCoors();
     const float dx = position.x - centre.x, dy = position.y - centre.y;
     if (!(std::sqrt(dx * dx + dy * dy) < population.CreationRange())) return false;
     if (GeneratorScreenFading()) return true;
@@ -122,7 +122,7 @@ void CCarGenerator::Update() {
         const CEntity* last = m_pLastVehicle.Get();
         if (last != nullptr && IsSpawnPosValid(last->GetPosition())) return;
         if (!IsSpawnPosValid(m_vecPos)) return;
-        if (!CAmbientVehicles::CanCreateVehicleAtPos(FindPlayerCentreOfWorld())) return;
+        if (!CAmbientVehicles::CanCreateVehicleAtPos(traffic::PlayerCoors())) return;
         DoInternalProcessing();
         return;
     }
@@ -150,7 +150,7 @@ void CCarGenerator::DoInternalProcessing() {
         model = fallback;
     }
     bool ground = false;
-    const float groundZ = CWorld::FindGroundZFor3DCoord(m_vecPos.x, m_vecPos.y, m_vecPos.z, &ground, 0);
+    const float groundZ = CWorld::FindGroundZFor3DCoord(m_vecPos.x, m_vecPos.y, m_vecPos.z, &ground, CWorld::QUERY_BUILDINGS);
     const CVector at(m_vecPos.x, m_vecPos.y, ground ? groundZ : m_vecPos.z);
     const CVehicleModelInfo* info = CModelInfo::GetVehicleModelInfo(model);
     if (info == nullptr) return;
