@@ -377,3 +377,77 @@ TEST_F(AmbientTraffic, APointInARotatedBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// A generator on the main street's kerb ahead of the player, the wanted
+// numbers allowing traffic.
+class CarGenerators : public AmbientTraffic {
+protected:
+    void SetUp() override {
+        AmbientTraffic::SetUp();
+        if (HasFatalFailure()) return;
+        CTheCarGenerators::Init();
+        Wanted(3, 3, 0, 0);
+        camera_.seesAll = true;
+    }
+    void TearDown() override {
+        CTheCarGenerators::Init();
+        AmbientTraffic::TearDown();
+    }
+    // Four frames: every generator is visited once.
+    static void Visit() {
+        for (int i = 0; i < 4; ++i) CTheCarGenerators::Update();
+    }
+    static constexpr float kSpotX = -42.5f, kSpotY = -384.2f;
+};
+
+TEST_F(CarGenerators, DelaysBetweenVehiclesAndTheTableLimit) {
+    const int g = CTheCarGenerators::CreateCarGenerator(kSpotX, kSpotY, 2.0f, 90.0f, kTrafficCar, -1, -1, false, false,
+                                                        false, 0, 0, false);
+    ASSERT_EQ(g, 0);
+    const uint32_t start = CTimer::m_snTimeInMilliseconds;
+    Visit();
+    EXPECT_TRUE(Vehicles().empty()) << "equal delays: 4000 ms first";
+    CTimer::m_snTimeInMilliseconds = start + 4000;
+    Visit();
+    ASSERT_EQ(Vehicles().size(), 1u);
+    CVehicle* parked = Vehicles()[0];
+    EXPECT_EQ(parked->m_createdBy, CREATOR_CAR_GENERATOR);
+    EXPECT_EQ(parked->GetStatus(), VEHSTATUS_ON_RAILS);
+    EXPECT_NEAR(parked->GetPosition().x, kSpotX, 0.01f);
+
+    // Driven away by the player: the next one no sooner than a minute on.
+    parked->SetStatus(VEHSTATUS_PLAYER);
+    Visit();
+    EXPECT_EQ(CTheCarGenerators::Get(g)->m_nNextGenTime, start + 8000 + CTheCarGenerators::kDrivenAwayDelayMs);
+
+    // Negative or non-vehicle models make none; the 51st is refused.
+    EXPECT_EQ(CTheCarGenerators::CreateCarGenerator(0, 0, 0, 0, -5, -1, -1, false, false, false, 0, 0, false), -1);
+    EXPECT_EQ(CTheCarGenerators::CreateCarGenerator(0, 0, 0, 0, 7, -1, -1, false, false, false, 0, 0, false), -1);
+    for (int i = 1; i < CTheCarGenerators::kMaxGenerators; ++i)
+        EXPECT_EQ(CTheCarGenerators::CreateCarGenerator(0, 0, 0, 0, kTrafficCar, -1, -1, false, false, false, 0, 0, false), i);
+    EXPECT_EQ(CTheCarGenerators::CreateCarGenerator(0, 0, 0, 0, kTrafficCar, -1, -1, false, false, false, 0, 0, false), -1);
+    EXPECT_EQ(CTheCarGenerators::m_iNumOfCarGenerators, CTheCarGenerators::kMaxGenerators);
+}
+
+TEST_F(CarGenerators, OutsideTheMainMapOrBlockedNothingIsMade) {
+    CTheCarGenerators::CreateCarGenerator(kSpotX, kSpotY, 2.0f, 90.0f, kTrafficCar, -1, -1, false, false, false, 0, 0,
+                                          false);
+    CTimer::m_snTimeInMilliseconds += 4000;
+    CGameState::currArea = 36;
+    Visit();
+    EXPECT_TRUE(Vehicles().empty());
+    CGameState::currArea = 0;
+
+    // A car standing on the spot pushes the next try 4000 ms on.
+    CVehicle* blocker = new CAutomobile(kTrafficCar, CREATOR_SCRIPT);
+    blocker->SetPosition(CVector(kSpotX, kSpotY, 0.2f));
+    CWorld::Add(blocker);
+    const uint32_t due = CTheCarGenerators::Get(0)->m_nNextGenTime;
+    Visit();
+    EXPECT_EQ(Vehicles().size(), 1u);
+    EXPECT_EQ(CTheCarGenerators::Get(0)->m_nNextGenTime, due + CTheCarGenerators::kBlockedDelayMs);
+}
+
+}  // namespace
