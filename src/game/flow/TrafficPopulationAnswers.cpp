@@ -1,6 +1,9 @@
 #include "game/flow/TrafficPopulationAnswers.h"
 
+#include "game/areas/Trigger.h"
+#include "game/areas/TriggerManager.h"
 #include "game/core/CameraService.h"
+#include "game/peds/AreaAmbientVehicleInfo.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/peds/PedFlags.h"
@@ -49,6 +52,25 @@ public:
     bool PlayerIsMostWanted() const override {
         const CPed* wanted = Punish::GetMostWanted();
         return wanted != nullptr && wanted->IsPlayer();
+    }
+    bool TriggerVehicleNumbers(const CVector& at, int area, int period, CAmbientVehicleInfo& out) const override {
+        const Trigger* nearest = nullptr;
+        float best = 0.0f;
+        const int count = g_TriggerManager.GetNTriggers();
+        for (int i = 0; i < count; ++i) {
+            const Trigger* trigger = g_TriggerManager.GetTrigger(i);
+            if (trigger == nullptr || trigger->m_pAmbientVehicleInfo == nullptr || trigger->m_nAreaCode != area ||
+                !trigger->IsPointWithin3D(at))
+                continue;
+            const float d = (trigger->m_vecPosition - at).Magnitude();
+            if (nearest == nullptr || d < best) {
+                nearest = trigger;
+                best = d;
+            }
+        }
+        if (nearest == nullptr) return false;
+        out = nearest->m_pAmbientVehicleInfo->GetInfo(period);
+        return true;
     }
     float CreationRange() const override { return CPopulation::GetRange(CPopulation::RANGE_VISIBLE_SPAWN_MAX); }
     bool PedIsVisible(const CVector& at) const override { return CPopulation::PedIsVisible(at); }

@@ -14,8 +14,6 @@
 #include "engine/render/scenegraph/Clump.h"
 #include "formats/VehPopFile.h"
 #include "game/anim/CutsceneMgr.h"
-#include "game/areas/Trigger.h"
-#include "game/areas/TriggerManager.h"
 #include "game/collision/ColModel.h"
 #include "game/core/CameraService.h"
 #include "game/core/GameState.h"
@@ -23,7 +21,6 @@
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
 #include "game/core/VisibleArea.h"
-#include "game/peds/AreaAmbientVehicleInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/tuning/PedButes.h"
@@ -226,23 +223,7 @@ void CAmbientVehicles::UpdateCurrentVehicleInfo(const CVector& at) {
     } else {
         const int area = CGameState::currArea;
         const int period = GameTime().TimePeriodType();
-        const Trigger* nearest = nullptr;
-        float best = 0.0f;
-        const int count = g_TriggerManager.GetNTriggers();
-        for (int i = 0; i < count; ++i) {
-            const Trigger* trigger = g_TriggerManager.GetTrigger(i);
-            if (trigger == nullptr || trigger->m_pAmbientVehicleInfo == nullptr || trigger->m_nAreaCode != area ||
-                !trigger->IsPointWithin3D(at))
-                continue;
-            const float d = (trigger->m_vecPosition - at).Magnitude();
-            if (nearest == nullptr || d < best) {
-                nearest = trigger;
-                best = d;
-            }
-        }
-        if (nearest != nullptr) {
-            self.m_CurrentInfo = nearest->m_pAmbientVehicleInfo->GetInfo(period);
-        } else {
+        if (!TrafficPopulation().TriggerVehicleNumbers(at, area, period, self.m_CurrentInfo)) {
             const int p = period >= 0 && period < kNumPeriods ? period : 0;
             self.m_CurrentInfo = GetAreaNumbers(area).periods[p];
         }

@@ -6,6 +6,7 @@
 // makes no drivers, so no traffic is made.
 #include "base/Vector.h"
 
+class CAmbientVehicleInfo;
 class CEntity;
 class CVehicle;
 
@@ -32,6 +33,13 @@ public:
     virtual bool InCloseCombatWithPlayer(CEntity* /*ped*/) const { return false; }
     // The punishment system's most wanted ped is the player.
     virtual bool PlayerIsMostWanted() const { return false; }
+    // The numbers of the period from the trigger of the area that holds the
+    // point and carries traffic numbers, the one whose position is nearest
+    // (the first of equally near ones); false when none holds it.
+    virtual bool TriggerVehicleNumbers(const CVector& /*at*/, int /*area*/, int /*period*/,
+                                       CAmbientVehicleInfo& /*out*/) const {
+        return false;
+    }
     // The distance round the player within which the population makes peds.
     virtual float CreationRange() const { return 0.0f; }
     // A sphere of radius 2 at the point is in the camera's view (false
