@@ -43,7 +43,6 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/Stats.h"
-#include "game/vehicles/AmbientVehicles.h"
 #include "game/vehicles/Garages.h"
 #include "game/progress/ProgressImpl.h"
 #include "game/progress/SeasonManager.h"
@@ -468,8 +467,6 @@ inline const HitRecordingPed::Hit& LastHit(const CPed& ped) { return HitRecordin
 // A vehicle's car mission, whether it pursues and its siren.
 inline void SetCarMission(CVehicle& vehicle, int mission) { vehicle.m_autoPilot.m_nMission = mission; }
 inline int Siren(const CVehicle& vehicle) { return vehicle.m_sirenOn; }
-// The ambient traffic's population count.
-inline int AmbientVehiclePopulation() { return CAmbientVehicles::ms_nInterimAmbientPopulation; }
 
 // Animation: the cutscene's props.
 inline void SetCutscenePropAnims(CPropAnim* const* props, int count) {

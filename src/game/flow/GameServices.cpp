@@ -47,6 +47,7 @@
 #include "game/flow/RailLinkAnswers.h"
 #include "game/flow/TargetingPedAnswers.h"
 #include "game/flow/TrafficPedAnswers.h"
+#include "game/flow/TrafficPopulationAnswers.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/PhotoGalleryFile.h"
@@ -73,6 +74,7 @@
 #include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/TargetingPeds.h"
 #include "game/vehicles/TrafficPeds.h"
+#include "game/vehicles/TrafficPopulation.h"
 #include "game/weapons/DoorLinks.h"
 #include "game/weapons/RailLinks.h"
 #include "game/weapons/WorldWeaponsImpl.h"
@@ -429,6 +431,7 @@ void InstallGameServices() {
     SetWorldWeapons(&TheWorldWeapons());
     SetTargetingPeds(&GameTargetingPeds());
     SetTrafficPeds(&GameTrafficPeds());
+    SetTrafficPopulation(&GameTrafficPopulation());
     SetDoorLinks(&GameDoorLinks());
     SetTagServices(&GameTagServices());
     SetRailLinks(&GameRailLinks());

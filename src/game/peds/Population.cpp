@@ -24,6 +24,8 @@
 #include "game/streaming/PedModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/peds/PedModelsInfo.h"
+#include "game/vehicles/AmbientVehicles.h"
+#include "game/vehicles/CarGenerators.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 
@@ -32,6 +34,8 @@ namespace {
 constexpr const char* kCarnivalTrigger = "AMB_CARNIVAL_AREA";
 constexpr int kCarnivalPedSlots = 14;
 constexpr int kPedSlots = 19;
+// The car generators' stand-in vehicle is streamed as their own models are.
+constexpr int kDefaultVehicleRequestFlags = 12;
 constexpr uint32_t kTurfCoolDownMs = 60000;
 constexpr float kFastVehicleSpeed = 0.7f;
 
@@ -160,8 +164,9 @@ void CPopulation::UpdatePopulationOnAreaTransition() {
     if (FindPlayerPed() == nullptr) return;
     ClearModelRequest();
     ClearTurfPedKOCacheCount();
-    // interim(game/vehicles): the ambient traffic is not built, so its
-    // timers and the car generators' default model are not reset here.
+    CAmbientVehicles::ResetAmbientTimers();
+    if (CGameState::currArea == 0 && CTheCarGenerators::m_iDefaultModel >= 0)
+        CStreaming::RequestModel(CTheCarGenerators::m_iDefaultModel, kDefaultVehicleRequestFlags);
     PopulationModelBuffer& buffer = Store().models;
     const int draws = std::min(3, buffer.GetCapacity());
     const CVector at = PlayerCentre();

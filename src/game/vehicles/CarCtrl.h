@@ -5,6 +5,7 @@
 // and on authored paths, with the speed factor of an angle (CarCtrlRails.cpp).
 #include <vector>
 
+#include "base/Matrix.h"
 #include "base/Vector.h"
 
 class CEntity;
@@ -113,4 +114,14 @@ public:
     // Places the vehicle with its front at the point on the ground; hit
     // receives the entity under the wheels when a query found one.
     static void DragCarToPoint(CVehicle* vehicle, CVector* front, CEntity*& hit);
+
+    // The traffic's counts and tests (CarCtrlStuck.cpp). The AI-driven cars,
+    // without a siren sounding, that have had no reason to stand for the
+    // tuned stuck time; a parked car is not traffic and never counts.
+    static int GetNumberOfCarsStuck();
+    // Whether the point lies inside the box in the matrix's frame (z
+    // ignored); side and ahead, when given, receive its offset across the
+    // box's middle and along from the box's back.
+    static bool IsPointInBox2D(const CVector& point, const CVector& boxMin, const CVector& boxMax,
+                               const CMatrix& matrix, float* side, float* ahead);
 };

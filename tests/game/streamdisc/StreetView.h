@@ -30,6 +30,7 @@
 #include "game/render/VisibilityPlugins.h"
 #include "game/streaming/Streaming.h"
 #include "game/tuning/GlobalButes.h"
+#include "game/vehicles/AmbientVehicles.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
 #include "host/Framebuffer.h"
@@ -152,6 +153,18 @@ protected:
         g_CameraManager.UpdateInverseMatrix();
         g_CameraManager.UpdateFrustum();
         SetCameraService(&TheCameraService());  // the view, as the stages install it
+        HoldTrafficOff(true);
+    }
+    // The town's scenes are set without traffic: nothing is wanted, so no
+    // vehicle drives in and no generator makes one. A traffic scene lets it
+    // in.
+    static void HoldTrafficOff(bool off) {
+        static const int kNoTraffic[] = {0, 0, 0, 0};
+        if (off) {
+            CAmbientVehicles::Override(kNoTraffic);
+        } else {
+            CAmbientVehicles::DisableOverride();
+        }
     }
     void TearDown() override {
         sample_disc::EndLevel(m_levelTextures);

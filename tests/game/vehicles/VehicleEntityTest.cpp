@@ -143,13 +143,13 @@ TEST_F(VehicleEntity, DeletionFollowsTheCreatorTheOccupantsAndThePlayer) {
 
     // Handing a script's vehicle to the traffic counts it in once.
     TestVehicle* scripted = Make(CREATOR_SCRIPT);
-    const int population = standins::AmbientVehiclePopulation();
+    const int population = CAmbientVehicles::GetNumAmbientVehicles();
     scripted->SetVehicleCreatedBy(CREATOR_AMBIENT);
-    EXPECT_EQ(standins::AmbientVehiclePopulation(), population + 1);
+    EXPECT_EQ(CAmbientVehicles::GetNumAmbientVehicles(), population + 1);
     scripted->SetVehicleCreatedBy(CREATOR_CAR_GENERATOR);
-    EXPECT_EQ(standins::AmbientVehiclePopulation(), population + 1);
+    EXPECT_EQ(CAmbientVehicles::GetNumAmbientVehicles(), population + 1);
     scripted->SetVehicleCreatedBy(CREATOR_GARAGE);
-    EXPECT_EQ(standins::AmbientVehiclePopulation(), population);
+    EXPECT_EQ(CAmbientVehicles::GetNumAmbientVehicles(), population);
     EXPECT_EQ(scripted->m_createdBy, CREATOR_GARAGE);
 }
 

@@ -94,6 +94,7 @@ GridsData SampleTownGrids() {
     // second lane of 5 would run along the pavement.
     GridsBuilder road;
     road.road = true;
+    road.density = 2;  // the ambient traffic drives every road
     std::map<TownCell, int> roadNode;
     for (const auto& [cell, centre] : centres) roadNode[cell] = road.Node(centre.first, centre.second, 0.0f, 50);
     // The north road between the middle and east roads: traffic runs east.

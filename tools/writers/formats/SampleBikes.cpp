@@ -266,7 +266,9 @@ void AddSampleBikeRecords(ModelInfoMember& member) {
     for (const SampleBikeDesc& bike : kSampleBikes) {
         Fields f;
         f.s32(bike.index).str(bike.name).str(bike.name).str("bike").str(bike.handling).str(bike.display);
-        f.str(bike.group).str("null").str("BIKE").u32(0).skip().u32(0).u32(0xFFFFFFFFu).f32(kSampleBikeWheelScale);
+        // In the traffic's bike list: a few bicycles, one scooter or police bike.
+        const uint32_t limit = bike.index == kSampleBicycleIndex ? 3 : 1;
+        f.str(bike.group).str("null").str("BIKE").u32(limit).skip().u32(0).u32(0xFFFFFFFFu).f32(kSampleBikeWheelScale);
         records.push_back(f);
     }
     member.Record(modelinfo::kVehicles, records, kSampleBicycleIndex, kSampleCopBikeIndex);

@@ -212,7 +212,10 @@ void AddSampleCarRecords(ModelInfoMember& member) {
     for (const SampleCarDesc& car : kSampleCars) {
         Fields f;
         f.s32(car.index).str(car.name).str(car.name).str("car").str(car.handling).str(car.display);
-        f.str("null").str("null").str("null").u32(0).skip().u32(0).u32(static_cast<uint32_t>(car.wheelIndex));
+        // The traffic's list and how many of the model may drive at once.
+        const bool police = car.index == kSamplePoliceCarIndex;
+        f.str("null").str("null").str(police ? "POLICECAR" : "CAR").u32(police ? 1 : 3).skip().u32(0);
+        f.u32(static_cast<uint32_t>(car.wheelIndex));
         f.f32(kSampleCarWheelScale);
         cars.push_back(f);
         wheels.push_back(ObjectEntry(1, car.wheelIndex, car.wheel, car.name, 100.0f, 0, 255, noUv));

@@ -75,10 +75,11 @@ int cmdVehicleOverrideAmbientCruiseSpeed(lua_State* L) {
 }
 
 int cmdVehicleOverrideAmbient(lua_State* L) {
-    int models[kAmbientOverrideModels] = {};
+    // The total wanted, then the numbers of cars, bikes and police cars.
+    int numbers[kAmbientOverrideModels] = {};
     const int count = LuaParam::GetParamCount(L);
-    for (int i = 0; i < kAmbientOverrideModels; ++i) models[i] = i < count ? LuaParam::GetInt(L, i) : 0;
-    CAmbientVehicles::Override(models[0], models[1], models[2], models[3]);
+    for (int i = 0; i < kAmbientOverrideModels; ++i) numbers[i] = i < count ? LuaParam::GetInt(L, i) : 0;
+    CAmbientVehicles::Override(numbers);
     return 0;
 }
 
