@@ -147,6 +147,11 @@ void UpdateEmitter(EmitterItem& e) {
             e.state = 2;
             return;
         case 2: {
+            // One still waiting for its bank goes when the listener leaves.
+            if (EmitterQueue::ms_bStopped || DistanceFromListener(e.position) >= VolumeTable::Range(e.curve)) {
+                EmitterQueue::RemoveEmitterItem(e.emitterId);
+                return;
+            }
             if (e.bank >= 0 && !cSfxBankManager::IsBankLoaded(e.bank)) return;
             SFXItem* item = gpScreamer != nullptr
                                 ? gpScreamer->PlaySound(e.soundId, &e.position, e.curve, nullptr, 0, 125, 126, 127,
@@ -399,7 +404,10 @@ void EmitterQueue::ToggleObjectEmitter(const CVector& at, bool off) {
         best = i;
         bestD2 = d2;
     }
-    if (best >= 0) services.SetEmitterPointOff(best, off);
+    if (best < 0) return;
+    services.SetEmitterPointOff(best, off);
+    // A broken object's sound stops with it, not when the listener leaves.
+    if (off) RemoveEmitterItem(s_Points[best].emitterId);
 }
 
 // Volume emitters.

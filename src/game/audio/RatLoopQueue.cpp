@@ -38,7 +38,9 @@ void InitRat(RatItem& r, CEntity* rat, int slot) {
     MARROWFEN_TRACE("RatLoopQueue::AddRatLoopItem", name);
     if (gpScreamer == nullptr) return;
     const CVector at = rat->GetPosition();
-    r.sound.Set(gpScreamer->PlaySound(cSfxAudioManager::ConvertFromString(name), &at, 0, &at, 0, 125, 126, 127,
+    // The item keeps its own copy of the place, which the callback moves with
+    // the rat: a pointer into the rat would outlive it.
+    r.sound.Set(gpScreamer->PlaySound(cSfxAudioManager::ConvertFromString(name), &at, 0, nullptr, 0, 125, 126, 127,
                                       &RatLoopQueue::RatUpdateProc, rat, 6, true, 1.0f, 0, 0));
 }
 
@@ -110,6 +112,7 @@ SFXItem* RatLoopQueue::RatSound(const CEntity* rat) {
 
 void RatLoopQueue::RatUpdateProc(float distance, float, CEntity* host, SFXItem* item) {
     if (item == nullptr || host == nullptr || GetEntityAsPed(host) == nullptr) return;
+    item->InitialPos(host->GetPosition());
     int target = 0;
     if (static_cast<int>(distance) > kReach) {
         item->Stop();
@@ -132,7 +135,7 @@ void RatLoopQueue::HandleDeath(CEntity* rat, bool) {
     MARROWFEN_TRACE("RatLoopQueue::HandleDeath");
     if (gpScreamer != nullptr) {
         const CVector at = rat->GetPosition();
-        gpScreamer->PlaySound(cSfxAudioManager::ConvertFromString("RatDie"), &at, 0, &at, 0, 0, 0, 0, nullptr,
+        gpScreamer->PlaySound(cSfxAudioManager::ConvertFromString("RatDie"), &at, 0, nullptr, 0, 0, 0, 0, nullptr,
                               nullptr, 6, true, 1.0f, 0, 0);
     }
     RemoveRatLoopItem(rat);

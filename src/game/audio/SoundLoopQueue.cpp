@@ -68,16 +68,18 @@ bool Init(int slot, CEntity* entity, CEntity* prop, const CVector* position, uin
     SFXItem* item = nullptr;
     if (entity != nullptr) {
         const CVector at = entity->GetPosition();
-        item = gpScreamer->PlaySound(id, &at, curve, &at, 0, 0, 0, 0, &SoundLoopQueue::PedLoopUpdateProc, entity, 6,
-                                     true, 1.0f, 0, 0);
+        // The item keeps its own copy of the place, which the callback moves
+        // with the host each frame: a pointer into the host would outlive it.
+        item = gpScreamer->PlaySound(id, &at, curve, nullptr, 0, 0, 0, 0, &SoundLoopQueue::PedLoopUpdateProc, entity,
+                                     6, true, 1.0f, 0, 0);
         if (item != nullptr && id == kChemElevator) {
             item->UsingOcclusion(false);
             item->UseZVolCut(false);
         }
     } else if (prop != nullptr) {
         l.position = PropPosition(prop, true);
-        item = gpScreamer->PlaySound(id, &l.position, curve, &l.position, 0, 0, 0, 0,
-                                     &SoundLoopQueue::PropLoopUpdateProc, prop, 6, true, 1.0f, 0, 0);
+        item = gpScreamer->PlaySound(id, &l.position, curve, nullptr, 0, 0, 0, 0, &SoundLoopQueue::PropLoopUpdateProc,
+                                     prop, 6, true, 1.0f, 0, 0);
         if (item != nullptr && id == kGhost) item->UsingOcclusion(false);
     } else if (position != nullptr) {
         l.position = *position;

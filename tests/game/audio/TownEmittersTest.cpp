@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "base/Hash.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "formats/AmbienceFiles.h"
 #include "game/areas/PointList.h"
+#include "game/audio/AudioWii.h"
 #include "game/audio/EmitterQueue.h"
 #include "game/audio/LoopSoundMgr.h"
 #include "game/audio/MusicPlayer.h"
@@ -98,6 +100,7 @@ protected:
         gpScreamer->Initialise();
         MusicPlayer::InitPlayers();
         StreamedEmitterMgr.Reset();
+        cSfxBankManager::AreaTransition();
         EmitterQueue::SetEmittersOff(false);
         for (const formats::TownDatSource& f : formats::SampleTownPlan().datFiles) {
             for (const formats::DatPointList& list : f.dat.pointLists) {
@@ -133,6 +136,7 @@ protected:
             cSfxBankManager::Service();
             platform::DiscPump();
             ScreamScriptMgrType::getInstance()->Process();
+            AudioWii::UpdateAudioDevice();
         }
     }
     SoundDisc disc;

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Hash.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "game/audio/AudioWii.h"
 #include "game/audio/CrowdModule.h"
 #include "game/audio/EmitterQueue.h"
 #include "game/audio/LoopSoundMgr.h"
@@ -34,10 +36,10 @@ const char* kWorldBank =
     "cue Fountain\n LoopStart\n NULL delay=100\n LoopEnd\nend\n"
     "cue Birds\n LoopStart\n NULL delay=100\n LoopEnd\nend\n"
     "cue Hum\n LoopStart\n NULL delay=100\n LoopEnd\nend\n"
-    "cue Rat1\n LoopStart\n NULL delay=100\n LoopEnd\nend\n"
-    "cue Rat2\n LoopStart\n NULL delay=100\n LoopEnd\nend\n"
-    "cue Rat3\n LoopStart\n NULL delay=100\n LoopEnd\nend\n"
-    "cue Rat4\n LoopStart\n NULL delay=100\n LoopEnd\nend\n"
+    "cue Rat1 max=4\n LoopStart\n NULL delay=100\n LoopEnd\nend\n"
+    "cue Rat2 max=4\n LoopStart\n NULL delay=100\n LoopEnd\nend\n"
+    "cue Rat3 max=4\n LoopStart\n NULL delay=100\n LoopEnd\nend\n"
+    "cue Rat4 max=4\n LoopStart\n NULL delay=100\n LoopEnd\nend\n"
     "cue RatDie\n NULL delay=100\nend\n";
 const char* kCrowdBank =
     "cue Lo_Crowd\n LoopStart\n NULL delay=100\n LoopEnd\nend\n"
@@ -123,13 +125,17 @@ protected:
         services.player = CVector(0, 0, 0);
         MusicPlayer::InitPlayers();
         StreamedEmitterMgr.Reset();
+        // In the first area, so that the bank manager runs.
+        cSfxBankManager::AreaTransition();
         EmitterQueue::SetEmittersOff(false);
     }
     void TearDown() override {
         trace::Enable(false);
         trace::Clear();
         EmitterQueue::Clear();
-        for (int i = 0; i < EmitterQueue::kScripted; ++i) EmitterQueue::ClearScriptedEmitter(0, 0, 0, 0);
+        EmitterQueue::ClearScriptedEmitter(4, 0, 0, WorldId("Hum"));
+        EmitterQueue::LoadVolumeEmitters("", "trigemit.txt");
+        cSfxAudioManager::SetTriggerIndex(HashUCstring("Porch"), -1);
         SoundLoopQueue::Clear();
         RatLoopQueue::Clear();
         CrowdModule::Reset();
@@ -155,6 +161,7 @@ protected:
             cSfxBankManager::Service();
             platform::DiscPump();
             ScreamScriptMgrType::getInstance()->Process();
+            AudioWii::UpdateAudioDevice();
         }
     }
     CPed* PedAt(CVector at) {
@@ -309,17 +316,21 @@ TEST_F(WorldSounds, LoopsPlayOncePerHostAndAreDroppedPastTheirRange) {
     CPed* near = PedAt(CVector(30, 0, 0));
     CPed* far = PedAt(CVector(31, 0, 0));
     const uint32_t hum = WorldId("Hum");
+    const uint32_t splash = WorldId("Fountain");
     EXPECT_TRUE(SoundLoopQueue::AddSoundLoopItemPed(near, hum, 0, nullptr));
     EXPECT_FALSE(SoundLoopQueue::AddSoundLoopItemPed(near, hum, 0, nullptr)) << "the same loop twice";
     EXPECT_TRUE(SoundLoopQueue::AddSoundLoopItemPed(far, hum, 0, nullptr));
     const CVector spot(0, 2, 0);
-    EXPECT_TRUE(SoundLoopQueue::AddSoundLoopItem(hum, &spot, 0, nullptr));
-    EXPECT_TRUE(SoundLoopQueue::IsPlaying(nullptr, nullptr, hum)) << "a fixed loop matches by its sound alone";
-    EXPECT_FALSE(SoundLoopQueue::AddSoundLoopItem(hum, &spot, 0, nullptr));
+    EXPECT_TRUE(SoundLoopQueue::AddSoundLoopItem(splash, &spot, 0, nullptr));
+    EXPECT_TRUE(SoundLoopQueue::IsPlaying(nullptr, nullptr, splash));
+    // A fixed loop matches any add of its sound, whatever host is named.
+    EXPECT_FALSE(SoundLoopQueue::AddSoundLoopItemPed(near, splash, 0, nullptr));
     Frames(1);
     EXPECT_TRUE(SoundLoopQueue::IsPlaying(near, nullptr, hum)) << "30 m stays";
     EXPECT_FALSE(SoundLoopQueue::IsPlaying(far, nullptr, hum)) << "31 m is dropped";
-    EXPECT_EQ(SoundLoopQueue::Count(), 2);
+    EXPECT_TRUE(SoundLoopQueue::IsPlaying(nullptr, nullptr, splash));
+    SoundLoopQueue::RemoveSoundLoopItem(nullptr, nullptr, splash);
+    EXPECT_FALSE(SoundLoopQueue::IsPlaying(nullptr, nullptr, splash));
 
     // Ten at most.
     for (int i = 0; i < 12; ++i) SoundLoopQueue::AddSoundLoopItemPed(PedAt(CVector(float(i), 1, 0)), hum, 0, nullptr);
@@ -386,8 +397,8 @@ TEST_F(WorldSounds, RatsSqueakWhileTheyRunNearAndDieWithOneSqueak) {
     EXPECT_FALSE(RatLoopQueue::RatLoopExists(distant));
     Frames(12);
     ASSERT_NE(RatLoopQueue::RatSound(runner), nullptr);
-    ASSERT_NE(RatLoopQueue::RatSound(sitter), nullptr);
     EXPECT_GT(RatLoopQueue::RatSound(runner)->Volume(), 0);
+    ASSERT_NE(RatLoopQueue::RatSound(sitter), nullptr);
     EXPECT_EQ(RatLoopQueue::RatSound(sitter)->Volume(), 0) << "a standing rat is silent";
 
     // Farther than 10 m its loop ends.
