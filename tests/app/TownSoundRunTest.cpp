@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Hash.h"
 #include "formats/SoundIndexFile.h"
 #include "support/GameProcess.h"
 
@@ -93,7 +94,8 @@ private:
 const char* const kTraced =
     "cSfxAudioManager::Service,sndStream::Start,sndStream::Append,InteractiveMusic::,cSfxAmbienceManager::Play,"
     "ReverbManager::SetReverb,cSfxBankManager::AreaTransition,cSfxAudioManager::PrepareForCutScene,"
-    "cSfxAudioManager::PlayCutSceneAudio,StreamManager::PreloadStream,cmdVehicleMakeAmbient";
+    "cSfxAudioManager::PlayCutSceneAudio,StreamManager::PreloadStream,cmdVehicleMakeAmbient,"
+    "EmitterQueue::StartEmitter";
 
 struct RunResult {
     SoundTrace trace;
@@ -163,6 +165,11 @@ TEST(TownRouteSound, TheStreetsPieceWhileHeStandsAndTheRunningPieceAsHeRuns) {
     ASSERT_GT(back, store);
     EXPECT_GT(std::max(t.First(music + Id("MUS_STREET_A"), back), t.First(music + Id("MUS_STREET_B"), back)), back)
         << "the street's piece did not come back on the pavement";
+    // In the store the radio on the shelf by the door plays on the
+    // ambience's slot.
+    const int radio = t.First("sndStream::Start(1, " + Id("ShopRadio.vkx"), store);
+    EXPECT_GT(radio, store) << t.Dump("sndStream::Start(1");
+    EXPECT_LT(radio, back) << "the radio played outside the store";
     ASSERT_GT(run.capture.size(), 44u);
     EXPECT_GT(Loudness(run.capture, 0.0, double(run.capture.size() - 44) / (32000.0 * 4.0)), 50.0);
 
@@ -193,6 +200,10 @@ TEST(TownParkSound, TheBirdsJoinInInThePark) {
     // He passes the fence at about frame 2,250.
     const int park = t.First(bed + Id("AMB_PARK"), street);
     EXPECT_GT(park, 2000) << t.Dump("sndStream::Start(1");
+    // Among the park's trees the birds' emitter starts.
+    EXPECT_GT(t.First("EmitterQueue::StartEmitter(" + std::to_string(HashUCstring("ParkBirds")) + ", " + Id("Birds")),
+              park)
+        << t.Dump("EmitterQueue");
     ASSERT_GT(run.capture.size(), 44u);
     EXPECT_GT(Loudness(run.capture, 0.0, double(run.capture.size() - 44) / (32000.0 * 4.0)), 50.0);
 }
