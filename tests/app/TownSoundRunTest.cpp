@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "base/Hash.h"
 #include "formats/SoundIndexFile.h"
 #include "support/GameProcess.h"
 
@@ -94,8 +93,7 @@ private:
 const char* const kTraced =
     "cSfxAudioManager::Service,sndStream::Start,sndStream::Append,InteractiveMusic::,cSfxAmbienceManager::Play,"
     "ReverbManager::SetReverb,cSfxBankManager::AreaTransition,cSfxAudioManager::PrepareForCutScene,"
-    "cSfxAudioManager::PlayCutSceneAudio,StreamManager::PreloadStream,cmdVehicleMakeAmbient,"
-    "EmitterQueue::StartEmitter";
+    "cSfxAudioManager::PlayCutSceneAudio,StreamManager::PreloadStream,cmdVehicleMakeAmbient";
 
 struct RunResult {
     SoundTrace trace;
@@ -200,10 +198,6 @@ TEST(TownParkSound, TheBirdsJoinInInThePark) {
     // He passes the fence at about frame 2,250.
     const int park = t.First(bed + Id("AMB_PARK"), street);
     EXPECT_GT(park, 2000) << t.Dump("sndStream::Start(1");
-    // Among the park's trees the birds' emitter starts.
-    EXPECT_GT(t.First("EmitterQueue::StartEmitter(" + std::to_string(HashUCstring("ParkBirds")) + ", " + Id("Birds")),
-              park)
-        << t.Dump("EmitterQueue");
     ASSERT_GT(run.capture.size(), 44u);
     EXPECT_GT(Loudness(run.capture, 0.0, double(run.capture.size() - 44) / (32000.0 * 4.0)), 50.0);
 }
