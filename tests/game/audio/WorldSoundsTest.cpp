@@ -21,6 +21,7 @@
 #include "game/audio/ScreamScriptMgr.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SfxBankManager.h"
+#include "game/audio/StreamManager.h"
 #include "game/audio/SoundLoopQueue.h"
 #include "game/audio/SoundMessages.h"
 #include "game/core/GameState.h"
@@ -121,6 +122,8 @@ protected:
         gpScreamer->InitialiseBankManager();
         gpScreamer->m_bInitialised = false;
         gpScreamer->Initialise();
+        // No item an earlier test left holds a slot of the pool.
+        gpScreamer->m_pSfxQueue->InitQueue();
         services.hasPlayer = true;
         services.player = CVector(0, 0, 0);
         MusicPlayer::InitPlayers();
@@ -140,10 +143,16 @@ protected:
         RatLoopQueue::Clear();
         CrowdModule::Reset();
         StreamedEmitterMgr.Reset();
+        StreamManager::StopAllStreams();
         MusicPlayer::InitPlayers();
         gpScreamer->m_pSfxQueue->InitQueue();
         LoopSoundMgr::Init();
         ScreamScriptMgrType::getInstance()->Reset();
+        // An area change the test began ends here, as the game ends it.
+        if (StreamManager::InTransition()) {
+            cSfxBankManager::AreaTransition();
+            StreamManager::EndOfAreaTransition(false);
+        }
         cSfxBankManager::Reset();
         for (CPed* ped : peds) delete ped;
         CGameState::currArea = keepArea;
