@@ -13,12 +13,16 @@ local WAIT_FOR_COMPANION = 3000
 local COMPANY = 20000
 -- The countdown, in seconds: longer than the whole mission.
 local COUNTDOWN = 40
+-- How long the crowd cheers before the mission passes, in milliseconds.
+local CHEER = 1500
 
 function MissionSetup()
     restarted = IsMissionFromRestart()
 end
 
 function main()
+    -- The crowd gathers quietly for the finish.
+    SoundBoxingCrowdSoundStart()
     MissionTimerStart(COUNTDOWN)
     ObjTimerSetText("MSN_TESTRUN_TIME")
     CreateThread("F_Struggle")
@@ -37,7 +41,11 @@ function main()
     else
         Wait(500)
     end
-    -- The on-foot success stinger sounds as the mission passes.
+    -- The crowd cheers the finish, and the on-foot success stinger sounds
+    -- as the mission passes.
+    SoundBoxingCrowdSoundSetExcitementLevel(1024)
+    SoundBoxingCrowdSoundPlayCheer()
+    Wait(CHEER)
     SoundPlayMissionEndMusic(true, 0)
     MissionSucceed()
 end
@@ -50,6 +58,7 @@ function F_Joins(ped)
 end
 
 function MissionCleanup()
+    SoundBoxingCrowdSoundKill()
     MissionTimerStop()
     F_StruggleCleanup()
 end

@@ -163,6 +163,11 @@ TEST(TownRouteSound, TheStreetsPieceWhileHeStandsAndTheRunningPieceAsHeRuns) {
     ASSERT_GT(back, store);
     EXPECT_GT(std::max(t.First(music + Id("MUS_STREET_A"), back), t.First(music + Id("MUS_STREET_B"), back)), back)
         << "the street's piece did not come back on the pavement";
+    // In the store the radio on the shelf by the door plays on the
+    // ambience's slot.
+    const int radio = t.First("sndStream::Start(1, " + Id("ShopRadio.vkx"), store);
+    EXPECT_GT(radio, store) << t.Dump("sndStream::Start(1");
+    EXPECT_LT(radio, back) << "the radio played outside the store";
     ASSERT_GT(run.capture.size(), 44u);
     EXPECT_GT(Loudness(run.capture, 0.0, double(run.capture.size() - 44) / (32000.0 * 4.0)), 50.0);
 

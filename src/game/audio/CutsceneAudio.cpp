@@ -5,6 +5,7 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "game/audio/AudioWii.h"
+#include "game/audio/EmitterQueue.h"
 #include "game/core/CutsceneActivity.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/StreamManager.h"
@@ -45,6 +46,8 @@ void cSfxAudioManager::PrepareForCutScene(const char* file, float volume) {
     ms_bCutsceneSoundStarted = false;
     SpeechManager::ClearAllSpeech();
     if (gpScreamer != nullptr) gpScreamer->m_FireAlarm.StopFireAlarm();
+    EmitterQueue::Clear();
+    EmitterQueue::SetEmittersOff(true);
     StreamManager::PrepareForAreaTransition(true);
     // The speech slots settle first (a read in flight completes).
     sndStream* speech[2] = {StreamManager::GetStream(StreamManager::kSpeechStream0),
@@ -104,6 +107,7 @@ void cSfxAudioManager::CleanupAfterCutScene() {
     StreamManager::StopStream(StreamManager::kCutsceneStream);
     StreamManager::EndOfAreaTransition(true);
     ms_nCutsceneAudioActive = 0;
+    EmitterQueue::SetEmittersOff(false);
     ms_bCutsceneSoundStarted = false;
     ms_cutsceneSound.clear();
 }

@@ -1,7 +1,8 @@
 #include "game/audio/GameAudioImpl.h"
 
-#include "game/audio/ObjectEmitters.h"
+#include "game/audio/EmitterQueue.h"
 #include "game/audio/SfxAudioManager.h"
+#include "game/physics/Object.h"
 #include "game/audio/SfxBankManager.h"
 #include "game/audio/VolumeTable.h"
 
@@ -53,7 +54,9 @@ bool CGameAudioImpl::TransferPropToWeaponUnload(int bank, int model) {
 
 int CGameAudioImpl::WeaponBankIndex(int model) { return cSfxBankManager::GetWeaponBankIndex(model); }
 
-void CGameAudioImpl::ToggleObjectEmitter(CObject* object, bool on) { EmitterQueue::ToggleObjectEmitter(object, on); }
+void CGameAudioImpl::ToggleObjectEmitter(CObject* object, bool off) {
+    if (object != nullptr) EmitterQueue::ToggleObjectEmitter(object->GetPosition(), off);
+}
 
 void CGameAudioImpl::SetClosestStreamedEmitter(uint32_t stream, float distanceSquared, const CVector& at, float share,
                                                int volumeTable, bool a, uint16_t b, uint16_t c, bool d) {

@@ -7,7 +7,7 @@
 #include "base/Timer.h"
 #include "game/audio/InteractiveMusic.h"
 #include "game/audio/MusicPlayer.h"
-#include "game/audio/ObjectEmitters.h"
+#include "game/audio/EmitterQueue.h"
 #include "game/audio/SfxAmbienceManager.h"
 #include "game/audio/SndStream.h"
 #include "game/audio/SoundRandom.h"

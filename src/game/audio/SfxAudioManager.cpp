@@ -12,19 +12,23 @@
 #include "game/audio/AudioWii.h"
 #include "game/audio/BikeAudio.h"
 #include "game/audio/CarAudio.h"
+#include "game/audio/CrowdModule.h"
 #include "game/audio/CutsceneAudio.h"
+#include "game/audio/EmitterQueue.h"
 #include "game/audio/FightStream.h"
 #include "game/audio/SpeechLib.h"
 #include "game/audio/InteractiveMusic.h"
 #include "game/audio/StreamManager.h"
 #include "game/audio/LoopSoundMgr.h"
 #include "game/audio/MusicPlayer.h"
+#include "game/audio/RatLoopQueue.h"
 #include "game/audio/ReverbManager.h"
 #include "game/audio/SFXQueue.h"
 #include "game/audio/ScreamScriptMgr.h"
 #include "game/audio/SfxAmbienceManager.h"
 #include "game/audio/SfxBankManager.h"
 #include "game/audio/SkateboardSound.h"
+#include "game/audio/SoundLoopQueue.h"
 #include "game/audio/VolumeTable.h"
 #include "game/audio/VolumeType.h"
 #include "game/core/CameraService.h"
@@ -68,6 +72,7 @@ void cSfxAudioManager::InitialiseBankManager() {
     MARROWFEN_TRACE("cSfxAudioManager::InitialiseBankManager");
     VolumeTable::Init();
     cSfxBankManager::InitBankArray();
+    EmitterQueue::Init();
     cSfxBankManager::LoadTriggerBankFile();
     ReverbManager::ClearReverbInfoList();
     ReverbManager::LoadReverbFile();
@@ -160,9 +165,6 @@ void cSfxAudioManager::Service() {
     m_SpecialSounds.Service();
     if (ms_nCutsceneAudioActive == 0 && gpAmbience != nullptr) gpAmbience->Service();
     // 9..11.
-    // interim(game/audio): the emitters and the car, bike and rat queues
-    // are not there yet; the vehicle and rat checks name what they would
-    // add and remove.
     StreamManager::Service();
     HoldListenerAxes(true);
     if (m_pSfxQueue != nullptr) m_pSfxQueue->UpdateQueue();
@@ -173,14 +175,19 @@ void cSfxAudioManager::Service() {
         if (m_pBikeQueue != nullptr) m_pBikeQueue->ServiceBikeQueue();
         if (m_pCarQueue != nullptr) m_pCarQueue->ServiceCarQueue();
         MusicPlayer::Player(0).Service();
+        EmitterQueue::ServiceEmitterQueue();
+        StreamedEmitterMgr.Update();
         MARROWFEN_TRACE("cSfxAudioManager::ServiceUncovered");
     }
     // 13. Always.
     MusicPlayer::Player(1).Service();
+    SoundLoopQueue::ServiceSoundLoopQueue();
     DoRatCheck();
+    RatLoopQueue::ServiceRatQueue();
     GetSpeechLib().Service();
     SpeechManager::Service();
     FightStream::Service(m_bSoundPaused);
+    CrowdModule::UpdateCrowd();
     InteractiveMusic::Update();
     AudioWii::UpdateAudioDevice();
     ScreamScriptMgrType::getInstance()->Process();
@@ -194,6 +201,9 @@ void cSfxAudioManager::PrepareForAreaTransition() {
     StreamManager::PrepareForAreaTransition(false);
     if (m_pBikeQueue != nullptr) m_pBikeQueue->Clear();
     if (m_pCarQueue != nullptr) m_pCarQueue->Clear();
+    SoundLoopQueue::Clear();
+    EmitterQueue::Clear();
+    RatLoopQueue::Clear();
     if (m_pSfxQueue != nullptr) m_pSfxQueue->StopAll();
 }
 
@@ -204,6 +214,9 @@ void cSfxAudioManager::PrepareForRestart() {
     StreamManager::StopAllStreams();
     if (m_pBikeQueue != nullptr) m_pBikeQueue->Clear();
     if (m_pCarQueue != nullptr) m_pCarQueue->Clear();
+    SoundLoopQueue::Clear();
+    EmitterQueue::Clear();
+    RatLoopQueue::Clear();
     if (m_pSfxQueue != nullptr) m_pSfxQueue->StopAll();
     CleanupAfterMission();
     InteractiveMusic::NoChangesUntilTime = 0;
@@ -433,13 +446,14 @@ void cSfxAudioManager::DoVehicleCheck() {
 }
 
 void cSfxAudioManager::DoRatCheck() {
-    float rats[24];
-    const int n = SoundServices().RatDistances(rats, 24);
+    CEntity* rats[24];
+    float distances[24];
+    const int n = SoundServices().Rats(rats, distances, 24);
     for (int i = 0; i < n; ++i) {
-        if (static_cast<int>(rats[i]) < 10) {
-            MARROWFEN_TRACE("RatLoopQueue::AddRatLoopItem", i);
+        if (static_cast<int>(distances[i]) < RatLoopQueue::kReach) {
+            RatLoopQueue::AddRatLoopItem(rats[i]);
         } else {
-            MARROWFEN_TRACE("RatLoopQueue::RemoveRatLoopItem", i);
+            RatLoopQueue::RemoveRatLoopItem(rats[i]);
         }
     }
 }

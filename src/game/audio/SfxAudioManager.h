@@ -5,8 +5,8 @@
 // cutscenes, area changes, restarts, mission ends, the bug-report tool) and
 // owns the sound-effect queue, the managed loops, the fire alarm and the
 // special sounds. Streams, music, reverb, ambience, speech, the fight
-// watch, the emitter, loop, bike, car and rat queues and the crowd answer
-// through thin stand-ins until their own work; the streams are the stream
+// watch, the world emitters, the loop, bike, car and rat queues and the
+// crowd are their own modules it services; the streams are the stream
 // manager's (StreamManager.h).
 #include <cstdint>
 #include <string>

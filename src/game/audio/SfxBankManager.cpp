@@ -1,5 +1,7 @@
 #include "game/audio/SfxBankManager.h"
 
+#include "game/audio/EmitterQueue.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -383,7 +385,7 @@ void cSfxBankManager::AreaTransition() {
     const int area = CGameState::currArea;
     if (m_nCurrentArea == area) return;
     m_bAreaTransition = true;
-    // interim(game/audio): the world emitters are not there to switch off.
+    EmitterQueue::SetEmittersOff(true);
     WaitForCurrentAsync(false, false, false);
     RemoveTimedBankLoadsForAreaTransition();
     UpdateWeather(true, false);
@@ -437,4 +439,5 @@ void cSfxBankManager::AreaTransition() {
     }
     m_nCurrentArea = area;
     UpdateWeather(false, true);
+    EmitterQueue::SetEmittersOff(false);
 }

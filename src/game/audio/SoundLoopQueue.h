@@ -1,30 +1,47 @@
 #pragma once
-// interim(game/audio): looping sounds are not played yet. The queue only
-// keeps which loops are running (by id, and the entity, prop or position
-// they belong to), so that a loop is not started twice and can be stopped.
+// Up to ten looping sounds that follow an entity (a ped, a vehicle, a gate),
+// sit above an animated prop's socket, or stay at a fixed position. Action
+// trees and scripts start and stop them; a ped's loops are dropped when its
+// action is interrupted, when it loses control or the player grabs it, and
+// any loop more than 30.3 m from the listener ends. Serviced every frame by
+// the audio façade, also while paused.
 #include <cstdint>
 
 #include "base/Vector.h"
 
 class CEntity;
-class CPed;
-class CPropAnim;
+class SFXItem;
 
 class SoundLoopQueue {
 public:
-    static constexpr int kMaxLoops = 32;
-    // False when the same loop runs already or no place is free.
-    static bool AddSoundLoopItem(uint32_t id, const CVector* position, int volumeTable, CPed* ped);
-    static bool AddSoundLoopItemPed(CEntity* entity, uint32_t id, int volumeTable, CPed* ped);
-    static bool AddSoundLoopItemProp(CPropAnim* prop, uint32_t id, int volumeTable, CPed* ped);
-    static void RemoveSoundLoopItem(const CEntity* entity, const CPropAnim* prop, uint32_t id);
-    static bool IsPlaying(const CEntity* entity, const CPropAnim* prop, uint32_t id);
+    static constexpr int kMaxLoops = 10;
+    static constexpr float kDropDistance = 30.3f;
+
+    // Each add does nothing (false) when the loop runs already or no slot is
+    // free. A fixed-position loop plays on its own short curve; the owner is
+    // the ped whose action started the loop (may be null).
+    static bool AddSoundLoopItem(uint32_t id, const CVector* position, int curve, CEntity* owner);
+    static bool AddSoundLoopItemPed(CEntity* entity, uint32_t id, int curve, CEntity* owner);
+    static bool AddSoundLoopItemProp(CEntity* prop, uint32_t id, int curve, CEntity* owner);
+    // The first loop of that entity (else that prop, else a fixed-position
+    // loop) with that id.
+    static void RemoveSoundLoopItem(const CEntity* entity, const CEntity* prop, uint32_t id);
+    // Drops the loops a ped's action started; keepHeld keeps those started
+    // while it held the ped it holds now.
+    static void RemoveInterruptedSoundLoopItems(CEntity* owner, bool keepHeld);
+    // A loop with that id runs on that entity, that prop, or (for a
+    // fixed-position loop) anywhere.
+    static bool SoundLoopExists(const CEntity* entity, const CEntity* prop, uint32_t id);
+    static bool IsPlaying(const CEntity* entity, const CEntity* prop, uint32_t id) {
+        return SoundLoopExists(entity, prop, id);
+    }
+    static int FindFreeSoundLoopSlot();
     static int Count();
     static void Clear();
-    // interim(game/audio): the queue keeps no loop's kind, so none counts as
-    // interruptible and nothing is removed; the call names itself.
-    static void RemoveInterruptedSoundLoopItems(CPed* ped, bool all);
+    static void ServiceSoundLoopQueue();
+    // The sound item of a slot (null when none plays).
+    static SFXItem* LoopSound(int slot);
 
-private:
-    static bool Add(const CEntity* entity, const CPropAnim* prop, uint32_t id);
+    static void PedLoopUpdateProc(float distance, float approach, CEntity* host, SFXItem* item);
+    static void PropLoopUpdateProc(float distance, float approach, CEntity* host, SFXItem* item);
 };

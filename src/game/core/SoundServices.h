@@ -5,6 +5,8 @@
 // stands, which the listener follows. game/flow installs the answer once
 // at start-up. Until then no screen covers the game and there is no player
 // (the listener stays at the camera).
+#include <cstdint>
+
 #include "base/Vector.h"
 
 class CEntity;
@@ -112,6 +114,27 @@ struct MusicWorld {
     int attackers[kPedTypes] = {};
     int closingIn = 0;
     int close = 0;
+};
+
+// A sound emitter point of the current area's emitter list, as the world
+// emitters read it.
+struct SoundEmitterPoint {
+    CVector position;
+    // -2 only off mission, -1 always, -1000000 a bad point, else a mission.
+    int32_t mission = -1;
+    uint32_t emitterId = 0;
+    // The stream's hash for a streamed point.
+    uint32_t streamHash = 0;
+    uint16_t sfxIndex = 0;
+    int16_t bank = -1;
+    uint8_t startHour = 0;
+    uint8_t endHour = 0;
+    uint8_t curve = 0;
+    uint8_t volume = 0;
+    uint8_t weatherMask = 0;
+    uint8_t streamA = 0;
+    uint8_t streamB = 0;
+    uint8_t flags = 0;
 };
 
 class ISoundServices {
@@ -230,6 +253,57 @@ public:
     virtual float MowingCut() const { return 0.0f; }
     // The race's transition screen shows.
     virtual bool RaceTransitionScreen() const { return false; }
+    // The world emitters' view of the world. The current area's emitter
+    // points (at most max, in list order); -1 when the area has none.
+    virtual int EmitterPoints(SoundEmitterPoint* out, int max) const {
+        (void)out;
+        (void)max;
+        return -1;
+    }
+    // Switches the point of that place in the current area's list off or on.
+    virtual void SetEmitterPointOff(int index, bool off) const {
+        (void)index;
+        (void)off;
+    }
+    // The game clock lies within the hours (the clock's one order).
+    virtual bool TimeInRange(int fromHour, int toHour) const {
+        (void)fromHour;
+        (void)toHour;
+        return true;
+    }
+    // Any mission runs; the running top mission (-1 none).
+    virtual bool OnMission() const { return false; }
+    virtual int RunningTopMission() const { return -1; }
+    // The rats, highest ped slot first, with their distances from the focus.
+    virtual int Rats(CEntity** out, float* distance, int max) const {
+        (void)out;
+        (void)distance;
+        (void)max;
+        return 0;
+    }
+    // A loop's host has lost control (a ped out of control or held by the
+    // player): its loop stops.
+    virtual bool LoopHostInterrupted(CEntity* host) const {
+        (void)host;
+        return false;
+    }
+    // The ped a ped holds now (null none); its has-sound-loop mark.
+    virtual CEntity* PedHolds(CEntity* ped) const {
+        (void)ped;
+        return nullptr;
+    }
+    virtual void MarkPedSoundLoop(CEntity* ped, bool on) const {
+        (void)ped;
+        (void)on;
+    }
+    // Where a prop's loop sounds: above its first sync socket (socket set),
+    // else its place along its path; false leaves the prop's position.
+    virtual bool PropLoopPosition(CEntity* prop, bool socket, CVector* out) const {
+        (void)prop;
+        (void)socket;
+        (void)out;
+        return false;
+    }
 };
 
 // Null puts the resting answer back.

@@ -1,6 +1,7 @@
 #include "game/flow/SoundServicesImpl.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/input/Pads.h"
 #include "engine/render/homemenu/HomeButtonMenu.h"
@@ -8,10 +9,14 @@
 #include "game/flow/Resets.h"
 #include "base/Hash.h"
 #include "base/Timer.h"
+#include "game/areas/PointList.h"
+#include "game/areas/PointListManager.h"
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
 #include "game/anim/CutsceneMgr.h"
+#include "game/core/GameState.h"
 #include "game/core/Pools.h"
+#include "game/core/VisibleArea.h"
 #include "game/core/ModelIndices.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/frontend/FrontEnd.h"
@@ -243,6 +248,89 @@ public:
         CColPoint point;
         CEntity* hit = nullptr;
         return CWorld::ProcessLineOfSight(from, to, point, hit, CWorld::QUERY_BUILDINGS | CWorld::QUERY_SKIP_SEE_THROUGH);
+    }
+    // The world emitters.
+    int EmitterPoints(SoundEmitterPoint* out, int max) const override {
+        PointList* list = EmitterList();
+        if (list == nullptr) return -1;
+        int n = 0;
+        for (WorldPoint* p = list->Begin(); p != nullptr && n < max; p = list->Next()) {
+            SoundEmitterPoint& e = out[n++];
+            e.position = p->m_vecPosition;
+            e.mission = p->m_nMission;
+            e.emitterId = p->m_nLabelHash;
+            e.streamHash = p->m_nStreamHash;
+            e.sfxIndex = p->m_nEmitterId;
+            e.bank = p->m_nBankIndex;
+            e.startHour = p->m_nStartHour;
+            e.endHour = p->m_nEndHour;
+            e.curve = p->m_nSoundLevelClass;
+            e.volume = p->m_nVolume;
+            e.weatherMask = p->m_nWeatherMask;
+            e.streamA = p->m_nFadeInTime;
+            e.streamB = p->m_nFadeOutTime;
+            e.flags = p->m_nFlags;
+        }
+        return n;
+    }
+    void SetEmitterPointOff(int index, bool off) const override {
+        PointList* list = EmitterList();
+        if (list == nullptr || index < 0) return;
+        int i = 0;
+        for (WorldPoint* p = list->Begin(); p != nullptr; p = list->Next(), ++i) {
+            if (i != index) continue;
+            if (off) {
+                p->m_nFlags |= kEmitterPointOff;
+            } else {
+                p->m_nFlags &= static_cast<uint8_t>(~kEmitterPointOff);
+            }
+            return;
+        }
+    }
+    bool TimeInRange(int fromHour, int toHour) const override {
+        return Clock::GetIsTimeInRange(static_cast<unsigned>(fromHour), static_cast<unsigned>(toHour), 0, 0);
+    }
+    bool OnMission() const override { return g_MissionMgr.IsOnMission(); }
+    int RunningTopMission() const override {
+        CMissionRunInst& top = g_MissionMgr.TopInst();
+        return top.m_nMission >= 0 && top.IsMissionRunning(top.m_nMission) ? top.m_nMission : -1;
+    }
+    int Rats(CEntity** out, float* distance, int max) const override {
+        if (CPools::ms_pPedPool == nullptr || MI_RATPED < 0) return 0;
+        const CVector focus = cSfxFocus();
+        int n = 0;
+        for (int i = CPools::ms_pPedPool->GetSize() - 1; i >= 0 && n < max; --i) {
+            CPed* ped = CPools::ms_pPedPool->GetSlot(i);
+            if (ped == nullptr || ped->m_nModelIndex != MI_RATPED) continue;
+            out[n] = ped;
+            distance[n++] = (ped->GetPosition() - focus).Magnitude();
+        }
+        return n;
+    }
+    bool LoopHostInterrupted(CEntity* host) const override {
+        const CPed* ped = GetEntityAsPed(host);
+        if (ped == nullptr) return false;
+        const CPed* player = FindPlayerPed();
+        return !ped->IsPedInControl() || (player != nullptr && player->GetGrappleTarget() == ped);
+    }
+    CEntity* PedHolds(CEntity* entity) const override {
+        const CPed* ped = GetEntityAsPed(entity);
+        return ped != nullptr ? ped->GetGrappleTarget() : nullptr;
+    }
+    void MarkPedSoundLoop(CEntity* entity, bool on) const override {
+        if (CPed* ped = GetEntityAsPed(entity)) ped->m_PedFlags.Set(kPedFlagDropSoundLoops, on);
+    }
+
+private:
+    static constexpr uint8_t kEmitterPointOff = 0x08;
+    // The current area's emitter points: "SP_" and the area's name.
+    static PointList* EmitterList() {
+        const char* area = VisibleAreaEnum::GetName(CGameState::currArea);
+        if (area == nullptr) return nullptr;
+        char name[64];
+        std::snprintf(name, sizeof name, "SP_%s", area);
+        const int index = g_PointListManager.GetPointListIndex(name);
+        return index >= 0 ? g_PointListManager.GetPointList(index) : nullptr;
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "game/audio/RatLoopQueue.h"
 #include "game/ai/Stimulus.h"
 #include "game/ai/StimulusBuffer.h"
 #include "game/core/CameraService.h"
@@ -184,9 +185,7 @@ void CPed::OnDeath(bool busted, bool flag2) {
             if (const int stat = KnockOutStat(GetPedType()); stat != 0) StatsSink().AddToStat(stat, 1);
             if (m_bIsRat || (m_nModelIndex >= 0 && m_nModelIndex == MI_RATPED)) {
                 StatsSink().AddToStat(96, 1);
-                // interim(game/audio): the rat's death sound is not there
-                // yet; it is traced.
-                MARROWFEN_TRACE("CPed::RatDeathSound", m_nModelIndex);
+                RatLoopQueue::HandleDeath(this, false);
             } else if (!IsDog()) {
                 StatsSink().AddToStat(198, 1);
             }

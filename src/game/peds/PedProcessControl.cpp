@@ -15,6 +15,7 @@
 #include "game/anim/ReachDriver.h"
 #include "game/areas/LiquidManager.h"
 #include "game/areas/TriggerManager.h"
+#include "game/audio/SoundLoopQueue.h"
 #include "game/audio/SfxBankManager.h"
 #include "game/audio/SkateboardSound.h"
 #include "game/core/CameraService.h"
@@ -360,10 +361,8 @@ void CPed::UpdateSoundBanks() {
         }
     }
     if (IsPlayer()) {
-        // interim(game/audio): the sound-loop queue is not there yet; dropping
-        // the interrupted loops is traced.
         if (weapon != PlayerWeaponLastFrame && m_PedFlags.Get(kPedFlagDropSoundLoops)) {
-            MARROWFEN_TRACE("CPed::RemoveInterruptedSoundLoops", m_nModelIndex);
+            SoundLoopQueue::RemoveInterruptedSoundLoopItems(this, false);
         }
         PlayerWeaponLastFrame = weapon;
     }

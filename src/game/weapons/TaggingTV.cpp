@@ -10,7 +10,7 @@
 #include "engine/render/scenegraph/Texture.h"
 #include "game/audio/LoopSoundMgr.h"
 #include "game/audio/MusicPlayer.h"
-#include "game/audio/ObjectEmitters.h"
+#include "game/audio/EmitterQueue.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/core/CameraService.h"
 #include "game/core/GameAudio.h"

@@ -17,6 +17,7 @@
 #include "formats/SampleContainer.h"
 #include "formats/SoundIndexFile.h"
 #include "formats/StreamContainer.h"
+#include "formats/TrigEmit.h"
 #include "writers/DiscBuilder.h"
 
 namespace formats {
@@ -393,6 +394,20 @@ bool GenerateSampleAudio(DiscBuild& build) {
             continue;
         }
         ok = build.WriteFile(set.disc, std::vector<uint8_t>(text.begin(), text.end())) && ok;
+    }
+
+    // The volume emitters, read as the game reads them.
+    if (const fs::path path = folder / "config" / "trigemit.txt"; fs::exists(path)) {
+        bool emitRead = false;
+        const std::string text = ReadText(path, emitRead);
+        std::vector<std::string> emitErrors;
+        formats::ReadTrigEmit(text, path.string().c_str(), emitErrors);
+        for (const std::string& e : emitErrors) build.Error(e);
+        if (emitRead && emitErrors.empty()) {
+            ok = build.WriteFile("Audio/Config/trigemit.txt", std::vector<uint8_t>(text.begin(), text.end())) && ok;
+        } else {
+            ok = false;
+        }
     }
     return ok;
 }

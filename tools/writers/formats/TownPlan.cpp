@@ -592,13 +592,35 @@ private:
         DatFile* dat = CurrentDat("point");
         if (dat == nullptr) return false;
         if (!m_inPoints) return Fail("\"point\" outside a \"points\" list");
-        if (!Count(line, 2, 99, "point LABEL at X Y Z [yaw DEGREES]") ||
-            !Fields(line, 2, {{"at", 3, true}, {"yaw", 1, false}}, f))
+        if (!Count(line, 2, 99, "point LABEL at X Y Z [yaw DEGREES] [sound fields]") ||
+            !Fields(line, 2,
+                    {{"at", 3, true}, {"yaw", 1, false}, {"sfx", 1, false}, {"bank", 1, false},
+                     {"volume", 1, false}, {"sml", 1, false}, {"hours", 2, false}, {"weather", 1, false},
+                     {"occlusion", 1, false}, {"mission", 1, false}},
+                    f))
             return false;
         DatPoint p;
         p.label = line.words[1];
         if (!Numbers(f.Values("at"), 0, p.position)) return false;
         if (f.Has("yaw") && !Number(f.Values("yaw")[0], p.yaw)) return false;
+        // An emitter's fields: its sound (a ".vkx" stream, else an emitter
+        // sound of a bank), loudness class, hours, weather and mission.
+        if (f.Has("sfx")) p.sfx = f.Values("sfx")[0];
+        if (f.Has("bank")) p.bank = f.Values("bank")[0];
+        if (f.Has("volume") && !Number(f.Values("volume")[0], p.volume)) return false;
+        if (f.Has("sml") && !Whole(f.Values("sml")[0], p.sml)) return false;
+        if (f.Has("hours")) {
+            if (!Whole(f.Values("hours")[0], p.startHour) || !Whole(f.Values("hours")[1], p.endHour)) return false;
+            if (p.startHour < 0 || p.startHour > 23 || p.endHour < 0 || p.endHour > 23)
+                return Fail("an emitter's hours are 0 to 23");
+        }
+        if (f.Has("weather")) p.weather = f.Values("weather")[0];
+        if (f.Has("occlusion")) {
+            int on = 0;
+            if (!Whole(f.Values("occlusion")[0], on)) return false;
+            p.occlusion = on != 0;
+        }
+        if (f.Has("mission")) p.mission = f.Values("mission")[0];
         dat->pointLists.back().points.push_back(p);
         return true;
     }

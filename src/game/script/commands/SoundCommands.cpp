@@ -3,7 +3,7 @@
 #include "base/Hash.h"
 #include "engine/script/LuaParam.h"
 #include "game/audio/CrowdModule.h"
-#include "game/audio/ObjectEmitters.h"
+#include "game/audio/EmitterQueue.h"
 #include "game/audio/SfxAmbienceManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SfxBankManager.h"
