@@ -52,6 +52,10 @@ bool ReadBool(Archive& a, const char* label) {
     a.Read(&v, label);
     return v;
 }
+int ReadIntOr(Archive& a, const char* label, int missing) {
+    int v = 0;
+    return a.Read(&v, label) ? v : missing;
+}
 bool ReadBoolOr(Archive& a, const char* label, bool missing) {
     bool v = false;
     return a.Read(&v, label) ? v : missing;
@@ -69,6 +73,7 @@ struct Reader {
     FxFaults& faults;
     std::string where;
     bool outOfStep = false;
+    bool skipEntry = false;  // the entry being read is unusable
 
     void Fault(const std::string& what) { faults.push_back(where + ": " + what); }
 
@@ -87,6 +92,44 @@ struct Reader {
             for (int i = 0; i < dims; ++i) c.values.push_back(ReadFloat(a, fx::kFloatValue));
         }
         a.ReadT_End();
+    }
+
+    void Missing(const std::string& what) {
+        if (!skipEntry) Fault("no \"" + what + "\"; definition skipped");
+        skipEntry = true;
+    }
+
+    // A curve the entry cannot do without, named when missing.
+    bool NeededCurve(FxCurve& c, int dims, const char* label, const char* what) {
+        const size_t before = faults.size();
+        Curve(c, dims, label);
+        const bool found = !(c.values.empty() && c.times.empty());
+        if (!found && faults.size() == before) Missing(what);
+        return found;
+    }
+
+    float NeededFloat(const char* label, const char* what) {
+        float v = 0.0f;
+        if (!a.Read(&v, label)) Missing(what);
+        return v;
+    }
+
+    // A name of at most most characters; a longer one is a fault, never cut
+    // short into another name.
+    std::string Name(const char* label, int most, const char* what) {
+        GameStringT<255> s;
+        if (!a.Read(&s, 256, label)) {
+            Missing(what);
+            return {};
+        }
+        std::string text = s.c_str();
+        if (static_cast<int>(text.size()) > most) {
+            if (!skipEntry)
+                Fault(std::string("the ") + what + " \"" + text + "\" is longer than " + std::to_string(most) +
+                      " characters; definition skipped");
+            skipEntry = true;
+        }
+        return text;
     }
 
     void Interpolator(FxCurve& c, const char* label) {
@@ -200,7 +243,67 @@ struct Reader {
                     d.frameCount = ReadInt(a, fx::kAnimationFrameCount) & 15;
                 }
                 break;
-            default: a.ReadT_SkipData(); break;  // carried by type only
+            case kFxAttractor:
+                NeededCurve(d.point, 3, fx::kAttractorPoint, fx::kAttractorPoint);
+                NeededCurve(d.strength, 1, fx::kAttractorStrength, fx::kAttractorStrength);
+                break;
+            case kFxFriction: NeededCurve(d.strength, 1, fx::kFrictionMultiply, fx::kFrictionMultiply); break;
+            case kFxJitter: NeededCurve(d.strength, 1, fx::kJitterStrength, fx::kJitterStrength); break;
+            case kFxGravity: NeededCurve(d.strength, 1, fx::kGravityStrength, fx::kGravityStrength); break;
+            case kFxLight:
+            case kFxHeatHaze:
+                Head(d);
+                NeededCurve(d.type == kFxLight ? d.color : d.alpha, d.type == kFxLight ? 3 : 1, fx::kDefinition,
+                       d.type == kFxLight ? "colour" : "intensity");
+                d.radius = NeededFloat(fx::kFloatValue, d.type == kFxLight ? "radius" : "size");
+                d.minimumDetail = NeededFloat(fx::kFloatValue, "minimum detail");
+                d.flag = ReadBool(a, fx::kBool);
+                break;
+            case kFxMotionBlur: Trail(d); break;
+            case kFxPlaySound:
+                Head(d);
+                d.soundName = Name(fx::kSoundName, kFxMostSoundName, "sound name");
+                d.soundBank = Name(fx::kSoundBank, kFxMostBankName, "sound bank name");
+                d.interval = NeededFloat(fx::kFloatValue, "interval");
+                d.distanceCurve = ReadIntOr(a, fx::kInt, 1);
+                break;
+            case kFxSpawnEffect:
+                Head(d);
+                NeededCurve(d.position, 3, fx::kDefinition, "position");
+                NeededCurve(d.direction, 3, fx::kDefinition, "direction");
+                d.restartPause = NeededFloat(fx::kFloatValue, "restart pause");
+                d.effectName = Name(fx::kEffectName, kFxMostEffectName, "effect name");
+                break;
+            default: a.ReadT_SkipData(); break;
+        }
+    }
+
+    void Trail(FxDefinition& d) {
+        Head(d);
+        NeededCurve(d.position, 3, fx::kDefinition, "position");
+        NeededCurve(d.width, 1, fx::kDefinition, "width");
+        NeededCurve(d.slideSpeed, 1, fx::kDefinition, "slide speed");
+        NeededCurve(d.color, 3, fx::kDefinition, "colour");
+        NeededCurve(d.alpha, 1, fx::kDefinition, "alpha");
+        d.widthPersistence = NeededFloat(fx::kFloatValue, "width persistence");
+        d.sampleInterval = NeededFloat(fx::kFloatValue, "sample interval");
+        d.interpolatedSteps = ReadInt(a, fx::kInt) & 0xFF;
+        d.trailLength = ReadInt(a, fx::kInt) & 0xFF;
+        d.keyShape = ReadBool(a, fx::kBool);
+        d.textureName = Name(fx::kTextureName, 32, "texture name");
+        if (skipEntry) return;
+        // A trail keeps at most 31 samples, and draws at most 128 points
+        // once its steps are filled in.
+        if (d.trailLength < 1 || d.trailLength > kFxMostTrailLength) {
+            Fault("a trail of " + std::to_string(d.trailLength) + " samples (1 to " +
+                  std::to_string(kFxMostTrailLength) + " allowed); definition skipped");
+            skipEntry = true;
+        } else if (d.interpolatedSteps > 0 &&
+                   d.interpolatedSteps * (d.trailLength - 1) + 1 > kFxTrailSampleBuffer) {
+            Fault("a trail of " + std::to_string(d.trailLength) + " samples in " +
+                  std::to_string(d.interpolatedSteps) + " steps draws more than " +
+                  std::to_string(kFxTrailSampleBuffer) + " points; definition skipped");
+            skipEntry = true;
         }
     }
 
@@ -232,6 +335,7 @@ struct Reader {
                 outOfStep = true;
                 break;
             }
+            skipEntry = false;
             if (fits) {
                 Body(d);
             } else {
@@ -240,6 +344,10 @@ struct Reader {
             a.ReadT_End();
             if (!fits) {
                 Fault("\"" + d.typeName + "\" cannot stand here; definition skipped");
+                continue;
+            }
+            if (skipEntry) {
+                skipEntry = false;
                 continue;
             }
             out.push_back(std::move(d));
@@ -414,6 +522,16 @@ void LayDefinition(FxDefinition& d, FxCounts& counts, FxStore& store) {
             if (d.uvLoopingType == 0)
                 for (FxCurve* c : {&d.topLeft, &d.bottomLeft, &d.bottomRight, &d.topRight}) LayCurve(*c, counts, store);
             break;
+        case kFxAttractor: LayCurve(d.point, counts, store); LayCurve(d.strength, counts, store); break;
+        case kFxFriction:
+        case kFxJitter:
+        case kFxGravity: LayCurve(d.strength, counts, store); break;
+        case kFxLight: LayCurve(d.color, counts, store); break;
+        case kFxHeatHaze: LayCurve(d.alpha, counts, store); break;
+        case kFxMotionBlur:
+            for (FxCurve* c : {&d.position, &d.width, &d.slideSpeed, &d.color, &d.alpha}) LayCurve(*c, counts, store);
+            break;
+        case kFxSpawnEffect: LayCurve(d.position, counts, store); LayCurve(d.direction, counts, store); break;
         default: break;
     }
 }
@@ -451,6 +569,12 @@ void WriteCurve(TextFileArchive& a, const FxCurve& c, const char* label) {
 }
 
 void WriteList(TextFileArchive& a, const std::vector<FxDefinition>& list);
+
+void WriteHead(TextFileArchive& a, const FxDefinition& d) {
+    a.Write(d.startTime, fx::kStartTime);
+    a.Write(d.duration, fx::kDuration);
+    a.Write(GameStringT<64>(d.description.c_str()), fx::kPrimitiveDescription);
+}
 
 void WriteDefinition(TextFileArchive& a, const FxDefinition& d) {
     switch (d.type) {
@@ -521,6 +645,46 @@ void WriteDefinition(TextFileArchive& a, const FxDefinition& d) {
             } else {
                 a.Write(d.frameCount, fx::kAnimationFrameCount);
             }
+            break;
+        case kFxAttractor:
+            WriteCurve(a, d.point, fx::kAttractorPoint);
+            WriteCurve(a, d.strength, fx::kAttractorStrength);
+            break;
+        case kFxFriction: WriteCurve(a, d.strength, fx::kFrictionMultiply); break;
+        case kFxJitter: WriteCurve(a, d.strength, fx::kJitterStrength); break;
+        case kFxGravity: WriteCurve(a, d.strength, fx::kGravityStrength); break;
+        case kFxLight:
+        case kFxHeatHaze:
+            WriteHead(a, d);
+            WriteCurve(a, d.type == kFxLight ? d.color : d.alpha, fx::kDefinition);
+            a.Write(d.radius, fx::kFloatValue);
+            a.Write(d.minimumDetail, fx::kFloatValue);
+            a.Write(d.flag, fx::kBool);
+            break;
+        case kFxMotionBlur:
+            WriteHead(a, d);
+            for (const FxCurve* c : {&d.position, &d.width, &d.slideSpeed, &d.color, &d.alpha})
+                WriteCurve(a, *c, fx::kDefinition);
+            a.Write(d.widthPersistence, fx::kFloatValue);
+            a.Write(d.sampleInterval, fx::kFloatValue);
+            a.Write(d.interpolatedSteps, fx::kInt);
+            a.Write(d.trailLength, fx::kInt);
+            a.Write(d.keyShape, fx::kBool);
+            a.Write(GameStringT<255>(d.textureName.c_str()), fx::kTextureName);
+            break;
+        case kFxPlaySound:
+            WriteHead(a, d);
+            a.Write(GameStringT<255>(d.soundName.c_str()), fx::kSoundName);
+            a.Write(GameStringT<255>(d.soundBank.c_str()), fx::kSoundBank);
+            a.Write(d.interval, fx::kFloatValue);
+            a.Write(d.distanceCurve, fx::kInt);
+            break;
+        case kFxSpawnEffect:
+            WriteHead(a, d);
+            WriteCurve(a, d.position, fx::kDefinition);
+            WriteCurve(a, d.direction, fx::kDefinition);
+            a.Write(d.restartPause, fx::kFloatValue);
+            a.Write(GameStringT<255>(d.effectName.c_str()), fx::kEffectName);
             break;
         default: break;
     }

@@ -127,7 +127,21 @@ inline constexpr const char* kStepEffectName = "StepEffectName";
 inline constexpr const char* kSnowFootprintEffectName = "SnowFootprintEffectName";
 inline constexpr const char* kLeavingFootprintEffectName = "LeavingFootprintEffectName";
 inline constexpr const char* kSlowSpeedMultiply = "SlowSpeedMultiply";
+inline constexpr const char* kAttractorPoint = "AttractorPoint";
+inline constexpr const char* kAttractorStrength = "AttractorStrength";
+inline constexpr const char* kFrictionMultiply = "FrictionMultiply";
+inline constexpr const char* kJitterStrength = "JitterStrength";
+inline constexpr const char* kGravityStrength = "GravityStrength";
+inline constexpr const char* kSoundName = "SoundName";
+inline constexpr const char* kSoundBank = "SoundBank";
 }  // namespace fx
+
+// Bounds of the primitives' fields.
+constexpr int kFxMostTrailLength = 31;
+constexpr int kFxTrailSampleBuffer = 128;
+constexpr int kFxMostSoundName = 32;
+constexpr int kFxMostBankName = 50;
+constexpr int kFxMostEffectName = 32;
 
 // A value over time: a fixed value of 1 to 3 components, or a key-framed
 // curve. The keys are written out in the effects file as well as kept in
@@ -150,9 +164,7 @@ struct FxCurve {
 };
 
 // One entry of a definition list, or the particle system's parts. Only the
-// fields of its type mean anything; lights, movement infos, heat haze,
-// trails, sounds and spawns are carried by type only (their blocks are read
-// past).
+// fields of its type mean anything.
 struct FxDefinition {
     int type = -1;
     std::string typeName;  // as the file names it (kept for unknown types)
@@ -196,6 +208,35 @@ struct FxDefinition {
     bool randomStartAngle = false;
     int uvLoopingType = 0;
     int frameCount = 0;
+    // Movement infos: the attractor's point; the one strength of each (the
+    // attractor's, friction's multiply, jitter's and gravity's).
+    FxCurve point = FxCurve::Fixed({0.0f, 0.0f, 0.0f});
+    FxCurve strength = FxCurve::Fixed({0.0f});
+    // Light (colour in color) and heat haze (intensity in alpha): the light's
+    // radius or the haze's size, the least detail, the no-light or the
+    // use-effect-orientation flag.
+    float radius = 1.0f;
+    float minimumDetail = 0.0f;
+    bool flag = false;
+    // Trail: position, width, slide speed (colour and alpha in color and
+    // alpha, texture in textureName). Spawn: position and direction.
+    FxCurve position = FxCurve::Fixed({0.0f, 0.0f, 0.0f});
+    FxCurve width = FxCurve::Fixed({0.1f});
+    FxCurve slideSpeed = FxCurve::Fixed({0.0f});
+    FxCurve direction = FxCurve::Fixed({0.0f, 0.0f, 1.0f});
+    float widthPersistence = 1.0f;
+    float sampleInterval = 0.03f;
+    int interpolatedSteps = 0;
+    int trailLength = 5;
+    bool keyShape = false;
+    // Sound: name, bank, interval (0 once, above 0 repeating, below 0 a
+    // loop), distance curve. Spawn: the child's name and restart pause.
+    std::string soundName;
+    std::string soundBank;
+    float interval = 0.0f;
+    int distanceCurve = 1;
+    std::string effectName;
+    float restartPause = 0.0f;
 };
 
 struct FxEffect {

@@ -94,8 +94,16 @@ void DefinitionManager::AssignMemory() {
             case kFxRotation: MakeDefinitions<RotationRenderInfoDefinition>(p); break;
             case kFxUV: MakeDefinitions<UVRenderInfoDefinition>(p); break;
             case kFxSourceEmitter: MakeDefinitions<ParticleSystemSourceEmitterDefinition>(p); break;
-            // The emitter lives inside its particle system; the other types'
-            // blocks are read past, so nothing is built of them.
+            case kFxAttractor: MakeDefinitions<AttractorMovementInfoDefinition>(p); break;
+            case kFxFriction: MakeDefinitions<FrictionMovementInfoDefinition>(p); break;
+            case kFxJitter: MakeDefinitions<JitterMovementInfoDefinition>(p); break;
+            case kFxGravity: MakeDefinitions<GravityMovementInfoDefinition>(p); break;
+            case kFxLight: MakeDefinitions<LightPrimitiveDefinition>(p); break;
+            case kFxHeatHaze: MakeDefinitions<HeatHazePrimitiveDefinition>(p); break;
+            case kFxMotionBlur: MakeDefinitions<MotionBlurPrimitiveDefinition>(p); break;
+            case kFxPlaySound: MakeDefinitions<PlaySoundPrimitiveDefinition>(p); break;
+            case kFxSpawnEffect: MakeDefinitions<SpawnEffectPrimitiveDefinition>(p); break;
+            // The emitter lives inside its particle system.
             default: p.capacity = 0; break;
         }
     }

@@ -2,7 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
-#include <set>
+#include <algorithm>
 
 #include "base/FileMgr.h"
 #include "base/Hash.h"
@@ -22,7 +22,6 @@ using formats::FxDefinition;
 struct Builder {
     const char* file;
     std::string where;
-    std::set<std::string>& readPast;
 
     void Skip(const std::string& what) { std::fprintf(stderr, "%s: %s: %s; definition skipped\n", file, where.c_str(), what.c_str()); }
 
@@ -74,12 +73,112 @@ struct Builder {
         return d;
     }
 
-    // interim(game/effects): movement infos, lights, heat haze, trails, sound
-    // and spawn primitives and the view limiter are not built: their
-    // definitions are read past, each type named once.
-    void NameReadPast(const FxDefinition& d) {
-        if (readPast.insert(d.typeName).second)
-            std::fprintf(stderr, "%s: \"%s\" definitions are read past; effects do not run them yet\n", file, d.typeName.c_str());
+    // A name into a fixed field; the reader has refused longer ones.
+    template <size_t N>
+    static void CopyName(char (&to)[N], const std::string& from) {
+        const size_t n = std::min(from.size(), N - 1);
+        from.copy(to, n);
+        to[n] = '\0';
+    }
+
+    bool Texture(const std::string& textureName, EffectTexture& out, std::string& why) {
+        std::string name = textureName.substr(0, 32);
+        for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (!EffectTextureManager::TextureHashNameExists(HashUCstring(name.c_str())) &&
+            EffectTextureManager::GetNumTextures() >= EffectTextureManager::kMaxTextures) {
+            why = "more than " + std::to_string(EffectTextureManager::kMaxTextures) + " effect textures";
+            return false;
+        }
+        EffectTextureManager::RegisterTexture(name.c_str());
+        out.SetUpIndex(HashUCstring(name.c_str()));
+        return true;
+    }
+
+    DefinitionBase* MovementInfo(const FxDefinition& f, std::string& why) {
+        switch (f.type) {
+            case formats::kFxAttractor: {
+                auto* d = Create<AttractorMovementInfoDefinition>(f.type, why);
+                if (d == nullptr || !Curve(f.point, d->m_Point, why) || !Curve(f.strength, d->m_Strength, why))
+                    return nullptr;
+                return d;
+            }
+            case formats::kFxFriction: {
+                auto* d = Create<FrictionMovementInfoDefinition>(f.type, why);
+                return d != nullptr && Curve(f.strength, d->m_Multiply, why) ? d : nullptr;
+            }
+            case formats::kFxJitter: {
+                auto* d = Create<JitterMovementInfoDefinition>(f.type, why);
+                return d != nullptr && Curve(f.strength, d->m_Strength, why) ? d : nullptr;
+            }
+            case formats::kFxGravity: {
+                auto* d = Create<GravityMovementInfoDefinition>(f.type, why);
+                return d != nullptr && Curve(f.strength, d->m_Strength, why) ? d : nullptr;
+            }
+            default: why = "not a movement info"; return nullptr;
+        }
+    }
+
+    static void Head(const FxDefinition& f, EffectPrimitiveDefinition& d) {
+        d.m_fStartTime = f.startTime;
+        d.m_fDuration = f.duration;
+    }
+
+    // A primitive other than a particle system.
+    DefinitionBase* Primitive(const FxDefinition& f, std::string& why) {
+        switch (f.type) {
+            case formats::kFxLight: {
+                auto* d = Create<LightPrimitiveDefinition>(f.type, why);
+                if (d == nullptr || !Curve(f.color, d->m_Colour, why)) return nullptr;
+                Head(f, *d);
+                d->m_fRadius = f.radius;
+                d->m_fMinimumDetail = f.minimumDetail;
+                d->m_bNoLight = f.flag;
+                return d;
+            }
+            case formats::kFxHeatHaze: {
+                auto* d = Create<HeatHazePrimitiveDefinition>(f.type, why);
+                if (d == nullptr || !Curve(f.alpha, d->m_Intensity, why)) return nullptr;
+                Head(f, *d);
+                d->m_fSize = f.radius;
+                d->m_fMinimumDetail = f.minimumDetail;
+                d->m_nUseEffectOrientation = f.flag ? 1 : 0;
+                return d;
+            }
+            case formats::kFxMotionBlur: {
+                auto* d = Create<MotionBlurPrimitiveDefinition>(f.type, why);
+                if (d == nullptr || !Curve(f.position, d->m_Position, why) || !Curve(f.width, d->m_Width, why) ||
+                    !Curve(f.slideSpeed, d->m_SlideSpeed, why) || !Curve(f.color, d->m_Colour, why) ||
+                    !Curve(f.alpha, d->m_Alpha, why) || !Texture(f.textureName, d->m_Texture, why))
+                    return nullptr;
+                Head(f, *d);
+                d->m_fWidthPersistence = f.widthPersistence;
+                d->m_fSampleInterval = f.sampleInterval;
+                d->m_nInterpolatedSteps = static_cast<uint8_t>(f.interpolatedSteps);
+                d->m_nLength = static_cast<uint8_t>(f.trailLength);
+                d->m_bKeyShape = f.keyShape;
+                return d;
+            }
+            case formats::kFxPlaySound: {
+                auto* d = Create<PlaySoundPrimitiveDefinition>(f.type, why);
+                if (d == nullptr) return nullptr;
+                Head(f, *d);
+                CopyName(d->m_SoundName, f.soundName);
+                CopyName(d->m_SoundBank, f.soundBank);
+                d->m_fInterval = f.interval;
+                d->m_nDistanceCurve = f.distanceCurve;
+                return d;
+            }
+            case formats::kFxSpawnEffect: {
+                auto* d = Create<SpawnEffectPrimitiveDefinition>(f.type, why);
+                if (d == nullptr || !Curve(f.position, d->m_Position, why) || !Curve(f.direction, d->m_Direction, why))
+                    return nullptr;
+                Head(f, *d);
+                d->m_fRestartPause = f.restartPause;
+                CopyName(d->m_EffectName, f.effectName);
+                return d;
+            }
+            default: why = "not a primitive"; return nullptr;
+        }
     }
 
     DefinitionBase* RenderInfo(const FxDefinition& f, std::string& why) {
@@ -124,13 +223,11 @@ struct Builder {
     void InfoList(const std::vector<FxDefinition>& from, FXLinkedList& to, const std::string& list) {
         const std::string outer = where;
         for (size_t i = 0; i < from.size(); ++i) {
-            if (formats::FxTypeIsMovementInfo(from[i].type)) {
-                NameReadPast(from[i]);
-                continue;
-            }
             where = outer + ", " + list + " " + std::to_string(i + 1);
             std::string why;
-            if (DefinitionBase* d = RenderInfo(from[i], why)) {
+            DefinitionBase* d = formats::FxTypeIsMovementInfo(from[i].type) ? MovementInfo(from[i], why)
+                                                                             : RenderInfo(from[i], why);
+            if (d != nullptr) {
                 to.PushBack_Cost(d);
             } else {
                 Skip(why);
@@ -173,15 +270,7 @@ struct Builder {
         InfoList(f.spawnedRenderInfos, d->m_SpawnedRenderInfos, "spawned render info");
         InfoList(f.movementInfos, d->m_MovementInfos, "movement info");
         InfoList(f.spawnedMovementInfos, d->m_SpawnedMovementInfos, "spawned movement info");
-        std::string name = f.textureName.substr(0, 32);
-        for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        if (!EffectTextureManager::TextureHashNameExists(HashUCstring(name.c_str())) &&
-            EffectTextureManager::GetNumTextures() >= EffectTextureManager::kMaxTextures) {
-            why = "more than " + std::to_string(EffectTextureManager::kMaxTextures) + " effect textures";
-            return nullptr;
-        }
-        EffectTextureManager::RegisterTexture(name.c_str());
-        d->m_Texture.SetUpIndex(HashUCstring(name.c_str()));
+        if (!Texture(f.textureName, d->m_Texture, why)) return nullptr;
         return d;
     }
 };
@@ -192,7 +281,10 @@ float EffectDefinition::GetTotalDuration() const {
     float longest = 0.0f;
     for (FXNode* n = m_List.Head(); n != nullptr; n = n->m_pNext) {
         const auto* d = static_cast<const DefinitionBase*>(n);
-        if (d->GetDefinitionType() != formats::kFxParticleSystem) continue;
+        const int type = d->GetDefinitionType();
+        if (type != formats::kFxParticleSystem && type != formats::kFxLight && type != formats::kFxSpawnEffect &&
+            type != formats::kFxHeatHaze && type != formats::kFxMotionBlur && type != formats::kFxPlaySound)
+            continue;
         const auto* p = static_cast<const EffectPrimitiveDefinition*>(d);
         longest = std::max(longest, p->m_fStartTime + p->m_fDuration);
     }
@@ -262,10 +354,9 @@ void EffectDefinitionManager::FileLoadUniqueEffects(const char* path) {
 }
 
 void EffectDefinitionManager::LoadEffects(const std::vector<formats::FxEffect>& effects, const char* file) {
-    std::set<std::string> readPast;
     for (size_t i = 0; i < effects.size(); ++i) {
         const formats::FxEffect& f = effects[i];
-        Builder b{file, "effect " + std::to_string(i + 1) + " (" + f.name + ")", readPast};
+        Builder b{file, "effect " + std::to_string(i + 1) + " (" + f.name + ")"};
         if (ms_nEffects >= kMaxEffects) {
             std::fprintf(stderr, "%s: more than %d effects; %s and the rest are left out\n", file, kMaxEffects, b.where.c_str());
             return;
@@ -288,13 +379,10 @@ void EffectDefinitionManager::LoadEffects(const std::vector<formats::FxEffect>& 
         const std::string outer = b.where;
         for (size_t k = 0; k < f.definitions.size(); ++k) {
             const FxDefinition& d = f.definitions[k];
-            if (d.type != formats::kFxParticleSystem) {
-                b.NameReadPast(d);
-                continue;
-            }
             b.where = outer + ", entry " + std::to_string(k + 1);
             std::string why;
-            if (DefinitionBase* built = b.ParticleSystem(d, why)) {
+            DefinitionBase* built = d.type == formats::kFxParticleSystem ? b.ParticleSystem(d, why) : b.Primitive(d, why);
+            if (built != nullptr) {
                 e.m_List.PushBack_Cost(built);
             } else {
                 b.Skip(why);

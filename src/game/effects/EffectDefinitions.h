@@ -164,3 +164,66 @@ public:
     uint32_t m_nNameHash = 0;
     uint8_t m_nFlags = 0x24;  // UpdateWhenFaded, importance 2
 };
+
+// Movement infos (their curves in the file's order).
+class AttractorMovementInfoDefinition : public DefinitionBase {
+public:
+    ValueOverTimeDefinition m_Point{3}, m_Strength;
+};
+
+class FrictionMovementInfoDefinition : public DefinitionBase {
+public:
+    ValueOverTimeDefinition m_Multiply;
+};
+
+class JitterMovementInfoDefinition : public DefinitionBase {
+public:
+    ValueOverTimeDefinition m_Strength;
+};
+
+class GravityMovementInfoDefinition : public DefinitionBase {
+public:
+    ValueOverTimeDefinition m_Strength;
+};
+
+class LightPrimitiveDefinition : public EffectPrimitiveDefinition {
+public:
+    ValueOverTimeDefinition m_Colour{3};
+    float m_fRadius = 1.0f;
+    float m_fMinimumDetail = 0.0f;
+    bool m_bNoLight = false;
+};
+
+class HeatHazePrimitiveDefinition : public EffectPrimitiveDefinition {
+public:
+    ValueOverTimeDefinition m_Intensity;
+    float m_fSize = 1.0f;
+    float m_fMinimumDetail = 0.0f;
+    uint8_t m_nUseEffectOrientation = 0;
+};
+
+class MotionBlurPrimitiveDefinition : public EffectPrimitiveDefinition {
+public:
+    ValueOverTimeDefinition m_Position{3}, m_Width, m_SlideSpeed, m_Colour{3}, m_Alpha;
+    float m_fWidthPersistence = 1.0f;
+    float m_fSampleInterval = 0.03f;
+    uint8_t m_nInterpolatedSteps = 0;
+    uint8_t m_nLength = 5;
+    bool m_bKeyShape = false;
+    EffectTexture m_Texture;
+};
+
+class PlaySoundPrimitiveDefinition : public EffectPrimitiveDefinition {
+public:
+    char m_SoundName[formats::kFxMostSoundName + 1] = {};
+    char m_SoundBank[formats::kFxMostBankName + 1] = {};
+    float m_fInterval = 0.0f;  // 0 once, above 0 again every interval, below 0 a loop
+    int m_nDistanceCurve = 1;
+};
+
+class SpawnEffectPrimitiveDefinition : public EffectPrimitiveDefinition {
+public:
+    ValueOverTimeDefinition m_Position{3}, m_Direction{3};
+    float m_fRestartPause = 0.0f;
+    char m_EffectName[formats::kFxMostEffectName + 1] = {};
+};

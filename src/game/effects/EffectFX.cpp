@@ -5,6 +5,9 @@
 #include "game/effects/EffectDefinitions.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectUtility.h"
+#include "game/effects/LightPrimitive.h"
+#include "game/effects/MotionBlurPrimitive.h"
+#include "game/effects/SoundAndSpawnPrimitives.h"
 #include "game/effects/particles/ParticleSystem.h"
 
 namespace {
@@ -13,7 +16,15 @@ constexpr float kEndless = 1000000.0f;
 }  // namespace
 
 void EffectPrimitive::Update(CMatrix* effectMatrix) {
-    if (ParticleSystem* ps = AsParticleSystem()) ps->Update(effectMatrix);
+    switch (EffectResourceFactory::GetEffectResourceType(this)) {
+        case kResParticleSystem: static_cast<ParticleSystem*>(this)->Update(effectMatrix); break;
+        case kResLight: static_cast<LightPrimitive*>(this)->Update(effectMatrix); break;
+        case kResHeatHaze: static_cast<HeatHazePrimitive*>(this)->Update(effectMatrix); break;
+        case kResMotionBlur: static_cast<MotionBlurPrimitive*>(this)->Update(effectMatrix); break;
+        case kResPlaySound: static_cast<PlaySoundPrimitive*>(this)->Update(effectMatrix); break;
+        case kResSpawnEffect: static_cast<SpawnEffectPrimitive*>(this)->Update(effectMatrix); break;
+        default: break;
+    }
 }
 
 ParticleSystem* EffectPrimitive::AsParticleSystem() {
@@ -233,4 +244,8 @@ void EffectContainer::Release() {
         EffectResourceFactory::ReleaseEffectResource(m_pPlaceHolder);
         m_pPlaceHolder = nullptr;
     }
+}
+
+void EffectFX::SetParticleViewLimits(float halfWidth, float height, int fadeSystemCount) {
+    ForEachParticleSystem([&](ParticleSystem& ps) { ps.LimitParticlesToView(halfWidth, height, fadeSystemCount); });
 }

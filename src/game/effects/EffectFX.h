@@ -74,6 +74,9 @@ public:
     void SetParticleSizeMultiply(float size);
     void SetParticleRateMultiply(float rate);
     void SetParticleInitialVelocityMultiply(float velocity);
+    // Every particle system keeps its particles in a box round the camera;
+    // passed on even when the effect is done.
+    void SetParticleViewLimits(float halfWidth, float height, int fadeSystemCount);
     // Gives back every primitive.
     void Release();
     // f(ParticleSystem&) for each particle system of the effect.

@@ -14,8 +14,6 @@ float DetailOf(const LightPrimitive* light) { return light->m_pEffect != nullptr
 
 }  // namespace
 
-void LightPrimitive::ApplyLight() { MARROWFEN_TRACE("LightPrimitive::ApplyLight"); }
-
 void EffectLightManager::Reset() {
     for (LightPrimitive*& light : ms_apLights) light = nullptr;
     ms_nCount = 0;

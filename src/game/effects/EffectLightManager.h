@@ -4,19 +4,7 @@
 // detailed enough; when five are registered, the least important one (by
 // its effect's importance, then its detail) gives way to a more important
 // newcomer.
-#include "game/effects/EffectFX.h"
-
-// A light of an effect: its registration in the effect light manager.
-class LightPrimitive : public EffectPrimitive {
-public:
-    // Adds the light to this frame's scene lights.
-    // interim(game/effects): the light's colour curve and the point light
-    // it adds come with the light primitives; nothing is lit yet.
-    void ApplyLight();
-
-    bool m_bRegistered = false;
-    int m_nLightSlot = -1;
-};
+#include "game/effects/LightPrimitive.h"
 
 class EffectLightManager {
 public:

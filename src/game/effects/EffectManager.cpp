@@ -11,6 +11,7 @@
 #include "game/effects/EffectLightManager.h"
 #include "game/effects/EffectProxy.h"
 #include "game/effects/EffectRenderManager.h"
+#include "game/effects/MotionBlurManager.h"
 #include "game/effects/EffectTimer.h"
 #include "game/effects/particles/ParticleSystem.h"
 #include "game/visuals/ReflectionManager.h"
@@ -98,6 +99,7 @@ void EffectManager::Update() {
     MARROWFEN_TRACE("EffectManager::Update");
     // The lights are given to the scene every frame, stepped or not.
     EffectLightManager::Update();
+    MotionBlurManager::getInstance()->Update();
     ms_bUpdating = true;
     // The clock counts whole milliseconds: a step due to within a
     // microsecond is due.
@@ -187,6 +189,8 @@ void EffectManager::UpdateFadeHolder(EffectContainer* container) {
 }
 
 void EffectManager::Render(bool pass) {
+    // The trails are drawn once a frame, with the world's pass.
+    if (!pass) MotionBlurManager::getInstance()->Render();
     EffectRenderManager::StateSetUp(false);
     bool check = ms_bLevelOfDetailCheck && !ms_bFirstRender && s_levelOfDetailTimer.GetTimeElapsed() > kLevelOfDetailInterval;
     if (check) s_levelOfDetailTimer.Start();

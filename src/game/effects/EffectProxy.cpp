@@ -71,6 +71,14 @@ void EffectProxy::SetParticleRateMultiply(float rate) {
     }
 }
 
+void EffectProxy::SetParticleViewLimits(float halfWidth, float height, int fadeSystemCount) {
+    MARROWFEN_TRACE("EffectProxy::SetParticleViewLimits", halfWidth, height);
+    if (EffectFX* fx = GetLiveEffect()) {
+        fx->ForcePlaceHolderForbbiden();
+        fx->SetParticleViewLimits(halfWidth, height, fadeSystemCount);
+    }
+}
+
 void EffectProxy::SetParticleInitialVelocityMultiply(float velocity) {
     if (EffectFX* fx = GetLiveEffect()) {
         fx->ForcePlaceHolderForbbiden();

@@ -41,6 +41,9 @@ public:
     void SetParticleSizeMultiply(float size);
     void SetParticleRateMultiply(float rate);
     void SetParticleInitialVelocityMultiply(float velocity);
+    // Keeps the live effect's particles in a box round the camera: half
+    // width across its heading, height above it (rain, snow).
+    void SetParticleViewLimits(float halfWidth, float height, int fadeSystemCount);
 
     // The manager's side.
     void EffectManager_SetEffectContainerPointer(EffectContainer* container);

@@ -2,17 +2,20 @@
 
 
 #include "game/effects/EffectFX.h"
+#include "game/effects/LightPrimitive.h"
+#include "game/effects/MotionBlurPrimitive.h"
+#include "game/effects/SoundAndSpawnPrimitives.h"
 #include "game/effects/ValueOverTime.h"
 #include "game/effects/particles/Emitter.h"
+#include "game/effects/particles/MovementInfos.h"
+#include "game/effects/particles/ParticleViewLimiter.h"
 #include "game/effects/particles/ParticleSystem.h"
 #include "game/effects/particles/RenderInfos.h"
 
 namespace {
 
-// interim(game/effects): pools of the run-time objects not built yet (the
-// emitter base type, movement infos, lights, view limiters, spawn, heat
-// haze, trail and sound primitives): their definitions are read past, so
-// nothing is ever built in them; the pools keep their places and sizes.
+// The emitter base type is never made on its own (every emitter is an
+// angle, point or source emitter); its pool keeps its place.
 class UnbuiltEffectResource : public EffectResource {};
 
 // The arrays are freed only when the pools are made again: proxies that
@@ -72,20 +75,20 @@ void EffectResourceFactory::FillPools() {
     MakeResources<ColorAndSizeRenderInfo>(kResColorAndSize, 250);
     MakeResources<Rectangle2dRenderInfo>(kResRectangle2d, 140);
     MakeResources<RotationRenderInfo>(kResRotation, 190);
-    MakeResources<UnbuiltEffectResource>(kResAttractor, 50);
-    MakeResources<UnbuiltEffectResource>(kResFriction, 100);
-    MakeResources<UnbuiltEffectResource>(kResJitter, 70);
-    MakeResources<UnbuiltEffectResource>(kResGravity, 90);
+    MakeResources<AttractorMovementInfo>(kResAttractor, 50);
+    MakeResources<FrictionMovementInfo>(kResFriction, 100);
+    MakeResources<JitterMovementInfo>(kResJitter, 70);
+    MakeResources<GravityMovementInfo>(kResGravity, 90);
     MakeResources<EffectContainer>(kResEffectContainer, 200);
     MakeResources<UVRenderInfo>(kResUV, 30);
     MakeResources<PointEmitter>(kResPointEmitter, 30);
-    MakeResources<UnbuiltEffectResource>(kResLight, 20);
+    MakeResources<LightPrimitive>(kResLight, 20);
     MakeResources<ParticleSystemSourceEmitter>(kResSourceEmitter, 10);
-    MakeResources<UnbuiltEffectResource>(kResViewLimiter, 20);
-    MakeResources<UnbuiltEffectResource>(kResSpawnEffect, 20);
-    MakeResources<UnbuiltEffectResource>(kResHeatHaze, 30);
-    MakeResources<UnbuiltEffectResource>(kResMotionBlur, 10);
-    MakeResources<UnbuiltEffectResource>(kResPlaySound, 10);
+    MakeResources<ParticleViewLimiter>(kResViewLimiter, 20);
+    MakeResources<SpawnEffectPrimitive>(kResSpawnEffect, 20);
+    MakeResources<HeatHazePrimitive>(kResHeatHaze, 30);
+    MakeResources<MotionBlurPrimitive>(kResMotionBlur, 10);
+    MakeResources<PlaySoundPrimitive>(kResPlaySound, 10);
     MakeResources<EffectFX>(kResEffectFX, 55);
     MakeResources<EffectPlaceHolder>(kResPlaceHolder, 150);
 }

@@ -11,7 +11,9 @@
 #include "game/effects/EffectTextureManager.h"
 #include "game/effects/GameEffectMatchManager.h"
 #include "game/effects/InterpolatorElementStore.h"
+#include "game/effects/MotionBlurManager.h"
 #include "game/effects/particles/ParticleSystem.h"
+#include "game/visuals/ScreenParticles.h"
 
 void EffectSystem::Startup() {
     MARROWFEN_TRACE("EffectSystem::Startup");
@@ -27,6 +29,8 @@ void EffectSystem::Startup() {
     EffectRenderManager::Reset();
     GameEffectMatchManager::Clear();
     EffectLightManager::Reset();
+    MotionBlurManager::getInstance()->Clear();
+    CScreenParticles::LocalizedHeatHazeTableClear();
     ms_bStarted = true;
     EffectTextureManager::StartUp();
     EffectManager::StartUp();

@@ -7,6 +7,10 @@
 #include "game/effects/EffectDefinitions.h"
 #include "game/effects/EffectFX.h"
 #include "game/effects/EffectRandomNumberGenerator.h"
+#include "game/effects/LightPrimitive.h"
+#include "game/effects/MotionBlurPrimitive.h"
+#include "game/effects/SoundAndSpawnPrimitives.h"
+#include "game/effects/particles/MovementInfos.h"
 #include "game/effects/particles/ParticleSystem.h"
 #include "game/effects/particles/RenderInfos.h"
 
@@ -49,6 +53,28 @@ RenderInfo* AsRenderInfo(EffectResource* r, int type) {
     }
 }
 
+MovementInfo* AsMovementInfo(EffectResource* r, int type) {
+    switch (type) {
+        case kResAttractor: return static_cast<AttractorMovementInfo*>(r);
+        case kResFriction: return static_cast<FrictionMovementInfo*>(r);
+        case kResJitter: return static_cast<JitterMovementInfo*>(r);
+        case kResGravity: return static_cast<GravityMovementInfo*>(r);
+        default: return nullptr;
+    }
+}
+
+bool BuildPrimitive(EffectResource* r, int type, const DefinitionBase* d) {
+    switch (type) {
+        case kResParticleSystem: return static_cast<ParticleSystem*>(r)->BuildFromDefinition(d);
+        case kResLight: return static_cast<LightPrimitive*>(r)->BuildFromDefinition(d);
+        case kResHeatHaze: return static_cast<HeatHazePrimitive*>(r)->BuildFromDefinition(d);
+        case kResMotionBlur: return static_cast<MotionBlurPrimitive*>(r)->BuildFromDefinition(d);
+        case kResPlaySound: return static_cast<PlaySoundPrimitive*>(r)->BuildFromDefinition(d);
+        case kResSpawnEffect: return static_cast<SpawnEffectPrimitive*>(r)->BuildFromDefinition(d);
+        default: return false;
+    }
+}
+
 }  // namespace
 
 int EffectUtility::GetResourceTypeFromDefinitionType(int definitionType) {
@@ -57,14 +83,7 @@ int EffectUtility::GetResourceTypeFromDefinitionType(int definitionType) {
 }
 
 bool EffectUtility::BuildEffectPrimitiveListFromDefinitionList(FXLinkedList* out, const FXLinkedList& definitions) {
-    return BuildList(
-        out, definitions,
-        [](EffectResource* r, int type, const DefinitionBase* d) {
-            // interim(game/effects): only particle systems are built; the
-            // other primitives are never made.
-            return type == kResParticleSystem && static_cast<ParticleSystem*>(r)->BuildFromDefinition(d);
-        },
-        ReleaseEffectPrimitiveList);
+    return BuildList(out, definitions, BuildPrimitive, ReleaseEffectPrimitiveList);
 }
 
 bool EffectUtility::BuildRenderInfoListFromDefinitionList(FXLinkedList* out, const FXLinkedList& definitions) {
@@ -78,15 +97,25 @@ bool EffectUtility::BuildRenderInfoListFromDefinitionList(FXLinkedList* out, con
 }
 
 bool EffectUtility::BuildMovementInfoListFromDefinitionList(FXLinkedList* out, const FXLinkedList& definitions) {
-    // interim(game/effects): movement infos are not built; their
-    // definitions are read past, so these lists stay empty.
     return BuildList(
-        out, definitions, [](EffectResource*, int, const DefinitionBase*) { return false; }, ReleaseMovementInfoList);
+        out, definitions,
+        [](EffectResource* r, int type, const DefinitionBase* d) {
+            MovementInfo* info = AsMovementInfo(r, type);
+            return info != nullptr && info->BuildFromDefinition(d);
+        },
+        ReleaseMovementInfoList);
 }
 
 void EffectUtility::ReleaseEffectPrimitive(EffectResource* primitive) {
-    if (EffectResourceFactory::GetEffectResourceType(primitive) == kResParticleSystem)
-        static_cast<ParticleSystem*>(primitive)->Release();
+    switch (EffectResourceFactory::GetEffectResourceType(primitive)) {
+        case kResParticleSystem: static_cast<ParticleSystem*>(primitive)->Release(); break;
+        case kResLight: static_cast<LightPrimitive*>(primitive)->Release(); break;
+        case kResHeatHaze: static_cast<HeatHazePrimitive*>(primitive)->Release(); break;
+        case kResMotionBlur: static_cast<MotionBlurPrimitive*>(primitive)->Release(); break;
+        case kResPlaySound: static_cast<PlaySoundPrimitive*>(primitive)->Release(); break;
+        case kResSpawnEffect: static_cast<SpawnEffectPrimitive*>(primitive)->Release(); break;
+        default: break;
+    }
 }
 
 void EffectUtility::ReleaseEffectPrimitiveList(FXLinkedList* list) {
@@ -105,7 +134,11 @@ void EffectUtility::ReleaseRenderInfoList(FXLinkedList* list) {
 }
 
 void EffectUtility::ReleaseMovementInfoList(FXLinkedList* list) {
-    while (FXNode* n = list->PopFront()) EffectResourceFactory::ReleaseEffectResource(AsResource(n));
+    while (FXNode* n = list->PopFront()) {
+        EffectResource* r = AsResource(n);
+        if (MovementInfo* info = AsMovementInfo(r, EffectResourceFactory::GetEffectResourceType(r))) info->Release();
+        EffectResourceFactory::ReleaseEffectResource(r);
+    }
 }
 
 void EffectUtility::ReleaseSpawnInfoContainerList(FXLinkedList* list) {

@@ -63,7 +63,16 @@ protected:
             if (auto* x = dynamic_cast<X*>(t)) return x;
         return nullptr;
     }
-    const MotionBlurManager::Trail& Trail(int handle) { return *MotionBlurManager::getInstance()->GetTrail(handle); }
+    const MotionBlur& Trail(int id) { return *MotionBlurManager::getInstance()->GetMotionBlurWithID(id); }
+    // The newest sample's first edge where it is drawn.
+    static CVector NewestFirstEdge(const MotionBlur& trail) {
+        const CVector shift = trail.IsAbsolute() ? CVector() : trail.m_vecCentre;
+        return trail.Sample(trail.m_nPointCount - 1).first + shift;
+    }
+    static CVector NewestSecondEdge(const MotionBlur& trail) {
+        const CVector shift = trail.IsAbsolute() ? CVector() : trail.m_vecCentre;
+        return trail.Sample(trail.m_nPointCount - 1).second + shift;
+    }
 
     CPed* ped = nullptr;
     CMatrix joints[25];
@@ -90,31 +99,31 @@ TEST_F(Blurs, TheRibbonRunsBetweenTwoJointsAndFadesAtTheEnd) {
     const int handle = track->m_Trail;
     ASSERT_GE(handle, 0);
     ped->GetActionController()->Update(0.1f);
-    const MotionBlurManager::Trail& trail = Trail(handle);
-    EXPECT_EQ(trail.length, 7);
-    EXPECT_FLOAT_EQ(trail.value, 0.5f);
-    EXPECT_EQ(trail.mode, 2);
-    EXPECT_EQ(trail.steps, 5);
-    EXPECT_EQ(trail.colour.red, 255);
-    EXPECT_EQ(trail.colour.green, 127);
-    EXPECT_EQ(trail.colour.alpha, 63);
-    EXPECT_EQ(trail.pairs, 2);
-    EXPECT_FLOAT_EQ(trail.lastA.x, 24.0f);  // joint 24
-    EXPECT_FLOAT_EQ(trail.lastB.x, 20.0f);  // joint 20
-    EXPECT_FALSE(trail.hasCentre);          // world space by default
-    EXPECT_FALSE(trail.fading);
+    const MotionBlur& trail = Trail(handle);
+    EXPECT_EQ(trail.m_nLength, 7);
+    EXPECT_FLOAT_EQ(trail.m_fWidthPersistence, 0.97f + 0.03f * 0.5f);
+    EXPECT_EQ(trail.m_nPriority, 2);
+    EXPECT_EQ(trail.m_nInterpolatedSteps, 5);
+    EXPECT_EQ(trail.m_Colour.red, 255);
+    EXPECT_EQ(trail.m_Colour.green, 127);
+    EXPECT_EQ(trail.m_Colour.alpha, 63);
+    EXPECT_EQ(trail.m_nPointCount, 2);
+    EXPECT_FLOAT_EQ(NewestFirstEdge(trail).x, 24.0f);   // joint 24
+    EXPECT_FLOAT_EQ(NewestSecondEdge(trail).x, 20.0f);  // joint 20
+    EXPECT_TRUE(trail.IsAbsolute());                    // world space by default
+    EXPECT_FALSE(trail.IsFading());
     ped->GetActionController()->Stop();
-    EXPECT_TRUE(trail.fading);
+    EXPECT_TRUE(trail.IsFading());
 }
 
 TEST_F(Blurs, ASocketPointAndATrailThatFollowsThePed) {
     Load("MotionBlur text 60 \"HAND_R\" s32 56 0");
     ped->GetActionController()->Update(0.1f);
-    const MotionBlurManager::Trail& trail = Trail(Running<MotionBlurTrack>()->m_Trail);
-    EXPECT_EQ(trail.pairs, 1);
-    EXPECT_FLOAT_EQ(trail.lastA.x, 7.0f);  // the socket, by its upper-case key
-    EXPECT_TRUE(trail.hasCentre);
-    EXPECT_FLOAT_EQ(trail.centre.y, 5.0f);
+    const MotionBlur& trail = Trail(Running<MotionBlurTrack>()->m_Trail);
+    EXPECT_EQ(trail.m_nPointCount, 1);
+    EXPECT_FLOAT_EQ(NewestFirstEdge(trail).x, 7.0f);  // the socket, by its upper-case key
+    EXPECT_FALSE(trail.IsAbsolute());
+    EXPECT_FLOAT_EQ(trail.m_vecCentre.y, 5.0f);
 }
 
 // A socket neither the model nor the hierarchy has: no pairs, but the track
@@ -124,10 +133,10 @@ TEST_F(Blurs, AMissingSocketAddsNothingButTheTrailStillFades) {
     for (int i = 0; i < 3; ++i) ped->GetActionController()->Update(0.1f);
     auto* track = Running<MotionBlurTrack>();
     ASSERT_NE(track, nullptr);
-    const MotionBlurManager::Trail& trail = Trail(track->m_Trail);
-    EXPECT_EQ(trail.pairs, 0);
+    const MotionBlur& trail = Trail(track->m_Trail);
+    EXPECT_EQ(trail.m_nPointCount, 0);
     ped->GetActionController()->Stop();
-    EXPECT_TRUE(trail.fading);
+    EXPECT_TRUE(trail.IsFading());
 }
 
 TEST(BodyMotionBlurPrepare, JointsAreSortedAndFadesOrdered) {

@@ -132,6 +132,8 @@ std::vector<uint8_t> SampleEffectTextures() {
         {"Locker_Locked", Texture(1.0f, 1.0f, 1.0f,
                                   [&](float u, float v) { return Frame(u, v) || std::fabs(v) < 0.12f ? 0.9f : 0.0f; })},
         {"C_Square", Texture(1.0f, 1.0f, 1.0f, [&](float u, float v) { return Frame(u, v) ? 0.7f : 0.0f; })},
+        // Trails: even along the ribbon, soft towards its two edges.
+        {"blur", Texture(1.0f, 1.0f, 1.0f, [](float, float v) { return std::fmax(0.0f, 1.0f - v * v); })},
     });
 }
 

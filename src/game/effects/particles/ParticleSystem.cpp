@@ -6,6 +6,8 @@
 #include "game/effects/EffectRandomNumberGenerator.h"
 #include "game/effects/EffectUtility.h"
 #include "game/effects/FxMaths.h"
+#include "game/effects/particles/MovementInfos.h"
+#include "game/effects/particles/ParticleViewLimiter.h"
 #include "game/effects/particles/RenderInfos.h"
 
 namespace {
@@ -58,13 +60,23 @@ bool SpawnedInfoContainer::BuildSpawned(const FXLinkedList& renderDefinitions, c
     return ok;
 }
 
-void SpawnedInfoContainer::Update(float t, CMatrix*) {
+void SpawnedInfoContainer::Update(float t, CMatrix* effectMatrix) {
     const float age = t - m_fBirthTime;
     for (FXNode* n = m_RenderInfos.Head(); n != nullptr; n = n->m_pNext)
         static_cast<RenderInfo*>(static_cast<EffectResource*>(n))->Update(age);
+    for (FXNode* n = m_MovementInfos.Head(); n != nullptr; n = n->m_pNext)
+        static_cast<MovementInfo*>(static_cast<EffectResource*>(n))->Update(age, effectMatrix);
 }
 
-Particle* SpawnedInfoContainer::UpdateParticles(Particle*, float) { return nullptr; }
+Particle* SpawnedInfoContainer::UpdateParticles(Particle* first, float t) {
+    const float age = t - m_fBirthTime;
+    // The batch's run ends where the next batch's begins, infos or none.
+    Particle* after = first;
+    for (int i = 0; i < m_nCount && after != nullptr; ++i) after = after->next;
+    for (FXNode* n = m_MovementInfos.Head(); n != nullptr; n = n->m_pNext)
+        static_cast<MovementInfo*>(static_cast<EffectResource*>(n))->UpdateParticles(first, m_nCount, age);
+    return after;
+}
 
 void SpawnedInfoContainer::Release() {
     EffectUtility::ReleaseRenderInfoList(&m_RenderInfos);
@@ -83,6 +95,7 @@ bool ParticleSystem::BuildFromDefinition(const DefinitionBase* definition) {
     m_nUpdateState = 0;
     m_pHead = m_pTail = nullptr;
     m_pBatchTail = nullptr;
+    m_pViewLimiter = nullptr;
     m_RenderInfos.Clear();
     m_MovementInfos.Clear();
     m_Batches.Clear();
@@ -102,6 +115,11 @@ void ParticleSystem::Release() {
     SetDone();
     m_Rate.Release();
     m_Emitter.Release();
+    if (m_pViewLimiter != nullptr) {
+        m_pViewLimiter->Release();
+        EffectResourceFactory::ReleaseEffectResource(m_pViewLimiter);
+        m_pViewLimiter = nullptr;
+    }
     EffectUtility::ReleaseRenderInfoList(&m_RenderInfos);
     EffectUtility::ReleaseMovementInfoList(&m_MovementInfos);
     EffectUtility::ReleaseSpawnInfoContainerList(&m_Batches);
@@ -113,6 +131,15 @@ void ParticleSystem::Release() {
     }
     m_pTail = nullptr;
     m_nCount = 0;
+}
+
+void ParticleSystem::LimitParticlesToView(float halfWidth, float height, int) {
+    if (m_pViewLimiter == nullptr) {
+        m_pViewLimiter = EffectResourceFactory::Create<ParticleViewLimiter>(kResViewLimiter);
+        if (m_pViewLimiter == nullptr) return;
+        m_pViewLimiter->Release();
+    }
+    m_pViewLimiter->SetBox(halfWidth, height);
 }
 
 void ParticleSystem::SetParticleRateMultiply(float rate) {
@@ -158,6 +185,7 @@ void ParticleSystem::Update(CMatrix* effectMatrix) {
             UpdateOnce(effectMatrix);
         }
     }
+    if (m_pViewLimiter != nullptr) m_pViewLimiter->LimitParticlesToView(this);
     m_nUpdateState |= 1;
 }
 
@@ -182,10 +210,20 @@ void ParticleSystem::UpdateInfos(CMatrix* effectMatrix) {
     const float t = GetLocalTime();
     for (FXNode* n = m_RenderInfos.Head(); n != nullptr; n = n->m_pNext)
         static_cast<RenderInfo*>(static_cast<EffectResource*>(n))->Update(t);
+    for (FXNode* n = m_MovementInfos.Head(); n != nullptr; n = n->m_pNext) {
+        auto* info = static_cast<MovementInfo*>(static_cast<EffectResource*>(n));
+        info->Update(t, effectMatrix);
+        info->UpdateParticles(m_pHead, m_nCount, t);
+    }
     if (!UsingSpawn()) return;
     RemoveDoneSpawnInfoContainersAndParticles();
-    for (FXNode* n = m_Batches.Head(); n != nullptr; n = n->m_pNext)
-        static_cast<SpawnedInfoContainer*>(static_cast<EffectResource*>(n))->Update(t, effectMatrix);
+    const bool moves = !Definition().m_SpawnedMovementInfos.Empty();
+    Particle* cursor = m_pHead;
+    for (FXNode* n = m_Batches.Head(); n != nullptr; n = n->m_pNext) {
+        auto* batch = static_cast<SpawnedInfoContainer*>(static_cast<EffectResource*>(n));
+        batch->Update(t, effectMatrix);
+        if (moves) cursor = batch->UpdateParticles(cursor, t);
+    }
 }
 
 void ParticleSystem::RemoveDoneSpawnInfoContainersAndParticles() {

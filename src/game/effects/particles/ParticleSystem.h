@@ -16,6 +16,7 @@ class DefinitionBase;
 class EffectTexture;
 class FXLinkedList;
 class ParticleSystemDefinition;
+class ParticleViewLimiter;
 
 struct Particle {
     CVector position;
@@ -68,6 +69,12 @@ public:
     bool BuildFromDefinition(const DefinitionBase* definition);
     void Update(CMatrix* effectMatrix);
     void Release();
+    // Keeps the particles in a box round the camera (half width across the
+    // heading, height above it); a later call changes the box. Only plain
+    // limiters are built: fadeSystemCount is not used. Without a free
+    // limiter the system runs unlimited.
+    void LimitParticlesToView(float halfWidth, float height, int fadeSystemCount);
+    ParticleViewLimiter* GetViewLimiter() const { return m_pViewLimiter; }
 
     // Multiplies are kept as small fractions; values outside 0..1 are
     // clamped where they are set.
@@ -120,6 +127,7 @@ private:
     FXLinkedList m_MovementInfos;
     FXLinkedList m_Batches;
     SpawnedInfoContainer* m_pBatchTail = nullptr;
+    ParticleViewLimiter* m_pViewLimiter = nullptr;
     Emitter m_Emitter;
     ValueOverTime m_Rate;
     CRGBA m_ColourMultiply{255, 255, 255, 255};
