@@ -70,9 +70,8 @@ void PrecipitationManager::Update(float rate) {
     if (on) {
         if (m_Proxy.GetEffectContainerPtr() == nullptr) {
             EffectManager::CreateEffect(EffectOf(m_nType), &m_Proxy, false);
-            // interim(game/effects): the particles' view limits (a box of
-            // 2.5 by 6 for a blizzard, else 5 by 8, round the camera) are
-            // not built yet; the effect's own emitter bounds its drops.
+            if (m_nType == PRECIPITATION_BLIZZARD) m_Proxy.SetParticleViewLimits(2.5f, 6.0f, 0);
+            else m_Proxy.SetParticleViewLimits(5.0f, 8.0f, 0);
         }
     } else if (m_Proxy.GetEffectContainerPtr() != nullptr) {
         if (m_bCovered || !CGameState::IsOutSide(CGameState::currArea)) {
