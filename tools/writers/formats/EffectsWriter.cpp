@@ -145,7 +145,7 @@ std::vector<uint8_t> SampleEffectTextures() {
              return r < 1.0f && std::fabs(u) > 0.04f ? 1.0f : (r < 1.0f ? 0.6f : 0.0f);
          })},
         {"drop", Texture(1.0f, 1.0f, 1.0f, [](float u, float v) {
-             return std::fmax(0.0f, 1.0f - std::fabs(u) * 6.0f) * std::fmax(0.0f, 1.0f - std::fabs(v));
+             return std::fmax(0.0f, 1.0f - std::fabs(u) * 3.0f) * std::fmax(0.0f, 1.0f - std::fabs(v));
          })},
         {"flake", Texture(1.0f, 1.0f, 1.0f, [&](float u, float v) {
              const float d = disc(u, v);
