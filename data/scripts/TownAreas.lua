@@ -6,6 +6,7 @@ function main()
     AreaRegisterAreaScript(34, "TailorShop.lua")
     LightParkBrazier()
     RegisterChimneySmoke()
+    RegisterParkLeaves()
 end
 
 -- The brazier by the park's pond burns for warmth only: it does no harm.
@@ -16,4 +17,9 @@ end
 -- Smoke from the Gullhouse's chimney while the town (area 0) is loaded.
 function RegisterChimneySmoke()
     EffectRegisterInArea("ChimneySmoke", -94, -410, 13.5, 0)
+end
+
+-- Leaves fall under the park's trees in autumn while the town is loaded.
+function RegisterParkLeaves()
+    EffectAddLeavesInArea(POINTLIST.ParkLeaves, 0)
 end

@@ -524,12 +524,7 @@ inline CVector LastLightBreakSound() { return cSfxAudioManager::ms_vecInterimLas
 inline CVector LastPointLitPosition() { return CPointLights::ms_vecInterimLastLit; }
 inline int LastPlacedPickupModel() { return NewestPickup(true) != nullptr ? NewestPickup(true)->m_nModel : 0; }
 
-// Script effects and fires as kept: the last slow kill asked for, a fire's
-// damage values and effect name, and forgetting them all.
-inline InterimSlowKill LastEffectSlowKill() { return ScriptEffectManager::ms_InterimLastSlowKill; }
-inline float FireDamage(int id) { return CFireManager::ms_aInterimFires[id].damage; }
-inline float FireSecondDamage(int id) { return CFireManager::ms_aInterimFires[id].damage2; }
-inline std::string FireEffectName(int id) { return CFireManager::ms_aInterimFires[id].name; }
+// Every script and area effect and every fire gone.
 inline void ForgetEffectsAndFires() {
     ScriptEffectManager::Clear();
     CFireManager::RemoveAllFires();

@@ -1,74 +1,235 @@
 #include "game/effects/FireManager.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cmath>
 
+#include "base/Timer.h"
 #include "base/Trace.h"
+#include "game/audio/LoopSoundMgr.h"
+#include "game/audio/SfxAudioManager.h"
+#include "game/audio/VolumeType.h"
+#include "game/core/EntityTypes.h"
+#include "game/effects/EffectDefinitionManager.h"
+#include "game/effects/EffectManager.h"
+#include "game/world/Entity.h"
+#include "game/world/World.h"
 
-void CFireManager::Update() {
-    MARROWFEN_TRACE("CFireManager::Update");
+namespace {
+
+constexpr int kFireExplosionType = -7;
+constexpr int kBurningCurve = 3;
+constexpr int kBurningCategory = 4;
+// A full health grows (or dies down) in this many seconds of game time.
+constexpr float kGrowSeconds = 5.0f;
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+float Distance(const CVector& a, const CVector& b) {
+    const CVector d = a - b;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 
-bool CFireManager::FindFire(const CVector& origin, const CVector&, float range) {
-    MARROWFEN_TRACE("CFireManager::FindFire", origin.x, range);
-    return false;
-}
+}  // namespace
 
-void CFireManager::ExtinguishFire(const CVector& nozzle, const CVector&, float range, float) {
-    MARROWFEN_TRACE("CFireManager::ExtinguishFire", nozzle.x, range);
-}
-
-InterimFire* CFireManager::Fire(int id) {
-    return id >= 0 && id < kNumFires && ms_aInterimFires[id].burning ? &ms_aInterimFires[id] : nullptr;
-}
-
-int CFireManager::CreateFire(const CVector& at, CEntity*, const char* name) {
-    const char* effect = name != nullptr && name[0] != '\0' ? name : "BarrelFire";
-    MARROWFEN_TRACE("CFireManager::CreateFire", effect);
-    for (int id = 0; id < kNumFires; ++id) {
-        InterimFire& fire = ms_aInterimFires[id];
-        if (fire.burning) continue;
-        fire = InterimFire();
-        fire.burning = true;
-        fire.position = at;
-        std::strncpy(fire.name, effect, sizeof(fire.name) - 1);
-        return id;
+void CFire::SetHealth(float health) {
+    m_fHealth = std::clamp(health, 0.0f, std::max(m_fMaxHealth, 0.0f));
+    if (m_fHealth <= 0.0f) {
+        Destroy();
+        return;
     }
-    return -1;
+    if (m_Proxy.GetEffectContainerPtr() != nullptr) {
+        const float s = Clamp01(m_fScale * m_fHealth / m_fMaxHealth);
+        m_Proxy.SetParticleInitialVelocityMultiply(s);
+        m_Proxy.SetParticleSizeMultiply(s);
+        m_Proxy.SetParticleRateMultiply(1.0f);
+    }
+}
+
+float CFire::SprayDepth(const CVector& from, const CVector& direction, float range) const {
+    const CVector target = m_vecPosition + CVector(0.0f, 0.0f, kCentreHeight);
+    const float p = DotProduct(direction, target - from);
+    if (p < 0.0f || p > range + kHitRadius) return -1.0f;
+    if (Distance(target, from + direction * p) >= kHitRadius) return -1.0f;
+    return p;
+}
+
+bool CFire::IsHit(const CVector& from, const CVector& direction, float range) const {
+    const CVector target = m_vecPosition + CVector(0.0f, 0.0f, kCentreHeight);
+    const float p = DotProduct(direction, target - from);
+    if (p < 0.0f || p > range + kHitRadius) return false;
+    return Distance(target, from + direction * p) <= kHitRadius;
+}
+
+void CFire::Extinguish(const CVector& from, const CVector& direction, float range, float strength) {
+    const float p = SprayDepth(from, direction, range);
+    if (p < 0.0f) return;
+    float loss = strength * (CTimer::ms_fTimeStep / 50.0f);
+    if (p > 0.5f * range) loss *= (range + kHitRadius - p) / (0.5f * range + kHitRadius);
+    // A hit holds the health for a few frames, growing or dying: water
+    // keeps a fire from flaring straight back.
+    m_nFlags = static_cast<uint8_t>((m_nFlags & ~kHoldMask) | kHoldFrames);
+    SetHealth(m_fHealth - loss);
+}
+
+void CFire::UpdatePosition() {
+    CEntity* prop = m_pProp.Get();
+    if (prop == nullptr) return;
+    // interim(game/anim): a prop's sockets report no current place yet, so
+    // the flames stand at the prop's position rather than at its fire
+    // socket.
+    m_Proxy.SetLocation(prop->GetPosition(), false);
+}
+
+void CFire::ProcessFire() {
+    if (!IsAlive()) return;
+    const uint8_t hold = m_nFlags & kHoldMask;
+    if (hold != 0) {
+        m_nFlags = static_cast<uint8_t>((m_nFlags & ~kHoldMask) | (hold - 1));
+    } else {
+        float change = m_fMaxHealth * (CTimer::ms_fTimeStep / 50.0f) / kGrowSeconds;
+        if ((m_nFlags & kDyingDown) != 0) change = -change;
+        SetHealth(m_fHealth + change);
+        if (!IsAlive()) return;
+    }
+
+    if ((m_nFlags & kOwnEffectName) != 0 &&
+        Distance(m_vecPosition, cSfxAudioManager::GetAudioFocusVector()) <= CFireManager::kSoundRange) {
+        const float share = m_fHealth / m_fMaxHealth;
+        const int volume = static_cast<int>(VolumeType::GetTotalVolume(1024.0f, kBurningCategory) * share);
+        const int pitch = static_cast<int>(1200.0f * (1.0f - share));
+        LoopSoundMgr::Play(&m_BurningSound, cSfxAudioManager::ConvertFromString("BURNCAN"), &m_vecPosition,
+                           kBurningCurve, volume, pitch, false, true);
+    }
+
+    const float now = static_cast<float>(CTimer::m_snTimeInMilliseconds) / 1000.0f;
+    if (now - m_fLastDamageTime > m_fDamageInterval) {
+        m_fLastDamageTime = now;
+        // A fire that does no harm (a brazier for warmth) pushes nobody.
+        if (m_fDamage > 0.0f) {
+            const float radius = m_fDamageRadius * m_fHealth / 100.0f;
+            CWorld::TriggerExplosion(kFireExplosionType, m_vecPosition, radius, radius, 0.01f, m_fDamage, nullptr,
+                                     true);
+        }
+    }
+
+    UpdatePosition();
+    CEntity* prop = m_pProp.Get();
+    if (prop != nullptr && prop->GetType() == ENTITY_TYPE_PROPANIM && prop->IsDestroyed()) m_pProp = nullptr;
+    if ((m_nFlags & kOnProp) != 0 && m_pProp.Get() == nullptr) {
+        bool found = false;
+        const float ground = CWorld::FindGroundZFor3DCoord(m_vecPosition.x, m_vecPosition.y, m_vecPosition.z + 1.0f,
+                                                           &found, 0);
+        if (found) m_vecPosition.z = ground;
+        m_Proxy.SetLocation(m_vecPosition, false);
+        m_nFlags = static_cast<uint8_t>((m_nFlags & ~kOnProp) | kDyingDown);
+        MARROWFEN_TRACE("CFire::Falls", m_vecPosition.x, m_vecPosition.y, m_vecPosition.z);
+    }
+}
+
+void CFire::Destroy() {
+    m_fHealth = 0.0f;
+    m_pEntity = nullptr;
+    m_pProp = nullptr;
+    m_Proxy.KillEffect();
+    m_BurningSound.Set(nullptr);
+}
+
+int CFireManager::CreateFire(const CVector& position, Trigger* trigger, CEntity* entity, const char* effectName,
+                             CEntity* triggerProp) {
+    CFire* fire = GetNextFreeFire();
+    MARROWFEN_TRACE("CFireManager::CreateFire", effectName != nullptr ? effectName : "", fire != nullptr);
+    if (fire == nullptr) return -1;
+    fire->m_pTrigger = trigger;
+    fire->m_vecPosition = position;
+    fire->m_pProp = nullptr;
+    fire->m_pEntity = entity;
+    fire->m_fDamageInterval = 1.0f;
+    fire->m_fDamage = 10.0f;
+    fire->m_fDamageRadius = 2.0f;
+    fire->m_fMaxHealth = 100.0f;
+    fire->m_fHealth = 100.0f;
+    fire->m_fLastDamageTime = 0.0f;
+    fire->m_fScale = 1.0f;
+    fire->m_nFlags = CFire::kCreated;
+    if (effectName != nullptr) fire->m_nFlags |= CFire::kOwnEffectName;
+    const char* name = effectName != nullptr ? effectName : "BarrelFire";
+    const uint16_t id = EffectDefinitionManager::GetEffectIdentifierFromCharString(name);
+    fire->m_Proxy.KillEffect();
+    EffectManager::CreateEffect(id, &fire->m_Proxy, false);
+    if (triggerProp != nullptr) {
+        fire->m_nFlags |= CFire::kOnProp;
+        fire->m_vecPosition = triggerProp->GetPosition();
+        fire->m_pProp = triggerProp;
+    }
+    fire->m_Proxy.SetLocation(fire->m_vecPosition, false);
+    fire->m_Proxy.SetPointAt(Vector3(0.0f, 1.0f, 0.0f));
+    fire->UpdatePosition();
+    return static_cast<int>(fire - ms_aFires);
 }
 
 void CFireManager::DestroyFire(int id) {
-    if (id >= 0 && id < kNumFires) ms_aInterimFires[id] = InterimFire();
-}
-
-bool CFireManager::IsBurning(int id) { return Fire(id) != nullptr; }
-
-void CFireManager::SetDamageInfo(int id, float damage, float damage2) {
-    if (InterimFire* fire = Fire(id)) {
-        fire->damage = damage;
-        fire->damage2 = damage2;
-    }
+    if (CFire* fire = GetFire(id)) fire->Destroy();
 }
 
 void CFireManager::SetHealth(int id, float health, float maxHealth) {
-    if (InterimFire* fire = Fire(id)) {
-        fire->health = health;
-        fire->maxHealth = maxHealth;
+    if (CFire* fire = GetFire(id)) {
+        fire->m_fHealth = health;
+        fire->m_fMaxHealth = maxHealth;
     }
 }
 
 float CFireManager::GetHealth(int id) {
-    const InterimFire* fire = Fire(id);
-    return fire != nullptr ? fire->health : 0.0f;
+    const CFire* fire = GetFire(id);
+    return fire != nullptr ? fire->m_fHealth : 0.0f;
 }
 
-void CFireManager::SetDamageRadius(int id, float radius) {
-    if (InterimFire* fire = Fire(id)) fire->radius = radius;
+void CFireManager::SetDamageInfo(int id, float interval, float damage) {
+    if (CFire* fire = GetFire(id)) {
+        fire->m_fDamageInterval = interval;
+        fire->m_fDamage = damage;
+    }
 }
 
 void CFireManager::SetScale(int id, float scale) {
-    if (InterimFire* fire = Fire(id)) fire->scale = scale;
+    if (CFire* fire = GetFire(id)) fire->m_fScale = scale;
+}
+
+void CFireManager::SetDamageRadius(int id, float radius) {
+    if (CFire* fire = GetFire(id)) fire->m_fDamageRadius = radius;
+}
+
+void CFireManager::Update() {
+    MARROWFEN_TRACE("CFireManager::Update");
+    for (CFire& fire : ms_aFires)
+        if (fire.IsAlive()) fire.ProcessFire();
+}
+
+bool CFireManager::IsEntityOnFire(const CEntity* entity) {
+    if (entity == nullptr) return false;
+    for (const CFire& fire : ms_aFires) {
+        if (!fire.IsAlive()) continue;
+        if (fire.m_pProp.Get() == entity || Distance(fire.m_vecPosition, entity->GetPosition()) < 1.0f) return true;
+    }
+    return false;
+}
+
+CFire* CFireManager::FindFire(const CVector& from, const CVector& direction, float range) {
+    for (CFire& fire : ms_aFires)
+        if (fire.IsAlive() && fire.IsHit(from, direction, range)) return &fire;
+    return nullptr;
+}
+
+void CFireManager::ExtinguishFire(const CVector& from, const CVector& direction, float range, float strength) {
+    for (CFire& fire : ms_aFires)
+        if (fire.IsAlive()) fire.Extinguish(from, direction, range, strength);
+}
+
+CFire* CFireManager::GetNextFreeFire() {
+    for (CFire& fire : ms_aFires)
+        if (fire.m_fHealth <= 0.0f) return &fire;
+    return nullptr;
 }
 
 void CFireManager::RemoveAllFires() {
-    for (InterimFire& fire : ms_aInterimFires) fire = InterimFire();
+    for (CFire& fire : ms_aFires) fire.Destroy();
 }

@@ -1,60 +1,79 @@
 #pragma once
-// interim(game/effects): script and area effects: numbers are handed out and
-// kept, none is drawn or updated yet.
+// Script and area effects. A script effect starts at once and runs until
+// its script kills it (its find number 501 on, never reused); an area
+// effect is registered for an area (0-63) and runs whenever that area is
+// the visible one, optionally only at night (its find number the index of
+// its registration, 0-499).
 #include <cstdint>
 
 #include "base/Vector.h"
+#include "game/effects/EffectProxy.h"
 
-// interim(game/effects): a kept effect.
-struct InterimScriptEffect {
-    bool used = false;
-    uint32_t nameHash = 0;
-    CVector position;
-    CVector direction;
-    int area = -1;
-    bool nightOnly = false;
+// A running script or area effect and its find number.
+struct ScriptEffectProxyInfo {
+    int find = -1;
+    EffectProxySetLocation proxy;
 };
-
-// interim(game/effects): the last slow kill asked for.
-struct InterimSlowKill {
-    int number = -1;
-    float time = 0.0f;
-    bool flag = false;
+// An area effect's registration.
+struct AreaEffectSetupInfo {
+    static constexpr uint8_t kRegistered = 0x80;
+    static constexpr uint8_t kNightOnly = 0x40;
+    static constexpr uint8_t kAreaMask = 0x3F;
+    uint8_t flags = 0;
+    uint16_t effect = 0xFFFF;
+    CVector position;
+    CVector direction{0.0f, 0.0f, 1.0f};
+    bool Registered() const { return (flags & kRegistered) != 0; }
+    bool NightOnly() const { return (flags & kNightOnly) != 0; }
+    int Area() const { return flags & kAreaMask; }
 };
 
 class ScriptEffectManager {
 public:
-    // Numbers below this name area registrations; from it on, script slots.
-    static constexpr int kFirstScriptNumber = 500;
-    static constexpr int kNumScriptEffects = 32;
-    static constexpr int kNumAreaEffects = 64;
+    using ProxyInfo = ScriptEffectProxyInfo;
+    static constexpr int kNumRegistrations = 500;
+    static constexpr int kNumAreaProxies = 150;
+    static constexpr int kNumScriptProxies = 200;
+    static constexpr int kFirstScriptNumber = 501;
+    static constexpr int kNumAreas = 64;
 
+    // The find number of the new effect; -1 when all 200 slots hold effects.
+    static int CreateScriptEffect(const char* name, const CVector& position);
+    // The registration's index (its find number); -1 when all are taken, the
+    // area lies outside 0-63, or the area already has 150 (each said once).
+    static int RegisterAreaEffect(const char* name, const CVector& position, int area);
+    // An area number only: a script number is left alone.
+    static void UnregisterAreaEffect(int find);
+    // Script numbers only.
+    static void KillEffect(int find);
+    static void SlowKillEffect(int find, float seconds, bool stopEmitting);
+    // Area numbers only; true when the effect was running.
+    static bool SetAreaEffectNightOnly(int find, bool nightOnly);
+    // True when the effect was running.
+    static bool SetEffectPosition(int find, const CVector& position);
+    static bool SetEffectDirection(int find, const Vector3& direction);
+    static bool EffectWithFindNumberIsRunning(int find);
+    static ProxyInfo* GetProxyInfoWithFindNumber(int find);
+    // The slot of a find number among the script proxies (500 on) or the
+    // running area proxies; the last match, -1 for none.
+    static int IndexInTables(int find);
+    static void CreateAreaEffects(int area);
+    static void KillCurrentAreaEffects();
+    static void TurnOnNightAreaEffects();
+    static void TurnOffNightAreaEffects();
     static void Update();
     static void Clear();
-    // interim(game/effects): no window glows, leaves or script effects are
-    // kept per area; making an area's only names itself with the area.
-    static void CreateAreaEffects(int area);
-
-    // An effect that plays while the area is loaded; its number, -1 when
-    // the registrations are full.
-    static int RegisterAreaEffect(const char* effect, const CVector& at, int area);
-    static void UnregisterAreaEffect(int number);
-    // The number of a new script effect, -1 when every slot is in use.
-    static int CreateScriptEffect(const char* effect, const CVector& at);
-    static void KillEffect(int number);
-    // interim(game/effects): the effect stops at once; the time and flag
-    // of the fade are kept for the last call.
-    static void SlowKillEffect(int number, float time, bool flag);
-    static bool EffectWithFindNumberIsRunning(int number);
-    // False for a number that names no effect.
-    static bool SetEffectPosition(int number, const CVector& at);
-    static bool SetEffectDirection(int number, const CVector& direction);
-    static bool SetAreaEffectNightOnly(int number, bool on);
-
-    static inline InterimScriptEffect ms_aInterimScript[kNumScriptEffects];
-    static inline InterimScriptEffect ms_aInterimArea[kNumAreaEffects];
-    static inline InterimSlowKill ms_InterimLastSlowKill;
+    static int GetCurrentArea() { return ms_nCurrentArea; }
 
 private:
-    static InterimScriptEffect* Find(int number);
+    static void StartAreaProxy(ProxyInfo& info, const AreaEffectSetupInfo& setup);
+    static bool IsAreaNumber(int find) { return find >= 0 && find < kNumRegistrations; }
+
+    static inline bool ms_bNight = true;
+    static inline int ms_nNextScriptFind = kFirstScriptNumber;
+    static inline int ms_nCurrentArea = -1;
+    static inline AreaEffectSetupInfo ms_aRegistrations[kNumRegistrations];
+    static inline int ms_nAreaEffectsRunning = 0;
+    static inline ProxyInfo ms_aAreaProxies[kNumAreaProxies];
+    static inline ProxyInfo ms_aScriptProxies[kNumScriptProxies];
 };

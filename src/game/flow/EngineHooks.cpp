@@ -50,6 +50,7 @@
 #include "game/flow/LoadingScreen.h"
 #include "game/flow/LoadIcon.h"
 #include "game/flow/RenderGame.h"
+#include "game/flow/WorldEffectLinks.h"
 #include "game/flow/Resets.h"
 #include "game/flow/GameStoreServices.h"
 #include "game/flow/FrameServicesImpl.h"
@@ -256,6 +257,7 @@ int CameraHudComponentState(int id) { return id == HUDWeapons::kSlot ? HudServic
 
 void InstallGameHooks() {
     InstallGameServices();
+    InstallWorldEffectLinks();
     InstallFrontEndHooks();
     AddStreamingReads();
     AddStreamingServices();

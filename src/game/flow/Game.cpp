@@ -43,6 +43,7 @@
 #include "game/effects/FireManager.h"
 #include "game/effects/LeavesFallingManager.h"
 #include "game/effects/ScriptEffectManager.h"
+#include "game/effects/PrecipitationManager.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/WiiLoadSave.h"
 #include "game/hud/HUDInventory.h"
@@ -412,7 +413,7 @@ void CGame::Process() {
         ScriptEffectManager::Update();
         EffectManager::Update();
         g_AccessoryManager.Update();
-        LeavesFallingManager::Update();
+        LeavesFallingManager::getInstance().Update();
         {
             StepStages::Scope timing(StepStages::kPeds);
             CPedManager::Update();
@@ -542,6 +543,8 @@ void CGame::ReInitGameObjectVariables() {
     DecalManager::RemoveAllDecals();
     EffectManager::KillAllEffects();
     ScriptEffectManager::Clear();
+    CFireManager::RemoveAllFires();
+    g_PrecipitationManager.Reset();
     g_AccessoryManager.Initialize();
     GameLogic::getInstance()->Init();
     if (!FrontEnd::m_bWantsToLoad) {

@@ -4,6 +4,13 @@
 
 class Weather {
 public:
+    // Where the weather's rain and snow go: the kind (0 none, 1 snow, 2
+    // rain, 3 hurricane rain, 4 blizzard) with the forced-snow flag, then
+    // the step with the rain's strength. The game installs it once.
+    using PrecipitationHook = void (*)(int kind, bool forcedSnow, float rain);
+    static void SetPrecipitationHook(PrecipitationHook hook) { ms_pPrecipitation = hook; }
+    // How hard it rains, 0 to 1.
+    static inline float Rain = 0.0f;
     static void Init();
     static void Update();
     // How wet the roads are, 0 to 1.
@@ -32,6 +39,7 @@ public:
     // interim(game/visuals): the weather changes to the type at once and
     // stays forced; no blend runs yet, so only the types are set.
     static void ForceWeatherNow(int16_t type, bool thunder);
+    static inline PrecipitationHook ms_pPrecipitation = nullptr;
     static void ReleaseWeather() {
         ForcedWeatherType = -1;
         WithThunder = 0;

@@ -8,6 +8,7 @@
 #include "game/core/CameraService.h"
 #include "game/core/EntityTypes.h"
 #include "game/core/ModelIndices.h"
+#include "game/effects/FireManager.h"
 #include "game/physics/Object.h"
 #include "game/physics/ObjectData.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
@@ -423,9 +424,9 @@ void TargetingSystem::CollectObjects(CEntity* owner) {
                     !static_cast<const CPAnimModelInfo*>(base)->m_bTargetable)
                     continue;
                 if (player && IsModel(model, MI_PXTARGET)) continue;
-                // interim(game/effects): no fire burns on an entity yet, so
-                // a burning prop counts only when it is damageable.
-                if (e->IsDamageable() || IsModel(model, MI_PXHOOP) || IsModel(model, MI_PXTARG2)) KeepTarget(e);
+                if (e->IsDamageable() || CFireManager::IsEntityOnFire(e) || IsModel(model, MI_PXHOOP) ||
+                    IsModel(model, MI_PXTARG2))
+                    KeepTarget(e);
             } else {
                 const CObjectData* data = CObjectData::GetObjectData(model);
                 if (e->IsDamageable() && data != nullptr && data->IsTargetable() && e->GetHitPoints() <= 299.0f)

@@ -7,7 +7,10 @@
 
 #include "engine/script/ScriptVM.h"
 #include "game/script/commands/EffectCommands.h"
+#include "game/effects/EffectFX.h"
+#include "game/effects/ScriptEffectManager.h"
 #include "support/StandIns.h"
+#include "support/TestEffects.h"
 
 namespace {
 
@@ -40,6 +43,7 @@ protected:
         return ScriptVM::ToBoolean(L, before + 1) ? 1.0 : 0.0;
     }
     lua_State* L = nullptr;
+    TestEffects m_effects{std::vector<std::string>{"EmberDrift", "ChimneyHaze"}};
 };
 
 TEST_F(EffectCommands, AScriptEffectRunsUntilKilledAndAnswersOnlyWhileItRuns) {
@@ -64,10 +68,11 @@ TEST_F(EffectCommands, AScriptEffectRunsUntilKilledAndAnswersOnlyWhileItRuns) {
 }
 
 TEST_F(EffectCommands, AreaEffectsAreNumberedBelowTheScriptOnesAndMayPlayOnlyAtNight) {
+    ScriptEffectManager::CreateAreaEffects(0);
     const double number = Run(cmdEffectRegisterInArea, {"ChimneyHaze", 1.0, 2.0, 3.0, 0.0});
     ASSERT_GE(number, 0.0);
     ASSERT_LT(number, 500.0);
-    EXPECT_EQ(Run(cmdEffectSetNightOnly, {number, true}), 1.0);
+    EXPECT_EQ(Run(cmdEffectSetNightOnly, {number, true}), 1.0) << "it was running in the area shown";
     Run(cmdEffectUnregisterInArea, {number});
     EXPECT_EQ(Run(cmdEffectSetNightOnly, {number, true}), 0.0);
 }
@@ -92,10 +97,15 @@ TEST_F(EffectCommands, ASlowKillReadsItsTimeAndFlagOnlyWhenPassed) {
             else ScriptVM::PushBool(L, std::get<bool>(arg));
         }
         cmdEffectSlowKill(L);
-        const InterimSlowKill kill = standins::LastEffectSlowKill();
-        EXPECT_EQ(kill.number, int(number));
-        EXPECT_FLOAT_EQ(kill.time, c.time) << c.extra.size() << " extra arguments";
-        EXPECT_EQ(kill.flag, c.flag) << c.extra.size() << " extra arguments";
+        const ScriptEffectManager::ProxyInfo* info = ScriptEffectManager::GetProxyInfoWithFindNumber(int(number));
+        ASSERT_NE(info, nullptr);
+        const EffectFX* fx = info->proxy.GetLiveEffect();
+        ASSERT_NE(fx, nullptr) << "a slow kill leaves the effect running for its time";
+        EXPECT_EQ(fx->GetKillCountDown(), int(255.0f * (c.time / 10.2f))) << c.extra.size() << " extra arguments";
+        const ParticleSystem* ps = FirstParticleSystem(info->proxy.GetEffectContainerPtr());
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->GetParticleRateMultiply() == 0.0f, c.flag) << c.extra.size() << " extra arguments";
+        Run(cmdEffectKill, {number});
         EXPECT_EQ(Run(cmdEffectIsRunning, {number}), 0.0);
     }
 }

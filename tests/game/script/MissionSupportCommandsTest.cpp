@@ -65,14 +65,15 @@ TEST_F(MissionSupportCommands, AFireTakesItsDamageInThousandthsAndItsNameOnlyAsA
 
     const double plain = Run(cmdFireCreate, {t, 500.0, 2.0, 100.0, 120.0});
     ASSERT_GE(plain, 0.0);
-    EXPECT_FLOAT_EQ(standins::FireDamage(int(plain)), 0.5f);
-    EXPECT_FLOAT_EQ(standins::FireSecondDamage(int(plain)), 2.0f);
-    EXPECT_EQ(standins::FireEffectName(int(plain)), "BarrelFire");
+    const CFire* fire = CFireManager::GetFire(int(plain));
+    EXPECT_FLOAT_EQ(fire->m_fDamageInterval, 0.5f);
+    EXPECT_FLOAT_EQ(fire->m_fDamage, 2.0f);
+    EXPECT_EQ(fire->m_nFlags & CFire::kOwnEffectName, 0) << "no name: the plain barrel fire";
     EXPECT_EQ(Run(cmdFireGetHealth, {plain}), 100.0);
 
     const double named = Run(cmdFireCreate, {t, 500.0, 2.0, 37.9, 120.0, "GrateFlame"});
     ASSERT_GE(named, 0.0);
-    EXPECT_EQ(standins::FireEffectName(int(named)), "GrateFlame");
+    EXPECT_NE(CFireManager::GetFire(int(named))->m_nFlags & CFire::kOwnEffectName, 0);
     EXPECT_EQ(Run(cmdFireGetHealth, {named}), 38.0) << "health is an integer argument";
 
     Run(cmdFireDestroy, {plain});

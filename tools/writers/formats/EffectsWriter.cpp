@@ -134,6 +134,23 @@ std::vector<uint8_t> SampleEffectTextures() {
         {"C_Square", Texture(1.0f, 1.0f, 1.0f, [&](float u, float v) { return Frame(u, v) ? 0.7f : 0.0f; })},
         // Trails: even along the ribbon, soft towards its two edges.
         {"blur", Texture(1.0f, 1.0f, 1.0f, [](float, float v) { return std::fmax(0.0f, 1.0f - v * v); })},
+        // The world effects: a flame tongue, a leaf, a rain drop and a snow
+        // flake.
+        {"flame", Texture(1.0f, 1.0f, 1.0f, [&](float u, float v) {
+             const float w = 0.55f * (1.0f - (v + 1.0f) * 0.5f) + 0.15f;
+             return std::fmax(0.0f, 1.0f - std::fabs(u) / w) * std::fmin(1.0f, (1.0f - v) * 2.0f);
+         })},
+        {"leaf", Texture(1.0f, 1.0f, 1.0f, [](float u, float v) {
+             const float r = u * u / 0.3f + v * v / 0.85f;
+             return r < 1.0f && std::fabs(u) > 0.04f ? 1.0f : (r < 1.0f ? 0.6f : 0.0f);
+         })},
+        {"drop", Texture(1.0f, 1.0f, 1.0f, [](float u, float v) {
+             return std::fmax(0.0f, 1.0f - std::fabs(u) * 3.0f) * std::fmax(0.0f, 1.0f - std::fabs(v));
+         })},
+        {"flake", Texture(1.0f, 1.0f, 1.0f, [&](float u, float v) {
+             const float d = disc(u, v);
+             return std::fmin(1.0f, d * 2.5f);
+         })},
     });
 }
 

@@ -15,6 +15,7 @@
 #include "game/anim/AnimRenObj.h"
 #include "game/collision/ColModel.h"
 #include "game/core/ModelIndices.h"
+#include "game/effects/FireManager.h"
 #include "game/peds/Ped.h"
 #include "game/physics/Projectile.h"
 #include "game/progress/Pickup.h"
@@ -386,8 +387,7 @@ bool ConditionPropSpecialState::Match(ActionContext* context) {
     if (m_nState != 1) return true;
     const CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr || ped->m_pTargetProp == nullptr) return false;
-    // interim(game/effects): nothing burns yet, so no target is on fire.
-    return false;
+    return CFireManager::IsEntityOnFire(ped->m_pTargetProp);
 }
 
 bool ConditionPropLifeTime::Match(ActionContext* context) {

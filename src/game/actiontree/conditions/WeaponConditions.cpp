@@ -370,5 +370,5 @@ bool ConditionFireInRange::Match(ActionContext* context) {
     if (ped->m_pWeapon != nullptr && ped->m_pWeapon->GetModelIndex() != -1 &&
         G_GetSocketMat(ped->m_pWeapon, HashUCstring("Nozzle"), &nozzle, false))
         origin = nozzle.pos;
-    return CFireManager::FindFire(origin, ped->GetForwardVector(), m_fRadius);
+    return CFireManager::FindFire(origin, ped->GetForwardVector(), m_fRadius) != nullptr;
 }

@@ -84,7 +84,7 @@ int cmdEffectAddLeavesInArea(lua_State* L) {
     if (list == nullptr) return 0;
     const int value = LuaParam::GetInt(L, 1);
     for (WorldPoint* point = list->Begin(); point != nullptr; point = list->Next())
-        LeavesFallingManager::RegisterLeavesEffect(point->m_vecPosition, value);
+        LeavesFallingManager::getInstance().RegisterLeavesEffect(point->m_vecPosition, value);
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "game/core/Pools.h"
 #include "game/core/RestartPoints.h"
 #include "game/effects/FireManager.h"
+#include "game/placement/PropFromTrigger.h"
 #include "game/hud/Hud.h"
 #include "game/hud/radar/HUDRadar.h"
 #include "game/missions/MissionMgr.h"
@@ -208,9 +209,11 @@ int cmdUnLoadAnimationGroup(lua_State* L) {
 
 // A trigger index that names no trigger, or a full fire table, gives -1.
 int cmdFireCreate(lua_State* L) {
-    const Trigger* trigger = g_TriggerManager.GetTrigger(LuaParam::GetInt(L, 0, -1));
+    Trigger* trigger = g_TriggerManager.GetTrigger(LuaParam::GetInt(L, 0, -1));
     const char* name = LuaParam::GetParamCount(L) == 6 && LuaParam::IsString(L, 5) ? LuaParam::GetString(L, 5) : nullptr;
-    const int id = trigger != nullptr ? CFireManager::CreateFire(trigger->m_vecPosition, nullptr, name) : -1;
+    const int id = trigger != nullptr ? CFireManager::CreateFire(trigger->m_vecPosition, trigger, nullptr, name,
+                                                                 GetPropFromTrigger(trigger))
+                                      : -1;
     if (id >= 0) {
         CFireManager::SetDamageInfo(id, float(LuaParam::GetInt(L, 1)) * kFireDamageScale, float(LuaParam::GetInt(L, 2)));
         CFireManager::SetHealth(id, float(LuaParam::GetInt(L, 3)), float(LuaParam::GetInt(L, 4)));

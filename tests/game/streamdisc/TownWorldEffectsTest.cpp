@@ -1,0 +1,182 @@
+// The town's world effects as the disc has them: the park's brazier burning
+// on its bin, leaves falling under the park's trees in autumn, and rain and
+// then snow falling round the camera.
+#include <gtest/gtest.h>
+
+#include "base/Timer.h"
+#include "game/areas/PointList.h"
+#include "game/areas/PointListManager.h"
+#include "game/areas/Trigger.h"
+#include "game/areas/TriggerManager.h"
+#include "game/core/GameTime.h"
+#include "game/effects/EffectRenderManager.h"
+#include "game/effects/EffectTextureManager.h"
+#include "game/effects/FireManager.h"
+#include "game/effects/LeavesFallingManager.h"
+#include "game/effects/PrecipitationManager.h"
+#include "game/effects/ScriptEffectManager.h"
+#include "game/flow/WorldEffectLinks.h"
+#include "game/peds/PlayerPed.h"
+#include "game/visuals/Weather.h"
+#include "game/world/ColStore.h"
+#include "game/world/World.h"
+#include "support/TestEffects.h"
+#include "StreetView.h"
+
+namespace {
+
+const CVector kBrazier(70.0f, -345.0f, 0.95f);
+const CVector kParkLawn(80.0f, -340.0f, 0.1f);
+
+// The season the scene sets; the service it covers comes back at the end.
+class TownEffectsSeason : public IGameTime {
+public:
+    TownEffectsSeason() : m_before(&GameTime()) { SetGameTime(this); }
+    ~TownEffectsSeason() override { SetGameTime(m_before); }
+    int ClockHours() const override { return m_before->ClockHours(); }
+    int ClockMinutes() const override { return m_before->ClockMinutes(); }
+    int CurrentSeason() const override { return m_season; }
+    int m_season = 0;
+
+private:
+    IGameTime* m_before;
+};
+
+class TownWorldEffects : public StreetView {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartStreet(&StreetView::StartTuningTree));
+        m_player = new CPlayerPed();
+        m_player->m_nPedType = 13;
+        m_player->SetPosition(kParkLawn);
+        CWorld::Add(m_player);
+        CWorld::Player.m_pPed = m_player;
+        CColStore::GenerateAllBoundingBoxes();
+        CIplStore::LoadIpls(kParkLawn, false);
+        CColStore::EnsureCollisionIsInMemory(CVector2D(kParkLawn.x, kParkLawn.y));
+        CStreaming::LoadAllRequestedModels(false);
+        ASSERT_FALSE(CStreaming::IsError());
+        EffectSystem::Startup();
+        EffectTextureManager::LoadTXD("TXD/Effects.TXD");
+        DefinitionManager::LoadDefinitionCountFile("Config/FxDefCnt.ct");
+        InterpolatorElementStore::LoadStore("Config/FxStore.st");
+        EffectDefinitionManager::FileLoadUniqueEffects("Config/Effects.bft");
+        GlobalEffectsInit();
+        EffectManager::StartUp();
+        DATManager::LoadDat("town.dat", 0);
+        DATManager::InitAfterLoad();
+        m_area = CGameState::currArea;
+        CGameState::currArea = 0;
+        CTimer::m_snTimeInMilliseconds = 200000;  // the effects follow the clock: the same picture in any order
+        CTimer::ms_fTimeStep = 1.0f;
+        InstallWorldEffectLinks();
+    }
+    void TearDown() override {
+        Weather::SetPrecipitationHook(nullptr);
+        PrecipitationManager::SetPlayerQuery(nullptr);
+        Weather::ReleaseWeather();
+        Weather::ForceWeatherNow(0, false);
+        Weather::ForcedWeatherType = -1;
+        g_PrecipitationManager.Reset();
+        LeavesFallingManager::getInstance().Clear();
+        ScriptEffectManager::Clear();
+        CFireManager::RemoveAllFires();
+        EffectManager::KillAllEffects();
+        EffectSystem::Startup();
+        CGameState::currArea = m_area;
+        CWorld::Player.m_pPed = nullptr;
+        CWorld::Remove(m_player);
+        CWorld::RemoveReferencesToDeletedObject(m_player);
+        delete m_player;
+        m_timer.Restore();
+        CColStore::RemoveAllCollision();
+        StreetView::TearDown();
+        GlobalButes::Shutdown();
+        ActionNode::Shutdown();
+    }
+    // Game frames of 20 ms: the fires, the leaves, the weather and the
+    // effects stepped as the game's process step does, their detail judged
+    // from where the camera stands (as the frame before leaves it).
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            EffectRenderManager::BeginRender(m_camera);
+            CTimer::m_snTimeInMilliseconds += 20;
+            CFireManager::Update();
+            ScriptEffectManager::Update();
+            LeavesFallingManager::getInstance().Update();
+            Weather::Update();
+            EffectManager::Update();
+        }
+    }
+    // The world, then its effects, as the game's frame draws them.
+    void DrawWithEffects(const char* dumpName) {
+        DrawFrame(dumpName);
+        EffectRenderManager::BeginRender(m_camera);
+        EffectManager::Render(false);
+        rendertest::DumpEfbPicture(dumpName);
+    }
+
+    CPlayerPed* m_player = nullptr;
+    SavedTimer m_timer;
+    int m_area = 0;
+};
+
+TEST_F(TownWorldEffects, TheParkBrazierBurnsOnItsBin) {
+    Trigger* trigger = g_TriggerManager.GetTrigger("ParkBrazier");
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_NEAR(trigger->m_vecPosition.z, kBrazier.z, 0.01f) << "on the bin's lid";
+    Look(CVector(kBrazier.x - 3.5f, kBrazier.y - 3.0f, 1.9f), CVector(kBrazier.x, kBrazier.y, 0.0f));
+    // As the town's area script lights it: no harm, its own effect name.
+    const int fire = CFireManager::CreateFire(trigger->m_vecPosition, trigger, nullptr, "BarrelFire");
+    ASSERT_GE(fire, 0);
+    CFireManager::SetDamageInfo(fire, 0.0f, 0.0f);
+    Frames(60);
+    EXPECT_FLOAT_EQ(CFireManager::GetHealth(fire), 100.0f);
+    ASSERT_NE(CFireManager::GetFire(fire)->m_Proxy.GetLiveEffect(), nullptr) << "the disc has the barrel fire";
+    CEntity bystander;
+    bystander.SetPosition(kBrazier + CVector(0.5f, 0.0f, 0.0f));
+    EXPECT_TRUE(CFireManager::IsEntityOnFire(&bystander));
+
+}
+
+TEST_F(TownWorldEffects, LeavesFallUnderTheParksTreesInAutumn) {
+    TownEffectsSeason season;
+    PointList* list = g_PointListManager.GetPointList("ParkLeaves");
+    ASSERT_NE(list, nullptr) << "the town's world data lists the park's leaf points";
+    LeavesFallingManager& leaves = LeavesFallingManager::getInstance();
+    season.m_season = LeavesFallingManager::kAutumn;
+    Look(CVector(82.0f, -349.0f, 1.7f), CVector(93.0f, -338.0f, 0.0f));
+    for (WorldPoint* point = list->Begin(); point != nullptr; point = list->Next())
+        leaves.RegisterLeavesEffect(point->m_vecPosition, 0);
+    leaves.Clear();
+    leaves.CreateAreaEffects(0);
+    Frames(150);
+    EXPECT_GE(leaves.RunningEffects(), 5) << "every point near the camera drops leaves";
+
+    season.m_season = 3;
+    leaves.Clear();
+    leaves.CreateAreaEffects(0);
+    EXPECT_EQ(leaves.RunningEffects(), 0) << "spring: none";
+}
+
+TEST_F(TownWorldEffects, RainAndThenSnowFallRoundTheCamera) {
+    TownEffectsSeason season;
+    const CVector eye(kParkLawn.x - 4.0f, kParkLawn.y - 4.0f, 1.7f);
+    Look(eye, kParkLawn);
+    Weather::ForceWeatherNow(2, false);
+    Frames(100);
+    EXPECT_EQ(g_PrecipitationManager.GetType(), PRECIPITATION_RAIN);
+    EXPECT_TRUE(g_PrecipitationManager.IsRunning()) << "the park lies under the open sky";
+    DrawWithEffects("town_rain");
+    ASSERT_NO_FATAL_FAILURE(ExpectStoredPicture("town-park-rain"));
+
+    season.m_season = kSeasonWinter;
+    Frames(100);
+    EXPECT_EQ(g_PrecipitationManager.GetType(), PRECIPITATION_SNOW);
+    Frames(300);
+    EXPECT_TRUE(g_PrecipitationManager.IsRunning());
+    DrawWithEffects("town_snow");
+    ASSERT_NO_FATAL_FAILURE(ExpectStoredPicture("town-park-snow"));
+}
+
+}  // namespace
