@@ -54,6 +54,7 @@ function gamemain()
     LaunchScript("TownAreas.lua")
     LaunchScript("TownSquare.lua")
     LaunchScript("TownVehicles.lua")
+    LaunchScript("TownCrier.lua")
     while true do
         frames = frames + 1
         Wait(0)

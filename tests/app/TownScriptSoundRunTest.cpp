@@ -1,9 +1,11 @@
 // The town's scripts' sound as the built game plays it, from whole headless
 // runs with the sound calls traced to a file (MARROWFEN_TRACE_FILE), read
 // frame by frame of the audio service: the hall's own piece while the
-// player is inside and its fade at the door.
+// player is inside and its fade at the door, and the square's newcomers
+// greeting him.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,7 +69,8 @@ struct ScriptSoundRun {
 };
 
 const char* const kScriptSoundTraced =
-    "cSfxAudioManager::Service,sndStream::Start,MusicPlayer::StopMusicWithFade,cSfxBankManager::AreaTransition";
+    "cSfxAudioManager::Service,sndStream::Start,MusicPlayer::StopMusicWithFade,cSfxBankManager::AreaTransition,"
+    "cmdSoundPlayAmbientSpeechEvent,SpeechLib::EnqueueEvent";
 
 void RunScriptSound(const std::string& name, const std::string& input, int frames, ScriptSoundRun& run) {
     const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / "townscriptsound";
@@ -100,6 +103,28 @@ TEST(TownScriptSoundRun, TheHallsPiecePlaysInsideAndFadesAtTheDoor) {
     const int street = run.FrameOf("cSfxBankManager::AreaTransition(0)", hall);
     ASSERT_GT(street, hall) << run.Dump();
     EXPECT_LE(fade, street) << "the piece fades at the door, before the street comes back";
+}
+
+// Among the townsfolk on the square the spawner brings two newcomers out a
+// few seconds after he arrives: a newcomer he comes near greets him, once,
+// and its greeting is queued at once (no other line was playing or
+// waiting).
+TEST(TownScriptSoundRun, ANewcomerGreetsThePlayerOnce) {
+    if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
+    ScriptSoundRun run;
+    ASSERT_NO_FATAL_FAILURE(RunScriptSound("square", "town-speech.txt", 2100, run));
+    std::vector<std::string> greeters;
+    for (const ScriptSoundRun::Call& c : run.calls) {
+        if (c.text.rfind("cmdSoundPlayAmbientSpeechEvent(", 0) != 0) continue;
+        EXPECT_NE(c.text.find(", 144)"), std::string::npos) << c.text;
+        const std::string who = c.text.substr(0, c.text.find(','));
+        EXPECT_EQ(std::count(greeters.begin(), greeters.end(), who), 0) << who << " greeted twice\n" << run.Dump();
+        greeters.push_back(who);
+        const ScriptSoundRun::Call* queued = run.First("SpeechLib::EnqueueEvent(144, ", c.frame);
+        ASSERT_NE(queued, nullptr) << run.Dump();
+        EXPECT_LE(queued->frame, c.frame + 1) << "the greeting was queued at once";
+    }
+    EXPECT_FALSE(greeters.empty()) << "no newcomer greeted him\n" << run.Dump();
 }
 
 }  // namespace town_script_sound

@@ -52,7 +52,15 @@ std::vector<DatPath> SampleTownPaths() {
                                   {-70.0f, -385.0f}, {-90.5f, -385.0f}, {-110.0f, -385.0f}, {-114.0f, -387.5f},
                                   {-110.0f, -390.0f}},
                                  0.0f);
-    return {patrol, park, square};
+    // The town crier's round of the square on foot: out of the Gullhouse's
+    // door, west along its front, across the street to the square's north
+    // side, east along it, back across and home to the door's step; clear
+    // of the parked car, the bicycle, the bench and the ring.
+    DatPath crier = PathThrough(kTownCrierRound, 255,
+                                {{-91.15f, -394.8f}, {-103.5f, -394.8f}, {-103.5f, -379.5f}, {-78.0f, -379.5f},
+                                 {-78.0f, -391.5f}, {-89.0f, -391.5f}, {-91.15f, -394.8f}},
+                                0.1f);
+    return {patrol, park, square, crier};
 }
 
 DatFile WithSampleTownPaths(const std::string& name, DatFile dat) {

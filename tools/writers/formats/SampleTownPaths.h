@@ -2,7 +2,8 @@
 // The sample town's authored paths, carried in "town.dat": a prefects'
 // patrol along the main street's south pavement ("MainStreetPatrol") and a
 // stroll from the park's gate round its pond and back ("ParkRoute"), and a
-// vehicles' route round the square on the main street ("SquareRound").
+// vehicles' route round the square on the main street ("SquareRound"),
+// and the town crier's round of the square on foot ("CrierRound").
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 namespace formats {
 
 inline constexpr const char* kTownSquareRoute = "SquareRound";
+inline constexpr const char* kTownCrierRound = "CrierRound";
 
 std::vector<DatPath> SampleTownPaths();
 // The DAT file as the plan gives it, with the town's paths added to

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "engine/script/LuaParam.h"
 #include "game/actiontree/tracks/CancelConversationTrack.h"
 #include "game/audio/InteractiveMusic.h"
@@ -301,6 +302,7 @@ int cmdSoundPlayAmbientSpeechEvent(lua_State* L) {
     CPed* ped = PedArg(L, 0);
     if (ped == nullptr) return 0;
     const int event = SpeechEventArg(L, 1, "SoundPlayAmbientSpeechEvent");
+    MARROWFEN_TRACE("cmdSoundPlayAmbientSpeechEvent", GetPedID(ped), event);
     if (event >= 0)
         SpeechManager::AssembleEvent(ped, nullptr, nullptr, event, nullptr, nullptr, false, false, -1, nullptr);
     return 0;
