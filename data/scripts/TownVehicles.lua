@@ -32,9 +32,6 @@ function main()
     VehicleCreateCarGenerator(-84.5, -384.2, 0.2, 180, TOWN_CAR, -1, -1, false, false, false, 20000, 40000)
     PlaceBin(1)
     PlaceBin(2)
-    -- The player's garage off the middle road keeps his bicycle.
-    GarageAdd(TRIGGER.TownGarage, POINTLIST.TownGarageBike)
-    GarageSetStoredVehicle(0, BICYCLE)
     driver = VehicleCreatePoint(TOWN_CAR, POINTLIST.TownMainStreetWestEnd)
     if driver ~= -1 then
         VehicleEnableEngine(driver)

@@ -210,8 +210,9 @@ TEST_F(TownDriverRun, TheScriptedCarDrivesTheMainStreetToTheEastCrossing) {
     }
     ASSERT_GE(arrived, 0) << "the car stands at " << car->GetPosition().x << ", " << car->GetPosition().y;
     EXPECT_LT(furthestOffTheStreet, 4.0f) << "it kept to the main street";
-    // The script looks every quarter second: the car is handed over soon after.
-    for (int frame = 0; frame < 20; ++frame) Frame();
+    // The script looks every quarter second: the car is handed over soon
+    // after, cruising as the traffic's own.
+    for (int frame = 0; frame < 20 && car->m_createdBy != CREATOR_AMBIENT; ++frame) Frame();
     EXPECT_EQ(car->m_createdBy, CREATOR_AMBIENT) << "it joined the traffic";
     EXPECT_EQ(car->m_autoPilot.m_nMission, CARMISSION_CRUISE);
 }
