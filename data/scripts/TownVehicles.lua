@@ -26,10 +26,6 @@ end
 function main()
     VehicleCreatePoint(TOWN_CAR, POINTLIST.TownSquareCar)
     VehicleCreatePoint(BICYCLE, POINTLIST.TownSquareBicycle)
-    -- A car generator keeps a parked car at the kerb east of it, facing
-    -- west with the traffic; a new one comes 20 to 40 seconds after the
-    -- last has gone.
-    VehicleCreateCarGenerator(-84.5, -384.2, 0.2, 180, TOWN_CAR, -1, -1, false, false, false, 20000, 40000)
     PlaceBin(1)
     PlaceBin(2)
     driver = VehicleCreatePoint(TOWN_CAR, POINTLIST.TownMainStreetWestEnd)
