@@ -347,8 +347,11 @@ bool Start(const Options& options, std::string* error) {
         if (!options.headless) ReportHeadless(!display, options.frames);
     }
     DiscSetThreadedReads(backend->ThreadedDiscReads());
-    // Headless runs are deterministic: their clock moves with the pictures.
-    if (std::string(backend->Name()) == "null") OSSetFixedClock(true);
+    // Headless and scripted runs are deterministic: their clock moves with
+    // the pictures. A script's times count frames shown, so in a window too
+    // a load must not show frames that move them while the game cannot
+    // take the input yet.
+    if (std::string(backend->Name()) == "null" || script) OSSetFixedClock(true);
     SetBackend(std::move(backend));
     VideoSetUnpaced(options.benchmarkFrames != 0);
     // The game writes its display buffers only through display copies.
