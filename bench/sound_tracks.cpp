@@ -45,15 +45,16 @@ constexpr float kClipLength = 1.0f;
 constexpr float kTickAt = 0.5f;
 constexpr float kSwishAt = 0.5f;
 
-// The loop keeps the node alive for a second; the others act once or run
-// on beside it.
+// A held print keeps the node alive for a second; the cues act once or
+// run on beside it.
 const char* const kSoundTree = R"(track tap SoundFX text 28 "BenchTap" f32 24 0.8
 track swish SoundFXParametric text 28 "BenchSwish" f32 48 1.0 f32 52 2.0
 track tick SoundFXRecycle text 28 "BenchTick" f32 48 0.5 s32 52 0
-track hum SoundLoop s32 8 1 f32 16 1.0 text 48 "BenchHum" s32 40 1
+track hum SoundLoop text 48 "BenchHum" s32 40 1
+track pace Print s32 8 1 f32 16 1.0
 track say SpeechTrack s32 24 144 s32 40 1 f32 44 1.5 s32 64 1
 bank Sounds {
-  leaf Busy play tap swish tick hum say
+  leaf Busy play tap swish tick hum say pace
 }
 )";
 

@@ -68,7 +68,8 @@ TEST_F(SoundTrackWorld, TheVolumeByteIsTruncatedAndCappedAndOneCueIsNeverPlayed)
         float volume;
         int byte;
     };
-    for (const Case& c : {Case{1.5f, 127}, Case{1.0f, 127}, Case{0.5f, 63}, Case{0.0f, 0}})
+    for (const Case& c : {Case{1.5f, 127}, Case{1.0f, 127}, Case{0.5f, 63}, Case{0.0f, 0}, Case{2.1f, 127},
+                          Case{-0.5f, 0}})
         EXPECT_EQ(SoundTrack::VolumeByte(c.volume), c.byte) << c.volume;
 
     std::unique_ptr<SoundTrack> cue = Make<SoundTrack>("SoundFX");

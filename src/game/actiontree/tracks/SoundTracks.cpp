@@ -125,8 +125,11 @@ bool SoundTrack::Begin(ActionContext* context) {
 }
 
 int SoundTrack::VolumeByte(float volume) {
-    const int byte = static_cast<int>(volume * 127.0f);
-    return (byte & 0xFF) > 127 ? 127 : (byte & 0xFF);
+    // Clamped whole: taking the low byte alone would turn a volume past 2.0
+    // quiet again and a negative one loud.
+    const float scaled = volume * 127.0f;
+    if (!(scaled > 0.0f)) return 0;
+    return scaled >= 127.0f ? 127 : static_cast<int>(scaled);
 }
 
 void SoundTrack::playSound() {
