@@ -265,7 +265,7 @@ bool SoundRecycleTrack::Begin(ActionContext* context) {
 
 bool SoundRecycleTrack::Update(float) {
     const AM_AnimTrack* anim = m_pRenderObject != nullptr ? m_pRenderObject->GetAnimTrack(m_nAnimId) : nullptr;
-    if (anim == nullptr || anim->GetCurAnimation(0) == nullptr) return false;
+    if (anim == nullptr) return false;
     const float length = anim->GetAnimLength(0);
     if (length < 0.0f) return true;
     const float previous = anim->m_aTrackers[0].m_fPrevTime;
