@@ -13,6 +13,7 @@
 #include "AIConditionFixture.h"
 #include "base/Random.h"
 #include "base/Trace.h"
+#include "game/actiontree/tracks/SocialSpeechEventTracks.h"
 #include "game/actiontree/tracks/SpeechTracks.h"
 #include "game/audio/SpeechLib.h"
 #include "game/audio/SpeechManager.h"
@@ -267,6 +268,21 @@ TEST_F(SpeechTrackWorld, RemovingQueuedSpeechGoesThroughTheManagerOrTheQueue) {
         me->m_nModelIndex = static_cast<int16_t>(aiconditions::kPedModel);
         EXPECT_FALSE(Queued(0));
     }
+}
+
+// The social speech tracks ask, as the speech track does, whether ambient
+// speech may play before they speak.
+TEST_F(SpeechTrackWorld, SocialSpeechIsRefusedWhereAmbientSpeechIs) {
+    for (bool blocked : {true, false}) {
+        SCOPED_TRACE(blocked);
+        services.renderingBlocked = blocked;
+        std::unique_ptr<AISocialSpeechEventTrack> social(Make<AISocialSpeechEventTrack>("AISocialSpeechEvent"));
+        ASSERT_TRUE(social);
+        social->m_nEvent = kSpeechGreet;
+        social->Begin(ContextOf(me));
+        EXPECT_EQ(Queued(0), !blocked);
+    }
+    services.renderingBlocked = false;
 }
 
 TEST(SpeechTrackLayouts, EachClassHasItsDefaultsFromAnEmptyRecord) {
