@@ -162,6 +162,10 @@ public:
     static int SetUpSpeechLib();
     static int LoadAndTestSpeechData();
     static void Service();
+    // What the frame's service runs first for the action tree's held speech
+    // (the game installs it; none by default).
+    using FrameHook = void (*)();
+    static void SetFrameHook(FrameHook hook) { ms_pFrameHook = hook; }
     // The player was put back (revived) at a point at a time; a remark
     // follows a second later in the office or the infirmary.
     static void NoteWakeUp(const CVector& position, uint32_t time);
@@ -209,6 +213,7 @@ private:
     static inline SpeechHandler ms_apHandlers[NUM_SPEECH_EVENTS] = {};
     static inline int ms_nLastResult = 0;
     static inline uint32_t ms_nFilter = kFilterOff;
+    static inline FrameHook ms_pFrameHook = nullptr;
     // The wake-up remark's record.
     static inline bool ms_bWakeUpPending = false;
     static inline CVector ms_vecWakeUp;

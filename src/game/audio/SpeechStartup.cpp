@@ -99,6 +99,7 @@ int SpeechManager::LoadAndTestSpeechData() {
 }
 
 void SpeechManager::Service() {
+    if (ms_pFrameHook != nullptr) ms_pFrameHook();
     if (CutsceneActivity::ms_bProcessing || StreamManager::InTransition()) {
         for (SpeechStreamMgrType* ch : {&SpeechChannels::Current(), &SpeechChannels::GetOtherSpeechInfo()}) {
             if (ch->IsBusy()) ch->SetState(SpeechStreamMgrType::kIdle);

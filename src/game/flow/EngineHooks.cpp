@@ -20,6 +20,8 @@
 #include "engine/render/scenegraph/QvlLights.h"
 #include "engine/script/LuaRealloc.h"
 #include "game/actiontree/Catalogues.h"
+#include "game/actiontree/tracks/SpeechTracks.h"
+#include "game/audio/SpeechManager.h"
 #include "game/ai/ObjectivePedLinks.h"
 #include "game/ai/POIService.h"
 #include "game/anim/CutsceneMgr.h"
@@ -275,6 +277,7 @@ void InstallGameHooks() {
     SetSoundServices(&TheSoundServices());
     SetSpeechServices(&TheSpeechServices());
     SetSpeechLinks(&TheSpeechLinks());
+    SpeechManager::SetFrameHook(&SpeechTrack::UpdateSpeechCallbackList);
     SetGameEffects(&TheGameEffects());
     SetCameraService(&TheCameraService());
     SetHudService(&TheHudService());

@@ -49,10 +49,16 @@ bool SocialSpeechEventTrack::Begin(ActionContext* context) {
         m_bTaken = 1;
         return true;
     }
+    if (!SpeechManager::CanPlayAmbientSpeech(owner, m_nEvent)) return true;
     // Any line of the event, or the one item asked for.
     const int line = m_bSpecificItem != 0 ? m_nItem : -1;
     MARROWFEN_TRACE("SocialSpeechEventTrack::Speak", owner->m_nModelIndex, m_nEvent, line);
-    SpeechManager::AssembleEvent(owner, m_nEvent, line, nullptr, nullptr, false, false, false, -1, nullptr);
+    if (m_bSpecificItem != 0) {
+        SpeechManager::SelectSpecificSpeechItem(m_nEvent, m_nItem, owner, vt_speech, nullptr, nullptr, false, false,
+                                                false);
+    } else {
+        SpeechManager::AssembleEvent(owner, nullptr, nullptr, m_nEvent, nullptr, nullptr, false, false, -1, nullptr);
+    }
     return true;
 }
 
