@@ -1000,9 +1000,7 @@ public:
     void SetActionTimer(float seconds);
     bool IsActionTimerRunning() const;
     // The conversation stance the stance track sets (status 0 none, mood 2
-    // neutral).
-    // interim(game/actiontree): the conversation stance track is not built,
-    // so they keep these values.
+    // neutral); the conversation status and mood conditions read it.
     int32_t m_nConversationStatus = 0;
     int32_t m_nConversationMood = 2;
     // 0 while the ped stands in its neutral state.

@@ -61,7 +61,7 @@ TEST_F(SocialTracks, WishAndEmotionTracksActOnTheTargetOrTheBestTarget) {
     auto wish = Make<SetWantsToSocializeWithTargetTrack>("SetWantsToSocializeWithTarget");
     ASSERT_TRUE(wish);
     EXPECT_EQ(wish->m_nAction, kSocialAnimNone);
-    EXPECT_FALSE(wish->Begin(ContextOf(me))) << "no target, no wish";
+    EXPECT_TRUE(wish->Begin(ContextOf(me))) << "the node runs on without a target";
     EXPECT_FALSE(me->m_PedSocial.GetWantsToSocialize());
 
     // Without a target ped the targeting system's best target is taken.
@@ -87,7 +87,7 @@ TEST_F(SocialTracks, WishAndEmotionTracksActOnTheTargetOrTheBestTarget) {
 
     auto towardsTarget = Make<SetEmotionTowardsTargetTrack>("SetEmotionTowardsTarget");
     ASSERT_TRUE(towardsTarget);
-    EXPECT_FALSE(towardsTarget->Begin(ContextOf(me)));
+    EXPECT_TRUE(towardsTarget->Begin(ContextOf(me))) << "the node runs on without a target";
 }
 
 TEST_F(SocialTracks, WaitTimeStopAndKissCount) {

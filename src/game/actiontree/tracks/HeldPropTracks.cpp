@@ -31,6 +31,7 @@
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponAccessoryContainer.h"
 #include "game/weapons/WeaponInventory.h"
+#include "game/world/World.h"
 
 namespace {
 

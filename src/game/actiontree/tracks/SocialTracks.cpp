@@ -75,9 +75,9 @@ void SetWantsToSocializeWithTargetTrack::Reset() {
 }
 
 bool SetWantsToSocializeWithTargetTrack::Act(CPed& owner) {
-    CPed* target = conditionpeds::TargetPed(&owner);
-    if (target == nullptr) return false;
-    owner.m_PedSocial.SetWantsToSocializeWithPed(target, m_bWants != 0, m_nAction, m_bOption != 0);
+    // Without a target ped the node still runs; only the wish is not set.
+    if (CPed* target = conditionpeds::TargetPed(&owner))
+        owner.m_PedSocial.SetWantsToSocializeWithPed(target, m_bWants != 0, m_nAction, m_bOption != 0);
     return true;
 }
 
@@ -87,9 +87,8 @@ bool SetEmotionTowardsPlayerTrack::Act(CPed& owner) {
 }
 
 bool SetEmotionTowardsTargetTrack::Act(CPed& owner) {
-    CPed* target = conditionpeds::TargetPed(&owner);
-    if (target == nullptr) return false;
-    owner.m_PedSocial.SetSocialEmotionTowardsPed(target, m_nEmotion, false, false);
+    if (CPed* target = conditionpeds::TargetPed(&owner))
+        owner.m_PedSocial.SetSocialEmotionTowardsPed(target, m_nEmotion, false, false);
     return true;
 }
 

@@ -1,0 +1,283 @@
+#pragma once
+// The conversation and cut-scene tracks (camera set-ups, text, facial
+// animation, dialogue shots, cinematics and the mission hand-over), built
+// with their stored layouts: each class holds its record's words at their
+// offsets with their defaults. Their fields are named by offset until the
+// tracks' behaviour gives them meaning.
+// interim(game/actiontree): the conversation tracks' behaviour is not
+// built; each of these classes only keeps its record and does nothing
+// while it plays.
+#include <cstdint>
+
+#include "engine/actiontree/ActionTreeName.h"
+#include "engine/actiontree/registry/TrackOrCondition.h"
+#include "game/hud/MenuSystem.h"
+
+// "CameraLookatPlayer"
+class CameraLookatPlayerTrack : public Track {
+    AT_CLASS_ID(CameraLookatPlayerTrack, Track)
+public:
+    void Reset();
+    int32_t m_n18 = 0;  // 0x18
+    float m_f1C = 0.0f;  // 0x1C
+    static constexpr uint32_t kStoredSize = 0x20;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "CameraFadeSetup"
+class CameraFadeSetupTrack : public Track {
+    AT_CLASS_ID(CameraFadeSetupTrack, Track)
+public:
+    void Reset();
+    int32_t m_n18 = 0;  // 0x18
+    int32_t m_n1C = 30;  // 0x1C
+    int32_t m_n20 = 0;  // 0x20
+    int32_t m_n24 = 180;  // 0x24
+    static constexpr uint32_t kStoredSize = 0x28;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "CameraXYZ"
+class CameraXYZTrack : public Track {
+    AT_CLASS_ID(CameraXYZTrack, Track)
+public:
+    void Reset();
+    int32_t m_n18 = 0;  // 0x18
+    int32_t m_n1C = 0;  // 0x1C
+    int32_t m_n20 = 1;  // 0x20
+    float m_f24 = 0.3f;  // 0x24
+    float m_f28 = -3.0f;  // 0x28
+    float m_f2C = 0.5f;  // 0x2C
+    float m_f30 = 0.0f;  // 0x30
+    float m_f34 = 0.0f;  // 0x34
+    float m_f38 = 0.0f;  // 0x38
+    int32_t m_n3C = 1;  // 0x3C
+    int32_t m_n40 = 0;  // 0x40
+    int32_t m_n44 = -1;  // 0x44
+    int32_t m_n48 = 0;  // 0x48
+    int32_t m_n4C = 0;  // 0x4C
+    float m_f50 = -360.0f;  // 0x50
+    float m_f54 = 360.0f;  // 0x54
+    float m_f58 = -75.0f;  // 0x58
+    float m_f5C = 75.0f;  // 0x5C
+    int32_t m_n60 = 0;  // 0x60
+    float m_f68 = 0.0f;  // 0x68
+    float m_f6C = 0.0f;  // 0x6C
+    float m_f70 = 0.0f;  // 0x70
+    float m_f74 = 0.0f;  // 0x74
+    static constexpr uint32_t kStoredSize = 0x78;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "TextGood"
+class DrawTextTrack : public Track {
+    AT_CLASS_ID(DrawTextTrack, Track)
+public:
+    void Reset();
+    ActionTreeString m_s18;  // 0x18
+    int32_t m_n1C = 0;  // 0x1C
+    static constexpr uint32_t kStoredSize = 0x24;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "Text"
+class TextTrack : public Track {
+    AT_CLASS_ID(TextTrack, Track)
+public:
+    void Reset();
+    ActionTreeString m_s18;  // 0x18
+    int32_t m_n1C = 0;  // 0x1C
+    int32_t m_n20 = 255;  // 0x20
+    int32_t m_n24 = 255;  // 0x24
+    int32_t m_n28 = 255;  // 0x28
+    int32_t m_n2C = 255;  // 0x2C
+    int32_t m_n30 = 0;  // 0x30
+    int32_t m_n34 = 0;  // 0x34
+    int32_t m_n3C = 1;  // 0x3C
+    int32_t m_n40 = 1;  // 0x40
+    static constexpr uint32_t kStoredSize = 0x48;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "TextLine"
+class TextLineTrack : public Track {
+    AT_CLASS_ID(TextLineTrack, Track)
+public:
+    void Reset();
+    ActionTreeString m_s18;  // 0x18
+    static constexpr uint32_t kStoredSize = 0x20;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "CameraCutscenePath"
+class CameraCutscenePathTrack : public Track {
+    AT_CLASS_ID(CameraCutscenePathTrack, Track)
+public:
+    void Reset();
+    ActionTreeString m_s18;  // 0x18
+    int32_t m_n1C = 1;  // 0x1C
+    int32_t m_n20 = 1;  // 0x20
+    int32_t m_n24 = 0;  // 0x24
+    int32_t m_n28 = 1;  // 0x28
+    int32_t m_n2C = 1;  // 0x2C
+    float m_f30 = -1.0f;  // 0x30
+    static constexpr uint32_t kStoredSize = 0x38;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "CameraPath"
+class CameraPathTrack : public Track {
+    AT_CLASS_ID(CameraPathTrack, Track)
+public:
+    void Reset();
+    int32_t m_n18 = 0;  // 0x18
+    int32_t m_n1C = 0;  // 0x1C
+    int32_t m_n20 = 0;  // 0x20
+    ActionTreeString m_s24;  // 0x24
+    ActionTreeString m_s28;  // 0x28
+    static constexpr uint32_t kStoredSize = 0x30;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "Script"
+class ScriptTrack : public Track {
+    AT_CLASS_ID(ScriptTrack, Track)
+public:
+    void Reset();
+    int32_t m_n18 = 0;  // 0x18
+    float m_f1C = 0.0f;  // 0x1C
+    int32_t m_n20 = 0;  // 0x20
+    int32_t m_n24 = 0;  // 0x24
+    ActionTreeString m_s28;  // 0x28
+    ActionTreeString m_s2C;  // 0x2C
+    int32_t m_n30 = 0;  // 0x30
+    static constexpr uint32_t kStoredSize = 0x44;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "FacialMouth"
+class FacialMouthTrack : public Track {
+    AT_CLASS_ID(FacialMouthTrack, Track)
+public:
+    void Reset();
+    int32_t m_n18 = 0;  // 0x18
+    float m_f1C = 0.0f;  // 0x1C
+    int32_t m_n20 = 0;  // 0x20
+    static constexpr uint32_t kStoredSize = 0x28;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "FacialEyeBrow"
+class FacialEyeBrowTrack : public Track {
+    AT_CLASS_ID(FacialEyeBrowTrack, Track)
+public:
+    void Reset();
+    int32_t m_n18 = 0;  // 0x18
+    float m_f1C = 0.0f;  // 0x1C
+    int32_t m_n20 = 0;  // 0x20
+    static constexpr uint32_t kStoredSize = 0x28;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "FacialEyeLid"
+class FacialEyeLidTrack : public Track {
+    AT_CLASS_ID(FacialEyeLidTrack, Track)
+public:
+    void Reset();
+    int32_t m_n18 = 0;  // 0x18
+    float m_f1C = 0.0f;  // 0x1C
+    int32_t m_n20 = 0;  // 0x20
+    static constexpr uint32_t kStoredSize = 0x28;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "FacialEye"
+class FacialEyeTrack : public Track {
+    AT_CLASS_ID(FacialEyeTrack, Track)
+public:
+    void Reset();
+    int32_t m_n18 = 0;  // 0x18
+    float m_f1C = 0.0f;  // 0x1C
+    float m_f20 = 0.0f;  // 0x20
+    float m_f24 = 0.0f;  // 0x24
+    int32_t m_n28 = 0;  // 0x28
+    static constexpr uint32_t kStoredSize = 0x30;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "DialogShot"
+class DialogShotTrack : public Track {
+    AT_CLASS_ID(DialogShotTrack, Track)
+public:
+    void Reset();
+    ActionTreeString m_s18;  // 0x18
+    ActionTreeString m_s1C;  // 0x1C
+    int32_t m_n20 = 1000;  // 0x20
+    int32_t m_n24 = 1;  // 0x24
+    int32_t m_n28 = 0;  // 0x28
+    int32_t m_n2C = 0;  // 0x2C
+    int32_t m_n30 = 1;  // 0x30
+    int32_t m_n34 = 1;  // 0x34
+    int32_t m_n38 = 0;  // 0x38
+    static constexpr uint32_t kStoredSize = 0x40;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "Cinematic"
+class CinematicTrack : public Track {
+    AT_CLASS_ID(CinematicTrack, Track)
+public:
+    void Reset();
+    int32_t m_n18 = 0;  // 0x18
+    int32_t m_n1C = 0;  // 0x1C
+    int32_t m_n20 = 0;  // 0x20
+    int32_t m_n24 = 1;  // 0x24
+    ActionTreeString m_s28;  // 0x28
+    ActionTreeString m_s2C;  // 0x2C
+    int32_t m_n30 = 0;  // 0x30
+    int32_t m_n34 = 1;  // 0x34
+    int32_t m_n38 = 0;  // 0x38
+    static constexpr uint32_t kStoredSize = 0x40;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "Mission"
+class MissionTrack : public Track {
+    AT_CLASS_ID(MissionTrack, Track)
+public:
+    void Reset();
+    ActionTreeName m_name18;  // 0x18
+    int32_t m_n1C = 0;  // 0x1C
+    int32_t m_n24 = -1;  // 0x24
+    static constexpr uint32_t kStoredSize = 0x28;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+
+// "Menu": two texts and the menu's parameter block.
+class MenuTrack : public Track {
+    AT_CLASS_ID(MenuTrack, Track)
+public:
+    void Reset() { m_bKeepNodeAlive = 1; }
+    ActionTreeString m_s18;     // 0x18
+    ActionTreeString m_s1C;     // 0x1C
+    MenuSystemParams m_Params;  // 0x20 to 0x67
+    static constexpr uint32_t kStoredSize = 0x68;
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
