@@ -27,6 +27,15 @@ bool g_bLightningBurst = false;
 uint32_t g_uWhenToPlayLightningSound = 0;
 uint32_t g_uLightningFlashLastChange = 0;
 
+// The chance of a change each frame is drawn from a generator of the weather's
+// own (a linear congruential one, floats in [0, 1)), so that waiting for it
+// does not move the game's one random sequence every frame.
+uint32_t g_uChanceState = 0;
+float ChanceDraw() {
+    g_uChanceState = g_uChanceState * 1664525u + 1013904223u;
+    return static_cast<float>(g_uChanceState & 0x007FFFFFu) / 8388608.0f;
+}
+
 bool Wet(int type) { return type == Weather::kRainy || type == Weather::kHurricane; }
 bool Clouded(int type) { return type != Weather::kSunny && type != Weather::kExtraSunny; }
 float WindOf(int type) { return type >= 0 && type < 6 ? kWindyness[type] : 0.0f; }
@@ -75,6 +84,7 @@ void Weather::Init() {
     g_bLightningBurst = false;
     g_uWhenToPlayLightningSound = 0;
     g_uLightningFlashLastChange = 0;
+    g_uChanceState = 0;
     Rain = WetRoads = CloudCoverage = Foggyness = SunGlare = 0.0f;
     Wind = kWindyness[kSunny];
 }
@@ -103,7 +113,7 @@ void Weather::Update() {
             NewWeatherType = kCloudy;
             ChangeCounter = kChangeFrames;
             i = 0.0f;
-        } else if (base::RandomReal() <= kChangeChance) {
+        } else if (ChanceDraw() <= kChangeChance) {
             ChangeCounter = kChangeFrames;
             i = 0.0f;
             if (ForcedWeatherType >= 0) {
