@@ -512,10 +512,6 @@ inline int LastLitEntityModel() { return CPointLights::ms_nInterimLastLitModel; 
 // Stored shadows asked for, and the last one.
 inline int StoredShadows() { return Shadows::ms_nInterimStoredShadows; }
 inline const InterimStoredShadow& LastStoredShadow() { return Shadows::ms_InterimLastStoredShadow; }
-inline int DecalsInserted() { return DecalManager::ms_nInterimDecals; }
-inline int LastDecal() { return DecalManager::ms_nInterimLastDecal; }
-inline CVector LastDecalPosition() { return DecalManager::ms_vecInterimLastDecalPosition; }
-inline int LastDecalSurface() { return DecalManager::ms_nInterimLastDecalSurface; }
 // The window glows turned off near a place, oldest first, and forgetting them.
 inline const auto& WindowGlowTurnOffs() { return WindowGlowManager::ms_aInterimTurnOffs; }
 inline void ClearWindowGlowTurnOffs() { WindowGlowManager::ms_aInterimTurnOffs.clear(); }
@@ -529,14 +525,8 @@ inline void ForgetEffectsAndFires() {
     ScriptEffectManager::Clear();
     CFireManager::RemoveAllFires();
 }
-// The gym's fire glow and the forced weather with its thunder.
+// The gym's fire glow.
 inline float GymnFireStrength() { return CChannelFilter::m_rGymnFireEffectStrength; }
-inline int ForcedWeatherType() { return Weather::ForcedWeatherType; }
-inline bool ForcedThunder() { return Weather::WithThunder != 0; }
-inline void ReleaseForcedWeather() {
-    Weather::ReleaseWeather();
-    Weather::WeatherType = 0;
-}
 
 // Points of interest and paths: a point of a kind at a place, and whether
 // any navigable path is found.

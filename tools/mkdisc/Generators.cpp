@@ -36,6 +36,7 @@
 #include "writers/formats/SoundBankWriter.h"
 #include "writers/formats/StreamWriter.h"
 #include "writers/formats/MusicConfigWriter.h"
+#include "writers/formats/ParticleConfigWriter.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
@@ -76,6 +77,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"HUD layout and textures", tools::GenerateSampleHud},
     {"radar tables", tools::CheckRadarTables},
     {"front-end layout and pictures", tools::GenerateSampleFrontEnd},
+    {"older particles", tools::GenerateParticleConfig},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

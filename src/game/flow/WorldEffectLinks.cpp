@@ -2,9 +2,12 @@
 
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
+#include "game/effects/EffectManager.h"
+#include "game/effects/EffectProxy.h"
 #include "game/effects/PrecipitationManager.h"
 #include "game/effects/Snow.h"
 #include "game/peds/Ped.h"
+#include "game/visuals/DecalManager.h"
 #include "game/visuals/Weather.h"
 #include "game/world/World.h"
 
@@ -19,9 +22,10 @@ bool PlayerForPrecipitation(PrecipitationPlayer* out) {
     return true;
 }
 
-void WeatherPrecipitation(int kind, bool forcedSnow, float rain) {
+bool WeatherPrecipitation(int kind, bool forcedSnow, float rain) {
     g_PrecipitationManager.Update(rain);
-    g_PrecipitationManager.SetPrecipitation(static_cast<PrecipitationType>(kind), forcedSnow);
+    if (kind >= 0) g_PrecipitationManager.SetPrecipitation(static_cast<PrecipitationType>(kind), forcedSnow);
+    return g_PrecipitationManager.IsCovered();
 }
 
 bool PedGround(const CPed* ped, CVector* position, int* surface) {
@@ -38,9 +42,19 @@ bool InSnowTrigger(const CVector& position) {
     return false;
 }
 
+// A decal's effect stands where the mark is, facing out of the surface;
+// nothing keeps hold of it.
+void DecalEffect(uint16_t id, const CVector& at, const CVector& direction) {
+    EffectProxySetLocation proxy;
+    EffectManager::CreateEffect(id, &proxy, false);
+    proxy.SetLocation(at, false);
+    proxy.SetPointAt(Vector3(direction.x, direction.y, direction.z));
+}
+
 }  // namespace
 
 void InstallWorldEffectLinks() {
+    DecalManager::SetEffectHook(DecalEffect);
     PrecipitationManager::SetPlayerQuery(PlayerForPrecipitation);
     Weather::SetPrecipitationHook(WeatherPrecipitation);
     Snow::SetQueries(PedGround, InSnowTrigger);

@@ -42,6 +42,7 @@
 #include "game/weapons/WeaponAccessoryManager.h"
 #include "game/weapons/WeaponInventory.h"
 #include "game/peds/AccessoryContainer.h"
+#include "game/visuals/Weather.h"
 
 namespace {
 
@@ -289,10 +290,9 @@ void CPed::HandOutStatWeapons(bool noGiftWeapon) {
             inventory->Add(ammunition, rounds, false, false);
         }
     }
-    // In the rain an ordinary townsperson may carry an umbrella.
-    // interim(game/visuals): the weather keeps no precipitation state yet,
-    // so it never rains for the umbrella.
-    constexpr bool kRaining = false;
+    // In the rain an ordinary townsperson may carry an umbrella (snow leaves
+    // no rain).
+    const bool kRaining = Weather::Rain > 0.1f;
     const int type = GetPedType();
     if (!drawn && !noGiftWeapon && CGameState::currArea == 0 && !IsPlayer() && !IsAuthority() &&
         m_nModelIndex != MI_TOFIREMAN && type != PedTypeEnum::DROPOUT && type != PedTypeEnum::GREASER &&

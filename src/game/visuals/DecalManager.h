@@ -1,25 +1,46 @@
 #pragma once
-// interim(game/visuals): impact decals.
+// Impact marks: the last 32 hits on walls and ground (bullets, projectiles,
+// collision scuffs, explosions), each starting the effect that draws it,
+// and kept so that scripts can count the hits of a kind inside an area.
+#include <cstdint>
+
 #include "base/Vector.h"
 
-class Trigger;
+// One kept mark: where it lies and its effect (255: an empty slot).
+struct ImpactDecal {
+    CVector position;
+    uint16_t effect = 255;
+};
 
 class DecalManager {
 public:
+    static constexpr int kDecals = 32;
+    static constexpr uint16_t kEmpty = 255;
+    using Decal = ImpactDecal;
+
+    // Starts the effect `id` at a point, pointing along a direction; the
+    // game installs it once (the effects live above this folder).
+    using EffectHook = void (*)(uint16_t id, const CVector& at, const CVector& direction);
+    static void SetEffectHook(EffectHook hook) { ms_pEffect = hook; }
+
     static void StartUp();
+    // Every slot empty; the next decal takes the first.
     static void RemoveAllDecals();
-    // interim(game/visuals): no decal is drawn; the call is counted, and the
-    // last one's decal, place and surface kept.
-    static void InsertDecal(unsigned short decal, const CVector& position, const CVector& normal,
-                            unsigned char surface);
-    // interim(game/visuals): no decal is kept, so none lies in any trigger.
-    static int GetNumImpacts(const char* decal, const Trigger* trigger) {
-        (void)decal;
-        (void)trigger;
-        return 0;
+    // A mark of effect `id`, lifted 0.01 along the normal off the point; it
+    // takes the oldest slot once all 32 are used. The surface is not used.
+    static void InsertDecal(uint16_t id, const CVector& position, const CVector& normal, uint8_t surface);
+    // The kept marks of effect `id` for which `inside` holds.
+    template <class Inside>
+    static int GetNumImpacts(uint16_t id, Inside inside) {
+        int n = 0;
+        for (const Decal& d : ms_aDecals) n += d.effect == id && inside(d.position) ? 1 : 0;
+        return n;
     }
-    static inline int ms_nInterimDecals = 0;
-    static inline int ms_nInterimLastDecal = 0;
-    static inline CVector ms_vecInterimLastDecalPosition;
-    static inline int ms_nInterimLastDecalSurface = 0;
+    static const Decal& DecalAt(int slot) { return ms_aDecals[slot & (kDecals - 1)]; }
+    static int NextIndex() { return ms_nNextIndex; }
+
+private:
+    static inline int ms_nNextIndex = 0;
+    static inline Decal ms_aDecals[kDecals];
+    static inline EffectHook ms_pEffect = nullptr;
 };

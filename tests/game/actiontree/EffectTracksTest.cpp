@@ -7,6 +7,7 @@
 #include "support/TestEffects.h"
 #include "base/Hash.h"
 #include "engine/actiontree/ActionContext.h"
+#include "game/visuals/DecalManager.h"
 #include "game/actiontree/tracks/DialogLineTrack.h"
 #include "game/actiontree/tracks/EffectTracks.h"
 #include "game/anim/AnimResources.h"
@@ -197,7 +198,7 @@ TEST(EffectTracks, DetachingKillsAtOnceOrFadesOut) {
 TEST(EffectTracks, TracksWithoutTheirPedOrSocketDoNothing) {
     EffectRig rig;
     ActionContext none;
-    const int decals = standins::DecalsInserted();
+    const int decals = DecalManager::NextIndex();
     WallImpactTrack wall;
     wall.Reset();
     wall.Begin(&none);
@@ -211,7 +212,7 @@ TEST(EffectTracks, TracksWithoutTheirPedOrSocketDoNothing) {
     ceiling.Reset();
     ceiling.Begin(&none);
     EXPECT_TRUE(ceiling.Update(0.02f));
-    EXPECT_EQ(standins::DecalsInserted(), decals);
+    EXPECT_EQ(DecalManager::NextIndex(), decals);
 }
 
 }  // namespace

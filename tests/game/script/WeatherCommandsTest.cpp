@@ -9,6 +9,7 @@
 #include "base/Timer.h"
 #include "engine/input/UserInputManager.h"
 #include "engine/script/ScriptVM.h"
+#include "game/visuals/Weather.h"
 #include "game/progress/Clock.h"
 #include "game/script/commands/WeatherCommands.h"
 #include "support/StandIns.h"
@@ -34,7 +35,7 @@ protected:
         Clock::ms_nEnableMissionIndex = -1;
         CTimer::ms_fTimeScale = 1.0f;
         g_UserInputManager.SetInputEnabledFromScripts(true);
-        standins::ReleaseForcedWeather();
+        Weather::Init();
     }
     double Run(int (*command)(lua_State*), std::initializer_list<ClockArg> args) {
         ScriptVM::SetTop(L, 0);
@@ -75,15 +76,17 @@ TEST_F(WeatherCommands, TickRatesSetOffAndOnMissionsAndRatesOfZeroOrBelowAreRefu
 }
 
 TEST_F(WeatherCommands, ThunderIsReadOnlyFromExactlyTwoArguments) {
+    Run(cmdWeatherSet, {2.0, true});
+    EXPECT_EQ(Weather::ForcedWeatherType, 2);
+    EXPECT_EQ(Weather::WithThunder, 1);
+    EXPECT_EQ(Run(cmdWeatherGet, {}), 2.0);
+    Run(cmdWeatherSet, {2.0, true, 1.0});
+    EXPECT_EQ(Weather::ForcedWeatherType, 2);
+    EXPECT_EQ(Weather::WithThunder, 0) << "three arguments: no thunder";
     Run(cmdWeatherSet, {3.0, true});
-    EXPECT_EQ(standins::ForcedWeatherType(), 3);
-    EXPECT_TRUE(standins::ForcedThunder());
-    EXPECT_EQ(Run(cmdWeatherGet, {}), 3.0);
-    Run(cmdWeatherSet, {4.0, true, 1.0});
-    EXPECT_EQ(standins::ForcedWeatherType(), 4);
-    EXPECT_FALSE(standins::ForcedThunder()) << "three arguments: no thunder";
+    EXPECT_EQ(Weather::WithThunder, 0) << "thunder only comes with rain";
     Run(cmdWeatherRelease, {});
-    EXPECT_EQ(standins::ForcedWeatherType(), -1);
+    EXPECT_EQ(Weather::ForcedWeatherType, -1);
 }
 
 TEST_F(WeatherCommands, AnUnknownEnablingMissionLeavesTheClockFree) {

@@ -180,3 +180,32 @@ TEST_F(TownWorldEffects, RainAndThenSnowFallRoundTheCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+// A change of weather from sunshine to rain as the weather picks it: the
+// roads wet from the start, the rain only from the change's second half,
+// then falling over the park.
+TEST_F(TownWorldEffects, TheWeatherTurnsToRainAndTheRoadsGoWet) {
+    const CVector eye(kParkLawn.x - 4.0f, kParkLawn.y - 4.0f, 1.7f);
+    Look(eye, kParkLawn);
+    Weather::Init();
+    Weather::NewWeatherType = Weather::kRainy;
+    Weather::ChangeCounter = 1000;  // the change four ninths done
+    Frames(60);
+    EXPECT_EQ(Weather::WeatherType, Weather::kSunny);
+    EXPECT_EQ(Weather::Rain, 0.0f) << "no rain in the change's first half";
+    EXPECT_GT(Weather::WetRoads, 0.45f);
+    EXPECT_NE(g_PrecipitationManager.GetType(), PRECIPITATION_RAIN);
+    Frames(540);
+    EXPECT_EQ(Weather::WeatherType, Weather::kRainy);
+    EXPECT_GT(Weather::Rain, 0.5f);
+    EXPECT_GT(Weather::WetRoads, 0.75f);
+    EXPECT_EQ(g_PrecipitationManager.GetType(), PRECIPITATION_RAIN);
+    EXPECT_TRUE(g_PrecipitationManager.IsRunning());
+    DrawWithEffects("town_rain_turned");
+    ASSERT_NO_FATAL_FAILURE(ExpectStoredPicture("town-park-rain-turned"));
+    Weather::Init();
+}
+
+}  // namespace

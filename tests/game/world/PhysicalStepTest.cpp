@@ -10,6 +10,7 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "game/visuals/DecalManager.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "support/StageHooks.h"
@@ -129,19 +130,21 @@ TEST_F(PhysicalStep, ProjectileStrikingABuildingLeavesItsDecal) {
         point.m_normal = CVector(-std::sqrt(1.0f - c.normalZ * c.normalZ), 0, c.normalZ);
         point.m_surfaceB = 4;
         point.m_pEntity = wall;
-        const int before = standins::DecalsInserted();
+        const int before = DecalManager::NextIndex();
         p->AddCollisionRecord(wall, &point, 0.0f);
-        ASSERT_EQ(standins::DecalsInserted(), before + 1) << c.normalZ;
-        EXPECT_EQ(standins::LastDecal(), c.decal) << c.normalZ;
-        EXPECT_EQ(standins::LastDecalPosition(), CVector(9.5f, 0, 3)) << c.normalZ;
-        EXPECT_EQ(standins::LastDecalSurface(), 4) << c.normalZ;
+        ASSERT_EQ(DecalManager::NextIndex(), (before + 1) % DecalManager::kDecals) << c.normalZ;
+        const DecalManager::Decal& made = DecalManager::DecalAt(before);
+        EXPECT_EQ(made.effect, c.decal) << c.normalZ;
+        // Lifted a hundredth off the wall.
+        const CVector lifted = CVector(9.5f, 0, 3) + point.m_normal * 0.01f;
+        EXPECT_NEAR((made.position - lifted).Magnitude(), 0.0f, 1e-5f) << c.normalZ;
     }
 
     // No decal: an id of none, a model that is not a weapon, no tuning.
     CColPoint point;
     point.m_normal = CVector(-1, 0, 0);
     butes.m_uWallDecal = 0xFFFF;
-    const int decals = standins::DecalsInserted();
+    const int decals = DecalManager::NextIndex();
     p->AddCollisionRecord(wall, &point, 0.0f);
     butes.m_uWallDecal = 12;
     {
@@ -150,7 +153,7 @@ TEST_F(PhysicalStep, ProjectileStrikingABuildingLeavesItsDecal) {
     }
     CProjectileInfo::ms_aProjectileInfo[0].m_pButes = nullptr;
     p->AddCollisionRecord(wall, &point, 0.0f);
-    EXPECT_EQ(standins::DecalsInserted(), decals);
+    EXPECT_EQ(DecalManager::NextIndex(), decals);
 }
 
 TEST_F(PhysicalStep, BreakableLightShattersOnceAtEachOfItsLights) {

@@ -11,6 +11,7 @@
 #include "game/areas/PointListManager.h"
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
+#include "game/core/GameEffects.h"
 #include "game/core/Pools.h"
 #include "game/physics/Object.h"
 #include "game/physics/ObjectData.h"
@@ -262,8 +263,11 @@ int cmdObjectNumProjectileImpacts(lua_State* L) {
     if (info != nullptr && info->m_pButes != nullptr) {
         info->m_pButes->InitHidden();
         if (const ProjectileButes* projectile = info->m_pButes->m_pProjectileButes) {
-            impacts = DecalManager::GetNumImpacts(projectile->m_sFloorDecalName.GetString(), trigger) +
-                      DecalManager::GetNumImpacts(projectile->m_sWallDecalName.GetString(), trigger);
+            auto inside = [trigger](const CVector& at) { return trigger != nullptr && trigger->IsPointWithin3D(at); };
+            for (const char* decal : {projectile->m_sFloorDecalName.GetString(), projectile->m_sWallDecalName.GetString()}) {
+                const uint16_t id = decal != nullptr ? GameEffects().EffectId(decal) : DecalManager::kEmpty;
+                if (id != 0xFFFF && id != DecalManager::kEmpty) impacts += DecalManager::GetNumImpacts(id, inside);
+            }
         }
     }
     LuaParam::PushInt(L, impacts);

@@ -1,0 +1,25 @@
+#pragma once
+// The older particles' systems "Config/PARTICLE.CFG", from the readable
+// source "data/particles/particles.txt" (the same text, checked through the
+// game's reader), and their texture dictionary "TXD/PARTICLE.TXD": the
+// particles' pictures and the skid marks' ribbons, drawn by code.
+#include <cstdint>
+#include <vector>
+
+namespace tools {
+class DiscBuild;
+}
+
+namespace formats {
+
+constexpr const char* kParticleTexturesFile = "TXD/PARTICLE.TXD";
+
+// "rainsmall", "smokeII_3", "collisionsmoke", "cardebris_01" to "_04",
+// "rubber1" to "rubber5", "particleskid" and "skateskid".
+std::vector<uint8_t> SampleParticleTextures();
+
+}  // namespace formats
+
+namespace tools {
+bool GenerateParticleConfig(DiscBuild& build);
+}  // namespace tools
