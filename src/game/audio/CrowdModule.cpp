@@ -74,9 +74,15 @@ void CrowdModule::SetController(int level) {
     s_Crowd.level = std::clamp(level, 0, 1024);
 }
 
-void CrowdModule::ExciteCrowd() { s_Crowd.excitement = std::min(s_Crowd.excitement + 100.0f, 1024.0f); }
+void CrowdModule::ExciteCrowd() {
+    MARROWFEN_TRACE("CrowdModule::ExciteCrowd");
+    s_Crowd.excitement = std::min(s_Crowd.excitement + 100.0f, 1024.0f);
+}
 
-void CrowdModule::RelaxCrowd() { s_Crowd.excitement -= 100.0f; }
+void CrowdModule::RelaxCrowd() {
+    MARROWFEN_TRACE("CrowdModule::RelaxCrowd");
+    s_Crowd.excitement -= 100.0f;
+}
 
 void CrowdModule::CrowdOh() {
     static const char* const kReactions[3] = {"Oh_1", "Oh_2", "Yeah"};

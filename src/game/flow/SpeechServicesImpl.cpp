@@ -4,6 +4,7 @@
 #include "game/ai/POIGroup.h"
 #include "game/ai/PedGroup.h"
 #include "game/anim/CutsceneMgr.h"
+#include "game/core/Pools.h"
 #include "game/core/CameraService.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/ClothingManager.h"
@@ -65,10 +66,7 @@ public:
         p.onTurf = CPopulation::IsPedOnTurf(ped);
         p.vehicle = VehicleKind(*ped);
         p.cheap = ped->m_bCheap;
-        // interim(game/peds): no ped keeps the cheering flag of the
-        // CheerFight track and "PedSetCheering" yet, so none is seen
-        // cheering a fight.
-        p.cheering = false;
+        p.cheering = ped->m_PedFlags.Get(kPedFlagCheering);
         return true;
     }
     bool EntityValid(const CEntity* entity) const override {
@@ -146,8 +144,14 @@ public:
         for (int i = 0; i < player->GetNumNearbyPeds() && n < max; ++i) out[n++] = player->GetNearbyPed(i);
         return n;
     }
-    // interim(game/peds): no ped keeps the cheering flag yet (see Ped).
-    bool AnyPedCheering() const override { return false; }
+    bool AnyPedCheering() const override {
+        if (CPools::ms_pPedPool == nullptr) return false;
+        for (int slot = 0; slot < CPools::ms_pPedPool->GetSize(); ++slot) {
+            const CPed* ped = CPools::ms_pPedPool->GetSlot(slot);
+            if (ped != nullptr && ped->m_PedFlags.Get(kPedFlagCheering)) return true;
+        }
+        return false;
+    }
     bool CutsceneRunning() const override { return CCutsceneMgr::ms_running; }
 };
 

@@ -24,6 +24,8 @@ enum PedFlag : int {
     kPedFlagIgnoreAttacks = 19,
     kPedFlagInvulnerableToPlayer = 20,
     kPedFlagMayDropItems = 21,
+    // Standing in a fight's ring cheering (the ring's track and scripts set it).
+    kPedFlagCheering = 22,
     kPedFlagCutsceneCreated = 23,
     // The random stat weapon came with an ammunition count of -1.
     kPedFlagUnlimitedStatWeapon = 24,

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionNode.h"
@@ -19,8 +21,13 @@
 #include "game/ai/PedCombat.h"
 #include "game/ai/PedTarget.h"
 #include "game/ai/PedTether.h"
+#include "game/ai/Stimulus.h"
+#include "game/ai/StimulusBuffer.h"
+#include "game/audio/CrowdModule.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
+#include "game/peds/PedFlags.h"
+#include "game/tuning/GlobalButes.h"
 #include "writers/formats/SampleKinds.h"
 #include "SampleTreesSetup.h"
 #include "TownSquareView.h"
@@ -337,6 +344,83 @@ TEST_F(TownBrawlFight, BulliesFightByTokensTheCrowdRunsOrGreetsAndThePrefectChas
     Look(m_player->GetPosition() + CVector(5.0f, -6.0f, 3.0f), m_player->GetPosition() + CVector(-3.0f, 0.0f, 0.0f));
     DrawFrame("town_brawl_chase");
     ExpectStoredPicture("town-brawl-chase");
+}
+
+// Townsfolk standing about the square as the bullies set on the player
+// feel the blows, gather round in a ring and cheer; each that joins rouses
+// the crowd.
+TEST_F(TownBrawlFight, OnlookersRingTheBrawlAndCheerAsTheCrowdRises) {
+    CPed* a = m_bullies[0] = Add(kFightPlayer + CVector(3.0f, 0.5f, 0.0f), PedTypeEnum::GREASER);
+    CPed* b = m_bullies[1] = Add(kFightPlayer + CVector(-2.5f, 2.0f, 0.0f), PedTypeEnum::GREASER);
+    std::vector<CPed*> onlookers;
+    for (const CVector& at : {CVector(6.0f, -4.0f, 0.0f), CVector(-5.5f, -5.0f, 0.0f), CVector(7.0f, 3.5f, 0.0f),
+                              CVector(-6.5f, 4.5f, 0.0f)}) {
+        CPed* p = Add(kFightPlayer + at, PedTypeEnum::TOWNPERSON);
+        ASSERT_NE(p, nullptr);
+        onlookers.push_back(p);
+    }
+    for (CPed* p : {a, b}) ASSERT_NE(p, nullptr);
+    // The blows are felt through the stimuli the game keeps from its start,
+    // as the tuning tree tells how far each kind carries.
+    const bool tuned = GlobalButes::g_pRootNode != nullptr;
+    if (!tuned) GlobalButes::Init();
+    const bool keptStimuli = CStimulusBuffer::m_spInstance != nullptr;
+    CStimulusBuffer::Initialise();
+    CStimulusBuffer::InitAttributes();
+    CStimulusBuffer::Flush();
+    Play(5);
+    CrowdModule::Reset();
+    const float calm = CrowdModule::Excitement();
+    for (CPed* bully : {a, b}) bully->m_ObjectiveQueue.JumpQueue(new AttackPedObjective(bully, m_player, 0));
+
+    // The crowd's cues as they come, frame by frame.
+    int cheers = 0, rises = 0, firstRiseFrame = -1;
+    trace::Clear();
+    trace::Enable(true);
+    for (int frame = 0; frame < 300; ++frame) {
+        Play(1);
+        CStimulusBuffer::Update();
+        for (const std::string& cue : trace::Take()) {
+            if (cue.rfind("CrowdModule::CrowdOh", 0) == 0) ++cheers;
+            if (cue.rfind("CrowdModule::ExciteCrowd", 0) == 0) {
+                ++rises;
+                if (firstRiseFrame < 0) firstRiseFrame = frame;
+            }
+        }
+    }
+    trace::Enable(false);
+    trace::Clear();
+
+    int ringed = 0;
+    for (size_t i = 0; i < onlookers.size(); ++i) {
+        CPed* p = onlookers[i];
+        SCOPED_TRACE(i);
+        if (!Plays(p, "Watch")) continue;
+        ++ringed;
+        const float out = (p->GetPosition() - m_player->GetPosition()).Magnitude2D();
+        EXPECT_GT(out, 2.3f) << "clear of the fight";
+        EXPECT_LT(out, 4.7f) << "in the ring";
+        EXPECT_TRUE(p->m_PedFlags.Get(kPedFlagCheering)) << "standing there cheering";
+        for (size_t j = i + 1; j < onlookers.size(); ++j) {
+            if (!Plays(onlookers[j], "Watch")) continue;
+            EXPECT_GE((p->GetPosition() - onlookers[j]->GetPosition()).Magnitude2D(), 0.6f) << "apart from " << j;
+        }
+    }
+    EXPECT_GE(ringed, 3) << "the onlookers ring the brawl";
+    EXPECT_GE(cheers, ringed) << "each gives a cheer as it joins";
+    EXPECT_GE(rises, 2 * ringed) << "and rouses the crowd";
+    EXPECT_GE(firstRiseFrame, 0);
+    EXPECT_GT(CrowdModule::Excitement(), calm + 100.0f * static_cast<float>(ringed)) << "the crowd rose";
+    Look(m_player->GetPosition() + CVector(6.5f, -7.5f, 5.0f), m_player->GetPosition());
+    DrawFrame("town_brawl_ring");
+    ExpectStoredPicture("town-brawl-ring");
+    for (CPed* bully : {a, b}) bully->m_ObjectiveQueue.ClearObjectives();
+    for (CPed* p : onlookers) p->m_pCurrentStimulus = nullptr;
+    CStimulusBuffer::Flush();
+    if (!keptStimuli) CStimulusBuffer::Shutdown();
+    if (!tuned) GlobalButes::Shutdown();
+    CStimulusBuffer::InitAttributes();
+    CrowdModule::Reset();
 }
 
 }  // namespace town_brawl_fight

@@ -28,6 +28,7 @@
 #include "game/tuning/ObjectButes.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/TargetingSystem.h"
+#include "game/world/World.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponAccessoryContainer.h"
 #include "game/weapons/WeaponInventory.h"

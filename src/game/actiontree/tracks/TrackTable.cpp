@@ -17,10 +17,12 @@
 #include "game/actiontree/tracks/CancelConversationTrack.h"
 #include "game/actiontree/tracks/ConversationLayoutTracks.h"
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
+#include "game/actiontree/tracks/CheerFightTrack.h"
 #include "game/actiontree/tracks/CirculateTrack.h"
 #include "game/actiontree/tracks/CollisionTrack.h"
 #include "game/actiontree/tracks/CombatLocoTrack.h"
 #include "game/actiontree/tracks/CombatTargetTracks.h"
+#include "game/actiontree/tracks/CrowdTracks.h"
 #include "game/actiontree/tracks/ControllerTrack.h"
 #include "game/actiontree/tracks/DamageTracks.h"
 #include "game/actiontree/tracks/EffectTracks.h"
@@ -45,6 +47,7 @@
 #include "game/actiontree/tracks/MissionTracks.h"
 #include "game/actiontree/tracks/MissionTriggerTracks.h"
 #include "game/actiontree/tracks/MotionBlurTracks.h"
+#include "game/actiontree/tracks/MusicStreamTracks.h"
 #include "game/actiontree/tracks/NISobjectTrack.h"
 #include "game/actiontree/tracks/NodePlayTracks.h"
 #include "game/actiontree/tracks/ObjectiveTracks.h"
@@ -85,6 +88,7 @@
 #include "game/actiontree/tracks/WeaponFireTracks.h"
 #include "game/actiontree/tracks/WeaponImpulseTracks.h"
 #include "game/actiontree/tracks/WeaponStateTracks.h"
+#include "game/actiontree/tracks/WrestleTrack.h"
 #include "game/missions/MissionData.h"
 
 namespace {
@@ -132,7 +136,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("AttackVehicleObjective", AttackVehicleObjectiveTrack),
     AT_REGISTRATION_ROW("AttackObjective", AttackObjectiveTrack),
     AT_REGISTRATION_ROW("Block", BlockTrack),
-    INTERIM(38, "CheerFight"),
+    AT_REGISTRATION_ROW("CheerFight", CheerFightTrack),
     AT_REGISTRATION_ROW("Collision", CollisionTrack),
     AT_REGISTRATION_ROW("CombatLoco", CombatLocoTrack),
     AT_REGISTRATION_ROW("Controller", ControllerTrack),
@@ -174,7 +178,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("GivePunishmentPointsToTarget", GivePunishmentPointsToTargetTrack),
     AT_REGISTRATION_ROW("Gravity", GravityTrack),
     AT_REGISTRATION_ROW("Greet", GreetTrack),
-    INTERIM(80, "Wrestle"),
+    AT_REGISTRATION_ROW("Wrestle", WrestleTrack),
     AT_REGISTRATION_ROW("HaltVehicle", HaltVehicleTrack),
     AT_REGISTRATION_ROW("DamageHandle", HandleDamageTrack),
     AT_REGISTRATION_ROW("HangOut", HangOutTrack),
@@ -266,14 +270,14 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("SoundFX2D", SoundTrack2D),
     AT_REGISTRATION_ROW("SoundLoop", SoundLoopTrack),
     AT_REGISTRATION_ROW("EmitterEnable", EmitterEnableTrack),
-    INTERIM(172, "SoundTimedBankLoad"),
+    AT_REGISTRATION_ROW("SoundTimedBankLoad", SoundTimedBankLoadTrack),
     AT_REGISTRATION_ROW("SpeechTrack", SpeechTrack),
-    INTERIM(174, "SoundStream"),
-    INTERIM(175, "SoundPreloadStream"),
-    INTERIM(176, "SoundStreamFadeout"),
-    INTERIM(177, "SoundPlayPreloadStream"),
-    INTERIM(178, "SoundAmbienceOn"),
-    INTERIM(179, "SoundAmbienceOff"),
+    AT_REGISTRATION_ROW("SoundStream", SoundStreamTrack),
+    AT_REGISTRATION_ROW("SoundPreloadStream", SoundPreloadStreamTrack),
+    AT_REGISTRATION_ROW("SoundStreamFadeout", SoundStreamFadeoutTrack),
+    AT_REGISTRATION_ROW("SoundPlayPreloadStream", PlayPreloadStreamTrack),
+    AT_REGISTRATION_ROW("SoundAmbienceOn", SoundAmbienceOnTrack),
+    AT_REGISTRATION_ROW("SoundAmbienceOff", SoundAmbienceOffTrack),
     AT_REGISTRATION_ROW("SoundClearSpeechFilterTrack", SoundClearSpeechFilterTrack),
     AT_REGISTRATION_ROW("SoundSetSpeechPriorityFilterTrack", SoundSetSpeechPriorityFilterTrack),
     AT_REGISTRATION_ROW("SoundAddSpeechPriorityFilterTrack", SoundAddSpeechPriorityFilterTrack),
@@ -282,10 +286,10 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("StruggleButtonOff", StruggleButtonOffTrack),
     AT_REGISTRATION_ROW("SetPunishmentPoints", SetPunishmentPointsTrack),
     AT_REGISTRATION_ROW("HUDScreenFade", HudScreenFadeTrack),
-    INTERIM(188, "SoundCrowdCheer"),
-    INTERIM(189, "SoundCrowdBoo"),
-    INTERIM(190, "SoundCrowdAddExcitement"),
-    INTERIM(191, "SoundCrowdAddRelax"),
+    AT_REGISTRATION_ROW("SoundCrowdCheer", CrowdCheerTrack),
+    AT_REGISTRATION_ROW("SoundCrowdBoo", CrowdBooTrack),
+    AT_REGISTRATION_ROW("SoundCrowdAddExcitement", CrowdExciteTrack),
+    AT_REGISTRATION_ROW("SoundCrowdAddRelax", CrowdRelaxTrack),
     AT_REGISTRATION_ROW("HudComponentVisibility", HUDComponentVisiblityTrack),
     AT_REGISTRATION_ROW("HudComponentFlashing", HUDComponentFlashingTrack),
     AT_REGISTRATION_ROW("HUDFlashBlip", HUDFlashBlipTrack),
@@ -475,8 +479,8 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("SetSocialWaitTime", SetSocialWaitTimeTrack),
     AT_REGISTRATION_ROW("AISocialSpeechEvent", AISocialSpeechEventTrack),
     AT_REGISTRATION_ROW("PlayerSocialSpeechEvent", PlayerSocialSpeechEventTrack),
-    INTERIM(381, "SoundFadeWithCamera"),
-    INTERIM(382, "MusicAllowPlayDuringCutscenes"),
+    AT_REGISTRATION_ROW("SoundFadeWithCamera", SoundFadeWithCameraTrack),
+    AT_REGISTRATION_ROW("MusicAllowPlayDuringCutscenes", MusicAllowPlayDuringCutscenesTrack),
     AT_REGISTRATION_ROW("StopSocializing", StopSocializingTrack),
     AT_REGISTRATION_ROW("IncKissCount", IncKissCountTrack),
     AT_REGISTRATION_ROW("GiveArmorBonus", GiveArmorBonusTrack),

@@ -24,7 +24,6 @@ constexpr float kStateDegreesToRadians = 3.14159265f / 180.0f;
 constexpr int kNumScriptPedFlags = 137;
 // Flag 12 keeps the ped's hits off; scripts may read it but not write it.
 constexpr int kScriptLockedPedFlag = kPedFlagHitsDisabled;
-constexpr int kPedFlagCheering = 22;
 constexpr int kEntityFlagNoScriptedCollision = 0;
 constexpr int kEntityFlagCollisionResponse = 17;
 constexpr int kEntityTypeVehicle = 2;
