@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 
 #include "base/Timer.h"
@@ -22,7 +21,7 @@
 #include "game/core/Pools.h"
 #include "game/world/Entity.h"
 #include "support/SoundDisc.h"
-#include "support/SoundServicesDouble.h"
+#include "support/VehicleSoundsDouble.h"
 
 namespace {
 
@@ -37,24 +36,6 @@ std::string WorkText(const fs::path& path) {
 
 uint32_t WorkId(const char* name) { return cSfxAudioManager::ConvertFromString(name); }
 
-class WorkVehicleEars : public SoundServicesDouble {
-public:
-    bool VehicleSound(CEntity* vehicle, SoundVehicle* out) const override {
-        auto it = vehicles.find(vehicle);
-        if (it == vehicles.end()) return false;
-        *out = it->second;
-        out->entity = vehicle;
-        return true;
-    }
-    void EngineStopped(CEntity* vehicle) const override {
-        auto it = vehicles.find(vehicle);
-        if (it != vehicles.end()) it->second.engineOn = false;
-    }
-    float MowingCut() const override { return cut; }
-
-    mutable std::map<CEntity*, SoundVehicle> vehicles;
-    float cut = 0.0f;
-};
 
 class WorkVehicleBanks : public testing::Test {
 protected:
@@ -122,7 +103,7 @@ protected:
     }
 
     SoundDisc disc_;
-    WorkVehicleEars ears_;
+    VehicleSoundsDouble ears_;
     int keepArea_ = 0;
 };
 
