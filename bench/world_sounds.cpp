@@ -1,9 +1,10 @@
-// One frame of the audio's vehicle check and the bike and car queues'
-// service with 15 vehicles round the listener (eight cars and trucks, six
-// bicycles and a scooter, some beyond reach), beside a plain loop that
-// measures the same distances, picks the same nearest seven of each queue
-// and writes the same volumes. The queues are meant to cost at most twice
-// the plain loop.
+// One frame of the audio's vehicle check and the bike, car, emitter and
+// sound loop queues' service with 15 vehicles round the listener (eight
+// cars and trucks, six bicycles and a scooter, some beyond reach), 25
+// emitter points and 10 loops on hosts, beside a plain loop that measures
+// the same distances, picks the same nearest seven of each vehicle queue,
+// tests the same emitters and loops against their reach and writes the
+// same volumes. The queues are meant to cost at most twice the plain loop.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,11 +19,13 @@
 #include "game/audio/AudioWii.h"
 #include "game/audio/BikeAudio.h"
 #include "game/audio/CarAudio.h"
+#include "game/audio/EmitterQueue.h"
 #include "game/audio/LoopSoundMgr.h"
 #include "game/audio/SFXQueue.h"
 #include "game/audio/ScreamScriptMgr.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SfxBankManager.h"
+#include "game/audio/SoundLoopQueue.h"
 #include "game/audio/VolumeTable.h"
 #include "game/audio/VolumeType.h"
 #include "game/core/Pools.h"
@@ -34,6 +37,8 @@
 namespace {
 
 constexpr int kVehicles = 15;
+constexpr int kEmitterPoints = EmitterQueue::kEmitters;
+constexpr int kLoops = SoundLoopQueue::kMaxLoops;
 
 // Classes: eight cars and trucks, six bicycles, a scooter.
 constexpr int kClasses[kVehicles] = {1, 1, 4, 1, 3, 1, 4, 1, 2, 2, 13, 2, 11, 2, 8};
@@ -58,8 +63,28 @@ public:
         }
         return false;
     }
+    int EmitterPoints(SoundEmitterPoint* out, int max) const override {
+        const int n = std::min(max, kEmitterPoints);
+        for (int i = 0; i < n; ++i) out[i] = points[i];
+        return n;
+    }
     SoundVehicle state[kVehicles];
+    SoundEmitterPoint points[kEmitterPoints];
 };
+
+// Emitter points on a spiral from 4 to 76 metres (the nearest seven in
+// reach of their curve); loop hosts from 3 to 25.5 metres.
+CVector EmitterPlace(int i) {
+    const float a = 0.7f * float(i);
+    const float r = 4.0f + 3.0f * float(i);
+    return CVector(r * std::cos(a), r * std::sin(a), 0.0f);
+}
+
+CVector LoopPlace(int i) {
+    const float a = 1.3f * float(i);
+    const float r = 3.0f + 2.5f * float(i);
+    return CVector(r * std::cos(a), r * std::sin(a), 0.0f);
+}
 
 // Vehicles on rings from 6 to 62 metres, turning slowly round the listener.
 void Place(SoundVehicle* v, int frame) {
@@ -96,6 +121,7 @@ struct RoadScene {
                               "CoastAir", "ScootIdle", "ScootEngine", "ScootOff"})
             cues += BenchLoop(n);
         cues += BenchLoop("BikeRoll", "0x454B4942");
+        cues += BenchLoop("Brook") + BenchLoop("Rattle");
         Write("Bench", cues);
         Write("Scooter", BenchLoop("ScooterPutt"));
         std::ofstream(dir / "audio/config/bankinfo.txt")
@@ -121,8 +147,25 @@ struct RoadScene {
             v.topSpeed = 0.5f;
         }
         Place(ears.state, 0);
+        const int brook = cSfxAudioManager::GetEmitterID(cSfxAudioManager::ConvertFromString("Brook"));
+        for (int i = 0; i < kEmitterPoints; ++i) {
+            SoundEmitterPoint& p = ears.points[i];
+            p.position = EmitterPlace(i);
+            p.emitterId = 0x4D520000u + uint32_t(i);
+            p.sfxIndex = static_cast<uint16_t>(brook);
+            p.curve = vt_emittermed;
+            p.weatherMask = 0x3F;
+        }
+        const uint32_t rattle = cSfxAudioManager::ConvertFromString("Rattle");
+        for (int i = 0; i < kLoops; ++i) {
+            loopHosts[i].SetPosition(LoopPlace(i));
+            SoundLoopQueue::AddSoundLoopItemPed(&loopHosts[i], rattle, vt_emittermed, nullptr);
+        }
+        EmitterQueue::SetEmittersOff(false);
     }
     ~RoadScene() {
+        SoundLoopQueue::Clear();
+        EmitterQueue::Clear();
         gpScreamer->BikeQueueOf()->Clear();
         gpScreamer->CarQueueOf()->Clear();
         gpScreamer->m_pSfxQueue->InitQueue();
@@ -140,6 +183,7 @@ struct RoadScene {
 
     RoadEars ears;
     CEntity entities[kVehicles];
+    CEntity loopHosts[kLoops];
     std::filesystem::path dir;
 };
 
@@ -154,12 +198,19 @@ void BM_VehicleQueues(benchmark::State& state) {
     for (auto _ : state) {
         Place(scene.ears.state, ++frame);
         CTimer::m_snTimeInMilliseconds += 33;
+        // As the façade's frame holds the listener through the queues.
+        cSfxAudioManager::HoldListenerAxes(true);
         gpScreamer->DoVehicleCheck();
         gpScreamer->BikeQueueOf()->ServiceBikeQueue();
         gpScreamer->CarQueueOf()->ServiceCarQueue();
+        EmitterQueue::ServiceEmitterQueue();
+        cSfxAudioManager::HoldListenerAxes(false);
+        SoundLoopQueue::ServiceSoundLoopQueue();
         LoopSoundMgr::Update();
     }
     state.counters["loops"] = LoopSoundMgr::LiveCount();
+    state.counters["emitters"] = EmitterQueue::ActiveEmitters();
+    state.counters["hosted"] = SoundLoopQueue::Count();
 }
 BENCHMARK(BM_VehicleQueues);
 
@@ -173,12 +224,14 @@ void SortNearest(float* d, int n) {
     }
 }
 
-// The same distances, the nearest seven of each kind in reach, and an
-// engine pair's or a bike's volumes written for each.
+// The same distances, the nearest seven of each kind in reach, an engine
+// pair's or a bike's volumes written for each, and each emitter and loop
+// tested against its reach.
 void BM_PlainVehicleLoop(benchmark::State& state) {
     RoadScene& scene = TheRoad();
     int frame = 0;
     int volumes[kVehicles][2] = {};
+    bool inReach[kEmitterPoints + kLoops] = {};
     const float reach = VolumeTable::Range(vt_emitterlarge);
     for (auto _ : state) {
         Place(scene.ears.state, ++frame);
@@ -203,6 +256,16 @@ void BM_PlainVehicleLoop(benchmark::State& state) {
             volumes[i][1] = int(VolumeType::GetTotalVolume(1126.4f * s, 4) *
                                 float(VolumeTable::GetVolume(d, vt_emittermed)) / 1024.0f);
         }
+        const float emitterReach = VolumeTable::Range(vt_emittermed);
+        for (int i = 0; i < kEmitterPoints; ++i) {
+            const float d = (scene.ears.points[i].position - CVector(0, 0, 0)).Magnitude();
+            inReach[i] = d < emitterReach;
+        }
+        for (int i = 0; i < kLoops; ++i) {
+            const float d = (scene.loopHosts[i].GetPosition() - CVector(0, 0, 0)).Magnitude();
+            inReach[kEmitterPoints + i] = d <= SoundLoopQueue::kDropDistance;
+        }
+        benchmark::DoNotOptimize(inReach);
         benchmark::DoNotOptimize(volumes);
         benchmark::DoNotOptimize(cars);
         benchmark::DoNotOptimize(bikes);

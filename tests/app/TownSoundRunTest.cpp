@@ -62,6 +62,13 @@ public:
         const Call* c = Find(text, 0);
         return c != nullptr ? c->text : std::string();
     }
+    // The calls that begin with text, in order.
+    std::vector<std::string> All(const std::string& text) const {
+        std::vector<std::string> out;
+        for (const Call& c : m_calls)
+            if (c.text.compare(0, text.size(), text) == 0) out.push_back(c.text);
+        return out;
+    }
     // The calls, for a failure's message.
     std::string Dump(const std::string& only) const {
         std::string out;
@@ -93,7 +100,8 @@ private:
 const char* const kTraced =
     "cSfxAudioManager::Service,sndStream::Start,sndStream::Append,InteractiveMusic::,cSfxAmbienceManager::Play,"
     "ReverbManager::SetReverb,cSfxBankManager::AreaTransition,cSfxAudioManager::PrepareForCutScene,"
-    "cSfxAudioManager::PlayCutSceneAudio,StreamManager::PreloadStream,cmdVehicleMakeAmbient";
+    "cSfxAudioManager::PlayCutSceneAudio,StreamManager::PreloadStream,cmdVehicleMakeAmbient"
+    ",CarQueue::,CarAudioItem::EngineHeard";
 
 struct RunResult {
     SoundTrace trace;
@@ -187,10 +195,21 @@ TEST(TownRouteSound, TheStreetsPieceWhileHeStandsAndTheRunningPieceAsHeRuns) {
 
 // Into the park by day (data/input/town-park.txt): the park's bed, with
 // its birds, takes the ambience's slot from the streets' day bed.
+// The run into the park, made once for the tests that read it.
+const RunResult& ParkRun() {
+    static RunResult run;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        RunTraced("park", {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-park.txt", "--benchmark-frames", "2600"},
+                  run);
+    }
+    return run;
+}
+
 TEST(TownParkSound, TheBirdsJoinInInThePark) {
     if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
-    RunResult run;
-    RunTraced("park", {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-park.txt", "--benchmark-frames", "2600"}, run);
+    const RunResult& run = ParkRun();
     const SoundTrace& t = run.trace;
     const std::string bed = "sndStream::Start(1, ";
     const int street = t.First(bed + Id("AMB_STREET_DAY"));
@@ -200,6 +219,29 @@ TEST(TownParkSound, TheBirdsJoinInInThePark) {
     EXPECT_GT(park, 2000) << t.Dump("sndStream::Start(1");
     ASSERT_GT(run.capture.size(), 44u);
     EXPECT_GT(Loudness(run.capture, 0.0, double(run.capture.size() - 44) / (32000.0 * 4.0)), 50.0);
+}
+
+// On his way along the street a car of the traffic passes him: its engine,
+// silent while far off, rises as it nears and falls again as it goes.
+TEST(TownParkSound, APassingCarsEngineRisesAndFalls) {
+    if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
+    const SoundTrace& t = ParkRun().trace;
+    bool passed = false;
+    for (int slot = 0; slot < 7 && !passed; ++slot) {
+        // Each car item's heard volumes in order, from its start.
+        std::vector<int> heard;
+        for (const std::string& call : t.All("CarAudioItem::EngineHeard(" + std::to_string(slot) + ", ")) {
+            int s = 0, v = 0;
+            if (std::sscanf(call.c_str(), "CarAudioItem::EngineHeard(%d, %d)", &s, &v) == 2) heard.push_back(v);
+        }
+        if (heard.empty()) continue;
+        const auto peak = std::max_element(heard.begin(), heard.end());
+        if (*peak < 300) continue;
+        const bool rose = std::any_of(heard.begin(), peak, [&](int v) { return v * 4 < *peak; });
+        const bool fell = std::any_of(peak, heard.end(), [&](int v) { return v * 4 < *peak; });
+        passed = rose && fell;
+    }
+    EXPECT_TRUE(passed) << t.Dump("CarQueue::");
 }
 
 // The fly-through's clock runs from morning into the night: the streets'

@@ -219,10 +219,13 @@ void CBikeAudioItem::UpdateBikeItem() {
     }
     // 2.
     if ((bike.playerRides && CGameState::currArea != 62) || racer) {
-        const int board = cSfxBankManager::GetBankIndex("vehicles\\skatebrd.bnk");
+        static CachedBankIndex boardBank{"vehicles\\skatebrd.bnk"};
+        static CachedBankIndex bikeA{"VEHICLES\\BikeBnkA.bnk"};
+        static CachedBankIndex bikeB{"VEHICLES\\BikeBnkB.bnk"};
+        const int board = boardBank.Get();
         if (board >= 0 && cSfxBankManager::IsBankLoaded(board)) cSfxBankManager::RemoveTimedBankImmediately(board);
-        cSfxBankManager::TimedBankLoad(cSfxBankManager::GetBankIndex("VEHICLES\\BikeBnkA.bnk"), 6000, false);
-        cSfxBankManager::TimedBankLoad(cSfxBankManager::GetBankIndex("VEHICLES\\BikeBnkB.bnk"), 6000, false);
+        cSfxBankManager::TimedBankLoad(bikeA.Get(), 6000, false);
+        cSfxBankManager::TimedBankLoad(bikeB.Get(), 6000, false);
     }
     // 3.
     const float d = (bike.position - cSfxAudioManager::GetAudioFocusVector()).Magnitude();

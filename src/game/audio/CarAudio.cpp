@@ -25,7 +25,14 @@ constexpr uint32_t kCarStopSound = 0x504F5453u;
 
 uint32_t CarId(const char* name) { return cSfxAudioManager::ConvertFromString(name); }
 
-int Bank(const char* name) { return cSfxBankManager::GetBankIndex(name); }
+// The vehicles' banks, found by name once per bank table.
+CachedBankIndex s_CarEngineBank{"Engine.bnk"};
+CachedBankIndex s_CarMowerBank{"MINIGAME\\LwnMwr.bnk"};
+CachedBankIndex s_CarKartBank{"Vehicles\\GoKart01.bnk"};
+CachedBankIndex s_CarScooterBank{"Vehicles\\Scooter.bnk"};
+CachedBankIndex s_CarDozerBank{"Vehicles\\Buldozer.bnk"};
+CachedBankIndex s_CarBikeBanks[2] = {CachedBankIndex{"VEHICLES\\BikeBnkA.bnk"},
+                                     CachedBankIndex{"VEHICLES\\BikeBnkB.bnk"}};
 
 float Planar(const CVector& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
@@ -68,7 +75,7 @@ SFXItem* CarAudioItem::OneShot(const char* name, int curve, bool follow, bool oc
 void CarAudioItem::InitCarItem(CEntity* vehicle, int slot) {
     SoundVehicle v;
     if (vehicle == nullptr || slot <= -1 || !SoundServices().VehicleSound(vehicle, &v)) return;
-    cSfxBankManager::TimedBankLoad(Bank("Engine.bnk"), 5000, false);
+    cSfxBankManager::TimedBankLoad(s_CarEngineBank.Get(), 5000, false);
     m_nSlot = slot;
     m_pVehicle = vehicle;
     m_vPosition = v.position;
@@ -77,21 +84,21 @@ void CarAudioItem::InitCarItem(CEntity* vehicle, int slot) {
     m_bBikeBanks = false;
     m_nIdleAim = m_nCruiseAim = 0;
     if (v.vehicleClass == 6) {
-        m_nSpecialBank = Bank("MINIGAME\\LwnMwr.bnk");
+        m_nSpecialBank = s_CarMowerBank.Get();
         m_bBikeBanks = true;
     } else if (v.vehicleClass == 7) {
-        m_nSpecialBank = Bank("Vehicles\\GoKart01.bnk");
+        m_nSpecialBank = s_CarKartBank.Get();
         m_bBikeBanks = true;
     } else if (v.vehicleClass == 8) {
-        m_nSpecialBank = Bank("Vehicles\\Scooter.bnk");
+        m_nSpecialBank = s_CarScooterBank.Get();
     } else if (v.modelIndex == kBulldozerModel) {
-        m_nSpecialBank = Bank("Vehicles\\Buldozer.bnk");
+        m_nSpecialBank = s_CarDozerBank.Get();
     }
     // The bicycle banks make room for the small engine the player rides.
     if (m_bBikeBanks) {
         if (v.playersVehicle) {
-            for (const char* name : {"VEHICLES\\BikeBnkA.bnk", "VEHICLES\\BikeBnkB.bnk"}) {
-                const int bank = Bank(name);
+            for (CachedBankIndex& cached : s_CarBikeBanks) {
+                const int bank = cached.Get();
                 if (cSfxBankManager::IsBankValidForCurArea(bank)) cSfxBankManager::UnLoadManualBank(bank, true, true);
             }
         } else {
@@ -137,8 +144,8 @@ void CarAudioItem::CleanupCarItem() {
         m_nSpecialBank = -1;
     }
     if (m_bBikeBanks) {
-        for (const char* name : {"VEHICLES\\BikeBnkA.bnk", "VEHICLES\\BikeBnkB.bnk"}) {
-            const int bank = Bank(name);
+        for (CachedBankIndex& cached : s_CarBikeBanks) {
+            const int bank = cached.Get();
             if (cSfxBankManager::IsBankValidForCurArea(bank)) cSfxBankManager::LoadManualBank(bank, false, true);
         }
         m_bBikeBanks = false;
@@ -164,7 +171,7 @@ void CarAudioItem::UpdateCarItem() {
     default:
         break;
     }
-    cSfxBankManager::TimedBankLoad(Bank("Engine.bnk"), 5000, false);
+    cSfxBankManager::TimedBankLoad(s_CarEngineBank.Get(), 5000, false);
     if (m_nSpecialBank != -1) {
         cSfxBankManager::TimedBankLoad(m_nSpecialBank, 5000, false);
         if (!cSfxBankManager::IsBankLoaded(m_nSpecialBank)) return;
@@ -183,13 +190,16 @@ void CarAudioItem::UpdateCarItem() {
     if (v.vehicleClass == 10) {
         UpdateArcadeRacer();
     } else {
-        UpdateGenericAIVehicle();
+        UpdateEngines(v);
     }
 }
 
 void CarAudioItem::UpdateGenericAIVehicle(float) {
     SoundVehicle v;
-    if (!ReadVehicle(&v)) return;
+    if (ReadVehicle(&v)) UpdateEngines(v);
+}
+
+void CarAudioItem::UpdateEngines(const SoundVehicle& v) {
     float s = std::clamp(Planar(v.moveSpeed) / 0.2f, 0.0f, 1.0f);
     if (v.vehicleClass == 3) s = std::min(1.0f, 2.0f * s);
     float idle = 1024.0f * 1.1f * (1.0f - s);
@@ -213,6 +223,16 @@ void CarAudioItem::UpdateGenericAIVehicle(float) {
     if (!v.engineOn) idle = cruise = 0.0f;
     m_nIdleAim = static_cast<int>(idle);
     m_nCruiseAim = static_cast<int>(cruise);
+#if defined(MARROWFEN_TRACE_POINTS)
+    // What the listener hears of the engine, for a run's trace: the pair
+    // by the loops' curve at the car's distance.
+    MARROWFEN_TRACE("CarAudioItem::EngineHeard", m_nSlot,
+                    static_cast<int>((idle + cruise) *
+                                     static_cast<float>(VolumeTable::GetVolume(
+                                         (m_vPosition - cSfxAudioManager::GetAudioFocusVector()).Magnitude(),
+                                         vt_emittermed)) /
+                                     1024.0f));
+#endif
     siren = Category(siren);
     idle = Category(idle);
     cruise = Category(cruise);

@@ -71,6 +71,8 @@ private:
     // A one-shot at the vehicle (the small engines' form).
     SFXItem* OneShot(const char* name, int curve, bool follow, bool occlusion = true, int pitch = 0);
     bool ReadVehicle(SoundVehicle* out) const;
+    // The ordinary engine's update from the record the item's update read.
+    void UpdateEngines(const SoundVehicle& v);
 
     CEntityPtr m_pVehicle;
     uint32_t m_nIdleSound = 0;

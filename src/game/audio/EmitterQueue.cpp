@@ -82,6 +82,13 @@ SoundEmitterPoint s_Points[kMaxPointsWalked];
 
 bool IsFree(const EmitterItem& e) { return e.state == 0; }
 
+// The item in use at a place (one emitter per place), null for none.
+EmitterItem* ItemAt(const CVector& position) {
+    for (EmitterItem& e : s_Items)
+        if (!IsFree(e) && e.position == position) return &e;
+    return nullptr;
+}
+
 bool HoursPass(int start, int end) {
     if (start == end) return true;
     return SoundServices().TimeInRange(start, end);
@@ -282,11 +289,15 @@ void EmitterQueue::ServiceEmitterQueue() {
             }
             continue;
         }
-        AddEmitterItem(p.emitterId, p.position, cSfxAudioManager::GetEmitterSFXFromID(p.sfxIndex), p.bank, p.curve,
-                       p.startHour, p.endHour, p.weatherMask, (p.flags & kPointOcclusion) != 0, p.mission);
+        EmitterItem* item = ItemAt(p.position);
+        if (item == nullptr) {
+            AddEmitterItem(p.emitterId, p.position, cSfxAudioManager::GetEmitterSFXFromID(p.sfxIndex), p.bank,
+                           p.curve, p.startHour, p.endHour, p.weatherMask, (p.flags & kPointOcclusion) != 0,
+                           p.mission);
+            item = ItemAt(p.position);
+        }
         // The mission marks decide when it stops again.
-        for (EmitterItem& e : s_Items)
-            if (e.state != 0 && e.emitterId == p.emitterId && e.position == p.position) e.missionFlags = p.flags;
+        if (item != nullptr && item->emitterId == p.emitterId) item->missionFlags = p.flags;
     }
     if (candidate != nullptr) {
         float volume = static_cast<float>(candidate->volume) * 0.01f;
@@ -332,11 +343,7 @@ void EmitterQueue::RemoveEmitterItem(uint32_t emitterId) {
     }
 }
 
-bool EmitterQueue::EmitterExists(const CVector& position) {
-    for (const EmitterItem& e : s_Items)
-        if (!IsFree(e) && e.position == position) return true;
-    return false;
-}
+bool EmitterQueue::EmitterExists(const CVector& position) { return ItemAt(position) != nullptr; }
 
 int EmitterQueue::FindFreeEmitterSlot() {
     if (s_nHint >= 0 && s_nHint < kEmitters && IsFree(s_Items[s_nHint])) return s_nHint;

@@ -35,6 +35,9 @@ int LoopSoundMgr::LiveCount() {
 }
 
 int LoopSoundMgr::Find(const SFXItem* item) {
+    if (item == nullptr) return -1;
+    if (const int hint = item->m_nLoopSlot; hint >= 0 && hint < kLoops && LoopList[hint].item.Get() == item)
+        return hint;
     for (int i = 0; i < kLoops; ++i) {
         if (item != nullptr && LoopList[i].item.Get() == item) return i;
     }
@@ -83,6 +86,7 @@ SFXItem* LoopSoundMgr::Start(SFXItemPtr* ref, uint32_t id, const SFXItemPrecalcT
         Queue()->StartSFX(id, record, 0, 0, nullptr, registers, LoopSoundMgrDummyUpdateProc, nullptr, curve, 6, 0);
     if (item == nullptr) return nullptr;
     ref->Set(item);
+    item->m_nLoopSlot = static_cast<int16_t>(free);
     LoopList[free].item.Set(item);
     LoopList[free].touched = true;
     return item;
@@ -121,7 +125,8 @@ void LoopSoundMgr::Play(SFXItemPtr* ref, uint32_t id, const CVector* position, i
     if (at < 0) return;
     if (position != nullptr) item->InitialPos(*position);
     if (trackDistance) item->Distance(item->GetHostDistance());
-    Refresh(item, volume, pitch, static_cast<float>(item->GetHostAzimuth()), curve);
+    // A positional loop is placed by its position: the cue takes no pan.
+    Refresh(item, volume, pitch, 0.0f, curve);
     LoopList[at].touched = true;
 }
 

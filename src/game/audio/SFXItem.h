@@ -129,6 +129,8 @@ public:
     float m_fPan = 0.0f;
     // The pool slot the item lives in (-1 outside the pool).
     int16_t m_nSlot = -1;
+    // Where the managed loops last kept it (a hint, checked before use).
+    int16_t m_nLoopSlot = -1;
 
 private:
     void StartCue(tagSFXParameter& parameters);

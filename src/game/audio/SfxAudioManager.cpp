@@ -166,9 +166,11 @@ void cSfxAudioManager::Service() {
     if (ms_nCutsceneAudioActive == 0 && gpAmbience != nullptr) gpAmbience->Service();
     // 9..11.
     StreamManager::Service();
+    // The listener is held through the items' update and the queues' and
+    // emitters' service: nothing moves meanwhile, and each of them asks
+    // for its distance and bearing.
     HoldListenerAxes(true);
     if (m_pSfxQueue != nullptr) m_pSfxQueue->UpdateQueue();
-    HoldListenerAxes(false);
     // 12. Only while nothing covers the game.
     if (!m_bSoundPaused) {
         DoVehicleCheck();
@@ -179,6 +181,7 @@ void cSfxAudioManager::Service() {
         StreamedEmitterMgr.Update();
         MARROWFEN_TRACE("cSfxAudioManager::ServiceUncovered");
     }
+    HoldListenerAxes(false);
     // 13. Always.
     MusicPlayer::Player(1).Service();
     SoundLoopQueue::ServiceSoundLoopQueue();
@@ -391,7 +394,9 @@ int cSfxAudioManager::GetTriggerIndex(uint32_t hash) const {
 void cSfxAudioManager::DoVehicleCheck() {
     // With the ambiences stopped (a stand-in: never), only the arcade races
     // would hear their vehicles.
-    SoundVehicle vehicles[64];
+    // Kept between frames: a fresh table of 64 records each frame costs
+    // more than the check itself.
+    static SoundVehicle vehicles[64];
     const int n = SoundServices().Vehicles(vehicles, 64);
     bool carBanks = false;
     bool bikeBank = false;
@@ -426,22 +431,22 @@ void cSfxAudioManager::DoVehicleCheck() {
             if (m_pBikeQueue != nullptr) m_pBikeQueue->RemoveBikeItem(v.entity);
         }
     }
-    auto load = [](const char* name, int ms) {
-        cSfxBankManager::TimedBankLoad(cSfxBankManager::GetBankIndex(name), ms, false);
-    };
+    static CachedBankIndex damage{"VEHICLES\\CarDamge.bnk"}, engine{"Engine.bnk"}, bmx{"VEHICLES\\BikeBMX.bnk"},
+        bikeA{"VEHICLES\\BikeBnkA.bnk"}, bikeB{"VEHICLES\\BikeBnkB.bnk"}, bike2{"BikeBank2.bnk"};
+    auto load = [](CachedBankIndex& bank, int ms) { cSfxBankManager::TimedBankLoad(bank.Get(), ms, false); };
     if (carBanks) {
-        load("VEHICLES\\CarDamge.bnk", 5000);
-        load("Engine.bnk", 5000);
+        load(damage, 5000);
+        load(engine, 5000);
     }
     if (bikeBank && raceBikeBanks) {
         if (CGameState::currArea == 62) {
-            load("VEHICLES\\BikeBMX.bnk", 5000);
+            load(bmx, 5000);
         } else {
-            load("VEHICLES\\BikeBnkA.bnk", 5000);
-            load("VEHICLES\\BikeBnkB.bnk", 5000);
+            load(bikeA, 5000);
+            load(bikeB, 5000);
         }
     } else if (bikeBank) {
-        load("BikeBank2.bnk", 2000);
+        load(bike2, 2000);
     }
 }
 

@@ -77,7 +77,7 @@ public:
     // null. The second form with the listener's axes given.
     static int GetAzimuth(const CVector* target, const CVector* from);
     static int GetAzimuth(const CVector* target, const CVector* from, const CVector* forward, const CVector* side);
-    // While held (the frame's item updates), the focus and the
+    // While held (the frame's item updates and queues' service), the focus and the
     // camera-relative azimuth read the focus and the camera's place and
     // axes taken when the hold began.
     static void HoldListenerAxes(bool hold);

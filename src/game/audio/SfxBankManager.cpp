@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ std::string BankKey(const char* name) {
 }
 
 ScreamScriptMgrType* Engine() { return ScreamScriptMgrType::getInstance(); }
+
+// Each table entry's key, made once as the table is read.
+std::vector<std::string> s_BankKeys;
 
 uint32_t Now() { return CTimer::m_snTimeInMilliseconds; }
 
@@ -89,6 +93,8 @@ void BankInfo::Init() {
 // ---- the table -------------------------------------------------------------------
 
 void cSfxBankManager::Reset() {
+    m_nTableGeneration = m_nTableGeneration == UINT32_MAX ? 1 : m_nTableGeneration + 1;
+    s_BankKeys.clear();
     delete[] m_pBanks;
     m_pBanks = nullptr;
     m_BanksInGame = 0;
@@ -115,6 +121,7 @@ bool cSfxBankManager::InitBankArrayFromText(std::string_view text, const char* f
         std::strncpy(b.m_szShortName, lines[i].shortName.c_str(), sizeof b.m_szShortName - 1);
         b.m_nType = lines[i].type;
         b.m_nPriority = lines[i].priority;
+        s_BankKeys.push_back(BankKey(b.m_szPath));
     }
     m_nCrowdBank = GetBankIndex("MISSION\\Crowd.bnk");
     return true;
@@ -147,10 +154,20 @@ bool cSfxBankManager::LoadStaticBanks() {
 int cSfxBankManager::GetBankIndex(const char* name) {
     if (name == nullptr || name[0] == '\0') return -1;
     const std::string key = BankKey(name);
-    for (int i = 0; i < m_BanksInGame; ++i) {
-        if (BankKey(m_pBanks[i].m_szPath) == key) return i;
+    const int n = std::min(m_BanksInGame, static_cast<int>(s_BankKeys.size()));
+    for (int i = 0; i < n; ++i) {
+        if (s_BankKeys[static_cast<size_t>(i)] == key) return i;
     }
     return -1;
+}
+
+int CachedBankIndex::Get() {
+    const uint32_t table = cSfxBankManager::TableGeneration();
+    if (m_nTable != table) {
+        m_nIndex = cSfxBankManager::GetBankIndex(m_pName);
+        m_nTable = table;
+    }
+    return m_nIndex;
 }
 
 bool cSfxBankManager::IsBankLoaded(int bank) {

@@ -59,6 +59,20 @@ struct SfxTimedLoad {
     uint32_t expiry = 0;
 };
 
+// A bank's table index looked up by name once and kept until the bank table
+// is read again: the audio's per-frame code names its banks every frame.
+class CachedBankIndex {
+public:
+    explicit constexpr CachedBankIndex(const char* name) : m_pName(name) {}
+    int Get();
+    const char* Name() const { return m_pName; }
+
+private:
+    const char* m_pName;
+    int m_nIndex = -1;
+    uint32_t m_nTable = 0;
+};
+
 class cSfxBankManager {
 public:
     static constexpr int kEngineSlots = 48;
@@ -87,6 +101,9 @@ public:
     // True for -1; else the bank's loaded bit.
     static bool IsBankLoaded(int bank);
     static int BanksInGame() { return m_BanksInGame; }
+    // Changes whenever the table is cleared or read again (never 0), so
+    // that an index found by name is looked up anew.
+    static uint32_t TableGeneration() { return m_nTableGeneration; }
     static const BankInfo* GetBankInfo(int bank);
     // The table's path of a bank ("" for none).
     static std::string BankPath(int bank);
@@ -158,6 +175,7 @@ private:
     static void SayMissingList();
 
     static inline BankInfo* m_pBanks = nullptr;
+    static inline uint32_t m_nTableGeneration = 1;
     static inline LoadedBank LoadedBankList[kEngineSlots];
     static inline TimedLoad m_aTimed[kTimedSlots];
     static inline int m_nCurrentArea = kNoArea;

@@ -94,6 +94,18 @@ TEST_F(BankManager, NamesMatchWholePathsWithoutRegardToCaseSlashOrExtension) {
     EXPECT_FALSE(cSfxBankManager::IsBankLoaded(0));
 }
 
+TEST_F(BankManager, AnIndexKeptByNameFollowsTheBankListReadAgain) {
+    CachedBankIndex snow{"feet/feetsnow.bnk"};
+    EXPECT_EQ(snow.Get(), 8);
+    // The same list read again with the bank elsewhere, then without it.
+    cSfxBankManager::InitBankArrayFromText("A\\Zero.bnk\tPLAIN\nFEET\\FeetSnow.bnk\tMANUAL\n", "moved.txt");
+    EXPECT_EQ(snow.Get(), 1);
+    cSfxBankManager::InitBankArrayFromText("A\\Zero.bnk\tPLAIN\n", "gone.txt");
+    EXPECT_EQ(snow.Get(), -1);
+    cSfxBankManager::Reset();
+    EXPECT_EQ(snow.Get(), -1);
+}
+
 TEST_F(BankManager, TimedLoadsKeepTheLatestExpiryAndLapse) {
     cSfxBankManager::TimedBankLoad(3, 5000, true);
     EXPECT_TRUE(cSfxBankManager::IsBankLoaded(3));

@@ -24,6 +24,7 @@
 #include "game/world/Entity.h"
 #include "support/SoundDisc.h"
 #include "support/SoundServicesDouble.h"
+#include "support/VehicleSoundsDouble.h"
 
 namespace {
 
@@ -47,31 +48,7 @@ std::string VehicleCues() {
 
 uint32_t VehId(const char* name) { return cSfxAudioManager::ConvertFromString(name); }
 
-// The vehicles as the sound engine sees them, by entity.
-class VehicleSoundServices : public SoundServicesDouble {
-public:
-    bool VehicleSound(CEntity* vehicle, SoundVehicle* out) const override {
-        auto it = vehicles.find(vehicle);
-        if (it == vehicles.end()) return false;
-        *out = it->second;
-        out->entity = vehicle;
-        return true;
-    }
-    void EngineStopped(CEntity* vehicle) const override {
-        auto it = vehicles.find(vehicle);
-        if (it != vehicles.end()) it->second.engineOn = false;
-    }
-    int Vehicles(SoundVehicle* out, int max) const override {
-        int n = 0;
-        for (auto& [entity, v] : vehicles) {
-            if (n == max) break;
-            out[n] = v;
-            out[n++].entity = entity;
-        }
-        return n;
-    }
-    mutable std::map<CEntity*, SoundVehicle> vehicles;
-};
+using VehicleSoundServices = VehicleSoundsDouble;
 
 class VehicleSounds : public testing::Test {
 protected:

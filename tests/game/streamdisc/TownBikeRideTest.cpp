@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -41,6 +42,7 @@
 #include "support/TownStreet.h"
 #include "writers/formats/SampleBikes.h"
 #include "StreetView.h"
+#include "TownSoundStage.h"
 
 namespace town_bike_ride {
 
@@ -287,6 +289,36 @@ TEST_F(TownBikeRide, HeGetsOnTheBicycleRidesDownTheStreetHopsBrakesAndGetsOff) {
     ExpectStoredPicture("town-bike-getoff");
     EXPECT_LT((m_bike->GetPosition() - stopped).Magnitude2D(), 1.0f) << "the bicycle left where it stopped";
     EXPECT_GT(m_bike->GetUpVector().z, 0.9f) << "on its stand";
+}
+
+// The same ride heard: the bicycle joins the bike queue once he is on, and
+// its wheels roll on the street, loud enough to hear at speed, with the
+// rolling cue of the disc's bicycle bank.
+TEST_F(TownBikeRide, HisBicycleRollsDownTheStreetAsHeRides) {
+    std::string error;
+    ASSERT_TRUE(m_input.Load(BikeRideInputFile(), &error)) << error;
+    m_input.AdvanceTo(0);
+    CPads::GetPad(0)->Init(0);
+    TownSoundStage sound;
+    sound.Start();
+    // The rolling loop's cue, named by number.
+    constexpr uint32_t kRolling = 0x454B4942u;
+    bool rolled = false;
+    for (int64_t at = kFrameMs; at <= 6500; at += kFrameMs) {
+        PlayTo(at);
+        sound.Frame();
+        if (at >= 2500) rolled = rolled || TownSoundStage::Heard(kRolling);
+    }
+    const std::vector<std::string> added = sound.Calls("CBikeQueue::AddBikeItem(");
+    ASSERT_FALSE(added.empty() || added.front() == "CBikeQueue::AddBikeItem(-1)") << "his bicycle has a bike item";
+    int loudest = 0;
+    for (const std::string& call : sound.Calls("CBikeAudioItem::RollingLoop(")) {
+        int slot = 0, volume = 0;
+        if (std::sscanf(call.c_str(), "CBikeAudioItem::RollingLoop(%d, %d)", &slot, &volume) == 2)
+            loudest = std::max(loudest, volume);
+    }
+    EXPECT_TRUE(rolled) << "the wheels rolling on the street";
+    EXPECT_GT(loudest, 200) << "the rolling loop heard at speed";
 }
 
 }  // namespace town_bike_ride

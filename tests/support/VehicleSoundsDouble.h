@@ -1,0 +1,35 @@
+#pragma once
+// The vehicles as the sound engine sees them, by entity, as a test sets
+// them: a vehicle's record, the engine it stops, and the mowing game's cut.
+#include <map>
+
+#include "game/core/SoundServices.h"
+#include "support/SoundServicesDouble.h"
+
+class VehicleSoundsDouble : public SoundServicesDouble {
+public:
+    bool VehicleSound(CEntity* vehicle, SoundVehicle* out) const override {
+        auto it = vehicles.find(vehicle);
+        if (it == vehicles.end()) return false;
+        *out = it->second;
+        out->entity = vehicle;
+        return true;
+    }
+    void EngineStopped(CEntity* vehicle) const override {
+        auto it = vehicles.find(vehicle);
+        if (it != vehicles.end()) it->second.engineOn = false;
+    }
+    int Vehicles(SoundVehicle* out, int max) const override {
+        int n = 0;
+        for (auto& [entity, v] : vehicles) {
+            if (n == max) break;
+            out[n] = v;
+            out[n++].entity = entity;
+        }
+        return n;
+    }
+    float MowingCut() const override { return cut; }
+
+    mutable std::map<CEntity*, SoundVehicle> vehicles;
+    float cut = 0.0f;
+};
