@@ -1,9 +1,11 @@
 // One frame of the world's effects round a moving camera: a rain system of
-// 255 particles kept in the camera's box by its view limiter, and twenty
+// 255 particles kept in the camera's box by its view limiter, ten fires
+// (flames and smoke, each batch of particles fading with its age) and twenty
 // trails of sixteen samples drawn in four steps each; beside a plain loop
-// moving the same particles, wrapping them into the same box and writing
-// the same vertices (the particles' quads and the trails' strips). The
-// effects are meant to cost at most twice the plain loop.
+// moving the same particles, wrapping the rain into the same box, ageing and
+// renewing the fires' particles and writing the same vertices (the
+// particles' quads and the trails' strips). The effects are meant to cost at
+// most twice the plain loop.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -23,6 +25,7 @@
 #include "game/effects/EffectProxy.h"
 #include "game/effects/EffectRenderManager.h"
 #include "game/effects/EffectSystem.h"
+#include "game/effects/FireManager.h"
 #include "game/effects/InterpolatorElementStore.h"
 #include "game/effects/MotionBlurManager.h"
 #include "game/effects/particles/ParticleSystem.h"
@@ -36,6 +39,9 @@ constexpr int kTrailSamples = 16;
 constexpr int kTrailSteps = 4;
 constexpr float kHalfWidth = 5.0f;
 constexpr float kHeight = 8.0f;
+constexpr int kFires = 10;
+constexpr float kFlameLife = 0.6f;
+constexpr float kSmokeLife = 3.5f;
 
 void Fail(const char* what) {
     std::fprintf(stderr, "bench_world_effects: %s\n", what);
@@ -74,6 +80,51 @@ formats::FxEffect Rain() {
     return e;
 }
 
+// One system of a fire: particles born at the rate given, rising from the
+// fire, their colour and size by the age of their batch, shaken by jitter.
+formats::FxDefinition FireSystem(float rate, float life, float velocity, float size) {
+    formats::FxDefinition ps;
+    ps.type = formats::kFxParticleSystem;
+    ps.duration = 2000000.0f;
+    ps.rate = formats::FxCurve::Fixed({rate});
+    ps.expirationTime = life;
+    ps.target = formats::FxCurve::Fixed({0.0f, 0.0f, 1.0f});
+    ps.velocity = formats::FxCurve::Fixed({velocity});
+    ps.maxAngle = formats::FxCurve::Fixed({12.0f});
+    ps.minAngle = formats::FxCurve::Fixed({0.0f});
+    ps.velocityInaccuracy = formats::FxCurve::Fixed({0.2f});
+    ps.positionInaccuracy = formats::FxCurve::Fixed({0.2f});
+    formats::FxDefinition colour;
+    colour.type = formats::kFxColorSize;
+    colour.alpha = formats::FxCurve::Keys(1, {0.0f, 0.1f, life}, {0.0f, 0.9f, 0.0f});
+    colour.size = formats::FxCurve::Keys(1, {0.0f, life}, {size, 0.5f * size});
+    ps.spawnedRenderInfos.push_back(colour);
+    formats::FxDefinition jitter;
+    jitter.type = formats::kFxJitter;
+    jitter.strength = formats::FxCurve::Fixed({0.6f});
+    ps.movementInfos.push_back(jitter);
+    return ps;
+}
+
+// The fire the fire manager starts when no effect is named.
+formats::FxEffect Fire() {
+    formats::FxEffect e;
+    e.name = "BarrelFire";
+    e.importance = 3;
+    e.fadeDistance = 500.0f;
+    e.highDetailDistance = 100.0f;
+    e.lowDetailDistance = 400.0f;
+    e.definitions.push_back(FireSystem(45.0f, kFlameLife, 1.1f, 0.38f));
+    e.definitions.push_back(FireSystem(6.0f, kSmokeLife, 0.9f, 0.35f));
+    return e;
+}
+
+// Where the fires burn: round the camera's circle, inside it.
+CVector FirePlace(int fire) {
+    const float a = 6.2831853f * static_cast<float>(fire) / kFires;
+    return CVector(25.0f * std::cos(a), 25.0f * std::sin(a), 0.5f);
+}
+
 // A camera walking a circle, turning as it goes.
 class WalkingCamera : public standins::CameraServiceForwarder {
 public:
@@ -97,6 +148,7 @@ struct WorldScene {
     int trails[kTrails] = {};
     CMatrix view;
     float phase = 0.0f;
+    int fireParticles = 0;
 };
 
 // The trails' owners: points on small circles round the camera's path.
@@ -112,7 +164,7 @@ WorldScene& TheWorld() {
         SetCameraService(&s->camera);
         s->camera.Step();
         CTimer::m_snTimeInMilliseconds = 1000000;
-        std::vector<formats::FxEffect> effects = {Rain()};
+        std::vector<formats::FxEffect> effects = {Rain(), Fire()};
         EffectSystem::Startup();
         formats::FxCounts counts;
         formats::FxStore store;
@@ -134,6 +186,23 @@ WorldScene& TheWorld() {
         CTimer::m_snTimeInMilliseconds += 40;
         EffectManager::Update();
         if (ParticlePool::Get().GetUsedCount() != kRainDrops) Fail("the rain does not hold its drops");
+        // Fires that warm nobody (no damage, no blast) and play no loop of
+        // their own: the bench weighs their effects.
+        CTimer::ms_fTimeStep = 2.0f;
+        for (int i = 0; i < kFires; ++i) {
+            const int fire = CFireManager::CreateFire(FirePlace(i), nullptr, nullptr, nullptr);
+            if (fire < 0) Fail("a fire did not start");
+            CFireManager::SetDamageInfo(fire, 1.0f, 0.0f);
+            if (CFireManager::GetFire(fire)->m_Proxy.GetLiveEffect() == nullptr) Fail("a fire has no flames");
+        }
+        // Burning steadily: their smoke has reached its full length.
+        for (int i = 0; i < 100; ++i) {
+            CTimer::m_snTimeInMilliseconds += 40;
+            CFireManager::Update();
+            EffectManager::Update();
+        }
+        s->fireParticles = ParticlePool::Get().GetUsedCount() - kRainDrops;
+        if (s->fireParticles < kFires * 20) Fail("the fires hold too few particles");
         return s;
     }();
     return *scene;
@@ -147,6 +216,7 @@ void BM_WorldEffectsFrame(benchmark::State& state) {
         s.phase += 0.1f;
         for (int i = 0; i < kTrails; ++i) m->AddPointToMotionBlur(s.trails[i], TrailPoint(i, s.phase), 0.2f);
         CTimer::m_snTimeInMilliseconds += 40;
+        CFireManager::Update();
         EffectManager::Update();
         s.view.Invert(&s.camera.m_matrix);
         EffectRenderManager::BeginRenderFromView(s.view);
@@ -166,6 +236,22 @@ void BM_PlainWorldLoop(benchmark::State& state) {
         const float a = static_cast<float>(i);
         flat.push_back({CVector(4.0f * std::sin(a), 4.0f * std::cos(a), 0.1f * a), CVector(0.001f, 0.002f, -0.3f)});
     }
+    // The fires' particles, as many as the fires hold: each with an age,
+    // born again at its fire when its life is over.
+    struct Ember {
+        CVector position, velocity;
+        float age, life;
+        int fire;
+    };
+    std::vector<Ember> embers;
+    // Each fire's particles side by side, as each system keeps its own.
+    for (int i = 0; i < s.fireParticles; ++i) {
+        const float life = i % 8 == 0 ? kSmokeLife : kFlameLife;
+        const int fire = i * kFires / s.fireParticles;
+        embers.push_back({FirePlace(fire), CVector(0.0f, 0.0f, 0.04f), life * static_cast<float>(i % 16) / 16.0f, life,
+                          fire});
+    }
+    unsigned jitter = 12345u;
     std::vector<MotionPoint> samples(static_cast<size_t>(kTrails * kTrailSamples));
     std::vector<MotionPoint> drawn(static_cast<size_t>(kTrailSteps * (kTrailSamples - 1) + 1));
     const CVector corners[4] = {{-1, 0, 1}, {-1, 0, -1}, {1, 0, -1}, {1, 0, 1}};
@@ -198,6 +284,29 @@ void BM_PlainWorldLoop(benchmark::State& state) {
         for (const Flat& p : flat)
             for (int k : kOrder) NrRenderer::DrawVertex3dSetAll(p.position + corners[k] * 0.05f, uv[k][0], uv[k][1], 0x99FFFFFFu);
         NrRenderer::DrawTri3dEnd();
+        // The fires' particles age, are shaken and move; each is drawn in
+        // the colour and size of its age.
+        for (size_t first = 0; first < embers.size();) {
+            const int f = embers[first].fire;
+            NrRenderer::DrawTri3dBegin(nullptr, nullptr, 0);
+            for (; first < embers.size() && embers[first].fire == f; ++first) {
+                Ember& e = embers[first];
+                e.age += 0.04f;
+                if (e.age > e.life) {
+                    e.age = 0.0f;
+                    e.position = FirePlace(f);
+                    e.velocity = CVector(0.0f, 0.0f, 0.04f);
+                }
+                jitter = jitter * 1664525u + 1013904223u;
+                e.velocity.x += 0.001f * static_cast<float>(static_cast<int>(jitter >> 24) - 128) / 128.0f;
+                e.position += e.velocity;
+                const float t = e.age / e.life;
+                const float size = 0.38f * (1.0f - 0.5f * t);
+                const uint32_t rgba = 0xFF8C2600u | static_cast<uint32_t>(255.0f * (1.0f - t));
+                for (int k : kOrder) NrRenderer::DrawVertex3dSetAll(e.position + corners[k] * size, uv[k][0], uv[k][1], rgba);
+            }
+            NrRenderer::DrawTri3dEnd();
+        }
         // The trails: a new sample each, four Catmull-Rom steps between
         // samples, six vertices a segment.
         for (int t = 0; t < kTrails; ++t) {
@@ -227,7 +336,8 @@ void BM_PlainWorldLoop(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(flat.data());
-    state.counters["particles"] = static_cast<double>(flat.size());
+    benchmark::DoNotOptimize(embers.data());
+    state.counters["particles"] = static_cast<double>(flat.size() + embers.size());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/effects/EffectProxy.h"
 #include "game/effects/EffectRenderManager.h"
 #include "game/effects/MotionBlurManager.h"
+#include "game/effects/SoundAndSpawnPrimitives.h"
 #include "game/effects/EffectTimer.h"
 #include "game/effects/particles/ParticleSystem.h"
 #include "game/visuals/ReflectionManager.h"
@@ -100,6 +101,7 @@ void EffectManager::Update() {
     // The lights are given to the scene every frame, stepped or not.
     EffectLightManager::Update();
     MotionBlurManager::getInstance()->Update();
+    PlaySoundPrimitive::KeepLoopsPlaying();
     ms_bUpdating = true;
     // The clock counts whole milliseconds: a step due to within a
     // microsecond is due.

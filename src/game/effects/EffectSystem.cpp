@@ -12,6 +12,7 @@
 #include "game/effects/GameEffectMatchManager.h"
 #include "game/effects/InterpolatorElementStore.h"
 #include "game/effects/MotionBlurManager.h"
+#include "game/effects/SoundAndSpawnPrimitives.h"
 #include "game/effects/particles/ParticleSystem.h"
 #include "game/visuals/ScreenParticles.h"
 
@@ -30,6 +31,7 @@ void EffectSystem::Startup() {
     GameEffectMatchManager::Clear();
     EffectLightManager::Reset();
     MotionBlurManager::getInstance()->Clear();
+    PlaySoundPrimitive::ForgetHeldLoops();
     CScreenParticles::LocalizedHeatHazeTableClear();
     ms_bStarted = true;
     EffectTextureManager::StartUp();

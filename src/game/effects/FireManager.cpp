@@ -80,8 +80,20 @@ void CFire::UpdatePosition() {
     m_Proxy.SetLocation(prop->GetPosition(), false);
 }
 
+void CFire::RestartEffect() {
+    EffectManager::CreateEffect(m_nEffectId, &m_Proxy, false);
+    if (m_Proxy.GetEffectContainerPtr() == nullptr) return;
+    m_Proxy.SetLocation(m_vecPosition, false);
+    m_Proxy.SetPointAt(Vector3(0.0f, 1.0f, 0.0f));
+    SetHealth(m_fHealth);
+    UpdatePosition();
+}
+
 void CFire::ProcessFire() {
     if (!IsAlive()) return;
+    // Clearing every effect (a change of area) leaves a fire burning
+    // unseen: it shows again.
+    if (m_nEffectId != 0xFFFF && m_Proxy.GetEffectContainerPtr() == nullptr) RestartEffect();
     const uint8_t hold = m_nFlags & kHoldMask;
     if (hold != 0) {
         m_nFlags = static_cast<uint8_t>((m_nFlags & ~kHoldMask) | (hold - 1));
@@ -155,6 +167,7 @@ int CFireManager::CreateFire(const CVector& position, Trigger* trigger, CEntity*
     const char* name = effectName != nullptr ? effectName : "BarrelFire";
     const uint16_t id = EffectDefinitionManager::GetEffectIdentifierFromCharString(name);
     fire->m_Proxy.KillEffect();
+    fire->m_nEffectId = id;
     EffectManager::CreateEffect(id, &fire->m_Proxy, false);
     if (triggerProp != nullptr) {
         fire->m_nFlags |= CFire::kOnProp;

@@ -53,8 +53,12 @@ public:
     RefPtr<CEntity> m_pProp;
     EffectProxySetLocation m_Proxy;
     SFXItemPtr m_BurningSound;
+    // The effect it shows (0xFFFF: none loaded): started again when the
+    // effects are cleared under a fire that still burns (an area change).
+    uint16_t m_nEffectId = 0xFFFF;
 
 private:
+    void RestartEffect();
     // The spray's depth along its line to the centre, or a negative value
     // when the centre lies off its line or beyond its reach.
     float SprayDepth(const CVector& from, const CVector& direction, float range) const;

@@ -21,7 +21,40 @@ constexpr float kBankReachMargin = 5.0f;
 constexpr int kSoundCategory = 6;
 
 float PrimitiveTime(const EffectPrimitive& p) { return p.m_Timer.GetTimeElapsed() - p.m_pDefinition->m_fStartTime; }
+
+// The looping primitives alive, kept every frame; a loop beyond the most
+// is kept only in the frames its effect steps.
+PlaySoundPrimitive* s_heldLoops[PlaySoundPrimitive::kMostHeldLoops] = {};
 }  // namespace
+
+void PlaySoundPrimitive::Hold(bool on) {
+    PlaySoundPrimitive** free = nullptr;
+    for (PlaySoundPrimitive*& held : s_heldLoops) {
+        if (held == this) {
+            if (!on) held = nullptr;
+            return;
+        }
+        if (held == nullptr && free == nullptr) free = &held;
+    }
+    if (on && free != nullptr) *free = this;
+}
+
+void PlaySoundPrimitive::ForgetHeldLoops() {
+    for (PlaySoundPrimitive*& held : s_heldLoops) held = nullptr;
+}
+
+void PlaySoundPrimitive::KeepLoopsPlaying() {
+    for (PlaySoundPrimitive* held : s_heldLoops)
+        if (held != nullptr && held->m_Item.Get() != nullptr) held->PlayLoop();
+}
+
+void PlaySoundPrimitive::PlayLoop() {
+    const PlaySoundPrimitiveDefinition& d = Definition();
+    const bool sounding = m_Item.Get() != nullptr;
+    LoopSoundMgr::Play(&m_Item, cSfxAudioManager::ConvertFromString(d.m_SoundName), &m_vecPosition, d.m_nDistanceCurve, 0,
+                       false, false);
+    if (!sounding && m_Item.Get() != nullptr) MARROWFEN_TRACE("PlaySoundPrimitive::Loop", d.m_SoundName);
+}
 
 const PlaySoundPrimitiveDefinition& PlaySoundPrimitive::Definition() const {
     return *static_cast<const PlaySoundPrimitiveDefinition*>(m_pDefinition);
@@ -42,6 +75,7 @@ bool PlaySoundPrimitive::BuildFromDefinition(const DefinitionBase* definition) {
     m_nBank = d.m_SoundBank[0] != '\0' ? cSfxBankManager::GetBankIndex(d.m_SoundBank) : -1;
     if (m_nBank < 0) m_nBank = -1;
     m_Item.Set(nullptr);
+    Hold(m_bLooping);
     return true;
 }
 
@@ -73,8 +107,7 @@ void PlaySoundPrimitive::Update(CMatrix* effectMatrix) {
         }
         m_fLastRelativeTime = rel;
     } else if (m_bLooping) {
-        const uint32_t id = cSfxAudioManager::ConvertFromString(d.m_SoundName);
-        LoopSoundMgr::Play(&m_Item, id, &m_vecPosition, d.m_nDistanceCurve, 0, false, false);
+        PlayLoop();
     } else if (!m_bPlayed && BankReady()) {
         if (SFXItem* held = m_Item.Get()) {
             if (held->Playing()) m_bPlayed = true;
@@ -87,6 +120,7 @@ void PlaySoundPrimitive::Update(CMatrix* effectMatrix) {
 
 void PlaySoundPrimitive::Release() {
     SetDone();
+    Hold(false);
     if (SFXItem* item = m_Item.Get()) item->Stop();
     m_Item.Set(nullptr);
     if (m_nBank != -1 && !SoundServices().PlayerMovingTooFast() && cSfxBankManager::IsBankLoaded(m_nBank))

@@ -26,6 +26,13 @@ public:
     const PlaySoundPrimitiveDefinition& Definition() const;
     int GetBankIndex() const { return m_nBank; }
     SFXItem* GetItem() const { return m_Item.Get(); }
+    // Every frame: the loops that sound are kept for the frame. The loop
+    // manager stops a loop a frame leaves alone, and the effects step less
+    // often than the frames come.
+    static void KeepLoopsPlaying();
+    // The pools are made afresh: no loop is held.
+    static void ForgetHeldLoops();
+    static constexpr int kMostHeldLoops = 16;
 
     bool m_bPlayed = false;
     bool m_bRepeating = false;
@@ -36,6 +43,8 @@ public:
 private:
     bool BankReady() const;
     SFXItem* Play();
+    void PlayLoop();
+    void Hold(bool on);
 
     SFXItemPtr m_Item;
     int m_nBank = -1;

@@ -132,7 +132,7 @@ void CPlayerInfo::MakePlayerSafe(bool safe) {
     g_UserInputManager.SetInputEnabledFromScripts(!safe);
     if (safe) Platform_PadStopAllVibration();
     MARROWFEN_TRACE("CPlayerInfo::MakePlayerSafe", safe);
-    // interim(game/effects): fire reads no proof flag of the player yet.
+    // A fire hurts through its blasts, which the explosion flag keeps off.
     if (m_pPed != nullptr)
         for (const int flag : kProofFlags) m_pPed->SetFlag(flag, safe);
     if (auto* player = dynamic_cast<CPlayerPed*>(m_pPed)) player->m_bAuthoritiesMayTarget = !safe;

@@ -10,6 +10,9 @@
 #include "engine/input/Pads.h"
 #include "formats/SurfaceTables.h"
 #include "game/collision/Collision.h"
+#include "game/effects/EffectDefinitionManager.h"
+#include "game/effects/EffectManager.h"
+#include "game/effects/EffectProxy.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/CarCtrl.h"
 #include "game/weapons/Doors.h"
@@ -119,8 +122,13 @@ void CAutomobile::ProcessShift(bool) {
     if (mower) {
         m_sparking = 0;
         if (h == 1) {
-            // interim(game/effects): the car's sparks are not drawn; the
-            // mower keeps where it sparked.
+            // Sparks where the blade housing scrapes: a thinned burst left
+            // to run out on its own once the proxy lets go of it.
+            EffectProxySetLocation sparks;
+            EffectManager::CreateEffect(EffectDefinitionManager::GetEffectIdentifierFromCharString("MowerSpark"),
+                                        &sparks, false);
+            sparks.SetLocation(contact.m_point, false);
+            sparks.SetParticleRateMultiply(0.01f);
             CMatrix inverse = Invert(Transform());
             m_sparkLocalPos = Multiply4x3(inverse, contact.m_point);
             m_sparking = 1;

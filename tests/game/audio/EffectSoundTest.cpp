@@ -119,6 +119,15 @@ TEST_F(EffectSounds, ALoopStartsOnceAndStopsWithTheEffect) {
     EXPECT_EQ(sound->GetItem(), item);
     EXPECT_EQ(LoopSoundMgr::LiveCount(), before + 1);
     EXPECT_FLOAT_EQ(sound->m_vecPosition.x, 3.0f);
+    // Frames of 20 ms, the effects stepping every other one: the loop
+    // sounds on through the frames between, never started again.
+    for (int i = 0; i < 6; ++i) {
+        CTimer::m_snTimeInMilliseconds += 20;
+        EffectManager::Update();
+        SettleSound();
+        LoopSoundMgr::Update();  // the audio service's frame ends so
+    }
+    EXPECT_EQ(sound->GetItem(), item);
     proxy.KillEffect();
     LoopSoundMgr::Update();
     for (int i = 0; i < 3; ++i) gpScreamer->m_pSfxQueue->UpdateQueue();

@@ -146,4 +146,24 @@ TEST_F(Fires, ASprayFindsAndPutsOutFiresAlongItsLineAndAHitHoldsTheGrowth) {
     EXPECT_EQ(CFireManager::FindFire(CVector(), east, 20.0f), nullptr);
 }
 
+
+// The effects cleared under burning fires (a change of area): each shows
+// again where it burns; one whose effect is not loaded stays unseen.
+TEST_F(Fires, AFireShowsAgainAfterTheEffectsAreCleared) {
+    const int shown = HarmlessFire(CVector(5.0f, 6.0f, 1.0f));
+    const int unseen = CFireManager::CreateFire(CVector(-5.0f, 0.0f, 0.0f), nullptr, nullptr, "NoSuchFire");
+    CFireManager::SetDamageInfo(unseen, 1.0f, 0.0f);
+    ASSERT_EQ(CFireManager::GetFire(unseen)->m_Proxy.GetEffectContainerPtr(), nullptr);
+    EffectManager::KillAllEffects();
+    ASSERT_EQ(CFireManager::GetFire(shown)->m_Proxy.GetEffectContainerPtr(), nullptr);
+    const int before = EffectManager::GetEffectsStarted();
+    Frames(3);
+    const EffectFX* fx = CFireManager::GetFire(shown)->m_Proxy.GetLiveEffect();
+    ASSERT_NE(fx, nullptr);
+    EXPECT_FLOAT_EQ(fx->m_Matrix.pos.x, 5.0f);
+    EXPECT_FLOAT_EQ(fx->m_Matrix.pos.y, 6.0f);
+    EXPECT_EQ(EffectManager::GetEffectsStarted() - before, 1) << "started once, not every frame";
+    EXPECT_EQ(CFireManager::GetFire(unseen)->m_Proxy.GetEffectContainerPtr(), nullptr);
+}
+
 }  // namespace

@@ -23,6 +23,8 @@
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimResources.h"
 #include "game/camera/controllers/FollowCameraController3.h"
+#include "game/effects/EffectManager.h"
+#include "game/effects/EffectRenderManager.h"
 #include "game/effects/EffectTextureManager.h"
 #include "game/effects/MotionBlurManager.h"
 #include "game/effects/GameEffectMatchManager.h"
@@ -402,12 +404,31 @@ TEST_F(PlayerStepsOnTheRoad, ASprintLeavesATrailBehindHim) {
                                  "2000 0 stick 0 1\n"
                                  "3600 0 press A\n"
                                  "6000 0 release A\n"));
-    PlayTo(4400);
+    PlayTo(4100);
+    // The last frames drawn as the game draws every frame: the figure on
+    // screen has its joints posed, and the streak runs between them.
+    for (int64_t at = 4100 + kFrameMs; at <= 4400; at += kFrameMs) {
+        PlayTo(at);
+        DrawFrame("sprint_trail");
+    }
     ActionNode* run = ActionNode::Find("/Global/Player/Run", nullptr);
     ASSERT_NE(run, nullptr);
     ASSERT_EQ(Player()->GetActionController()->GetCurrentNode(), run) << "sprinting";
     MotionBlurManager* trails = MotionBlurManager::getInstance();
     ASSERT_TRUE(trails->AnyActive());
+    // Seen from beside his path (from behind, the streak is edge on), and
+    // drawn as the game's frame draws it: the world, then the effects.
+    const CVector at = Player()->GetPosition();
+    CVector ahead = Player()->GetForwardVector();
+    ahead.z = 0.0f;
+    ahead.Normalize();
+    const CVector side(ahead.y, -ahead.x, 0.0f);
+    Look(at + side * 4.0f - ahead * 1.5f + CVector(0.0f, 0.0f, 0.8f), at);
+    DrawFrame("sprint_trail");
+    EffectRenderManager::BeginRender(m_camera);
+    EffectManager::Render(false);
+    rendertest::DumpEfbPicture("sprint_trail");
+    ASSERT_NO_FATAL_FAILURE(ExpectStoredPicture("town-sprint-trail"));
     PlayTo(6600);
     EXPECT_NE(Player()->GetActionController()->GetCurrentNode(), run);
     for (int i = 0; i < 3; ++i) trails->Update();  // the effects' frames

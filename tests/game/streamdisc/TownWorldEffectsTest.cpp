@@ -108,6 +108,14 @@ protected:
             EffectManager::Update();
         }
     }
+    // The camera at eye, looking at the point, with its view as a frame
+    // drawn there leaves it: an effect started now judges its detail from
+    // there, as it does in play from the frame before.
+    void LookNow(const CVector& eye, const CVector& at) {
+        Look(eye, at);
+        m_camera->BeginUpdate(true);
+        EffectRenderManager::BeginRender(m_camera);
+    }
     // The world, then its effects, as the game's frame draws them.
     void DrawWithEffects(const char* dumpName) {
         DrawFrame(dumpName);
@@ -125,7 +133,7 @@ TEST_F(TownWorldEffects, TheParkBrazierBurnsOnItsBin) {
     Trigger* trigger = g_TriggerManager.GetTrigger("ParkBrazier");
     ASSERT_NE(trigger, nullptr);
     EXPECT_NEAR(trigger->m_vecPosition.z, kBrazier.z, 0.01f) << "on the bin's lid";
-    Look(CVector(kBrazier.x - 3.5f, kBrazier.y - 3.0f, 1.9f), CVector(kBrazier.x, kBrazier.y, 0.0f));
+    LookNow(CVector(kBrazier.x - 3.5f, kBrazier.y - 3.0f, 1.9f), CVector(kBrazier.x, kBrazier.y, 0.0f));
     // As the town's area script lights it: no harm, its own effect name.
     const int fire = CFireManager::CreateFire(trigger->m_vecPosition, trigger, nullptr, "BarrelFire");
     ASSERT_GE(fire, 0);
@@ -136,7 +144,8 @@ TEST_F(TownWorldEffects, TheParkBrazierBurnsOnItsBin) {
     CEntity bystander;
     bystander.SetPosition(kBrazier + CVector(0.5f, 0.0f, 0.0f));
     EXPECT_TRUE(CFireManager::IsEntityOnFire(&bystander));
-
+    DrawWithEffects("town_brazier");
+    ASSERT_NO_FATAL_FAILURE(ExpectStoredPicture("town-park-brazier"));
 }
 
 TEST_F(TownWorldEffects, LeavesFallUnderTheParksTreesInAutumn) {
@@ -145,13 +154,15 @@ TEST_F(TownWorldEffects, LeavesFallUnderTheParksTreesInAutumn) {
     ASSERT_NE(list, nullptr) << "the town's world data lists the park's leaf points";
     LeavesFallingManager& leaves = LeavesFallingManager::getInstance();
     season.m_season = LeavesFallingManager::kAutumn;
-    Look(CVector(82.0f, -349.0f, 1.7f), CVector(93.0f, -338.0f, 0.0f));
+    LookNow(CVector(82.0f, -349.0f, 1.7f), CVector(93.0f, -338.0f, 0.0f));
     for (WorldPoint* point = list->Begin(); point != nullptr; point = list->Next())
         leaves.RegisterLeavesEffect(point->m_vecPosition, 0);
     leaves.Clear();
     leaves.CreateAreaEffects(0);
     Frames(150);
     EXPECT_GE(leaves.RunningEffects(), 5) << "every point near the camera drops leaves";
+    DrawWithEffects("town_leaves");
+    ASSERT_NO_FATAL_FAILURE(ExpectStoredPicture("town-park-leaves"));
 
     season.m_season = 3;
     leaves.Clear();
