@@ -33,10 +33,11 @@ function main()
     VehicleCreatePoint(BICYCLE, POINTLIST.TownSquareBicycle)
     -- A car generator keeps a parked car at the west road's east kerb,
     -- north of the square and away from the walks the town's routes take,
-    -- facing north with the traffic; a new one comes 20 to 40 seconds after
-    -- the last has gone.
+    -- facing north with the traffic. Its delays are equal, so a new car
+    -- comes a few seconds after the last has gone, and setting it up draws
+    -- no random number the town's crowd would otherwise have had.
     VehicleCreateCarGenerator(WEST_ROAD_KERB_X, WEST_ROAD_KERB_Y, 0.2, 0, TOWN_CAR, -1, -1, false, false, false,
-        20000, 40000)
+        30000, 30000)
     PlaceBin(1)
     PlaceBin(2)
     driver = VehicleCreatePoint(TOWN_CAR, POINTLIST.TownMainStreetWestEnd)
