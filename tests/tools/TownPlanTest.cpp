@@ -40,6 +40,7 @@ corner 4 0
 corner 2 3
 trigger Green at 10 10 0 area 3 yaw 90 population
 popnumbers 2 5 0 0 0 1 1 0 0 1 0 2 0 0
+vehnumbers 1 3 2 1 0
 points TownTour
 point A at 0 0 3
 point B at 10 0 3 yaw 45
@@ -105,6 +106,11 @@ TEST(TownPlan, ASmallPlanGivesItsModelsInstancesSlotsAndWorldData) {
     EXPECT_EQ(green.populationPeriods[2].total, 5);
     EXPECT_EQ(green.populationPeriods[2].numbers.at(9), 2);
     EXPECT_EQ(green.populationPeriods[0].total, 0);
+    EXPECT_TRUE(green.ambientVehicles);
+    EXPECT_EQ(green.vehiclePeriods[1].total, 3);
+    EXPECT_EQ(green.vehiclePeriods[1].numbers, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(green.vehiclePeriods[2].total, 0);
+    EXPECT_FALSE(dat.groups[0].triggers.at(0).ambientVehicles);
     ASSERT_EQ(plan.tour.size(), 2u);
     EXPECT_EQ(plan.tour[1][0], 10.0f);
     ASSERT_EQ(plan.rails.size(), 1u);
@@ -156,6 +162,10 @@ TEST(TownPlan, AMalformedPlanIsRefusedWithItsFileAndLine) {
         {"rail R 90 0 0\n", 1, "no slot's cell holds rail R"},
         {"rail BLNCGreen 1 1 1\n", 1, "a second rail \"BLNCGreen\""},
         {"points Walk\npopnumbers 0 1 0 0 0 0 0 0 0 0 0 0 0 0\n", 2, "before its \"trigger\""},
+        {"group box 1 1 height 1 depth 1\ntrigger T at 0 0 0\nvehnumbers 0 1 1 0 0 0\n", 3, "expected vehnumbers"},
+        {"group box 1 1 height 1 depth 1\ntrigger T at 0 0 0\nvehnumbers 5 1 1 0 0\n", 3, "a period is 0 to 3"},
+        {"group box 1 1 height 1 depth 1\ntrigger T at 0 0 0\nvehnumbers 0 1 car 0 0\n", 3, "\"car\""},
+        {"points Walk\nvehnumbers 0 1 1 0 0\n", 2, "\"vehnumbers\" before its \"trigger\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.added);

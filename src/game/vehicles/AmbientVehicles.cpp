@@ -190,7 +190,10 @@ void CAmbientVehicles::Update() {
         return;
     }
     const int maxStuck = TrafficButes::s_pTrafficButes != nullptr ? TrafficButes::s_pTrafficButes->m_nStuckCarCount : 2;
-    if (self.m_nNumAmbientVehicles < kMaxAmbientVehicles && CCarCtrl::GetNumberOfCarsStuck() < maxStuck) {
+    // With no delay to count down and the pool short of the slots a new
+    // vehicle needs, nothing can be made: the stuck cars need no counting.
+    const bool refused = self.m_nGenerationDelay == 0 && !PoolFreeSlots(kReservedVehicleSlots + 1);
+    if (self.m_nNumAmbientVehicles < kMaxAmbientVehicles && !refused && CCarCtrl::GetNumberOfCarsStuck() < maxStuck) {
         if (self.m_nGenerationDelay != 0) {
             if (--self.m_nGenerationDelay == 0) CTheCarGenerators::m_GenerateEvenIfCloseCounter = 20;
         } else {
@@ -299,18 +302,24 @@ void CAmbientVehicles::PossiblyRemoveVehicle(CVehicle* vehicle) {
     CEntity* owner = vehicle->m_pOwner.Get();
     ITrafficPopulation& population = TrafficPopulation();
     if (owner != nullptr && !population.IsInVehicle(owner) && population.InCloseCombatWithPlayer(owner)) return;
-    const bool onScreen = vehicle->GetIsOnScreen();
+    // Whether it is on screen and how many cars are stuck are asked only
+    // when the answer matters: both walk lists.
+    int onScreenKnown = -1;
+    auto onScreen = [&] {
+        if (onScreenKnown < 0) onScreenKnown = vehicle->GetIsOnScreen() ? 1 : 0;
+        return onScreenKnown == 1;
+    };
     float range = kRemovalRange;
     if (owner != nullptr) {
         const int maxStuck =
             TrafficButes::s_pTrafficButes != nullptr ? TrafficButes::s_pTrafficButes->m_nStuckCarCount : 2;
-        if (CCarCtrl::GetNumberOfCarsStuck() >= maxStuck && vehicle->GetFlag(6) && !onScreen)
+        if (vehicle->GetFlag(6) && !onScreen() && CCarCtrl::GetNumberOfCarsStuck() >= maxStuck)
             range = kStuckRemovalRange;
     } else if (vehicle->IsBike() && vehicle->m_createdBy != CREATOR_CAR_GENERATOR) {
         range = kRiderlessBikeRemovalRange;
     }
     if (Distance2D(vehicle->GetPosition(), traffic::PlayerCoors()) > range) {
-        if (onScreen) {
+        if (onScreen()) {
             vehicle->m_vehicleFlags |= CVehicle::kFlagFadingOut;
         } else {
             DeleteVehicle(vehicle);
@@ -336,9 +345,9 @@ void CAmbientVehicles::RemoveVehiclesIfThePoolGetsFull() {
     float best = 0.0f;
     for (int i = 0; i < pool->GetSize(); ++i) {
         CVehicle* vehicle = pool->GetSlot(i);
-        if (vehicle == nullptr || !vehicle->CanBeDeleted() || vehicle->GetIsOnScreen()) continue;
+        if (vehicle == nullptr || !vehicle->CanBeDeleted()) continue;
         const float d = Distance2D(vehicle->GetPosition(), camera);
-        if (farthest == nullptr || d > best) {
+        if ((farthest == nullptr || d > best) && !vehicle->GetIsOnScreen()) {
             farthest = vehicle;
             best = d;
         }

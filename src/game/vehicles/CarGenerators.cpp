@@ -111,14 +111,21 @@ bool CCarGenerator::CheckForBlockage(int model) const {
     return false;
 }
 
-void CCarGenerator::Update() {
+bool CCarGenerator::PoolHasRoom() {
+    const auto* pool = CPools::ms_pVehiclePool;
+    return pool != nullptr && pool->GetNoOfUsedSpaces() < pool->GetSize();
+}
+
+void CCarGenerator::Update() { Update(PoolHasRoom()); }
+
+void CCarGenerator::Update(bool poolHasRoom) {
     if (CGameState::currArea != 0) return;
     auto* pool = CPools::ms_pVehiclePool;
     if (m_nVehicleHandle == -1) {
         const uint32_t now = CTimer::m_snTimeInMilliseconds;
-        if (CTheCarGenerators::m_GenerateEvenIfCloseCounter == 0 && !GeneratorScreenFading() && now < m_nNextGenTime)
+        if (CTheCarGenerators::m_GenerateEvenIfCloseCounter == 0 && now < m_nNextGenTime && !GeneratorScreenFading())
             return;
-        if (m_nRemaining == 0 || pool == nullptr || pool->GetNoOfUsedSpaces() >= pool->GetSize()) return;
+        if (m_nRemaining == 0 || !poolHasRoom) return;
         const CEntity* last = m_pLastVehicle.Get();
         if (last != nullptr && IsSpawnPosValid(last->GetPosition())) return;
         if (!IsSpawnPosValid(m_vecPos)) return;
@@ -227,7 +234,15 @@ void CTheCarGenerators::Update() {
     MARROWFEN_TRACE("CTheCarGenerators::Update");
     if (CCutsceneMgr::ms_cutsceneProcessing) return;
     m_iProcessCounter = static_cast<uint8_t>((m_iProcessCounter + 1) % 4);
-    for (int i = m_iProcessCounter; i < m_iNumOfCarGenerators; i += 4) CarGeneratorArray[i].Update();
+    // The pool's room is counted once and again only after a generator
+    // has made its vehicle, not by every generator visited.
+    bool room = CCarGenerator::PoolHasRoom();
+    for (int i = m_iProcessCounter; i < m_iNumOfCarGenerators; i += 4) {
+        CCarGenerator& generator = CarGeneratorArray[i];
+        const int32_t before = generator.m_nVehicleHandle;
+        generator.Update(room);
+        if (before == -1 && generator.m_nVehicleHandle != -1) room = CCarGenerator::PoolHasRoom();
+    }
     if (m_GenerateEvenIfCloseCounter != 0) --m_GenerateEvenIfCloseCounter;
 }
 

@@ -20,6 +20,9 @@ public:
     void SwitchOn();
     uint32_t CalcNextGen() const;
     void Update();
+    // As Update, told whether the vehicle pool has a free slot.
+    void Update(bool poolHasRoom);
+    static bool PoolHasRoom();
     // Near the player and in view (or a fade running).
     static bool IsSpawnPosValid(const CVector& position);
     bool CheckForBlockage(int model) const;

@@ -143,10 +143,12 @@ bool CGarage::IsPlayerOutside(const GaragePlayer& player) const {
 bool CGarage::ShouldOpen(const GaragePlayer& player) const {
     if (player.ped == nullptr) return false;
     const float d2 = DistToRectangleSquared(player.ped->GetPosition());
+    // The distance first: every garage asks each frame, and the slots'
+    // questions look their vehicles up in the pool.
     if (player.vehicle == nullptr) {
-        return (!CGarages::IsGarageEmpty() || CGarages::VehicleWillBeTeleportedToGarages()) && d2 <= kOnFootOpenD2;
+        return d2 <= kOnFootOpenD2 && (!CGarages::IsGarageEmpty() || CGarages::VehicleWillBeTeleportedToGarages());
     }
-    return CGarages::IsStoredVehicle(player.vehicle) && d2 <= kRidingOpenD2;
+    return d2 <= kRidingOpenD2 && CGarages::IsStoredVehicle(player.vehicle);
 }
 
 bool CGarage::ShouldClose(const GaragePlayer& player) const {
@@ -250,8 +252,14 @@ void CGarage::RemoveVehiclesBlockingDoorNotInside() {
     });
 }
 
-void CGarage::Update() {
-    if (m_pDoor.GetEntity() == nullptr) FindDoorsEntities();
+void CGarage::Update() { Update(CGarages::Player()); }
+
+void CGarage::Update(const GaragePlayer& player) {
+    bool hasDoor = m_pDoor.GetEntity() != nullptr;
+    if (!hasDoor) {
+        FindDoorsEntities();
+        hasDoor = m_pDoor.GetEntity() != nullptr;
+    }
     const float step = kDoorSpeed * CTimer::ms_fTimeStep;
     if (m_bIsDeactivated != 0) {
         if (m_nState == kOpen || m_nState == kOpening) {
@@ -265,8 +273,7 @@ void CGarage::Update() {
         }
         return;
     }
-    if (m_pDoor.GetEntity() == nullptr) return;
-    const GaragePlayer player = CGarages::Player();
+    if (!hasDoor) return;
     switch (m_nState) {
     case kClosed:
         if (ShouldOpen(player)) {
@@ -341,7 +348,10 @@ void CGarages::Reset() {
 void CGarages::Update() {
     MARROWFEN_TRACE("CGarages::Update");
     Storage& s = Store();
-    for (int i = 0; i < s.numGarages; ++i) s.garages[i].Update();
+    if (s.numGarages == 0) return;
+    // The player is asked once for every garage.
+    const GaragePlayer player = Player();
+    for (int i = 0; i < s.numGarages; ++i) s.garages[i].Update(player);
 }
 
 int CGarages::Add(const CVector& corner1, const CVector& corner2, const CVector* places, const float* headings,

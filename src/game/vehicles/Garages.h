@@ -60,6 +60,8 @@ public:
     static constexpr float kDoorOpen = 6.0f;
 
     void Update();
+    // As Update, with the player as the frame found him.
+    void Update(const GaragePlayer& player);
 
     // Squared flat distance from the point to the box's rectangle (0 inside).
     float DistToRectangleSquared(const CVector& p) const;

@@ -16,6 +16,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/core/AiPaths.h"
 #include "game/core/Pools.h"
+#include "game/flow/TrafficPopulationAnswers.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
 #include "game/peds/SpawnManager.h"
@@ -26,9 +27,12 @@
 #include "game/script/commands/VehicleCommands.h"
 #include "game/physics/Object.h"
 #include "game/streaming/VehicleModelInfo.h"
+#include "game/vehicles/AmbientVehicles.h"
 #include "game/vehicles/Bike.h"
+#include "game/vehicles/CarGenerators.h"
 #include "game/vehicles/PathFind.h"
 #include "game/vehicles/StopSignManager.h"
+#include "game/vehicles/TrafficPopulation.h"
 #include "game/world/ColStore.h"
 #include "game/world/World.h"
 #include "support/TestVehicle.h"
@@ -148,11 +152,16 @@ protected:
         StopSignManager::Init();
         SetAiPaths(&m_routes);
         CSpawnManager::Initialise();
+        // The generators the town's script makes are this scene's alone.
+        CTheCarGenerators::Init();
         PutPlayerOnTheSquare(m_at, 7707, kStreetEye, kStreetAt);
         sample_disc::StartMissionScripts();
     }
     void TearDown() override {
+        SetTrafficPopulation(nullptr);
+        HoldTrafficOff(true);
         sample_disc::EndMissionScripts();
+        CTheCarGenerators::Init();
         CSpawnManager::Shutdown();
         SetAiPaths(nullptr);
         StopSignManager::Shutdown();
@@ -215,6 +224,46 @@ TEST_F(TownDriverRun, TheScriptedCarDrivesTheMainStreetToTheEastCrossing) {
     for (int frame = 0; frame < 20 && car->m_createdBy != CREATOR_AMBIENT; ++frame) Frame();
     EXPECT_EQ(car->m_createdBy, CREATOR_AMBIENT) << "it joined the traffic";
     EXPECT_EQ(car->m_autoPilot.m_nMission, CARMISSION_CRUISE);
+}
+
+// The town's car generator keeps its car on the west road's east kerb,
+// north of the square and away from the route's walks: with traffic wanted
+// and the player near, it makes the car there, parked facing north.
+TEST_F(TownDriverRun, TheWestRoadGeneratorParksItsCarAtTheKerb) {
+    const CVector spot(-109.2f, -320.0f, 0.0f);
+    m_at = CVector(-104.0f, -340.0f, 0.2f);
+    CIplStore::LoadIpls(m_at, false);
+    CColStore::EnsureCollisionIsInMemory(CVector2D(m_at.x, m_at.y));
+    CStreaming::LoadAllRequestedModels(false);
+    Look(CVector(-104.0f, -348.0f, 3.0f), spot);
+    Frame();
+    Frame();
+    const CCarGenerator* generator = nullptr;
+    for (int i = 0; i < CTheCarGenerators::m_iNumOfCarGenerators; ++i) {
+        const CCarGenerator* g = CTheCarGenerators::Get(i);
+        if ((g->m_vecPos - spot).Magnitude2D() < 0.5f) generator = g;
+    }
+    ASSERT_NE(generator, nullptr) << "the script made the generator";
+    EXPECT_EQ(generator->m_nModelIndex, formats::kSampleTownCarIndex);
+
+    const int wanted[] = {3, 3, 0, 0};
+    CAmbientVehicles::Override(wanted);
+    SetTrafficPopulation(&GameTrafficPopulation());
+    CTimer::m_snTimeInMilliseconds += 40000;  // past its first delay
+    for (int frame = 0; frame < 40 && generator->m_nVehicleHandle < 0; ++frame) {
+        Frame();
+        CTheCarGenerators::Update();
+    }
+    ASSERT_GE(generator->m_nVehicleHandle, 0) << "no car was made";
+    CVehicle* car = CPools::ms_pVehiclePool->GetAt(generator->m_nVehicleHandle);
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->m_nModelIndex, formats::kSampleTownCarIndex);
+    EXPECT_EQ(car->m_createdBy, CREATOR_CAR_GENERATOR);
+    EXPECT_NEAR((car->GetPosition() - spot).Magnitude2D(), 0.0f, 0.3f);
+    EXPECT_GT(car->GetForwardVector().y, 0.99f) << "facing north";
+    EXPECT_GT(car->GetUpVector().z, 0.99f) << "on its wheels";
+    CWorld::Remove(car);
+    delete car;
 }
 
 // The script's two bins stand against the Gullhouse's front wall west of

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "base/Timer.h"
+#include "game/areas/DATManager.h"
 #include "game/core/GameState.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
+#include "game/flow/TrafficPopulationAnswers.h"
+#include "game/peds/AreaAmbientVehicleInfo.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/VehicleModelInfo.h"
@@ -54,6 +57,10 @@ public:
     bool PlayerIsMostWanted() const override { return mostWanted; }
     float CreationRange() const override { return 60.0f; }
     bool PedIsVisible(const CVector&) const override { return true; }
+    // The game's own answer from the loaded triggers, when asked for.
+    bool TriggerVehicleNumbers(const CVector& at, int area, int period, CAmbientVehicleInfo& out) const override {
+        return gameTriggers && GameTrafficPopulation().TriggerVehicleNumbers(at, area, period, out);
+    }
 
     CEntity* MakeDriver(const CVector& at) {
         ++drivers;
@@ -68,7 +75,7 @@ public:
         return GetPedAsEntity(ped);
     }
 
-    bool stop = false, room = true, mostWanted = false, fillPoolOnDriver = false;
+    bool stop = false, room = true, mostWanted = false, fillPoolOnDriver = false, gameTriggers = false;
     int drivers = 0, warps = 0;
     std::vector<int> types;
     std::vector<CPed*> peds;
@@ -362,6 +369,34 @@ TEST_F(AmbientTraffic, StuckCarsShortenTheRangeOfOffScreenDrivenCars) {
     far->SetFlag(6, true);
     CAmbientVehicles::PossiblyRemoveVehicle(far);
     EXPECT_EQ(Vehicles().size(), 2u);
+}
+
+// The square's trigger carries traffic numbers of its own: while the player
+// stands in it they replace the town's, quieter and without police; outside
+// it, or in another area, it has no say.
+TEST_F(AmbientTraffic, TheSquaresOwnNumbersHoldWhileThePlayerStandsInIt) {
+    CAreaAmbientVehicleInfo::Init();
+    DATManager::LoadDat("town.dat", 0);
+    DATManager::InitAfterLoad();
+    const CVector square(-90.5f, -384.0f, 0.5f), street(-20.0f, -387.5f, 0.5f);
+    const int totals[] = {3, 3, 2, 1};
+    for (int period = 0; period < CAmbientVehicles::kNumPeriods; ++period) {
+        SCOPED_TRACE(period);
+        CAmbientVehicleInfo info;
+        ASSERT_TRUE(GameTrafficPopulation().TriggerVehicleNumbers(square, 0, period, info));
+        EXPECT_EQ(info.m_nTotal, totals[period]);
+        EXPECT_EQ(info.GetNumOfType(VehicleListEnum::POLICECAR), 0);
+        EXPECT_FALSE(GameTrafficPopulation().TriggerVehicleNumbers(street, 0, period, info));
+        EXPECT_FALSE(GameTrafficPopulation().TriggerVehicleNumbers(square, 36, period, info));
+    }
+
+    population_.gameTriggers = true;
+    CAmbientVehicles::DisableOverride();
+    CAmbientVehicles::UpdateCurrentVehicleInfo(square);
+    EXPECT_EQ(CAmbientVehicles::GetCurrentInfo().m_nTotal, 3);
+    EXPECT_EQ(CAmbientVehicles::GetCurrentInfo().GetNumOfType(VehicleListEnum::CAR), 2);
+    CAmbientVehicles::UpdateCurrentVehicleInfo(street);
+    EXPECT_EQ(CAmbientVehicles::GetCurrentInfo().m_nTotal, CAmbientVehicles::GetAreaNumbers(0).periods[0].m_nTotal);
 }
 
 TEST_F(AmbientTraffic, APointInARotatedBox) {

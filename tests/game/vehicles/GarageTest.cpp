@@ -96,6 +96,9 @@ protected:
             }
         }
         MI_GARAGEDOOR = savedDoorModel_;
+        // The kart's description points at this fixture's collision model,
+        // which goes with it: a later test's kart must not find it.
+        CModelInfo::Initialise();
     }
     void Stand(const CVector& at) { player_->SetPosition(at); }
     void Frames(int n) {

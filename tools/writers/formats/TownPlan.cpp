@@ -166,6 +166,7 @@ public:
         if (key == "corner") return Corner(line);
         if (key == "trigger") return Trigger(line);
         if (key == "popnumbers") return PopNumbers(line);
+        if (key == "vehnumbers") return VehNumbers(line);
         if (key == "points") return Points(line);
         if (key == "point") return Point(line);
         return Fail("unknown keyword \"" + key + "\"");
@@ -553,21 +554,40 @@ private:
     // "popnumbers PERIOD TOTAL N1 .. N12": the last trigger's population
     // numbers for one period (0 day, 1 class, 2 night, 3 curfew).
     bool PopNumbers(const PlanLine& line) {
-        DatFile* dat = CurrentDat("popnumbers");
+        return PeriodNumbers(line, "popnumbers", "popnumbers PERIOD TOTAL N1 .. N12", 12, false);
+    }
+
+    // "vehnumbers PERIOD TOTAL CARS BIKES POLICE": the traffic the last
+    // trigger wants for one period while the player is inside it.
+    bool VehNumbers(const PlanLine& line) {
+        return PeriodNumbers(line, "vehnumbers", "vehnumbers PERIOD TOTAL CARS BIKES POLICE", 3, true);
+    }
+
+    // A period's total and its `count` numbers for the last trigger's
+    // population (or, with vehicles, its traffic) block.
+    bool PeriodNumbers(const PlanLine& line, const char* key, const char* form, size_t count, bool vehicles) {
+        DatFile* dat = CurrentDat(key);
         if (dat == nullptr) return false;
-        if (!m_inGroup || dat->groups.back().triggers.empty()) return Fail("\"popnumbers\" before its \"trigger\"");
-        if (!Count(line, 15, 15, "popnumbers PERIOD TOTAL N1 .. N12")) return false;
+        if (!m_inGroup || dat->groups.back().triggers.empty())
+            return Fail(std::string("\"") + key + "\" before its \"trigger\"");
+        if (!Count(line, 3 + count, 3 + count, form)) return false;
         int period = 0;
         if (!Whole(line.words[1], period)) return false;
         if (period < 0 || period > 3) return Fail("a period is 0 to 3");
         DatPeriodNumbers numbers;
         if (!Whole(line.words[2], numbers.total)) return false;
-        numbers.numbers.resize(12);
-        for (size_t i = 0; i < 12; ++i)
+        numbers.numbers.resize(count);
+        for (size_t i = 0; i < count; ++i)
             if (!Whole(line.words[3 + i], numbers.numbers[i])) return false;
         DatTrigger& trigger = dat->groups.back().triggers.back();
-        trigger.population = true;
-        trigger.populationPeriods[static_cast<size_t>(period)] = numbers;
+        const size_t p = static_cast<size_t>(period);
+        if (vehicles) {
+            trigger.ambientVehicles = true;
+            trigger.vehiclePeriods[p] = numbers;
+        } else {
+            trigger.population = true;
+            trigger.populationPeriods[p] = numbers;
+        }
         return true;
     }
 

@@ -1,0 +1,204 @@
+// The town's traffic by day, the player on the main street's pavement by
+// the middle crossing: with cars wanted and the game's population answering for
+// their drivers, the traffic makes its cars on the roads ahead of the
+// camera, each fading in from nearly clear, and they drive the streets with
+// their drivers. The picture shows such a car on the street.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "base/Timer.h"
+#include "game/anim/AnimationManager.h"
+#include "game/core/AiPaths.h"
+#include "game/core/Pools.h"
+#include "game/flow/TrafficPopulationAnswers.h"
+#include "game/peds/Population.h"
+#include "game/peds/SpawnManager.h"
+#include "game/script/ScriptManager.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/VehicleModelInfo.h"
+#include "game/vehicles/AmbientVehicles.h"
+#include "game/vehicles/CarGenerators.h"
+#include "game/vehicles/StopSignManager.h"
+#include "game/vehicles/TrafficPopulation.h"
+#include "game/vehicles/VehicleListEnum.h"
+#include "game/world/World.h"
+#include "support/TestVehicle.h"
+#include "support/TownRoutes.h"
+#include "SampleMissionScripts.h"
+#include "TownSquareView.h"
+
+namespace {
+
+// On the main street's south pavement by the middle crossing, looking east
+// down the street: the circle ahead of him meets the street where the
+// blocks streamed round him still hold its ground.
+const CVector kTrafficWatcher(5.0f, -396.5f, 0.2f);
+const CVector kTrafficEye(-1.0f, -395.0f, 4.0f);
+const CVector kTrafficAt(40.0f, -389.0f, 0.0f);
+
+// The game's answers, but with room for the drivers however full the
+// square's crowd has made the ped pool, and each driver of a model the
+// crowd has already streamed in.
+class SceneTrafficPopulation : public ITrafficPopulation {
+public:
+    bool StopPedProduction() const override { return false; }
+    bool RoomForAnotherAmbientPed() const override { return true; }
+    int EvaluateAmbientVehicleModelRequest(int model) override {
+        return Game().EvaluateAmbientVehicleModelRequest(model);
+    }
+    int RandomDriverModel(int, bool) override { return driverModel; }
+    CEntity* CreatePedForBike(const CVector& at, int bike) override { return Game().CreatePedForBike(at, bike); }
+    CEntity* RequestPedForVehicle(int type, int model) override { return Game().RequestPedForVehicle(type, model); }
+    void SetAsleep(CEntity* ped) override { Game().SetAsleep(ped); }
+    void WarpPedToVehicle(CEntity* ped, CVehicle* vehicle) override { Game().WarpPedToVehicle(ped, vehicle); }
+    bool IsInVehicle(const CEntity* ped) const override { return Game().IsInVehicle(ped); }
+    bool InCloseCombatWithPlayer(CEntity* ped) const override { return Game().InCloseCombatWithPlayer(ped); }
+    bool PlayerIsMostWanted() const override { return Game().PlayerIsMostWanted(); }
+    float CreationRange() const override { return Game().CreationRange(); }
+    bool PedIsVisible(const CVector& at) const override { return Game().PedIsVisible(at); }
+
+    int driverModel = -1;
+
+private:
+    static ITrafficPopulation& Game() { return GameTrafficPopulation(); }
+};
+
+class TownTraffic : public TownSquareView {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartTown());
+        ASSERT_TRUE(testvehicle::LoadSampleHandling());
+        ASSERT_TRUE(CVehicleModelInfo::LoadVehicleColours());
+        StopSignManager::Init();
+        SetAiPaths(&m_routes);
+        CSpawnManager::Initialise();
+        CTheCarGenerators::Init();
+        PutPlayerOnTheSquare(kTrafficWatcher, 4242, kTrafficEye, kTrafficAt);
+        sample_disc::StartMissionScripts();
+        // Cars only, four more than the counts scenes before this one left,
+        // made from the first frame on; the game's population gives their
+        // drivers.
+        CAmbientVehicles::Initialise();
+        CAmbientVehicles::SetGenerationDelay(0);
+        const int wanted[] = {CAmbientVehicles::GetNumAmbientVehicles() + 4,
+                              CAmbientVehicles::GetNumOfList(VehicleListEnum::CAR) + 4, 0, 0};
+        CAmbientVehicles::Override(wanted);
+        SetTrafficPopulation(&m_population);
+    }
+    void TearDown() override {
+        SetTrafficPopulation(nullptr);
+        HoldTrafficOff(true);
+        sample_disc::EndMissionScripts();
+        for (CVehicle* v : Traffic()) {
+            v->m_seatList.RemoveDriver();
+            CWorld::Remove(v);
+            delete v;
+        }
+        CTheCarGenerators::Init();
+        CSpawnManager::Shutdown();
+        SetAiPaths(nullptr);
+        StopSignManager::Shutdown();
+        EndTown();
+        CAmbientVehicles::ReInitialise();
+    }
+
+    // One game frame of 33 ms in the order the game's step runs them; the
+    // player stands where he was put.
+    void Frame() {
+        m_player->SetPosition(kTrafficWatcher);
+        m_player->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
+        ++CTimer::m_FrameCounter;
+        CTimer::m_snTimeInMilliseconds += 33;
+        CTimer::ms_fTimeStep = 50.0f / 30.0f;
+        ScriptManager::Update();
+        CPopulation::Update(true);
+        CAmbientVehicles::Update();
+        CSpawnManager::Update();
+        CWorld::Process();
+        RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
+        CStreaming::Update();
+        CStreaming::LoadAllRequestedModels(false);
+    }
+
+    // The traffic's vehicles now in the world.
+    static std::vector<CVehicle*> Traffic() {
+        std::vector<CVehicle*> found;
+        for (int i = 0; i < CPools::ms_pVehiclePool->GetSize(); ++i) {
+            CVehicle* v = CPools::ms_pVehiclePool->GetSlot(i);
+            if (v != nullptr && v->m_createdBy == CREATOR_AMBIENT) found.push_back(v);
+        }
+        return found;
+    }
+
+    TownRoutes m_routes;
+    SceneTrafficPopulation m_population;
+};
+
+TEST_F(TownTraffic, ACarFadesInAheadAndDrivesTheStreet) {
+    struct Seen {
+        CVector first;
+        int firstAlpha = 0;
+        bool driven = false;
+    };
+    std::map<const CVehicle*, Seen> seen;
+    // A few frames for the crowd to stream in a townsperson's model.
+    for (int frame = 0; frame < 60 && m_population.driverModel < 0; ++frame) {
+        CAmbientVehicles::SetGenerationDelay(2);
+        Frame();
+        for (CPed* ped : Townsfolk()) m_population.driverModel = ped->m_nModelIndex;
+    }
+    ASSERT_GE(m_population.driverModel, 0) << "no townsperson came";
+    CAmbientVehicles::SetGenerationDelay(0);
+
+    // Until a car of the traffic has faded in fully and driven a stretch of
+    // the street.
+    const CVector ahead = kTrafficAt - kTrafficEye;
+    CVehicle* near = nullptr;
+    std::vector<Seen> gone;  // cars the traffic has taken away again
+    for (int frame = 0; frame < 900 && near == nullptr; ++frame) {
+        Frame();
+        const std::vector<CVehicle*> now = Traffic();
+        for (auto it = seen.begin(); it != seen.end();) {
+            if (std::find(now.begin(), now.end(), it->first) == now.end()) {
+                gone.push_back(it->second);
+                it = seen.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (CVehicle* v : now) {
+            auto [it, made] = seen.try_emplace(v);
+            if (made) {
+                it->second.first = v->GetPosition();
+                it->second.firstAlpha = CAmbientVehicles::GetVehicleAlpha(v);
+            }
+            it->second.driven = it->second.driven || v->m_pOwner.Get() != nullptr;
+            if (CAmbientVehicles::GetVehicleAlpha(v) == 255 && (v->GetPosition() - it->second.first).Magnitude2D() > 15.0f)
+                near = v;
+        }
+    }
+    for (const auto& [v, s] : seen) gone.push_back(s);
+    ASSERT_FALSE(gone.empty()) << "the traffic made no car";
+    for (const Seen& s : gone) {
+        const CVector from = s.first - kTrafficWatcher;
+        EXPECT_GT(from.x * ahead.x + from.y * ahead.y, 0.0f) << "made ahead of the camera";
+        EXPECT_NEAR(from.Magnitude2D(), CAmbientVehicles::kCreationRadius, 25.0f) << "on the circle ahead";
+        EXPECT_LT(s.firstAlpha, 64) << "it starts nearly clear";
+        EXPECT_TRUE(s.driven) << "with a driver";
+    }
+    ASSERT_NE(near, nullptr) << "no car faded in and drove";
+    EXPECT_GT(near->GetUpVector().z, 0.95f) << "on its wheels";
+
+    // The camera beside the street a little behind the car.
+    const CVector car = near->GetPosition();
+    const CVector forward = near->GetForwardVector();
+    Look(car - forward * 14.0f + near->GetRightVector() * 5.0f + CVector(0.0f, 0.0f, 3.0f), car);
+    EXPECT_GT(PixelsOf({near}), 800) << "the car shows";
+    ExpectStoredPicture("town-traffic");
+}
+
+}  // namespace
