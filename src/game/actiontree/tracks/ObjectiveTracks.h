@@ -12,6 +12,7 @@
 #include "engine/actiontree/registry/TrackOrCondition.h"
 #include "game/vehicles/VehiclePath.h"
 
+class CEntity;
 class CPed;
 
 // The base of the family: Reset keeps the node alive, Begin keeps the
