@@ -307,6 +307,7 @@ bool Shadows::AddStaticShadow(uint32_t id, uint8_t type, CTexture* texture, cons
 }
 
 void Shadows::AddShadowVehicle(CEntity* vehicle, int kind, float leanAngle, bool playersVehicle) {
+    MARROWFEN_TRACE("Shadows::AddShadowVehicle", kind);
     if (vehicle == nullptr) return;
     const int strength = CTimeCycle::m_currentCycle.shadowStrength;
     if (strength == 0) return;
@@ -338,6 +339,8 @@ void Shadows::AddShadowVehicle(CEntity* vehicle, int kind, float leanAngle, bool
     CVector centre = at - CVector(fwd.x, fwd.y, 0.0f) * (shift * (0.5f * length - box.m_max.y));
     CTexture* texture = g_pShadowCarTex;
     const bool onSide = kind == VEH_SHD_BIKE && std::fabs(right.z) > 0.6f;
+    // Without its texture (said once at start-up) the blob would not show.
+    if ((kind == VEH_SHD_BIKE ? g_pShadowBikeTex : g_pShadowCarTex) == nullptr) return;
     if (kind == VEH_SHD_BIKE) {
         float widen = 1.0f + (16.0f / 3.1415927f) * std::fabs(leanAngle);
         if (vehicle->GetStatus() == 4 && std::fabs(right.z) > 0.6f) widen += 4.0f * std::fabs(right.z);
@@ -363,6 +366,7 @@ void Shadows::AddShadowVehicle(CEntity* vehicle, int kind, float leanAngle, bool
 void Shadows::AddShadowCarLight(CEntity* vehicle, uint32_t id, CTexture* texture, const CVector& position,
                                 float frontX, float frontY, float sideX, float sideY, uint8_t red, uint8_t green,
                                 uint8_t blue, float) {
+    if (texture == nullptr) return;  // nothing would show
     const CVector& cam = CameraService().Position();
     const float d2 = (position.x - cam.x) * (position.x - cam.x) + (position.y - cam.y) * (position.y - cam.y);
     const bool cutscene = CutsceneActivity::ms_bProcessing;
