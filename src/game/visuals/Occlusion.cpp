@@ -203,6 +203,18 @@ void COcclusion::AddOne(float x, float y, float z, float width, float length, fl
     if (!std::isfinite(heading)) heading = 0.0f;
     heading = std::fmod(heading, 360.0f);
     if (heading < 0.0f) heading += 360.0f;
+    const uint16_t angle = static_cast<uint16_t>(static_cast<uint32_t>(heading * 182.04445f) & 0xFFFF);
+    // A placement slot streamed in again hands on the same volumes: each is
+    // kept once.
+    for (const int16_t head : {FarAwayList, NearbyList}) {
+        for (int16_t i = head; i != -1; i = aOccluders[i].m_nNext) {
+            const COccluder& o = aOccluders[i];
+            if (o.m_fX == x && o.m_fY == y && o.m_fZ == z && o.m_fWidth == width && o.m_fLength == length &&
+                o.m_fHeight == height && o.m_nAngle == angle && o.m_nArea == area) {
+                return;
+            }
+        }
+    }
     const int16_t index = FreeList;
     COccluder& o = aOccluders[index];
     FreeList = o.m_nNext;
@@ -212,7 +224,7 @@ void COcclusion::AddOne(float x, float y, float z, float width, float length, fl
     o.m_fWidth = width;
     o.m_fLength = length;
     o.m_fHeight = height;
-    o.m_nAngle = static_cast<uint16_t>(static_cast<uint32_t>(heading * 182.04445f) & 0xFFFF);
+    o.m_nAngle = angle;
     o.m_nFlags = static_cast<uint8_t>(flags);
     o.m_nArea = area;
     o.m_nNext = FarAwayList;

@@ -129,11 +129,16 @@ TEST_F(Occluders, AFlatWallHidesWhatLiesBeyondItsPlane) {
     EXPECT_FALSE(COcclusion::IsEntityOccluded(before));
 }
 
-TEST_F(Occluders, AFullTableDropsFurtherOccluders) {
+TEST_F(Occluders, AFullTableDropsFurtherOccludersAndARepeatedOneIsKeptOnce) {
     for (int i = 0; i < COcclusion::kMaxOccluders + 5; ++i) {
         COcclusion::AddOne(1000.0f, float(i), 0.0f, 10.0f, 10.0f, 10.0f, -30.0f, 0, 0);
     }
     EXPECT_EQ(COcclusion::NumOccludersOnMap, COcclusion::kMaxOccluders);
+    COcclusion::Init();
+    // A volume handed on again (its slot streamed in once more) is kept once.
+    COcclusion::AddOne(1000.0f, 0.0f, 0.0f, 10.0f, 10.0f, 10.0f, -30.0f, 0, 0);
+    COcclusion::AddOne(1000.0f, 0.0f, 0.0f, 10.0f, 10.0f, 10.0f, 330.0f, 0, 0);
+    EXPECT_EQ(COcclusion::NumOccludersOnMap, 1);
     // Headings are kept in 65536ths of a turn.
     EXPECT_EQ(COcclusion::aOccluders[0].m_nAngle, uint16_t(330.0f * 182.04445f));
 }
