@@ -54,6 +54,7 @@ struct WorldTri {
 
 struct FxScene {
     std::vector<CBuilding*> buildings;
+    std::vector<CBuilding*> receivers;  // the buildings and the ground's tiles
     std::vector<CVector> shadowCentres;
     // Per ground shadow and per caster: the world triangles of the
     // buildings whose rectangles meet its box.
@@ -66,7 +67,7 @@ struct FxScene {
 
 std::vector<WorldTri> TrianglesUnder(const FxScene& s, float minX, float minY, float maxX, float maxY) {
     std::vector<WorldTri> out;
-    for (CBuilding* b : s.buildings) {
+    for (CBuilding* b : s.receivers) {
         const CRect r = b->GetBoundRect();
         if (r.right < minX || r.left > maxX || r.top < minY || r.bottom > maxY) continue;
         const CColModel* col = b->GetColModel();
@@ -89,8 +90,9 @@ FxScene& Scene() {
     static FxScene* scene = [] {
         auto* s = new FxScene();
         StartTownWorld();
-        StandTownTiles();
+        s->receivers = StandSampleTownInstances(SampleTownStage::Tiles);
         s->buildings = StandSampleTownInstances(SampleTownStage::Buildings);
+        s->receivers.insert(s->receivers.end(), s->buildings.begin(), s->buildings.end());
         if (s->buildings.empty()) std::fprintf(stderr, "bench_world_fx: the town has no buildings\n");
         CGameState::currArea = 0;
         s->camera.m_inner = &CameraService();

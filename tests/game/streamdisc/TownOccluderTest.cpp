@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "StreetView.h"
+#include "game/world/ColStore.h"
+#include "game/placement/IplStore.h"
 #include "game/render/Renderer.h"
 #include "game/visuals/Occlusion.h"
 #include "support/ServiceDoubles.h"
@@ -25,13 +28,20 @@ public:
 class TownOccluderStreet : public StreetView {
 protected:
     void SetUp() override {
-        OccluderKeeping keeping;
+        m_keeping = std::make_unique<OccluderKeeping>();
         ASSERT_NO_FATAL_FAILURE(StartStreet([] { COcclusion::Init(); }));
+        CIplStore::LoadIpls(kEye, false);
+        CColStore::EnsureCollisionIsInMemory(CVector2D(kEye.x, kEye.y));
+        CStreaming::LoadAllRequestedModels(false);
     }
     void TearDown() override {
+        m_keeping.reset();
         COcclusion::Init();  // the next scene starts without the town's occluders
         StreetView::TearDown();
     }
+    // On the main street north of the row.
+    static inline const CVector kEye{-64.0f, -388.0f, 4.0f};
+    std::unique_ptr<OccluderKeeping> m_keeping;
     static std::vector<CEntity*> Drawn() {
         std::vector<CEntity*> drawn(CRenderer::ms_aVisibleEntityPtrs,
                                     CRenderer::ms_aVisibleEntityPtrs + CRenderer::ms_nNoOfVisibleEntities);
@@ -42,8 +52,8 @@ protected:
 
 TEST_F(TownOccluderStreet, TheGullhousesRowHidesTheStreetsBehindIt) {
     ASSERT_EQ(COcclusion::NumOccludersOnMap, 4);  // the row's four buildings
-    // On the main street north of the row, looking south across it.
-    Look(CVector(-64.0f, -388.0f, 4.0f), CVector(-64.0f, -470.0f, 0.9f));
+    // Looking south across the row.
+    Look(kEye, CVector(-64.0f, -470.0f, 0.9f));
     DrawFrame("town_occluded");
     ASSERT_GT(COcclusion::NumActiveOccluders, 0);
     const std::vector<CEntity*> occluded = Drawn();
