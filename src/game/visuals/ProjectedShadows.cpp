@@ -385,7 +385,9 @@ void CProjectedShadows::renderShadowReceiverTriangles(int index) {
 void CProjectedShadows::render() {
     CProjectedShadows& self = getInstance();
     if (self.m_nCasters == 0) return;
-    QvlRenderStateSet(QVLRS_ZBIAS, QvlRSValue(-12));
+    // The depth bias is passed by the address of its value.
+    float bias = -12.0f;
+    QvlRenderStateSet(QVLRS_ZBIAS, &bias);
     NrRenderer::RenderStateSetBlend(QVLBLEND_SRCALPHA, QVLBLEND_INVSRCALPHA);
     QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(1));
@@ -397,6 +399,7 @@ void CProjectedShadows::render() {
         self.updateTextureCoords(static_cast<int>(i));
         self.renderShadowReceiverTriangles(static_cast<int>(i));
     }
-    QvlRenderStateSet(QVLRS_ZBIAS, QvlRSValue(0));
+    bias = 0.0f;
+    QvlRenderStateSet(QVLRS_ZBIAS, &bias);
     QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(1));
 }
