@@ -359,9 +359,12 @@ void CProjectedShadows::updateTextureCoords(int index) {
     }
 }
 
-void CProjectedShadows::renderEntityToTexture(int) {
+void CProjectedShadows::renderEntityToTexture(int caster) {
     // interim(game/visuals): the caster is not drawn from the sun yet; its
-    // texture keeps the soft round mark made when it was created.
+    // texture keeps the soft round mark made when it was created, and its
+    // receivers are not drawn (a round mark under every ped cost the town a
+    // quarter of its frame rate for no shape).
+    m_abDrawn[caster] = false;
 }
 
 void CProjectedShadows::renderShadowCastersToTextures() {
@@ -384,7 +387,7 @@ void CProjectedShadows::renderShadowReceiverTriangles(int index) {
 
 void CProjectedShadows::render() {
     CProjectedShadows& self = getInstance();
-    if (self.m_nCasters == 0) return;
+    if (std::none_of(self.m_abDrawn, self.m_abDrawn + self.m_nCasters, [](bool d) { return d; })) return;
     // The depth bias is passed by the address of its value.
     float bias = -12.0f;
     QvlRenderStateSet(QVLRS_ZBIAS, &bias);
@@ -395,6 +398,7 @@ void CProjectedShadows::render() {
     QvlRenderStateSet(QVLRS_ALPHATEST, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_FOGENABLE, QvlRSValue(0));
     for (uint32_t i = 0; i < self.m_nCasters; ++i) {
+        if (!self.m_abDrawn[i]) continue;
         self.updateTriangleCache(static_cast<int>(i));
         self.updateTextureCoords(static_cast<int>(i));
         self.renderShadowReceiverTriangles(static_cast<int>(i));

@@ -88,6 +88,7 @@ private:
     ShadowCaster m_aCasterInfo[kMaxCasters];
     uint32_t m_nCasters = 0;
     float m_afAlpha[kMaxCasters] = {};
+    bool m_abDrawn[kMaxCasters] = {};  // the caster's texture holds it this frame
     CTexture* m_apTextures[kMaxCasters] = {};
     uint8_t* m_apTexels[kMaxCasters] = {};
     CVector m_aCacheVerts[kCacheSize];
