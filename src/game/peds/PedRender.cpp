@@ -198,8 +198,8 @@ bool CPed::ShouldUpdateAnim() {
     if (m_pGrappleTarget != nullptr) return true;
     // A prop in use plays with the ped's own animation.
     if (m_PedMemory.m_pUsedProp.Get() != nullptr) return true;
-    // A visible shadow moves with the ped's animation.
-    if (CProjectedShadows::isShadowVisible(this, PedShadowCaster(*this))) return true;
+    // interim(game/visuals): no projected shadow is drawn yet, so none
+    // keeps an off-screen ped animating.
     // The player's first-person view shows his own body.
     return IsPlayer() && CameraService().Mode() == kCameraModeFirstPerson;
 }

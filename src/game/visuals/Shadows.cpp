@@ -542,6 +542,10 @@ int Shadows::CastShadowEntityXY(CEntity* entity, float, float, float, float, con
 }
 
 void Shadows::RenderStaticShadows() {
+    // With nothing to draw the render states are left as they are.
+    bool any = false;
+    for (const CStaticShadow& s : ms_aStaticShadows) any = any || (s.m_pPolyBunch != nullptr && s.m_pTexture != nullptr);
+    if (!any) return;
     QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(1));
     QvlRenderStateSet(QVLRS_ALPHAUPDATE, QvlRSValue(1));
@@ -576,6 +580,12 @@ void Shadows::RenderStaticShadows() {
 }
 
 void Shadows::RenderStoredShadows() {
+    bool any = false;
+    for (int i = 0; i < ms_nStoredShadows; ++i) any = any || ms_aStoredShadows[i].m_pTexture != nullptr;
+    if (!any) {
+        ms_nStoredShadows = 0;
+        return;
+    }
     QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(1));
     QvlRenderStateSet(QVLRS_ALPHAUPDATE, QvlRSValue(1));
