@@ -477,7 +477,6 @@ inline void SetCutscenePropAnims(CPropAnim* const* props, int count) {
 
 // What other owners were handed.
 inline int PathPoints(const Path& path) { return path.Size(); }
-inline CVector ShadowToSun() { return Shadows::ms_vecInterimToSun; }
 // The pickups in use that were placed from the world's points, or made
 // free (not placed, not collectibles); the newest of either kind (the
 // highest slot, as slots fill in order) and where it was asked for, before
@@ -509,9 +508,6 @@ inline int PointLightings() { return CPointLights::ms_nInterimLightings; }
 // Entities whose own lights were set up, and the last one's model.
 inline int EntityLightings() { return CPointLights::ms_nInterimEntityLightings; }
 inline int LastLitEntityModel() { return CPointLights::ms_nInterimLastLitModel; }
-// Stored shadows asked for, and the last one.
-inline int StoredShadows() { return Shadows::ms_nInterimStoredShadows; }
-inline const InterimStoredShadow& LastStoredShadow() { return Shadows::ms_InterimLastStoredShadow; }
 // The window glows turned off near a place, oldest first, and forgetting them.
 inline const auto& WindowGlowTurnOffs() { return WindowGlowManager::ms_aInterimTurnOffs; }
 inline void ClearWindowGlowTurnOffs() { WindowGlowManager::ms_aInterimTurnOffs.clear(); }

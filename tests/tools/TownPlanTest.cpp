@@ -121,6 +121,22 @@ TEST(TownPlan, ASmallPlanGivesItsModelsInstancesSlotsAndWorldData) {
     EXPECT_EQ(dat.pointLists.at(0).points.at(1).yaw, 45.0f);
 }
 
+TEST(TownPlan, OccludersGoToTheSlotWhoseCellHoldsThem) {
+    TownPlan plan;
+    std::string error;
+    ASSERT_TRUE(ParseTownPlan(std::string(kSmallPlan) + "occluder 10 -20 0.15 8 6 9 30\noccluder -10 5 0 4 4 4\n",
+                              "hamlet.plan", plan, error))
+        << error;
+    ASSERT_EQ(plan.occluders.size(), 2u);
+    EXPECT_EQ(plan.occluders[0].slot, 1);  // east
+    EXPECT_EQ(plan.occluders[0].pos, (std::array<float, 3>{10.0f, -20.0f, 0.15f}));
+    EXPECT_EQ((std::vector<float>{plan.occluders[0].width, plan.occluders[0].length, plan.occluders[0].height,
+                                  plan.occluders[0].heading}),
+              (std::vector<float>{8.0f, 6.0f, 9.0f, 30.0f}));
+    EXPECT_EQ(plan.occluders[1].slot, 0);  // west, heading 0
+    EXPECT_EQ(plan.occluders[1].heading, 0.0f);
+}
+
 TEST(TownPlan, AMalformedPlanIsRefusedWithItsFileAndLine) {
     const int base = LinesOf(kSmallPlan);
     struct Case {
@@ -166,6 +182,9 @@ TEST(TownPlan, AMalformedPlanIsRefusedWithItsFileAndLine) {
         {"group box 1 1 height 1 depth 1\ntrigger T at 0 0 0\nvehnumbers 5 1 1 0 0\n", 3, "a period is 0 to 3"},
         {"group box 1 1 height 1 depth 1\ntrigger T at 0 0 0\nvehnumbers 0 1 car 0 0\n", 3, "\"car\""},
         {"points Walk\nvehnumbers 0 1 1 0 0\n", 2, "\"vehnumbers\" before its \"trigger\""},
+        {"occluder 1 2 3 4 5\n", 1, "expected \"occluder X Y Z"},
+        {"occluder 1 2 0 4 -5 6\n", 1, "an occluder's size is not negative"},
+        {"occluder 90 0 0 4 5 6\n", 1, "no slot's cell holds the occluder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.added);

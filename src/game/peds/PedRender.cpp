@@ -176,12 +176,30 @@ void CPed::SetUseMotionBlur(bool on) {
 
 // ----- Animation steps.
 
+// The ped's projected shadow hangs from its skeleton's third joint, raised
+// with a weapon in hand; it reaches twice its bound radius (more with the
+// weapon).
+namespace {
+ShadowCaster PedShadowCaster(const CPed& ped) {
+    ShadowCaster c;
+    const CMatrix* joint = ped.m_pAnimInstance != nullptr ? ped.m_pAnimInstance->GetJointMatrix(2) : nullptr;
+    c.position = joint != nullptr ? joint->pos : ped.GetPosition();
+    c.radius = 2.0f * ped.GetBoundRadius();
+    if (ped.HasWeaponEquiped()) {
+        c.position.z += 0.3f;
+        c.radius += 0.6f;
+    }
+    return c;
+}
+}  // namespace
+
 bool CPed::ShouldUpdateAnim() {
     if (CEntity::ShouldUpdateAnim()) return true;
     if (m_pGrappleTarget != nullptr) return true;
     // A prop in use plays with the ped's own animation.
     if (m_PedMemory.m_pUsedProp.Get() != nullptr) return true;
-    // interim(game/visuals): no projected shadow reports itself visible yet.
+    // interim(game/visuals): no projected shadow is drawn yet, so none
+    // keeps an off-screen ped animating.
     // The player's first-person view shows his own body.
     return IsPlayer() && CameraService().Mode() == kCameraModeFirstPerson;
 }
@@ -247,7 +265,7 @@ void CPed::PreRender() {
     if (IsPlayer() && weapon != nullptr && weapon->m_pQvlObject != nullptr && weapon->m_pQvlObject->m_type == 2) {
         weapon->SetQvlObjectAlpha(WeaponAlphaFor(m_nAlpha));
     }
-    CProjectedShadows::addEntity(this);
+    CProjectedShadows::addEntity(this, PedShadowCaster(*this));
 
     CVehicle* vehicle = m_pMyVehicle;
     if (vehicle != nullptr && s_bRidingWobble && m_pAnimInstance != nullptr) {

@@ -25,6 +25,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/SimpleModelInfo.h"
 #include "game/streaming/Streaming.h"
+#include "game/visuals/Occlusion.h"
 #include "game/visuals/ReflectionManager.h"
 #include "game/world/Entity.h"
 #include "game/world/ExtraArea.h"
@@ -58,7 +59,7 @@ bool ChapterAllowed(const CBaseModelInfo* mi) {
     return (mi->m_chapterMask >> chapter & 1u) != 0;
 }
 
-bool OnScreenAndNotOccluded(CEntity* e) { return e->GetIsOnScreen() && !e->IsEntityOccluded(); }
+bool OnScreenAndNotOccluded(CEntity* e) { return e->GetIsOnScreen() && !COcclusion::IsEntityOccluded(e); }
 
 // The on and off hours of a time model: its own, or the season's night and
 // day when it has none.
@@ -187,7 +188,7 @@ int PropAnimVisibility(CEntity* e, CBaseModelInfo* mi, float d2, float d) {
     if (pmi->IsProxyProp()) return CRenderer::kVisibilityInvisible;
     if (ModelLoaded(e->m_nModelIndex)) {
         if (!EnsureObject(e)) return CRenderer::kVisibilityOffScreen;
-        if (e->GetIsOnScreenVisi() && !e->IsEntityOccluded()) {
+        if (e->GetIsOnScreenVisi() && !COcclusion::IsEntityOccluded(e)) {
             e->SetFlag(EF_FADING, false);
             return CRenderer::kVisibilityVisible;
         }
@@ -266,7 +267,7 @@ int CRenderer::SetupBigBuildingVisibility(CEntity* e) {
         }
         return true;
     };
-    const bool seen = [e] { return e->GetFlag(EF_VISIBLE) && e->GetIsOnScreenComplex() && !e->IsEntityOccluded(); }();
+    const bool seen = [e] { return e->GetFlag(EF_VISIBLE) && e->GetIsOnScreenComplex() && !COcclusion::IsEntityOccluded(e); }();
     if (CAtomic* atomic = smi->GetBigBuildingAtomicFromDistance(d)) {
         if (!adopt(atomic)) return kVisibilityInvisible;
         smi->IncreaseAlpha();

@@ -260,13 +260,13 @@ void CAutomobile::AddLights() {
         const float hy = arcade ? 0.0f : h.y;
         const CVector pf = GetPosition() + CVector(f.x * (6.0f + hy), f.y * (6.0f + hy), 1.0f);
         if (intact(0) || intact(1)) {
-            Shadows::AddShadowCarLight(this, LightIdentity(kIdHeadPool), nullptr, pf, 5.0f * f.x, 5.0f * f.y,
-                                       3.5f * f.y, -3.5f * f.x, 45, 45, 45, 7.0f);
+            Shadows::AddShadowCarLight(this, static_cast<uint32_t>(LightIdentity(kIdHeadPool)), g_pShadowHeadLightsTex,
+                                       pf, 5.0f * f.x, 5.0f * f.y, 3.5f * f.y, -3.5f * f.x, 45, 45, 45, 7.0f);
         }
         const CVector pr = pf - CVector(f.x, f.y, 0.0f) * (8.5f + hy);
         if (intact(2) || intact(3)) {
-            Shadows::AddShadowCarLight(this, LightIdentity(kIdRearPool), nullptr, pr, 3.0f, 0.0f, 0.0f, -3.0f, 8, 0, 0,
-                                       4.0f);
+            Shadows::AddShadowCarLight(this, static_cast<uint32_t>(LightIdentity(kIdRearPool)), g_pShadowExplosionTex,
+                                       pr, 3.0f, 0.0f, 0.0f, -3.0f, 8, 0, 0, 4.0f);
         }
         if (intact(0) || intact(1)) {
             const float h2 = m_vecMoveSpeed.x * m_vecMoveSpeed.x + m_vecMoveSpeed.y * m_vecMoveSpeed.y;
@@ -452,7 +452,7 @@ void CAutomobile::PreRender() {
         const bool hidden = !driven && GetStatus() != VEHSTATUS_PICKED_UP && CutsceneActivity::ms_bProcessing &&
                             (klass == VEHCLASS_GOKART || klass == VEHCLASS_MOWER);
         if (!hidden && !(CProjectedShadows::isShadowCastingVehicle(this) && driven)) {
-            Shadows::AddShadowVehicle(this, 0);
+            Shadows::AddShadowVehicle(this, VEH_SHD_CAR, 0.0f, DriverIsPlayer());
         }
     }
     DoSunGlare();

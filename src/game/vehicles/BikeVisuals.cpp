@@ -193,7 +193,7 @@ void CBike::AddShadow() {
     const bool rider = Rider() != nullptr;
     if (!rider && GetStatus() != VEHSTATUS_PICKED_UP && CutsceneActivity::ms_bProcessing) return;
     if (CProjectedShadows::isShadowCastingVehicle(this) && rider) return;
-    Shadows::AddShadowVehicle(this, kShadowVehicle);
+    Shadows::AddShadowVehicle(this, kShadowVehicle, m_leanAngle, RiderIsPlayer());
 }
 
 void CBike::Render() {

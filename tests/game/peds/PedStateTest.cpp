@@ -291,6 +291,7 @@ TEST_F(PedState, AnOffScreenPedStillAnimatesWhileItUsesAPropOrGrapples) {
     CPed* ped = Ped();
     CPed* partner = Ped();
     ped->SetFlag(EF_OFF_SCREEN, true);
+    ped->SetPosition(0.0f, 500.0f, 0.0f);  // its shadow is far out of sight too
     EXPECT_FALSE(ped->ShouldUpdateAnim());
     auto* prop = new CPropAnim;
     ASSERT_NE(prop, nullptr);

@@ -35,6 +35,7 @@
 #include "game/core/ModelIndices.h"
 #include "game/physics/Projectile.h"
 #include "game/world/TempColModels.h"
+#include "game/visuals/Shadows.h"
 #include "game/visuals/TimeCycle.h"
 #include "game/camera/CameraServiceImpl.h"
 #include "support/StageHooks.h"
@@ -946,9 +947,10 @@ TEST_F(Entities, PreRenderAsksForLightsPickupEffectsAndProjectileShadows) {
     dart->SetFlag(EF_PROJECTILE, true);
     dart->SetModelIndexNoCreate(kDart);
     dart->SetPosition(0, 6, 0);
-    const int shadowsBefore = standins::StoredShadows();
+    Shadows::Init();  // no shadows stored yet
+    const int shadowsBefore = Shadows::StoredShadowCount();
     dart->PreRender();  // no record drives it
-    EXPECT_EQ(standins::StoredShadows(), shadowsBefore);
+    EXPECT_EQ(Shadows::StoredShadowCount(), shadowsBefore);
     dart->m_nInfoIndex = 5;
     record.m_weaponData = CProjectileWeaponData{2.0f, {0.5f, 0.0f, 0.0f, -0.5f, 15.0f}};
     struct Case {
@@ -965,30 +967,31 @@ TEST_F(Entities, PreRenderAsksForLightsPickupEffectsAndProjectileShadows) {
     for (const Case& c : cases) {
         record.m_weaponData.m_fShadowStrength = c.strength;
         dart->SetPosition(0, c.y, 0);
-        const int before = standins::StoredShadows();
+        const int before = Shadows::StoredShadowCount();
         dart->PreRender();
         trace::Take();
         if (c.intensity < 0) {
-            EXPECT_EQ(standins::StoredShadows(), before) << c.y;
+            EXPECT_EQ(Shadows::StoredShadowCount(), before) << c.y;
             continue;
         }
-        ASSERT_EQ(standins::StoredShadows(), before + 1) << c.y;
+        ASSERT_EQ(Shadows::StoredShadowCount(), before + 1) << c.y;
         // The record's shadow shape at the dart, in white, as strong as the
         // distance and the time of day leave it.
-        const auto& shadow = standins::LastStoredShadow();
-        EXPECT_EQ(shadow.type, 1);
-        EXPECT_EQ(shadow.pos, CVector(0.0f, c.y, 0.0f));
-        EXPECT_EQ((std::vector<float>{shadow.frontX, shadow.frontY, shadow.sideX, shadow.sideY, shadow.drawDistance}),
+        const CStoredShadow& shadow = Shadows::StoredShadow(before);
+        EXPECT_EQ(shadow.m_ShadowType, 1);
+        EXPECT_EQ(shadow.m_vecPos, CVector(0.0f, c.y, 0.0f));
+        EXPECT_EQ((std::vector<float>{shadow.m_fFrontX, shadow.m_fFrontY, shadow.m_fSideX, shadow.m_fSideY,
+                                      shadow.m_fZDistance}),
                   (std::vector<float>{0.5f, 0.0f, 0.0f, -0.5f, 15.0f}));
-        EXPECT_EQ(shadow.intensity, c.intensity) << c.y;
-        EXPECT_EQ((std::vector<int>{shadow.red, shadow.green, shadow.blue}), (std::vector<int>{100, 100, 100}));
+        EXPECT_EQ(shadow.m_nIntensity, c.intensity) << c.y;
+        EXPECT_EQ((std::vector<int>{shadow.m_nRed, shadow.m_nGreen, shadow.m_nBlue}), (std::vector<int>{100, 100, 100}));
     }
     // Only weapon models cast it.
     MI_FIRSTWEAPON = MI_LASTWEAPON = kLamp;
-    const int beforeOther = standins::StoredShadows();
+    const int beforeOther = Shadows::StoredShadowCount();
     dart->PreRender();
     EXPECT_TRUE(trace::Take().empty());
-    EXPECT_EQ(standins::StoredShadows(), beforeOther);
+    EXPECT_EQ(Shadows::StoredShadowCount(), beforeOther);
 
     record = CProjectileInfo();
     MI_FIRSTWEAPON = firstWeapon;

@@ -289,7 +289,9 @@ TEST_F(TimeCycle, TheSunCirclesWithTheClockAndTheNightFactorFollowsTheDarkness) 
     EXPECT_NEAR(TC::m_VectorToSun.x, -0.8f / n, 1e-5f);
     EXPECT_NEAR(TC::m_VectorToSun.y, -1.0f / n, 1e-5f);
     EXPECT_NEAR(TC::m_VectorToSun.z, 0.0f, 1e-5f);
-    EXPECT_NEAR(standins::ShadowToSun().y, TC::m_VectorToSun.y, 1e-6f);
+    // The peds' shadows fall away from the sun.
+    EXPECT_NEAR(g_fShadowDisplacementX, 0.4f / n, 1e-5f);
+    EXPECT_NEAR(g_fShadowDisplacementY, 0.5f / n, 1e-5f);
     SetClock(12, 0);
     TC::Update();
     EXPECT_GT(TC::m_VectorToSun.z, 0.7f);  // overhead at noon

@@ -119,6 +119,11 @@ std::vector<NamedBytes> SampleTownArchiveMembers() {
         if (!placed.empty()) b.Instances(placed);
         for (const TownRail& rail : plan.rails)
             if (rail.slot == static_cast<int>(s)) b.Rails(rail.name, static_cast<uint32_t>(plan.slots[s].area), rail.xyz);
+        std::vector<std::vector<float>> volumes;
+        for (const TownOccluder& o : plan.occluders)
+            if (o.slot == static_cast<int>(s))
+                volumes.push_back({o.pos[0], o.pos[1], o.pos[2], o.width, o.length, o.height, o.heading});
+        if (!volumes.empty()) b.Occlusion(volumes);
         members.push_back({plan.slots[s].name + ".ipb", b.Build()});
     }
     return members;

@@ -161,6 +161,7 @@ public:
         if (key == "building") return Building(line);
         if (key == "place") return Place(line);
         if (key == "rail") return Rail(line);
+        if (key == "occluder") return Occluder(line);
         if (key == "datfile") return DatFileStart(line);
         if (key == "group") return Group(line);
         if (key == "corner") return Corner(line);
@@ -474,6 +475,30 @@ private:
         }
         if (rail.slot < 0) return Fail("no slot's cell holds rail " + rail.name + " at its first point");
         m_plan.rails.push_back(std::move(rail));
+        return true;
+    }
+
+    bool Occluder(const PlanLine& line) {
+        if (line.words.size() != 7 && line.words.size() != 8)
+            return Fail("expected \"occluder X Y Z WIDTH LENGTH HEIGHT [HEADING]\"");
+        TownOccluder o;
+        float v[7] = {};
+        for (size_t k = 1; k < line.words.size(); ++k) {
+            if (!Number(line.words[k], v[k - 1])) return false;
+        }
+        o.pos = {v[0], v[1], v[2]};
+        o.width = v[3];
+        o.length = v[4];
+        o.height = v[5];
+        o.heading = v[6];
+        if (o.width < 0.0f || o.length < 0.0f || o.height < 0.0f) return Fail("an occluder's size is not negative");
+        o.slot = -1;
+        for (size_t s = 0; s < m_plan.slots.size() && o.slot < 0; ++s) {
+            const std::array<float, 4>& c = m_plan.slots[s].cell;
+            if (o.pos[0] >= c[0] && o.pos[0] < c[2] && o.pos[1] >= c[1] && o.pos[1] < c[3]) o.slot = static_cast<int>(s);
+        }
+        if (o.slot < 0) return Fail("no slot's cell holds the occluder");
+        m_plan.occluders.push_back(o);
         return true;
     }
 

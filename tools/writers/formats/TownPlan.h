@@ -67,6 +67,14 @@ struct TownRail {
     int slot = 0;
 };
 
+// An occluding volume of the level: its bottom centre, width (along x at
+// heading 0), length (along y), height and heading in degrees.
+struct TownOccluder {
+    std::array<float, 3> pos{};
+    float width = 0.0f, length = 0.0f, height = 0.0f, heading = 0.0f;
+    int slot = 0;
+};
+
 struct TownPlan {
     int32_t firstModel = 0;
     std::vector<TownModelEntry> models;  // models[i].index == firstModel + i
@@ -77,6 +85,7 @@ struct TownPlan {
     std::vector<TownDatSource> datFiles;
     std::vector<TownRail> rails;
     std::vector<std::array<float, 3>> tour;  // the points of the list "TownTour", in order
+    std::vector<TownOccluder> occluders;
 };
 
 constexpr const char* kTownTourList = "TownTour";

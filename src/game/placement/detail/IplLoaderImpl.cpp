@@ -179,8 +179,9 @@ void OcclusionVolumeLoaderImpl::SetPosn(float x, float y, float z) {
     m_pos[2] = z;
 }
 
+// Every load hands its volumes on (a slot measured from the stored bounds
+// has no bounds pass); the occluders keep each volume once.
 void OcclusionVolumeLoaderImpl::End(float width, float length, float height, float rotation) {
-    if (!m_bBoundsPass) return;
     RenderVisibility().AddOccluder(CVector(m_pos[0], m_pos[1], m_pos[2] + height * 0.5f), width, length, height, rotation,
                            m_nAreaCode);
 }
