@@ -88,6 +88,7 @@
 #include "game/streaming/RefCounter.h"
 #include "game/world/References.h"
 #include "game/world/ExtraArea.h"
+#include "game/visuals/Occlusion.h"
 #include "game/visuals/TimeCycle.h"
 #include "host/Platform.h"
 #include "host/remote/Kpad.h"
@@ -303,6 +304,7 @@ void InstallGameHooks() {
 }
 
 void InstallEngineHooks() {
+    CEntity::SetOccludedTest(&COcclusion::IsEntityOccluded);
     InstallGameHooks();
     MemoryMgrSetHooks({&MainHeapMakeRoom, &LuaReallocInit});
     CGeneral::SetSmoothingRandom(&SmoothingRandom);

@@ -338,9 +338,13 @@ public:
     // turns by q after the present orientation.
     void ApplyMotionDelta(const CQuaternion& q, const CVector& d);
     bool IsVisible();
-    // interim(game/visuals): no occluders are tested yet; nothing is hidden
-    // behind one.
-    bool IsEntityOccluded() const { return false; }
+    // Whether an occluder's outline hides the entity this frame. The
+    // occluders rank above the world, so they answer through the test
+    // flow/ installs; without one nothing is hidden.
+    using OccludedTest = bool (*)(const CEntity*);
+    static void SetOccludedTest(OccludedTest test) { ms_pOccludedTest = test; }
+    bool IsEntityOccluded() const { return ms_pOccludedTest != nullptr && ms_pOccludedTest(this); }
+    static inline OccludedTest ms_pOccludedTest = nullptr;
     void SetQvlObjectAlpha(int alpha);
     static void UpdateShoreFoam();
 
