@@ -89,6 +89,7 @@
 #include "game/world/References.h"
 #include "game/world/ExtraArea.h"
 #include "game/visuals/Occlusion.h"
+#include "game/world/Entity.h"
 #include "game/visuals/TimeCycle.h"
 #include "host/Platform.h"
 #include "host/remote/Kpad.h"
