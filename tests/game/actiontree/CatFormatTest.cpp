@@ -89,7 +89,7 @@ struct FixtureTree {
         ghost.m_ClassName = "NoSuchTrack";
         int unknownTrack = w.AddTrack(ghost);
         CatTrack interim;
-        interim.m_ClassName = "Mission";
+        interim.m_ClassName = "DialogLine";
         interim.m_Values = {F32(12, 1.25f), S32(400, 9)};
         int interimTrack = w.AddTrack(interim);
 
