@@ -25,7 +25,6 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/SimpleModelInfo.h"
 #include "game/streaming/Streaming.h"
-#include "game/visuals/Occlusion.h"
 #include "game/visuals/ReflectionManager.h"
 #include "game/world/Entity.h"
 #include "game/world/ExtraArea.h"
@@ -59,7 +58,7 @@ bool ChapterAllowed(const CBaseModelInfo* mi) {
     return (mi->m_chapterMask >> chapter & 1u) != 0;
 }
 
-bool OnScreenAndNotOccluded(CEntity* e) { return e->GetIsOnScreen() && !COcclusion::IsEntityOccluded(e); }
+bool OnScreenAndNotOccluded(CEntity* e) { return e->GetIsOnScreen() && !e->IsEntityOccluded(); }
 
 // The on and off hours of a time model: its own, or the season's night and
 // day when it has none.
@@ -188,7 +187,7 @@ int PropAnimVisibility(CEntity* e, CBaseModelInfo* mi, float d2, float d) {
     if (pmi->IsProxyProp()) return CRenderer::kVisibilityInvisible;
     if (ModelLoaded(e->m_nModelIndex)) {
         if (!EnsureObject(e)) return CRenderer::kVisibilityOffScreen;
-        if (e->GetIsOnScreenVisi() && !COcclusion::IsEntityOccluded(e)) {
+        if (e->GetIsOnScreenVisi() && !e->IsEntityOccluded()) {
             e->SetFlag(EF_FADING, false);
             return CRenderer::kVisibilityVisible;
         }
@@ -267,7 +266,7 @@ int CRenderer::SetupBigBuildingVisibility(CEntity* e) {
         }
         return true;
     };
-    const bool seen = [e] { return e->GetFlag(EF_VISIBLE) && e->GetIsOnScreenComplex() && !COcclusion::IsEntityOccluded(e); }();
+    const bool seen = [e] { return e->GetFlag(EF_VISIBLE) && e->GetIsOnScreenComplex() && !e->IsEntityOccluded(); }();
     if (CAtomic* atomic = smi->GetBigBuildingAtomicFromDistance(d)) {
         if (!adopt(atomic)) return kVisibilityInvisible;
         smi->IncreaseAlpha();

@@ -29,6 +29,9 @@ class TownOccluderStreet : public StreetView {
 protected:
     void SetUp() override {
         m_keeping = std::make_unique<OccluderKeeping>();
+        // The renderer asks the entity, which answers through the test the
+        // game's start-up installs.
+        CEntity::SetOccludedTest(&COcclusion::IsEntityOccluded);
         ASSERT_NO_FATAL_FAILURE(StartStreet([] { COcclusion::Init(); }));
         CIplStore::LoadIpls(kEye, false);
         CColStore::EnsureCollisionIsInMemory(CVector2D(kEye.x, kEye.y));
@@ -36,6 +39,7 @@ protected:
     }
     void TearDown() override {
         m_keeping.reset();
+        CEntity::SetOccludedTest(nullptr);
         COcclusion::Init();  // the next scene starts without the town's occluders
         StreetView::TearDown();
     }
