@@ -146,6 +146,17 @@ std::string ParseMusicScore(const std::string& text, const std::string& fileName
     return {};
 }
 
+namespace {
+
+constexpr int kRenderChunk = 4096;
+
+int16_t ToSample16(float v) {
+    const long s = std::lrint(v * 32766.0f);
+    return static_cast<int16_t>(std::clamp<long>(s, -32768, 32767));
+}
+
+}  // namespace
+
 std::string FindGeneralMidiSoundFont() {
     for (const char* path : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2"}) {
         struct stat st {};
@@ -206,6 +217,7 @@ std::vector<int16_t> RenderMusicScore(const MusicScore& score, int rate, bool lo
         const auto tail = static_cast<int64_t>(kTailSeconds * rate);
         const int64_t total = std::max<int64_t>(length, events.empty() ? 0 : events.back().frame) + tail;
         std::vector<int16_t> all(static_cast<size_t>(total) * 2);
+        std::vector<float> left(kRenderChunk), right(kRenderChunk);
         int64_t at = 0;
         size_t next = 0;
         while (at < total) {
@@ -216,9 +228,17 @@ std::vector<int16_t> RenderMusicScore(const MusicScore& score, int rate, bool lo
             }
             int64_t until = total;
             if (next < events.size()) until = std::min(until, events[next].frame);
-            const int n = static_cast<int>(std::min<int64_t>(std::max<int64_t>(until - at, 1), 4096));
+            const int n = static_cast<int>(std::min<int64_t>(std::max<int64_t>(until - at, 1), kRenderChunk));
+            // Rendered as floats and rounded here: FluidSynth's own 16-bit
+            // output adds a dither drawn from the C library's shared random
+            // sequence, which any other caller in the process moves, so the
+            // same score could come out different from one build to the next.
+            fluid_synth_write_float(synth, n, left.data(), 0, 1, right.data(), 0, 1);
             int16_t* p = all.data() + at * 2;
-            fluid_synth_write_s16(synth, n, p, 0, 2, p, 1, 2);
+            for (int i = 0; i < n; ++i) {
+                p[2 * i] = ToSample16(left[size_t(i)]);
+                p[2 * i + 1] = ToSample16(right[size_t(i)]);
+            }
             at += n;
         }
         if (looped) {
