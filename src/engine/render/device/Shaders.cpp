@@ -468,6 +468,9 @@ int Unlit_ShadowCaster::bind() {
 
 int Unlit_ShadowCaster::beginPass(unsigned long) {
     if (!HasMask(m_pTexture)) {
+        // White and opaque whatever the shader bound before left in the
+        // stage's constant alpha.
+        GXSetTevKAlphaSel(Stage(0), GX_TEV_KASEL_1);
         Order(0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
         Swap(0, GX_TEV_SWAP0, GX_TEV_SWAP0);
         ColourPass(0, GX_CC_ONE);
