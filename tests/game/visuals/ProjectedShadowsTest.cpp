@@ -179,11 +179,11 @@ TEST_F(ProjectedShadowCasters, TheLightAlwaysShinesDownAndTheShadowCameraIsSteep
 }
 
 TEST_F(ProjectedShadowCasters, ReceiversAreUpwardSunlitTrianglesUpToTheCachesRoom) {
-    // A 20 x 20 floor of 0.5 squares (3,200 triangles facing up) under the
-    // caster.
+    // An 8 x 8 floor of quarter-unit squares (2,048 triangles facing up)
+    // under the caster, finer than its texture's reach on the ground.
     std::vector<coltest::Tri> tris;
-    for (float y = -10.0f; y < 10.0f; y += 0.5f) {
-        for (float x = -10.0f; x < 10.0f; x += 0.5f) coltest::Floor(tris, x, y, x + 0.5f, y + 0.5f, 0.0f);
+    for (float y = 1.0f; y < 9.0f; y += 0.25f) {
+        for (float x = -4.0f; x < 4.0f; x += 0.25f) coltest::Floor(tris, x, y, x + 0.25f, y + 0.25f, 0.0f);
     }
     auto holder = coltest::MakeModel({{}, {}, {}, tris, true});
     CColModel* model = new CColModel();
