@@ -502,7 +502,12 @@ void CProjectedShadows::renderShadowCastersToTextures() {
     GXInvalidateTexAll();
 
     ShaderManager::getInstance()->ForceShader(SHADER_UNLIT_SHADOWCASTER);
-    for (uint32_t i = 0; i < self.m_nCasters; ++i) self.renderEntityToTexture(static_cast<int>(i));
+    for (uint32_t i = 0; i < self.m_nCasters; ++i) {
+        // One faded to nothing at the edge of the range would be drawn for
+        // no shadow.
+        if (!(float(self.m_nBaseAlpha) * self.m_afAlpha[i] >= 1.0f)) continue;
+        self.renderEntityToTexture(static_cast<int>(i));
+    }
     ShaderManager::getInstance()->ForceShader(SHADER_NONE);
 
     QvlRenderStateSet(QVLRS_ALPHAREF0, QvlRSValue(savedAlphaRef));
