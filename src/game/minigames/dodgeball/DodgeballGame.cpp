@@ -1,12 +1,17 @@
 #include "game/minigames/dodgeball/DodgeballGame.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
+#include "base/SayOnce.h"
 #include "base/Timer.h"
+#include "engine/actiontree/ActionIntention.h"
+#include "engine/input/UserInputManager.h"
 #include "game/areas/PointList.h"
 #include "game/areas/PointListManager.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedFlags.h"
 #include "game/tuning/GameButes.h"
 
 CDodgeballGame* g_pDodgeballGame = nullptr;
@@ -105,12 +110,6 @@ CVector CDodgeballArena::GetWorldPos(float u, float v, float h) const {
 
 // ---- game -----------------------------------------------------------------
 
-CDodgeballGame::CDodgeballGame() {
-    m_GameFlags.Set(DodgeballGameFlags::Started, false);
-}
-
-CDodgeballGame::~CDodgeballGame() = default;
-
 CPed* CDodgeballGame::GetPed(int index) const {
     return index >= 0 && index < kDodgeballParticipants ? m_Peds[index].m_pPed : nullptr;
 }
@@ -208,51 +207,144 @@ void CDodgeballGame::SetPaused(bool paused) {
     if (!paused) m_nStartTime = static_cast<int>(CTimer::m_snTimeInMilliseconds);
 }
 
-// interim(game/minigames): the match's flow, the help screen, leads, health
-// and the ball follow; until then these do nothing.
-void CDodgeballGame::SetPed(const CMiniGamePedInfo&) {}
-void CDodgeballGame::Start(const char*, bool) {}
-void CDodgeballGame::Update() {}
-void CDodgeballGame::End() {}
-void CDodgeballGame::InitAI() {}
-void CDodgeballGame::TermAI() {}
-void CDodgeballGame::PositionPeds() {}
-void CDodgeballGame::PositionPed(CPed*, const CVector&, const CVector&) {}
-bool CDodgeballGame::LoadAnimations() { return false; }
-void CDodgeballGame::DumpAnimations() {}
-void CDodgeballGame::RegisterActionTree() {}
-void CDodgeballGame::UnregisterActionTree() {}
-float CDodgeballGame::GetSpecialMeter(int) const { return 0.0f; }
-void CDodgeballGame::GetHealth(float* out, int n) const {
-    for (int i = 0; i < n; ++i) out[i] = 0.0f;
+float CDodgeballGame::GetSpecialMeter(int team) const {
+    const CPed* ped = GetPed(GetLeadPedIndex(team == 0 ? 0 : 4));
+    return ped != nullptr ? SpecialValue(*ped) : 0.0f;
 }
-void CDodgeballGame::ResetHealth(int) {}
-void CDodgeballGame::SetHelp(bool) {}
-void CDodgeballGame::SetLead(int) {}
-void CDodgeballGame::SelectPlayer(int, int, bool) {}
-void CDodgeballGame::SelectPlayerFinish(int, int, bool) {}
-bool CDodgeballGame::IsBallInside(float, float, float, float) const { return false; }
-void CDodgeballGame::AdjustWeaponFirePos(CVector&) const {}
-CEntity* CDodgeballGame::GetBallEntity() { return m_pBall.Get(); }
-void CDodgeballGame::UpdateBall() {}
-CEntity* CDodgeballGame::FindBall() { return nullptr; }
-void CDodgeballGame::CreateBall() {}
-void CDodgeballGame::ResetBall() {}
-void CDodgeballGame::FreeBall() {}
-void CDodgeballGame::DestroyBall() {}
-void CDodgeballGame::CleanupWeapons() {}
-void CDodgeballGame::PlaceBall(CPhysical*, const CVector&) {}
-void CDodgeballGame::DecideWinner(int) {}
+
+float CDodgeballGame::SpecialValue(const CPed& ped) {
+    return static_cast<float>(ped.m_nSpecialPoints) * CPed::kSpecialPerOrb + ped.m_fSpecialCharge;
+}
+
+void CDodgeballGame::GetHealth(float* out, int n) const {
+    const float share = HealthShare();
+    for (int i = 0; i < n && i < kDodgeballParticipants; ++i) {
+        const CPed* ped = m_Peds[i].m_pPed;
+        if (ped == nullptr || share <= 0.0f || ped->m_fMaxHealth <= 0.0f) {
+            out[i] = 0.0f;
+            continue;
+        }
+        const float top = share * ped->m_fMaxHealth;
+        out[i] = std::max(0.0f, (ped->m_fHealth - (ped->m_fMaxHealth - top)) / top);
+    }
+}
+
+void CDodgeballGame::ResetHealth(int index) {
+    CPed* ped = GetPed(index);
+    if (ped == nullptr) return;
+    const int member = index - DodgeballTeamOf(index) * kDodgeballTeamSize;
+    const DodgeballGameButes& butes = GameButes();
+    const float factors[4] = {butes.m_f68, butes.m_f72, butes.m_f76, butes.m_f80};
+    const float factor = member >= 0 && member < 4 ? factors[member] : 1.0f;
+    const float health = factor * ped->m_fMaxHealth;
+    ped->SetHealth(health);
+    if (health <= 0.0f) m_Peds[index].m_Flags.Set(DodgeballFlags::InGame, false);
+}
+
+void CDodgeballGame::SetHelp(bool on) {
+    m_GameFlags.Set(DodgeballGameFlags::Help, on);
+    SetPaused(on);
+    g_UserInputManager.SetInputEnabledFromScripts(!on);
+    for (int i = 0; i < kDodgeballPlayers; ++i) {
+        CPed* ped = m_Peds[i].m_pPed;
+        if (ped == nullptr) continue;
+        ped->m_PedFlags.Set(kPedFlagAsleep, on);
+        ped->m_PedFlags.Set(kPedFlagInvulnerable, on);
+    }
+}
+
+void CDodgeballGame::SetLead(int index) {
+    if (index < 0 || index >= kDodgeballPlayers) return;
+    const int team = DodgeballTeamOf(index);
+    const int old = GetLeadPedIndex(index);
+    CDodgeballPed& was = m_Peds[old];
+    CDodgeballPed& now = m_Peds[index];
+    if (was.m_pPed != nullptr && now.m_pPed != nullptr) {
+        const int meter = static_cast<int>(SpecialValue(*was.m_pPed));
+        now.m_pPed->SetSpecial(meter);
+        was.m_pPed->SetSpecial(100);
+    }
+    const bool turn = was.m_Flags.Test(DodgeballFlags::MyTurn);
+    if (old != index) {
+        was.m_Flags.Set(DodgeballFlags::IsLead, false);
+        was.m_Flags.Set(DodgeballFlags::MyTurn, false);
+        if (was.m_pPed != nullptr)
+            if (ActionIntention* intention = was.m_pPed->GetActionIntention()) intention->Clear();
+    }
+    now.m_Flags.Set(DodgeballFlags::IsLead, true);
+    now.m_Flags.Set(DodgeballFlags::MyTurn, turn);
+    m_Teams[team].m_nLead = index - team * kDodgeballTeamSize;
+}
+
+void CDodgeballGame::SelectPlayer(int index, int selected, bool) {
+    const int first = DodgeballTeamOf(index) * kDodgeballTeamSize;
+    for (int i = first; i < first + kDodgeballTeamSize; ++i) m_Peds[i].m_Flags.Set(DodgeballFlags::Selected, false);
+    if (selected >= 0 && selected < kDodgeballParticipants)
+        m_Peds[selected].m_Flags.Set(DodgeballFlags::Selected, true);
+}
+
+void CDodgeballGame::SelectPlayerFinish(int index, int selected, bool pass) {
+    const int first = DodgeballTeamOf(index) * kDodgeballTeamSize;
+    for (int i = first; i < first + kDodgeballTeamSize; ++i) {
+        m_Peds[i].m_Flags.Set(DodgeballFlags::Selected, false);
+        m_Peds[i].m_Flags.Set(DodgeballFlags::Receiving, false);
+    }
+    if (selected < 0 || selected >= kDodgeballPlayers) return;
+    if (pass) {
+        m_Peds[selected].m_Flags.Set(DodgeballFlags::Receiving, true);
+        return;
+    }
+    if (index >= 0 && index < kDodgeballParticipants) m_Peds[index].m_Flags.Set(DodgeballFlags::IsLead, false);
+    m_Peds[selected].m_Flags.Set(DodgeballFlags::IsLead, true);
+    SetLead(selected);
+}
+
+bool CDodgeballGame::IsBallInside(float uMin, float uMax, float vMin, float vMax) const {
+    const CEntity* ball = m_pBall.Get();
+    if (ball == nullptr) return false;
+    const CDodgeballArena& arena = GetArena();
+    const CVector at = ball->GetPosition();
+    const float height = at.z - arena.m_vCentre.z;
+    if (height > 20.0f || height < -0.3f) return false;
+    float u = 0.0f, v = 0.0f;
+    arena.GetCourtCoords(at, &u, &v);
+    return uMin <= u && u <= uMax && vMin <= v && v <= vMax;
+}
+
+void CDodgeballGame::AdjustWeaponFirePos(CVector& target) const {
+    const CDodgeballArena& arena = GetArena();
+    const CVector d = arena.m_vFarCorner - arena.m_vNearCorner;
+    const CVector b = arena.m_vWidthAxis * DotProduct(arena.m_vWidthAxis, d);
+    const CVector a = arena.m_vLengthAxis * DotProduct(arena.m_vLengthAxis, d);
+    const CVector& c = arena.m_vCentre;
+    const CVector corners[4] = {c + b - a, c - b - a, c - b + a, c + b + a};
+    for (int i = 0; i < 4; ++i) {
+        const CVector edge = corners[(i + 1) & 3] - corners[i];
+        CVector normal(edge.y, -edge.x, 0.0f);  // edge x (0, 0, 1)
+        if (normal.Normalize() <= 0.0f) continue;
+        const float outside = DotProduct(target - corners[i], normal);
+        if (outside > 0.0f) {
+            target.x -= normal.x * outside;
+            target.y -= normal.y * outside;
+        }
+    }
+}
+
+float CDodgeballGame::HealthShare() {
+    const float share = GameButes().m_fHealth;
+    // A whole-number share (the record's built-in 50) is no fraction of the
+    // ped's health: it would let nobody be out. Half is what was meant.
+    return share > 0.0f && share <= 1.0f ? share : 0.5f;
+}
+
 const DodgeballGameButes& CDodgeballGame::GameButes() {
     static DodgeballGameButes defaults = [] {
         DodgeballGameButes b;
         b.Reset();
         return b;
     }();
-    return DodgeballGameButes::s_pDodgeballGameButes != nullptr ? *DodgeballGameButes::s_pDodgeballGameButes
-                                                                 : defaults;
+    if (DodgeballGameButes::s_pDodgeballGameButes != nullptr) return *DodgeballGameButes::s_pDodgeballGameButes;
+    static std::atomic<bool> said{false};
+    SayOnce(said, "dodgeball: no DodgeballGameButes record in the tuning tree; the built-in values play");
+    return defaults;
 }
-
-void CDodgeballGameControl::Start() {}
-void CDodgeballGameControl::Update() {}
-void CDodgeballGameControl::End() {}

@@ -257,6 +257,12 @@ public:
     void DestroyBall();
     void CleanupWeapons();
 
+    // Hooks the folders beside and above install: removing every pickup,
+    // and making the arena camera (installed in camera slot 11 while the
+    // game exists).
+    static void (*s_pRemoveAllPickups)();
+    static class CameraController* (*s_pMakeArenaCamera)();
+
     CDodgeballTeam m_Teams[2];
     CDodgeballPed m_Peds[9];
     CDodgeballArena m_Arena;
@@ -277,8 +283,15 @@ public:
 private:
     // The tuning records, or their defaults when the tuning tree has none.
     static const DodgeballGameButes& GameButes();
+    // The share of a ped's health that is its dodgeball health (0 to 1).
+    static float HealthShare();
+    static float SpecialValue(const CPed& ped);
+    // The ball as a loose projectile at a point, standing still.
     void PlaceBall(CPhysical* ball, const CVector& at);
-    void DecideWinner(int team);
+    // Turns a held ball into a projectile where it is.
+    CPhysical* LooseBall();
+    // Outs, leads, the time limit and the winner (not once decided).
+    void ApplyRules();
 };
 
 extern CDodgeballGame* g_pDodgeballGame;
