@@ -16,22 +16,24 @@
 
 namespace {
 
-bool HoldsModel(const CPed* ped) {
-    return ped != nullptr && ped->m_pWeapon != nullptr && ped->m_pWeapon->GetModelIndex() != -1;
-}
 
 bool IsLiveProjectile(int slot) {
     return CProjectileInfo::ms_aProjectileInfo[slot].m_bActive && CProjectileInfo::ms_apProjectile[slot] != nullptr;
 }
 
-int BallModel() {
-    char name[] = "dodgeball";
-    return CModelInfo::FindWeapon(name);
-}
 
 }  // namespace
 
 void (*CDodgeballGame::s_pRemoveAllPickups)() = nullptr;
+
+bool CDodgeballGame::HoldsWeaponModel(const CPed* ped) {
+    return ped != nullptr && ped->m_pWeapon != nullptr && ped->m_pWeapon->GetModelIndex() != -1;
+}
+
+int CDodgeballGame::FindBallModel() {
+    char name[] = "dodgeball";
+    return CModelInfo::FindWeapon(name);
+}
 
 CEntity* CDodgeballGame::GetBallEntity() {
     if (m_pBall.Get() == nullptr) UpdateBall();
@@ -40,7 +42,7 @@ CEntity* CDodgeballGame::GetBallEntity() {
 
 void CDodgeballGame::UpdateBall() {
     for (int i = 0; i < kDodgeballPlayers; ++i)
-        m_Peds[i].m_Flags.Set(DodgeballFlags::HasBall, HoldsModel(m_Peds[i].m_pPed));
+        m_Peds[i].m_Flags.Set(DodgeballFlags::HasBall, CDodgeballGame::HoldsWeaponModel(m_Peds[i].m_pPed));
 
     const int holder = GetPedIndex(m_pBall.Get());
     if (holder >= 0 && holder < kDodgeballPlayers && !m_Peds[holder].m_Flags.Test(DodgeballFlags::HasBall))
@@ -61,11 +63,11 @@ void CDodgeballGame::UpdateBall() {
 
 CEntity* CDodgeballGame::FindBall() {
     for (int i = 0; i < kDodgeballParticipants; ++i)
-        if (HoldsModel(m_Peds[i].m_pPed)) {
+        if (CDodgeballGame::HoldsWeaponModel(m_Peds[i].m_pPed)) {
             m_pBall = m_Peds[i].m_pPed;
             return m_pBall.Get();
         }
-    m_nBallModel = BallModel();
+    m_nBallModel = CDodgeballGame::FindBallModel();
     if (m_nBallModel < 0) return nullptr;
     CEntity* nearest = nullptr;
     float best = 1.0e21f;
@@ -94,7 +96,7 @@ void CDodgeballGame::CreateBall() {
     if (s_pRemoveAllPickups != nullptr) s_pRemoveAllPickups();
     CProjectileInfo::RemoveAllProjectiles();
     CleanupWeapons();
-    m_nBallModel = BallModel();
+    m_nBallModel = CDodgeballGame::FindBallModel();
     if (m_nBallModel < 0) return;
     ActionTreeName names[3] = {ActionTreeName("Weapons"), ActionTreeName("Projectiles"), ActionTreeName("Dball_reg")};
     const auto* butes = static_cast<const ProjectileButes*>(
@@ -186,7 +188,7 @@ void CDodgeballGame::DestroyBall() {
 
 void CDodgeballGame::CleanupWeapons() {
     for (CDodgeballPed& record : m_Peds) {
-        if (!HoldsModel(record.m_pPed)) continue;
+        if (!CDodgeballGame::HoldsWeaponModel(record.m_pPed)) continue;
         record.m_pPed->m_pWeapon->Shutdown();
         record.m_Flags.Set(DodgeballFlags::HasBall, false);
     }

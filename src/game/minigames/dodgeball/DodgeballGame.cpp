@@ -6,6 +6,7 @@
 
 #include "base/SayOnce.h"
 #include "base/Timer.h"
+#include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "engine/input/UserInputManager.h"
 #include "game/areas/PointList.h"
@@ -23,6 +24,10 @@ const char* const s_DodgeballPedFlagEnumStrings[DodgeballFlags::kNamedBits] = {
 const char* const s_DodgeballGameFlagEnumStrings[DodgeballGameFlags::kNamedBits] = {
     "UseAIOpponent", "CurTeam", "FreeBall", "Started",       "Paused", "GameOver",
     "BallHitEnemy",  "PedOut",  "Active",   "PlayerTeamWon", "Help"};
+
+CPed* DodgeballContextPed(const ActionContext* context) {
+    return context != nullptr ? context->m_Ped.Get() : nullptr;
+}
 
 DodgeballFlags::DodgeballFlags() : m_nBits((1u << InGame) | (1u << FirstTeam) | (1u << AutoPickup)) {}
 

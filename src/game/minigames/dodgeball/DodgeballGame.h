@@ -248,6 +248,10 @@ public:
     const CDodgeballArena& GetArena() const { return m_pArena != nullptr ? *m_pArena : m_Arena; }
 
     // The ball.
+    // The ped's held weapon has a model (it holds the ball).
+    static bool HoldsWeaponModel(const CPed* ped);
+    // The weapon model "dodgeball", -1 when there is none.
+    static int FindBallModel();
     CEntity* GetBallEntity();
     void UpdateBall();
     CEntity* FindBall();
@@ -295,3 +299,12 @@ private:
 };
 
 extern CDodgeballGame* g_pDodgeballGame;
+
+// The match's registration rows in registration order (tracks, then
+// conditions).
+struct TrackRegistrationTable;
+TrackRegistrationTable DodgeballTrackRows();
+TrackRegistrationTable DodgeballConditionRows();
+
+// The ped a tree's context belongs to, null for none (the game's own tree).
+CPed* DodgeballContextPed(const ActionContext* context);
