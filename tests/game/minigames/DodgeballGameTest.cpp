@@ -320,7 +320,7 @@ TEST_F(DodgeballMatch, CountDownShowsNothingFirstThenWholeSecondsAndWaitsOutAPau
     CTimer::m_snTimeInMilliseconds += 1;
     EXPECT_TRUE(timer.Update(0.0f));
     EXPECT_EQ(shown, u"5");  // the three paused seconds did not count
-    CTimer::m_snTimeInMilliseconds += 3500;
+    CTimer::m_snTimeInMilliseconds += 3501;
     EXPECT_TRUE(timer.Update(0.0f));
     EXPECT_EQ(shown, u"1");
     CTimer::m_snTimeInMilliseconds += 999;
@@ -361,6 +361,9 @@ TEST_F(DodgeballMatch, CourtConditionsPlaceTheOwnerAndTreatHeightAsOutside) {
 }
 
 TEST_F(DodgeballMatch, TwoLooseBallsAreResetToOneAtTheResetSpot) {
+    const int32_t first = MI_FIRSTWEAPON, last = MI_LASTWEAPON;
+    MI_FIRSTWEAPON = 7100;
+    MI_LASTWEAPON = 7110;
     CBaseModelInfo* ball = AddTestModel(MI_FIRSTWEAPON, "dodgeball", MODELINFO_WEAPON);
     ASSERT_NE(ball, nullptr);
     CColModel* sphere = query_fixture::SphereModel({0, 0, 0}, 0.15f);
@@ -390,6 +393,8 @@ TEST_F(DodgeballMatch, TwoLooseBallsAreResetToOneAtTheResetSpot) {
     EXPECT_FALSE(game_->IsBallInside(-1e12f, 1e12f, -1e12f, 1e12f));
 
     CProjectileInfo::RemoveAllProjectiles();
+    MI_FIRSTWEAPON = first;
+    MI_LASTWEAPON = last;
 }
 
 TEST(DodgeballStoredImages, FieldsLandAtTheirOffsetsAndBytesPastAnImageAreRefused) {
