@@ -16,6 +16,7 @@
 #include "game/minigames/dodgeball/DodgeballGame.h"
 #include "game/minigames/dodgeball/DodgeballGameTracks.h"
 #include "game/peds/Ped.h"
+#include "game/peds/PedEnums.h"
 #include "game/physics/Projectile.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/tuning/GameButes.h"
@@ -214,6 +215,32 @@ TEST_F(DodgeballMatch, StartHealthGivesTheSidelinePlayerATinyShareAndTheShareIsA
     EXPECT_FLOAT_EQ(health[0], 1.0f);
     EXPECT_FLOAT_EQ(health[1], 0.5f);
     EXPECT_FLOAT_EQ(health[3], 0.0f);
+}
+
+TEST_F(DodgeballMatch, TheMatchTurnsPedsIntoPlayersAndItsEndGivesTheirTypeAndStatsBack) {
+    peds_[5]->m_nPedType = PedTypeEnum::NERD;
+    peds_[5]->SetStat(5, 30);
+    peds_[5]->SetStat(10, 55);
+    peds_[5]->SetStat(20, 70);
+    const float rate = peds_[5]->m_fSpecialRate;
+    game_->InitAI();
+    EXPECT_EQ(peds_[5]->m_nPedType, PedTypeEnum::PLAYER1);
+    EXPECT_EQ(peds_[5]->GetStat(5), 0);
+    EXPECT_FLOAT_EQ(peds_[5]->m_fSpecialRate, 0.0f);
+    EXPECT_TRUE(game_->GetPedFlags(4).Test(DodgeballFlags::IsLead));
+    EXPECT_FALSE(game_->GetPedFlags(5).Test(DodgeballFlags::FirstTeam));
+    EXPECT_EQ(game_->GetPedFlags(5).GetMember(), 1);
+    // The sideline players start out of the game (a thousandth of the
+    // health is no share of it).
+    EXPECT_NEAR(peds_[7]->m_fHealth, 0.1f, 1e-5f);
+
+    game_->TermAI();
+    EXPECT_EQ(peds_[5]->m_nPedType, PedTypeEnum::NERD);
+    EXPECT_EQ(peds_[5]->GetStat(5), 30);
+    EXPECT_EQ(peds_[5]->GetStat(10), 55);
+    EXPECT_EQ(peds_[5]->GetStat(20), 70);
+    EXPECT_FLOAT_EQ(peds_[5]->m_fSpecialRate, rate);
+    EXPECT_FLOAT_EQ(peds_[7]->m_fHealth, peds_[7]->m_fMaxHealth);
 }
 
 TEST_F(DodgeballMatch, RegistersItsClassesInOrderOnceAndWithdrawsThemWithTheGame) {
