@@ -21,6 +21,7 @@
 #include "game/weapons/ProjectileInfo.h"
 #include "game/tuning/GameButes.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/TreeText.h"
 
 namespace {
 
@@ -422,6 +423,21 @@ TEST_F(DodgeballMatch, TwoLooseBallsAreResetToOneAtTheResetSpot) {
     CProjectileInfo::RemoveAllProjectiles();
     MI_FIRSTWEAPON = first;
     MI_LASTWEAPON = last;
+}
+
+// While the game exists its classes' images are checked against their
+// stored sizes as the tree loads.
+TEST_F(DodgeballMatch, TheMatchTreeFitsTheGamesClassesAndAnImageShortOfItsFieldsIsRefused) {
+    std::string error;
+    auto tree = test_trees::CompileSampleTree("DB_Game.txt", &error);
+    EXPECT_NE(tree, nullptr) << error;
+
+    const char* shortImage =
+        "condition few DodgeballPlayersIn size 8 s32 4 2\n"
+        "bank Court {\n  leaf Few if few\n}\n";
+    error.clear();
+    EXPECT_EQ(test_trees::CompileTreeText(shortImage, "ShortCourt", &error), nullptr);
+    EXPECT_NE(error.find("DodgeballPlayersIn"), std::string::npos) << error;
 }
 
 TEST(DodgeballStoredImages, FieldsLandAtTheirOffsetsAndBytesPastAnImageAreRefused) {
