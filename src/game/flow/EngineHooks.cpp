@@ -72,6 +72,8 @@
 #include "game/hud/HudServiceImpl.h"
 #include "game/minigames/HUDDodgeBall.h"
 #include "game/script/commands/CutsceneCommands.h"
+#include "game/script/commands/ObjectCommands.h"
+#include "game/minigames/dodgeball/DodgeballPhysics.h"
 #include "game/script/ScriptManager.h"
 #include "game/progress/ProgressImpl.h"
 #include "game/missions/MissionLinks.h"
@@ -284,6 +286,7 @@ void InstallGameHooks() {
     SetCameraService(&TheCameraService());
     SetHudService(&TheHudService());
     SetHUDDodgeballMaker([]() -> HUDComponent* { return new (std::nothrow) HUDDodgeBall; });
+    CDodgeballPhysics::ms_pLuaFuncRef = &g_BBallCollisionCallback;
     SetFrameServices(&TheFrameServices());
     SetStoreScreenFactory(&TheStoreScreenFactory());
     SetStoreServices(&TheGameStoreServices());

@@ -170,7 +170,9 @@ void CObject::ProcessControl() {
 }
 
 void CObject::ProcessShift(bool shift) {
-    if (m_nObjectType != kTypeDodgeball) {
+    // Thrown and fired things all move by the ball physics the minigames
+    // keep, whether a match runs or not.
+    if (m_nObjectType != kTypeDodgeball && GetEntityAsProjectile(this) == nullptr) {
         CPhysical::ProcessShift(shift);
         return;
     }
@@ -178,7 +180,6 @@ void CObject::ProcessShift(bool shift) {
     if (GetFlag(kEfHoldUntilHit) || !GetFlag(EF_COLLISION_PROCESSING)) return;
     m_nPhysicsFlagsA &= static_cast<uint8_t>(~0x01);
     m_nPhysicsFlagsB &= static_cast<uint8_t>(~0x20);
-    // The ball sweeps nothing here: the match moves it, or its speeds do.
     const CVector start = GetPosition();
     if (!MinigameService().MinigameProcessCollision(this)) {
         ApplyMoveSpeed();
