@@ -1,0 +1,114 @@
+// The match's 27 track and 14 condition classes, registered under their
+// short names in this order when the game is made and withdrawn when it
+// goes, so that its trees load only while a match exists.
+#include <iterator>
+
+#include "engine/actiontree/registry/TrackRegistry.h"
+#include "game/minigames/dodgeball/DodgeballConditions.h"
+#include "game/minigames/dodgeball/DodgeballGame.h"
+#include "game/minigames/dodgeball/DodgeballGameTracks.h"
+
+namespace {
+
+// interim(game/minigames): the AI tracks and the collision, ball and path
+// tracks have no bodies yet: each row keeps its place and name with a track
+// that does nothing and accepts any stored fields. Whoever builds a class
+// puts its row in place of the pending one.
+template <int N>
+class DodgeballPendingTrack : public Track {
+public:
+    bool Begin(ActionContext*) override { return true; }
+    bool Update(float) override { return false; }
+    bool End() override { return true; }
+    static ActionTreeName m_MembersClassName;
+    static const StoredLayout s_StoredLayout;
+};
+template <int N>
+ActionTreeName DodgeballPendingTrack<N>::m_MembersClassName("DodgeballPendingTrack");
+template <int N>
+const StoredLayout DodgeballPendingTrack<N>::s_StoredLayout{&Track::s_StoredLayout, nullptr, 0, kOpenStoredSize};
+
+#define MF_PENDING(n, shortName) AT_REGISTRATION_ROW(shortName, DodgeballPendingTrack<n>)
+
+const TrackRegistrationRow kTrackRows[] = {
+    MF_PENDING(1, "DodgeballLeadAI"),
+    MF_PENDING(2, "DodgeballSupportAI"),
+    MF_PENDING(3, "DodgeballSidelineLeadAI"),
+    MF_PENDING(4, "DodgeballSidelineAI"),
+    MF_PENDING(5, "DodgeballFaceLead"),
+    MF_PENDING(6, "DodgeballCatchBall"),
+    MF_PENDING(7, "DodgeballGetBallAI"),
+    MF_PENDING(8, "DodgeballGotoAI"),
+    MF_PENDING(9, "DodgeballIdleAI"),
+    MF_PENDING(10, "DodgeballSetPath"),
+    MF_PENDING(11, "DodgeballFollowPath"),
+    AT_REGISTRATION_ROW("DodgeballChangePlayer", CDodgeballChangePlayerTrack),
+    AT_REGISTRATION_ROW("DodgeballSetPedFlag", CDodgeballSetPedFlagTrack),
+    AT_REGISTRATION_ROW("DodgeballTargetSetPedFlag", CDodgeballTargetSetPedFlagTrack),
+    MF_PENDING(15, "DodgeballTarget"),
+    AT_REGISTRATION_ROW("DodgeballSetGameFlag", CDodgeballSetGameFlagTrack),
+    AT_REGISTRATION_ROW("DodgeballGameIdle", DodgeballGameIdleTrack),
+    AT_REGISTRATION_ROW("DodgeballGameTimer", DodgeballGameTimerTrack),
+    AT_REGISTRATION_ROW("DodgeballReset", DodgeballResetTrack),
+    AT_REGISTRATION_ROW("DodgeballSetTurn", DodgeballSetTurnTrack),
+    AT_REGISTRATION_ROW("DodgeballPedSetDuck", DodgeballPedSetDuckTrack),
+    MF_PENDING(22, "DodgeballLocationCollision"),
+    AT_REGISTRATION_ROW("DodgeballSetMessage", DodgeballSetMessageTrack),
+    AT_REGISTRATION_ROW("DodgeballCameraView", DodgeballCameraViewTrack),
+    MF_PENDING(25, "DodgeballBallLocationCollision"),
+    MF_PENDING(26, "DodgeballPickupBall"),
+    AT_REGISTRATION_ROW("DodgeballPedMarker", CDodgeballPedMarkerTrack),
+};
+#undef MF_PENDING
+
+const TrackRegistrationRow kConditionRows[] = {
+    AT_REGISTRATION_ROW("DodgeballPedFlag", CDodgeballPedFlagCond),
+    AT_REGISTRATION_ROW("DodgeballGameFlag", CDodgeballGameFlagCond),
+    AT_REGISTRATION_ROW("DodgeballPedInArea", CDodgeballPedInAreaCond),
+    AT_REGISTRATION_ROW("DodgeballBallState", DodgeballBallStateCond),
+    AT_REGISTRATION_ROW("DodgeballGameOver", DodgeballGameOverCond),
+    AT_REGISTRATION_ROW("DodgeballBallLocation", DodgeballBallLocationCond),
+    AT_REGISTRATION_ROW("DodgeballPedLocation", DodgeballPedLocationCond),
+    AT_REGISTRATION_ROW("DodgeballMessage", DodgeballBallMessageCond),
+    AT_REGISTRATION_ROW("DodgeballAttackerDist", DodgeballAttackerDistCond),
+    AT_REGISTRATION_ROW("DodgeballPlayersIn", DodgeballPlayersInCond),
+    AT_REGISTRATION_ROW("DodgeballCanPickup", DodgeballCanPickupCond),
+    AT_REGISTRATION_ROW("DodgeballAttackTime", DodgeballAttackTimeCond),
+    AT_REGISTRATION_ROW("DodgeballCanPathTo", DodgeballCanPathToCond),
+    AT_REGISTRATION_ROW("DodgeballBallCount", DodgeballBallCountCond),
+};
+
+void Collect(const TrackRegistrationRow* rows, size_t count, DynamicSizeVector<TrackFactoryNew*>& into) {
+    for (size_t i = 0; i < count; ++i) {
+        TrackFactoryNew* entry = TrackFactoryNew::FromRow(rows[i]);
+        if (rows[i].m_pNameSlot != nullptr) rows[i].m_pNameSlot->SetString(rows[i].m_pShortName);
+        into.PushBack(entry);
+    }
+}
+
+}  // namespace
+
+TrackRegistrationTable DodgeballTrackRows() { return {kTrackRows, static_cast<uint32_t>(std::size(kTrackRows))}; }
+TrackRegistrationTable DodgeballConditionRows() {
+    return {kConditionRows, static_cast<uint32_t>(std::size(kConditionRows))};
+}
+
+void CDodgeballGame::RegisterActionTree() {
+    Collect(kTrackRows, std::size(kTrackRows), m_TrackFactories);
+    Collect(kConditionRows, std::size(kConditionRows), m_ConditionFactories);
+    for (TrackFactoryNew* entry : m_TrackFactories) Track::m_TrackRegistry.RegisterTrackFactory(entry);
+    for (TrackFactoryNew* entry : m_ConditionFactories) Condition::m_ConditionRegistry.RegisterTrackFactory(entry);
+}
+
+void CDodgeballGame::UnregisterActionTree() {
+    for (TrackFactoryNew* entry : m_TrackFactories) {
+        Track::m_TrackRegistry.DeregisterTrackFactory(entry);
+        delete entry;
+    }
+    for (TrackFactoryNew* entry : m_ConditionFactories) {
+        Condition::m_ConditionRegistry.DeregisterTrackFactory(entry);
+        delete entry;
+    }
+    m_TrackFactories.Clear();
+    m_ConditionFactories.Clear();
+}
