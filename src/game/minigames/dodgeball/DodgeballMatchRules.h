@@ -50,3 +50,7 @@ int CameraTrackPoints(uint32_t mask, CVector* out, int capacity);
 bool PlayerHasTarget();
 
 }  // namespace dodgeball_rules
+
+// Hands the match the arena camera's maker and mask, and the HUD's second
+// line; the game's start-up calls it once.
+void InstallDodgeballViews();
