@@ -123,7 +123,8 @@ bool CDodgeballPhysics::ProcessCollision(CPhysical* physical) {
     if ((physical->m_nPhysicsFlagsA & CPhysical::kPfaGravity) != 0) step.z -= 0.5f * physical->GetGravityForce() * dt * dt;
     CVector target = start + step;
     start -= (target - start) * kPullBack;
-    bool onSurface = (physical->m_nPhysicsFlagsB & kOnSurface) != 0;
+    // Other physicals keep it in their landed flag; a fresh projectile flies.
+    bool onSurface = projectile != nullptr ? projectile->m_bOnSurface : (physical->m_nPhysicsFlagsB & kOnSurface) != 0;
 
     const float radius = SweepRadius(*physical);
 
@@ -203,7 +204,9 @@ bool CDodgeballPhysics::ProcessCollision(CPhysical* physical) {
     release();
     physical->SetPosition(target);
     physical->m_vecMoveSpeed = v;
-    if (onSurface) {
+    if (projectile != nullptr) {
+        projectile->m_bOnSurface = onSurface;
+    } else if (onSurface) {
         physical->m_nPhysicsFlagsB |= kOnSurface;
     } else {
         physical->m_nPhysicsFlagsB &= static_cast<uint8_t>(~kOnSurface);
