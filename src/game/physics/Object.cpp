@@ -169,10 +169,19 @@ void CObject::ProcessControl() {
     CPhysical::ProcessControl();
 }
 
+bool CObject::MovesAsBall() const {
+    if (m_nObjectType == kTypeDodgeball) return true;
+    if (GetEntityAsProjectile(this) == nullptr) return false;
+    // Thrown and fired things move by the ball physics the minigames keep,
+    // match or not; but a dart sticks, the disc glances off walls and twin
+    // missiles pass each other by their own contact rules.
+    const int m = m_nModelIndex;
+    return m != MI_DART && m != MI_WEAPON_FRISBEE && m != MI_WEAPON_BROCKET && m != MI_WEAPON_POTATO &&
+           m != MI_WEAPON_AMMO_SCATTER;
+}
+
 void CObject::ProcessShift(bool shift) {
-    // Thrown and fired things all move by the ball physics the minigames
-    // keep, whether a match runs or not.
-    if (m_nObjectType != kTypeDodgeball && GetEntityAsProjectile(this) == nullptr) {
+    if (!MovesAsBall()) {
         CPhysical::ProcessShift(shift);
         return;
     }

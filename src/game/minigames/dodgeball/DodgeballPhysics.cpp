@@ -101,7 +101,7 @@ bool CDodgeballPhysics::AlreadyDamaged(const CEntity* e) const {
 bool CDodgeballPhysics::AllowDamage(CPhysical& projectile, CEntity* touched) const {
     if (!dodgeball_rules::MatchActive()) return true;
     const CProjectile* p = GetEntityAsProjectile(&projectile);
-    const ProjectileRecord* info = p != nullptr ? p->GetInfo() : nullptr;
+    const ProjectileRecord* info = p != nullptr ? CProjectileInfo::GetProjectileInfo(p->m_nInfoIndex) : nullptr;
     const CEntity* owner = info != nullptr ? info->m_pOwner.Get() : nullptr;
     return !dodgeball_rules::SameTeam(owner, touched);
 }
@@ -109,7 +109,7 @@ bool CDodgeballPhysics::AllowDamage(CPhysical& projectile, CEntity* touched) con
 bool CDodgeballPhysics::ProcessCollision(CPhysical* physical) {
     if (physical == nullptr) return true;
     CProjectile* projectile = GetEntityAsProjectile(physical);
-    ProjectileRecord* info = projectile != nullptr ? projectile->GetInfo() : nullptr;
+    ProjectileRecord* info = projectile != nullptr ? CProjectileInfo::GetProjectileInfo(projectile->m_nInfoIndex) : nullptr;
     SetButes(info != nullptr ? info->m_pButes : nullptr);
     const DodgeballPhysicsButes& b = *m_pButes;
 
