@@ -115,9 +115,13 @@ DodgeballCourtRect::DodgeballCourtRect(float uMin, float vMin, float uMax, float
     const CDodgeballArena* arena = Game() != nullptr ? &Game()->GetArena() : nullptr;
     const float u[4] = {uMin, uMax, uMax, uMin}, v[4] = {vMin, vMin, vMax, vMax};
     for (int i = 0; i < 4; ++i) corner[i] = arena != nullptr ? arena->GetWorldPos(u[i], v[i], 0.0f) : CVector();
+    const CVector middle = (corner[0] + corner[2]) * 0.5f;
     for (int i = 0; i < 4; ++i) {
         CVector n = CrossProduct(corner[(i + 1) % 4] - corner[i], CVector(0.0f, 0.0f, 1.0f));
         n.Normalize();
+        // The corners run clockwise or not as the court's points lie; the
+        // normals always face out of the rectangle.
+        if (DotProduct(middle - corner[i], n) > 0.0f) n = n * -1.0f;
         normal[i] = n;
         d[i] = DotProduct(corner[i], n);
     }
