@@ -95,3 +95,53 @@ TEST(HudDodgeball, TheSecondMessageKeepsAtMostNinetyNineUnits) {
 }
 
 }  // namespace
+
+#include "base/Trace.h"
+#include "game/hud/HUDStandIns.h"
+#include "game/hud/Hud.h"
+#include "game/minigames/dodgeball/DodgeballGame.h"
+
+namespace {
+
+// The help-line calls one Draw makes.
+std::vector<std::string> HelpLines(HUDDodgeBall& hud) {
+    trace::Clear();
+    trace::Enable(true);
+    hud.Draw();
+    trace::Enable(false);
+    std::vector<std::string> lines;
+    for (const std::string& e : trace::Take())
+        if (e.rfind("CHud::SetNewHelpMessage", 0) == 0) lines.push_back(e);
+    return lines;
+}
+
+TEST(HudDodgeball, TheHelpLineFollowsTheMatchAndTheTutorialTakesPrecedence) {
+    CDodgeballGame game;
+    g_pDodgeballGame = &game;
+    HUDDodgeBall hud;
+
+    // Undecided: the prompt; decided: the line is cleared.
+    std::vector<std::string> lines = HelpLines(hud);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("DBH_Text1"), std::string::npos) << lines[0];
+    game.m_nWinningTeam = 1;
+    hud.SetSecondMessage(u"Over");
+    lines = HelpLines(hud);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].find("DBH_Text1"), std::string::npos) << lines[0];
+    EXPECT_EQ(std::u16string(hud.SecondMessage()), u"Over") << "the second message stays after the match";
+
+    // Help asked for while the tutorial's box is up: switched off at once,
+    // and nothing of the help screen drawn.
+    HUDUnbuiltComponent tutorial;
+    tutorial.SetVisibility(true);
+    CHud::m_HUDComponentPtrArray[HUDComponentEnum::TUTORIAL] = &tutorial;
+    game.SetHelp(true);
+    lines = HelpLines(hud);
+    EXPECT_FALSE(game.GetGameFlags().Test(DodgeballGameFlags::Help));
+    EXPECT_TRUE(lines.empty());
+    CHud::m_HUDComponentPtrArray[HUDComponentEnum::TUTORIAL] = nullptr;
+    g_pDodgeballGame = nullptr;
+}
+
+}  // namespace
