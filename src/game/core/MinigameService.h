@@ -30,6 +30,12 @@ public:
     // whether it is running.
     virtual int CurrentMinigameNumber() { return 0; }
     virtual bool CurrentMinigameRunning() { return false; }
+    // A participant of the running match ducks far enough that thrown
+    // objects pass it.
+    virtual bool MinigamePedDucking(const CEntity* ped) {
+        (void)ped;
+        return false;
+    }
     virtual bool MinigameProcessCollision(CObject* object) {
         (void)object;
         return false;

@@ -251,6 +251,7 @@ public:
     bool CurrentMinigameRunning() override {
         return Minigame::ms_pCurMinigame != nullptr && Minigame::ms_pCurMinigame->m_bRunning;
     }
+    bool MinigamePedDucking(const CEntity* ped) override { return CMiniGameSystem::IsPedDucking(ped); }
     bool MinigameProcessCollision(CObject* object) override { return CDodgeballGame_ProcessCollision(object); }
     void DartStuck(const CVector& at, const CVector& normal) override {
         MGDartsPlaySound(at);

@@ -2,12 +2,97 @@
 
 #include "base/Trace.h"
 #include "base/Vector.h"
+#include "game/camera/CameraManager.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HUDComponent.h"
+#include "game/minigames/dodgeball/DodgeballGame.h"
+
+namespace {
+
+constexpr int kHudDodgeball = 22;
+constexpr int kHudWeapons = 20;
+
+void ShowHud(int component, bool visible) {
+    if (HUDComponent* hud = CHud::m_HUDComponentPtrArray[component]) hud->SetVisibility(visible);
+}
+
+}  // namespace
+
+bool CMiniGameSystem::InitDodgeball() {
+    if (g_pDodgeballGame != nullptr) return false;
+    g_pDodgeballGame = new CDodgeballGame();
+    return true;
+}
+
+void CMiniGameSystem::Term() {
+    if (g_pDodgeballGame == nullptr) return;
+    End();
+    delete g_pDodgeballGame;
+    g_pDodgeballGame = nullptr;
+}
+
+void CMiniGameSystem::Start(const char* name, bool useAIOpponent) {
+    if (g_pDodgeballGame != nullptr) g_pDodgeballGame->Start(name, useAIOpponent);
+}
+
+void CMiniGameSystem::End() {
+    if (g_pDodgeballGame == nullptr) return;
+    ShowHud(kHudDodgeball, false);
+    ShowHud(kHudWeapons, true);
+    g_pDodgeballGame->End();
+    SetEnableCamera(false);
+}
 
 void CMiniGameSystem::Update() {
     MARROWFEN_TRACE("CMiniGameSystem::Update");
+    if (g_pDodgeballGame != nullptr) g_pDodgeballGame->Update();
 }
 
-void CMiniGameSystem::Term() {}
+bool CMiniGameSystem::IsActive() { return g_pDodgeballGame != nullptr && g_pDodgeballGame->IsActive(); }
+
+bool CMiniGameSystem::IsPedDucking(const CEntity* entity) {
+    return g_pDodgeballGame != nullptr && g_pDodgeballGame->IsPedDucking(entity);
+}
+
+void CMiniGameSystem::AdjustWeaponFirePos(CVector&, CVector& target, CEntity*) {
+    if (g_pDodgeballGame != nullptr) g_pDodgeballGame->AdjustWeaponFirePos(target);
+}
+
+// interim(game/minigames): the ball physics that moves every moving
+// projectile object (CDodgeballGame_ProcessCollision) is not joined yet;
+// the object keeps its own move.
+bool CMiniGameSystem::ProcessCollision(CObject*) { return false; }
+
+void CMiniGameSystem::SetPaused(bool paused) {
+    if (g_pDodgeballGame != nullptr) g_pDodgeballGame->SetPaused(paused);
+}
+
+void CMiniGameSystem::SetEnableCamera(bool on) {
+    // While the match is shown the camera is locked to it; afterwards the
+    // lock stays lifted.
+    g_CameraManager.m_bEnabled = true;
+    g_CameraManager.m_DesiredChange.m_Type = CAMERA_NONE;
+    g_CameraManager.SetControlMode(on ? CAMERA_MINIGAME : CAMERA_FOLLOW, 0, true,
+                                   nullptr, 0);
+    if (!on) return;
+    g_CameraManager.m_bEnabled = false;
+    g_CameraManager.m_DesiredChange.m_Type = CAMERA_NONE;
+}
+
+void CMiniGameSystem::SetEnableHud(bool on) {
+    ShowHud(kHudDodgeball, on);
+    ShowHud(kHudWeapons, !on);
+}
+
+void CMiniGameSystem::SetPed(const CMiniGamePedInfo& info) {
+    if (g_pDodgeballGame != nullptr) g_pDodgeballGame->SetPed(info);
+}
+
+void CMiniGameSystem::SetHelp(bool on) {
+    if (g_pDodgeballGame != nullptr) g_pDodgeballGame->SetHelp(on);
+}
+
+int CMiniGameSystem::GetWinningTeam() { return g_pDodgeballGame != nullptr ? g_pDodgeballGame->GetWinningTeam() : 0; }
 
 void MGDartsPlaySound(const CVector& at) { MARROWFEN_TRACE("MGDartsPlaySound", at.x, at.y, at.z); }
 

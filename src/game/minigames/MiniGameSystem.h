@@ -1,8 +1,14 @@
 #pragma once
-// interim(game/minigames): the minigame system.
-
+// The front door through which the rest of the game reaches the dodgeball
+// match without knowing its type: the frame updates it, the object, ped,
+// weapon, speech and HUD parts ask whether a match runs and defer to it for
+// ducking and throw targets, and the scripts make, start, pause and end it.
+// Without a match everything here does nothing or answers false (0).
+class CEntity;
 class CObject;
+class CPhysical;
 class CVector;
+struct CMiniGamePedInfo;
 
 // interim(game/minigames): the darts game's hit sound and the shadow of a
 // stuck dart only record themselves.
@@ -11,9 +17,27 @@ void MGDartsAddShadow(const CVector& at, const CVector& normal);
 
 class CMiniGameSystem {
 public:
-    static void Update();
+    // A new match; refused (false) while one exists, so that no class is
+    // registered twice.
+    static bool InitDodgeball();
+    // Ends and deletes the match.
     static void Term();
-    // interim(game/minigames): no minigame runs or moves anything.
-    static bool IsActive() { return false; }
-    static bool ProcessCollision(CObject*) { return false; }
+    static void Start(const char* name, bool useAIOpponent);
+    static void End();
+    static void Update();
+    // The match's Active flag: true from its start until it is deleted.
+    static bool IsActive();
+    static bool IsPedDucking(const CEntity* entity);
+    // Clamps a throw's target into twice the court around its centre.
+    static void AdjustWeaponFirePos(CVector& start, CVector& target, CEntity* entity);
+    // One frame of a moving projectile object; true when its own move and
+    // turn are done here.
+    static bool ProcessCollision(CObject* object);
+    static void SetPaused(bool paused);
+    static void SetEnableCamera(bool on);
+    static void SetEnableHud(bool on);
+    static void SetPed(const CMiniGamePedInfo& info);
+    static void SetHelp(bool on);
+    // -1 while undecided, 0 or 1; 0 without a match.
+    static int GetWinningTeam();
 };

@@ -715,9 +715,9 @@ bool CPed::SwitchOffCollisionBetweenPedAndWeapon(CEntity* other) const {
         // A ball lying at the ped's feet is stepped over.
         const CPhysical* body = GetEntityAsPhysical(other);
         const float speed = body != nullptr ? body->m_vecMoveSpeed.Magnitude() : 0.0f;
-        // interim(game/minigames): whether the ped ducks in the minigame is
-        // not offered yet; only a ball at its feet is passed.
         if (other->GetPosition().z - (GetPosition().z + 0.184794f) < 0.5f && speed < 0.1f) return true;
+        // A ducking participant lets thrown balls pass.
+        if (MinigameService().MinigamePedDucking(this)) return true;
     }
     const CProjectile* projectile = GetEntityAsProjectile(other);
     const ProjectileRecord* info = projectile != nullptr ? projectile->GetInfo() : nullptr;

@@ -16,6 +16,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/collision/ColModel.h"
 #include "game/core/ModelIndices.h"
+#include "game/minigames/MiniGameSystem.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "game/progress/Stats.h"
@@ -429,6 +430,11 @@ void WeaponFireTrack::TweakEndPos(const CVector& start, CVector& end, CEntity* t
     if (m_fTargetFacingLead != 0.0f && target != nullptr) offset += target->GetForwardVector() * m_fTargetFacingLead;
     end += offset;
     if (target != nullptr) AdjustEndPosToPredictTarget(start, end, target);
+    // A throw in the dodgeball match lands within reach of its court.
+    if (CMiniGameSystem::IsActive()) {
+        CVector from = start;
+        CMiniGameSystem::AdjustWeaponFirePos(from, end, target);
+    }
 }
 
 void WeaponFireTrack::AdjustEndPosToPredictTarget(const CVector& start, CVector& end, CEntity* target) const {

@@ -7,6 +7,7 @@
 #include "game/minigames/dodgeball/DodgeballGame.h"
 #include "game/peds/Ped.h"
 #include "game/physics/Projectile.h"
+#include "game/progress/Pickups.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/tuning/GameButes.h"
 #include "game/tuning/GlobalButes.h"
@@ -23,8 +24,6 @@ bool IsLiveProjectile(int slot) {
 
 
 }  // namespace
-
-void (*CDodgeballGame::s_pRemoveAllPickups)() = nullptr;
 
 bool CDodgeballGame::HoldsWeaponModel(const CPed* ped) {
     return ped != nullptr && ped->m_pWeapon != nullptr && ped->m_pWeapon->GetModelIndex() != -1;
@@ -93,7 +92,7 @@ void CDodgeballGame::CreateBall() {
         if (m_pBall.Get() == nullptr) m_pBall = found;
         return;
     }
-    if (s_pRemoveAllPickups != nullptr) s_pRemoveAllPickups();
+    CPickups::RemoveAllPickups();
     CProjectileInfo::RemoveAllProjectiles();
     CleanupWeapons();
     m_nBallModel = CDodgeballGame::FindBallModel();
@@ -132,7 +131,7 @@ CPhysical* CDodgeballGame::LooseBall() {
 
 void CDodgeballGame::ResetBall() {
     CleanupWeapons();
-    if (s_pRemoveAllPickups != nullptr) s_pRemoveAllPickups();
+    CPickups::RemoveAllPickups();
     CProjectileInfo::RemoveAllProjectiles();
     m_pBall = nullptr;
     CPhysical* ball = LooseBall();

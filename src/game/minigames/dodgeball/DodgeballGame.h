@@ -261,10 +261,8 @@ public:
     void DestroyBall();
     void CleanupWeapons();
 
-    // Hooks the folders beside and above install: removing every pickup,
-    // and making the arena camera (installed in camera slot 11 while the
-    // game exists).
-    static void (*s_pRemoveAllPickups)();
+    // Makes the arena camera, installed in camera slot 11 while the game
+    // exists; the camera's maker sets it.
     static class CameraController* (*s_pMakeArenaCamera)();
 
     CDodgeballTeam m_Teams[2];
@@ -280,7 +278,7 @@ public:
     int m_nMessageTime = 0;
     int m_nStartTime = 0;
     int m_nSecondTimerStart = 0;
-    int m_nWinningTeam = -1;
+    int m_nWinningTeam = 0;  // -1 from Start until decided
     int m_nAnimGroup = -1;
     int m_nBallModel = -1;
 

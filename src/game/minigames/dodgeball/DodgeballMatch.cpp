@@ -125,9 +125,7 @@ void CDodgeballGame::Update() {
         if (Pressed(kInputHelpOpen)) SetHelp(true);
     } else if (m_GameFlags.Test(DodgeballGameFlags::Help) || m_GameFlags.Test(DodgeballGameFlags::GameOver) ||
                Fading()) {
-        // Only the help flag and what it switched are undone; the game
-        // flag GameOver stays.
-        if (m_GameFlags.Test(DodgeballGameFlags::Help) || Fading()) SetHelp(false);
+        SetHelp(false);
     }
 
     UpdateBall();

@@ -103,8 +103,6 @@ enum class CommandPart : unsigned char {
     ShootingGalleryForOne,
     // interim(game/script/commands): shooting gallery for two players: rows without bodies are stubs.
     ShootingGalleryForTwo,
-    // interim(game/script/commands): minigame system front door and dodgeball script commands: rows without bodies are stubs.
-    MinigameSystemFrontDoor,
     // interim(game/script/commands): arcade screen, resource and layer commands: rows without bodies are stubs.
     ArcadeScreenResourceLayer,
     // interim(game/script/commands): arcade sprite, maths and cabinet commands: rows without bodies are stubs.

@@ -8,6 +8,7 @@
 #include "game/script/commands/ClothingCommands.h"
 #include "game/script/commands/CutsceneCommands.h"
 #include "game/script/commands/DebugCommands.h"
+#include "game/script/commands/DodgeballCommands.h"
 #include "game/script/commands/EffectCommands.h"
 #include "game/script/commands/EventHandlingCommands.h"
 #include "game/script/commands/GeneralCommands.h"

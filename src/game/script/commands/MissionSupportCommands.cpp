@@ -30,6 +30,7 @@
 #include "game/progress/Pickups.h"
 #include "game/progress/SeasonManager.h"
 #include "game/script/LuaFuncRef.h"
+#include "game/weapons/PropAnim.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptEntities.h"
 #include "game/script/ScriptManager.h"

@@ -1,0 +1,101 @@
+-- A game of dodgeball on the park's court. When the player walks onto the
+-- court, three townsfolk join his side and four more face them, a referee
+-- stands at the end; the arena camera and the match's HUD take over until
+-- a side has won (or the player walks off the court), then everyone goes
+-- about his business and the court waits for the player to walk on again.
+
+-- The townsfolk's figure, for the players and the referee.
+local TOWNSFOLK = 360
+-- The court's centre, from which the players come on.
+local COURT_X = 26
+local COURT_Y = -346
+local COURT_Z = 0.2
+-- How long the winner shows before the match ends, in milliseconds.
+local WINNER_SHOWN = 3000
+
+-- The player's own tree serves him on the court; the townsfolk play from
+-- their figure's tree.
+local PLAYER_FILE = "Player.act"
+local PLAYER_TREE = "Player"
+local FOLK_FILE = "GS_Male_A.act"
+local FOLK_TREE = "GS_Male_A"
+
+local players = {}
+local count = 0
+
+local function F_MakePlayer(team, member)
+    local ped = 0
+    if team ~= 0 or member ~= 0 then
+        ped = PedCreateXYZ(TOWNSFOLK, COURT_X, COURT_Y + (team * 2 - 1) * (member + 1), COURT_Z)
+        if ped == -1 then
+            return false
+        end
+        count = count + 1
+        players[count] = ped
+    end
+    local file, tree = FOLK_FILE, FOLK_TREE
+    if ped == 0 then
+        file, tree = PLAYER_FILE, PLAYER_TREE
+    end
+    DodgeballSetPed(team, member, ped, file, tree, "", "", "Regular", "Easy", "")
+    return true
+end
+
+local function F_Cleanup()
+    local i = 1
+    while i <= count do
+        if PedIsValid(players[i]) then
+            PedDelete(players[i])
+        end
+        i = i + 1
+    end
+    players = {}
+    count = 0
+end
+
+-- Both sides of four, then the referee (team 2, member 0).
+local function F_MakePlayers()
+    local team = 0
+    while team < 2 do
+        local member = 0
+        while member < 4 do
+            if not F_MakePlayer(team, member) then
+                return false
+            end
+            member = member + 1
+        end
+        team = team + 1
+    end
+    return F_MakePlayer(2, 0)
+end
+
+local function F_PlayMatch()
+    DodgeballInit()
+    if F_MakePlayers() then
+        DodgeballStartGame("Park", true)
+        DodgeballEnableCamera(true)
+        DodgeballEnableHud(true)
+        while DodgeballGetWinner() < 0 and PlayerIsInTrigger(TRIGGER.DodgeballCourt) do
+            Wait(0)
+        end
+        if DodgeballGetWinner() >= 0 then
+            Wait(WINNER_SHOWN)
+        end
+        DodgeballEndGame()
+    end
+    DodgeballTerm()
+    F_Cleanup()
+end
+
+function main()
+    while true do
+        if PlayerIsInTrigger(TRIGGER.DodgeballCourt) then
+            F_PlayMatch()
+            -- Off the court before another match starts.
+            while PlayerIsInTrigger(TRIGGER.DodgeballCourt) do
+                Wait(500)
+            end
+        end
+        Wait(250)
+    end
+end
