@@ -118,6 +118,7 @@ std::vector<std::string> HelpLines(HUDDodgeBall& hud) {
 TEST(HudDodgeball, TheHelpLineFollowsTheMatchAndTheTutorialTakesPrecedence) {
     CDodgeballGame game;
     g_pDodgeballGame = &game;
+    game.m_nWinningTeam = -1;  // as the match's start leaves it
     HUDDodgeBall hud;
 
     // Undecided: the prompt; decided: the line is cleared.
