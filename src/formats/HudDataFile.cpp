@@ -51,6 +51,7 @@ size_t HudBlockSize(int component) {
         case 15: return kHudClockWarningsBlockSize;
         case 16: return kHudPhotographyBlockSize;
         case 21: return kHudButtonHistoryBlockSize;
+        case 22: return kHudDodgeballBlockSize;
         case 39: return kHudMonitorBlockSize;
         case 44: return kHudDiaryBlockSize;
         default: return 0;

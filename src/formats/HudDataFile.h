@@ -45,6 +45,7 @@ constexpr size_t kHudGenericCounterBlockSize = 36;
 constexpr size_t kHudClockWarningsBlockSize = 44;
 constexpr size_t kHudPhotographyBlockSize = 24;
 constexpr size_t kHudRacingBlockSize = 44;
+constexpr size_t kHudDodgeballBlockSize = 104;
 constexpr size_t kHudDetentionBlockSize = 40;
 constexpr size_t kHudMissionTimerBlockSize = 32;
 constexpr size_t kHudHealthMeterBlockSize = 38;

@@ -72,6 +72,11 @@
 #include "game/hud/HudServiceImpl.h"
 #include "game/minigames/HUDDodgeBall.h"
 #include "game/script/commands/CutsceneCommands.h"
+#include "game/script/commands/ObjectCommands.h"
+#include "game/minigames/dodgeball/DodgeballMatchRules.h"
+#include "game/minigames/dodgeball/DodgeballPhysics.h"
+#include "game/minigames/dodgeball/DodgeballTracks.h"
+#include "game/actiontree/conditions/PropTargetConditions.h"
 #include "game/script/ScriptManager.h"
 #include "game/progress/ProgressImpl.h"
 #include "game/missions/MissionLinks.h"
@@ -284,6 +289,12 @@ void InstallGameHooks() {
     SetCameraService(&TheCameraService());
     SetHudService(&TheHudService());
     SetHUDDodgeballMaker([]() -> HUDComponent* { return new (std::nothrow) HUDDodgeBall; });
+    CDodgeballPhysics::ms_pLuaFuncRef = &g_BBallCollisionCallback;
+    InstallDodgeballViews();
+    CDodgeballPickupBallTrack::s_pConeTest = [](const CDodgeballPickupBallTrack::ConeTest& t) {
+        const CCatchCone cone(t.owner, t.socket, t.offset, t.tilt, t.length, t.half1, t.half2);
+        return cone.Intersects(t.position, t.velocity, t.radius, t.radiusScale, t.option);
+    };
     SetFrameServices(&TheFrameServices());
     SetStoreScreenFactory(&TheStoreScreenFactory());
     SetStoreServices(&TheGameStoreServices());

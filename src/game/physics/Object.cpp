@@ -169,8 +169,19 @@ void CObject::ProcessControl() {
     CPhysical::ProcessControl();
 }
 
+bool CObject::MovesAsBall() const {
+    if (m_nObjectType == kTypeDodgeball) return true;
+    if (GetEntityAsProjectile(this) == nullptr) return false;
+    // Thrown and fired things move by the ball physics the minigames keep,
+    // match or not; but a dart sticks, the disc glances off walls and twin
+    // missiles pass each other by their own contact rules.
+    const int m = m_nModelIndex;
+    return m != MI_DART && m != MI_WEAPON_FRISBEE && m != MI_WEAPON_BROCKET && m != MI_WEAPON_POTATO &&
+           m != MI_WEAPON_AMMO_SCATTER;
+}
+
 void CObject::ProcessShift(bool shift) {
-    if (m_nObjectType != kTypeDodgeball) {
+    if (!MovesAsBall()) {
         CPhysical::ProcessShift(shift);
         return;
     }
@@ -178,7 +189,6 @@ void CObject::ProcessShift(bool shift) {
     if (GetFlag(kEfHoldUntilHit) || !GetFlag(EF_COLLISION_PROCESSING)) return;
     m_nPhysicsFlagsA &= static_cast<uint8_t>(~0x01);
     m_nPhysicsFlagsB &= static_cast<uint8_t>(~0x20);
-    // The ball sweeps nothing here: the match moves it, or its speeds do.
     const CVector start = GetPosition();
     if (!MinigameService().MinigameProcessCollision(this)) {
         ApplyMoveSpeed();

@@ -40,6 +40,9 @@ public:
     void SetIsStatic(bool on) override;
     void ProcessControl() override;
     void ProcessShift(bool) override;
+    // Moved each frame by the minigames' ball physics rather than the
+    // physical step.
+    bool MovesAsBall() const;
     void Teleport(CVector position) override;
     bool PlayHitReaction(float damage, float force, CPed* attacker, int weaponModel, CVector* hitPosition, CVector*,
                          ActionNode*, bool, const char*, bool, float, float, bool, bool, bool, int piece, float,

@@ -78,6 +78,9 @@ public:
     int32_t m_nInfoIndex = -1;
     uint32_t m_nHitFlags = 0;
     float m_fHitForce = 0.0f;
+    // The ball physics' contact state: it slides or rolls on a surface
+    // rather than flying.
+    bool m_bOnSurface = false;
     SFXItemPtr m_flightSound;
 
 private:

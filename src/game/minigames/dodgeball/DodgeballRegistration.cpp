@@ -7,12 +7,13 @@
 #include "game/minigames/dodgeball/DodgeballConditions.h"
 #include "game/minigames/dodgeball/DodgeballGame.h"
 #include "game/minigames/dodgeball/DodgeballGameTracks.h"
+#include "game/minigames/dodgeball/DodgeballTracks.h"
 
 namespace {
 
-// interim(game/minigames): the AI tracks and the collision, ball and path
-// tracks have no bodies yet: each row keeps its place and name with a track
-// that does nothing and accepts any stored fields. Whoever builds a class
+// interim(game/minigames): the AI tracks have no bodies yet: each row keeps
+// its place and name with a track that does nothing and accepts any stored
+// fields. Whoever builds a class
 // puts its row in place of the pending one.
 template <int N>
 class DodgeballPendingTrack : public Track {
@@ -40,23 +41,23 @@ const TrackRegistrationRow kTrackRows[] = {
     MF_PENDING(7, "DodgeballGetBallAI"),
     MF_PENDING(8, "DodgeballGotoAI"),
     MF_PENDING(9, "DodgeballIdleAI"),
-    MF_PENDING(10, "DodgeballSetPath"),
-    MF_PENDING(11, "DodgeballFollowPath"),
+    AT_REGISTRATION_ROW("DodgeballSetPath", DodgeballSetPathTrack),
+    AT_REGISTRATION_ROW("DodgeballFollowPath", DodgeballFollowPathTrack),
     AT_REGISTRATION_ROW("DodgeballChangePlayer", CDodgeballChangePlayerTrack),
     AT_REGISTRATION_ROW("DodgeballSetPedFlag", CDodgeballSetPedFlagTrack),
     AT_REGISTRATION_ROW("DodgeballTargetSetPedFlag", CDodgeballTargetSetPedFlagTrack),
-    MF_PENDING(15, "DodgeballTarget"),
+    AT_REGISTRATION_ROW("DodgeballTarget", CDodgeballTargetTrack),
     AT_REGISTRATION_ROW("DodgeballSetGameFlag", CDodgeballSetGameFlagTrack),
     AT_REGISTRATION_ROW("DodgeballGameIdle", DodgeballGameIdleTrack),
     AT_REGISTRATION_ROW("DodgeballGameTimer", DodgeballGameTimerTrack),
     AT_REGISTRATION_ROW("DodgeballReset", DodgeballResetTrack),
     AT_REGISTRATION_ROW("DodgeballSetTurn", DodgeballSetTurnTrack),
     AT_REGISTRATION_ROW("DodgeballPedSetDuck", DodgeballPedSetDuckTrack),
-    MF_PENDING(22, "DodgeballLocationCollision"),
+    AT_REGISTRATION_ROW("DodgeballLocationCollision", CDodgeballLocationCollisionTrack),
     AT_REGISTRATION_ROW("DodgeballSetMessage", DodgeballSetMessageTrack),
     AT_REGISTRATION_ROW("DodgeballCameraView", DodgeballCameraViewTrack),
-    MF_PENDING(25, "DodgeballBallLocationCollision"),
-    MF_PENDING(26, "DodgeballPickupBall"),
+    AT_REGISTRATION_ROW("DodgeballBallLocationCollision", CDodgeballBallLocationCollisionTrack),
+    AT_REGISTRATION_ROW("DodgeballPickupBall", CDodgeballPickupBallTrack),
     AT_REGISTRATION_ROW("DodgeballPedMarker", CDodgeballPedMarkerTrack),
 };
 #undef MF_PENDING
