@@ -57,7 +57,6 @@
 #include "game/world/World.h"
 #include "game/frontend/SaveLocationRegistry.h"
 #include "game/minigames/MiniGameSystem.h"
-#include "game/minigames/dodgeball/DodgeballPhysics.h"
 #include "game/physics/Object.h"
 #include "game/minigames/Minigame.h"
 #include "game/minigames/Race.h"
@@ -252,7 +251,7 @@ public:
         return Minigame::ms_pCurMinigame != nullptr && Minigame::ms_pCurMinigame->m_bRunning;
     }
     bool MinigamePedDucking(const CEntity* ped) override { return CMiniGameSystem::IsPedDucking(ped); }
-    bool MinigameProcessCollision(CObject* object) override { return CDodgeballGame_ProcessCollision(object); }
+    bool MinigameProcessCollision(CObject* object) override { return CMiniGameSystem::ProcessCollision(object); }
     void DartStuck(const CVector& at, const CVector& normal) override {
         MGDartsPlaySound(at);
         MGDartsAddShadow(at, normal);

@@ -6,6 +6,7 @@
 #include "game/hud/Hud.h"
 #include "game/hud/HUDComponent.h"
 #include "game/minigames/dodgeball/DodgeballGame.h"
+#include "game/minigames/dodgeball/DodgeballPhysics.h"
 
 namespace {
 
@@ -58,10 +59,8 @@ void CMiniGameSystem::AdjustWeaponFirePos(CVector&, CVector& target, CEntity*) {
     if (g_pDodgeballGame != nullptr) g_pDodgeballGame->AdjustWeaponFirePos(target);
 }
 
-// interim(game/minigames): the ball physics that moves every moving
-// projectile object (CDodgeballGame_ProcessCollision) is not joined yet;
-// the object keeps its own move.
-bool CMiniGameSystem::ProcessCollision(CObject*) { return false; }
+// Every moving projectile object moves by the ball physics, match or not.
+bool CMiniGameSystem::ProcessCollision(CObject* object) { return CDodgeballGame_ProcessCollision(object); }
 
 void CMiniGameSystem::SetPaused(bool paused) {
     if (g_pDodgeballGame != nullptr) g_pDodgeballGame->SetPaused(paused);
