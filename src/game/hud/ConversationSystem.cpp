@@ -58,7 +58,7 @@ void SetLeadsConversation(CPed* ped, bool on) {
 }  // namespace
 
 CPed* ConversationSystem::GetPed(int index) const {
-    return index >= 0 && index < m_nParticipants ? m_apPeds[index] : nullptr;
+    return index >= 0 && index < m_nParticipants ? m_apPeds[index].Get() : nullptr;
 }
 
 bool ConversationSystem::AddPed(CPed* ped) {
@@ -70,7 +70,7 @@ bool ConversationSystem::AddPed(CPed* ped) {
 void ConversationSystem::ResetPeds() {
     m_nParticipants = 0;
     m_nCurrentSpeaker = 0;
-    for (CPed*& ped : m_apPeds) ped = nullptr;
+    for (CPedPtr& ped : m_apPeds) ped = nullptr;
 }
 
 bool ConversationSystem::Start(CPed* first, CPed* second, const char* file, const char* node) {
@@ -84,13 +84,13 @@ bool ConversationSystem::Start(CPed* first, CPed* second, const char* file, cons
 bool ConversationSystem::IsPedInConversation(const CPed* ped) const {
     if (!m_bActive || ped == nullptr) return false;
     for (int i = 0; i < m_nParticipants; ++i)
-        if (m_apPeds[i] == ped) return true;
+        if (m_apPeds[i].Get() == ped) return true;
     return false;
 }
 
 void ConversationSystem::VehicleDeletedNotify(CPed* ped) {
     for (int i = 0; i < m_nParticipants; ++i) {
-        if (m_apPeds[i] != ped) continue;
+        if (m_apPeds[i].Get() != ped) continue;
         m_abOnVehicle[i] = false;
         m_apVehicleNodes[i] = nullptr;
     }
@@ -133,6 +133,8 @@ bool ConversationSystem::Start(const char* file, const char* node) {
     // Fewer than two peds make no conversation: refused before anything
     // changes.
     if (m_bActive || file == nullptr || m_nParticipants < 2) return false;
+    for (int i = 0; i < m_nParticipants; ++i)
+        if (m_apPeds[i] == nullptr) return false;
     const size_t n = strnlen(file, sizeof m_acFile - 1);
     std::memcpy(m_acFile, file, n);
     m_acFile[n] = '\0';
@@ -248,18 +250,19 @@ void ConversationSystem::StaggerIdles() {
 void ConversationSystem::End() {
     m_bMovePeds = true;
     if (!m_bActive) return;
+    CPed* lead = m_apPeds[0].Get();
     for (int i = 0; i < m_nParticipants; ++i)
-        if (!m_apPeds[i]->IsPlayer()) m_apPeds[i]->SetFacialAnimControl(false);
-    if (ActionController* lead = ControllerOf(m_apPeds[0])) lead->Stop();
+        if (CPed* ped = m_apPeds[i].Get(); ped != nullptr && !ped->IsPlayer()) ped->SetFacialAnimControl(false);
+    if (ActionController* controller = ControllerOf(lead)) controller->Stop();
 
     g_CameraManager.SetControlMode(m_nSavedCameraType, 500, false, nullptr, CameraManager::CHANGE_SCRIPTED);
     if (!ObjectivePeds().IsNISRunning()) g_CameraManager.SetBorderMode(false);
 
-    SetLeadsConversation(m_apPeds[0], false);
+    SetLeadsConversation(lead, false);
 
     for (int i = 0; i < m_nParticipants; ++i) {
-        CPed* ped = m_apPeds[i];
-        if (m_abOnVehicle[i] && ped->GetMyVehicle() != nullptr) {
+        CPed* ped = m_apPeds[i].Get();
+        if (ped != nullptr && m_abOnVehicle[i] && ped->GetMyVehicle() != nullptr) {
             ActionController* controller = ControllerOf(ped);
             if (controller != nullptr && m_apVehicleNodes[i] != nullptr) controller->Play(m_apVehicleNodes[i]);
         }
@@ -268,7 +271,8 @@ void ConversationSystem::End() {
     }
 
     for (int i = 0; i < m_nParticipants; ++i) {
-        CPed* ped = m_apPeds[i];
+        CPed* ped = m_apPeds[i].Get();
+        if (ped == nullptr) continue;
         ped->SetCharCreatedBy(m_aSavedCreatedBy[i], false, false);
         ped->m_PedTarget.SetTarget(nullptr);
         ped->SetGrappleTarget(nullptr);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/Vector.h"
+#include "game/core/RefPtr.h"
 
 class ActionNode;
 class CPed;
@@ -48,7 +49,8 @@ private:
 
     char m_acFile[100] = "Act/dialog.act";
     bool m_bActive = false;
-    CPed* m_apPeds[kMaxParticipants] = {};
+    // Cleared when a participant is deleted while the conversation runs.
+    CPedPtr m_apPeds[kMaxParticipants];
     int m_nCurrentSpeaker = 0;
     int m_nParticipants = 0;
     CVector m_vecCentre;
