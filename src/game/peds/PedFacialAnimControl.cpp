@@ -135,7 +135,8 @@ void PedFacialAnimControl::ApplyJaw(AM_RenObj* object, float mouth) {
         float degrees;
     } turns[] = {{ms_nJawJoint, butes.m_fJawMaxAngle}, {ms_nEyesJoint, butes.m_fSecondJawMaxAngle}};
     for (const auto& turn : turns) {
-        if (turn.joint < 0 || turn.joint >= object->GetNumJoints()) continue;
+        // A closed mouth leaves the animated pose as it is.
+        if (turn.joint < 0 || turn.joint >= object->GetNumJoints() || mouth * turn.degrees == 0.0f) continue;
         if (CMatrix* m = object->EditJointMatrix(turn.joint)) m->PreConcatRotation(axis, mouth * turn.degrees * kFacialDegToRad);
     }
 }
