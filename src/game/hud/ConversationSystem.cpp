@@ -253,7 +253,10 @@ void ConversationSystem::End() {
     CPed* lead = m_apPeds[0].Get();
     for (int i = 0; i < m_nParticipants; ++i)
         if (CPed* ped = m_apPeds[i].Get(); ped != nullptr && !ped->IsPlayer()) ped->SetFacialAnimControl(false);
+    // The lines stopped with the node play nothing further.
+    m_bEnding = true;
     if (ActionController* controller = ControllerOf(lead)) controller->Stop();
+    m_bEnding = false;
 
     g_CameraManager.SetControlMode(m_nSavedCameraType, 500, false, nullptr, CameraManager::CHANGE_SCRIPTED);
     if (!ObjectivePeds().IsNISRunning()) g_CameraManager.SetBorderMode(false);

@@ -34,6 +34,8 @@ public:
     bool IsActive() const { return m_bActive; }
     bool IsRunning() const { return m_bActive; }
     bool IsPedInConversation(const CPed* ped) const;
+    // Set while End stops the lead's node.
+    bool IsEnding() const { return m_bEnding; }
     // A participant's vehicle is going: End leaves it alone.
     void VehicleDeletedNotify(CPed* ped);
 
@@ -49,6 +51,7 @@ private:
 
     char m_acFile[100] = "Act/dialog.act";
     bool m_bActive = false;
+    bool m_bEnding = false;
     // Cleared when a participant is deleted while the conversation runs.
     CPedPtr m_apPeds[kMaxParticipants];
     int m_nCurrentSpeaker = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
@@ -142,6 +143,25 @@ TEST(DialogLine, CancelEndsTheLineOnItsNextUpdateWithoutTheNextNode) {
     EXPECT_FALSE(DialogLineTrack::EndCurrentConversation) << "cleared with the last line";
     CancelConversationTrack::DoCancel();
     EXPECT_FALSE(DialogLineTrack::EndCurrentConversation) << "no line: nothing to cancel";
+}
+
+TEST(DialogLine, EndingTheConversationStopsTheLineWithoutTheNextNode) {
+    Scene s;
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(actc::CompileCatText("track line DialogLine text 32 \"FEN_LINE\"\n"
+                                     "bank Said {\n  playable First play line {\n    leaf Second\n  }\n}\n",
+                                     &image, &error))
+        << error;
+    std::unique_ptr<ActionNodeBankWithCompressedData> said(
+        CompressedActionTree::decompress(image.data(), image.size(), "Said.cat", &error));
+    ASSERT_TRUE(said) << error;
+    s.Controller()->Play(ActionNode::Find("./First", said.get()));
+    s.Controller()->Update(0.02f);
+    ASSERT_NE(DialogLineTrack::CurrentLine, nullptr) << "the line plays";
+    g_ConversationSystem.End();
+    EXPECT_EQ(DialogLineTrack::CurrentLine, nullptr);
+    EXPECT_EQ(s.Controller()->GetCurrentNode(), nullptr) << "the next line is not played";
 }
 
 // Speech assembled ahead for the next line asks the line now playing

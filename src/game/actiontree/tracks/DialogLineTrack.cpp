@@ -324,7 +324,7 @@ bool DialogLineTrack::End() {
             face->m_Mouth.SetLipSyncSound(0);
     }
     SubtitleMgr::SetActive(false);
-    if (EndCurrentConversation) {
+    if (EndCurrentConversation || g_ConversationSystem.IsEnding()) {
         DropPreload(NextLine[CurNextLine]);
         return false;
     }
