@@ -29,7 +29,6 @@
 #include "game/camera/controllers/OffsetCameraController.h"
 #include "game/core/CameraService.h"
 #include "game/frontend/FrontEnd.h"
-#include "game/hud/ConversationSystem.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HUDBigScriptText.h"
 #include "game/minigames/Minigame.h"
@@ -72,9 +71,8 @@ inline void SetChapter(int chapter) {
 }
 inline int Chapter() { return g_SeasonManager.GetChapter(); }
 
-// What stops the game clock besides its own requests: a scripted
-// conversation playing, the HUD asking for it, a shop being browsed.
-inline void SetConversationRunning(bool on) { g_ConversationSystem.m_bRunning = on; }
+// What stops the game clock besides its own requests: the HUD asking for
+// it, a shop being browsed.
 // The HUD stops the clock while a full-screen store is shown (marked shown
 // here without opening the store).
 inline void SetHudStopsTime(bool on) {
@@ -319,9 +317,6 @@ inline float BigMessageNumber() {
     return 0.0f;
 }
 inline void ClearRadarBlips() { HUDRadar::InitBlips(); }
-// The conversation started last.
-inline std::string ConversationFile() { return g_ConversationSystem.InterimFile(); }
-inline std::string ConversationNode() { return g_ConversationSystem.InterimNode(); }
 
 // Animation: a body's joints, as a model instance's skeleton holds them
 // once posed (pre-rendered); the matrices stay the caller's (changes show

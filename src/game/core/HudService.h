@@ -19,6 +19,9 @@ public:
     // Whether a running conversation holds the ped (it then counts as on
     // screen).
     virtual bool IsPedInConversation(const CPed* ped) const = 0;
+    // The node of the running conversation has finished on its first
+    // participant: the conversation ends.
+    virtual void ConversationNodeFinished() {}
     // The weapons element's state (1 and 2 while it is shown).
     virtual int WeaponsState() const = 0;
     // The help message for this frame by its key; null empties the help

@@ -2,6 +2,7 @@
 
 #include "base/Trace.h"
 #include "game/audio/SpeechStreamMgr.h"
+#include "game/hud/ConversationSystem.h"
 #include "game/hud/LipSyncData.h"
 #include "game/hud/SubtitleMgr.h"
 #include "game/hud/TextManager.h"
@@ -50,6 +51,15 @@ public:
     bool NoLipSync(CEntity* e) const override {
         const CPed* ped = GetEntityAsPed(e);
         return ped == nullptr || ped->m_PedFlags.Get(kPedFlagNoLipSync);
+    }
+    // A line's speaker gets a face for the line; the player and the peds of
+    // a running conversation keep theirs when it ends, as the conversation
+    // still moves them.
+    void SetFacialAnimControl(CEntity* e, bool on) override {
+        CPed* ped = GetEntityAsPed(e);
+        if (ped == nullptr) return;
+        if (!on && (ped->IsPlayer() || g_ConversationSystem.IsPedInConversation(ped))) return;
+        ped->SetFacialAnimControl(on);
     }
     void SetPlayerTalking(CEntity* e, bool talking) override {
         if (CPed* ped = GetEntityAsPed(e)) ped->m_PedFlags.Set(kPedFlagTalking, talking);

@@ -1,5 +1,6 @@
 #include "game/hud/HudServiceImpl.h"
 
+#include "game/hud/ConversationSystem.h"
 #include "game/hud/Font.h"
 #include "game/hud/HUDInventory.h"
 #include "game/hud/HUDItems.h"
@@ -10,6 +11,12 @@
 #include "game/hud/radar/HUDRadar.h"
 #include "game/hud/TextManager.h"
 #include "game/core/Pools.h"
+
+bool CHudServiceImpl::IsPedInConversation(const CPed* ped) const {
+    return g_ConversationSystem.IsPedInConversation(ped);
+}
+
+void CHudServiceImpl::ConversationNodeFinished() { g_ConversationSystem.End(); }
 
 bool CHudServiceImpl::SocialVisible() const {
     const auto* social = static_cast<const HUDSocial*>(CHud::m_HUDComponentPtrArray[CHud::kSocial]);

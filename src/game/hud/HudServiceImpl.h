@@ -8,9 +8,8 @@ public:
     void TakeDownWeapons() override;
     void ClearBlipForEntity(int kind, int poolIndex) override;
     void InitFontPerFrame() override;
-    // interim(game/hud): conversations come with the HUD's text and
-    // conversation system; no ped is in one yet.
-    bool IsPedInConversation(const CPed*) const override { return false; }
+    bool IsPedInConversation(const CPed* ped) const override;
+    void ConversationNodeFinished() override;
     // interim(game/hud): the weapons element keeps no state yet (0).
     int WeaponsState() const override { return 0; }
     void SetNewHelpMessage(const char* key) override;

@@ -1,4 +1,5 @@
 #include "game/peds/Ped.h"
+#include "game/peds/PedFacialAnimControl.h"
 
 #include <cmath>
 #include <new>
@@ -306,6 +307,7 @@ void CPed::HandOutStatWeapons(bool noGiftWeapon) {
 }
 
 CPed::~CPed() {
+    SetFacialAnimControl(false);
     if (CPed* partner = m_pGrappleTarget; partner != nullptr) {
         if (partner->m_pGrappleTarget == this) partner->ReleaseGrappleTarget();
         ReleaseGrappleTarget();

@@ -48,6 +48,7 @@ class CWeapon;
 class CWeaponInventory;
 class EntityEffectKeeper;
 class FloorMotionDriver;
+class PedFacialAnimControl;
 class ReachDriver;
 class TargetingSystem;
 
@@ -885,6 +886,8 @@ public:
     bool m_bMotionControllerAdjusting = false;
     // The render object's post-animation step: the motion controller.
     static void AnimProcControlCB(AM_RenObj* object, void* ped);
+    // The callback's floor-motion and reach drivers, by the ped's flags.
+    void UpdateMotionDrivers();
 
     // What the motion controller and its drivers read of and do to the ped.
     AM_RenObj* GetMotionObject() override { return m_pAnimInstance; }
@@ -951,11 +954,24 @@ public:
     // sight of the player and on hearing something.
     ScriptFunction m_OnSightOfPlayerCallback;
     ScriptFunction m_OnHearingCallback;
-    // The two head-tracking parametric values (yaw, pitch; 0 to 1).
-    // interim(game/hud): the facial animation's callback that works them
-    // out from the head's socket is not built; they stay where they were
-    // put.
-    float m_afHeadTrackParametric[2] = {0.0f, 0.0f};
+    // The two head-tracking parametric values (yaw, pitch; 0 to 1), worked
+    // out each frame from the head's socket by CalcHeadParametricTimes.
+    float m_afHeadTrackParametric[2] = {0.5f, 0.5f};
+    void CalcHeadParametricTimes();
+    // The face of a talking ped: made on, deleted off (and with the ped).
+    void SetFacialAnimControl(bool on);
+    PedFacialAnimControl* GetFacialAnimControl() const { return m_pFacialAnimControl; }
+    PedFacialAnimControl* m_pFacialAnimControl = nullptr;
+    // What the animation callback does with the floor-motion and reach
+    // drivers: the floor motion runs, or is held, or goes; an arm reaches
+    // (which by the side), or its driver is added afresh (which by the
+    // refresh side).
+    bool m_bFloorMotion = false;
+    bool m_bFloorMotionHold = false;
+    bool m_bReach = false;
+    bool m_bReachSide = false;
+    bool m_bReachRefresh = false;
+    bool m_bReachRefreshSide = false;
 
     // Meters, money and punishment points.
     // Small offences while warned count as warnings; large ones end the

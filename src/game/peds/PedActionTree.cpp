@@ -7,6 +7,7 @@
 #include "base/Maths.h"
 #include "engine/actiontree/ActionNode.h"
 #include "game/core/CameraService.h"
+#include "game/core/HudService.h"
 #include "game/core/ScriptAnswers.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/PedModelInfo.h"
@@ -276,8 +277,9 @@ void CPedActionTree::MotionIntentionSpeedUpdate(float dt) {
 void CPedActionTree::RestartIdleActionController() {
     if (m_ActionController.GetCurrentNode() != nullptr) return;
     if (m_ActionContext.m_bLeadsConversation) {
-        // interim(game/hud): no conversation system runs yet; the flag the
-        // ended conversation would clear is cleared here.
+        // The conversation this ped led has played out: it ends, and the
+        // ped is left to its own tree again.
+        HudService().ConversationNodeFinished();
         m_ActionContext.m_bLeadsConversation = false;
     }
     if (m_pActionRoot != nullptr) m_ActionContext.PlayOpeningBranch();

@@ -14,6 +14,7 @@
 #include "game/anim/ReachDriver.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
+#include "game/peds/PedFacialAnimControl.h"
 
 namespace {
 
@@ -52,8 +53,55 @@ void CPed::InitEffectors() {
 void CPed::AnimProcControlCB(AM_RenObj*, void* user) {
     auto* ped = static_cast<CPed*>(user);
     if (ped == nullptr) return;
-    ped->IKAdjustFeet();
+    if (ped->m_pFacialAnimControl != nullptr) ped->m_pFacialAnimControl->Update();
+    ped->CalcHeadParametricTimes();
+    ped->UpdateMotionDrivers();
     if (ped->m_pMotionController != nullptr) ped->m_pMotionController->Update(CTimer::ms_fTimeStep / 50.0f);
+    ped->IKAdjustFeet();
+}
+
+void CPed::UpdateMotionDrivers() {
+    CMotionController* controller = m_pMotionController;
+    FloorMotionDriver* floor = m_pFloorMotionDriver;
+    if (floor != nullptr) {
+        floor->SetIsUpdated(true);
+        if (m_bFloorMotion) {
+            if (controller != nullptr) controller->AddDriver(floor, CMotionController::kKindRoot);
+            floor->SetRunningState(IBlendDriver::kOn);
+        } else if (m_bFloorMotionHold) {
+            floor->SetRunningState(IBlendDriver::kOff);
+        } else {
+            floor->DeActivate();
+        }
+    }
+    ReachDriver* first = m_apReachDrivers[0];
+    ReachDriver* second = m_apReachDrivers[1];
+    if (first == nullptr || second == nullptr) return;
+    const auto add = [controller](ReachDriver* driver, int kind) {
+        if (controller != nullptr) controller->AddDriver(driver, kind);
+    };
+    if (m_bReach) {
+        first->SetIsUpdated(false);
+        second->SetIsUpdated(false);
+        // A follower reaches with the other arm than the one it is told.
+        const bool useFirst = m_PedAlly.IsAllyFollower() ? !m_bReachSide : m_bReachSide;
+        if (useFirst) {
+            add(first, CMotionController::kKindRightArm);
+            second->DeActivate();
+        } else {
+            add(second, CMotionController::kKindLeftArm);
+            first->DeActivate();
+        }
+    } else if (m_bReachRefresh) {
+        first->SetIsUpdated(false);
+        second->SetIsUpdated(false);
+        ReachDriver* driver = m_bReachRefreshSide ? first : second;
+        if (controller != nullptr) controller->RemoveDriver(driver);
+        add(driver, m_bReachRefreshSide ? CMotionController::kKindRightArm : CMotionController::kKindLeftArm);
+    } else {
+        first->DeActivate();
+        second->DeActivate();
+    }
 }
 
 CMatrix CPed::GetPlacementMatrix() const {

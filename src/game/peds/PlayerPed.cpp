@@ -100,6 +100,7 @@ CPlayerPed::CPlayerPed() {
     CTimer::ms_fTimeScale = 1.0f;
     m_bInStealthProp = false;
     g_Controller0Ped = this;
+    SetFacialAnimControl(true);
     ResetRailCollisions();
     for (int i = 0; i < kNumGirlfriends; ++i) m_aGirlfriendMasks[i] = 1 << i;
     if (g_Girlfriends[0] == 0) FillGirlfriends();

@@ -44,7 +44,7 @@ void Clock::Initialise(unsigned int msPerMinute) {
 }
 
 void Clock::DeterminePauseState() {
-    m_bPaused = g_ConversationSystem.m_bRunning || g_CameraManager.RenderWideScreen() || CCutsceneMgr::ms_running ||
+    m_bPaused = g_ConversationSystem.IsActive() || g_CameraManager.RenderWideScreen() || CCutsceneMgr::ms_running ||
                 (ms_nEnableMissionIndex != -1 && !MissionProgress().MissionCompleted(ms_nEnableMissionIndex)) ||
                 m_bForcePauseThroughLua || m_bForcePauseThroughFrontEnd || CHud::TimeShouldStop() ||
                 cShop::IsShopping() || TopMissionStopsClock();

@@ -388,8 +388,9 @@ void cShop::PlayNode(const char* node) {
 
 void cShop::EndConversation() {
     g_ConversationSystem.End();
-    g_ConversationSystem.SetPed(0, FindPlayerPed());
-    g_ConversationSystem.SetPed(1, GetClerk());
+    g_ConversationSystem.ResetPeds();
+    g_ConversationSystem.AddPed(FindPlayerPed());
+    g_ConversationSystem.AddPed(GetClerk());
     g_ConversationSystem.SetMovePeds(false);
 }
 

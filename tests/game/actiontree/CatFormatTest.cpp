@@ -12,6 +12,7 @@
 #include "engine/actiontree/CompressedActionTree.h"
 #include "engine/actiontree/ConditionGroup.h"
 #include "formats/CatFile.h"
+#include "game/actiontree/tracks/DialogLineTrack.h"
 #include "engine/actiontree/registry/EngineTracks.h"
 #include "engine/actiontree/registry/TrackRegistry.h"
 
@@ -88,16 +89,16 @@ struct FixtureTree {
         CatTrack ghost;
         ghost.m_ClassName = "NoSuchTrack";
         int unknownTrack = w.AddTrack(ghost);
-        CatTrack interim;
-        interim.m_ClassName = "DialogLine";
-        interim.m_Values = {F32(12, 1.25f), S32(400, 9)};
-        int interimTrack = w.AddTrack(interim);
+        CatTrack line;
+        line.m_ClassName = "DialogLine";
+        line.m_Values = {F32(12, 1.25f), S32(52, 9)};
+        int lineTrack = w.AddTrack(line);
 
         CatNode root;
         root.m_Name = "Player";
         CatNode& e = root.Add(CatNode{'l', "Early"});
         e.m_Conditions = {nested, printA, stranger};
-        e.m_Tracks = {track, unknownTrack, interimTrack};
+        e.m_Tracks = {track, unknownTrack, lineTrack};
         root.Add(CatNode{'n', "Late"}).m_Conditions = {late, printB};
         root.Add(CatNode{'l', "Never"}).m_Conditions = {no, orMarker, no};
         CatNode file{'r'};
@@ -198,9 +199,12 @@ TEST(CompressedActionTree, TracksAreBuiltFromLayeredRecords) {
 
     EXPECT_EQ(early->DecompressTrack(1), nullptr);  // unknown class
     EXPECT_EQ(early->DecompressTrack(3), nullptr);
-    std::unique_ptr<Track> interim(early->DecompressTrack(2));
-    ASSERT_TRUE(interim);
-    EXPECT_EQ(interim->m_fTimeStart, 1.25f);
+    std::unique_ptr<Track> line(early->DecompressTrack(2));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->m_fTimeStart, 1.25f);
+    ASSERT_TRUE(line->IsType(DialogLineTrack::GetDialogLineTrack()));
+    EXPECT_EQ(static_cast<DialogLineTrack*>(line.get())->m_nSpeaker, 9);
+    EXPECT_EQ(static_cast<DialogLineTrack*>(line.get())->m_bPlaySpeech, 1) << "defaults under the record";
 }
 
 TEST(CompressedActionTree, EntryCodesAndPartialWrites) {

@@ -11,7 +11,10 @@
 
 #include "engine/actiontree/CompressedActionTree.h"
 #include "game/actiontree/tracks/CancelConversationTrack.h"
+#include "game/actiontree/tracks/ConversationCameraTracks.h"
 #include "game/actiontree/tracks/ConversationLayoutTracks.h"
+#include "game/actiontree/tracks/DialogLineTrack.h"
+#include "game/actiontree/tracks/FacialTracks.h"
 #include "game/actiontree/tracks/SocialAllyTracks.h"
 #include "game/actiontree/tracks/StimulusTracks.h"
 #include "support/TestSupport.h"
@@ -88,6 +91,12 @@ const LayoutRow kLayoutRows[] = {
      {{0x20, LayoutInt(1000)}, {0x24, LayoutInt(1)}, {0x30, LayoutInt(1)}, {0x34, LayoutInt(1)}}},
     {"Cinematic", MF_ID(CinematicTrack), 1, 0, {{0x24, LayoutInt(1)}, {0x34, LayoutInt(1)}}},
     {"Mission", MF_ID(MissionTrack), 1, 0, {{0x24, LayoutInt(-1)}}},
+    {"DialogLine",
+     MF_ID(DialogLineTrack),
+     1,
+     0x7C,
+     {{44, LayoutInt(1)}, {56, LayoutInt(1)}, {60, LayoutInt(1)}, {64, LayoutInt(1)}, {72, LayoutInt(1)},
+      {80, LayoutInt(1)}, {84, LayoutInt(1)}}},
     // The ally, attitude and stance tracks.
     {"DeteriorateAttitudeToTarget", MF_ID(DeteriorateAttitudeToTargetTrack), 1, 28, {}},
     {"RegisterAsGirlfriend", MF_ID(RegisterAsGirlfriendTrack), 1, 32, {}},

@@ -32,10 +32,10 @@ protected:
         RunWorld::SetUp();
         CAttitudes::Shutdown();
         CAttitudes::LoadAttitudeSets("", 0, "Attitude.dat");
-        g_ConversationSystem.Clear();
+        g_ConversationSystem.ResetPeds();
     }
     void TearDown() override {
-        g_ConversationSystem.Clear();
+        g_ConversationSystem.ResetPeds();
         CAttitudes::Shutdown();
         RunWorld::TearDown();
     }
@@ -163,7 +163,8 @@ TEST_F(AllyStimulusTracks, TetherToTheTargetAndClearItThenSetAConversationStance
     stance.m_nPedIndex = 1;
     stance.m_nStatus = 3;
     EXPECT_FALSE(stance.Begin(ContextOf(keeper))) << "no one in that place of the conversation";
-    g_ConversationSystem.SetPed(1, kid);
+    g_ConversationSystem.AddPed(keeper);
+    g_ConversationSystem.AddPed(kid);
     EXPECT_TRUE(stance.Begin(ContextOf(keeper)));
     EXPECT_EQ(kid->m_nConversationStatus, 3);
     EXPECT_EQ(kid->m_nConversationMood, 2);

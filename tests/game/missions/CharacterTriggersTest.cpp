@@ -3,13 +3,17 @@
 // nearest trigger whose attitude test holds, gifts, and removal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "base/Trace.h"
 #include "engine/input/Pads.h"
 #include "game/collision/ColModel.h"
 #include "game/core/HudService.h"
 #include "game/core/Pools.h"
+#include "game/hud/ConversationSystem.h"
 #include "game/missions/CharacterTriggers.h"
 #include "game/missions/TriggerWorldLinks.h"
 #include "game/peds/Ped.h"
@@ -406,10 +410,15 @@ TEST_F(CharacterTriggerTest, TalkStartsTheConversationAndAGiftIsGivenOnce) {
     TalkHeld talk;
     ASSERT_GT(Platform_GetUserInputState(UserInput::INPUT_A, 0), 0.0f);
 
+    trace::Clear();
+    trace::Enable(true);
     triggers->Update();
+    const std::vector<std::string> calls = trace::Take();
+    trace::Enable(false);
     ASSERT_TRUE(g_ConversationSystem.IsRunning());
-    EXPECT_EQ(standins::ConversationFile(), "Act/Conv/Porch.act");
-    EXPECT_EQ(standins::ConversationNode(), "Porch/Thanks");
+    EXPECT_STREQ(g_ConversationSystem.GetFile(), "Act/Conv/Porch.act");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CPed::SetActionNode(Porch/Thanks, Act/Conv/Porch.act)"), 1)
+        << "the node plays on the player, who leads";
     EXPECT_EQ(g_ConversationSystem.GetPed(0), player);
     EXPECT_EQ(g_ConversationSystem.GetPed(1), PedOf(0));
     EXPECT_TRUE(g_ConversationSystem.GetMovePeds());

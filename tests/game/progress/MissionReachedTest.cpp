@@ -52,7 +52,7 @@ TEST(MissionReached, CompletedMeansPassedAndFreesTheClock) {
     SetProgress(&TheProgress());
     // Only the enabling mission may hold the clock here, whatever conversation
     // another test left running.
-    g_ConversationSystem.m_bRunning = false;
+    g_ConversationSystem.End();
     Clock::ms_nEnableMissionIndex = forced;
     Clock::DeterminePauseState();
     EXPECT_TRUE(Clock::m_bPaused) << "an enabling mission not passed holds the clock";

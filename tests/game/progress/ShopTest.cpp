@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "engine/input/UserInputManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/GameState.h"
@@ -90,6 +91,8 @@ protected:
         ASSERT_NE(m_player, nullptr);
         CPedModelInfo* clerk = CModelInfo::AddPedModel(kShopClerkModel, "fen_clerk", false);
         ASSERT_NE(clerk, nullptr);
+        // The clerk is there to talk to.
+        CStreaming::ms_aStreamingInfo[kShopClerkModel].m_status = STREAMSTATE_LOADED;
         for (int model : {kShopMarker, kShopKite, kShopYoyo, kShopSoda, kShopTicket}) Goods(model, 10);
         CVehicleModelInfo* bike = CModelInfo::AddVehicleModel(kShopBike, "fen_bike", false);
         ASSERT_NE(bike, nullptr);
@@ -161,15 +164,40 @@ protected:
     void Press(int control) {
         m_input.Release();
         m_input.pressed.insert(control);
-        Shop().Update();
+        UpdateNoting();
         m_input.Release();
     }
     void Hold(bool ShopInput::*direction) {
         m_input.Release();
         m_input.*direction = true;
-        Shop().Update();
+        UpdateNoting();
         m_input.Release();
     }
+    // A shop step, noting the last node its conversation plays on the
+    // player, who leads it.
+    void UpdateNoting() { Noting([] { Shop().Update(); }); }
+    template <class F>
+    void Noting(F step) {
+        trace::Clear();
+        trace::Enable(true);
+        step();
+        trace::Enable(false);
+        const std::string prefix = "CPed::SetActionNode(";
+        for (const std::string& call : trace::Take()) {
+            if (call.rfind(prefix, 0) != 0) continue;
+            const size_t comma = call.find(", ", prefix.size());
+            m_playedNode = call.substr(prefix.size(), comma - prefix.size());
+        }
+    }
+    // The clerk's conversation started as the shop would start it.
+    void StartTalk(const char* node) {
+        Noting([this, node] {
+            g_ConversationSystem.End();
+            g_ConversationSystem.SetMovePeds(false);
+            g_ConversationSystem.Start(m_player, Shop().GetClerk(), "Act/Conv/Stall.act", node);
+        });
+    }
+    std::string m_playedNode;
     static std::string NodeOf(const char* name) { return std::string("/Global/Stall/") + name; }
 
     ModelIndexOverride m_first{MI_FIRSTOBJECT, kShopFirstObject}, m_last{MI_LASTOBJECT, kShopLastObject},
@@ -250,7 +278,7 @@ TEST_F(ShopTest, AcceptRefusesInOrderOrPlaysThePurchase) {
         m_player->m_nMoneyCents = uint32_t(c.money);
         Stock({{c.ware}});
         Press(kShopAccept);
-        EXPECT_EQ(standins::ConversationNode(), NodeOf(c.node));
+        EXPECT_EQ(m_playedNode, NodeOf(c.node));
         EXPECT_EQ(cShop::ms_eFlashTypeEnum, c.flash);
         EXPECT_EQ(m_input.refusals, c.flash != 0 ? 1 : 0);
         EXPECT_EQ(m_input.actions.empty(), c.flash != 0) << "a purchase is the front end's accepted action";
@@ -262,13 +290,13 @@ TEST_F(ShopTest, AcceptDuringAFadeAndBackGoToTheirNodes) {
     Stock({{{kShopMarker, 3, 100, 1}}});
     m_player->m_nMoneyCents = 1000;
     g_CameraManager.m_fFadeAlpha = 128.0f;
-    g_ConversationSystem.Start(nullptr, nullptr, "Act/Conv/Stall.act", "/Global/Stall/Idle");
+    StartTalk("/Global/Stall/Idle");
     Press(kShopAccept);
-    EXPECT_EQ(standins::ConversationNode(), NodeOf("Idle")) << "nothing is bought through a fade";
+    EXPECT_EQ(m_playedNode, NodeOf("Idle")) << "nothing is bought through a fade";
     EXPECT_TRUE(g_ConversationSystem.IsRunning());
     g_CameraManager.m_fFadeAlpha = 0.0f;
     Press(kShopBack);
-    EXPECT_EQ(standins::ConversationNode(), NodeOf("Bye"));
+    EXPECT_EQ(m_playedNode, NodeOf("Bye"));
 }
 
 TEST_F(ShopTest, NormalPurchasesChargeCountAndSpendStock) {
@@ -314,7 +342,7 @@ TEST_F(ShopTest, ABikeWhileTheGarageHoldsOneAsksFirst) {
         standins::SetStoredBike(c.stored);
         m_player->m_nMoneyCents = 10000;
         Stock({{{kShopBike, 1, 9000, 1}}});
-        g_ConversationSystem.Start(nullptr, nullptr, "Act/Conv/Stall.act", "/Global/Stall/Idle");
+        StartTalk("/Global/Stall/Idle");
         Press(kShopAccept);
         EXPECT_EQ(Shop().GetState(), cShop::kStateConfirmBike);
         ASSERT_NE(Shop().m_pDialogText, nullptr);
@@ -324,7 +352,7 @@ TEST_F(ShopTest, ABikeWhileTheGarageHoldsOneAsksFirst) {
         if (c.yes) Hold(&ShopInput::down);
         Press(kShopAccept);
         EXPECT_EQ(Shop().GetState(), cShop::kStateShopping);
-        EXPECT_EQ(standins::ConversationNode(), NodeOf(c.yes ? "Sold" : "Idle"));
+        EXPECT_EQ(m_playedNode, NodeOf(c.yes ? "Sold" : "Idle"));
     }
     standins::SetStoredBike(-1);
 }
@@ -351,7 +379,7 @@ TEST_F(ShopTest, ACarnivalStallTakesExactlyItsTickets) {
     EXPECT_TRUE(Shop().CanPurchase(7));
     EXPECT_FALSE(Shop().CanPurchase(8));
     Press(kShopAccept);
-    EXPECT_EQ(standins::ConversationNode(), NodeOf("Sold"));
+    EXPECT_EQ(m_playedNode, NodeOf("Sold"));
     Shop().BuyItem();
     EXPECT_EQ(m_hud.counts[kShopTicket], 0);
     EXPECT_EQ(CStats::GetAsInt(231), 7);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "base/Timer.h"
 #include "game/anim/CutsceneMgr.h"
 #include "game/core/Progress.h"
 #include "game/progress/Clock.h"
+#include "support/Conversations.h"
 #include "support/PeriodTree.h"
 #include "support/StandIns.h"
 
@@ -171,13 +173,14 @@ protected:
     }
     void TearDown() override {
         SetProgress(nullptr);
-        standins::SetConversationRunning(false);
+        talk_.reset();
         standins::SetHudStopsTime(false);
         standins::SetShopOpen(false);
         Clock::ForcePauseThroughLua(false);
         ClockTest::TearDown();
     }
     MissionAnswers missions_;
+    std::unique_ptr<TwoPedConversation> talk_;
 };
 
 TEST_F(ClockRulesTest, EachPauseRuleStopsTheClockAndOnlyWhileItHolds) {
@@ -190,7 +193,12 @@ TEST_F(ClockRulesTest, EachPauseRuleStopsTheClockAndOnlyWhileItHolds) {
         bool pauses;
     };
     const Case cases[] = {
-        {"conversation", 12, [](MissionAnswers&, bool on) { standins::SetConversationRunning(on); }, true},
+        {"conversation", 12,
+         [this](MissionAnswers&, bool on) {
+             if (talk_ == nullptr) talk_ = std::make_unique<TwoPedConversation>();
+             talk_->Set(on);
+         },
+         true},
         {"cutscene", 12, [](MissionAnswers&, bool on) { CCutsceneMgr::ms_running = on; }, true},
         {"enabling mission not passed", 12,
          [](MissionAnswers&, bool on) { Clock::ms_nEnableMissionIndex = on ? 4 : -1; }, true},

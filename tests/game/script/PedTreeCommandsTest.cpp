@@ -104,8 +104,11 @@ TEST_F(PedTreeRows, AConversationStopsAtAStaleHandleKeepingThoseBefore) {
     ASSERT_EQ(call_(cmdPedInConversation, {a}), 1);
     EXPECT_FALSE(call_.Bool(0));
 
+    // Both peds make a conversation, though no tree holds its node: the
+    // command answers whether the node played.
     ASSERT_EQ(call_(cmdPedStartConversation, {"Greet", "Crier.cnv", a, b}), 1);
-    EXPECT_TRUE(call_.Bool(0));
+    EXPECT_FALSE(call_.Bool(0));
+    EXPECT_TRUE(g_ConversationSystem.IsRunning());
     ASSERT_EQ(call_(cmdPedInConversation, {b}), 1);
     EXPECT_TRUE(call_.Bool(0));
     ASSERT_EQ(call_(cmdPedInConversation, {4242}), 1);

@@ -1,7 +1,4 @@
 // The condition registration table, in registration order.
-// interim(game/actiontree): every catalogue condition is registered against
-// InterimCondition, a no-op condition with an undeclared layout; the catalogue
-// classes replace their rows as they are built.
 #include "game/actiontree/Catalogues.h"
 #include "engine/actiontree/ConditionGroup.h"
 #include "engine/actiontree/ConditionWeightedRandom.h"
@@ -12,7 +9,6 @@
 #include "game/actiontree/conditions/ConditionFrame.h"
 #include "game/actiontree/conditions/FightConditions.h"
 #include "game/actiontree/conditions/GeometryConditions.h"
-#include "game/actiontree/conditions/InterimCondition.h"
 #include "game/actiontree/conditions/MissionConditions.h"
 #include "game/actiontree/conditions/NodeConditions.h"
 #include "game/actiontree/conditions/PedStateConditions.h"
@@ -29,10 +25,6 @@
 #include "engine/actiontree/registry/EngineTracks.h"
 
 namespace {
-
-ActionTreeName s_InterimNames[421];
-
-#define INTERIM(i, name) MakeRegistrationRow<InterimCondition>(name, &s_InterimNames[i], &InterimCondition::s_StoredLayout)
 
 const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("CameraAllowScriptedChange", ConditionCameraAllowScriptedChange),
@@ -260,7 +252,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("PeriodCond", CPeriodCond),
     AT_REGISTRATION_ROW("DayCond", CDayCond),
     AT_REGISTRATION_ROW("LuaCond", CLuaCond),
-    INTERIM(225, "ConversationActive"),
+    AT_REGISTRATION_ROW("ConversationActive", CConversationActiveCond),
     AT_REGISTRATION_ROW("IsPlayer", ConditionIsPlayer),
     AT_REGISTRATION_ROW("PedIsTrigger", ConditionPedIsTrigger),
     AT_REGISTRATION_ROW("DriveForce", ConditionDriveForce),
@@ -458,7 +450,6 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("IsUsingDoor", ConditionIsUsingDoor),
 };
 
-#undef INTERIM
 
 }  // namespace
 

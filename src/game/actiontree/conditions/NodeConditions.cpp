@@ -8,6 +8,7 @@
 #include "engine/actiontree/ConditionGroup.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/actiontree/conditions/ConditionPeds.h"
+#include "game/hud/ConversationSystem.h"
 #include "game/actiontree/tracks/ParametricTracks.h"
 #include "game/anim/AnimResources.h"
 #include "game/anim/motion/MotionTrack.h"
@@ -65,6 +66,8 @@ AT_CONDITION_STATICS(ConditionPedConversationMood, kMoodFields, 8);
 AT_CONDITION_STATICS(ConditionPedConversationStatus, kStatusFields, 8);
 AT_CONDITION_STATICS(ConditionMePlayingDefaultNeutralState, kNeutralFields, 8);
 AT_BARE_CONDITION_STATICS(ConditionPedInConversation);
+ActionTreeName CConversationActiveCond::m_MembersClassName("ConversationActive");
+const StoredLayout CConversationActiveCond::s_StoredLayout = {&Condition::s_StoredLayout, nullptr, 0, 4};
 AT_BARE_CONDITION_STATICS(ConditionIsParametricStatic);
 AT_BARE_CONDITION_STATICS(ConditionCheckActionTimer);
 AT_BARE_CONDITION_STATICS(ConditionActionNodePlayTimePast);
@@ -194,6 +197,11 @@ bool ConditionMotionCycle::Match(ActionContext* context) {
 bool ConditionPedInConversation::Match(ActionContext* context) {
     CPed* ped = conditionpeds::Ped(context);
     return ped != nullptr && HudService().IsPedInConversation(ped);
+}
+
+bool CConversationActiveCond::Match(ActionContext* context) {
+    if (conditionpeds::Ped(context) != nullptr) return false;
+    return g_ConversationSystem.IsActive();
 }
 
 bool ConditionIsParametricStatic::Match(ActionContext*) { return g_bParametricIsStatic; }

@@ -189,6 +189,8 @@ public:
 // Field-less tests of the ped, the conversation and the parametric trackers.
 // "PedInConversation": a running conversation holds the ped.
 AT_BARE_CONDITION(ConditionPedInConversation);
+// "ConversationActive": a conversation runs; never for a context a ped owns.
+AT_BARE_CONDITION(CConversationActiveCond);
 // "IsParametricStatic": the parametric trackers hold the value still.
 AT_BARE_CONDITION(ConditionIsParametricStatic);
 // "CheckActionTimer": the ped's action timer is not running.

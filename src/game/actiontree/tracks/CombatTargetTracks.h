@@ -11,6 +11,7 @@
 #include "engine/actiontree/ActionTreeName.h"
 #include "engine/actiontree/registry/TrackOrCondition.h"
 
+class ActionController;
 class CPed;
 
 // The context keeper the combat tracks share. Not registered itself.

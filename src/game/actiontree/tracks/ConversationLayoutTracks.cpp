@@ -83,50 +83,6 @@ const StoredField kScriptTrackFields[] = {
     AT_STORED_FIELD(ScriptTrack, m_s2C, 0x2C, String),
     AT_STORED_FIELD(ScriptTrack, m_n30, 0x30, S32),
 };
-const StoredField kFacialMouthTrackFields[] = {
-    AT_STORED_FIELD(FacialMouthTrack, m_n18, 0x18, S32),
-    AT_STORED_FIELD(FacialMouthTrack, m_f1C, 0x1C, F32),
-    AT_STORED_FIELD(FacialMouthTrack, m_n20, 0x20, S32),
-};
-const StoredField kFacialEyeBrowTrackFields[] = {
-    AT_STORED_FIELD(FacialEyeBrowTrack, m_n18, 0x18, S32),
-    AT_STORED_FIELD(FacialEyeBrowTrack, m_f1C, 0x1C, F32),
-    AT_STORED_FIELD(FacialEyeBrowTrack, m_n20, 0x20, S32),
-};
-const StoredField kFacialEyeLidTrackFields[] = {
-    AT_STORED_FIELD(FacialEyeLidTrack, m_n18, 0x18, S32),
-    AT_STORED_FIELD(FacialEyeLidTrack, m_f1C, 0x1C, F32),
-    AT_STORED_FIELD(FacialEyeLidTrack, m_n20, 0x20, S32),
-};
-const StoredField kFacialEyeTrackFields[] = {
-    AT_STORED_FIELD(FacialEyeTrack, m_n18, 0x18, S32),
-    AT_STORED_FIELD(FacialEyeTrack, m_f1C, 0x1C, F32),
-    AT_STORED_FIELD(FacialEyeTrack, m_f20, 0x20, F32),
-    AT_STORED_FIELD(FacialEyeTrack, m_f24, 0x24, F32),
-    AT_STORED_FIELD(FacialEyeTrack, m_n28, 0x28, S32),
-};
-const StoredField kDialogShotTrackFields[] = {
-    AT_STORED_FIELD(DialogShotTrack, m_s18, 0x18, String),
-    AT_STORED_FIELD(DialogShotTrack, m_s1C, 0x1C, String),
-    AT_STORED_FIELD(DialogShotTrack, m_n20, 0x20, S32),
-    AT_STORED_FIELD(DialogShotTrack, m_n24, 0x24, S32),
-    AT_STORED_FIELD(DialogShotTrack, m_n28, 0x28, S32),
-    AT_STORED_FIELD(DialogShotTrack, m_n2C, 0x2C, S32),
-    AT_STORED_FIELD(DialogShotTrack, m_n30, 0x30, S32),
-    AT_STORED_FIELD(DialogShotTrack, m_n34, 0x34, S32),
-    AT_STORED_FIELD(DialogShotTrack, m_n38, 0x38, S32),
-};
-const StoredField kCinematicTrackFields[] = {
-    AT_STORED_FIELD(CinematicTrack, m_n18, 0x18, S32),
-    AT_STORED_FIELD(CinematicTrack, m_n1C, 0x1C, S32),
-    AT_STORED_FIELD(CinematicTrack, m_n20, 0x20, S32),
-    AT_STORED_FIELD(CinematicTrack, m_n24, 0x24, S32),
-    AT_STORED_FIELD(CinematicTrack, m_s28, 0x28, String),
-    AT_STORED_FIELD(CinematicTrack, m_s2C, 0x2C, String),
-    AT_STORED_FIELD(CinematicTrack, m_n30, 0x30, S32),
-    AT_STORED_FIELD(CinematicTrack, m_n34, 0x34, S32),
-    AT_STORED_FIELD(CinematicTrack, m_n38, 0x38, S32),
-};
 const StoredField kMissionTrackFields[] = {
     AT_STORED_FIELD(MissionTrack, m_name18, 0x18, Name),
     AT_STORED_FIELD(MissionTrack, m_n1C, 0x1C, S32),
@@ -166,12 +122,6 @@ AT_TRACK_LAYOUT(TextLineTrack, kTextLineTrackFields);
 AT_TRACK_LAYOUT(CameraCutscenePathTrack, kCameraCutscenePathTrackFields);
 AT_TRACK_LAYOUT(CameraPathTrack, kCameraPathTrackFields);
 AT_TRACK_LAYOUT(ScriptTrack, kScriptTrackFields);
-AT_TRACK_LAYOUT(FacialMouthTrack, kFacialMouthTrackFields);
-AT_TRACK_LAYOUT(FacialEyeBrowTrack, kFacialEyeBrowTrackFields);
-AT_TRACK_LAYOUT(FacialEyeLidTrack, kFacialEyeLidTrackFields);
-AT_TRACK_LAYOUT(FacialEyeTrack, kFacialEyeTrackFields);
-AT_TRACK_LAYOUT(DialogShotTrack, kDialogShotTrackFields);
-AT_TRACK_LAYOUT(CinematicTrack, kCinematicTrackFields);
 AT_TRACK_LAYOUT(MissionTrack, kMissionTrackFields);
 
 AT_TRACK_LAYOUT(MenuTrack, kMenuTrackFields);
@@ -189,12 +139,6 @@ ActionTreeName TextLineTrack::m_MembersClassName("TextLineTrack");
 ActionTreeName CameraCutscenePathTrack::m_MembersClassName("CameraCutscenePathTrack");
 ActionTreeName CameraPathTrack::m_MembersClassName("CameraPathTrack");
 ActionTreeName ScriptTrack::m_MembersClassName("ScriptTrack");
-ActionTreeName FacialMouthTrack::m_MembersClassName("FacialMouthTrack");
-ActionTreeName FacialEyeBrowTrack::m_MembersClassName("FacialEyeBrowTrack");
-ActionTreeName FacialEyeLidTrack::m_MembersClassName("FacialEyeLidTrack");
-ActionTreeName FacialEyeTrack::m_MembersClassName("FacialEyeTrack");
-ActionTreeName DialogShotTrack::m_MembersClassName("DialogShotTrack");
-ActionTreeName CinematicTrack::m_MembersClassName("CinematicTrack");
 ActionTreeName MissionTrack::m_MembersClassName("MissionTrack");
 
 void CameraLookatPlayerTrack::Reset() {
@@ -285,58 +229,6 @@ void ScriptTrack::Reset() {
     m_n20 = 0;
     m_n24 = 0;
     m_n30 = 0;
-}
-
-void FacialMouthTrack::Reset() {
-    m_bKeepNodeAlive = 0;
-    m_n18 = 0;
-    m_f1C = 0.0f;
-    m_n20 = 0;
-}
-
-void FacialEyeBrowTrack::Reset() {
-    m_bKeepNodeAlive = 0;
-    m_n18 = 0;
-    m_f1C = 0.0f;
-    m_n20 = 0;
-}
-
-void FacialEyeLidTrack::Reset() {
-    m_bKeepNodeAlive = 0;
-    m_n18 = 0;
-    m_f1C = 0.0f;
-    m_n20 = 0;
-}
-
-void FacialEyeTrack::Reset() {
-    m_bKeepNodeAlive = 0;
-    m_n18 = 0;
-    m_f1C = 0.0f;
-    m_f20 = 0.0f;
-    m_f24 = 0.0f;
-    m_n28 = 0;
-}
-
-void DialogShotTrack::Reset() {
-    m_bKeepNodeAlive = 0;
-    m_n20 = 1000;
-    m_n24 = 1;
-    m_n28 = 0;
-    m_n2C = 0;
-    m_n30 = 1;
-    m_n34 = 1;
-    m_n38 = 0;
-}
-
-void CinematicTrack::Reset() {
-    m_bKeepNodeAlive = 1;
-    m_n18 = 0;
-    m_n1C = 0;
-    m_n20 = 0;
-    m_n24 = 1;
-    m_n30 = 0;
-    m_n34 = 1;
-    m_n38 = 0;
 }
 
 void MissionTrack::Reset() {

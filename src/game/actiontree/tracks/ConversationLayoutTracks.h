@@ -1,10 +1,9 @@
 #pragma once
-// The conversation and cut-scene tracks (camera set-ups, text, facial
-// animation, dialogue shots, cinematics and the mission hand-over), built
-// with their stored layouts: each class holds its record's words at their
+// The cut-scene tracks (camera set-ups, text and the mission hand-over),
+// built with their stored layouts: each class holds its record's words at their
 // offsets with their defaults. Their fields are named by offset until the
 // tracks' behaviour gives them meaning.
-// interim(game/actiontree): the conversation tracks' behaviour is not
+// interim(game/actiontree): the camera, text and script tracks' behaviour is not
 // built; each of these classes only keeps its record and does nothing
 // while it plays.
 #include <cstdint>
@@ -160,98 +159,6 @@ public:
     ActionTreeString m_s2C;  // 0x2C
     int32_t m_n30 = 0;  // 0x30
     static constexpr uint32_t kStoredSize = 0x44;
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
-};
-
-// "FacialMouth"
-class FacialMouthTrack : public Track {
-    AT_CLASS_ID(FacialMouthTrack, Track)
-public:
-    void Reset();
-    int32_t m_n18 = 0;  // 0x18
-    float m_f1C = 0.0f;  // 0x1C
-    int32_t m_n20 = 0;  // 0x20
-    static constexpr uint32_t kStoredSize = 0x28;
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
-};
-
-// "FacialEyeBrow"
-class FacialEyeBrowTrack : public Track {
-    AT_CLASS_ID(FacialEyeBrowTrack, Track)
-public:
-    void Reset();
-    int32_t m_n18 = 0;  // 0x18
-    float m_f1C = 0.0f;  // 0x1C
-    int32_t m_n20 = 0;  // 0x20
-    static constexpr uint32_t kStoredSize = 0x28;
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
-};
-
-// "FacialEyeLid"
-class FacialEyeLidTrack : public Track {
-    AT_CLASS_ID(FacialEyeLidTrack, Track)
-public:
-    void Reset();
-    int32_t m_n18 = 0;  // 0x18
-    float m_f1C = 0.0f;  // 0x1C
-    int32_t m_n20 = 0;  // 0x20
-    static constexpr uint32_t kStoredSize = 0x28;
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
-};
-
-// "FacialEye"
-class FacialEyeTrack : public Track {
-    AT_CLASS_ID(FacialEyeTrack, Track)
-public:
-    void Reset();
-    int32_t m_n18 = 0;  // 0x18
-    float m_f1C = 0.0f;  // 0x1C
-    float m_f20 = 0.0f;  // 0x20
-    float m_f24 = 0.0f;  // 0x24
-    int32_t m_n28 = 0;  // 0x28
-    static constexpr uint32_t kStoredSize = 0x30;
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
-};
-
-// "DialogShot"
-class DialogShotTrack : public Track {
-    AT_CLASS_ID(DialogShotTrack, Track)
-public:
-    void Reset();
-    ActionTreeString m_s18;  // 0x18
-    ActionTreeString m_s1C;  // 0x1C
-    int32_t m_n20 = 1000;  // 0x20
-    int32_t m_n24 = 1;  // 0x24
-    int32_t m_n28 = 0;  // 0x28
-    int32_t m_n2C = 0;  // 0x2C
-    int32_t m_n30 = 1;  // 0x30
-    int32_t m_n34 = 1;  // 0x34
-    int32_t m_n38 = 0;  // 0x38
-    static constexpr uint32_t kStoredSize = 0x40;
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
-};
-
-// "Cinematic"
-class CinematicTrack : public Track {
-    AT_CLASS_ID(CinematicTrack, Track)
-public:
-    void Reset();
-    int32_t m_n18 = 0;  // 0x18
-    int32_t m_n1C = 0;  // 0x1C
-    int32_t m_n20 = 0;  // 0x20
-    int32_t m_n24 = 1;  // 0x24
-    ActionTreeString m_s28;  // 0x28
-    ActionTreeString m_s2C;  // 0x2C
-    int32_t m_n30 = 0;  // 0x30
-    int32_t m_n34 = 1;  // 0x34
-    int32_t m_n38 = 0;  // 0x38
-    static constexpr uint32_t kStoredSize = 0x40;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
 };

@@ -1,7 +1,4 @@
 // The track registration table, in registration order.
-// interim(game/actiontree): every catalogue and later engine track is
-// registered against InterimTrack, a no-op track with only the track base
-// fields; the track classes replace their rows as they are built.
 #include "game/actiontree/Catalogues.h"
 #include "engine/actiontree/registry/EngineTracks.h"
 #include "engine/actiontree/tracks/ExecuteTrack.h"
@@ -15,6 +12,7 @@
 #include "game/actiontree/tracks/CameraIrisControlTrack.h"
 #include "game/actiontree/tracks/CameraTracks.h"
 #include "game/actiontree/tracks/CancelConversationTrack.h"
+#include "game/actiontree/tracks/ConversationCameraTracks.h"
 #include "game/actiontree/tracks/ConversationLayoutTracks.h"
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
 #include "game/actiontree/tracks/CheerFightTrack.h"
@@ -27,6 +25,7 @@
 #include "game/actiontree/tracks/DamageTracks.h"
 #include "game/actiontree/tracks/EffectTracks.h"
 #include "game/actiontree/tracks/FirstPersonTracks.h"
+#include "game/actiontree/tracks/FacialTracks.h"
 #include "game/actiontree/tracks/FacingTracks.h"
 #include "game/actiontree/tracks/FightRequestTracks.h"
 #include "game/actiontree/tracks/FleeGreetTracks.h"
@@ -37,7 +36,6 @@
 #include "game/actiontree/tracks/HudTracks.h"
 #include "game/actiontree/tracks/IdleTrack.h"
 #include "game/actiontree/tracks/IkTracks.h"
-#include "game/actiontree/tracks/InterimTrack.h"
 #include "game/actiontree/tracks/JointDriverTracks.h"
 #include "game/actiontree/tracks/LocomotionBandTracks.h"
 #include "game/actiontree/tracks/LocomotionEventTrack.h"
@@ -92,10 +90,6 @@
 #include "game/missions/MissionData.h"
 
 namespace {
-
-ActionTreeName s_InterimNames[447];
-
-#define INTERIM(i, name) MakeRegistrationRow<InterimTrack>(name, &s_InterimNames[i], &InterimTrack::s_StoredLayout)
 
 const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("ActionRequest", ActionRequestTrack),
@@ -411,7 +405,7 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("CameraShot", CameraShotTrack),
     AT_REGISTRATION_ROW("CameraShake", CameraShakeTrack),
     AT_REGISTRATION_ROW("Cinematic", CinematicTrack),
-    INTERIM(313, "DialogLine"),
+    AT_REGISTRATION_ROW("DialogLine", DialogLineTrack),
     AT_REGISTRATION_ROW("DialogAnimation", DialogAnimationTrack),
     AT_REGISTRATION_ROW("DialogShot", DialogShotTrack),
     AT_REGISTRATION_ROW("FacialEye", FacialEyeTrack),
@@ -547,7 +541,6 @@ const TrackRegistrationRow kRows[] = {
     AT_REGISTRATION_ROW("ChangeDay", ChangeDayTrack),
 };
 
-#undef INTERIM
 
 }  // namespace
 
