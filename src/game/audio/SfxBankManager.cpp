@@ -202,6 +202,7 @@ bool cSfxBankManager::LoadBank(int bank) {
 }
 
 bool cSfxBankManager::LoadBank_ASYNC(int bank) {
+    MARROWFEN_TRACE("cSfxBankManager::LoadBank_ASYNC", bank);
     if (bank < 0 || bank >= m_BanksInGame) return false;
     BankInfo& b = m_pBanks[bank];
     if (b.m_bLoaded || b.m_nSlot != -1) return true;
@@ -216,6 +217,7 @@ bool cSfxBankManager::LoadBank_ASYNC(int bank) {
 }
 
 void cSfxBankManager::BankLoadCallBack(int bank) {
+    MARROWFEN_TRACE("cSfxBankManager::BankLoadCallBack", bank);
     if (bank >= 0 && bank < m_BanksInGame) m_pBanks[bank].m_bLoaded = 1;
 }
 
