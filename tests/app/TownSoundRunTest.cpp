@@ -69,6 +69,19 @@ public:
             if (c.text.compare(0, text.size(), text) == 0) out.push_back(c.text);
         return out;
     }
+    // The first call from frame on that begins with text, whole; empty
+    // when none comes.
+    std::string FirstCallFrom(const std::string& text, int from) const {
+        const Call* c = Find(text, from);
+        return c != nullptr ? c->text : std::string();
+    }
+    // The frames of the calls that begin with text, in order.
+    std::vector<int> FramesOf(const std::string& text) const {
+        std::vector<int> out;
+        for (const Call& c : m_calls)
+            if (c.text.compare(0, text.size(), text) == 0) out.push_back(c.frame);
+        return out;
+    }
     // The calls, for a failure's message.
     std::string Dump(const std::string& only) const {
         std::string out;
@@ -101,7 +114,8 @@ const char* const kTraced =
     "cSfxAudioManager::Service,sndStream::Start,sndStream::Append,InteractiveMusic::,cSfxAmbienceManager::Play,"
     "ReverbManager::SetReverb,cSfxBankManager::AreaTransition,cSfxAudioManager::PrepareForCutScene,"
     "cSfxAudioManager::PlayCutSceneAudio,StreamManager::PreloadStream,cmdVehicleMakeAmbient"
-    ",CarQueue::,CarAudioItem::EngineHeard";
+    ",CarQueue::,CarAudioItem::EngineHeard,cSfxBankManager::BankLoadCallBack,PlaySoundPrimitive::Loop"
+    ",EmitterQueue::StartEmitter,AudioWii::UpdateAudioDevice";
 
 struct RunResult {
     SoundTrace trace;
@@ -137,6 +151,35 @@ double Loudness(const std::string& wav, double from, double seconds) {
         sum += double(s) * s;
     }
     return n == 0 ? 0.0 : std::sqrt(sum / double(n));
+}
+
+// The sample of the capture the output had reached in frame from on, as
+// the audio device's trace gives it; -1 when the trace has none.
+long long MixedAt(const SoundTrace& t, int from) {
+    long long mixed = -1;
+    const std::string call = t.FirstCallFrom("AudioWii::UpdateAudioDevice(", from);
+    if (call.empty() || std::sscanf(call.c_str(), "AudioWii::UpdateAudioDevice(%lld", &mixed) != 1) return -1;
+    return mixed;
+}
+
+// The loudness of the capture's hiss from sample first for count samples:
+// the root mean square of the step from each sample (both sides mixed) to
+// the next, which a steady bed and the music hardly move and a crackle of
+// noise does.
+double Hiss(const std::string& wav, long long first, long long count) {
+    double sum = 0.0, previous = 0.0;
+    long long n = 0;
+    for (long long i = std::max(0LL, first); i < first + count; ++i) {
+        const size_t at = 44 + size_t(i) * 4;
+        if (at + 3 >= wav.size()) break;
+        const auto side = [&](size_t b) {
+            return double(static_cast<int16_t>(uint16_t(uint8_t(wav[b])) | uint16_t(uint8_t(wav[b + 1])) << 8));
+        };
+        const double m = (side(at) + side(at + 2)) / 2.0;
+        if (n++ > 0) sum += (m - previous) * (m - previous);
+        previous = m;
+    }
+    return n < 2 ? 0.0 : std::sqrt(sum / double(n - 1));
 }
 
 }  // namespace
@@ -269,4 +312,49 @@ TEST(FlyThroughSound, TheNightBedThenTheHallsBedReverbAndCutsceneSoundtrack) {
     EXPECT_GE(t.First("sndStream::Start(4, " + Id("0-01A.vkx"), cutscene), cutscene) << t.Dump("sndStream::Start(4");
     ASSERT_GT(run.capture.size(), 44u);
     EXPECT_GT(Loudness(run.capture, 0.0, double(run.capture.size() - 44) / (32000.0 * 4.0)), 50.0);
+}
+
+// Into the park to its brazier (data/input/town-brazier.txt): as he nears
+// it the fire's bank loads in the background, and from then on its crackle
+// loops without a break and is heard over the park; deeper in the park its
+// own emitters (the fountain by the pond, the birds in the trees) start.
+TEST(TownParkSound, TheBraziersCrackleAndTheParksEmittersAreHeard) {
+    if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
+    RunResult run;
+    RunTraced("brazier", {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-brazier.txt", "--benchmark-frames", "3000"},
+              run);
+    const SoundTrace& t = run.trace;
+    const int loaded = t.First("cSfxBankManager::BankLoadCallBack(OBJECTS/FIRE.BNK)");
+    ASSERT_GT(loaded, 0) << t.Dump("cSfxBankManager::BankLoadCallBack");
+    std::vector<int> starts;
+    for (int frame : t.FramesOf("PlaySoundPrimitive::Loop(BurnCrackle)"))
+        if (frame >= loaded) starts.push_back(frame);
+    ASSERT_EQ(starts.size(), 1u) << "the crackle was not started once and kept: " << t.Dump("PlaySoundPrimitive::");
+    EXPECT_LE(starts[0], loaded + 5);
+
+    // He runs on towards the brazier over the grass: as he nears it the
+    // crackle's hiss grows clearly over the loudest hiss of the stretch
+    // before its bank loaded (judged in half seconds, before the park's
+    // birds join in).
+    const std::string started = "EmitterQueue::StartEmitter(";
+    const int birds = t.First(started);
+    const auto loudest = [&](int from, int to) {
+        double most = 0.0;
+        for (int f = from; f + 30 <= to; f += 15) {
+            const long long a = MixedAt(t, f), b = MixedAt(t, f + 30);
+            if (a >= 0 && b > a) most = std::max(most, Hiss(run.capture, a, b - a));
+        }
+        return most;
+    };
+    const double without = loudest(loaded - 400, loaded);
+    const double with = loudest(starts[0], birds > starts[0] ? birds : t.Frames());
+    ASSERT_GT(without, 0.0) << "the audio device was not traced";
+    EXPECT_GT(with, 1.5 * without) << "hiss " << without << " before the crackle, " << with << " with it";
+
+    // The main map's emitter points are the park's (the fountain and the
+    // birds): one of them starts, its sound made.
+    bool park = false;
+    for (const std::string& call : t.All(started))
+        park = park || call.ends_with(", true)");
+    EXPECT_TRUE(park) << t.Dump(started);
 }

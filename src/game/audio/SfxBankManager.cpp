@@ -204,6 +204,7 @@ bool cSfxBankManager::LoadBank(int bank) {
 bool cSfxBankManager::LoadBank_ASYNC(int bank) {
     if (bank < 0 || bank >= m_BanksInGame) return false;
     BankInfo& b = m_pBanks[bank];
+    MARROWFEN_TRACE("cSfxBankManager::LoadBank_ASYNC", b.m_szPath);
     if (b.m_bLoaded || b.m_nSlot != -1) return true;
     if (b.m_bFailed) return false;
     ScreamSoundBank* engine = Engine()->LoadSoundBank(bank, true);
@@ -216,7 +217,9 @@ bool cSfxBankManager::LoadBank_ASYNC(int bank) {
 }
 
 void cSfxBankManager::BankLoadCallBack(int bank) {
-    if (bank >= 0 && bank < m_BanksInGame) m_pBanks[bank].m_bLoaded = 1;
+    if (bank < 0 || bank >= m_BanksInGame) return;
+    MARROWFEN_TRACE("cSfxBankManager::BankLoadCallBack", m_pBanks[bank].m_szPath);
+    m_pBanks[bank].m_bLoaded = 1;
 }
 
 void cSfxBankManager::BankLoadFailed(int bank) {

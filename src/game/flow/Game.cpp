@@ -345,6 +345,11 @@ bool CGame::Initialise(const char* levelFile) {
     StopSignManager::Init();
     ActionContext::Init();
     if (CPed* player = FindPlayerPed()) player->InitActionTree();
+    // The start puts the player in his first area without the area loader:
+    // the sound banks take that area as an area change would give it them.
+    // Until they have an area the bank manager serves no background load
+    // and lets no timed load lapse.
+    cSfxBankManager::AreaTransition();
 
     CModelInfo::SetupPropActionTrees();
     NPathFinding::CWalkableMeshQueryService::Initialize();

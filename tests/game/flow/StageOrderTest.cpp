@@ -10,7 +10,11 @@
 #include "game/flow/EngineHooks.h"
 #include "game/camera/CameraManager.h"
 #include "base/Trace.h"
+#include "game/audio/SfxAudioManager.h"
+#include "game/audio/SfxBankManager.h"
+#include "game/core/GameState.h"
 #include "game/flow/Game.h"
+#include "host/Disc.h"
 #include "game/flow/GameMain.h"
 #include "base/Timer.h"
 #include "game/frontend/FrontEnd.h"
@@ -188,6 +192,30 @@ TEST_F(StageOrder, LevelInitialisationBringsSystemsUpInOrder) {
         "CModelInfo::SetupPropActionTrees", "NPathFinding::CWalkableMeshQueryService::Initialize",
         "CModelInfo::DropIndex", "CTxdStore::DropIndex", "CAtomic::Init",
     });
+
+    // The level starts the player in his first area without the area
+    // loader; the sound banks still take that area, so that a bank asked
+    // for in the background (the fire's crackle by a brazier) loads, and a
+    // timed load of it lapses once nothing asks for it any more.
+    EXPECT_EQ(cSfxBankManager::CurrentArea(), CGameState::currArea);
+    ASSERT_NE(gpScreamer, nullptr);
+    const int fire = cSfxBankManager::GetBankIndex("OBJECTS\\Fire.bnk");
+    ASSERT_GE(fire, 0) << "the disc's bank list names the fire's bank";
+    const uint32_t keepTime = CTimer::m_snTimeInMilliseconds;
+    CTimer::m_snTimeInMilliseconds = 20000;
+    const auto frames = [fire](int n, bool ask) {
+        for (int i = 0; i < n; ++i) {
+            if (ask) cSfxBankManager::TimedBankLoad(fire, 3000, false);
+            CTimer::m_snTimeInMilliseconds += 33;
+            gpScreamer->Service();
+            platform::DiscPump();
+        }
+    };
+    frames(30, true);
+    EXPECT_TRUE(cSfxBankManager::IsBankLoaded(fire)) << "the background load never ran";
+    frames(120, false);
+    EXPECT_FALSE(cSfxBankManager::IsBankLoaded(fire)) << "the timed load never lapsed";
+    CTimer::m_snTimeInMilliseconds = keepTime;
 }
 
 const std::vector<std::string> kBeforePauseTest = {

@@ -293,7 +293,8 @@ TEST_F(TownBikeRide, HeGetsOnTheBicycleRidesDownTheStreetHopsBrakesAndGetsOff) {
 
 // The same ride heard: the bicycle joins the bike queue once he is on, and
 // its wheels roll on the street, loud enough to hear at speed, with the
-// rolling cue of the disc's bicycle bank.
+// rolling cue of the disc's bicycle bank. His pedalling cranks it, and the
+// brake held squeals it to its stop.
 TEST_F(TownBikeRide, HisBicycleRollsDownTheStreetAsHeRides) {
     std::string error;
     ASSERT_TRUE(m_input.Load(BikeRideInputFile(), &error)) << error;
@@ -303,12 +304,16 @@ TEST_F(TownBikeRide, HisBicycleRollsDownTheStreetAsHeRides) {
     sound.Start();
     // The rolling loop's cue, named by number.
     constexpr uint32_t kRolling = 0x454B4942u;
-    bool rolled = false;
-    for (int64_t at = kFrameMs; at <= 6500; at += kFrameMs) {
+    bool rolled = false, cranked = false, braked = false;
+    for (int64_t at = kFrameMs; at <= 8400; at += kFrameMs) {
         PlayTo(at);
         sound.Frame();
-        if (at >= 2500) rolled = rolled || TownSoundStage::Heard(kRolling);
+        if (at >= 2500 && at <= 6500) rolled = rolled || TownSoundStage::Heard(kRolling);
+        if (at >= 2500 && at <= 6500) cranked = cranked || TownSoundStage::Heard("CrankReg");
+        if (at >= 6600) braked = braked || TownSoundStage::Heard("Brake");
     }
+    EXPECT_TRUE(cranked) << "the pedals cranking while he rides";
+    EXPECT_TRUE(braked) << "the brake as he stops";
     const std::vector<std::string> added = sound.Calls("CBikeQueue::AddBikeItem(");
     ASSERT_FALSE(added.empty() || added.front() == "CBikeQueue::AddBikeItem(-1)") << "his bicycle has a bike item";
     int loudest = 0;
