@@ -7,6 +7,7 @@
 #include "game/hud/HUDComponent.h"
 #include "game/minigames/dodgeball/DodgeballGame.h"
 #include "game/minigames/dodgeball/DodgeballPhysics.h"
+#include "game/physics/Object.h"
 
 namespace {
 
