@@ -18,6 +18,7 @@ class CameraLookatPlayerTrack : public Track {
     AT_CLASS_ID(CameraLookatPlayerTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
     int32_t m_n18 = 0;  // 0x18
     float m_f1C = 0.0f;  // 0x1C
     static constexpr uint32_t kStoredSize = 0x20;
@@ -30,6 +31,7 @@ class CameraFadeSetupTrack : public Track {
     AT_CLASS_ID(CameraFadeSetupTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
     int32_t m_n18 = 0;  // 0x18
     int32_t m_n1C = 30;  // 0x1C
     int32_t m_n20 = 0;  // 0x20
@@ -44,6 +46,15 @@ class CameraXYZTrack : public Track {
     AT_CLASS_ID(CameraXYZTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
+    bool End() override;
+    // The stick's turn of the view, 0 when the player may not look around.
+    static constexpr float kYawSensitivity = 0.1f;
+    static constexpr float kPitchSensitivity = 0.05f;
+    // One axis of the look-around: speed eased towards the stick's input,
+    // angle limited and wrapped.
+    static void LookAxis(float input, float& speed, float& angle, float lo, float hi);
     int32_t m_n18 = 0;  // 0x18
     int32_t m_n1C = 0;  // 0x1C
     int32_t m_n20 = 1;  // 0x20
@@ -67,6 +78,8 @@ public:
     float m_f6C = 0.0f;  // 0x6C
     float m_f70 = 0.0f;  // 0x70
     float m_f74 = 0.0f;  // 0x74
+    ActionContext* m_pContext = nullptr;  // at run time
+    CVector m_Origin;                     // the frame's origin at Begin
     static constexpr uint32_t kStoredSize = 0x78;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -77,8 +90,11 @@ class DrawTextTrack : public Track {
     AT_CLASS_ID(DrawTextTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
     ActionTreeString m_s18;  // 0x18
     int32_t m_n1C = 0;  // 0x1C
+    ActionContext* m_pContext = nullptr;
     static constexpr uint32_t kStoredSize = 0x24;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -89,6 +105,8 @@ class TextTrack : public Track {
     AT_CLASS_ID(TextTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
     ActionTreeString m_s18;  // 0x18
     int32_t m_n1C = 0;  // 0x1C
     int32_t m_n20 = 255;  // 0x20
@@ -99,6 +117,7 @@ public:
     int32_t m_n34 = 0;  // 0x34
     int32_t m_n3C = 1;  // 0x3C
     int32_t m_n40 = 1;  // 0x40
+    ActionContext* m_pContext = nullptr;
     static constexpr uint32_t kStoredSize = 0x48;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -109,6 +128,8 @@ class TextLineTrack : public Track {
     AT_CLASS_ID(TextLineTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
     ActionTreeString m_s18;  // 0x18
     static constexpr uint32_t kStoredSize = 0x20;
     static ActionTreeName m_MembersClassName;
@@ -120,6 +141,9 @@ class CameraCutscenePathTrack : public Track {
     AT_CLASS_ID(CameraCutscenePathTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
+    bool End() override;
     ActionTreeString m_s18;  // 0x18
     int32_t m_n1C = 1;  // 0x1C
     int32_t m_n20 = 1;  // 0x20
@@ -127,6 +151,7 @@ public:
     int32_t m_n28 = 1;  // 0x28
     int32_t m_n2C = 1;  // 0x2C
     float m_f30 = -1.0f;  // 0x30
+    bool m_bStarted = false;
     static constexpr uint32_t kStoredSize = 0x38;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -137,6 +162,8 @@ class CameraPathTrack : public Track {
     AT_CLASS_ID(CameraPathTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
+    bool End() override;
     int32_t m_n18 = 0;  // 0x18
     int32_t m_n1C = 0;  // 0x1C
     int32_t m_n20 = 0;  // 0x20
@@ -152,6 +179,9 @@ class ScriptTrack : public Track {
     AT_CLASS_ID(ScriptTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
+    bool End() override;
     int32_t m_n18 = 0;  // 0x18
     float m_f1C = 0.0f;  // 0x1C
     int32_t m_n20 = 0;  // 0x20
@@ -159,6 +189,8 @@ public:
     ActionTreeString m_s28;  // 0x28
     ActionTreeString m_s2C;  // 0x2C
     int32_t m_n30 = 0;  // 0x30
+    ActionContext* m_pContext = nullptr;
+    int m_nUpdates = 0;
     static constexpr uint32_t kStoredSize = 0x44;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -261,9 +293,12 @@ class MissionTrack : public Track {
     AT_CLASS_ID(MissionTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
     ActionTreeName m_name18;  // 0x18
     int32_t m_n1C = 0;  // 0x1C
     int32_t m_n24 = -1;  // 0x24
+    int m_nMission = -1;
     static constexpr uint32_t kStoredSize = 0x28;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
