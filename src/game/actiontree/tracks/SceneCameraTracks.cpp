@@ -41,6 +41,8 @@ constexpr int kSceneFramePlayer = -2;
 // Blend of the follow camera taking over again.
 constexpr int kSceneBlendBackMs = 1000;
 constexpr float kScenePathSpeed = 1.2f;
+// A key file is a few hundred lines of text.
+constexpr int kSceneMaxKeyFileBytes = 256 * 1024;
 // The player the scripts' cameras look at (type 3: the handle is ignored).
 constexpr unsigned kScenePlayerHandle = 0;
 constexpr int kScenePlayerType = 3;
@@ -237,13 +239,22 @@ bool CameraCutscenePathTrack::Begin(ActionContext*) {
     const int handle = CFileMgr::OpenFile(file, "rb");
     if (handle <= 0) {
         // Without its keys the flight is skipped and the player keeps control.
-        static std::atomic<bool> s_said{false};
-        const std::string msg = "camera path track: " + CFileMgr::OpenFailure(file);
-        SayOnce(s_said, msg.c_str());
+        std::fprintf(stderr, "camera path track: %s: %s\n", file, CFileMgr::OpenFailure(file).c_str());
         return true;
     }
-    const bool read = g_CutsceneCameraController->ParseSplineFloats(handle);
+    const int size = CFileMgr::GetFileSize(handle);
+    std::string text;
+    if (size > 0 && size <= kSceneMaxKeyFileBytes) {
+        text.resize(static_cast<size_t>(size));
+        if (CFileMgr::Read(handle, text.data(), size) != size) text.clear();
+    }
     CFileMgr::CloseFile(handle);
+    if (text.empty()) {
+        std::fprintf(stderr, "camera path track: %s: empty, unreadable or larger than %d bytes\n", file,
+                     kSceneMaxKeyFileBytes);
+        return true;
+    }
+    const bool read = g_CutsceneCameraController->ParseSplineFloats(text.data(), text.size(), file);
     if (!read) return true;
     m_bStarted = true;
     g_CameraManager.SetControlMode(CAMERA_CUTSCENE, 0, true, nullptr, CameraManager::CHANGE_ORDINARY);
