@@ -153,6 +153,13 @@ TEST_F(SceneCutscenePath, FlightStartsOnlyFromAGoodKeyFile) {
     EXPECT_NE(said.find("not a plain file name"), std::string::npos) << said;
 }
 
+// The sample disc's flight over the square reads whole.
+TEST_F(SceneCutscenePath, SampleDiscFlightStarts) {
+    ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
+    CFileMgr::Initialise();
+    EXPECT_TRUE(Starts("SQUARESWEEP"));
+}
+
 // Two text tracks in one game millisecond draw once; a stopped clock draws
 // nothing new.
 TEST(SceneTextTracks, DrawOncePerGameMillisecond) {

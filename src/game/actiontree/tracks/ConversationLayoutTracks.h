@@ -4,9 +4,9 @@
 // with their stored layouts: each class holds its record's words at their
 // offsets with their defaults. Their fields are named by offset until the
 // tracks' behaviour gives them meaning.
-// interim(game/actiontree): the conversation tracks' behaviour is not
-// built; each of these classes only keeps its record and does nothing
-// while it plays.
+// interim(game/actiontree): the dialogue, shot, cinematic and facial
+// tracks' behaviour is not built; each of those classes only keeps its
+// record and does nothing while it plays.
 #include <cstdint>
 
 #include "engine/actiontree/ActionTreeName.h"
