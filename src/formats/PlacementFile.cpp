@@ -203,6 +203,24 @@ PlacementBuilder& PlacementBuilder::Paths(const std::string& name, uint32_t poin
     return *this;
 }
 
+PlacementBuilder& PlacementBuilder::Paths(const std::string& name, const std::vector<float>& xyz) {
+    ByteWriter w;
+    w.u32(1);
+    WriteLengthString(w, name);
+    w.u32(1);
+    w.u32(2);
+    const uint32_t points = static_cast<uint32_t>(xyz.size() / 3);
+    w.u32(points);
+    for (uint32_t p = 0; p < points; ++p) {
+        for (int i = 0; i < 3; ++i) w.f32(xyz[p * 3 + static_cast<uint32_t>(i)]);
+        for (int i = 0; i < 4; ++i) w.f32(0.0f);
+        w.u32(p);
+        w.u32(0);
+    }
+    Section(kPlacementPthx, w);
+    return *this;
+}
+
 PlacementBuilder& PlacementBuilder::Pois(const std::string& name, uint32_t points) {
     ByteWriter w;
     w.u32(1);

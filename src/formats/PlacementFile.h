@@ -128,6 +128,8 @@ public:
     PlacementBuilder& Perimeters(const std::string& name, const std::vector<float>& values);
     PlacementBuilder& Rails(const std::string& name, uint32_t area, const std::vector<float>& xyz);
     PlacementBuilder& Paths(const std::string& name, uint32_t points);
+    // A path through the given points (x, y, z each), unturned.
+    PlacementBuilder& Paths(const std::string& name, const std::vector<float>& xyz);
     PlacementBuilder& Pois(const std::string& name, uint32_t points);
     PlacementBuilder& Pois(const std::vector<PlacedPoiList>& lists);
     PlacementBuilder& Points(const std::string& name, const std::string& pickup);

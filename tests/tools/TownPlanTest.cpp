@@ -31,6 +31,7 @@ row |-
 building corner_shop block common at -12 3 0.15 size 14 10 storeys 3 style stone front east draw 350 shop "TEA ROOM" COBB gable
 place town_lamp 7.5 -20 0.15 quarter
 rail BLNCGreen 10 12 0.3 14 12 0.3 16 15 0.3
+campath Swoop -40 0 9 -20 0 6
 datfile hamlet.dat
 group box 2 1 height 6 depth 1
 trigger SV_ShopIn at -5 3 0.15
@@ -118,6 +119,9 @@ TEST(TownPlan, ASmallPlanGivesItsModelsInstancesSlotsAndWorldData) {
     EXPECT_EQ(plan.rails[0].xyz.size(), 9u);
     EXPECT_EQ(plan.rails[0].xyz[6], 16.0f);
     EXPECT_EQ(plan.slots.at(static_cast<size_t>(plan.rails[0].slot)).name, "east");
+    ASSERT_EQ(plan.cameraPaths.size(), 1u);
+    EXPECT_EQ(plan.cameraPaths[0].xyz, (std::vector<float>{-40, 0, 9, -20, 0, 6}));
+    EXPECT_EQ(plan.slots.at(static_cast<size_t>(plan.cameraPaths[0].slot)).name, "west");
     EXPECT_EQ(dat.pointLists.at(0).points.at(1).yaw, 45.0f);
 }
 
@@ -177,6 +181,9 @@ TEST(TownPlan, AMalformedPlanIsRefusedWithItsFileAndLine) {
         {"rail R 1 2 3 4\n", 1, "expected \"rail NAME"},
         {"rail R 90 0 0\n", 1, "no slot's cell holds rail R"},
         {"rail BLNCGreen 1 1 1\n", 1, "a second rail \"BLNCGreen\""},
+        {"campath C 1 2\n", 1, "expected \"campath NAME"},
+        {"campath C 90 0 0\n", 1, "no slot's cell holds campath C"},
+        {"campath Swoop 1 1 1\n", 1, "a second campath \"Swoop\""},
         {"points Walk\npopnumbers 0 1 0 0 0 0 0 0 0 0 0 0 0 0\n", 2, "before its \"trigger\""},
         {"group box 1 1 height 1 depth 1\ntrigger T at 0 0 0\nvehnumbers 0 1 1 0 0 0\n", 3, "expected vehnumbers"},
         {"group box 1 1 height 1 depth 1\ntrigger T at 0 0 0\nvehnumbers 5 1 1 0 0\n", 3, "a period is 0 to 3"},

@@ -48,6 +48,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample character", tools::GenerateSampleCharacter},
     {"sample humanoid", tools::GenerateSampleHumanoid},
     {"sample cutscenes", tools::GenerateSampleCutscenes},
+    {"camera flights", tools::GenerateSampleCameraFlights},
     {"motion-control driver", tools::GenerateSampleMotionControl},
     {"sample bikes", tools::GenerateSampleBikes},
     {"town prop rigs", tools::GenerateTownPropRigs},

@@ -1,6 +1,7 @@
 #include "engine/input/Pads.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "base/MemoryMgr.h"
 #include "base/Timer.h"
@@ -86,6 +87,26 @@ void Platform_UpdatePads() {
 
 float Platform_GetUserInputState(UserInput::Type type, int pad) {
     return ValidPad(pad) ? CPads::GetPad(pad)->GetState(type) : 0.0f;
+}
+
+UserInput::Type Platform_GetUserInputTypeByName(const char* name) {
+    struct Named {
+        const char* name;
+        UserInput::Type type;
+    };
+    static const Named kNames[] = {
+        {"CROSS", UserInput::INPUT_A},
+        {"RIGHT_ANALOG_X", UserInput::INPUT_STICK2_X},
+        {"RIGHT_ANALOG_Y", UserInput::INPUT_STICK2_Y},
+    };
+    if (name == nullptr) return UserInput::INPUT_NONE;
+    for (const Named& n : kNames)
+        if (std::strcmp(n.name, name) == 0) return n.type;
+    return UserInput::INPUT_NONE;
+}
+
+float Platform_GetUserInputStateByName(const char* name, int pad) {
+    return Platform_GetUserInputState(Platform_GetUserInputTypeByName(name), pad);
 }
 
 bool Platform_GetUserInputState_IsBeingPressed(UserInput::Type type, int pad) {

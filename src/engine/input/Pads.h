@@ -19,6 +19,11 @@ void Platform_InitializePads();
 void Platform_UpdatePads();
 void HandlePadUserInput(Pad& pad);
 float Platform_GetUserInputState(UserInput::Type type, int pad);
+// Scenes name their inputs by another controller's pads: "CROSS" is the A
+// button, "RIGHT_ANALOG_X" and "RIGHT_ANALOG_Y" the second stick. Any other
+// name is INPUT_NONE, which reads 0.
+UserInput::Type Platform_GetUserInputTypeByName(const char* name);
+float Platform_GetUserInputStateByName(const char* name, int pad);
 bool Platform_GetUserInputState_IsBeingPressed(UserInput::Type type, int pad);
 bool Platform_GetUserInputState_IsBeingReleased(UserInput::Type type, int pad);
 float Platform_GetStickData_Raw(UserInput::Type type, int pad, float deadZone);

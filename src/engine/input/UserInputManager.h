@@ -29,6 +29,7 @@ public:
     bool IsInputEnabled() const;
     // Whether scripts have left the player's input on.
     bool IsInputEnabledFromScripts() const { return m_EnabledFromScripts; }
+    bool IsInputEnabledFromCutscene() const { return m_EnabledFromCutscene; }
     bool IsInputEnabledFromAreaTransitions() const { return m_EnabledFromAreaTransitions; }
     bool IsLeftPressed() const;
     bool IsRightPressed() const;

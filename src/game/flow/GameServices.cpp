@@ -1,5 +1,6 @@
 #include "game/flow/GameServices.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "game/actiontree/tracks/CameraZoomControlTrack.h"
@@ -48,6 +49,7 @@
 #include "game/flow/TargetingPedAnswers.h"
 #include "game/flow/TrafficPedAnswers.h"
 #include "game/flow/TrafficPopulationAnswers.h"
+#include "engine/script/LuaParam.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/PhotoGalleryFile.h"
@@ -70,6 +72,8 @@
 #include "game/render/VisibilityPlugins.h"
 #include "game/script/LuaScript.h"
 #include "game/script/Punish.h"
+#include "game/script/ScriptEntities.h"
+#include "game/script/commands/CommandNames.h"
 #include "game/script/ScriptManager.h"
 #include "game/visuals/Occlusion.h"
 #include "game/weapons/ProjectileInfo.h"
@@ -205,12 +209,56 @@ bool MissionConditionScriptCall(const char* script, const char* function, int* s
     return found->ExecuteFunctionCall(function, 0, false) > 0;
 }
 
+// A scene track's call: the script is picked as the track asks, its name
+// resolved only among the game's archives, and the arguments pushed.
+bool SceneTrackScriptCall(const ScriptTrackCall& call, int* result) {
+    LuaScript* found = nullptr;
+    const char* script = call.script;
+    if (script != nullptr && std::strcmp(script, "mission") == 0) {
+        const CMissionRunInst& top = g_MissionMgr.TopInst();
+        if (!top.IsOnMission() || !g_MissionMgr.IsValidMission(top.m_nMission)) return false;
+        const char* name = g_MissionMgr.Data(top.m_nMission).m_ScriptName.GetString();
+        found = name != nullptr ? ScriptManager::GetScriptByName(name) : nullptr;
+        if (found == nullptr) return false;
+    } else {
+        if (script != nullptr && script[0] != '\0') {
+            if (IsArchiveEntryName(script, LuaScript::kNameLength - 1)) {
+                found = ScriptManager::LoadScript(script, true);
+            } else {
+                std::printf("Scripts: a scene track refuses \"%.*s\": not a name inside the game's archives\n",
+                            int(LuaScript::kNameLength), script);
+            }
+        }
+        if (found == nullptr) found = ScriptManager::GetScript(0);
+        if (found == nullptr) return false;
+    }
+    if (call.function == nullptr || call.function[0] == '\0') return true;
+    lua_State* root = ScriptManager::GetRoot();
+    if (root == nullptr) return false;
+    int arguments = 0;
+    if (call.passArguments) {
+        if (call.passPedId) {
+            LuaParam::PushInt(root, int(GetPedID(call.ped)));
+            ++arguments;
+        } else if (call.passTrigger) {
+            LuaParam::PushInt(root, call.trigger);
+            ++arguments;
+        }
+        LuaParam::PushFloat(root, call.number);
+        ++arguments;
+    }
+    const int value = found->ExecuteFunctionCall(call.function, arguments, false);
+    if (result != nullptr) *result = value;
+    return true;
+}
+
 class RuntimeScriptAnswers final : public IScriptAnswers {
 public:
     bool ScriptCondition(const char* script, const char* function, int* scriptId) override {
         return MissionConditionScriptCall(script, function, scriptId);
     }
     bool ScriptHoldsActionFile(const char* file) override { return ScriptManager::ActionNodeLoaded(file); }
+    bool CallForTrack(const ScriptTrackCall& call, int* result) override { return SceneTrackScriptCall(call, result); }
 };
 
 class FrontEndScreenAnswers final : public IFrontEndScreens {

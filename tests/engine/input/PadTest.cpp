@@ -269,3 +269,32 @@ TEST_F(ScriptedPads, RemotesOnChannelsTwoAndThreeAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptedPads, AnotherControllersNamesReadOurInputs) {
+    struct Case {
+        const char* name;
+        UserInput::Type type;
+    } cases[] = {
+        {"CROSS", T::INPUT_A},
+        {"RIGHT_ANALOG_X", T::INPUT_STICK2_X},
+        {"RIGHT_ANALOG_Y", T::INPUT_STICK2_Y},
+        {"cross", T::INPUT_NONE},
+        {"TRIANGLE", T::INPUT_NONE},
+        {"", T::INPUT_NONE},
+        {nullptr, T::INPUT_NONE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform_GetUserInputTypeByName(c.name), c.type) << (c.name ? c.name : "null");
+    Start(
+        "0 0 connect\n"
+        "10 0 press A\n");
+    Frames(2);
+    EXPECT_EQ(pads[0].GetState(Platform_GetUserInputTypeByName("CROSS")), 1.0f);
+    // The remote has no second stick, and an unknown name reads nothing.
+    EXPECT_EQ(pads[0].GetState(Platform_GetUserInputTypeByName("RIGHT_ANALOG_X")), 0.0f);
+    EXPECT_EQ(pads[0].GetState(Platform_GetUserInputTypeByName("SQUARE")), 0.0f);
+}
+
+}  // namespace

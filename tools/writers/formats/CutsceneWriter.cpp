@@ -10,6 +10,7 @@
 #include "formats/AnimFiles.h"
 #include "formats/AnimGroup.h"
 #include "formats/ArchiveDirectory.h"
+#include "formats/CameraKeyFrameFile.h"
 #include "writers/DiscBuilder.h"
 #include "writers/formats/SampleHumanoid.h"
 
@@ -215,6 +216,32 @@ bool GenerateSampleCutscenes(DiscBuild& build) {
     }
     return build.WriteArchive(formats::kCutsDirectoryName, formats::kCutsImageName, formats::BuildDirImage(members)) &&
            ok;
+}
+
+bool GenerateSampleCameraFlights(DiscBuild& build) {
+    namespace fs = std::filesystem;
+    const fs::path folder = build.Src().parent_path() / "cuts" / "flights";
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".DAT") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    bool ok = true;
+    for (const fs::path& p : files) {
+        std::ifstream in(p, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        formats::CameraKeyFrameSet keys;
+        std::string error;
+        const std::string name = "Cuts/" + p.filename().string();
+        if (!formats::ReadCameraKeyFrames(formats::SplitCameraKeyLines(text.data(), text.size()), name.c_str(), keys,
+                                          &error)) {
+            build.Error(p.string() + ": " + error);
+            ok = false;
+            continue;
+        }
+        ok = build.WriteFile(name, std::vector<uint8_t>(text.begin(), text.end())) && ok;
+    }
+    return ok;
 }
 
 }  // namespace tools

@@ -43,4 +43,7 @@ class DiscBuild;
 // The cutscene archive from every plan in the "cuts" folder beside the
 // source tree (each plan's camera path is the ".DAT" of its name there).
 bool GenerateSampleCutscenes(DiscBuild& build);
+// The scene tracks' camera flights: each key file of the "cuts/flights"
+// folder, checked, as the loose disc file "Cuts/<name>.DAT".
+bool GenerateSampleCameraFlights(DiscBuild& build);
 }  // namespace tools

@@ -120,6 +120,8 @@ std::vector<NamedBytes> SampleTownArchiveMembers() {
         if (!placed.empty()) b.Instances(placed);
         for (const TownRail& rail : plan.rails)
             if (rail.slot == static_cast<int>(s)) b.Rails(rail.name, static_cast<uint32_t>(plan.slots[s].area), rail.xyz);
+        for (const TownRail& path : plan.cameraPaths)
+            if (path.slot == static_cast<int>(s)) b.Paths(path.name, path.xyz);
         std::vector<std::vector<float>> volumes;
         for (const TownOccluder& o : plan.occluders)
             if (o.slot == static_cast<int>(s))

@@ -161,6 +161,7 @@ public:
         if (key == "building") return Building(line);
         if (key == "place") return Place(line);
         if (key == "rail") return Rail(line);
+        if (key == "campath") return CameraPath(line);
         if (key == "occluder") return Occluder(line);
         if (key == "datfile") return DatFileStart(line);
         if (key == "group") return Group(line);
@@ -455,13 +456,19 @@ private:
         return true;
     }
 
-    bool Rail(const PlanLine& line) {
+    bool Rail(const PlanLine& line) { return PointRun(line, "rail", m_plan.rails); }
+    bool CameraPath(const PlanLine& line) { return PointRun(line, "campath", m_plan.cameraPaths); }
+
+    // A named run of points (a rail or a camera path), kept in the slot whose
+    // cell holds its first point.
+    bool PointRun(const PlanLine& line, const char* what, std::vector<TownRail>& runs) {
+        const std::string kind = what;
         if (line.words.size() < 5 || (line.words.size() - 2) % 3 != 0)
-            return Fail("expected \"rail NAME X Y Z [X Y Z ...]\"");
+            return Fail("expected \"" + kind + " NAME X Y Z [X Y Z ...]\"");
         TownRail rail;
         rail.name = line.words[1];
-        for (const TownRail& other : m_plan.rails)
-            if (other.name == rail.name) return Fail("a second rail \"" + rail.name + "\"");
+        for (const TownRail& other : runs)
+            if (other.name == rail.name) return Fail("a second " + kind + " \"" + rail.name + "\"");
         for (size_t k = 2; k < line.words.size(); ++k) {
             float v = 0.0f;
             if (!Number(line.words[k], v)) return false;
@@ -473,8 +480,8 @@ private:
             if (rail.xyz[0] >= c[0] && rail.xyz[0] < c[2] && rail.xyz[1] >= c[1] && rail.xyz[1] < c[3])
                 rail.slot = static_cast<int>(s);
         }
-        if (rail.slot < 0) return Fail("no slot's cell holds rail " + rail.name + " at its first point");
-        m_plan.rails.push_back(std::move(rail));
+        if (rail.slot < 0) return Fail("no slot's cell holds " + kind + " " + rail.name + " at its first point");
+        runs.push_back(std::move(rail));
         return true;
     }
 

@@ -84,6 +84,9 @@ struct TownPlan {
     std::vector<TownInstance> instances;  // the ground's tiles, the buildings, then the placed props
     std::vector<TownDatSource> datFiles;
     std::vector<TownRail> rails;
+    // Authored paths the scripted camera flies along ("campath"), placed
+    // like rails in the slot whose cell holds their first point.
+    std::vector<TownRail> cameraPaths;
     std::vector<std::array<float, 3>> tour;  // the points of the list "TownTour", in order
     std::vector<TownOccluder> occluders;
 };

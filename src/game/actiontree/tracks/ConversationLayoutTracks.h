@@ -3,9 +3,6 @@
 // built with their stored layouts: each class holds its record's words at their
 // offsets with their defaults. Their fields are named by offset until the
 // tracks' behaviour gives them meaning.
-// interim(game/actiontree): the camera, text and script tracks' behaviour is not
-// built; each of these classes only keeps its record and does nothing
-// while it plays.
 #include <cstdint>
 
 #include "engine/actiontree/ActionTreeName.h"
@@ -17,6 +14,7 @@ class CameraLookatPlayerTrack : public Track {
     AT_CLASS_ID(CameraLookatPlayerTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
     int32_t m_n18 = 0;  // 0x18
     float m_f1C = 0.0f;  // 0x1C
     static constexpr uint32_t kStoredSize = 0x20;
@@ -29,6 +27,7 @@ class CameraFadeSetupTrack : public Track {
     AT_CLASS_ID(CameraFadeSetupTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
     int32_t m_n18 = 0;  // 0x18
     int32_t m_n1C = 30;  // 0x1C
     int32_t m_n20 = 0;  // 0x20
@@ -43,6 +42,15 @@ class CameraXYZTrack : public Track {
     AT_CLASS_ID(CameraXYZTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
+    bool End() override;
+    // The stick's turn of the view, 0 when the player may not look around.
+    static constexpr float kYawSensitivity = 0.1f;
+    static constexpr float kPitchSensitivity = 0.05f;
+    // One axis of the look-around: speed eased towards the stick's input,
+    // angle limited and wrapped.
+    static void LookAxis(float input, float& speed, float& angle, float lo, float hi);
     int32_t m_n18 = 0;  // 0x18
     int32_t m_n1C = 0;  // 0x1C
     int32_t m_n20 = 1;  // 0x20
@@ -66,6 +74,8 @@ public:
     float m_f6C = 0.0f;  // 0x6C
     float m_f70 = 0.0f;  // 0x70
     float m_f74 = 0.0f;  // 0x74
+    ActionContext* m_pContext = nullptr;  // at run time
+    CVector m_Origin;                     // the frame's origin at Begin
     static constexpr uint32_t kStoredSize = 0x78;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -76,8 +86,11 @@ class DrawTextTrack : public Track {
     AT_CLASS_ID(DrawTextTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
     ActionTreeString m_s18;  // 0x18
     int32_t m_n1C = 0;  // 0x1C
+    ActionContext* m_pContext = nullptr;
     static constexpr uint32_t kStoredSize = 0x24;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -88,6 +101,8 @@ class TextTrack : public Track {
     AT_CLASS_ID(TextTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
     ActionTreeString m_s18;  // 0x18
     int32_t m_n1C = 0;  // 0x1C
     int32_t m_n20 = 255;  // 0x20
@@ -98,6 +113,7 @@ public:
     int32_t m_n34 = 0;  // 0x34
     int32_t m_n3C = 1;  // 0x3C
     int32_t m_n40 = 1;  // 0x40
+    ActionContext* m_pContext = nullptr;
     static constexpr uint32_t kStoredSize = 0x48;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -108,6 +124,8 @@ class TextLineTrack : public Track {
     AT_CLASS_ID(TextLineTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
     ActionTreeString m_s18;  // 0x18
     static constexpr uint32_t kStoredSize = 0x20;
     static ActionTreeName m_MembersClassName;
@@ -119,6 +137,9 @@ class CameraCutscenePathTrack : public Track {
     AT_CLASS_ID(CameraCutscenePathTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
+    bool End() override;
     ActionTreeString m_s18;  // 0x18
     int32_t m_n1C = 1;  // 0x1C
     int32_t m_n20 = 1;  // 0x20
@@ -126,6 +147,7 @@ public:
     int32_t m_n28 = 1;  // 0x28
     int32_t m_n2C = 1;  // 0x2C
     float m_f30 = -1.0f;  // 0x30
+    bool m_bStarted = false;
     static constexpr uint32_t kStoredSize = 0x38;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -136,6 +158,8 @@ class CameraPathTrack : public Track {
     AT_CLASS_ID(CameraPathTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
+    bool End() override;
     int32_t m_n18 = 0;  // 0x18
     int32_t m_n1C = 0;  // 0x1C
     int32_t m_n20 = 0;  // 0x20
@@ -151,6 +175,9 @@ class ScriptTrack : public Track {
     AT_CLASS_ID(ScriptTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
+    bool End() override;
     int32_t m_n18 = 0;  // 0x18
     float m_f1C = 0.0f;  // 0x1C
     int32_t m_n20 = 0;  // 0x20
@@ -158,6 +185,8 @@ public:
     ActionTreeString m_s28;  // 0x28
     ActionTreeString m_s2C;  // 0x2C
     int32_t m_n30 = 0;  // 0x30
+    ActionContext* m_pContext = nullptr;
+    int m_nUpdates = 0;
     static constexpr uint32_t kStoredSize = 0x44;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
@@ -168,9 +197,12 @@ class MissionTrack : public Track {
     AT_CLASS_ID(MissionTrack, Track)
 public:
     void Reset();
+    bool Begin(ActionContext* context) override;
+    bool Update(float dt) override;
     ActionTreeName m_name18;  // 0x18
     int32_t m_n1C = 0;  // 0x1C
     int32_t m_n24 = -1;  // 0x24
+    int m_nMission = -1;
     static constexpr uint32_t kStoredSize = 0x28;
     static ActionTreeName m_MembersClassName;
     static const StoredLayout s_StoredLayout;
