@@ -70,6 +70,9 @@
 #include "game/hud/Hud.h"
 #include "game/hud/HUDStoreHosts.h"
 #include "game/hud/HudServiceImpl.h"
+#include "game/hud/LipSyncData.h"
+#include "game/peds/Ped.h"
+#include "game/peds/PedFacialAnimControl.h"
 #include "game/minigames/HUDDodgeBall.h"
 #include "game/script/commands/CutsceneCommands.h"
 #include "game/script/commands/ObjectCommands.h"
@@ -317,6 +320,14 @@ void InstallGameHooks() {
 
 void InstallEngineHooks() {
     CEntity::SetOccludedTest(&COcclusion::IsEntityOccluded);
+    // A talking ped's mouth follows its line's lip-sync samples: the line
+    // hands its handle to the ped's face, and the face reads the amplitude.
+    PedMouthControl::ms_pfnAmplitude = &LipSyncData::GetSoundAmplitude;
+    LipSyncData::SetMouthBinder([](CEntity* entity, uint32_t handle) {
+        if (entity->GetType() != ENTITY_TYPE_PED) return;
+        if (PedFacialAnimControl* face = static_cast<CPed*>(entity)->GetFacialAnimControl())
+            face->m_Mouth.SetLipSyncSound(handle);
+    });
     InstallGameHooks();
     MemoryMgrSetHooks({&MainHeapMakeRoom, &LuaReallocInit});
     CGeneral::SetSmoothingRandom(&SmoothingRandom);
