@@ -52,7 +52,6 @@
 #include "game/visuals/DecalManager.h"
 #include "game/visuals/PointLights.h"
 #include "game/visuals/Shadows.h"
-#include "game/visuals/WindowGlowManager.h"
 #include "game/effects/FireManager.h"
 #include "game/effects/ScriptEffectManager.h"
 #include "game/visuals/ChannelFilter.h"
@@ -508,9 +507,6 @@ inline int PointLightings() { return CPointLights::ms_nInterimLightings; }
 // Entities whose own lights were set up, and the last one's model.
 inline int EntityLightings() { return CPointLights::ms_nInterimEntityLightings; }
 inline int LastLitEntityModel() { return CPointLights::ms_nInterimLastLitModel; }
-// The window glows turned off near a place, oldest first, and forgetting them.
-inline const auto& WindowGlowTurnOffs() { return WindowGlowManager::ms_aInterimTurnOffs; }
-inline void ClearWindowGlowTurnOffs() { WindowGlowManager::ms_aInterimTurnOffs.clear(); }
 inline int LightBreakSounds() { return cSfxAudioManager::ms_nInterimLightBreaks; }
 inline CVector LastLightBreakSound() { return cSfxAudioManager::ms_vecInterimLastLightBreak; }
 inline CVector LastPointLitPosition() { return CPointLights::ms_vecInterimLastLit; }

@@ -37,6 +37,24 @@ std::vector<uint8_t> Picture(int size, float r, float g, float b, Shape shape) {
 
 float Disc(float u, float v) { return std::fmax(0.0f, 1.0f - std::sqrt(u * u + v * v)); }
 
+// A grey mask: every channel shape(u, v) (the screen filters read its red).
+template <class Shape>
+std::vector<uint8_t> Mask(int size, Shape shape) {
+    TplPicture pic;
+    pic.width = static_cast<uint16_t>(size);
+    pic.height = static_cast<uint16_t>(size);
+    const float half = static_cast<float>(size) * 0.5f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / half - 1.0f;
+            const float v = (static_cast<float>(y) + 0.5f) / half - 1.0f;
+            const float m = shape(u, v);
+            pic.rgba.push_back(PackRgba(m, m, m, m));
+        }
+    }
+    return WriteTplImage(pic);
+}
+
 // A chip of debris: a quadrilateral turned a little further each frame.
 std::vector<uint8_t> Debris(int frame) {
     const float turn = 0.4f * static_cast<float>(frame);
@@ -77,6 +95,13 @@ std::vector<uint8_t> SampleParticleTextures() {
              return std::fabs(u) > 0.3f && std::fabs(u) < 0.7f ? 0.8f : 0.0f;
          })},
     };
+    // The screen filters' masks: clear in the middle, closing towards the
+    // edges (a heat shimmer's patch; the tired player's blurred rim).
+    textures.push_back({"zoommask", Mask(32, [](float u, float v) { return std::fmin(1.0f, u * u + v * v); })});
+    textures.push_back({"zoommask2", Mask(32, [](float u, float v) {
+                            const float r = std::sqrt(u * u + v * v);
+                            return std::fmin(1.0f, std::fmax(0.0f, (r - 0.4f) * 1.6f));
+                        })});
     for (int f = 0; f < 4; ++f) textures.push_back({"cardebris_0" + std::to_string(f + 1), Debris(f)});
     for (int f = 0; f < 5; ++f) textures.push_back({"rubber" + std::to_string(f + 1), Rubber(f)});
     return WriteTexDictionary(textures);
