@@ -172,9 +172,12 @@ void CObject::ProcessControl() {
 bool CObject::MovesAsBall() const {
     if (m_nObjectType == kTypeDodgeball) return true;
     if (GetEntityAsProjectile(this) == nullptr) return false;
-    // Thrown and fired things move by the ball physics the minigames keep,
-    // match or not; but a dart sticks, the disc glances off walls and twin
-    // missiles pass each other by their own contact rules.
+    // During a match thrown and fired things move by the ball physics the
+    // minigames keep; but a dart sticks, the disc glances off walls and twin
+    // missiles pass each other by their own contact rules. Outside a match
+    // they keep the physical step, so the town's fireworks still burst on
+    // what they meet and its thrown balls roll on as they did.
+    if (!MinigameService().MinigameActive()) return false;
     const int m = m_nModelIndex;
     return m != MI_DART && m != MI_WEAPON_FRISBEE && m != MI_WEAPON_BROCKET && m != MI_WEAPON_POTATO &&
            m != MI_WEAPON_AMMO_SCATTER;

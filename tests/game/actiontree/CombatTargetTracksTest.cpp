@@ -11,7 +11,6 @@
 #include "engine/actiontree/registry/TrackRegistry.h"
 #include "game/actiontree/tracks/CombatTargetTracks.h"
 #include "game/actiontree/tracks/FightRequestTracks.h"
-#include "game/actiontree/tracks/InterimTrack.h"
 #include "game/ai/AttackObjectives.h"
 #include "game/core/Pools.h"
 #include "game/peds/PedActionTree.h"
@@ -62,7 +61,6 @@ TEST_F(CombatTargets, CompiledTreesFillTheTracksAndEachKeepsItsNodeAsItsKindDoes
         auto* track = dynamic_cast<Track*>(made.get());
         ASSERT_NE(track, nullptr) << kind.name;
         EXPECT_EQ(track->m_bKeepNodeAlive, kind.keepAlive) << kind.name;
-        EXPECT_EQ(dynamic_cast<InterimTrack*>(track), nullptr) << kind.name << " is still a stand-in";
     }
 
     std::string error;

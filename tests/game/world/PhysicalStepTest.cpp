@@ -90,13 +90,11 @@ TEST_F(PhysicalStep, ProjectilesBounceAndTheDiscIsPushedOffWalls) {
     struct Case {
         bool disc;
         CVector after;
-        float tolerance;
     };
-    // Head on into the wall's face (normal -x). The disc keeps the physical
-    // step: elasticity 0.75, and 0.03 away from the wall and 0.03 downwards.
-    // Any other projectile moves by the ball physics: 0.6 of its speed back,
-    // held to 0.4, the contact normal jittered by up to 0.01.
-    const Case cases[] = {{false, {-0.4f, 0, 0}, 0.02f}, {true, {-1.53f, 0, -0.03f}, 1e-5f}};
+    // Outside a match both keep the physical step. Head on into the wall's
+    // face (normal -x), elasticity 0.75; the disc also gains 0.03 away from
+    // the wall and 0.03 downwards.
+    const Case cases[] = {{false, {-1.5f, 0, 0}}, {true, {-1.53f, 0, -0.03f}}};
     Place<CBuilding>(kWall, {10, 0, 0});
     InstallGameHooks();  // the minigames' ball physics, as the stages answer it
     for (const Case& c : cases) {
@@ -104,16 +102,11 @@ TEST_F(PhysicalStep, ProjectilesBounceAndTheDiscIsPushedOffWalls) {
         CProjectile* p = Missile(kPebble, {8, 0, 3}, {2, 0, 0});
         p->m_vecMoveSpeed.z = 0.0f;
         p->ProcessShift(false);
-        EXPECT_NEAR(p->m_vecMoveSpeed.x, c.after.x, c.tolerance) << c.disc;
-        EXPECT_NEAR(p->m_vecMoveSpeed.y, c.after.y, c.tolerance) << c.disc;
-        EXPECT_NEAR(p->m_vecMoveSpeed.z, c.after.z, c.tolerance) << c.disc;
-        if (c.disc) {
-            // It stops at the contact rather than sliding along.
-            EXPECT_NEAR(p->GetPosition().x, 8.0f + 2.0f * 0.695f, 2e-3f);
-        } else {
-            // Back off the wall, its sphere clear of the face at 9.5.
-            EXPECT_LT(p->GetPosition().x, 9.5f);
-        }
+        EXPECT_NEAR(p->m_vecMoveSpeed.x, c.after.x, 1e-5f) << c.disc;
+        EXPECT_NEAR(p->m_vecMoveSpeed.y, c.after.y, 1e-5f) << c.disc;
+        EXPECT_NEAR(p->m_vecMoveSpeed.z, c.after.z, 1e-5f) << c.disc;
+        // It stops at the contact rather than sliding along.
+        EXPECT_NEAR(p->GetPosition().x, 8.0f + 2.0f * 0.695f, 2e-3f) << c.disc;
         CWorld::Remove(p);
         placed_.pop_back();
         delete p;
