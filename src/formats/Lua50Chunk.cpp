@@ -262,7 +262,7 @@ std::vector<uint8_t> WriteLua50Chunk(const Proto& main, const Lua50Options& opti
     out.bytes.assign(kSignature, kSignature + 4);
     const uint8_t header[] = {kVersion, uint8_t(options.bigEndian ? 0 : 1), 4, 4, 4, kOpBits, kABits, kBBits, kCBits,
                               uint8_t(options.doubleNumbers ? 8 : 4)};
-    out.bytes.insert(out.bytes.end(), header, header + sizeof header);
+    for (uint8_t b : header) out.bytes.push_back(b);
     out.Number(kTestNumber);
     out.Function(main);
     return std::move(out.bytes);
