@@ -1,10 +1,9 @@
 #pragma once
-// The markers' and bright lights' start, end and drawing.
+// interim(game/visuals): special effects.
 
 class CSpecialFX {
 public:
     static void Init();
     static void Shutdown();
-    // Bright lights in every pass; markers only in the main one.
     static void Render(bool inMirror);
 };

@@ -176,7 +176,6 @@ void SwBackend::Compile(const GXContext& ctx) {
 
     const PeState& pe = ctx.pe;
     d.zEnable = pe.zEnable;
-    d.coPlanar = pe.coPlanar;
     d.zUpdate = pe.zUpdate;
     d.zFunc = pe.zFunc;
     d.zEarly = pe.zBeforeTex;
