@@ -37,7 +37,6 @@
 #include "writers/formats/StreamWriter.h"
 #include "writers/formats/MusicConfigWriter.h"
 #include "writers/formats/ParticleConfigWriter.h"
-#include "writers/formats/SampleSky.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
@@ -80,7 +79,6 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"radar tables", tools::CheckRadarTables},
     {"front-end layout and pictures", tools::GenerateSampleFrontEnd},
     {"older particles", tools::GenerateParticleConfig},
-    {"sky dome", tools::GenerateSampleSky},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);
