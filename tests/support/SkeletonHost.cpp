@@ -106,6 +106,8 @@ void IdleStreaming() {
 void PrepareSkeletonHost() {
     static bool prepared = false;
     if (prepared) {
+        // Each suite ends with the starting disc back in the drive.
+        platform::DiscMount(SAMPLE_DISC_DIR);
         ConnectSkeletonRemote();
         return;
     }
