@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/Disc.h"
+#include "support/DiscRootKeeper.h"
 
 namespace {
 
@@ -17,13 +18,19 @@ public:
         if (platform::DiscRoot() != m_root) platform::DiscMount(m_root);
     }
 
-private:
     std::string m_root;
 };
 
+DiscRootKeeper* g_keeper = nullptr;
+
 const bool kDiscRootKept = [] {
-    testing::UnitTest::GetInstance()->listeners().Append(new DiscRootKeeper);
+    g_keeper = new DiscRootKeeper;
+    testing::UnitTest::GetInstance()->listeners().Append(g_keeper);
     return true;
 }();
 
 }  // namespace
+
+void KeepDiscRootAs(const std::string& root) {
+    if (g_keeper != nullptr) g_keeper->m_root = root;
+}

@@ -1,4 +1,5 @@
 #include "support/SkeletonHost.h"
+#include "support/DiscRootKeeper.h"
 
 #include "host/remote/RemoteHost.h"
 
@@ -106,8 +107,6 @@ void IdleStreaming() {
 void PrepareSkeletonHost() {
     static bool prepared = false;
     if (prepared) {
-        // Each suite ends with the starting disc back in the drive.
-        platform::DiscMount(SAMPLE_DISC_DIR);
         ConnectSkeletonRemote();
         return;
     }
@@ -119,6 +118,8 @@ void PrepareSkeletonHost() {
     OSSetFixedClock(true);
     platform::VideoSetUnpaced(true);
     platform::DiscMount(SAMPLE_DISC_DIR);
+    // The disc reader started below would stop on a disc error without it.
+    KeepDiscRootAs(SAMPLE_DISC_DIR);
     DVDInit();
     VIInit();
     cGu::InitRenderMode();
