@@ -21,6 +21,7 @@
 #include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/Weapon.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/TreeText.h"
 
 namespace {
 
@@ -311,6 +312,13 @@ TEST_F(DodgeballAI, ParticipantsButThePlayerAreDrivenByTheMatch) {
     EXPECT_FALSE(CMiniGameSystem::IsDrivenByDodgeballAI(&stranger));
     game_->m_GameFlags.Set(DodgeballGameFlags::Active, false);
     EXPECT_FALSE(CMiniGameSystem::IsDrivenByDodgeballAI(peds_[5]));
+}
+
+TEST_F(DodgeballAI, TheCourtPlayersTreesFitTheMatchsClasses) {
+    for (const char* file : {"DB_AI.txt", "DB_Ped.txt"}) {
+        std::string error;
+        EXPECT_NE(test_trees::CompileSampleTree(file, &error), nullptr) << file << ": " << error;
+    }
 }
 
 // A big-endian image of `size` bytes with one 32-bit word at `offset`.
