@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/Random.h"
@@ -21,6 +22,7 @@
 #include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/Weapon.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/TestSupport.h"
 #include "support/TreeText.h"
 
 namespace {
@@ -66,6 +68,7 @@ protected:
     }
     void TearDown() override {
         for (CPed* ped : peds_) ped->m_pWeapon = nullptr;
+        ball_.reset();
         for (ActionContext& context : contexts_) context.m_Ped = nullptr;
         game_->m_pBall = nullptr;
         CProjectileInfo::RemoveAllProjectiles();
@@ -87,8 +90,11 @@ protected:
     }
     bool Flag(int index, int bit) const { return game_->GetPedFlags(index).Test(bit); }
     void GiveBall(int index) {
-        ball_.SetModelIndexNoCreate(kAIBall);
-        peds_[index]->m_pWeapon = &ball_;
+        if (!ball_) {
+            ball_ = std::make_unique<CWeapon>();
+            ball_->SetModelIndexNoCreate(kAIBall);
+        }
+        peds_[index]->m_pWeapon = ball_.get();
     }
     void TakeBall(int index) { peds_[index]->m_pWeapon = nullptr; }
     CProjectile* LooseBall(const CVector& at, const CVector& v) {
@@ -109,7 +115,7 @@ protected:
     CDodgeballGame* game_ = nullptr;
     CPed* peds_[kDodgeballPlayers] = {};
     ActionContext contexts_[kDodgeballPlayers];
-    CWeapon ball_;
+    std::unique_ptr<CWeapon> ball_;
     ProjectileButes butes_;
     uint32_t savedTime_ = 0;
     float savedStep_ = 0.0f;
@@ -314,7 +320,22 @@ TEST_F(DodgeballAI, ParticipantsButThePlayerAreDrivenByTheMatch) {
     EXPECT_FALSE(CMiniGameSystem::IsDrivenByDodgeballAI(peds_[5]));
 }
 
-TEST_F(DodgeballAI, TheCourtPlayersTreesFitTheMatchsClasses) {
+// The court players' trees use the game's own classes beside the match's,
+// so the game's catalogues are filled before the match registers.
+class DodgeballAITrees : public query_fixture::QueryWorld {
+protected:
+    void SetUp() override {
+        QueryWorld::SetUp();
+        EnsureRegistries();
+        ASSERT_TRUE(CMiniGameSystem::InitDodgeball());
+    }
+    void TearDown() override {
+        CMiniGameSystem::Term();
+        QueryWorld::TearDown();
+    }
+};
+
+TEST_F(DodgeballAITrees, TheCourtPlayersTreesFitTheClassesTheyName) {
     for (const char* file : {"DB_AI.txt", "DB_Ped.txt"}) {
         std::string error;
         EXPECT_NE(test_trees::CompileSampleTree(file, &error), nullptr) << file << ": " << error;

@@ -66,11 +66,9 @@ CDodgeballGame* DodgeballBaseAITrack::Game() const { return g_pDodgeballGame; }
 
 const DodgeballAIButes& DodgeballBaseAITrack::Butes() const {
     if (m_pButes != nullptr) return *m_pButes;
-    static const DodgeballAIButes defaults = [] {
-        DodgeballAIButes butes;
-        butes.Reset();
-        return butes;
-    }();
+    static DodgeballAIButes defaults;
+    static const bool ready = (defaults.Reset(), true);
+    (void)ready;
     return defaults;
 }
 
