@@ -215,7 +215,7 @@ TEST_F(DodgeballAI, CatchesAreAskedForFlyingBallsFromAnySideButNeverRollingOnes)
     track.Reset();
     track.Begin(&contexts_[5]);
     const CVector at = peds_[5]->GetPosition();
-    const CVector forward = peds_[5]->GetForward();
+    const CVector forward = peds_[5]->GetForwardVector();
     struct Case {
         const char* what;
         CVector offset;

@@ -199,7 +199,7 @@ bool DodgeballLeadAITrack::DecisionToAttack() const {
     CPed* enemy = GetEnemy();
     if (owner == nullptr || enemy == nullptr || CourtU() >= Butes().m_f164) return false;
     const CVector to = enemy->GetPosition() - owner->GetPosition();
-    const float diff = CGeneral::AngleDiff(CGeneral::GetYaw(to), CGeneral::GetYaw(owner->GetForward()));
+    const float diff = CGeneral::AngleDiff(CGeneral::GetYaw(to), CGeneral::GetYaw(owner->GetForwardVector()));
     return std::fabs(diff) < 30.0f * kLeadPi / 180.0f;
 }
 
@@ -391,7 +391,7 @@ void DodgeballLeadAITrack::StepAction(CPed* owner, bool hasBall) {
             startIfIdle();
             ActionIntention* intention = owner->GetActionIntention();
             if (intention != nullptr) {
-                CVector right = CrossProduct(owner->GetForward(), CVector(0.0f, 0.0f, 1.0f));
+                CVector right = CrossProduct(owner->GetForwardVector(), CVector(0.0f, 0.0f, 1.0f));
                 if (m_nAction == 10) right = right * -1.0f;
                 intention->m_fThrottle = 0.7f;
                 intention->m_IntentionVectors[0] = intention->m_IntentionVectors[1] = right;

@@ -226,7 +226,7 @@ bool DodgeballCatchBallTrack::Update(float) {
         const CVector next = p + v * CTimer::ms_fTimeStep;
         const float speed = v.Magnitude();
         const float a = kTeamPi - std::fabs(CGeneral::AngleDiff(CGeneral::GetYaw(TeamHorizontal(v)),
-                                                            CGeneral::GetYaw(TeamHorizontal(owner->GetForward()))));
+                                                            CGeneral::GetYaw(TeamHorizontal(owner->GetForwardVector()))));
         const CVector at = owner->GetPosition();
         const bool near = TeamHorizontal(at - p).Magnitude() < m_fDistance || TeamHorizontal(at - next).Magnitude() < m_fDistance;
         const bool holds = game->GetPedFlags(m_nIndex).Test(DodgeballFlags::HasBall);
@@ -252,7 +252,7 @@ bool DodgeballFaceLeadTrack::Update(float) {
     ActionIntention* intention = owner != nullptr ? owner->GetActionIntention() : nullptr;
     if (lead == nullptr || intention == nullptr) return true;
     CVector d = TeamHorizontal(lead->GetPosition() - owner->GetPosition());
-    CVector f = TeamHorizontal(owner->GetForward());
+    CVector f = TeamHorizontal(owner->GetForwardVector());
     d.Normalize();
     f.Normalize();
     intention->m_IntentionVectors[0] = intention->m_IntentionVectors[1] = d;
