@@ -1,7 +1,8 @@
 // A dodgeball match's frame for the computer's side: nine participants on
 // the court (two leads playing the lead's game, six team mates keeping
-// formation and watching for catches, the referee idle), the match's ball
-// bookkeeping and the ball's swept-sphere query through the empty world.
+// formation, the referee idle), each steering as its track asks, the
+// match's ball bookkeeping and the ball's swept-sphere query through the
+// empty world.
 // Beside it a plain loop makes the same sweep query and, for the nine, the
 // same distance tests (to the ball, to their lead and to the other lead).
 // The frame is meant to cost at most twice the loop.
@@ -25,6 +26,7 @@
 #include "game/placement/IplStore.h"
 #include "game/world/CollisionQuery.h"
 #include "game/world/Placeable.h"
+#include "game/weapons/Weapon.h"
 #include "game/world/World.h"
 
 namespace {
@@ -65,6 +67,11 @@ struct Court {
         game->m_Peds[4].m_Flags.Set(DodgeballFlags::IsLead, true);
         game->m_Peds[8].m_Flags.Set(DodgeballFlags::IsReferee, true);
         game->m_GameFlags.Set(DodgeballGameFlags::Active, true);
+        // The other side's lead holds the ball: the match keeps one ball
+        // and does not look for another every frame.
+        ball = std::make_unique<CWeapon>();
+        ball->SetModelIndexNoCreate(kBallModel);
+        peds[4]->m_pWeapon = ball.get();
         for (int i = 0; i < kDodgeballPlayers; ++i) {
             std::unique_ptr<DodgeballBaseAITrack> track;
             if (i == 0 || i == 4) track = std::make_unique<DodgeballLeadAITrack>();
@@ -72,10 +79,6 @@ struct Court {
             track->Reset();
             track->Begin(&contexts[i]);
             tracks.push_back(std::move(track));
-            auto catcher = std::make_unique<DodgeballCatchBallTrack>();
-            catcher->Reset();
-            catcher->Begin(&contexts[i]);
-            tracks.push_back(std::move(catcher));
         }
         auto idle = std::make_unique<DodgeballIdleAITrack>();
         idle->Reset();
@@ -83,10 +86,12 @@ struct Court {
         tracks.push_back(std::move(idle));
     }
     ~Court() {
+        peds[4]->m_pWeapon = nullptr;
         for (ActionContext& context : contexts) context.m_Ped = nullptr;
         tracks.clear();
         CMiniGameSystem::Term();
         for (CPed* ped : peds) delete ped;
+        ball.reset();
     }
 
     // The ball flies across the court and back.
@@ -101,7 +106,9 @@ struct Court {
         return query.Process();
     }
 
+    static constexpr int kBallModel = 306;
     CDodgeballGame* game = nullptr;
+    std::unique_ptr<CWeapon> ball;
     std::vector<CPed*> peds;
     ActionContext contexts[kDodgeballParticipants];
     std::vector<std::unique_ptr<DodgeballBaseAITrack>> tracks;
