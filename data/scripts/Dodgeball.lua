@@ -13,12 +13,12 @@ local COURT_Z = 0.2
 -- How long the winner shows before the match ends, in milliseconds.
 local WINNER_SHOWN = 3000
 
--- The player's own tree serves him on the court; the townsfolk play from
--- their figure's tree.
-local PLAYER_FILE = "Player.act"
-local PLAYER_TREE = "Player"
-local FOLK_FILE = "GS_Male_A.act"
-local FOLK_TREE = "GS_Male_A"
+-- Everyone on the court moves by the court players' tree; the match's AI
+-- tree plays the townsfolk (the player plays himself).
+local COURT_FILE = "DB_Ped.act"
+local COURT_TREE = "DB_Ped"
+local AI_FILE = "DB_AI.act"
+local AI_TREE = "DB_AI"
 
 local players = {}
 local count = 0
@@ -33,11 +33,11 @@ local function F_MakePlayer(team, member)
         count = count + 1
         players[count] = ped
     end
-    local file, tree = FOLK_FILE, FOLK_TREE
+    local aiFile, aiTree = AI_FILE, AI_TREE
     if ped == 0 then
-        file, tree = PLAYER_FILE, PLAYER_TREE
+        aiFile, aiTree = "", ""
     end
-    DodgeballSetPed(team, member, ped, file, tree, "", "", "Regular", "Easy", "")
+    DodgeballSetPed(team, member, ped, COURT_FILE, COURT_TREE, aiFile, aiTree, "Regular", "Easy", "")
     return true
 end
 

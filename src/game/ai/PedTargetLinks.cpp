@@ -1,5 +1,7 @@
 #include "game/ai/PedTargetLinks.h"
 
+#include "game/core/MinigameService.h"
+
 #include "game/peds/Ped.h"
 #include "game/peds/PedFlags.h"
 #include "game/peds/PlayerPed.h"
@@ -23,7 +25,7 @@ float PedTargetLinks::DistanceWeaponRange(CPed& ped) {
 bool PedTargetLinks::IsPlayerJumping(CPed& player) {
     return player.IsJumping() || player.m_PedFlags.Get(kPedFlagInAir);
 }
-bool PedTargetLinks::IsDrivenByDodgeballAI(CPed&) { return false; }
+bool PedTargetLinks::IsDrivenByDodgeballAI(CPed& ped) { return MinigameService().DrivenByMinigameAI(&ped); }
 CPed* PedTargetLinks::GetSocialPartner(CPed& ped) {
     const CPedSocial& social = ped.m_PedSocial;
     return social.IsInExchange() ? social.GetSocialPartner() : nullptr;

@@ -18,7 +18,7 @@ public:
     virtual float DistanceWeaponRange(CPed& ped);
     // In a jump, or off the ground in the air.
     virtual bool IsPlayerJumping(CPed& player);
-    // interim(game/minigames): no dodgeball AI drives a ped yet.
+    // A participant of a running dodgeball match, played by the match's AI.
     virtual bool IsDrivenByDodgeballAI(CPed& ped);
     // The ped's social partner while its social state is not idle.
     virtual CPed* GetSocialPartner(CPed& ped);

@@ -36,6 +36,11 @@ public:
         (void)ped;
         return false;
     }
+    // A participant of the running match that the match's AI drives.
+    virtual bool DrivenByMinigameAI(const CEntity* ped) {
+        (void)ped;
+        return false;
+    }
     virtual bool MinigameProcessCollision(CObject* object) {
         (void)object;
         return false;

@@ -299,6 +299,7 @@ public:
         return Minigame::ms_pCurMinigame != nullptr && Minigame::ms_pCurMinigame->m_bRunning;
     }
     bool MinigamePedDucking(const CEntity* ped) override { return CMiniGameSystem::IsPedDucking(ped); }
+    bool DrivenByMinigameAI(const CEntity* ped) override { return CMiniGameSystem::IsDrivenByDodgeballAI(ped); }
     bool MinigameProcessCollision(CObject* object) override { return CMiniGameSystem::ProcessCollision(object); }
     void DartStuck(const CVector& at, const CVector& normal) override {
         MGDartsPlaySound(at);

@@ -56,6 +56,12 @@ bool CMiniGameSystem::IsPedDucking(const CEntity* entity) {
     return g_pDodgeballGame != nullptr && g_pDodgeballGame->IsPedDucking(entity);
 }
 
+bool CMiniGameSystem::IsDrivenByDodgeballAI(const CEntity* entity) {
+    const CDodgeballGame* game = g_pDodgeballGame;
+    return game != nullptr && game->IsActive() && entity != nullptr && !entity->IsPlayerPed() &&
+           game->GetPedIndex(entity) >= 0;
+}
+
 void CMiniGameSystem::AdjustWeaponFirePos(CVector&, CVector& target, CEntity*) {
     if (g_pDodgeballGame != nullptr) g_pDodgeballGame->AdjustWeaponFirePos(target);
 }

@@ -28,6 +28,9 @@ public:
     // The match's Active flag: true from its start until it is deleted.
     static bool IsActive();
     static bool IsPedDucking(const CEntity* entity);
+    // A participant of the running match other than the player: its
+    // match AI, not its own targeting, chooses what it aims at.
+    static bool IsDrivenByDodgeballAI(const CEntity* entity);
     // Clamps a throw's target into twice the court around its centre.
     static void AdjustWeaponFirePos(CVector& start, CVector& target, CEntity* entity);
     // One frame of a moving projectile object; true when its own move and

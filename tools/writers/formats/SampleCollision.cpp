@@ -111,6 +111,11 @@ std::vector<uint8_t> BuildSampleMovablesCollision() {
     ball.spheres = {{{0.0f, 0.0f, 0.15f}, 0.15f, kRubber, 0}};
     file.Add(ball);
 
+    ColModelDesc dodgeball = byIndex(kSampleDodgeballIndex);
+    Bounds(dodgeball, 0.2f, {-0.2f, -0.2f, 0.0f}, {0.2f, 0.2f, 0.4f});
+    dodgeball.spheres = {{{0.0f, 0.0f, 0.2f}, 0.2f, kRubber, 0}};
+    file.Add(dodgeball);
+
     ColModelDesc firework = byIndex(kSampleFireworkIndex);
     Bounds(firework, 0.35f, {-0.1f, -0.1f, 0.0f}, {0.1f, 0.1f, 0.6f});
     firework.spheres = {{{0.0f, 0.0f, 0.1f}, 0.1f, kPlastic, 0}, {{0.0f, 0.0f, 0.4f}, 0.1f, kPlastic, 0}};

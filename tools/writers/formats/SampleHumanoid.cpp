@@ -1,4 +1,5 @@
 #include "writers/formats/SampleHumanoid.h"
+#include "writers/formats/SampleDodgeballAnims.h"
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleModels.h"
 #include "writers/formats/SampleSocialAnims.h"
@@ -293,6 +294,7 @@ SampleHumanoid BuildSampleHumanoid() {
     }
     h.groups.push_back({kHumanoidGroup, groupSize, 0.0f});
     AddSampleSocialAnimGroups(h);
+    AddSampleDodgeballAnimGroup(h);
     // Two-bone chains: the middle joint and the end, reaching from a
     // folded limb to a straight one.
     h.chains = {{"RightLeg", kHjRightCalf, kHjRightFoot, 0.15f, 0.85f},

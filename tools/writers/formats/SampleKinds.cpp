@@ -186,7 +186,7 @@ std::vector<std::pair<const char*, std::vector<MxdModel>>> SampleKindModelLists(
     const MxdModel slingshot =
         SampleRigidAnimModel(SampleAnimModelName("MODELS/OBJECTS/", kSampleSlingshot), {{"Grip", {0.0f, 0.0f, 0.0f}}});
     std::vector<MxdModel> objects = {slingshot};
-    for (const char* weapon : {kSampleBall, kSampleFirework, kSampleBatStump, kSampleCamera})
+    for (const char* weapon : {kSampleBall, kSampleFirework, kSampleBatStump, kSampleCamera, kSampleDodgeball})
         objects.push_back(SampleRigidAnimModel(SampleAnimModelName("MODELS/OBJECTS/", weapon), {{"Grip", {0, 0, 0}}}));
     // The bat's swing follows its grip and its tip, the length of its blade.
     objects.push_back(SampleRigidAnimModel(SampleAnimModelName("MODELS/OBJECTS/", kSampleBat),
@@ -229,6 +229,8 @@ std::vector<NamedBytes> SampleKindArchiveMembers() {
         {"batstump.dff", WriteModel({OnePiece(kSampleBatStump, {110, 80, 40, 255})})},
         // The photo camera: a small dark box.
         {"wcamera.dff", WriteModel({OnePiece(kSampleCamera, {40, 40, 48, 255})})},
+        // The court's ball: a sky-blue rubber ball.
+        {"dodgeball.dff", WriteModel({OnePiece(kSampleDodgeball, {60, 150, 230, 255})})},
         {"wearables.txd", Dictionary("canvas", 0x406030FFu)},
         {"backpack.dff", WriteModel({SampleBackpack()})},
         {"uniform.dff", WriteModel({SampleCloth()})},

@@ -52,6 +52,10 @@ constexpr int32_t kSampleSlingshotIndex = 300, kSampleBallIndex = 301, kSampleFi
 // like the bat; the name is the one the game knows the camera by.
 constexpr const char* kSampleCamera = "WCamera";
 constexpr int32_t kSampleCameraIndex = 305;
+// The match's ball on the park's court: soft, light and bouncy, held and
+// thrown like the ball but known to the match by its own name.
+constexpr const char* kSampleDodgeball = "dodgeball";
+constexpr int32_t kSampleDodgeballIndex = 306;
 constexpr const char* kSampleBackpack = "backpack";
 constexpr const char* kSampleCloth = "uniform";
 // The player's ped: model 0, the humanoid figure in his own colours, its

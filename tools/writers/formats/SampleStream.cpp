@@ -4,6 +4,7 @@
 #include "writers/actiontree/SampleActionTrees.h"
 #include "writers/formats/RadarMapWriter.h"
 #include "writers/formats/SampleClothing.h"
+#include "writers/formats/SampleDodgeballAnims.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleHudCards.h"
 #include "writers/formats/SampleKinds.h"
@@ -39,6 +40,7 @@ StreamArchive BuildSampleStreamArchive(std::vector<StreamFile> last) {
     for (NamedBytes& member : SampleTownArchiveMembers()) files.push_back({member.name, std::move(member.bytes), 0});
     for (StreamFile& f : SampleSocialAnimGroupFiles()) files.push_back(std::move(f));
     for (StreamFile& f : SampleBikeAnimGroupFiles()) files.push_back(std::move(f));
+    files.push_back(SampleDodgeballAnimGroupFile());
     // The collision of the weapons and bikes, after every other collision
     // file so that the others keep their slots.
     files.push_back({std::string(kSampleMovablesSlot) + ".col", BuildSampleMovablesCollision(), 0});

@@ -29,6 +29,14 @@ CPed* DodgeballContextPed(const ActionContext* context) {
     return context != nullptr ? context->m_Ped.Get() : nullptr;
 }
 
+DodgeballOwner DodgeballOwnerOf(const ActionContext* context) {
+    DodgeballOwner owner;
+    owner.game = g_pDodgeballGame;
+    owner.ped = DodgeballContextPed(context);
+    if (owner.game != nullptr && owner.ped != nullptr) owner.index = owner.game->GetPedIndex(owner.ped);
+    return owner;
+}
+
 DodgeballFlags::DodgeballFlags() : m_nBits((1u << InGame) | (1u << FirstTeam) | (1u << AutoPickup)) {}
 
 DodgeballGameFlags::DodgeballGameFlags() : m_nBits((1u << FreeBall) | (1u << Started)) {}

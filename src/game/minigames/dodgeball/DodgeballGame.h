@@ -306,3 +306,20 @@ TrackRegistrationTable DodgeballConditionRows();
 
 // The ped a tree's context belongs to, null for none (the game's own tree).
 CPed* DodgeballContextPed(const ActionContext* context);
+
+// A track's or condition's owner as the match sees it: the game, the
+// context's ped and its participant index (-1 for a ped outside the nine).
+struct DodgeballOwner {
+    CDodgeballGame* game = nullptr;
+    CPed* ped = nullptr;
+    int index = -1;
+
+    // A running game and a ped that is one of its nine.
+    bool IsParticipant() const { return game != nullptr && ped != nullptr && index >= 0; }
+    // The first team's lead: the one the player steers, whom the court
+    // keeps on his half and the marker follows.
+    bool IsPlayersLead() const {
+        return IsParticipant() && index < kDodgeballTeamSize && game->GetLeadPedIndex(0) == index;
+    }
+};
+DodgeballOwner DodgeballOwnerOf(const ActionContext* context);

@@ -241,10 +241,9 @@ bool CDodgeballPedMarkerTrack::Begin(ActionContext* context) {
 }
 
 bool CDodgeballPedMarkerTrack::Update(float) {
-    CDodgeballGame* game = g_pDodgeballGame;
-    CPed* owner = DodgeballContextPed(m_pContext);
-    if (game == nullptr || owner == nullptr || game->GetPedIndex(owner) != game->GetLeadPedIndex(0)) return false;
-    const CVector at = owner->GetPosition() + CVector(0.0f, 0.0f, m_fHeight);
+    const DodgeballOwner owner = DodgeballOwnerOf(m_pContext);
+    if (!owner.IsPlayersLead()) return false;
+    const CVector at = owner.ped->GetPosition() + CVector(0.0f, 0.0f, m_fHeight);
     CWeaponEffects::SetTargetCrossHair3D(m_nSlot, at, CVector(0.0f, 0.0f, 1.0f), m_fAngle, m_fSize);
     CWeaponEffects::SetTargetCrossHairColor(m_nSlot, static_cast<unsigned char>(m_nRed & 0xFF),
                                             static_cast<unsigned char>(m_nGreen & 0xFF),

@@ -283,9 +283,12 @@ void CDodgeballGame::InitAI() {
         std::snprintf(name, sizeof(name), "/Global/%s", record.m_szActTree);
         std::snprintf(file, sizeof(file), "Act/Dodgeball/%s", record.m_szActFile);
         ped->m_pPedActionTree->SetActionTree(name, file);
-        std::snprintf(name, sizeof(name), "/Global/%s/AIRoot", record.m_szAITree);
-        std::snprintf(file, sizeof(file), "Act/Dodgeball/%s", record.m_szAIFile);
-        ped->m_pPedActionTree->SetTaskTree(name, file);
+        // A participant without an AI tree (the player) plays himself.
+        if (record.m_szAIFile[0] != '\0') {
+            std::snprintf(name, sizeof(name), "/Global/%s/AIRoot", record.m_szAITree);
+            std::snprintf(file, sizeof(file), "Act/Dodgeball/%s", record.m_szAIFile);
+            ped->m_pPedActionTree->SetTaskTree(name, file);
+        }
         StopControllers(ped);
     }
     ActionNode::ResolveAllVirtualReferences();

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/actiontree/registry/TrackRegistry.h"
+#include "game/minigames/dodgeball/DodgeballAITracks.h"
 #include "game/minigames/dodgeball/DodgeballConditions.h"
 #include "game/minigames/dodgeball/DodgeballGame.h"
 #include "game/minigames/dodgeball/DodgeballGameTracks.h"
@@ -11,36 +12,16 @@
 
 namespace {
 
-// interim(game/minigames): the AI tracks have no bodies yet: each row keeps
-// its place and name with a track that does nothing and accepts any stored
-// fields. Whoever builds a class
-// puts its row in place of the pending one.
-template <int N>
-class DodgeballPendingTrack : public Track {
-public:
-    bool Begin(ActionContext*) override { return true; }
-    bool Update(float) override { return false; }
-    bool End() override { return true; }
-    static ActionTreeName m_MembersClassName;
-    static const StoredLayout s_StoredLayout;
-};
-template <int N>
-ActionTreeName DodgeballPendingTrack<N>::m_MembersClassName("DodgeballPendingTrack");
-template <int N>
-const StoredLayout DodgeballPendingTrack<N>::s_StoredLayout{&Track::s_StoredLayout, nullptr, 0, kOpenStoredSize};
-
-#define MF_PENDING(n, shortName) AT_REGISTRATION_ROW(shortName, DodgeballPendingTrack<n>)
-
 const TrackRegistrationRow kTrackRows[] = {
-    MF_PENDING(1, "DodgeballLeadAI"),
-    MF_PENDING(2, "DodgeballSupportAI"),
-    MF_PENDING(3, "DodgeballSidelineLeadAI"),
-    MF_PENDING(4, "DodgeballSidelineAI"),
-    MF_PENDING(5, "DodgeballFaceLead"),
-    MF_PENDING(6, "DodgeballCatchBall"),
-    MF_PENDING(7, "DodgeballGetBallAI"),
-    MF_PENDING(8, "DodgeballGotoAI"),
-    MF_PENDING(9, "DodgeballIdleAI"),
+    AT_REGISTRATION_ROW("DodgeballLeadAI", DodgeballLeadAITrack),
+    AT_REGISTRATION_ROW("DodgeballSupportAI", DodgeballSupportAITrack),
+    AT_REGISTRATION_ROW("DodgeballSidelineLeadAI", DodgeballSidelineLeadAITrack),
+    AT_REGISTRATION_ROW("DodgeballSidelineAI", DodgeballSidelineAITrack),
+    AT_REGISTRATION_ROW("DodgeballFaceLead", DodgeballFaceLeadTrack),
+    AT_REGISTRATION_ROW("DodgeballCatchBall", DodgeballCatchBallTrack),
+    AT_REGISTRATION_ROW("DodgeballGetBallAI", DodgeballGetBallAITrack),
+    AT_REGISTRATION_ROW("DodgeballGotoAI", DodgeballGotoAITrack),
+    AT_REGISTRATION_ROW("DodgeballIdleAI", DodgeballIdleAITrack),
     AT_REGISTRATION_ROW("DodgeballSetPath", DodgeballSetPathTrack),
     AT_REGISTRATION_ROW("DodgeballFollowPath", DodgeballFollowPathTrack),
     AT_REGISTRATION_ROW("DodgeballChangePlayer", CDodgeballChangePlayerTrack),
@@ -60,7 +41,6 @@ const TrackRegistrationRow kTrackRows[] = {
     AT_REGISTRATION_ROW("DodgeballPickupBall", CDodgeballPickupBallTrack),
     AT_REGISTRATION_ROW("DodgeballPedMarker", CDodgeballPedMarkerTrack),
 };
-#undef MF_PENDING
 
 const TrackRegistrationRow kConditionRows[] = {
     AT_REGISTRATION_ROW("DodgeballPedFlag", CDodgeballPedFlagCond),

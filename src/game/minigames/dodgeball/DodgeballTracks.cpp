@@ -162,11 +162,9 @@ bool CDodgeballLocationCollisionTrack::Begin(ActionContext* context) {
 }
 
 bool CDodgeballLocationCollisionTrack::Update(float) {
-    CDodgeballGame* game = Game();
-    CPed* owner = DodgeballContextPed(m_pContext);
-    if (game == nullptr || owner == nullptr) return false;
-    const int index = game->GetPedIndex(owner);
-    if (index < 0 || index >= kDodgeballTeamSize || game->GetLeadPedIndex(0) != index) return false;
+    const DodgeballOwner self = DodgeballOwnerOf(m_pContext);
+    if (!self.IsPlayersLead()) return false;
+    CPed* owner = self.ped;
     const DodgeballCourtRect rect(m_fMinU, m_fMinV, m_fMaxU, m_fMaxV);
     const CVector at = owner->GetPosition();
     if (m_bKeepInside != 0) {
@@ -339,11 +337,11 @@ bool CDodgeballTargetTrack::Begin(ActionContext* context) {
 }
 
 bool CDodgeballTargetTrack::Update(float) {
-    CDodgeballGame* game = Game();
-    CPed* owner = DodgeballContextPed(m_pContext);
-    TargetingSystem* targeting = owner != nullptr ? owner->GetTargetingSystem() : nullptr;
+    const DodgeballOwner self = DodgeballOwnerOf(m_pContext);
+    CDodgeballGame* game = self.game;
+    const int index = self.index;
+    TargetingSystem* targeting = self.ped != nullptr ? self.ped->GetTargetingSystem() : nullptr;
     if (game != nullptr && targeting != nullptr) {
-        const int index = game->GetPedIndex(owner);
         CEntity* wanted = nullptr;
         if (m_nTarget == Ball) {
             wanted = game->GetBallEntity();
@@ -399,13 +397,11 @@ CVector DodgeballSetPathTrack::PlaceFor(int place, int index) {
 }
 
 bool DodgeballSetPathTrack::Update(float) {
-    CDodgeballGame* game = Game();
-    CPed* owner = DodgeballContextPed(m_pContext);
-    CDodgeballPed* record = game != nullptr ? game->GetDodgeballPed(owner) : nullptr;
-    if (record == nullptr) return true;
-    const int index = game->GetPedIndex(owner);
-    record->m_vPathStart = PlaceFor(m_nFrom, index);
-    record->m_vPathEnd = PlaceFor(m_nTo, index);
+    const DodgeballOwner self = DodgeballOwnerOf(m_pContext);
+    if (!self.IsParticipant()) return true;
+    CDodgeballPed* record = self.game->GetDodgeballPed(self.index);
+    record->m_vPathStart = PlaceFor(m_nFrom, self.index);
+    record->m_vPathEnd = PlaceFor(m_nTo, self.index);
     return true;
 }
 
