@@ -45,6 +45,7 @@ private:
 class TownWorldEffects : public StreetView {
 protected:
     void SetUp() override {
+        CFireManager::RemoveAllFires();  // another suite's fires may hold every slot
         ASSERT_NO_FATAL_FAILURE(StartStreet(&StreetView::StartTuningTree));
         m_player = new CPlayerPed();
         m_player->m_nPedType = 13;
