@@ -16,6 +16,7 @@
 #include "game/hud/HUDMissionTimer.h"
 #include "game/hud/HUDMoney.h"
 #include "game/hud/HUDMonitor.h"
+#include "game/hud/HUDScreenFade.h"
 #include "game/hud/HUDSecondaryBar.h"
 #include "game/hud/radar/HUDRadar.h"
 #include "game/progress/PlayerInfo.h"
@@ -206,10 +207,8 @@ int cmdMonitorSetGreyed(lua_State* L) {
 }
 
 int cmdSetScreenFadeValue(lua_State* L) {
-    if (auto* fade = ElementAs<HUDScreenFade>(HUDComponentEnum::SCREEN_FADE)) {
-        fade->m_nAlpha = LuaParam::GetInt(L, 0);
-        fade->m_bFlag = LuaParam::GetBool(L, 1);
-    }
+    if (auto* fade = ElementAs<HUDScreenFade>(HUDComponentEnum::SCREEN_FADE))
+        fade->SetAlpha(LuaParam::GetInt(L, 0), LuaParam::GetBool(L, 1));
     return 0;
 }
 
