@@ -82,7 +82,9 @@ CTexture* TagTexture(const char* name) {
     return nullptr;
 }
 
+// A picture over a square; a picture the dictionary lacks is not drawn.
 void DrawTagSquare(CTexture* texture, CVector2D at, float half, const CRGBA& colour) {
+    if (texture == nullptr) return;
     const float hx = half * CSprite2d::s_gPAR_x, hy = half * CSprite2d::s_gPAR_y;
     CSprite2d::DrawRect(at.x - hx, at.y - hy, at.x + hx, at.y + hy, texture, colour, CVector2D(0.0f, 0.0f),
                         CVector2D(1.0f, 1.0f));
@@ -217,7 +219,7 @@ void HUDTaggingMeter::StartDrawing(int shape) {
 }
 
 float HUDTaggingMeter::GetDrawProgress() const {
-    if (!m_bActive && m_fFinishTimer == 0.0f && m_fDriven >= 0.0f) return m_fDriven;
+    if (m_fDriven >= 0.0f) return m_fDriven;
     if (m_fTotalLength <= 0.0f) return 0.0f;
     const int n = StrokeCount(m_nShape);
     float done = 0.0f;

@@ -58,8 +58,8 @@ public:
     float GetDrawProgress() const;
     // The progress now minus the progress at the previous call.
     float GetDrawDelta();
-    // A progress given from outside while no drawing runs (a tag sprayed by
-    // a script, no meter shown); -1 gives it back to the meter.
+    // A progress given from outside (a tag sprayed with no meter drawing
+    // it), read until the next drawing starts; -1 gives it back.
     void SetDrawProgress(float progress) { m_fDriven = progress; }
     // The meter emptied and the driven progress dropped.
     void Clear();

@@ -57,7 +57,9 @@ CRGBA WheelScaled(CRGBA c, float alpha) {
     return c;
 }
 
+// A picture over a square; a picture the dictionary lacks is not drawn.
 void DrawWheelSquare(CTexture* texture, CVector2D at, float hx, float hy, const CRGBA& colour) {
+    if (texture == nullptr) return;
     CSprite2d::DrawRect(at.x - hx, at.y - hy, at.x + hx, at.y + hy, texture, colour, CVector2D(0.0f, 0.0f),
                         CVector2D(1.0f, 1.0f));
 }

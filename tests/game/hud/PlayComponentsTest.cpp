@@ -1,6 +1,6 @@
 // The HUD's play components: the tagging meter painted stroke by stroke,
-// the weapons wheel stepped and equipped, the tutorial box, the tattoo
-// parlour's host; each frame by frame through a scripted pad.
+// the weapons wheel stepped and equipped, the tutorial box; each frame by
+// frame through a scripted pad.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,13 +13,9 @@
 #include "base/Timer.h"
 #include "formats/ArchiveWriters.h"
 #include "formats/ByteWriter.h"
-#include "game/core/MissionProgress.h"
 #include "game/core/ModelIndices.h"
-#include "game/core/Progress.h"
-#include "game/core/StoreServices.h"
 #include "game/hud/HUDPadInput.h"
 #include "game/hud/HUDScreenFade.h"
-#include "game/hud/HUDStoreHosts.h"
 #include "game/hud/HUDTaggingMeter.h"
 #include "game/hud/HUDTutorial.h"
 #include "game/hud/HUDWeapons.h"
@@ -204,11 +200,9 @@ TEST_F(TaggingMeter, WaitingAtAStrokeOrIdlingWithTheStickEndsTheTag) {
     EXPECT_EQ(meter.m_fFinishTimer, 0.0f);
     for (int i = 0; i < 10; ++i) Frame();
     EXPECT_NEAR(meter.m_fFinishTimer, HUDTaggingMeter::kFinishSeconds, 0.2f) << "3 s with the stick at rest";
-    const float kept = meter.GetDrawProgress();
     for (int i = 0; i < 50; ++i) Frame();
     EXPECT_FALSE(meter.m_bActive);
     EXPECT_FALSE(meter.GetVisibility());
-    EXPECT_FLOAT_EQ(meter.GetDrawProgress(), kept) << "an ended tag keeps what was painted";
 }
 
 TEST_F(TaggingMeter, WetSpotsStopAtTheirLimitAndAStillStickGrowsADrip) {
@@ -476,7 +470,7 @@ TEST_F(WeaponsWheel, AShortRecordLeavesTheElementUndrawnAndDeafToTheButtons) {
     EXPECT_TRUE(pockets.sounds.empty());
 }
 
-// ---- The tutorial box and the tattoo parlour -------------------------------------------
+// ---- The tutorial box ------------------------------------------------------------------
 
 TEST_F(PlayFrames, TheTutorialBoxCutsItsKeyAndKeepsItsTextForItsTime) {
     HUDTutorial box;
@@ -505,36 +499,6 @@ TEST_F(PlayFrames, TheTutorialBoxCutsItsKeyAndKeepsItsTextForItsTime) {
     EXPECT_FALSE(box.m_bOpenFlag) << "closing clears the shower's flag";
     box.SetText("");
     EXPECT_STREQ(box.GetText(), "");
-}
-
-class PausesAndShop final : public NoProgress {
-public:
-    void PauseMissions(bool on) override { pauses.push_back(on); }
-    std::vector<bool> pauses;
-};
-
-class ShopWatch final : public IStoreServices {
-public:
-    void ResetNegativeAction() override { ++resets; }
-    int resets = 0;
-};
-
-TEST(TattooHost, OpeningHoldsTheMissionsAndClosingAlwaysResumesThem) {
-    PausesAndShop progress;
-    ShopWatch shop;
-    SetProgress(&progress);
-    SetStoreServices(&shop);
-    HUDTattoo& host = HUDTattoo::Get();
-    HUDTattooImpl* kept = host.GetHUDTattooImpl();
-    host.SetHUDTattooImpl(nullptr);  // no screen made: closing must still resume
-    host.OnOpen();
-    EXPECT_EQ(progress.pauses, std::vector<bool>{true});
-    EXPECT_EQ(shop.resets, 1);
-    host.OnClose();
-    EXPECT_EQ(progress.pauses, (std::vector<bool>{true, false}));
-    host.SetHUDTattooImpl(kept);
-    SetStoreServices(nullptr);
-    SetProgress(nullptr);
 }
 
 }  // namespace

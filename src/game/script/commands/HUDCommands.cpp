@@ -212,6 +212,21 @@ int cmdSetScreenFadeValue(lua_State* L) {
     return 0;
 }
 
+int cmdTutorialShowMessage(lua_State* L) {
+    HUDTutorial& box = HUDTutorial::Get();
+    const int count = LuaParam::GetParamCount(L);
+    box.SetText(LuaParam::GetString(L, 0, ""));
+    if (count >= 3) box.m_bOpenFlag = LuaParam::GetBool(L, 2);
+    if (count >= 2) box.SetTimeToDisplayMS(LuaParam::GetInt(L, 1, -1));
+    box.SetVisibility(true);
+    return 0;
+}
+
+int cmdTutorialRemoveMessage(lua_State*) {
+    HUDTutorial::Get().Reset();
+    return 0;
+}
+
 int cmdSplashScreenDisplay(lua_State* L) {
     const char* dictionary = GetArchiveEntryName(L, 0, "SplashScreenDisplay");
     const char* texture = dictionary != nullptr ? GetArchiveEntryName(L, 1, "SplashScreenDisplay") : nullptr;
