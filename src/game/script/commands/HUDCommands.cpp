@@ -17,6 +17,7 @@
 #include "game/hud/HUDMoney.h"
 #include "game/hud/HUDMonitor.h"
 #include "game/hud/HUDScreenFade.h"
+#include "game/hud/HUDWeapons.h"
 #include "game/hud/HUDSecondaryBar.h"
 #include "game/hud/radar/HUDRadar.h"
 #include "game/progress/PlayerInfo.h"
@@ -224,6 +225,11 @@ int cmdTutorialShowMessage(lua_State* L) {
 
 int cmdTutorialRemoveMessage(lua_State*) {
     HUDTutorial::Get().Reset();
+    return 0;
+}
+
+int cmdPlayerWeaponHudLock(lua_State* L) {
+    if (HUDWeapons* weapons = HUDWeapons::Get()) weapons->SetLock(LuaParam::GetBool(L, 0));
     return 0;
 }
 

@@ -29,6 +29,8 @@ int cmdSetScreenFadeValue(lua_State* L);
 // shower's flag; and the box emptied.
 int cmdTutorialShowMessage(lua_State* L);
 int cmdTutorialRemoveMessage(lua_State* L);
+// The weapons element locked by script (only its icon drawn, no input).
+int cmdPlayerWeaponHudLock(lua_State* L);
 int cmdSplashScreenDisplay(lua_State* L);
 int cmdSplashScreenDisable(lua_State* L);
 int cmdObjTimerSetText(lua_State* L);
