@@ -53,6 +53,9 @@ size_t HudBlockSize(int component) {
         case 21: return kHudButtonHistoryBlockSize;
         case 22: return kHudDodgeballBlockSize;
         case 39: return kHudMonitorBlockSize;
+        case 20: return kHudWeaponsBlockSize;
+        case 38: return kHudTaggingMeterBlockSize;
+        case 40: return kHudTutorialBlockSize;
         case 44: return kHudDiaryBlockSize;
         default: return 0;
     }

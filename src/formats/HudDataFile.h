@@ -54,6 +54,9 @@ constexpr size_t kHudMoneyBlockSize = 30;
 constexpr size_t kHudMonitorBlockSize = 44;
 constexpr size_t kHudNewspaperBlockSize = 40;
 constexpr size_t kHudDiaryBlockSize = 32;
+constexpr size_t kHudTaggingMeterBlockSize = 28;
+constexpr size_t kHudWeaponsBlockSize = 50;
+constexpr size_t kHudTutorialBlockSize = 24;
 // The size of a component's block, 0 where the record is not fixed here.
 size_t HudBlockSize(int component);
 

@@ -14,6 +14,8 @@ public:
     // repeats), and a button that closed an overlay is ignored a moment.
     virtual void ActionPerformed(bool repeatable) { (void)repeatable; }
     virtual void InhibitInput() {}
+    // Whether a two-player game runs (the tutorial box stays away then).
+    virtual bool TwoPlayerGame() const { return false; }
 };
 
 // Null puts the resting answer back.

@@ -67,8 +67,8 @@ public:
         (void)item;
         (void)count;
     }
-    // interim(game/hud): the weapon display is not built, so it shows no
-    // weapon (-1); clearing it does nothing.
+    // The weapon the weapons element has selected (-1 none, and without
+    // the HUD), and that selection put back to none.
     virtual int CurrentHudWeapon() const { return -1; }
     virtual void ClearHudWeapon() {}
     // A change of the player's counts (model, old and new count; shown for
@@ -79,8 +79,7 @@ public:
         (void)newCount;
         (void)flag;
     }
-    // interim(game/hud): the weapon wheel is not built; it is not
-    // recalculated.
+    // The weapon wheel worked out again (a count of the player's changed).
     virtual void CalculateWeaponWheel() {}
     // A follower of the player shown on the radar and in the secondary
     // health bar; the answer is its blip (-1 none), which ClearAllyHud takes.

@@ -434,6 +434,7 @@ public:
     bool MenuUp() const override {
         return FrontEnd::m_bStartMenuActive || FrontEnd::m_bSelectMenuActive || FrontEnd::m_bGameTitleMenuActive;
     }
+    bool TwoPlayerGame() const override { return FrontEnd::ms_bIsIn2PGame; }
 };
 
 IHudMenus& GameHudMenus() {

@@ -24,8 +24,11 @@
 #include "game/hud/HUDStandIns.h"
 #include "game/hud/HUDStoreHosts.h"
 #include "game/hud/HUDStruggleButton.h"
+#include "game/hud/HUDTaggingMeter.h"
 #include "game/hud/HUDText.h"
+#include "game/hud/HUDScreenFade.h"
 #include "game/hud/HUDTimeCycle.h"
+#include "game/hud/HUDTutorial.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/radar/HUDRadar.h"
 
@@ -64,7 +67,9 @@ HUDComponent* CreateHUDComponent(int id) {
         case BUTTON_HISTORY: return &HUDButtonHistory::Get();
         case DODGEBALL: return s_DodgeballMaker != nullptr ? s_DodgeballMaker() : nullptr;
         case SOCIAL: return new (std::nothrow) HUDSocial;
+        case TAGGING_METER: return HUDTaggingMeter::Get();
         case MONITOR: return new (std::nothrow) HUDMonitor;
+        case TUTORIAL: return &HUDTutorial::Get();
         case SIGNS_2D: return new (std::nothrow) HUD2DSigns;
         case TEXT: return &CutsceneSubtitleText();
         case SCREEN_FADE: return new (std::nothrow) HUDScreenFade;

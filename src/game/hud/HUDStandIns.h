@@ -15,15 +15,6 @@ public:
     void Draw() override {}
 };
 
-// interim(game/hud): the screen fade component is not drawn; it keeps the
-// alpha and the flag scripts set.
-class HUDScreenFade : public HUDComponent {
-public:
-    void Draw() override {}
-    int m_nAlpha = 0;
-    bool m_bFlag = false;
-};
-
 // interim(game/hud): the social errands display is not drawn; it keeps
 // what the scripts asked it to show.
 class HUDSocialErrands : public HUDComponent {

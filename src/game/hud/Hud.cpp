@@ -450,23 +450,3 @@ void CHud::SetSmallTextParam(float value) { HUDSmallScriptText::Get().AddParamet
 void CHud::SetSmallTextParam(const char* key) { HUDSmallScriptText::Get().AddParameter(key); }
 void CHud::SetSmallTextParam(const char16_t* text) { HUDSmallScriptText::Get().AddParameter(text); }
 void CHud::ClearSmallTextMessage() { HUDSmallScriptText::Get().ClearMessage(); }
-
-// ---- The tutorial box -------------------------------------------------------------
-
-HUDTutorial& HUDTutorial::Get() {
-    static HUDTutorial s_Box;
-    return s_Box;
-}
-
-void HUDTutorial::SetText(const char* key) {
-    MARROWFEN_TRACE("HUDTutorial::SetText", key);
-    // Keys longer than the field are cut.
-    std::snprintf(m_Text, sizeof m_Text, "%s", key ? key : "");
-}
-
-void HUDTutorial::Reset() {
-    MARROWFEN_TRACE("HUDTutorial::Reset");
-    m_Text[0] = '\0';
-    m_bVisible = false;
-    m_bHide = false;
-}

@@ -8,6 +8,7 @@
 
 #include "game/hud/HUDComponent.h"
 #include "game/hud/HUDStandIns.h"
+#include "game/hud/HUDTutorial.h"
 #include "game/hud/photo/HUDPhoto.h"
 
 class CTexture;
@@ -115,18 +116,3 @@ public:
 void DrawHelpText(const char* key, float alpha);
 void DrawHelpText_R(const char* key, float alpha);
 void DrawHelpText_C(const char* key, float alpha);
-
-// interim(game/hud): the tutorial box (component 40) is not drawn; it keeps
-// its text key and its two flags.
-class HUDTutorial {
-public:
-    static HUDTutorial& Get();
-    void SetText(const char* key);
-    const char* GetText() const { return m_Text; }
-    void Reset();
-    bool m_bVisible = false;
-    bool m_bHide = false;
-
-private:
-    char m_Text[24] = {};
-};

@@ -29,6 +29,24 @@ void CHudServiceImpl::TakeDownWeapons() {
     }
 }
 
+int CHudServiceImpl::WeaponsState() const {
+    const HUDWeapons* weapons = HUDWeapons::Get();
+    return weapons != nullptr ? weapons->m_nFirstPersonMode : 0;
+}
+
+int CHudServiceImpl::CurrentHudWeapon() const {
+    const HUDWeapons* weapons = HUDWeapons::Get();
+    return weapons != nullptr ? weapons->GetFocusWeapon() : -1;
+}
+
+void CHudServiceImpl::ClearHudWeapon() {
+    if (HUDWeapons* weapons = HUDWeapons::Get()) weapons->SetCurrentWeapon(-1);
+}
+
+void CHudServiceImpl::CalculateWeaponWheel() {
+    if (HUDWeapons* weapons = HUDWeapons::Get()) weapons->CalculateWheel();
+}
+
 void CHudServiceImpl::ClearBlipForEntity(int kind, int poolIndex) { HUDRadar::ClearBlipForEntity(kind, poolIndex); }
 
 int CHudServiceImpl::SetEntityBlip(int blipType, int handle, unsigned int colour, int style, int icon, bool flag) {

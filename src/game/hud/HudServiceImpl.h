@@ -10,8 +10,12 @@ public:
     void InitFontPerFrame() override;
     bool IsPedInConversation(const CPed* ped) const override;
     void ConversationNodeFinished() override;
-    // interim(game/hud): the weapons element keeps no state yet (0).
-    int WeaponsState() const override { return 0; }
+    // The weapons element's first-person overlay (1 the scope, 2 the
+    // camera; 0 none or no element).
+    int WeaponsState() const override;
+    int CurrentHudWeapon() const override;
+    void ClearHudWeapon() override;
+    void CalculateWeaponWheel() override;
     void SetNewHelpMessage(const char* key) override;
     void SetCutsceneSubtitle(const char* key) override;
     void LoadConversationText(const char* name) override;

@@ -116,7 +116,9 @@ TEST(PhotoConditions, HudCashAndEvaluatedEntity) {
     rig.photo.m_bPictureFreeze = true;
     EXPECT_TRUE(freeze.Match(nullptr));
     ConditionWeaponHudLocked locked;
-    rig.weapons.m_bLocked = true;
+    rig.weapons.m_bLocked = true;  // the HUD's own lock is not the script's
+    EXPECT_FALSE(locked.Match(nullptr));
+    rig.weapons.SetLock(true);
     EXPECT_TRUE(locked.Match(nullptr));
     ConditionWeaponWheelOn wheel;
     EXPECT_FALSE(wheel.Match(nullptr));

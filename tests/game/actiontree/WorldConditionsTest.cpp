@@ -277,12 +277,12 @@ TEST(WorldConditions, ScenesTaggingAndStealthReadTheirFlags) {
     HUDTaggingMeter* meter = HUDTaggingMeter::Get();
     ASSERT_NE(meter, nullptr);
     ConditionIsTagDrawing drawing;
-    meter->m_bDrawing = true;
-    meter->m_fWetSpotTimer = 0.1f;
-    EXPECT_FALSE(drawing.Match(&rig.context));  // the wet spot still runs
-    meter->m_fWetSpotTimer = 0.0f;
+    meter->StartDrawing(2);
     EXPECT_TRUE(drawing.Match(&rig.context));
-    meter->m_bDrawing = false;
+    meter->m_bVisible = true;
+    meter->SetVisibility(false);  // the paint fades out: no longer drawing
+    EXPECT_FALSE(drawing.Match(&rig.context));
+    meter->Clear();
 
     // The stealth prop is the player's, whoever asks.
     ConditionPlayerIsInStealthProp stealth;

@@ -37,10 +37,12 @@ public:
     bool IsInputReady() const override { return ready; }
     bool IsControlPressed(int control) const override { return pressed.count(control) != 0; }
     void NegativeAction(int type) override { refusals.push_back(type); }
+    void ResetNegativeAction() override { ++negativeResets; }
 
     bool left = false, right = false, up = false, down = false, ready = true;
     std::set<int> pressed;
     std::vector<int> refusals;
+    int negativeResets = 0;
 };
 
 const char kStoreCatalogue[] =
@@ -461,6 +463,24 @@ TEST_F(StoreScreens, AnOpenStoreHoldsTheMissionsAndTheClothingStoreClearsThePeds
     EXPECT_FALSE(other->GetFlag(EF_NOT_DRAWN));
 
     delete other;
+    SetProgress(nullptr);
+}
+
+// The tattoo parlour's host holds the missions and clears the shop's last
+// refusal on opening; closing resumes the missions even with no screen made.
+TEST_F(StoreScreens, TheTattooHostResumesTheMissionsOnClosing) {
+    PauseRecorder progress;
+    SetProgress(&progress);
+    HUDTattoo& host = HUDTattoo::Get();
+    host.OnOpen();
+    EXPECT_EQ(progress.pauses, std::vector<bool>{true});
+    EXPECT_EQ(input.negativeResets, 1);
+    host.OnClose();
+    EXPECT_EQ(progress.pauses, (std::vector<bool>{true, false}));
+    host.SetHUDTattooImpl(nullptr);
+    host.OnOpen();
+    host.OnClose();
+    EXPECT_EQ(progress.pauses, (std::vector<bool>{true, false, true, false}));
     SetProgress(nullptr);
 }
 

@@ -313,11 +313,11 @@ TEST_F(TutorialTracks, ShowMessageLeavesAShownTextAndItsEndHidesTheBox) {
     EXPECT_TRUE(trace::Take().empty());
     controller_.Kill();
     box.m_bVisible = false;
-    box.m_bHide = true;  // hidden by its own flag
+    box.m_bOpenFlag = true;  // held by its own flag
     Play("track t TutorialShowMessage s32 8 1 m_TextKey TUT_SECOND\n");
     EXPECT_TRUE(trace::Take().empty());
     controller_.Kill();
-    box.m_bHide = false;
+    box.m_bOpenFlag = false;
     Play("track t TutorialShowMessage s32 8 1 m_TextKey TUT_SECOND\n");
     EXPECT_EQ(trace::Take(), std::vector<std::string>{"HUDTutorial::SetText(TUT_SECOND)"});
     EXPECT_TRUE(box.m_bVisible);

@@ -20,6 +20,8 @@
 #include "game/hud/HUDMoney.h"
 #include "game/hud/HUDMonitor.h"
 #include "game/hud/HUDSecondaryBar.h"
+#include "game/hud/HUDTutorial.h"
+#include "game/hud/HUDWeapons.h"
 #include "game/script/commands/HUDCommands.h"
 
 namespace {
@@ -86,6 +88,36 @@ TEST_F(HUDCommands, ElementsByNumberAndNumbersNamingNone) {
         EXPECT_FALSE(Flag(cmdHUDComponentGetVisibility, outside)) << outside;
         EXPECT_FALSE(Flag(cmdHUDComponentGetLocked, outside)) << outside;
     }
+}
+
+// The tutorial box takes a key, a time and the shower's flag as far as they
+// are given, and is emptied; the weapons element is locked and freed.
+TEST_F(HUDCommands, TutorialMessagesAndTheWeaponsLock) {
+    HUDTutorial& box = HUDTutorial::Get();
+    ScriptVM::SetTop(L, 0);
+    ScriptVM::PushString(L, "TUT_WELCOME");
+    cmdTutorialShowMessage(L);
+    EXPECT_STREQ(box.GetText(), "TUT_WELCOME");
+    EXPECT_TRUE(box.GetVisibility());
+    EXPECT_EQ(box.m_nDisplayMs, -1);
+    EXPECT_FALSE(box.m_bOpenFlag);
+    ScriptVM::SetTop(L, 0);
+    ScriptVM::PushString(L, "TUT_AGAIN");
+    ScriptVM::PushNumber(L, 4000);
+    ScriptVM::PushBool(L, true);
+    cmdTutorialShowMessage(L);
+    EXPECT_EQ(box.m_nDisplayMs, 4000);
+    EXPECT_TRUE(box.m_bOpenFlag);
+    cmdTutorialRemoveMessage(L);
+    EXPECT_STREQ(box.GetText(), "");
+    EXPECT_FALSE(box.GetVisibility());
+
+    HUDWeapons* weapons = HUDWeapons::Get();
+    ASSERT_NE(weapons, nullptr);
+    Call(cmdPlayerWeaponHudLock, {1});
+    EXPECT_TRUE(weapons->m_bScriptLocked);
+    Call(cmdPlayerWeaponHudLock, {0});
+    EXPECT_FALSE(weapons->m_bScriptLocked);
 }
 
 TEST_F(HUDCommands, ClearedElementsComeBackAsSaved) {

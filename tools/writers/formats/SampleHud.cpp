@@ -1,5 +1,6 @@
 #include "writers/formats/SampleHud.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,63 @@ bool SampleHudPicture(const std::string& name, formats::TplPicture& pic) {
                     colour = y < 6 || y >= 26 ? 0xC8C8D0FFu : x == 12 ? 0xF08080FFu : 0xC02020FFu;
                 }
                 pic.rgba[size_t(y) * kSide + size_t(x)] = colour;
+            }
+        }
+        return true;
+    }
+    if (name == "tagdraw" || name == "tagpaint") {
+        // The tag's brushes: a soft round dab for the stencil, a wet splat
+        // with a ragged edge for the paint; white, so the meter tints them.
+        constexpr int kSide = 32;
+        pic = Blank(kSide, kSide);
+        const bool splat = name == "tagpaint";
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const float dx = float(x) + 0.5f - 0.5f * kSide, dy = float(y) + 0.5f - 0.5f * kSide;
+                float r = std::sqrt(dx * dx + dy * dy) / (0.5f * kSide);
+                if (splat) r *= 1.0f + 0.12f * std::sin(5.0f * std::atan2(dy, dx));
+                if (r >= 1.0f) continue;
+                const float edge = splat ? std::min(1.0f, (1.0f - r) * 6.0f) : 1.0f - r * r;
+                pic.rgba[size_t(y) * kSide + size_t(x)] = 0xFFFFFF00u | uint32_t(255.0f * edge);
+            }
+        }
+        return true;
+    }
+    if (name == "HUDIconBG" || name == "HUDIcon_fist") {
+        // The wheel's slot: a disc with a brighter rim; the empty hand: a
+        // rounded fist with three knuckle lines, on a clear ground.
+        constexpr int kSide = 64;
+        pic = Blank(kSide, kSide);
+        const bool fist = name == "HUDIcon_fist";
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const float dx = float(x) + 0.5f - 0.5f * kSide, dy = float(y) + 0.5f - 0.5f * kSide;
+                uint32_t colour = 0;
+                if (!fist) {
+                    const float r = std::sqrt(dx * dx + dy * dy) / (0.5f * kSide);
+                    if (r < 1.0f) colour = r > 0.88f ? 0xFFFFFFFFu : 0x303030C0u;
+                } else if (std::fabs(dx) < 16.0f && dy > -14.0f && dy < 16.0f &&
+                           !(std::fabs(dx) > 12.0f && std::fabs(dy) > 12.0f)) {
+                    const bool knuckle = dy < -2.0f && (std::fabs(dx + 8.0f) < 0.8f || std::fabs(dx) < 0.8f ||
+                                                        std::fabs(dx - 8.0f) < 0.8f);
+                    colour = knuckle ? 0x806040FFu : 0xE8C8A0FFu;
+                }
+                pic.rgba[size_t(y) * kSide + size_t(x)] = colour;
+            }
+        }
+        return true;
+    }
+    if (name == "HUDIcon_scope") {
+        // A quarter of the sight, its centre at the picture's top left: dark
+        // past the lens's rim, a thin cross along the two inner edges.
+        constexpr int kSide = 64;
+        pic = Blank(kSide, kSide);
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const float u = (float(x) + 0.5f) / kSide, v = (float(y) + 0.5f) / kSide;
+                const bool outside = u * u + v * v > 0.92f * 0.92f;
+                const bool cross = (u < 0.02f || v < 0.02f) && u * u + v * v > 0.05f;
+                if (outside || cross) pic.rgba[size_t(y) * kSide + size_t(x)] = 0x000000FFu;
             }
         }
         return true;

@@ -54,17 +54,17 @@ bool ConditionHudComponentVisible::Match(ActionContext*) {
 
 bool ConditionWeaponWheelOn::Match(ActionContext*) {
     const HUDWeapons* weapons = WeaponsElement();
-    return weapons != nullptr && weapons->m_bWheelOn;
+    return weapons != nullptr && weapons->m_bWheelOpen;
 }
 
 bool ConditionWeaponHudActive::Match(ActionContext*) {
     const HUDWeapons* weapons = WeaponsElement();
-    return weapons != nullptr && weapons->m_bWheelOn;
+    return weapons != nullptr && weapons->m_bWheelOpen;
 }
 
 bool ConditionWeaponHudLocked::Match(ActionContext*) {
     const HUDWeapons* weapons = WeaponsElement();
-    return weapons != nullptr && weapons->m_bLocked;
+    return weapons != nullptr && weapons->m_bScriptLocked;
 }
 
 bool ConditionIsTakingPictureFreeze::Match(ActionContext*) {

@@ -240,12 +240,12 @@ bool ConditionPedIsTrigger::Match(ActionContext* context) {
 
 bool ConditionIsTagDrawing::Match(ActionContext*) {
     const HUDTaggingMeter* meter = HUDTaggingMeter::Get();
-    return meter != nullptr && meter->m_bDrawing && meter->m_fWetSpotTimer == 0.0f;
+    return meter != nullptr && meter->m_bActive && meter->m_fFinishTimer == 0.0f;
 }
 
 bool ConditionIsTagWaiting::Match(ActionContext*) {
     const HUDTaggingMeter* meter = HUDTaggingMeter::Get();
-    return meter != nullptr && meter->m_bWaiting;
+    return meter != nullptr && meter->m_bPrompting;
 }
 
 bool ConditionIsRumbleMode_Mission::Match(ActionContext*) { return CAttitudes::m_bGlobalAttitude_Rumble_Mission != 0; }

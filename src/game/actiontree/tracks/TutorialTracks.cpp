@@ -60,10 +60,10 @@ bool CTutorialShowMessageTrack::Begin(ActionContext* context) {
 
 bool CTutorialShowMessageTrack::Update(float) {
     HUDTutorial& box = HUDTutorial::Get();
-    if (box.m_bVisible || box.m_bHide) return true;
+    if (box.GetVisibility() || box.m_bOpenFlag) return true;
     box.SetText(m_TextKey.GetString());
-    box.m_bVisible = true;
-    box.m_bHide = m_nFlag != 0;
+    box.SetVisibility(true);
+    box.m_bOpenFlag = m_nFlag != 0;
     return true;
 }
 

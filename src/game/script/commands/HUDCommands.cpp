@@ -16,6 +16,8 @@
 #include "game/hud/HUDMissionTimer.h"
 #include "game/hud/HUDMoney.h"
 #include "game/hud/HUDMonitor.h"
+#include "game/hud/HUDScreenFade.h"
+#include "game/hud/HUDWeapons.h"
 #include "game/hud/HUDSecondaryBar.h"
 #include "game/hud/radar/HUDRadar.h"
 #include "game/progress/PlayerInfo.h"
@@ -206,10 +208,28 @@ int cmdMonitorSetGreyed(lua_State* L) {
 }
 
 int cmdSetScreenFadeValue(lua_State* L) {
-    if (auto* fade = ElementAs<HUDScreenFade>(HUDComponentEnum::SCREEN_FADE)) {
-        fade->m_nAlpha = LuaParam::GetInt(L, 0);
-        fade->m_bFlag = LuaParam::GetBool(L, 1);
-    }
+    if (auto* fade = ElementAs<HUDScreenFade>(HUDComponentEnum::SCREEN_FADE))
+        fade->SetAlpha(LuaParam::GetInt(L, 0), LuaParam::GetBool(L, 1));
+    return 0;
+}
+
+int cmdTutorialShowMessage(lua_State* L) {
+    HUDTutorial& box = HUDTutorial::Get();
+    const int count = LuaParam::GetParamCount(L);
+    box.SetText(LuaParam::GetString(L, 0, ""));
+    if (count >= 3) box.m_bOpenFlag = LuaParam::GetBool(L, 2);
+    if (count >= 2) box.SetTimeToDisplayMS(LuaParam::GetInt(L, 1, -1));
+    box.SetVisibility(true);
+    return 0;
+}
+
+int cmdTutorialRemoveMessage(lua_State*) {
+    HUDTutorial::Get().Reset();
+    return 0;
+}
+
+int cmdPlayerWeaponHudLock(lua_State* L) {
+    if (HUDWeapons* weapons = HUDWeapons::Get()) weapons->SetLock(LuaParam::GetBool(L, 0));
     return 0;
 }
 

@@ -25,6 +25,12 @@ int cmdRadarHidePlayerBlip(lua_State* L);
 int cmdMonitorSetText(lua_State* L);
 int cmdMonitorSetGreyed(lua_State* L);
 int cmdSetScreenFadeValue(lua_State* L);
+// The tutorial box: a text key, its time in ms (-1 until removed) and the
+// shower's flag; and the box emptied.
+int cmdTutorialShowMessage(lua_State* L);
+int cmdTutorialRemoveMessage(lua_State* L);
+// The weapons element locked by script (only its icon drawn, no input).
+int cmdPlayerWeaponHudLock(lua_State* L);
 int cmdSplashScreenDisplay(lua_State* L);
 int cmdSplashScreenDisable(lua_State* L);
 int cmdObjTimerSetText(lua_State* L);
