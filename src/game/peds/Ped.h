@@ -723,6 +723,9 @@ public:
     int32_t m_anStoredFacingWords[2] = {};
     // 0 on the player's ped while a cutscene runs, 1 otherwise.
     int32_t m_nCutsceneWord = 1;
+    // 1 on the player's ped while a scene's camera flight carries him along
+    // behind the camera, 0 otherwise.
+    int32_t m_nCameraFlightWord = 0;
     // The stored aim target and its socket (name hash): what the ped aims at
     // in place of its targeting system's choice while one is kept.
     RefPtr<CEntity> m_pStoredAimTarget;
