@@ -968,13 +968,16 @@ public:
     // What the animation callback does with the floor-motion and reach
     // drivers: the floor motion runs, or is held, or goes; an arm reaches
     // (which by the side), or its driver is added afresh (which by the
-    // refresh side).
+    // refresh side). The first four follow the ped's flags each frame
+    // (SyncMotionDriverFlags): the ground tilts a skating ped unless tilting
+    // is forbidden, which holds it; holding hands reaches, by the hand side.
     bool m_bFloorMotion = false;
     bool m_bFloorMotionHold = false;
     bool m_bReach = false;
     bool m_bReachSide = false;
     bool m_bReachRefresh = false;
     bool m_bReachRefreshSide = false;
+    void SyncMotionDriverFlags();
 
     // Meters, money and punishment points.
     // Small offences while warned count as warnings; large ones end the
