@@ -19,4 +19,11 @@ public:
     virtual void Update();
     virtual bool SetShot(const char*) { return true; }
     virtual bool HandleUserInput(const UserInput&) { return false; }
+    // The value a scene's camera flight hands the current controller each
+    // update (-1: none handed); a controller that has a use for it reads it.
+    void SetSceneValue(float value) { m_fSceneValue = value; }
+    float GetSceneValue() const { return m_fSceneValue; }
+
+private:
+    float m_fSceneValue = -1.0f;
 };

@@ -21,6 +21,9 @@ public:
     virtual void StimulusSeen(CStimulus* stimulus) { (void)stimulus; }
     // A punishment record's points given to a ped (the points counter
     // grows by what was given); without the punishment system, nothing.
+    // A conversation holds the system's two switches (the whole system off,
+    // authorities answering the player only) on while it runs.
+    virtual void HoldForConversation(bool on) { (void)on; }
     virtual void ProcessPunishmentPoints(CPed* ped, int& points, const PunishmentButes* butes, bool showMessage,
                                          bool force) {
         (void)ped, (void)points, (void)butes, (void)showMessage, (void)force;

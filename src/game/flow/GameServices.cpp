@@ -171,6 +171,10 @@ public:
     void SetLastPunishmentType(int type) override { Punish::SetLastPunishmentType(type); }
     void StimulusCreated(CStimulus* stimulus) override { Punish::OnStimulusCreation(stimulus); }
     void StimulusSeen(CStimulus* stimulus) override { Punish::OnStimulusRegistered(stimulus); }
+    void HoldForConversation(bool on) override {
+        Punish::ms_bDisabled = on;
+        Punish::ms_bRespondToPlayerOnly = on;
+    }
     void ProcessPunishmentPoints(CPed* ped, int& points, const PunishmentButes* butes, bool showMessage,
                                  bool force) override {
         Punish::ProcessPunishmentPoints(ped, points, butes, showMessage, force);

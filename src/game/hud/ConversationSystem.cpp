@@ -16,6 +16,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/controllers/ConvCamCtrl.h"
 #include "game/core/MissionLookups.h"
+#include "game/core/PunishmentService.h"
 #include "game/hud/TextManager.h"
 #include "game/peds/Ped.h"
 #include "game/peds/Population.h"
@@ -47,6 +48,23 @@ void ConversationTextName(const char* file, char (&out)[100]) {
     n = n > 4 ? n - 4 : 0;
     std::memcpy(out, base, n);
     out[n] = '\0';
+}
+
+// A participant's vehicle is held for the scene through its three flag
+// bytes: set at the start, released at the end.
+constexpr uint8_t kHoldFirst = 0x40;
+constexpr uint8_t kHoldSecondSet = 0x30;
+constexpr uint8_t kHoldSecondClear = 0x40;
+
+void HoldVehicle(CVehicle* vehicle) {
+    vehicle->m_vehicleFlags |= kHoldFirst;
+    vehicle->m_vehicleFlags2 = static_cast<uint8_t>((vehicle->m_vehicleFlags2 | kHoldSecondSet) & ~kHoldSecondClear);
+    vehicle->m_vehicleFlags3 = 0;
+}
+
+void ReleaseVehicle(CVehicle* vehicle) {
+    vehicle->m_vehicleFlags &= static_cast<uint8_t>(~kHoldFirst);
+    vehicle->m_vehicleFlags2 = static_cast<uint8_t>((vehicle->m_vehicleFlags2 & ~kHoldSecondSet) | kHoldSecondClear);
 }
 
 ActionController* ControllerOf(CPed* ped) { return ped != nullptr ? ped->GetActionController() : nullptr; }
@@ -149,6 +167,7 @@ bool ConversationSystem::Start(const char* file, const char* node) {
         m_nSavedCameraType = CAMERA_FOLLOW;
     }
 
+    PunishmentService().HoldForConversation(true);
     m_bActive = true;
     SetLeadsConversation(m_apPeds[0], true);
     m_nCurrentSpeaker = 0;
@@ -160,6 +179,7 @@ bool ConversationSystem::Start(const char* file, const char* node) {
         m_apVehicleNodes[i] = nullptr;
         if (vehicle == nullptr) continue;
         if (ActionController* controller = ControllerOf(ped)) m_apVehicleNodes[i] = controller->GetCurrentNode();
+        HoldVehicle(vehicle);
         if (AM_RenObj* object = vehicle->m_pAnimInstance)
             RV_AnimationManager::gAnimationManager.PlayAnimExclusive(object, 0, object->GetAnimTrack(0), 0, 1.0f,
                                                                      0.0f);
@@ -268,6 +288,7 @@ void ConversationSystem::End() {
         if (ped != nullptr && m_abOnVehicle[i] && ped->GetMyVehicle() != nullptr) {
             ActionController* controller = ControllerOf(ped);
             if (controller != nullptr && m_apVehicleNodes[i] != nullptr) controller->Play(m_apVehicleNodes[i]);
+            ReleaseVehicle(ped->GetMyVehicle());
         }
         m_abOnVehicle[i] = false;
         m_apVehicleNodes[i] = nullptr;
@@ -285,6 +306,7 @@ void ConversationSystem::End() {
     const CinematicButes* tuning = ConversationTuning();
     CPathFind::getInstance().DisableGridsInSphere(m_vecCentre, tuning != nullptr ? tuning->m_fClearedRadius : 5.0f,
                                                   false);
+    PunishmentService().HoldForConversation(false);
     g_CameraManager.SetDefaultFOV();
     TextManager::UnloadConversation();
     m_bActive = false;

@@ -723,6 +723,9 @@ public:
     int32_t m_anStoredFacingWords[2] = {};
     // 0 on the player's ped while a cutscene runs, 1 otherwise.
     int32_t m_nCutsceneWord = 1;
+    // 1 on the player's ped while a scene's camera flight carries him along
+    // behind the camera, 0 otherwise.
+    int32_t m_nCameraFlightWord = 0;
     // The stored aim target and its socket (name hash): what the ped aims at
     // in place of its targeting system's choice while one is kept.
     RefPtr<CEntity> m_pStoredAimTarget;
@@ -965,13 +968,16 @@ public:
     // What the animation callback does with the floor-motion and reach
     // drivers: the floor motion runs, or is held, or goes; an arm reaches
     // (which by the side), or its driver is added afresh (which by the
-    // refresh side).
+    // refresh side). The first four follow the ped's flags each frame
+    // (SyncMotionDriverFlags): the ground tilts a skating ped unless tilting
+    // is forbidden, which holds it; holding hands reaches, by the hand side.
     bool m_bFloorMotion = false;
     bool m_bFloorMotionHold = false;
     bool m_bReach = false;
     bool m_bReachSide = false;
     bool m_bReachRefresh = false;
     bool m_bReachRefreshSide = false;
+    void SyncMotionDriverFlags();
 
     // Meters, money and punishment points.
     // Small offences while warned count as warnings; large ones end the

@@ -55,9 +55,19 @@ void CPed::AnimProcControlCB(AM_RenObj*, void* user) {
     if (ped == nullptr) return;
     if (ped->m_pFacialAnimControl != nullptr) ped->m_pFacialAnimControl->Update();
     ped->CalcHeadParametricTimes();
+    ped->SyncMotionDriverFlags();
     ped->UpdateMotionDrivers();
     if (ped->m_pMotionController != nullptr) ped->m_pMotionController->Update(CTimer::ms_fTimeStep / 50.0f);
     ped->IKAdjustFeet();
+}
+
+void CPed::SyncMotionDriverFlags() {
+    const bool skating = m_PedFlags.Get(kPedFlagSkateboarding) || m_PedFlags.Get(kPedFlagSkateLocomotion);
+    const bool noTilt = m_PedFlags.Get(kPedFlagNoFloorTilt);
+    m_bFloorMotion = skating && !noTilt;
+    m_bFloorMotionHold = skating && noTilt;
+    m_bReach = m_PedFlags.Get(kPedFlagHoldingHands);
+    m_bReachSide = m_PedFlags.Get(kPedFlagHandHoldingSide);
 }
 
 void CPed::UpdateMotionDrivers() {

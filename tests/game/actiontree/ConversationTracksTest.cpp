@@ -15,6 +15,8 @@
 #include "game/actiontree/tracks/CancelConversationTrack.h"
 #include "game/actiontree/tracks/DialogLineTrack.h"
 #include "game/actiontree/tracks/FacialTracks.h"
+#include "game/audio/SpeechManager.h"
+#include "game/audio/SpeechStreamMgr.h"
 #include "game/core/Pools.h"
 #include "game/hud/ConversationSystem.h"
 #include "game/hud/SubtitleMgr.h"
@@ -210,6 +212,43 @@ TEST(DialogLine, PreloadedSpeechStartsWhenTheLineIsDue) {
     DialogLineTrack::CurrentLine = nullptr;
     EXPECT_FALSE(DialogLineTrack::DialogLinePreloadCallback(s.peds[1].get(), slotOne));
     EXPECT_TRUE(DialogLineTrack::DialogLineStartedCallback(s.peds[1].get(), nullptr)) << "no line holds it back";
+}
+
+// A spoken line holds at least its 2,000 ms and, past them, as long as its
+// speaker still says it; it ends on the first update after both.
+TEST(DialogLine, SpokenLineHoldsWhileItsSpeakerTalks) {
+    Scene s;
+    CPed* speaker = s.peds[1].get();
+    DialogLineTrack line;
+    Scene::SubtitleOnly(line);
+    line.m_bPlaySpeech = 1;
+    line.m_pContext = s.Context();
+    line.m_pSpeaker = speaker;
+    line.m_nEvent = 7;
+    line.m_bStarted = true;
+    line.m_nTimeStamp = CTimer::m_snTimeInMilliseconds;
+
+    SpeechStreamMgrType& channel = SpeechChannels::Current();
+    SpeechEventPlayInfo said;
+    said.event = 7;
+    SpeechPlayInfo play;
+    play.speaker = speaker;
+    channel.PrepareEvent(said, play, 1);
+    ASSERT_TRUE(SpeechManager::PedIsTalking(speaker, 7, 0));
+    s.Advance(2500);
+    EXPECT_TRUE(line.Update(0.02f)) << "past its minimum, still talking";
+    s.Advance(1000);
+    EXPECT_TRUE(line.Update(0.02f));
+    channel.SetState(SpeechStreamMgrType::kIdle);
+    EXPECT_FALSE(line.Update(0.02f)) << "the speaker is done";
+
+    // Done talking early, the line still holds its minimum.
+    line.m_nTimeStamp = CTimer::m_snTimeInMilliseconds;
+    s.Advance(1999);
+    EXPECT_TRUE(line.Update(0.02f));
+    s.Advance(1);
+    EXPECT_FALSE(line.Update(0.02f));
+    line.m_pSpeaker = nullptr;
 }
 
 TEST(FacialTracks, ModesSetTheFaceAndTheHeldOnesPutItBack) {

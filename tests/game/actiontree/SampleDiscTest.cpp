@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +27,9 @@
 #include "formats/ArchiveDirectory.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
+#include "game/actiontree/tracks/DialogLineTrack.h"
 #include "game/actiontree/tracks/MissionTriggerTracks.h"
+#include "game/audio/SpeechEventNames.h"
 #include "game/core/ModelIndices.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/weapons/Weapon.h"
@@ -288,6 +292,66 @@ TEST_F(SampleDisc, TheAITreeHoldsTheAllysReactionToItsLeaderBeingHit) {
         "Act/AI/AI.act", "/Global/AI/Ally/AllyAttacker/AllyAttackerDamaged/AllyAttackerDamaged");
     ASSERT_NE(damaged, nullptr);
     EXPECT_EQ(damaged->GetName(), ActionTreeName("AllyAttackerDamaged"));
+    ActionNode::Shutdown();
+}
+
+// The town's conversations: each line's node leads to the next alone, says
+// a speech event the speech table knows under its own subtitle key, and the
+// shots the lines ask for are in the tuning tree.
+TEST_F(SampleDisc, TheTownsConversationsChainTheirLinesAndShots) {
+    CFileMgr::Initialise();
+    EnsureRegistries();
+    ActionNode::Init();
+    GlobalButes::Init();
+    struct Said {
+        const char* key;
+        const char* event;
+        int speaker;
+    };
+    const struct {
+        const char* start;
+        std::vector<Said> lines;
+    } conversations[] = {
+        {"/Global/Dialog/Crier",
+         {{"DLG_CRIER_01", "M_1_01", 0}, {"DLG_CRIER_02", "M_1_02", 1}, {"DLG_CRIER_03", "M_1_03", 0}}},
+        {"/Global/Dialog/Clerk", {{"DLG_CLERK_01", "M_1_04", 0}, {"DLG_CLERK_02", "M_1_05", 1}}},
+    };
+    for (const auto& c : conversations) {
+        ActionNode* node = CPedActionTree::LoadActionNode("Act/dialog.act", c.start);
+        ASSERT_NE(node, nullptr) << c.start;
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            ASSERT_NE(node, nullptr) << c.start << " line " << i;
+            const DialogLineTrack* line = nullptr;
+            for (int t = 0; t < node->GetTrackCount() && line == nullptr; ++t) {
+                Track* track = node->DecompressTrack(t);
+                if (track != nullptr && track->IsType(DialogLineTrack::GetDialogLineTrack()))
+                    line = static_cast<const DialogLineTrack*>(track);
+                else
+                    delete track;
+            }
+            ASSERT_NE(line, nullptr) << c.start << " line " << i;
+            EXPECT_STREQ(line->m_Subtitle.GetString(), c.lines[i].key);
+            EXPECT_STREQ(line->m_SpeechEvent.GetString(), c.lines[i].event);
+            EXPECT_EQ(line->m_nSpeaker, c.lines[i].speaker);
+            const bool known = std::any_of(g_SpeechEvents, g_SpeechEvents + NUM_SPEECH_EVENTS,
+                                           [&](const char* e) { return std::strcmp(e, c.lines[i].event) == 0; });
+            EXPECT_TRUE(known) << c.lines[i].event;
+            const char* shot = line->m_Shot.GetString();
+            if (shot != nullptr && shot[0] != '\0') {
+                ActionTreeName path[] = {ActionTreeName("Cinematic"), ActionTreeName("Shots"), ActionTreeName(shot)};
+                EXPECT_NE(GlobalButes::Find(ActionTreeNamePath(3, path), CinematicShotButes::m_MembersClassName),
+                          nullptr)
+                    << shot;
+            }
+            delete line;
+            const bool last = i + 1 == c.lines.size();
+            EXPECT_EQ(node->GetChildCount(), last ? 0 : 1) << c.start << " line " << i;
+            node = last ? nullptr : node->GetChild(0);
+        }
+    }
+    ActionTreeName two[] = {ActionTreeName("Cinematic"), ActionTreeName("Shots"), ActionTreeName("TalkTwo")};
+    EXPECT_NE(GlobalButes::Find(ActionTreeNamePath(3, two), CinematicShotButes::m_MembersClassName), nullptr);
+    GlobalButes::Shutdown();
     ActionNode::Shutdown();
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "base/FileMgr.h"
@@ -19,6 +20,8 @@
 #include "game/core/ScriptAnswers.h"
 #include "game/hud/Font.h"
 #include "game/hud/HUDText.h"
+#include "game/peds/Ped.h"
+#include "game/world/World.h"
 #include "host/Disc.h"
 #include "writers/formats/CameraKeyFrameWriter.h"
 
@@ -71,18 +74,18 @@ TEST(SceneCameraXYZ, BeginTakesControlAndEndGivesItBack) {
     ActionContext context;
     CameraXYZTrack track;
     track.Reset();
-    track.m_n18 = 1;  // take control
-    track.m_n1C = 1;  // give it back
-    track.m_n4C = 1;  // look around
+    track.m_nTakeControl = 1;  // take control
+    track.m_nGiveControlBack = 1;  // give it back
+    track.m_nLookAround = 1;  // look around
     track.Begin(&context);
-    EXPECT_NEAR(track.m_f50, -2.0f * 3.14159265f, 1e-5f);
-    EXPECT_NEAR(track.m_f5C, 75 * kDeg, 1e-6f);
+    EXPECT_NEAR(track.m_fYawMin, -2.0f * 3.14159265f, 1e-5f);
+    EXPECT_NEAR(track.m_fPitchMax, 75 * kDeg, 1e-6f);
     EXPECT_FALSE(g_UserInputManager.IsInputEnabledFromScripts());
     EXPECT_TRUE(g_CameraManager.m_bBorderMode);
     // No stick: the view stays put and the track keeps running.
     EXPECT_TRUE(track.Update(0.02f));
-    EXPECT_EQ(track.m_f68, 0.0f);
-    EXPECT_EQ(track.m_f70, 0.0f);
+    EXPECT_EQ(track.m_fYaw, 0.0f);
+    EXPECT_EQ(track.m_fPitch, 0.0f);
     track.End();
     EXPECT_TRUE(g_UserInputManager.IsInputEnabledFromScripts());
     EXPECT_FALSE(g_CameraManager.m_bBorderMode);
@@ -118,8 +121,8 @@ protected:
     bool Starts(const char* name, int start = 1) {
         CameraCutscenePathTrack track;
         track.Reset();
-        track.m_s18.SetString(name);
-        track.m_n1C = start;
+        track.m_sCameraFile.SetString(name);
+        track.m_nStart = start;
         ActionContext context;
         track.Begin(&context);
         const bool started = g_CameraManager.m_DesiredChange.m_Type == CAMERA_CUTSCENE;
@@ -153,6 +156,43 @@ TEST_F(SceneCutscenePath, FlightStartsOnlyFromAGoodKeyFile) {
     EXPECT_NE(said.find("not a plain file name"), std::string::npos) << said;
 }
 
+// The flight marks the player as in it for its length (with the two-field
+// flag; without it only the cutscene word changes) and hands its value to
+// the current camera each update.
+TEST_F(SceneCutscenePath, FlightMarksThePlayerAndFeedsTheCamera) {
+    auto player = std::make_unique<CPed>();
+    CPed* const savedPlayer = CWorld::Player.m_pPed;
+    CWorld::Player.m_pPed = player.get();
+    CameraController*& slot = g_CameraManager.m_Controllers[CAMERA_CUTSCENE];
+    CameraController* const savedController = slot;
+    const int savedType = g_CameraManager.m_CurrentCameraType;
+    slot = &m_camera;
+    g_CameraManager.m_CurrentCameraType = CAMERA_CUTSCENE;
+    for (int fields : {1, 0}) {
+        CameraCutscenePathTrack track;
+        track.Reset();
+        track.m_sCameraFile.SetString("SWEEP");
+        track.m_nMovePlayer = 0;
+        track.m_nPlayerFields = fields;
+        track.m_fControllerValue = fields != 0 ? 0.25f : -1.0f;
+        m_camera.SetSceneValue(-1.0f);
+        ActionContext context;
+        track.Begin(&context);
+        EXPECT_EQ(player->m_nCutsceneWord, fields != 0 ? 0 : 1);
+        EXPECT_EQ(player->m_nCameraFlightWord, fields);
+        EXPECT_TRUE(track.Update(0.02f));
+        EXPECT_EQ(m_camera.GetSceneValue(), fields != 0 ? 0.25f : -1.0f);
+        track.End();
+        EXPECT_EQ(player->m_nCutsceneWord, 1);
+        EXPECT_EQ(player->m_nCameraFlightWord, 0);
+        player->m_nCameraFlightWord = 0;
+    }
+    slot = savedController;
+    g_CameraManager.m_CurrentCameraType = savedType;
+    g_CameraManager.m_DesiredChange.m_Type = CAMERA_NONE;
+    CWorld::Player.m_pPed = savedPlayer;
+}
+
 // The sample disc's flight over the square reads whole.
 TEST_F(SceneCutscenePath, SampleDiscFlightStarts) {
     ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
@@ -169,7 +209,7 @@ TEST(SceneTextTracks, DrawOncePerGameMillisecond) {
     TextTrack a, b;
     for (TextTrack* t : {&a, &b}) {
         t->Reset();
-        t->m_s18.SetString("SCENE_HELLO");
+        t->m_sTextKey.SetString("SCENE_HELLO");
         t->Begin(&context);
     }
     CTimer::m_snTimeInMilliseconds = 52000;
@@ -187,11 +227,11 @@ TEST(SceneTextTracks, DrawOncePerGameMillisecond) {
     text.Clear();
     DrawTextTrack good, other;
     good.Reset();
-    good.m_s18.SetString("SCENE_FIRST");
-    good.m_n1C = 2;
+    good.m_sTextKey.SetString("SCENE_FIRST");
+    good.m_nDisplayStyle = 2;
     other.Reset();
-    other.m_s18.SetString("SCENE_SECOND");
-    other.m_n1C = 3;
+    other.m_sTextKey.SetString("SCENE_SECOND");
+    other.m_nDisplayStyle = 3;
     good.Begin(&context);
     other.Begin(&context);
     EXPECT_TRUE(good.Update(0.0f));
@@ -234,12 +274,12 @@ TEST(SceneScriptTrack, CallsAtItsEndWithTheArgumentsAsked) {
         answers.calls.clear();
         ScriptTrack track;
         track.Reset();
-        track.m_s28.SetString(c.script);
-        track.m_s2C.SetString(c.function);
-        track.m_n18 = c.passArgs;
-        track.m_f1C = 2.5f;
-        track.m_n20 = c.passPed;
-        track.m_n24 = c.passTrigger;
+        track.m_sScriptName.SetString(c.script);
+        track.m_sFunctionName.SetString(c.function);
+        track.m_nPassArguments = c.passArgs;
+        track.m_fNumber = 2.5f;
+        track.m_nPassPedId = c.passPed;
+        track.m_nPassTrigger = c.passTrigger;
         track.Begin(&context);
         EXPECT_TRUE(track.Update(0.02f));
         EXPECT_FALSE(track.Update(0.02f));  // one update, then done

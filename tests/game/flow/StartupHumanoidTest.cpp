@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/BufferedStream.h"
@@ -159,6 +160,43 @@ AM_Model* LoopedCharmModel() {
     const int error = M::gAnimationManager.RegisterModel(m.name.c_str(), &model, stream);
     stream->Close();
     return error == 0 ? model : nullptr;
+}
+
+// The head's look times come from its "HeadDir" socket: a head at rest
+// looks straight ahead (the middle of both ranges); turned, the yaw time
+// moves through the tuning's -102.5 to 102.5 degrees and stays at its end
+// beyond them; bowed, the pitch time drops through -40 to 40 degrees.
+TEST_F(StartupHumanoid, TheHeadsLookTimesFollowItsHeadDirSocket) {
+    CClump* clump = HumanoidClump();
+    ASSERT_EQ(M::gAnimationManager.SetDFF(m_model, clump), 0);
+    AM_RenObj obj;
+    ASSERT_EQ(M::gAnimationManager.CreateModelInstance(&obj, formats::kHumanoidIdle, m_model, true, true), 0);
+    ASSERT_NE(m_model->GetSocket(HashUCstring("HeadDir")), nullptr);
+    auto ped = std::make_unique<CPed>();
+    ped->m_pAnimInstance = &obj;
+    constexpr float kDeg = 3.14159265f / 180.0f;
+    struct Case {
+        float yawDeg, pitchDeg, yawTime, pitchTime;
+    } cases[] = {
+        {0, 0, 0.5f, 0.5f},       {51.25f, 0, 0.75f, 0.5f}, {-102.5f, 0, 0.0f, 0.5f},
+        {-130, 0, 0.0f, 0.5f},    {130, 0, 1.0f, 0.5f},     {0, -20, 0.5f, 0.25f},
+    };
+    for (const Case& c : cases) {
+        CMatrix turn, bow;
+        turn.SetRotateZ(c.yawDeg * kDeg);
+        bow.SetRotateX(c.pitchDeg * kDeg);
+        CMatrix head;
+        CMatrix::Multiply(head, bow, turn);
+        head.pos = obj.GetJointMatrix(formats::kHjHead)->pos;
+        *obj.EditJointMatrix(formats::kHjHead) = head;
+        ped->CalcHeadParametricTimes();
+        EXPECT_NEAR(ped->m_afHeadTrackParametric[0], c.yawTime, 1e-3f) << c.yawDeg << " " << c.pitchDeg;
+        EXPECT_NEAR(ped->m_afHeadTrackParametric[1], c.pitchTime, 1e-3f) << c.yawDeg << " " << c.pitchDeg;
+    }
+    ped->m_pAnimInstance = nullptr;
+    ASSERT_EQ(M::gAnimationManager.DestroyModelInstance(&obj, true), 0);
+    ASSERT_EQ(M::gAnimationManager.SetDFF(m_model, nullptr), 0);
+    CClump::Destroy(clump);
 }
 
 TEST_F(StartupHumanoid, AnAccessoryInItsHandSwingsWithTheWalk) {

@@ -12,10 +12,12 @@
 #include "engine/actiontree/ActionContext.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/Pools.h"
+#include "game/core/PunishmentService.h"
 #include "game/hud/ConversationSystem.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedFacialAnimControl.h"
 #include "game/tuning/CameraButes.h"
+#include "game/vehicles/Automobile.h"
 
 namespace {
 
@@ -137,6 +139,48 @@ TEST(ConversationSystem, FirstPersonCameraComesBackAsTheFollowCamera) {
     g_CameraManager.m_CurrentCameraType = CAMERA_CONVERSATION;
     g_ConversationSystem.End();
     EXPECT_EQ(g_CameraManager.m_DesiredChange.m_Type, CAMERA_FOLLOW);
+}
+
+// The punishment system's switches as the conversation holds them.
+struct PunishmentHold : IPunishmentService {
+    PunishmentHold() { SetPunishmentService(this); }
+    ~PunishmentHold() override { SetPunishmentService(nullptr); }
+    void HoldForConversation(bool on) override { held = on; }
+    bool held = false;
+};
+
+// While the scene runs the punishment system is held and a participant's
+// vehicle is held through its flag bytes; the end releases both, leaving
+// the vehicle's other bits as they were.
+TEST(ConversationSystem, TheSceneHoldsPunishmentAndARidersVehicleUntilItEnds) {
+    Talkers t(2);
+    t[1].SetPosition(CVector(2.0f, 0.0f, 0.0f));
+    PunishmentHold punishment;
+    std::unique_ptr<CAutomobile> car(new CAutomobile);
+    ASSERT_NE(car, nullptr);
+    car->m_vehicleFlags = 0x02;
+    car->m_vehicleFlags2 = 0x41;
+    car->m_vehicleFlags3 = 0x24;
+    t[1].SetVehicle(car.get());
+    g_ConversationSystem.SetMovePeds(false);
+    g_ConversationSystem.Start(&t[0], &t[1], "Act/dialog.act", "/Global/NoSuchNode");
+    ASSERT_TRUE(g_ConversationSystem.IsActive());
+    EXPECT_TRUE(punishment.held);
+    EXPECT_EQ(car->m_vehicleFlags, 0x42);
+    EXPECT_EQ(car->m_vehicleFlags2, 0x31);
+    EXPECT_EQ(car->m_vehicleFlags3, 0x00);
+    g_ConversationSystem.End();
+    EXPECT_FALSE(punishment.held);
+    EXPECT_EQ(car->m_vehicleFlags, 0x02);
+    EXPECT_EQ(car->m_vehicleFlags2, 0x41);
+
+    // A vehicle gone during the scene is left alone by the end.
+    car->m_vehicleFlags2 = 0x01;
+    g_ConversationSystem.Start(&t[0], &t[1], "Act/dialog.act", "/Global/NoSuchNode");
+    g_ConversationSystem.VehicleDeletedNotify(&t[1]);
+    g_ConversationSystem.End();
+    EXPECT_EQ(car->m_vehicleFlags2, 0x31) << "not released";
+    t[1].SetVehicle(nullptr);
 }
 
 // FloatControl: a value moving to its destination at its speed, stopping

@@ -316,6 +316,14 @@ SampleHumanoid BuildSampleHumanoid() {
         s.joint = static_cast<uint32_t>(joint);
         m.sockets.push_back(s);
     }
+    // Where the head looks: its third axis turned from the head's up onto
+    // its front (+y), so a head at rest looks straight ahead.
+    MxdSocket look;
+    look.name = "HeadDir";
+    look.joint = static_cast<uint32_t>(kHjHead);
+    const Quat q = About(0, -90.0f);
+    look.rotation[0] = q.x, look.rotation[1] = q.y, look.rotation[2] = q.z, look.rotation[3] = q.w;
+    m.sockets.push_back(look);
     return out;
 }
 

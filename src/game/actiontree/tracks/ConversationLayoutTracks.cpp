@@ -5,88 +5,88 @@
 namespace {
 
 const StoredField kCameraLookatPlayerTrackFields[] = {
-    AT_STORED_FIELD(CameraLookatPlayerTrack, m_n18, 0x18, S32),
-    AT_STORED_FIELD(CameraLookatPlayerTrack, m_f1C, 0x1C, F32),
+    AT_STORED_FIELD(CameraLookatPlayerTrack, m_nCameraMode, 0x18, S32),
+    AT_STORED_FIELD(CameraLookatPlayerTrack, m_fLookAtHeight, 0x1C, F32),
 };
 const StoredField kCameraFadeSetupTrackFields[] = {
-    AT_STORED_FIELD(CameraFadeSetupTrack, m_n18, 0x18, S32),
-    AT_STORED_FIELD(CameraFadeSetupTrack, m_n1C, 0x1C, S32),
-    AT_STORED_FIELD(CameraFadeSetupTrack, m_n20, 0x20, S32),
-    AT_STORED_FIELD(CameraFadeSetupTrack, m_n24, 0x24, S32),
+    AT_STORED_FIELD(CameraFadeSetupTrack, m_nTimedFade, 0x18, S32),
+    AT_STORED_FIELD(CameraFadeSetupTrack, m_nFramesBeforeFade, 0x1C, S32),
+    AT_STORED_FIELD(CameraFadeSetupTrack, m_nLoadIconHold, 0x20, S32),
+    AT_STORED_FIELD(CameraFadeSetupTrack, m_nLoadIconFadeFrames, 0x24, S32),
 };
 const StoredField kCameraXYZTrackFields[] = {
-    AT_STORED_FIELD(CameraXYZTrack, m_n18, 0x18, S32),
-    AT_STORED_FIELD(CameraXYZTrack, m_n1C, 0x1C, S32),
-    AT_STORED_FIELD(CameraXYZTrack, m_n20, 0x20, S32),
-    AT_STORED_FIELD(CameraXYZTrack, m_f24, 0x24, F32),
-    AT_STORED_FIELD(CameraXYZTrack, m_f28, 0x28, F32),
-    AT_STORED_FIELD(CameraXYZTrack, m_f2C, 0x2C, F32),
-    AT_STORED_FIELD(CameraXYZTrack, m_f30, 0x30, F32),
-    AT_STORED_FIELD(CameraXYZTrack, m_f34, 0x34, F32),
-    AT_STORED_FIELD(CameraXYZTrack, m_f38, 0x38, F32),
-    AT_STORED_FIELD(CameraXYZTrack, m_n3C, 0x3C, S32),
-    AT_STORED_FIELD(CameraXYZTrack, m_n40, 0x40, S32),
-    AT_STORED_FIELD(CameraXYZTrack, m_n44, 0x44, S32),
-    AT_STORED_FIELD(CameraXYZTrack, m_n48, 0x48, S32),
-    AT_STORED_FIELD(CameraXYZTrack, m_n4C, 0x4C, S32),
-    AT_STORED_FIELD(CameraXYZTrack, m_f50, 0x50, F32),
-    AT_STORED_FIELD(CameraXYZTrack, m_f54, 0x54, F32),
-    AT_STORED_FIELD(CameraXYZTrack, m_f58, 0x58, F32),
-    AT_STORED_FIELD(CameraXYZTrack, m_f5C, 0x5C, F32),
-    AT_STORED_FIELD(CameraXYZTrack, m_n60, 0x60, S32),
-    AT_STORED_FIELD(CameraXYZTrack, m_f68, 0x68, F32),
-    AT_STORED_FIELD(CameraXYZTrack, m_f6C, 0x6C, F32),
-    AT_STORED_FIELD(CameraXYZTrack, m_f70, 0x70, F32),
-    AT_STORED_FIELD(CameraXYZTrack, m_f74, 0x74, F32),
+    AT_STORED_FIELD(CameraXYZTrack, m_nTakeControl, 0x18, S32),
+    AT_STORED_FIELD(CameraXYZTrack, m_nGiveControlBack, 0x1C, S32),
+    AT_STORED_FIELD(CameraXYZTrack, m_nBlendBack, 0x20, S32),
+    AT_STORED_FIELD(CameraXYZTrack, m_fPositionX, 0x24, F32),
+    AT_STORED_FIELD(CameraXYZTrack, m_fPositionY, 0x28, F32),
+    AT_STORED_FIELD(CameraXYZTrack, m_fPositionZ, 0x2C, F32),
+    AT_STORED_FIELD(CameraXYZTrack, m_fLookAtX, 0x30, F32),
+    AT_STORED_FIELD(CameraXYZTrack, m_fLookAtY, 0x34, F32),
+    AT_STORED_FIELD(CameraXYZTrack, m_fLookAtZ, 0x38, F32),
+    AT_STORED_FIELD(CameraXYZTrack, m_nWideScreen, 0x3C, S32),
+    AT_STORED_FIELD(CameraXYZTrack, m_nFollowFov, 0x40, S32),
+    AT_STORED_FIELD(CameraXYZTrack, m_nFrame, 0x44, S32),
+    AT_STORED_FIELD(CameraXYZTrack, m_nBlendIn, 0x48, S32),
+    AT_STORED_FIELD(CameraXYZTrack, m_nLookAround, 0x4C, S32),
+    AT_STORED_FIELD(CameraXYZTrack, m_fYawMin, 0x50, F32),
+    AT_STORED_FIELD(CameraXYZTrack, m_fYawMax, 0x54, F32),
+    AT_STORED_FIELD(CameraXYZTrack, m_fPitchMin, 0x58, F32),
+    AT_STORED_FIELD(CameraXYZTrack, m_fPitchMax, 0x5C, F32),
+    AT_STORED_FIELD(CameraXYZTrack, m_nFromCurrentCamera, 0x60, S32),
+    AT_STORED_FIELD(CameraXYZTrack, m_fYaw, 0x68, F32),
+    AT_STORED_FIELD(CameraXYZTrack, m_fYawSpeed, 0x6C, F32),
+    AT_STORED_FIELD(CameraXYZTrack, m_fPitch, 0x70, F32),
+    AT_STORED_FIELD(CameraXYZTrack, m_fPitchSpeed, 0x74, F32),
 };
 const StoredField kDrawTextTrackFields[] = {
-    AT_STORED_FIELD(DrawTextTrack, m_s18, 0x18, String),
-    AT_STORED_FIELD(DrawTextTrack, m_n1C, 0x1C, S32),
+    AT_STORED_FIELD(DrawTextTrack, m_sTextKey, 0x18, String),
+    AT_STORED_FIELD(DrawTextTrack, m_nDisplayStyle, 0x1C, S32),
 };
 const StoredField kTextTrackFields[] = {
-    AT_STORED_FIELD(TextTrack, m_s18, 0x18, String),
-    AT_STORED_FIELD(TextTrack, m_n1C, 0x1C, S32),
-    AT_STORED_FIELD(TextTrack, m_n20, 0x20, S32),
-    AT_STORED_FIELD(TextTrack, m_n24, 0x24, S32),
-    AT_STORED_FIELD(TextTrack, m_n28, 0x28, S32),
-    AT_STORED_FIELD(TextTrack, m_n2C, 0x2C, S32),
-    AT_STORED_FIELD(TextTrack, m_n30, 0x30, S32),
-    AT_STORED_FIELD(TextTrack, m_n34, 0x34, S32),
-    AT_STORED_FIELD(TextTrack, m_n3C, 0x3C, S32),
-    AT_STORED_FIELD(TextTrack, m_n40, 0x40, S32),
+    AT_STORED_FIELD(TextTrack, m_sTextKey, 0x18, String),
+    AT_STORED_FIELD(TextTrack, m_nFontStyle, 0x1C, S32),
+    AT_STORED_FIELD(TextTrack, m_nUnused20, 0x20, S32),
+    AT_STORED_FIELD(TextTrack, m_nUnused24, 0x24, S32),
+    AT_STORED_FIELD(TextTrack, m_nUnused28, 0x28, S32),
+    AT_STORED_FIELD(TextTrack, m_nUnused2C, 0x2C, S32),
+    AT_STORED_FIELD(TextTrack, m_nScreenX, 0x30, S32),
+    AT_STORED_FIELD(TextTrack, m_nScreenY, 0x34, S32),
+    AT_STORED_FIELD(TextTrack, m_nDropShadow, 0x3C, S32),
+    AT_STORED_FIELD(TextTrack, m_nCentred, 0x40, S32),
 };
 const StoredField kTextLineTrackFields[] = {
-    AT_STORED_FIELD(TextLineTrack, m_s18, 0x18, String),
+    AT_STORED_FIELD(TextLineTrack, m_sTextKey, 0x18, String),
 };
 const StoredField kCameraCutscenePathTrackFields[] = {
-    AT_STORED_FIELD(CameraCutscenePathTrack, m_s18, 0x18, String),
-    AT_STORED_FIELD(CameraCutscenePathTrack, m_n1C, 0x1C, S32),
-    AT_STORED_FIELD(CameraCutscenePathTrack, m_n20, 0x20, S32),
-    AT_STORED_FIELD(CameraCutscenePathTrack, m_n24, 0x24, S32),
-    AT_STORED_FIELD(CameraCutscenePathTrack, m_n28, 0x28, S32),
-    AT_STORED_FIELD(CameraCutscenePathTrack, m_n2C, 0x2C, S32),
-    AT_STORED_FIELD(CameraCutscenePathTrack, m_f30, 0x30, F32),
+    AT_STORED_FIELD(CameraCutscenePathTrack, m_sCameraFile, 0x18, String),
+    AT_STORED_FIELD(CameraCutscenePathTrack, m_nStart, 0x1C, S32),
+    AT_STORED_FIELD(CameraCutscenePathTrack, m_nGiveControlBack, 0x20, S32),
+    AT_STORED_FIELD(CameraCutscenePathTrack, m_nBlendBack, 0x24, S32),
+    AT_STORED_FIELD(CameraCutscenePathTrack, m_nMovePlayer, 0x28, S32),
+    AT_STORED_FIELD(CameraCutscenePathTrack, m_nPlayerFields, 0x2C, S32),
+    AT_STORED_FIELD(CameraCutscenePathTrack, m_fControllerValue, 0x30, F32),
 };
 const StoredField kCameraPathTrackFields[] = {
-    AT_STORED_FIELD(CameraPathTrack, m_n18, 0x18, S32),
-    AT_STORED_FIELD(CameraPathTrack, m_n1C, 0x1C, S32),
-    AT_STORED_FIELD(CameraPathTrack, m_n20, 0x20, S32),
-    AT_STORED_FIELD(CameraPathTrack, m_s24, 0x24, String),
-    AT_STORED_FIELD(CameraPathTrack, m_s28, 0x28, String),
+    AT_STORED_FIELD(CameraPathTrack, m_nTakeControl, 0x18, S32),
+    AT_STORED_FIELD(CameraPathTrack, m_nGiveControlBack, 0x1C, S32),
+    AT_STORED_FIELD(CameraPathTrack, m_nUnused20, 0x20, S32),
+    AT_STORED_FIELD(CameraPathTrack, m_sPathName, 0x24, String),
+    AT_STORED_FIELD(CameraPathTrack, m_sLookAtList, 0x28, String),
 };
 const StoredField kScriptTrackFields[] = {
-    AT_STORED_FIELD(ScriptTrack, m_n18, 0x18, S32),
-    AT_STORED_FIELD(ScriptTrack, m_f1C, 0x1C, F32),
-    AT_STORED_FIELD(ScriptTrack, m_n20, 0x20, S32),
-    AT_STORED_FIELD(ScriptTrack, m_n24, 0x24, S32),
-    AT_STORED_FIELD(ScriptTrack, m_s28, 0x28, String),
-    AT_STORED_FIELD(ScriptTrack, m_s2C, 0x2C, String),
-    AT_STORED_FIELD(ScriptTrack, m_n30, 0x30, S32),
+    AT_STORED_FIELD(ScriptTrack, m_nPassArguments, 0x18, S32),
+    AT_STORED_FIELD(ScriptTrack, m_fNumber, 0x1C, F32),
+    AT_STORED_FIELD(ScriptTrack, m_nPassPedId, 0x20, S32),
+    AT_STORED_FIELD(ScriptTrack, m_nPassTrigger, 0x24, S32),
+    AT_STORED_FIELD(ScriptTrack, m_sScriptName, 0x28, String),
+    AT_STORED_FIELD(ScriptTrack, m_sFunctionName, 0x2C, String),
+    AT_STORED_FIELD(ScriptTrack, m_nPlayReturnedNode, 0x30, S32),
 };
 const StoredField kMissionTrackFields[] = {
-    AT_STORED_FIELD(MissionTrack, m_name18, 0x18, Name),
-    AT_STORED_FIELD(MissionTrack, m_n1C, 0x1C, S32),
-    AT_STORED_FIELD(MissionTrack, m_n24, 0x24, S32),
+    AT_STORED_FIELD(MissionTrack, m_MissionName, 0x18, Name),
+    AT_STORED_FIELD(MissionTrack, m_nStartFlag, 0x1C, S32),
+    AT_STORED_FIELD(MissionTrack, m_nUnused24, 0x24, S32),
 };
 const StoredField kMenuTrackFields[] = {
     AT_STORED_FIELD(MenuTrack, m_s18, 0x18, String),
@@ -144,61 +144,61 @@ ActionTreeName MissionTrack::m_MembersClassName("MissionTrack");
 void CameraLookatPlayerTrack::Reset() {
     m_fTimeStart = 0.0f;
     m_bKeepNodeAlive = 0;
-    m_n18 = 0;
-    m_f1C = 0.0f;
+    m_nCameraMode = 0;
+    m_fLookAtHeight = 0.0f;
 }
 
 void CameraFadeSetupTrack::Reset() {
     m_bKeepNodeAlive = 1;
-    m_n18 = 0;
-    m_n1C = 30;
-    m_n20 = 0;
-    m_n24 = 180;
+    m_nTimedFade = 0;
+    m_nFramesBeforeFade = 30;
+    m_nLoadIconHold = 0;
+    m_nLoadIconFadeFrames = 180;
 }
 
 void CameraXYZTrack::Reset() {
     m_bKeepNodeAlive = 1;
-    m_n18 = 0;
-    m_n1C = 0;
-    m_n20 = 1;
-    m_f24 = 0.3f;
-    m_f28 = -3.0f;
-    m_f2C = 0.5f;
-    m_f30 = 0.0f;
-    m_f34 = 0.0f;
-    m_f38 = 0.0f;
-    m_n3C = 1;
-    m_n40 = 0;
-    m_n44 = -1;
-    m_n48 = 0;
-    m_n4C = 0;
-    m_f50 = -360.0f;
-    m_f54 = 360.0f;
-    m_f58 = -75.0f;
-    m_f5C = 75.0f;
-    m_n60 = 0;
-    m_f68 = 0.0f;
-    m_f6C = 0.0f;
-    m_f70 = 0.0f;
-    m_f74 = 0.0f;
+    m_nTakeControl = 0;
+    m_nGiveControlBack = 0;
+    m_nBlendBack = 1;
+    m_fPositionX = 0.3f;
+    m_fPositionY = -3.0f;
+    m_fPositionZ = 0.5f;
+    m_fLookAtX = 0.0f;
+    m_fLookAtY = 0.0f;
+    m_fLookAtZ = 0.0f;
+    m_nWideScreen = 1;
+    m_nFollowFov = 0;
+    m_nFrame = -1;
+    m_nBlendIn = 0;
+    m_nLookAround = 0;
+    m_fYawMin = -360.0f;
+    m_fYawMax = 360.0f;
+    m_fPitchMin = -75.0f;
+    m_fPitchMax = 75.0f;
+    m_nFromCurrentCamera = 0;
+    m_fYaw = 0.0f;
+    m_fYawSpeed = 0.0f;
+    m_fPitch = 0.0f;
+    m_fPitchSpeed = 0.0f;
 }
 
 void DrawTextTrack::Reset() {
     m_bKeepNodeAlive = 0;
-    m_n1C = 0;
+    m_nDisplayStyle = 0;
 }
 
 void TextTrack::Reset() {
     m_bKeepNodeAlive = 0;
-    m_n1C = 0;
-    m_n20 = 255;
-    m_n24 = 255;
-    m_n28 = 255;
-    m_n2C = 255;
-    m_n30 = 0;
-    m_n34 = 0;
-    m_n3C = 1;
-    m_n40 = 1;
+    m_nFontStyle = 0;
+    m_nUnused20 = 255;
+    m_nUnused24 = 255;
+    m_nUnused28 = 255;
+    m_nUnused2C = 255;
+    m_nScreenX = 0;
+    m_nScreenY = 0;
+    m_nDropShadow = 1;
+    m_nCentred = 1;
 }
 
 void TextLineTrack::Reset() {
@@ -207,33 +207,33 @@ void TextLineTrack::Reset() {
 
 void CameraCutscenePathTrack::Reset() {
     m_bKeepNodeAlive = 1;
-    m_n1C = 1;
-    m_n20 = 1;
-    m_n24 = 0;
-    m_n28 = 1;
-    m_n2C = 1;
-    m_f30 = -1.0f;
+    m_nStart = 1;
+    m_nGiveControlBack = 1;
+    m_nBlendBack = 0;
+    m_nMovePlayer = 1;
+    m_nPlayerFields = 1;
+    m_fControllerValue = -1.0f;
 }
 
 void CameraPathTrack::Reset() {
     m_bKeepNodeAlive = 0;
-    m_n18 = 0;
-    m_n1C = 0;
-    m_n20 = 0;
+    m_nTakeControl = 0;
+    m_nGiveControlBack = 0;
+    m_nUnused20 = 0;
 }
 
 void ScriptTrack::Reset() {
     m_bKeepNodeAlive = 1;
-    m_n18 = 0;
-    m_f1C = 0.0f;
-    m_n20 = 0;
-    m_n24 = 0;
-    m_n30 = 0;
+    m_nPassArguments = 0;
+    m_fNumber = 0.0f;
+    m_nPassPedId = 0;
+    m_nPassTrigger = 0;
+    m_nPlayReturnedNode = 0;
 }
 
 void MissionTrack::Reset() {
     m_fTimeEnd = -1.0f;
     m_bKeepNodeAlive = 1;
-    m_n1C = 0;
-    m_n24 = -1;
+    m_nStartFlag = 0;
+    m_nUnused24 = -1;
 }

@@ -115,25 +115,25 @@ CMatrix SceneXYZFrame(int frame) {
 }  // namespace
 
 static void SceneXYZPoints(const CameraXYZTrack& t, CVector& position, CVector& lookAt) {
-    if (t.m_n60 != 0) {
+    if (t.m_nFromCurrentCamera != 0) {
         position = g_CameraManager.GetPosition();
         lookAt = position + g_CameraManager.GetForward();
     } else {
-        position = CVector(t.m_f24, t.m_f28, t.m_f2C);
-        lookAt = CVector(t.m_f30, t.m_f34, t.m_f38);
+        position = CVector(t.m_fPositionX, t.m_fPositionY, t.m_fPositionZ);
+        lookAt = CVector(t.m_fLookAtX, t.m_fLookAtY, t.m_fLookAtZ);
     }
-    if (t.m_n4C != 0 && (t.m_f68 != 0.0f || t.m_f70 != 0.0f)) {
+    if (t.m_nLookAround != 0 && (t.m_fYaw != 0.0f || t.m_fPitch != 0.0f)) {
         // Looking around turns the view about the camera, in the frame.
         CVector d = lookAt - position;
         const float flat = std::sqrt(d.x * d.x + d.y * d.y);
         const float len = d.Magnitude();
-        const float heading = std::atan2(d.y, d.x) + t.m_f68;
-        const float pitch = std::clamp(std::atan2(d.z, flat) + t.m_f70, -1.55f, 1.55f);
+        const float heading = std::atan2(d.y, d.x) + t.m_fYaw;
+        const float pitch = std::clamp(std::atan2(d.z, flat) + t.m_fPitch, -1.55f, 1.55f);
         d = CVector(std::cos(heading) * std::cos(pitch), std::sin(heading) * std::cos(pitch), std::sin(pitch)) * len;
         lookAt = position + d;
     }
-    if (t.m_n60 != 0) return;
-    const CMatrix frame = SceneXYZFrame(t.m_n44);
+    if (t.m_nFromCurrentCamera != 0) return;
+    const CMatrix frame = SceneXYZFrame(t.m_nFrame);
     position = frame.pos + Multiply3x3(frame, position);
     lookAt = frame.pos + Multiply3x3(frame, lookAt);
 }
@@ -144,7 +144,7 @@ void SceneXYZApply(CameraXYZTrack& t, bool blend) {
     ScriptCameraController* camera = SceneScriptCamera();
     if (camera == nullptr) return;
     float fov = 0.0f;
-    if (t.m_n40 != 0) {
+    if (t.m_nFollowFov != 0) {
         const FollowCameraController3* follow = g_CameraManager.GetFollowController();
         if (follow != nullptr) fov = follow->GetIdealFOV();
     }
@@ -158,56 +158,56 @@ void SceneXYZApply(CameraXYZTrack& t, bool blend) {
 
 bool CameraXYZTrack::Begin(ActionContext* context) {
     m_pContext = context;
-    m_f50 *= kSceneDegToRad;
-    m_f54 *= kSceneDegToRad;
-    m_f58 *= kSceneDegToRad;
-    m_f5C *= kSceneDegToRad;
-    m_f68 = m_f6C = m_f70 = m_f74 = 0.0f;
-    if (m_n18 != 0 && !SceneNisRunning()) SceneTakeControl(m_n3C != 0);
-    SceneXYZApply(*this, m_n48 != 0);
+    m_fYawMin *= kSceneDegToRad;
+    m_fYawMax *= kSceneDegToRad;
+    m_fPitchMin *= kSceneDegToRad;
+    m_fPitchMax *= kSceneDegToRad;
+    m_fYaw = m_fYawSpeed = m_fPitch = m_fPitchSpeed = 0.0f;
+    if (m_nTakeControl != 0 && !SceneNisRunning()) SceneTakeControl(m_nWideScreen != 0);
+    SceneXYZApply(*this, m_nBlendIn != 0);
     // The view a player looks around from is where the track began.
-    if (m_n60 != 0) {
+    if (m_nFromCurrentCamera != 0) {
         const CVector position = g_CameraManager.GetPosition();
         const CVector ahead = position + g_CameraManager.GetForward();
-        m_f24 = position.x, m_f28 = position.y, m_f2C = position.z;
-        m_f30 = ahead.x, m_f34 = ahead.y, m_f38 = ahead.z;
-        m_n60 = 0;
-        m_n44 = kSceneFrameWorld;
+        m_fPositionX = position.x, m_fPositionY = position.y, m_fPositionZ = position.z;
+        m_fLookAtX = ahead.x, m_fLookAtY = ahead.y, m_fLookAtZ = ahead.z;
+        m_nFromCurrentCamera = 0;
+        m_nFrame = kSceneFrameWorld;
     }
     return true;
 }
 
 bool CameraXYZTrack::Update(float) {
-    if (m_n4C == 0) return true;
+    if (m_nLookAround == 0) return true;
     const float yawInput = Platform_GetUserInputStateByName("RIGHT_ANALOG_X", 0) * kYawSensitivity;
     const float pitchInput = Platform_GetUserInputStateByName("RIGHT_ANALOG_Y", 0) * kPitchSensitivity;
-    LookAxis(yawInput, m_f6C, m_f68, m_f50, m_f54);
-    LookAxis(pitchInput, m_f74, m_f70, m_f58, m_f5C);
+    LookAxis(yawInput, m_fYawSpeed, m_fYaw, m_fYawMin, m_fYawMax);
+    LookAxis(pitchInput, m_fPitchSpeed, m_fPitch, m_fPitchMin, m_fPitchMax);
     SceneXYZApply(*this, false);
     return true;
 }
 
 bool CameraXYZTrack::End() {
-    if (m_n1C != 0 && !SceneNisRunning()) SceneGiveControlBack(m_n20 != 0);
+    if (m_nGiveControlBack != 0 && !SceneNisRunning()) SceneGiveControlBack(m_nBlendBack != 0);
     return true;
 }
 
 // ---- CameraPath
 
 bool CameraPathTrack::Begin(ActionContext*) {
-    if (m_n18 == 0) return true;
+    if (m_nTakeControl == 0) return true;
     PlayerProgress().MakePlayerSafe(false);
     g_UserInputManager.SetInputEnabledFromScripts(false);
     ScriptCameraController* camera = SceneScriptCamera();
     if (camera != nullptr) {
-        const char* name = m_s24.GetString();
+        const char* name = m_sPathName.GetString();
         const Path* path = name != nullptr ? PathManager::GetPath(name) : nullptr;
         if (path != nullptr) camera->SetScriptPath(path, 1);
         camera->SetScriptMaxSpeed(kScenePathSpeed);
         camera->SetScriptAcceleration(1.0f);
         camera->SetScriptDeceleration(1.0f);
         CVector lookAt(0.0f, 0.0f, 0.0f);
-        const char* listName = m_s28.GetString();
+        const char* listName = m_sLookAtList.GetString();
         PointList* list = listName != nullptr ? g_PointListManager.GetPointList(listName) : nullptr;
         WorldPoint* first = list != nullptr ? list->Begin() : nullptr;
         if (first != nullptr) lookAt = first->m_vecPosition;
@@ -218,7 +218,7 @@ bool CameraPathTrack::Begin(ActionContext*) {
 }
 
 bool CameraPathTrack::End() {
-    if (m_n1C != 0) SceneGiveControlBack(true);
+    if (m_nGiveControlBack != 0) SceneGiveControlBack(true);
     return true;
 }
 
@@ -226,8 +226,8 @@ bool CameraPathTrack::End() {
 
 bool CameraCutscenePathTrack::Begin(ActionContext*) {
     m_bStarted = false;
-    const char* name = m_s18.GetString();
-    if (m_n1C == 0 || name == nullptr || name[0] == '\0') return true;
+    const char* name = m_sCameraFile.GetString();
+    if (m_nStart == 0 || name == nullptr || name[0] == '\0') return true;
     if (g_CutsceneCameraController == nullptr) return true;
     if (!SceneCutsFileName(name)) {
         static std::atomic<bool> s_said{false};
@@ -261,6 +261,12 @@ bool CameraCutscenePathTrack::Begin(ActionContext*) {
     g_CameraManager.SetBorderMode(true);
     g_UserInputManager.SetInputEnabledFromCutscene(false);
     PlayerProgress().MakePlayerSafe(true);
+    if (m_nPlayerFields != 0) {
+        if (CPed* player = FindPlayerPed()) {
+            player->m_nCutsceneWord = 0;
+            player->m_nCameraFlightWord = 1;
+        }
+    }
     MARROWFEN_TRACE("CameraCutscenePathTrack::Start", file);
     return true;
 }
@@ -270,10 +276,13 @@ bool CameraCutscenePathTrack::Update(float) {
     if (g_CameraManager.m_CurrentCameraType != CAMERA_CUTSCENE && g_CameraManager.m_DesiredChange.m_Type != CAMERA_CUTSCENE)
         return false;
     if (g_CutsceneCameraController->HasCutsceneFinished()) return false;
-    if (m_n28 != 0) {
+    if (m_nMovePlayer != 0) {
         CPed* player = FindPlayerPed();
         const CMatrix& cam = g_CutsceneCameraController->GetCamMatrix();
         if (player != nullptr) player->SetPosition(cam.pos - cam.forward);
+    }
+    if (m_fControllerValue != -1.0f) {
+        if (CameraController* current = g_CameraManager.GetCurrentController()) current->SetSceneValue(m_fControllerValue);
     }
     return true;
 }
@@ -281,11 +290,15 @@ bool CameraCutscenePathTrack::Update(float) {
 bool CameraCutscenePathTrack::End() {
     if (!m_bStarted) return true;
     m_bStarted = false;
-    if (m_n20 == 0) return true;
-    g_CameraManager.SetControlMode(CAMERA_FOLLOW, m_n24 != 0 ? kSceneBlendBackMs : 0, false, nullptr,
+    if (m_nGiveControlBack == 0) return true;
+    g_CameraManager.SetControlMode(CAMERA_FOLLOW, m_nBlendBack != 0 ? kSceneBlendBackMs : 0, false, nullptr,
                                    CameraManager::CHANGE_ORDINARY);
     g_CameraManager.SetBorderMode(false);
     if (g_CutsceneCameraController != nullptr) g_CutsceneCameraController->Unload();
+    if (CPed* player = FindPlayerPed()) {
+        player->m_nCutsceneWord = 1;
+        if (m_nPlayerFields != 0) player->m_nCameraFlightWord = 0;
+    }
     g_UserInputManager.SetInputEnabledFromCutscene(true);
     PlayerProgress().MakePlayerSafe(false);
     return true;
@@ -295,11 +308,11 @@ bool CameraCutscenePathTrack::End() {
 
 bool CameraLookatPlayerTrack::Begin(ActionContext*) {
     ScriptCameraController* camera = SceneScriptCamera();
-    if (camera != nullptr) camera->SetLookAtObject(kScenePlayerHandle, kScenePlayerType, m_n18, m_f1C);
+    if (camera != nullptr) camera->SetLookAtObject(kScenePlayerHandle, kScenePlayerType, m_nCameraMode, m_fLookAtHeight);
     return true;
 }
 
 bool CameraFadeSetupTrack::Begin(ActionContext*) {
-    g_AreaTransitionManager->SetFadeSetup(m_n18, m_n1C, m_n20, m_n24);
+    g_AreaTransitionManager->SetFadeSetup(m_nTimedFade, m_nFramesBeforeFade, m_nLoadIconHold, m_nLoadIconFadeFrames);
     return true;
 }

@@ -37,7 +37,7 @@ bool SceneTextHiddenForPartner(const CPed* ped) {
 }  // namespace
 
 bool TextLineTrack::Begin(ActionContext*) {
-    const char* key = m_s18.GetString();
+    const char* key = m_sTextKey.GetString();
     if (key != nullptr && key[0] != '\0') CHud::SetSmallTextMessage(key, m_fTimeEnd - m_fTimeStart);
     return true;
 }
@@ -56,12 +56,12 @@ bool TextTrack::Update(float) {
     s_TextTrackStamp = now;
     CFont::Reset();
     CFont::SetColor(CRGBA(200, 0, 0, 255));
-    CFont::SetFontStyle(static_cast<int16_t>(m_n1C));
-    CFont::SetJustification(m_n40 != 0 ? JustificationEnum::CENTRE : JustificationEnum::LEFT);
+    CFont::SetFontStyle(static_cast<int16_t>(m_nFontStyle));
+    CFont::SetJustification(m_nCentred != 0 ? JustificationEnum::CENTRE : JustificationEnum::LEFT);
     CFont::SetScale(TextSizeEnum::LARGE);
-    CFont::SetDropShadow(m_n3C != 0 ? 2 : 0, CRGBA(0, 0, 0, 255));
-    CFont::PrintString(static_cast<float>(m_n30), static_cast<float>(m_n34), TextManager::Get(m_s18.GetString() != nullptr ? m_s18.GetString() : ""), false);
-    MARROWFEN_TRACE("TextTrack::Draw", m_s18.GetString() != nullptr ? m_s18.GetString() : "");
+    CFont::SetDropShadow(m_nDropShadow != 0 ? 2 : 0, CRGBA(0, 0, 0, 255));
+    CFont::PrintString(static_cast<float>(m_nScreenX), static_cast<float>(m_nScreenY), TextManager::Get(m_sTextKey.GetString() != nullptr ? m_sTextKey.GetString() : ""), false);
+    MARROWFEN_TRACE("TextTrack::Draw", m_sTextKey.GetString() != nullptr ? m_sTextKey.GetString() : "");
     return true;
 }
 
@@ -79,8 +79,8 @@ bool DrawTextTrack::Update(float) {
     const uint32_t now = CTimer::m_snTimeInMilliseconds;
     if (s_DrawTextTrackStamp == now) return true;
     s_DrawTextTrackStamp = now;
-    const char* key = m_s18.GetString();
-    if (key != nullptr && key[0] != '\0') CutsceneSubtitleText().SetString(m_n1C, key);
+    const char* key = m_sTextKey.GetString();
+    if (key != nullptr && key[0] != '\0') CutsceneSubtitleText().SetString(m_nDisplayStyle, key);
     return true;
 }
 
@@ -95,28 +95,28 @@ bool ScriptTrack::Begin(ActionContext* context) {
 bool ScriptTrack::Update(float) { return ++m_nUpdates < 2; }
 
 bool ScriptTrack::End() {
-    const char* script = m_s28.GetString();
-    const char* function = m_s2C.GetString();
+    const char* script = m_sScriptName.GetString();
+    const char* function = m_sFunctionName.GetString();
     const bool hasScript = script != nullptr && script[0] != '\0';
     const bool hasFunction = function != nullptr && function[0] != '\0';
     if (!hasScript && !hasFunction) return true;
     ScriptTrackCall call;
     call.script = script;
     call.function = function;
-    call.passArguments = m_n18 != 0;
-    call.number = m_f1C;
+    call.passArguments = m_nPassArguments != 0;
+    call.number = m_fNumber;
     CPed* ped = conditionpeds::Ped(m_pContext);
-    if (m_n20 != 0) {
+    if (m_nPassPedId != 0) {
         call.passPedId = true;
         call.ped = ped;
-    } else if (m_n24 == 1) {
+    } else if (m_nPassTrigger == 1) {
         call.passTrigger = true;
         const CPropAnim* prop = m_pContext != nullptr ? m_pContext->m_PropAnim.Get() : nullptr;
         call.trigger = prop != nullptr && prop->m_pTrigger != nullptr ? g_TriggerManager.GetTriggerIndex(prop->m_pTrigger) : -1;
     }
     int result = -1;
     if (!ScriptAnswers().CallForTrack(call, &result) || !hasFunction) return true;
-    if (call.passArguments || m_n30 == 0) return true;
+    if (call.passArguments || m_nPlayReturnedNode == 0) return true;
     // The function's number picks the child of the current node to play.
     ActionController* controller = ped != nullptr ? ped->GetActionController() : nullptr;
     CPropAnim* prop = m_pContext != nullptr ? m_pContext->m_PropAnim.Get() : nullptr;
@@ -132,9 +132,9 @@ bool ScriptTrack::End() {
 
 bool MissionTrack::Begin(ActionContext*) {
     m_nMission = -1;
-    if (m_name18.GetValue() == 0) return false;
-    m_nMission = g_MissionMgr.FindMission(m_name18);
-    if (m_nMission >= 0) g_MissionMgr.MissionStart(m_nMission, m_n1C != 0);
+    if (m_MissionName.GetValue() == 0) return false;
+    m_nMission = g_MissionMgr.FindMission(m_MissionName);
+    if (m_nMission >= 0) g_MissionMgr.MissionStart(m_nMission, m_nStartFlag != 0);
     return true;
 }
 
