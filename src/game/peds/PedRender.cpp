@@ -188,6 +188,7 @@ ShadowCaster PedShadowCaster(const CPed& ped) {
     if (ped.HasWeaponEquiped()) {
         c.position.z += 0.3f;
         c.radius += 0.6f;
+        c.weapon = ped.m_pWeapon != nullptr ? ped.m_pWeapon->GetObject() : nullptr;
     }
     return c;
 }
@@ -198,8 +199,8 @@ bool CPed::ShouldUpdateAnim() {
     if (m_pGrappleTarget != nullptr) return true;
     // A prop in use plays with the ped's own animation.
     if (m_PedMemory.m_pUsedProp.Get() != nullptr) return true;
-    // interim(game/visuals): no projected shadow is drawn yet, so none
-    // keeps an off-screen ped animating.
+    // A ped out of view whose shadow shows keeps moving with it.
+    if (CProjectedShadows::isShadowVisible(this, PedShadowCaster(*this))) return true;
     // The player's first-person view shows his own body.
     return IsPlayer() && CameraService().Mode() == kCameraModeFirstPerson;
 }
