@@ -47,7 +47,8 @@ struct PictureRun {
 // The fly-through's pictures: a tour of 200 frames from 07:00 (the clock
 // passes the tour's 20 game hours in steps of 6 minutes, each shown at once;
 // game/flow/FlyThrough.h), day, dusk and night at the same points of the
-// route as on the default tour, the player running ahead of the camera; at
+// route as on the default tour, the player running ahead of the camera
+// (in the afternoon sun his shadow, his own shape, falls on the street); at
 // the tour's end the tea room's door with a townsperson before it, in the
 // middle of his idle cycle; then the interior: the walk-in trigger at the route's end takes the player inside
 // once the screen has faded out, and the run ends when the fade in has run. A
@@ -55,6 +56,7 @@ struct PictureRun {
 const PictureRun kFlyThrough = {"flythrough",
                                 {"--flythrough", "--flythrough-frames", "200", "--benchmark-frames", "330"},
                                 {{"flythrough-day", 25},     // 09:30
+                                 {"flythrough-afternoon", 80},  // 15:00
                                  {"flythrough-dusk", 125},   // 19:30
                                  {"flythrough-night", 165},  // 23:30
                                  {"flythrough-townsfolk", 200},

@@ -188,6 +188,7 @@ ShadowCaster PedShadowCaster(const CPed& ped) {
     if (ped.HasWeaponEquiped()) {
         c.position.z += 0.3f;
         c.radius += 0.6f;
+        c.weapon = ped.m_pWeapon != nullptr ? ped.m_pWeapon->GetObject() : nullptr;
     }
     return c;
 }
@@ -198,8 +199,10 @@ bool CPed::ShouldUpdateAnim() {
     if (m_pGrappleTarget != nullptr) return true;
     // A prop in use plays with the ped's own animation.
     if (m_PedMemory.m_pUsedProp.Get() != nullptr) return true;
-    // interim(game/visuals): no projected shadow is drawn yet, so none
-    // keeps an off-screen ped animating.
+    // A ped out of view is not kept animating for its shadow: the full
+    // step moves and turns it otherwise than the off-screen one, so a
+    // shadow coming into view would change where it walks. Its pose is
+    // then stale and it casts no projected shadow (see PreRender).
     // The player's first-person view shows his own body.
     return IsPlayer() && CameraService().Mode() == kCameraModeFirstPerson;
 }
@@ -265,7 +268,11 @@ void CPed::PreRender() {
     if (IsPlayer() && weapon != nullptr && weapon->m_pQvlObject != nullptr && weapon->m_pQvlObject->m_type == 2) {
         weapon->SetQvlObjectAlpha(WeaponAlphaFor(m_nAlpha));
     }
-    CProjectedShadows::addEntity(this, PedShadowCaster(*this));
+    // Only a pose evaluated this frame casts: one stepped for its motion
+    // alone still shows where the ped last stood.
+    const bool poseIsStale = m_pAnimInstance != nullptr &&
+                             (m_pAnimInstance->m_nFlags & AM_RenObj::kMotionOnlyDone) != 0 && !ShouldUpdateAnim();
+    if (!poseIsStale) CProjectedShadows::addEntity(this, PedShadowCaster(*this));
 
     CVehicle* vehicle = m_pMyVehicle;
     if (vehicle != nullptr && s_bRidingWobble && m_pAnimInstance != nullptr) {

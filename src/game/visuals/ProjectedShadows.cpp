@@ -6,8 +6,13 @@
 
 #include "base/Matrix.h"
 #include "base/Trace.h"
+#include "engine/render/device/Gu.h"
 #include "engine/render/device/NrRenderer.h"
+#include "engine/render/device/QvlEngine.h"
 #include "engine/render/device/RenderStates.h"
+#include "engine/render/device/ShaderManager.h"
+#include "engine/render/scenegraph/Camera.h"
+#include "engine/render/scenegraph/Frame.h"
 #include "engine/render/scenegraph/Texture.h"
 #include "game/collision/AABBTree.h"
 #include "game/collision/ColModel.h"
@@ -52,29 +57,6 @@ bool PlaneBoxOverlap(const CVector& normal, const CVector& vert, const CVector& 
     vmax = CVector(hi[0], hi[1], hi[2]);
     if (DotProduct(normal, vmin) > 0.0f) return false;
     return DotProduct(normal, vmax) >= 0.0f;
-}
-
-// Writes a soft round mark into a 4-bit intensity image of size x size in
-// the tiled layout (8 x 8 texels a tile, two texels a byte, high first),
-// leaving a clear border of 2 texels at the full size.
-void FillRoundMark(uint8_t* texels, int size) {
-    const float centre = 0.5f * float(size);
-    const float radius = 0.3f * float(size);
-    const int tilesX = size / 8;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const float dx = float(x) + 0.5f - centre, dy = float(y) + 0.5f - centre;
-            const float d = std::sqrt(dx * dx + dy * dy) / radius;
-            const int level = d >= 1.0f ? 0 : static_cast<int>(15.0f * std::min(1.0f, 2.0f * (1.0f - d)));
-            const int tile = (y / 8) * tilesX + (x / 8);
-            const int at = tile * 32 + (y % 8) * 4 + (x % 8) / 2;
-            if ((x % 2) == 0) {
-                texels[at] = static_cast<uint8_t>((texels[at] & 0x0F) | (level << 4));
-            } else {
-                texels[at] = static_cast<uint8_t>((texels[at] & 0xF0) | level);
-            }
-        }
-    }
 }
 
 }  // namespace
@@ -127,6 +109,17 @@ void CProjectedShadows::init() {
     // at 128 x 128 behind it, in 4-bit intensity.
     const uint32_t size = GXGetTexBufferSize(kTextureSize, kTextureSize, GX_TF_I4, GX_TRUE, 2);
     for (int i = 0; i < kMaxCasters; ++i) {
+        if (self.m_apCameras[i] == nullptr) {
+            // A narrow view from the sun's side, just wide enough for the
+            // caster at half its far clip.
+            CCamera* camera = CameraCreate(0, 0, false);
+            if (camera != nullptr) {
+                camera->m_fNearClip = 0.1f;
+                const CVector2D window(0.1f, 0.1f);
+                camera->SetViewWindow(&window);
+            }
+            self.m_apCameras[i] = camera;
+        }
         if (self.m_apTextures[i] != nullptr) continue;
         uint8_t* texels = new (std::nothrow) uint8_t[size]();
         CTexture* texture = texels != nullptr ? new (std::nothrow) CTexture() : nullptr;
@@ -134,8 +127,6 @@ void CProjectedShadows::init() {
             delete[] texels;
             continue;
         }
-        FillRoundMark(texels, kTextureSize);
-        FillRoundMark(texels + GXGetTexBufferSize(kTextureSize, kTextureSize, GX_TF_I4, GX_FALSE, 0), kTextureSize / 2);
         GXTexObj* obj = texture->GetTexObj(0);
         GXInitTexObj(obj, texels, kTextureSize, kTextureSize, GX_TF_I4, GX_CLAMP, GX_CLAMP, GX_TRUE);
         GXInitTexObjLOD(obj, GX_LIN_MIP_LIN, GX_LINEAR, 0.0f, 1.0f, 0.0f, GX_FALSE, GX_TRUE, GX_ANISO_4);
@@ -156,6 +147,7 @@ void CProjectedShadows::initFrame() {
     for (CEntity*& c : self.m_apCandidates) c = nullptr;
     self.m_nCandidates = 0;
     self.m_nCasters = 0;
+    for (bool& d : self.m_abDrawn) d = false;
     self.calculateBaseShadowAlpha();
 }
 
@@ -164,6 +156,7 @@ void CProjectedShadows::addEntity(CEntity* entity) {
     ShadowCaster c;
     c.position = entity->GetPosition();
     c.radius = entity->GetBoundRadius();
+    c.drawsItself = true;
     addEntity(entity, c);
 }
 
@@ -263,12 +256,56 @@ void CProjectedShadows::prioritiseShadowCasters() {
     }
 }
 
+CVector CProjectedShadows::textureCoordOf(const CVector& p) const {
+    const float s = 1.0f / (0.1f * m_fCamFar);
+    const CVector d = p - m_vecCamPos;
+    // The camera's right row points to the picture's left.
+    return CVector(0.5f - s * DotProduct(d, m_vecCamRight), 0.5f - s * DotProduct(d, m_vecCamUp), 0.0f);
+}
+
 void CProjectedShadows::cacheTriangle(const CVector& a, const CVector& b, const CVector& c, const CVector& normal) {
-    if (m_nCacheVerts + 3 >= kCacheSize) return;
+    // Only the part under the lit texels of the caster's texture can show
+    // its shadow: a street's triangle is far larger than a ped's shadow,
+    // and drawn whole, ten of them a frame would cover the screen ten
+    // times over.
+    CVector poly[2][7] = {{a, b, c}};
+    CVector uv[2][7] = {{textureCoordOf(a), textureCoordOf(b), textureCoordOf(c)}};
+    int n = 3, cur = 0;
+    auto clip = [&](bool onV, float bound, float side) {
+        const CVector* in = poly[cur];
+        const CVector* inUv = uv[cur];
+        CVector* out = poly[1 - cur];
+        CVector* outUv = uv[1 - cur];
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 1) % n;
+            const float dp = side * ((onV ? inUv[i].y : inUv[i].x) - bound);
+            const float dq = side * ((onV ? inUv[j].y : inUv[j].x) - bound);
+            if (dp >= 0.0f && m < 7) {
+                outUv[m] = inUv[i];
+                out[m++] = in[i];
+            }
+            if ((dp >= 0.0f) != (dq >= 0.0f) && m < 7) {
+                const float t = dp / (dp - dq);
+                outUv[m] = inUv[i] + (inUv[j] - inUv[i]) * t;
+                out[m++] = in[i] + (in[j] - in[i]) * t;
+            }
+        }
+        n = m;
+        cur = 1 - cur;
+    };
+    const float* lit = m_afLitBox;
+    clip(false, lit[0], 1.0f);
+    if (n >= 3) clip(false, lit[2], -1.0f);
+    if (n >= 3) clip(true, lit[1], 1.0f);
+    if (n >= 3) clip(true, lit[3], -1.0f);
     const CVector lift = normal * 0.005f;
-    m_aCacheVerts[m_nCacheVerts++] = a + lift;
-    m_aCacheVerts[m_nCacheVerts++] = b + lift;
-    m_aCacheVerts[m_nCacheVerts++] = c + lift;
+    for (int i = 1; i + 1 < n; ++i) {
+        if (m_nCacheVerts + 3 >= kCacheSize) return;
+        m_aCacheVerts[m_nCacheVerts++] = poly[cur][0] + lift;
+        m_aCacheVerts[m_nCacheVerts++] = poly[cur][i] + lift;
+        m_aCacheVerts[m_nCacheVerts++] = poly[cur][i + 1] + lift;
+    }
 }
 
 void CProjectedShadows::searchSectorList(const CWorldScan& scan, CPtrList& list, const CVector& sphereCentre,
@@ -329,6 +366,11 @@ int CProjectedShadows::updateTriangleCache(int index) {
     m_vecCacheMax = centre + CVector(r, r, 0.7f * r);
     const float sphereRadius = (m_vecCacheMax - centre).Magnitude();
     m_nCacheVerts = 0;
+    setupCamera(index);
+    // The part of the texture the caster was drawn in (all of it until it
+    // is drawn).
+    const float full[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    std::copy(m_abDrawn[index] ? m_aafLit[index] : full, (m_abDrawn[index] ? m_aafLit[index] : full) + 4, m_afLitBox);
     if (CWorld::ms_aSectors == nullptr) return 0;
     auto cell = [](float v) { return CWorld::ClampSector(CWorld::GetSectorIndexRaw(v)); };
     const CWorldScan scan;
@@ -342,7 +384,11 @@ int CProjectedShadows::updateTriangleCache(int index) {
 
 void CProjectedShadows::updateTextureCoords(int index) {
     if (m_nCacheVerts == 0) return;
-    // The shadow camera: back along the steepened light from the caster.
+    setupCamera(index);
+    for (uint32_t i = 0; i < m_nCacheVerts; ++i) m_aCacheUVs[i] = textureCoordOf(m_aCacheVerts[i]);
+}
+
+void CProjectedShadows::setupCamera(int index) {
     const ShadowCaster& c = m_aCasterInfo[index];
     m_fCamFar = std::max(10.0f * c.radius, 0.01f);
     m_vecCamDir = minimiseLightAngle(m_vecLight);
@@ -351,30 +397,132 @@ void CProjectedShadows::updateTextureCoords(int index) {
     m_vecCamUp = CrossProduct(m_vecCamDir, m_vecCamRight);
     m_vecCamUp.Normalize();
     m_vecCamPos = c.position - m_vecCamDir * (5.0f * c.radius);
-    const float s = 1.0f / (0.1f * m_fCamFar);
-    for (uint32_t i = 0; i < m_nCacheVerts; ++i) {
-        const CVector d = m_aCacheVerts[i] - m_vecCamPos;
-        const float x = DotProduct(d, m_vecCamRight), y = DotProduct(d, m_vecCamUp);
-        m_aCacheUVs[i] = CVector(0.5f + s * x, 0.5f - s * y, 0.0f);
-    }
+    CCamera* camera = m_apCameras[index];
+    if (camera == nullptr || camera->GetFrame() == nullptr) return;
+    camera->m_fFarClip = m_fCamFar;
+    // Camera frames keep right, up and the view direction in their first
+    // three rows.
+    CMatrix& frame = camera->GetFrame()->GetLocal();
+    frame.right = m_vecCamRight;
+    frame.forward = m_vecCamUp;
+    frame.up = m_vecCamDir;
+    frame.pos = m_vecCamPos;
+    camera->GetFrame()->UpdateElements();
 }
 
-void CProjectedShadows::renderEntityToTexture(int caster) {
-    // interim(game/visuals): the caster is not drawn from the sun yet; its
-    // texture keeps the soft round mark made when it was created, and its
-    // receivers are not drawn (a round mark under every ped cost the town a
-    // quarter of its frame rate for no shape).
-    m_abDrawn[caster] = false;
+void CProjectedShadows::renderEntityToTexture(int index) {
+    m_abDrawn[index] = false;
+    CCamera* camera = m_apCameras[index];
+    uint8_t* texels = m_apTexels[index];
+    CEntity* entity = m_apCasters[index];
+    if (camera == nullptr || texels == nullptr || entity == nullptr) return;
+    MARROWFEN_TRACE("CProjectedShadows::renderEntityToTexture", entity->m_nModelIndex);
+    const ShadowCaster& c = m_aCasterInfo[index];
+    setupCamera(index);
+    camera->BeginUpdate(false);
+    // A ped gives its model only, not what its own drawing adds on screen
+    // (lights, blur, its accessories' fading).
+    if (c.drawsItself) {
+        entity->Render();
+    } else if (!c.hideSelf) {
+        entity->CEntity::Render();
+    }
+    QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_NONE));
+    if (c.weapon != nullptr) c.weapon->Render();
+    if (c.vehicle != nullptr) c.vehicle->Render();
+    QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_BACK));
+    camera->EndUpdate();
+
+    GXSetTexCopySrc(0, 0, kTextureSize, kTextureSize);
+    GXSetTexCopyDst(kTextureSize, kTextureSize, GX_CTF_R4, GX_FALSE);
+    GXCopyTex(texels, GX_FALSE);
+    // The box-filtered half size behind the full one; the corner is
+    // cleared for the next caster.
+    GXSetTexCopyDst(kTextureSize / 2, kTextureSize / 2, GX_CTF_R4, GX_TRUE);
+    GXCopyTex(texels + GXGetTexBufferSize(kTextureSize, kTextureSize, GX_TF_I4, GX_FALSE, 0), GX_TRUE);
+    // Where the caster shows in its texture, a texel wider for the
+    // filtering; a caster that shows nowhere (out of its camera, or not
+    // drawn) casts nothing.
+    int x0 = kTextureSize, y0 = kTextureSize, x1 = -1, y1 = -1;
+    constexpr int kTilesX = kTextureSize / 8;
+    for (int tile = 0; tile < kTilesX * kTilesX; ++tile) {
+        const uint8_t* t = texels + tile * 32;
+        for (int k = 0; k < 32; ++k) {
+            if (t[k] == 0) continue;
+            const int x = (tile % kTilesX) * 8 + (k % 4) * 2, y = (tile / kTilesX) * 8 + k / 4;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x + 1);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < 0) return;
+    const float texel = 1.0f / float(kTextureSize);
+    float* lit = m_aafLit[index];
+    lit[0] = float(x0 - 1) * texel;
+    lit[1] = float(y0 - 1) * texel;
+    lit[2] = float(x1 + 2) * texel;
+    lit[3] = float(y1 + 2) * texel;
+    m_abDrawn[index] = true;
 }
 
 void CProjectedShadows::renderShadowCastersToTextures() {
     CProjectedShadows& self = getInstance();
     self.prioritiseShadowCasters();
-    for (uint32_t i = 0; i < self.m_nCasters; ++i) self.renderEntityToTexture(static_cast<int>(i));
+    for (bool& d : self.m_abDrawn) d = false;
+    if (self.m_nCasters == 0) return;
+    MARROWFEN_TRACE("CProjectedShadows::renderShadowCastersToTextures", self.m_nCasters);
+    if (!cGu::HasBegun()) cGu::Begin();
+    const int savedAlphaRef = QvlRenderStateValue(QVLRS_ALPHAREF0);
+    float savedViewport[6];
+    GXGetViewportv(savedViewport);
+
+    NrRenderer::RenderStateSetBlend(QVLBLEND_ONE, QVLBLEND_ZERO);
+    QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_BACK));
+    QvlRenderStateSet(QVLRS_ALPHAUPDATE, QvlRSValue(0));
+    QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(0));
+    QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(0));
+    QvlRenderStateSet(QVLRS_ALPHATEST, QvlRSValue(1));
+    QvlRenderStateSet(QVLRS_ALPHACOMPARE0, QvlRSValue(4));
+    QvlRenderStateSet(QVLRS_ALPHAREF0, QvlRSValue(20));
+    QvlRenderStateSet(QVLRS_FOGENABLE, QvlRSValue(0));
+
+    // The frame's corner is the casters' canvas: black, and black again
+    // after each copy; its 2-texel border stays clear so that the clamped
+    // texture fades to nothing at its edges.
+    const float screenW = cGu::smWidth != 0 ? float(cGu::smWidth) : 640.0f;
+    const float screenH = cGu::smHeight != 0 ? float(cGu::smHeight) : 480.0f;
+    QvlScreenSpaceBegin();
+    NrRenderer::DrawQuad2d(0.0f, 0.0f, float(kTextureSize) / screenW, float(kTextureSize) / screenH, 0, 0, 0, 255,
+                           nullptr, false, 0, 0);
+    QvlScreenSpaceEnd();
+    GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
+    GXSetViewport(0.0f, 0.0f, float(kTextureSize), float(kTextureSize), 0.0f, 1.0f);
+    GXSetScissor(2, 2, kTextureSize - 4, kTextureSize - 4);
+    GXInvalidateTexAll();
+
+    ShaderManager::getInstance()->ForceShader(SHADER_UNLIT_SHADOWCASTER);
+    for (uint32_t i = 0; i < self.m_nCasters; ++i) {
+        // One faded to nothing at the edge of the range would be drawn for
+        // no shadow.
+        if (!(float(self.m_nBaseAlpha) * self.m_afAlpha[i] >= 1.0f)) continue;
+        self.renderEntityToTexture(static_cast<int>(i));
+    }
+    ShaderManager::getInstance()->ForceShader(SHADER_NONE);
+
+    QvlRenderStateSet(QVLRS_ALPHAREF0, QvlRSValue(savedAlphaRef));
+    GXSetViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3], savedViewport[4],
+                  savedViewport[5]);
+    GXSetScissor(uint32_t(savedViewport[0]), uint32_t(savedViewport[1]), uint32_t(savedViewport[2]),
+                 uint32_t(savedViewport[3]));
+    // The frame's own clear colour for its display copy.
+    GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+    GXInvalidateTexAll();
 }
 
 void CProjectedShadows::renderShadowReceiverTriangles(int index) {
     if (m_nCacheVerts == 0 || m_apTextures[index] == nullptr) return;
+    MARROWFEN_TRACE("CProjectedShadows::renderShadowReceiverTriangles", index, m_nCacheVerts / 3);
     const uint8_t alpha = static_cast<uint8_t>(std::clamp(float(m_nBaseAlpha) * m_afAlpha[index], 0.0f, 255.0f));
     NrRenderer::ms_im.m_ePrimType = QVLPRIM_TRILIST;
     NrRenderer::DrawPrimitive3dBegin(m_apTextures[index], nullptr, 0);

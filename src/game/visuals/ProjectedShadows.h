@@ -7,19 +7,23 @@
 
 #include "base/Vector.h"
 
+class CCamera;
 class CEntity;
 class CTexture;
 class CWorldScan;
 class CPtrList;
 
 // What a caster tells about itself: where its shadow hangs from, how far it
-// reaches, and the vehicle it rides (drawn into its texture instead of it
-// when that vehicle hides its rider).
+// reaches, the weapon in its hand and the vehicle it rides (drawn into its
+// texture with it, or instead of it when that vehicle hides its rider).
 struct ShadowCaster {
     CVector position;
     float radius = 0.0f;
+    CEntity* weapon = nullptr;
     CEntity* vehicle = nullptr;
     bool hideSelf = false;
+    // Drawn whole by its own Render (a cutscene object), not only its model.
+    bool drawsItself = false;
 };
 
 class CProjectedShadows {
@@ -36,7 +40,8 @@ public:
     static void init();
     // Empties the frame's casters and takes the sun of the frame.
     static void initFrame();
-    // A candidate at the entity's own position and bound radius.
+    // A candidate at the entity's own position and bound radius, drawn
+    // whole (a cutscene object).
     static void addEntity(CEntity* entity);
     static void addEntity(CEntity* entity, const ShadowCaster& caster);
     // Whether the caster's shadow could show: it qualifies, lies within 36
@@ -77,7 +82,12 @@ private:
     CProjectedShadows() = default;
     CVector visibilityCentre(const ShadowCaster& c) const;
     void searchSectorList(const CWorldScan& scan, CPtrList& list, const CVector& sphereCentre, float sphereRadius);
+    // The point's place in the texture of the caster the camera is set up
+    // for.
+    CVector textureCoordOf(const CVector& p) const;
     void cacheTriangle(const CVector& a, const CVector& b, const CVector& c, const CVector& normal);
+    // The caster's camera: back along the steepened light from it.
+    void setupCamera(int caster);
     void renderEntityToTexture(int caster);
     void renderShadowReceiverTriangles(int caster);
 
@@ -89,7 +99,10 @@ private:
     uint32_t m_nCasters = 0;
     float m_afAlpha[kMaxCasters] = {};
     bool m_abDrawn[kMaxCasters] = {};  // the caster's texture holds it this frame
+    float m_aafLit[kMaxCasters][4] = {};  // u0, v0, u1, v1 of its drawn texels
+    float m_afLitBox[4] = {0.0f, 0.0f, 1.0f, 1.0f};  // the cache's clip, in texture space
     CTexture* m_apTextures[kMaxCasters] = {};
+    CCamera* m_apCameras[kMaxCasters] = {};
     uint8_t* m_apTexels[kMaxCasters] = {};
     CVector m_aCacheVerts[kCacheSize];
     CVector m_aCacheUVs[kCacheSize];

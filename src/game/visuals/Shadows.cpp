@@ -47,6 +47,28 @@ CPolyBunch* g_pEmptyBunchList = nullptr;
 constexpr uint16_t kShadowIndexList[24] = {0, 2, 1, 0, 3, 2, 0, 4, 3, 0, 5, 4, 0, 6, 5, 0, 7, 6, 0, 8, 7, 0, 9, 8};
 constexpr int kClipPoints = 10;
 
+// The look a stored and a static shadow share: texture, strength, colour
+// and how far down it reaches.
+template <class Shadow>
+void SetLook(Shadow& s, CTexture* texture, int16_t intensity, uint8_t red, uint8_t green, uint8_t blue,
+             float verticalReach) {
+    s.m_pTexture = texture;
+    s.m_nIntensity = intensity;
+    s.m_nRed = red;
+    s.m_nGreen = green;
+    s.m_nBlue = blue;
+    s.m_fZDistance = verticalReach;
+}
+
+// A static shadow asked for this frame, new or kept: its scale and whether
+// it lingers, and its time starts again.
+void Renew(CStaticShadow& s, float textureScale, bool lingers) {
+    s.m_fScale = textureScale;
+    s.m_bTemp = lingers;
+    s.m_bJustCreated = true;
+    s.m_nTimeCreated = CTimer::m_snTimeInMilliseconds;
+}
+
 struct ShadowPoint {
     float x, y, z, u, v;
 };
@@ -212,17 +234,12 @@ void Shadows::AddStoredShadow(uint8_t type, CTexture* texture, const CVector* po
     if (pos == nullptr || intensity <= 10 || ms_nStoredShadows >= kMaxStoredShadows) return;
     CStoredShadow& s = ms_aStoredShadows[ms_nStoredShadows++];
     s.m_ShadowType = type;
-    s.m_pTexture = texture;
     s.m_vecPos = *pos;
     s.m_fFrontX = frontX;
     s.m_fFrontY = frontY;
     s.m_fSideX = sideX;
     s.m_fSideY = sideY;
-    s.m_nIntensity = intensity;
-    s.m_nRed = red;
-    s.m_nGreen = green;
-    s.m_nBlue = blue;
-    s.m_fZDistance = verticalReach;
+    SetLook(s, texture, intensity, red, green, blue, verticalReach);
 }
 
 bool Shadows::AddStaticShadow(uint32_t id, uint8_t type, CTexture* texture, const CVector* pos, float frontX,
@@ -260,16 +277,8 @@ bool Shadows::AddStaticShadow(uint32_t id, uint8_t type, CTexture* texture, cons
                           s.m_fSideY == sideY;
         if (within || same) {
             s.m_nType = type;
-            s.m_pTexture = texture;
-            s.m_nIntensity = intensity;
-            s.m_nRed = red;
-            s.m_nGreen = green;
-            s.m_nBlue = blue;
-            s.m_fZDistance = verticalReach;
-            s.m_fScale = textureScale;
-            s.m_bTemp = lingers;
-            s.m_bJustCreated = true;
-            s.m_nTimeCreated = CTimer::m_snTimeInMilliseconds;
+            SetLook(s, texture, intensity, red, green, blue, verticalReach);
+            Renew(s, textureScale, lingers);
             return true;
         }
         s.Free();
@@ -285,21 +294,13 @@ bool Shadows::AddStaticShadow(uint32_t id, uint8_t type, CTexture* texture, cons
     CStaticShadow& s = ms_aStaticShadows[slot];
     s.m_nId = id;
     s.m_nType = type;
-    s.m_pTexture = texture;
     s.m_vecPosn = *pos;
     s.m_fFrontX = frontX;
     s.m_fFrontY = frontY;
     s.m_fSideX = sideX;
     s.m_fSideY = sideY;
-    s.m_nIntensity = intensity;
-    s.m_nRed = red;
-    s.m_nGreen = green;
-    s.m_nBlue = blue;
-    s.m_fZDistance = verticalReach;
-    s.m_fScale = textureScale;
-    s.m_bTemp = lingers;
-    s.m_bJustCreated = true;
-    s.m_nTimeCreated = CTimer::m_snTimeInMilliseconds;
+    SetLook(s, texture, intensity, red, green, blue, verticalReach);
+    Renew(s, textureScale, lingers);
     const bool made = GeneratePolysForStaticShadow(slot) > 0;
     // A slot without polygons counts as free; its identity goes with them.
     if (!made) s.m_nId = 0;

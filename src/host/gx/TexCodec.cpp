@@ -196,6 +196,25 @@ bool EncodeLevel(const uint32_t* src, uint32_t w, uint32_t h, uint32_t format, u
     if (!TexFormatBlock(format, b) || format == GX_TF_CMPR || IsPaletteFormat(format)) return false;
     const uint32_t bw = static_cast<uint32_t>(b.width), bh = static_cast<uint32_t>(b.height);
     const uint32_t tilesX = (w + bw - 1) / bw, tilesY = (h + bh - 1) / bh;
+    if ((format == GX_TF_I4 || format == GX_CTF_R4) && w % 8 == 0 && h % 8 == 0) {
+        // Whole tiles of a 4-bit intensity: the same texels, without the
+        // edge rule and the choice of format per texel.
+        const bool luma = format == GX_TF_I4;
+        for (uint32_t ty = 0; ty < tilesY; ++ty) {
+            for (uint32_t tx = 0; tx < tilesX; ++tx) {
+                uint8_t* t = out + (size_t(ty) * tilesX + tx) * 32;
+                for (uint32_t y = 0; y < 8; ++y) {
+                    const uint32_t* row = src + size_t(ty * 8 + y) * w + tx * 8;
+                    for (uint32_t x = 0; x < 8; x += 2) {
+                        const uint32_t hi = (luma ? Luma(row[x]) : R(row[x])) >> 4;
+                        const uint32_t lo = (luma ? Luma(row[x + 1]) : R(row[x + 1])) >> 4;
+                        t[y * 4 + x / 2] = static_cast<uint8_t>(hi << 4 | lo);
+                    }
+                }
+            }
+        }
+        return true;
+    }
     for (uint32_t ty = 0; ty < tilesY; ++ty) {
         for (uint32_t tx = 0; tx < tilesX; ++tx) {
             uint8_t* t = out + (size_t(ty) * tilesX + tx) * static_cast<uint32_t>(b.bytes);

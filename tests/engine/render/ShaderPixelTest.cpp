@@ -89,7 +89,14 @@ TEST_F(ShaderPixelTest, MaskImageGreenIsTheAlpha) {
 
 TEST_F(ShaderPixelTest, ShadowCasterWritesWhite) {
     NrRenderer::RenderStateSetBlend(QVLBLEND_ONE, QVLBLEND_ZERO);
-    cGu::PostMovieRender();  // constant alpha 1 on every stage
+    // Whatever colour a material set before, and whatever constant alpha a
+    // shader before left.
+    GXSetChanMatColor(GX_COLOR0A0, GXColor{40, 60, 80, 10});
+    GXSetTevKAlphaSel(GX_TEVSTAGE0, GX_TEV_KASEL_K0_A);
+    GXSetTevKColor(GX_KCOLOR0, GXColor{0, 0, 0, 0});
+    QvlRenderStateSet(QVLRS_ALPHATEST, QvlRSValue(1));
+    QvlRenderStateSet(QVLRS_ALPHACOMPARE0, QvlRSValue(4));
+    QvlRenderStateSet(QVLRS_ALPHAREF0, QvlRSValue(20));
     GXColor p = DrawWith(SHADER_UNLIT_SHADOWCASTER, nullptr);
     EXPECT_EQ(p.r, 255);
     EXPECT_EQ(p.g, 255);

@@ -35,6 +35,7 @@
 #include "support/WorldTestSupport.h"
 #include "writers/actiontree/CatText.h"
 #include "support/VehicleClasses.h"
+#include "game/visuals/ProjectedShadows.h"
 
 namespace {
 
@@ -287,11 +288,20 @@ TEST_F(PedState, TargetKindsNameTheMemorysTheObjectivesAndTheAlliesPeds) {
     ped->m_ObjectiveQueue.ClearObjectives();
 }
 
-TEST_F(PedState, AnOffScreenPedStillAnimatesWhileItUsesAPropOrGrapples) {
+TEST_F(PedState, AnOffScreenPedAnimatesForAPropOrAGrappleButNotForItsShadow) {
     CPed* ped = Ped();
     CPed* partner = Ped();
     ped->SetFlag(EF_OFF_SCREEN, true);
-    ped->SetPosition(0.0f, 500.0f, 0.0f);  // its shadow is far out of sight too
+    ped->SetFlag(EF_VISIBLE, true);
+    ped->SetPosition(0.0f, 500.0f, 0.0f);
+    EXPECT_FALSE(ped->ShouldUpdateAnim());
+    // Its shadow in view does not keep it animating: the full step would
+    // move and turn it otherwise than the off-screen one.
+    ped->SetPosition(0.0f, 5.0f, 0.0f);
+    ShadowCaster shadow;
+    shadow.position = ped->GetPosition();
+    shadow.radius = 1.0f;
+    ASSERT_TRUE(CProjectedShadows::isShadowVisible(ped, shadow));
     EXPECT_FALSE(ped->ShouldUpdateAnim());
     auto* prop = new CPropAnim;
     ASSERT_NE(prop, nullptr);

@@ -1,16 +1,21 @@
 // Projected shadows: which casters get a texture and how strongly they
-// darken, the light's corrections, and the cap on receiver triangles.
+// darken, the light's corrections, the cap on receiver triangles, and the
+// casters drawn into their textures and onto their receivers.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "base/Trace.h"
+#include "engine/render/device/NrRenderer.h"
+#include "engine/render/scenegraph/Texture.h"
 #include "game/visuals/ProjectedShadows.h"
 #include "game/visuals/TimeCycle.h"
 #include "game/world/Building.h"
 #include "game/world/WorldQueryFixture.h"
 #include "support/ColTestModels.h"
+#include "support/RenderTestSupport.h"
 #include "support/StandIns.h"
 
 namespace {
@@ -27,6 +32,30 @@ public:
     CVector m_pos{0.0f, 0.0f, 0.0f};
     float m_alpha = 1.0f;
 };
+
+// A caster that draws itself as a wide flat square round its position, seen
+// from above or below.
+class SquareCaster : public CBuilding {
+public:
+    void Render() override {
+        const CVector p = GetPosition();
+        const float h = 40.0f;
+        const CVector a = p + CVector(-h, -h, 0.0f), b = p + CVector(h, -h, 0.0f), c = p + CVector(h, h, 0.0f),
+                      d = p + CVector(-h, h, 0.0f);
+        NrRenderer::ms_im.m_ePrimType = QVLPRIM_TRILIST;
+        NrRenderer::DrawPrimitive3dBegin(nullptr, nullptr, 0);
+        for (const CVector& q : {a, b, c, a, c, d, a, c, b, a, d, c}) {
+            NrRenderer::DrawVertex3dSetAll(q.x, q.y, q.z, 0.0f, 0.0f, 255, 255, 255, 255);
+        }
+        NrRenderer::DrawPrimitive3dEnd();
+    }
+};
+
+// The 4-bit intensity at (x, y) of a tiled image size texels wide.
+int IntensityAt(const uint8_t* texels, int size, int x, int y) {
+    const int at = ((y / 8) * (size / 8) + x / 8) * 32 + (y % 8) * 4 + (x % 8) / 2;
+    return (x % 2) == 0 ? texels[at] >> 4 : texels[at] & 0x0F;
+}
 
 class ProjectedShadowCasters : public query_fixture::QueryWorld {
 protected:
@@ -150,11 +179,11 @@ TEST_F(ProjectedShadowCasters, TheLightAlwaysShinesDownAndTheShadowCameraIsSteep
 }
 
 TEST_F(ProjectedShadowCasters, ReceiversAreUpwardSunlitTrianglesUpToTheCachesRoom) {
-    // A 20 x 20 floor of 0.5 squares (3,200 triangles facing up) under the
-    // caster.
+    // An 8 x 8 floor of quarter-unit squares (2,048 triangles facing up)
+    // under the caster, finer than its texture's reach on the ground.
     std::vector<coltest::Tri> tris;
-    for (float y = -10.0f; y < 10.0f; y += 0.5f) {
-        for (float x = -10.0f; x < 10.0f; x += 0.5f) coltest::Floor(tris, x, y, x + 0.5f, y + 0.5f, 0.0f);
+    for (float y = 1.0f; y < 9.0f; y += 0.25f) {
+        for (float x = -4.0f; x < 4.0f; x += 0.25f) coltest::Floor(tris, x, y, x + 0.25f, y + 0.25f, 0.0f);
     }
     auto holder = coltest::MakeModel({{}, {}, {}, tris, true});
     CColModel* model = new CColModel();
@@ -206,6 +235,62 @@ TEST_F(ProjectedShadowCasters, ASixtyFifthCandidateIsIgnoredAndHiddenEntitiesNev
     c.position = CVector(0.0f, 40.0f, 0.0f);
     hidden->SetPosition(c.position);
     EXPECT_FALSE(CProjectedShadows::isShadowVisible(hidden, c));
+}
+
+TEST_F(ProjectedShadowCasters, TheCasterIsDrawnFromTheSunAndItsShadowOntoTheGroundBelow) {
+    rendertest::ResetRenderWorld();
+    CProjectedShadows::init();
+    // A floor under the caster; the sun straight above.
+    std::vector<coltest::Tri> tris;
+    coltest::Floor(tris, -10.0f, -10.0f, 10.0f, 10.0f, 0.0f);
+    auto holder = coltest::MakeModel({{}, {}, {}, tris});
+    CColModel* model = new CColModel();
+    model->m_boundingBox = holder->col.m_boundingBox;
+    model->m_boundingSphere = holder->col.m_boundingSphere;
+    model->m_pColData = holder->col.m_pColData;
+    holder->col.m_pColData = nullptr;
+    model->m_hasVolumes = 1;
+    AddModel(kReceiverModel, MODELINFO_SIMPLE, model);
+    Place<CBuilding>(kReceiverModel, CVector(0.0f, 0.0f, 0.0f));
+
+    SquareCaster square;
+    square.SetPosition(CVector(0.0f, 5.0f, 1.0f));
+    ShadowCaster c;
+    c.position = square.GetPosition();
+    c.radius = 1.0f;
+    c.drawsItself = true;
+    CProjectedShadows::addEntity(&square, c);
+    CProjectedShadows& shadows = CProjectedShadows::getInstance();
+
+    trace::Enable(true);
+    trace::Clear();
+    CProjectedShadows::renderShadowCastersToTextures();
+    ASSERT_EQ(shadows.casterCount(), 1);
+    const auto* texels = static_cast<const uint8_t*>(shadows.shadowTexture(0)->GetPixelData());
+    ASSERT_NE(texels, nullptr);
+    // The caster is drawn into its texture (the texture starts empty), and
+    // the 2-texel border stays clear so that the clamped texture fades to
+    // nothing at its edges.
+    const int n = CProjectedShadows::kTextureSize;
+    int lit = 0;
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) lit += IntensityAt(texels, n, x, y) != 0;
+    }
+    EXPECT_GT(lit, 0);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(IntensityAt(texels, n, i, 0), 0) << i;
+        EXPECT_EQ(IntensityAt(texels, n, 0, i), 0) << i;
+        EXPECT_EQ(IntensityAt(texels, n, i, n - 1), 0) << i;
+    }
+
+    // Its receivers: the floor's triangles under it, drawn through it.
+    CProjectedShadows::render();
+    bool drawn = false;
+    for (const std::string& entry : trace::Take()) {
+        if (entry.rfind("CProjectedShadows::renderShadowReceiverTriangles(0, ", 0) == 0) drawn = true;
+    }
+    EXPECT_TRUE(drawn);
+    trace::Enable(false);
 }
 
 TEST(ProjectedShadowVehicles, CarsHideTheirRidersAndSmallVehiclesWidenTheShadow) {

@@ -37,6 +37,37 @@ std::vector<uint8_t> Picture(int size, float r, float g, float b, Shape shape) {
 
 float Disc(float u, float v) { return std::fmax(0.0f, 1.0f - std::sqrt(u * u + v * v)); }
 
+// A grey picture whose colour and alpha are both shape(u, v) over -1..1:
+// a dark mark where it is laid over the ground, a pool of light where it is
+// added to it.
+template <class Shape>
+std::vector<uint8_t> Mark(int size, Shape shape) {
+    TplPicture pic;
+    pic.width = static_cast<uint16_t>(size);
+    pic.height = static_cast<uint16_t>(size);
+    const float half = static_cast<float>(size) * 0.5f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / half - 1.0f;
+            const float v = (static_cast<float>(y) + 0.5f) / half - 1.0f;
+            const float a = std::fmin(std::fmax(shape(u, v), 0.0f), 1.0f);
+            pic.rgba.push_back(PackRgba(a, a, a, a));
+        }
+    }
+    return WriteTplImage(pic);
+}
+
+// 1 inside, falling to 0 over the outer part of the rim; t runs 0 at the
+// centre to 1 at the edge.
+float SoftEdge(float t, float rim) { return std::fmin(1.0f, std::fmax(0.0f, (1.0f - t) / rim)); }
+
+// A rounded box filling the picture: length along v, width along u.
+float RoundedBox(float u, float v, float corner) {
+    const float du = std::fmax(0.0f, std::fabs(u) - (1.0f - corner));
+    const float dv = std::fmax(0.0f, std::fabs(v) - (1.0f - corner));
+    return std::sqrt(du * du + dv * dv) / corner;
+}
+
 // A chip of debris: a quadrilateral turned a little further each frame.
 std::vector<uint8_t> Debris(int frame) {
     const float turn = 0.4f * static_cast<float>(frame);
@@ -77,6 +108,27 @@ std::vector<uint8_t> SampleParticleTextures() {
              return std::fabs(u) > 0.3f && std::fabs(u) < 0.7f ? 0.8f : 0.0f;
          })},
     };
+    // The ground shadows and light pools.
+    textures.push_back({"shad_car", Mark(64, [](float u, float v) { return SoftEdge(RoundedBox(u, v, 0.45f), 0.35f); })});
+    textures.push_back({"shad_ped", Mark(32, [](float u, float v) { return SoftEdge(std::sqrt(u * u + v * v), 0.6f); })});
+    textures.push_back({"shad_bike", Mark(32, [](float u, float v) {
+                            return SoftEdge(std::sqrt(4.0f * u * u + v * v), 0.4f);
+                        })});
+    textures.push_back({"shad_exp", Mark(32, [](float u, float v) {
+                            const float d = std::sqrt(u * u + v * v);
+                            return SoftEdge(d, 1.0f) * SoftEdge(d, 1.0f);
+                        })});
+    // A beam's pool: laid with its far end first (v = -1), brightest near
+    // the lamp (v = 1) and spreading as it goes.
+    textures.push_back({"headlight", Mark(64, [](float u, float v) {
+                            const float along = 0.5f * (1.0f - v);
+                            const float spread = std::fabs(u) / (0.35f + 0.65f * along);
+                            return SoftEdge(spread, 0.5f) * SoftEdge(along, 0.6f) * std::fmin(1.0f, 4.0f * along);
+                        })});
+    textures.push_back({"lamp_shad_64", Mark(64, [](float u, float v) {
+                            const float d = std::sqrt(u * u + v * v);
+                            return SoftEdge(d, 1.0f) * (0.6f + 0.4f * SoftEdge(d, 0.5f));
+                        })});
     for (int f = 0; f < 4; ++f) textures.push_back({"cardebris_0" + std::to_string(f + 1), Debris(f)});
     for (int f = 0; f < 5; ++f) textures.push_back({"rubber" + std::to_string(f + 1), Rubber(f)});
     return WriteTexDictionary(textures);

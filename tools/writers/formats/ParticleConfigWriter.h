@@ -2,7 +2,8 @@
 // The older particles' systems "Config/PARTICLE.CFG", from the readable
 // source "data/particles/particles.txt" (the same text, checked through the
 // game's reader), and their texture dictionary "TXD/PARTICLE.TXD": the
-// particles' pictures and the skid marks' ribbons, drawn by code.
+// particles' pictures, the skid marks' ribbons and the ground shadows and
+// light pools, drawn by code.
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +16,9 @@ namespace formats {
 constexpr const char* kParticleTexturesFile = "TXD/PARTICLE.TXD";
 
 // "rainsmall", "smokeII_3", "collisionsmoke", "cardebris_01" to "_04",
-// "rubber1" to "rubber5", "particleskid" and "skateskid".
+// "rubber1" to "rubber5", "particleskid" and "skateskid"; the ground
+// shadows "shad_car", "shad_ped", "shad_bike" and the light pools
+// "shad_exp", "headlight", "lamp_shad_64".
 std::vector<uint8_t> SampleParticleTextures();
 
 }  // namespace formats

@@ -468,10 +468,15 @@ int Unlit_ShadowCaster::bind() {
 
 int Unlit_ShadowCaster::beginPass(unsigned long) {
     if (!HasMask(m_pTexture)) {
+        // White and opaque, as the unlit channel's white material colour,
+        // set here after the material and the lights have had their say: a
+        // plain pass of the rasterized colour is the rasterizer's quick way.
+        GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_REG, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+        GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});
         Order(0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
         Swap(0, GX_TEV_SWAP0, GX_TEV_SWAP0);
-        ColourPass(0, GX_CC_ONE);
-        AlphaPass(0, GX_CA_KONST);
+        ColourPass(0, GX_CC_RASC);
+        AlphaPass(0, GX_CA_RASA);
         Finish(1, 0, 1);
         return 1;
     }

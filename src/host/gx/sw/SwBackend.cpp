@@ -322,8 +322,10 @@ void SwBackend::CopyTex(const GXContext& ctx, void* dest, bool clear) {
         if (clear) ClearRect(ctx, src[0], src[1], src[2], src[3]);
         return;
     }
-    platform::HostArray<uint32_t> img = platform::MakeHostArray<uint32_t>(size_t(w) * h);
-    if (!img) return;
+    // The picture's buffer is kept: a game copying its shadows every frame
+    // would otherwise map and fault in fresh pages for each.
+    copyImg_.resize(size_t(w) * h);
+    uint32_t* const img = copyImg_.data();
     const bool alpha = pe.pixelFmt == GX_PF_RGBA6_Z24;
     auto read = [&](int x, int y) -> uint32_t {
         if (x >= src[0] + src[2]) x = src[0] + src[2] - 1;
@@ -332,7 +334,34 @@ void SwBackend::CopyTex(const GXContext& ctx, void* dest, bool clear) {
         const size_t i = size_t(y) * kEfbWidth + x;
         return depth ? depth_[i] : (alpha ? color_[i] : color_[i] | 0xFF000000u);
     };
-    for (uint32_t y = 0; y < h; ++y) {
+    // A colour copy whose source lies wholly inside the frame buffer and its
+    // rectangle reads whole rows, without the edge rules per pixel.
+    const uint32_t span = pe.texHalve ? 2u : 1u;
+    const bool inside = !depth && src[0] >= 0 && src[1] >= 0 && uint32_t(src[2]) >= span * w &&
+                        uint32_t(src[3]) >= span * h && src[0] + int(span * w) <= kEfbWidth &&
+                        src[1] + int(span * h) <= kEfbHeight;
+    const uint32_t opaque = alpha ? 0u : 0xFF000000u;
+    for (uint32_t y = 0; inside && y < h; ++y) {
+        const uint32_t* row = color_.get() + size_t(src[1] + int(span * y)) * kEfbWidth + src[0];
+        uint32_t* out = img + size_t(y) * w;
+        if (!pe.texHalve) {
+            for (uint32_t x = 0; x < w; ++x) out[x] = row[x] | opaque;
+            continue;
+        }
+        const uint32_t* next = row + kEfbWidth;
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint32_t c[4] = {row[2 * x] | opaque, row[2 * x + 1] | opaque, next[2 * x] | opaque,
+                                   next[2 * x + 1] | opaque};
+            uint32_t v = 0;
+            for (int sh = 0; sh < 32; sh += 8) {
+                uint32_t sum = 2;
+                for (int k = 0; k < 4; ++k) sum += (c[k] >> sh) & 255;
+                v |= (sum >> 2) << sh;
+            }
+            out[x] = v;
+        }
+    }
+    for (uint32_t y = 0; !inside && y < h; ++y) {
         for (uint32_t x = 0; x < w; ++x) {
             uint32_t v;
             if (pe.texHalve) {
@@ -354,7 +383,7 @@ void SwBackend::CopyTex(const GXContext& ctx, void* dest, bool clear) {
             img[size_t(y) * w + x] = v;
         }
     }
-    if (EncodeLevel(img.get(), w, h, fmt, static_cast<uint8_t*>(dest))) {
+    if (EncodeLevel(img, w, h, fmt, static_cast<uint8_t*>(dest))) {
         const uint8_t* b = static_cast<const uint8_t*>(dest);
         TexMemoryWritten(b, b + TexLevelSize(w, h, fmt));
     }

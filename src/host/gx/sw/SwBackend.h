@@ -275,6 +275,7 @@ private:
     void RunParallel(int jobs, const JobFn& fn);
 
     platform::HostArray<uint32_t> color_, depth_;
+    platform::HostVector<uint32_t> copyImg_;  // a texture copy's picture, kept for the next
     TexCache cache_;
     uint64_t texEpoch_ = 1, compiledEpoch_ = 0;
     DrawState ds_;
