@@ -54,6 +54,11 @@ constexpr size_t kHudMoneyBlockSize = 30;
 constexpr size_t kHudMonitorBlockSize = 44;
 constexpr size_t kHudNewspaperBlockSize = 40;
 constexpr size_t kHudDiaryBlockSize = 32;
+// The social pad and each of its fourteen actions share one record.
+constexpr size_t kHudSocialBlockSize = 28;
+constexpr size_t kHudSocialErrandsBlockSize = 36;
+constexpr size_t kHudSecondaryBarBlockSize = 88;
+constexpr size_t kHudStruggleButtonBlockSize = 44;
 // The size of a component's block, 0 where the record is not fixed here.
 size_t HudBlockSize(int component);
 

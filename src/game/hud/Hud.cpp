@@ -50,6 +50,7 @@ constexpr int kWeaponRow = 20;
 std::atomic<bool> s_bSaidNoLayout{false};
 std::atomic<bool> s_bSaidMissingTextures{false};
 std::atomic<bool> s_bSaidShortBlock[CHud::kComponents];
+std::atomic<bool> s_bSaidMissingBlock[CHud::kComponents];
 
 int s_ElemsSlot = -1;
 
@@ -210,7 +211,12 @@ void CHud::LoadHUDData() {
         HUDComponent* component = m_HUDComponentPtrArray[id];
         if (component == nullptr) continue;
         CheckedBlock block(component, id);
-        archive->Read(&block, HUDComponentEnum::GetName(id));
+        // A component whose record is missing keeps its defaults and draws
+        // nothing.
+        if (!archive->Read(&block, HUDComponentEnum::GetName(id)) && formats::HudBlockSize(id) != 0 &&
+            !s_bSaidMissingBlock[id].exchange(true))
+            std::fprintf(stderr, "%s: block %s is missing; the component draws nothing\n", formats::kHudDataFile,
+                         HUDComponentEnum::GetName(id));
     }
     BinArchive::Release(archive);
 }
