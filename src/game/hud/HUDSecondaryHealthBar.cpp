@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "engine/render/Sprite2d.h"
 #include "engine/render/device/RenderStates.h"
 #include "game/hud/Hud.h"
@@ -192,6 +193,7 @@ HUDSecondaryHealthBar::BarFrame HUDSecondaryHealthBar::StepBar(BarState& bar, fl
     if (ratio < bar.shown) {
         if (!m_bQuiet) bar.changeTimer = kChangeSeconds;
         if (trail != nullptr) *trail += bar.shown - ratio;
+        MARROWFEN_TRACE("HUDSecondaryHealthBar::Fall", ratio, trail != nullptr ? *trail : 0.0f);
     }
     bar.shown = ratio;
     if (ratio < kWarnBelow && bar.warnTimer <= 0.0f) bar.warnTimer = 0.4f + 1.6f * ratio;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/Trace.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/GlobalName.h"
 #include "engine/input/Pads.h"
@@ -403,6 +404,12 @@ void HUDSocial::Draw() {
     m_bDrawnThisFrame = true;
     m_Frame.padDrawn = true;
     m_Frame.padAlpha = bright ? kSocBright : kSocDim;
+    // Said when the offer changes, not every frame.
+    const int offer = (int(m_Frame.choice.lower) + 1) | (int(m_Frame.choice.right) + 1) << 8 | m_Frame.padAlpha << 16;
+    if (offer != m_nLastOffer) {
+        m_nLastOffer = offer;
+        MARROWFEN_TRACE("HUDSocial::Offer", int(m_Frame.choice.lower), int(m_Frame.choice.right), int(m_Frame.padAlpha));
+    }
     if (m_bHasLayout) {
         const uint8_t v = m_Frame.padAlpha;
         const SocialPadLayout& l = m_Layout;

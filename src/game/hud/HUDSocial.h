@@ -105,6 +105,7 @@ private:
 
     bool m_bDrawnThisFrame = false;
     bool m_bHasLayout = false;
+    int m_nLastOffer = -1;
     Frame m_Frame;
     static inline HUDSocial* s_pDrawing = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "engine/input/Pads.h"
 #include "engine/render/Sprite2d.h"
 #include "game/core/MinigameService.h"
@@ -64,8 +65,9 @@ void HUDTasks::SetMissionDisplayed(int mission) {
     m_nDisplayType = kMission;
     m_nMission = mission;
     m_nMissionIcon = MissionProgress().RadarIconForActiveMission(mission);
-    if (const int blip = HUDRadar::GetAssociatedBlipForMission(mission); blip >= 0)
-        HUDRadar::SetExclusiveBlipFlashing(blip);
+    const int blip = HUDRadar::GetAssociatedBlipForMission(mission);
+    if (blip >= 0) HUDRadar::SetExclusiveBlipFlashing(blip);
+    MARROWFEN_TRACE("HUDTasks::SetMissionDisplayed", mission, blip);
     m_fDisplayTimer = kDisplaySeconds;
 }
 
