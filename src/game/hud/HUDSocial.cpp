@@ -75,7 +75,7 @@ bool SocShown(int id) {
     return c != nullptr && c->GetVisibility();
 }
 
-CPlayerPed* SocAsPlayer(CPed* ped) { return ped != nullptr && ped->IsPlayer() ? static_cast<CPlayerPed*>(ped) : nullptr; }
+CPlayerPed* SocAsPlayer(CPed* ped) { return dynamic_cast<CPlayerPed*>(ped); }
 
 bool SocPlayerHolds(CPed* player, int gift) {
     const CPlayerPed* p = SocAsPlayer(player);

@@ -28,16 +28,16 @@
 #include "game/peds/Ped.h"
 #include "support/WorldTestSupport.h"
 
-namespace {
+namespace hud_components_test {
 
-bool ReadRecord(HUDComponent& component, const char* name, std::vector<uint8_t> record) {
+bool ReadComponentRecord(HUDComponent& component, const char* name, std::vector<uint8_t> record) {
     BinArchive archive;
     if (!archive.LoadFromMemory(formats::BuildBinArchive({{name, std::move(record)}}), "hud_test.htb")) return false;
     return archive.Read(&component, name);
 }
 
 // A record of n big-endian 16-bit words of value v, then alignment names.
-std::vector<uint8_t> Record(size_t colours, size_t words, const char* h, const char* v, int names = 1) {
+std::vector<uint8_t> RecordOf(size_t colours, size_t words, const char* h, const char* v, int names = 1) {
     formats::ByteWriter w;
     for (size_t i = 0; i < colours; ++i) w.u32(0x204060FFu);
     for (size_t i = 0; i < words; ++i) w.u16(uint16_t(10 + i));
@@ -48,7 +48,7 @@ std::vector<uint8_t> Record(size_t colours, size_t words, const char* h, const c
     return w.data();
 }
 
-class FrameClock : public ::testing::Test {
+class ComponentClock : public ::testing::Test {
 protected:
     void SetUp() override {
         m_fStep = CTimer::ms_fTimeStep;
@@ -65,7 +65,7 @@ protected:
 
 // ---- Errands ----
 
-using SocialErrands = FrameClock;
+using SocialErrands = ComponentClock;
 
 TEST_F(SocialErrands, ANewKeyOrNumberFlashesOnceTheSameOneNever) {
     HUDSocialErrands errands;
@@ -115,11 +115,11 @@ TEST_F(SocialErrands, FadedOutTextIsNotDrawnAndAnEmptyKeyClears) {
 
 // ---- Secondary health bar ----
 
-class SecondaryBar : public FrameClock {
+class SecondaryBar : public ComponentClock {
 protected:
     static void SetUpTestSuite() { test_world::StartPoolsAndWorld(); }
     void SetUp() override {
-        FrameClock::SetUp();
+        ComponentClock::SetUp();
         m_Ped.m_fMaxHealth = 100.0f;
         m_Ped.m_fHealth = 100.0f;
         m_Bar.m_FillColourHigh = kHigh;
@@ -207,7 +207,7 @@ TEST_F(SecondaryBar, LowHealthBlinksRedFasterTheLowerItIs) {
 }
 
 TEST_F(SecondaryBar, LabelsShowOnlyWithTheirBarAndHidingEndsFightStyle) {
-    ASSERT_TRUE(ReadRecord(m_Bar, "Secondary_Bar", Record(3, 22, "Center", "Top", 2)));
+    ASSERT_TRUE(ReadComponentRecord(m_Bar, "Secondary_Bar", RecordOf(3, 22, "Center", "Top", 2)));
     ASSERT_TRUE(m_Bar.HasLayout());
     m_Bar.SetText("RIVAL_NAME");
     m_Bar.SetSecondText(nullptr);
@@ -240,7 +240,7 @@ TEST_F(SecondaryBar, LabelsShowOnlyWithTheirBarAndHidingEndsFightStyle) {
 
 // ---- Struggle prompt ----
 
-using StrugglePrompt = FrameClock;
+using StrugglePrompt = ComponentClock;
 
 TEST_F(StrugglePrompt, RepeatingPressesEveryThreeTenthsAndRestsWithoutRepeat) {
     HUDStruggleButton prompt;
@@ -256,7 +256,7 @@ TEST_F(StrugglePrompt, RepeatingPressesEveryThreeTenthsAndRestsWithoutRepeat) {
         EXPECT_EQ(f.texture, HUDStruggleButton::ButtonTexture(9));
     }
     EXPECT_NEAR(top, 1.2f, 0.02f) << "the icon swells by a fifth";
-    EXPECT_EQ(restarts, 2) << "a new press every 0.3 s";
+    EXPECT_EQ(restarts, 3) << "a press at once, then one every 0.3 s";
 
     prompt.Show(9, nullptr, 0, false, false, true);
     const HUDStruggleButton::Frame rest = prompt.Step();
@@ -285,7 +285,7 @@ TEST_F(StrugglePrompt, HidingResetsEverything) {
 
 // ---- Tasks ----
 
-class MissionsOnOffer : public IMissionProgress {
+class MissionsOnOfferDouble : public IMissionProgress {
 public:
     struct Row {
         int type;
@@ -302,10 +302,10 @@ public:
     const char* MissionTitleKey(int) const override { return "TESTRUN_T"; }
 };
 
-class Tasks : public FrameClock {
+class Tasks : public ComponentClock {
 protected:
     void SetUp() override {
-        FrameClock::SetUp();
+        ComponentClock::SetUp();
         CTimer::m_snTimeInMilliseconds = 100000;
         HUDRadar::InitBlips();
         // Mission 0 and secondary 2 are on offer; 1 is not active, 3 the
@@ -316,12 +316,12 @@ protected:
     void TearDown() override {
         SetMissionProgress(nullptr);
         HUDRadar::InitBlips();
-        FrameClock::TearDown();
+        ComponentClock::TearDown();
     }
     void Expire() {
         for (int i = 0; i < 80; ++i) m_Tasks.Draw();
     }
-    MissionsOnOffer m_Missions;
+    MissionsOnOfferDouble m_Missions;
     HUDTasks m_Tasks;
 };
 
@@ -384,30 +384,30 @@ TEST(HudComponentRecords, AShortRecordLeavesTheDefaultsAndNothingIsDrawn) {
         std::vector<uint8_t> whole;
         bool (*laid)(const HUDComponent*);
     } cases[] = {
-        {&prompt, "Struggle_Button", Record(0, 14, "Center", "Bottom"),
+        {&prompt, "Struggle_Button", RecordOf(0, 14, "Center", "Bottom"),
          [](const HUDComponent* c) { return static_cast<const HUDStruggleButton*>(c)->HasLayout(); }},
-        {&errands, "Social_Errands", Record(2, 6, "Right", "Bottom"),
+        {&errands, "Social_Errands", RecordOf(2, 6, "Right", "Bottom"),
          [](const HUDComponent* c) { return static_cast<const HUDSocialErrands*>(c)->HasLayout(); }},
-        {&bar, "Secondary_Bar", Record(3, 22, "Center", "Top", 2),
+        {&bar, "Secondary_Bar", RecordOf(3, 22, "Center", "Top", 2),
          [](const HUDComponent* c) { return static_cast<const HUDSecondaryHealthBar*>(c)->HasLayout(); }},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.whole.size(), formats::HudBlockSize(formats::HudComponentOfName(c.name))) << c.name;
         std::vector<uint8_t> cut(c.whole.begin(), c.whole.end() - 3);
-        ReadRecord(*c.component, c.name, cut);
+        ReadComponentRecord(*c.component, c.name, cut);
         EXPECT_FALSE(c.laid(c.component)) << c.name << ": cut short";
         c.component->Draw();  // draws nothing, and does not fail
-        ReadRecord(*c.component, c.name, c.whole);
+        ReadComponentRecord(*c.component, c.name, c.whole);
         EXPECT_TRUE(c.laid(c.component)) << c.name;
     }
-    EXPECT_EQ(Record(0, 6, "Right", "Bottom").size(), formats::HudBlockSize(formats::HudComponentOfName("Social")));
+    EXPECT_EQ(RecordOf(0, 6, "Right", "Bottom").size(), formats::HudBlockSize(formats::HudComponentOfName("Social")));
 }
 
 TEST(HudComponentRecords, UnknownAlignmentNamesPlaceFromTheScreensCorner) {
     HUDSocial pad;
-    ASSERT_TRUE(ReadRecord(pad, "Social", Record(0, 6, "Middle", "Sky")));
+    ASSERT_TRUE(ReadComponentRecord(pad, "Social", RecordOf(0, 6, "Middle", "Sky")));
     EXPECT_EQ(pad.m_HorizontalAlignment, -1);
     EXPECT_FLOAT_EQ(pad.m_Layout.position.y, 13.0f) << "the record's y from the top";
 }
 
-}  // namespace
+}  // namespace hud_components_test

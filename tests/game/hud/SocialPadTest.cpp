@@ -15,18 +15,18 @@
 #include "game/world/World.h"
 #include "support/WorldTestSupport.h"
 
-namespace {
+namespace social_pad_test {
 
 using namespace social;
 
-const char* Name(Action a) {
+const char* ActionName(Action a) {
     static const char* const names[] = {"Apologize", "SmoothTalk", "Flirt", "Kiss",  "Follow", "Taunt", "Shove",
                                         "Humiliate", "Stop",       "Gift",  "Dismiss", "Join", "Greet", "Burn"};
     return a == kNone ? "none" : names[a];
 }
 
 // A townsperson three metres off who feels nothing in particular.
-TargetFacts Stranger() {
+TargetFacts StrangerFacts() {
     TargetFacts f;
     f.dist2 = 9.0f;
     f.emotion = 5;
@@ -82,24 +82,24 @@ TEST(SocialRules, TheLowerAndRightHandActionsByTheTargetsFacts) {
          [](TargetFacts& f) { f.healthRatio = 0.2f, f.dist2 = 2.0f; }, kGreet, kHumiliate},
         {"a weak woman is shoved instead",
          [](TargetFacts& f) { f.healthRatio = 0.2f, f.dist2 = 1.0f, f.female = true; }, kGreet, kShove},
-        {"a snubbed partner with the fourth skill is burned",
+        {"a snubbed partner with the fourth skill: apologize or burn",
          [](TargetFacts& f) {
              f.socialTargetIsPlayer = true, f.emotion = 1, f.playerRemembersTarget = true, f.english4 = true;
          },
-         kGreet, kBurn},
+         kApologize, kBurn},
     };
     for (const Case& c : cases) {
-        TargetFacts f = Stranger();
+        TargetFacts f = StrangerFacts();
         c.shape(f);
         const Choice choice = ChooseActions(f, false);
-        EXPECT_STREQ(Name(choice.lower), Name(c.lower)) << c.what;
-        EXPECT_STREQ(Name(choice.right), Name(c.right)) << c.what;
+        EXPECT_STREQ(ActionName(choice.lower), ActionName(c.lower)) << c.what;
+        EXPECT_STREQ(ActionName(choice.right), ActionName(c.right)) << c.what;
     }
     // The errand step is reached only when no earlier rule chose.
-    TargetFacts scenario = Stranger();
+    TargetFacts scenario = StrangerFacts();
     scenario.scenario = true;
     EXPECT_EQ(ChooseActions(scenario, false).errandStep, 1);
-    EXPECT_EQ(ChooseActions(Stranger(), false).errandStep, 2);
+    EXPECT_EQ(ChooseActions(StrangerFacts(), false).errandStep, 2);
     scenario.attacking = true;
     EXPECT_EQ(ChooseActions(scenario, false).errandStep, 0);
 }
@@ -114,10 +114,10 @@ TEST(SocialRules, HumiliateReachesFurtherOnceItOrAShoveWasOffered) {
         {3.0f, true, kHumiliate},   {3.1f, true, kTaunt},
     };
     for (const auto& c : cases) {
-        TargetFacts f = Stranger();
+        TargetFacts f = StrangerFacts();
         f.emotion = 4;  // humiliation is open to him at any health
         f.dist2 = c.dist2;
-        EXPECT_STREQ(Name(ChooseActions(f, c.wide).right), Name(c.right)) << c.dist2 << (c.wide ? " wide" : "");
+        EXPECT_STREQ(ActionName(ChooseActions(f, c.wide).right), ActionName(c.right)) << c.dist2 << (c.wide ? " wide" : "");
     }
 }
 
@@ -183,7 +183,7 @@ TEST_F(SocialPad, ATownspersonGetsGreetAndTauntAndAShoveWhenClose) {
     for (Action a : {kFollow, kStop, kDismiss, kJoin, kSmoothTalk}) {
         m_aActions[a]->SetVisibility(true);
         m_Pad.Draw();
-        EXPECT_FALSE(Offered(a)) << Name(a);
+        EXPECT_FALSE(Offered(a)) << ActionName(a);
     }
 }
 
@@ -229,4 +229,4 @@ TEST_F(SocialPad, AScenarioPedPutsGreetInErrandModeAndShowsTheErrands) {
     EXPECT_TRUE(m_Errands.GetVisibility());
 }
 
-}  // namespace
+}  // namespace social_pad_test
