@@ -5,6 +5,7 @@
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/input/Pads.h"
+#include "engine/input/UserInputManager.h"
 #include "engine/render/Sprite2d.h"
 #include "game/core/MinigameService.h"
 #include "game/core/MissionProgress.h"
@@ -143,7 +144,7 @@ void HUDTasks::Update() {
     const bool onMission = MissionProgress().OnMission();
     if (!onMission) m_nObjective = -1;
     EnsureCurrentDisplayedIsValid();
-    if (Platform_GetUserInputState_IsBeingPressed(UserInput::INPUT_TWO, 0)) {
+    if (g_UserInputManager.IsInputEnabled() && Platform_GetUserInputState_IsBeingPressed(UserInput::INPUT_TWO, 0)) {
         if (onMission) {
             FindNextAvailableObjective();
         } else {

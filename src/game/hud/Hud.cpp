@@ -19,6 +19,7 @@
 #include "game/core/HudMenus.h"
 #include "game/core/MinigameService.h"
 #include "game/hud/HUDComponentFactory.h"
+#include "game/hud/HUDSecondaryHealthBar.h"
 #include "game/hud/HUDText.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/MenuSystem.h"
@@ -269,9 +270,13 @@ void CHud::Draw() {
             if (c == nullptr) continue;
             bool draw = true;
             if (firstPerson) {
-                // The secondary bar's own switch for the first-person view is
-                // its component's, still to come: it stays off.
-                draw = row.firstPerson || (row.id == kTutorial && fpMode == 1);
+                // The secondary bar has its own switch for the first-person
+                // view.
+                const auto* bar = row.id == HUDComponentEnum::SECONDARY_BAR
+                                      ? dynamic_cast<const HUDSecondaryHealthBar*>(c)
+                                      : nullptr;
+                draw = row.firstPerson || (row.id == kTutorial && fpMode == 1) ||
+                       (bar != nullptr && bar->m_bShowInFirstPerson);
             } else if (fpMode == 2) {
                 if (row.id == kWeaponRow && weapons != nullptr) weapons->ProcessInput();
                 draw = row.framed;
