@@ -51,8 +51,6 @@ function gamemain()
     ClockSet(8, 0)  -- the town wakes to a morning
     -- The town's welcome, a few seconds as small text.
     TextPrint("TOWN_WELCOME", 4, 2)
-    -- The social pad (HUD element 37) shows while he aims at a ped.
-    ToggleHUDComponentVisibility(37, true)
     LaunchScript("TownAreas.lua")
     LaunchScript("TownSquare.lua")
     LaunchScript("TownVehicles.lua")

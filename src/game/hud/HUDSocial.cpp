@@ -348,6 +348,10 @@ void HUDSocial::Choose() {
     if (m_Frame.mascot && !SocMissionReachedByName(GlobalName::Mission4_06)) return;
 
     CPed* target = GetEntityAsPed(player->GetTarget());
+    if (target != m_pLastTarget) {
+        m_pLastTarget = target;
+        MARROWFEN_TRACE("HUDSocial::Target", target != nullptr ? int(target->m_nModelIndex) : -1);
+    }
     if (target != nullptr && (target->GetPosition() - player->GetPosition()).MagnitudeSqr() > kMaxTargetDist2)
         target = nullptr;
     m_Frame.anyTarget = target != nullptr;

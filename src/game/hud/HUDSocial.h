@@ -106,6 +106,7 @@ private:
     bool m_bDrawnThisFrame = false;
     bool m_bHasLayout = false;
     int m_nLastOffer = -1;
+    const CPed* m_pLastTarget = nullptr;  // compared only, never followed
     Frame m_Frame;
     static inline HUDSocial* s_pDrawing = nullptr;
 };

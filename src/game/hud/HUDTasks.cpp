@@ -145,6 +145,7 @@ void HUDTasks::Update() {
     if (!onMission) m_nObjective = -1;
     EnsureCurrentDisplayedIsValid();
     if (g_UserInputManager.IsInputEnabled() && Platform_GetUserInputState_IsBeingPressed(UserInput::INPUT_TWO, 0)) {
+        MARROWFEN_TRACE("HUDTasks::Press", int(onMission), MissionProgress().MissionCount());
         if (onMission) {
             FindNextAvailableObjective();
         } else {
