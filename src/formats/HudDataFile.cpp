@@ -57,7 +57,10 @@ size_t HudBlockSize(int component) {
         case 38: return kHudTaggingMeterBlockSize;
         case 40: return kHudTutorialBlockSize;
         case 44: return kHudDiaryBlockSize;
-        default: return 0;
+        case 12: return kHudSecondaryBarBlockSize;
+        case 17: return kHudStruggleButtonBlockSize;
+        case 47: return kHudSocialErrandsBlockSize;
+        default: return component >= 23 && component <= 37 ? kHudSocialBlockSize : 0;
     }
 }
 

@@ -57,6 +57,11 @@ constexpr size_t kHudDiaryBlockSize = 32;
 constexpr size_t kHudTaggingMeterBlockSize = 28;
 constexpr size_t kHudWeaponsBlockSize = 50;
 constexpr size_t kHudTutorialBlockSize = 24;
+// The social pad and each of its fourteen actions share one record.
+constexpr size_t kHudSocialBlockSize = 28;
+constexpr size_t kHudSocialErrandsBlockSize = 36;
+constexpr size_t kHudSecondaryBarBlockSize = 88;
+constexpr size_t kHudStruggleButtonBlockSize = 44;
 // The size of a component's block, 0 where the record is not fixed here.
 size_t HudBlockSize(int component);
 

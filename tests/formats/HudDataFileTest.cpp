@@ -15,7 +15,7 @@ std::vector<uint8_t> SampleFile() {
         "block Time_Cycle\n"
         "text8 Right Top\n"
         "i16 -20 20 64 64\n"
-        "block Social_Greet\n"
+        "block Tasks\n"
         "u8 1 2 3\n";
     std::vector<formats::NamedBytes> blocks;
     std::string error;
@@ -68,12 +68,12 @@ TEST(HudDataFile, TextFaultsNameTheirLine) {
         const char* text;
         const char* where;
     } cases[] = {
-        {"i16 1\n", "t.txt:1:"},                                   // a field before a block
-        {"block Nowhere\n", "t.txt:1:"},                           // no such component
-        {"block Social_Greet\nu8 256\n", "t.txt:2:"},                     // out of range
-        {"block Social_Greet\nfloat x\n", "t.txt:2:"},                    // not a number
-        {"block Social_Greet\nword 1\n", "t.txt:2:"},                     // no such type
-        {"block Time_Cycle\ni16 1 2\nblock Social_Greet\n", "t.txt:3:"},  // a fixed block left short
+        {"i16 1\n", "t.txt:1:"},                            // a field before a block
+        {"block Nowhere\n", "t.txt:1:"},                    // no such component
+        {"block Tasks\nu8 256\n", "t.txt:2:"},             // out of range
+        {"block Tasks\nfloat x\n", "t.txt:2:"},            // not a number
+        {"block Tasks\nword 1\n", "t.txt:2:"},             // no such type
+        {"block Time_Cycle\ni16 1 2\nblock Tasks\n", "t.txt:3:"},  // a fixed block left short
     };
     for (const auto& c : cases) {
         std::vector<formats::NamedBytes> blocks;

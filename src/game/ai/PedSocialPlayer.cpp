@@ -84,9 +84,7 @@ bool CPedSocial::PlayerSocializing(CPed* target) {
     return false;
 }
 
-// interim(game/hud): the social HUD is not built, so nothing calls this for
-// the ped the player aims at, nor asks IsDoingUninterruptableSocialAction
-// for its prompts, yet.
+// The social pad calls this each frame for the ped the player aims at.
 void CPedSocial::PlayerTargetSelected(CPed* target) {
     const uint32_t now = CTimer::m_snTimeInMilliseconds;
     if (target == nullptr || m_pOwner == nullptr || now < m_nLastSelectedTime + kSelectionGapMs) return;

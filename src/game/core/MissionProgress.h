@@ -18,6 +18,16 @@ struct ObjectiveTimerView {
     uint32_t durationMs = 0;
 };
 
+// What the tasks HUD reads of one mission: its record's type and
+// exclusion word and its state flags; not valid for a number that names no
+// mission.
+struct MissionTaskFacts {
+    bool valid = false;
+    int type = -1;
+    int exclusion = 0;
+    uint8_t stateFlags = 0;
+};
+
 class IMissionProgress {
 public:
     virtual ~IMissionProgress() = default;
@@ -55,6 +65,39 @@ public:
     virtual CTexture* RunningMissionModelTexture(int model) const {
         (void)model;
         return nullptr;
+    }
+    // The tasks HUD's questions: how many missions the table holds, one
+    // mission's facts, whether the player is on a minigame mission, the
+    // radar icon of an offered mission's trigger (-1 none) and the text key
+    // of its title (null none).
+    virtual int MissionCount() const { return 0; }
+    virtual MissionTaskFacts TaskFacts(int mission) const {
+        (void)mission;
+        return {};
+    }
+    virtual bool OnMinigameMission() const { return false; }
+    virtual int RadarIconForActiveMission(int mission) const {
+        (void)mission;
+        return -1;
+    }
+    virtual const char* MissionTitleKey(int mission) const {
+        (void)mission;
+        return nullptr;
+    }
+    // The current objectives: whether an index names one that is held and
+    // not hidden; the next uncompleted one after an index (-1: from the
+    // start), -1 when none follows; its text, false without one.
+    virtual bool ObjectiveShown(int index) const {
+        (void)index;
+        return false;
+    }
+    virtual int NextUncompletedObjective(int after) const {
+        (void)after;
+        return -1;
+    }
+    virtual bool ObjectiveText(int index, char16_t* buffer, int size) const {
+        (void)index, (void)buffer, (void)size;
+        return false;
     }
     // A texture of a running mission's dictionary, null when none has it.
     virtual CTexture* RunningMissionTexture(const char* name, const char* mask) const {

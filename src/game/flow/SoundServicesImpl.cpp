@@ -20,7 +20,7 @@
 #include "game/core/ModelIndices.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/frontend/FrontEnd.h"
-#include "game/hud/HUDSecondaryBar.h"
+#include "game/hud/HUDSecondaryHealthBar.h"
 #include "game/minigames/Minigame.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/ClothingManager.h"
@@ -55,8 +55,8 @@ float Horizontal(const CVector& a, const CVector& b) {
 // fight, closing in on it.
 void CountAttackers(const CPed* player, MusicWorld& w) {
     if (CPools::ms_pPedPool == nullptr) return;
-    const CPed* bar[HUDSecondaryBar::kSlots];
-    for (int i = 0; i < HUDSecondaryBar::kSlots; ++i) bar[i] = HUDSecondaryBar::GetPed(i);
+    const CPed* bar[HUDSecondaryHealthBar::kSlots];
+    for (int i = 0; i < HUDSecondaryHealthBar::kSlots; ++i) bar[i] = HUDSecondaryHealthBar::Get().GetPed(i);
     for (int i = CPools::ms_pPedPool->GetSize() - 1; i >= 0; --i) {
         const CPed* ped = CPools::ms_pPedPool->GetSlot(i);
         if (ped == nullptr || ped == player || ped->m_bIsDead || (MI_RATPED >= 0 && ped->m_nModelIndex == MI_RATPED) ||

@@ -20,11 +20,15 @@
 #include "game/hud/HUDNewspaper.h"
 #include "game/hud/HUDPrankSystem.h"
 #include "game/hud/HUDRacing.h"
+#include "game/hud/HUDSecondaryHealthBar.h"
 #include "game/hud/HUDSmallScriptText.h"
+#include "game/hud/HUDSocial.h"
+#include "game/hud/HUDSocialErrands.h"
 #include "game/hud/HUDStandIns.h"
 #include "game/hud/HUDStoreHosts.h"
 #include "game/hud/HUDStruggleButton.h"
 #include "game/hud/HUDTaggingMeter.h"
+#include "game/hud/HUDTasks.h"
 #include "game/hud/HUDText.h"
 #include "game/hud/HUDScreenFade.h"
 #include "game/hud/HUDTimeCycle.h"
@@ -43,6 +47,7 @@ void SetHUDDodgeballMaker(HUDComponentMaker maker) { s_DodgeballMaker = maker; }
 HUDComponent* CreateHUDComponent(int id) {
     using namespace HUDComponentEnum;
     if (static_cast<unsigned>(id) >= unsigned(COUNT)) return nullptr;
+    if (id >= SOCIAL_APOLOGIZE && id <= SOCIAL_BURN) return new (std::nothrow) HUDSocialAction(id - SOCIAL_APOLOGIZE);
     switch (id) {
         case DETENTION: return &HUDDetention::Get();
         case BIG_TEXT_FOR_SCRIPT: return &HUDBigScriptText::Get();
@@ -56,6 +61,7 @@ HUDComponent* CreateHUDComponent(int id) {
         case GENERIC_TEXT: return &HUDGenericText::Get();
         case RACING_HUD: return new (std::nothrow) HUDRacing;
         case RADAR: return &HUDRadar::Get();
+        case SECONDARY_BAR: return &HUDSecondaryHealthBar::Get();
         case MONEY: return new (std::nothrow) HUDMoney;
         case CLOTHING: return &HUDClothing::Get();
         case CLOCK_WARNINGS: return new (std::nothrow) HUDClockWarnings;
@@ -77,6 +83,7 @@ HUDComponent* CreateHUDComponent(int id) {
         case TWO_PLAYER: return new (std::nothrow) HUD2Player;
         case INVENTORY: return &HUDInventory::Get();
         case SOCIAL_ERRANDS: return new (std::nothrow) HUDSocialErrands;
+        case TASKS: return new (std::nothrow) HUDTasks;
         case PRANK_SYSTEM: return &HUDPrankSystem::Get();
         default: return new (std::nothrow) HUDUnbuiltComponent;
     }

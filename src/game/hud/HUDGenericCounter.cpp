@@ -12,6 +12,8 @@
 #include "game/hud/Font.h"
 #include "game/hud/Hud.h"
 #include "game/hud/LayoutRecord.h"
+#include "game/hud/HUDSocial.h"
+#include "game/hud/HUDSocialErrands.h"
 #include "game/hud/TextManager.h"
 #include "game/core/MinigameService.h"
 #include "game/core/MissionProgress.h"
@@ -157,13 +159,13 @@ CRGBA HUDGenericCounter::BarColour(float fill) {
 }
 
 bool HUDGenericCounter::HiddenByOthers() const {
-    // interim(game/hud): the social prompt keeps no flag for its menu yet,
-    // so it never hides the counter.
+    if (const auto* social = dynamic_cast<const HUDSocial*>(CHud::m_HUDComponentPtrArray[HUDComponentEnum::SOCIAL]))
+        if (social->GetVisibility() && social->DrawnThisFrame()) return true;
     if (Shown(kTaggingMeter)) return true;
     if (MinigameService().CurrentMinigameRunning() && MinigameService().CurrentMinigameNumber() == kCoveringMinigame)
         return true;
     if (const auto* errands = dynamic_cast<const HUDSocialErrands*>(CHud::m_HUDComponentPtrArray[kSocialErrands]))
-        if (errands->m_bShow) return true;
+        if (errands->m_bErrandMode) return true;
     return false;
 }
 

@@ -8,7 +8,7 @@
 #include "engine/render/device/RenderStates.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HUDMeterStyle.h"
-#include "game/hud/HUDSecondaryBar.h"
+#include "game/hud/HUDSecondaryHealthBar.h"
 #include "game/peds/Ped.h"
 #include "game/world/World.h"
 
@@ -93,7 +93,7 @@ HUDHealthMeter::Frame HUDHealthMeter::Step(float health, float maxHealth) {
 
 void HUDHealthMeter::Draw() {
     const CPed* player = FindPlayerPed();
-    if (player == nullptr || HUDSecondaryBar::ms_bFightStyle) return;
+    if (player == nullptr || HUDSecondaryHealthBar::FightStyle()) return;
     const Frame f = Step(player->m_fHealth, player->m_fMaxHealth);
 
     QvlRenderStateSet(QVLRS_TEXTURE, nullptr);

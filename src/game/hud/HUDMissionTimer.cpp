@@ -8,7 +8,7 @@
 #include "game/core/MissionProgress.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HUDMeterStyle.h"
-#include "game/hud/HUDSecondaryBar.h"
+#include "game/hud/HUDSecondaryHealthBar.h"
 #include "game/hud/TextManager.h"
 
 namespace {
@@ -77,7 +77,7 @@ void HUDMissionTimer::Draw() {
         return;
     }
     if (total == 0) return;
-    if (HUDSecondaryBar::ms_bFightStyle) {
+    if (HUDSecondaryHealthBar::FightStyle()) {
         DrawDigits(remaining);
     } else {
         DrawRing(remaining, remaining / float(total));

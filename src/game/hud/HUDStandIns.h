@@ -15,21 +15,4 @@ public:
     void Draw() override {}
 };
 
-// interim(game/hud): the social errands display is not drawn; it keeps
-// what the scripts asked it to show.
-class HUDSocialErrands : public HUDComponent {
-public:
-    void Draw() override {}
-    bool m_bShow = false;
-    std::string m_Text;
-    bool m_bHasValue = false;
-    float m_fValue = 0.0f;
-};
-
-// interim(game/hud): the social prompt is not drawn; only its visibility
-// counts (the taunts' cue).
-class HUDSocial : public HUDComponent {
-public:
-    void Draw() override {}
-    bool IsVisible() const { return m_bVisible; }
 };

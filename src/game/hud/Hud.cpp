@@ -19,6 +19,7 @@
 #include "game/core/HudMenus.h"
 #include "game/core/MinigameService.h"
 #include "game/hud/HUDComponentFactory.h"
+#include "game/hud/HUDSecondaryHealthBar.h"
 #include "game/hud/HUDText.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/MenuSystem.h"
@@ -50,6 +51,7 @@ constexpr int kWeaponRow = 20;
 std::atomic<bool> s_bSaidNoLayout{false};
 std::atomic<bool> s_bSaidMissingTextures{false};
 std::atomic<bool> s_bSaidShortBlock[CHud::kComponents];
+std::atomic<bool> s_bSaidMissingBlock[CHud::kComponents];
 
 int s_ElemsSlot = -1;
 
@@ -210,7 +212,12 @@ void CHud::LoadHUDData() {
         HUDComponent* component = m_HUDComponentPtrArray[id];
         if (component == nullptr) continue;
         CheckedBlock block(component, id);
-        archive->Read(&block, HUDComponentEnum::GetName(id));
+        // A component whose record is missing keeps its defaults and draws
+        // nothing.
+        if (!archive->Read(&block, HUDComponentEnum::GetName(id)) && formats::HudBlockSize(id) != 0 &&
+            !s_bSaidMissingBlock[id].exchange(true))
+            std::fprintf(stderr, "%s: block %s is missing; the component draws nothing\n", formats::kHudDataFile,
+                         HUDComponentEnum::GetName(id));
     }
     BinArchive::Release(archive);
 }
@@ -263,9 +270,13 @@ void CHud::Draw() {
             if (c == nullptr) continue;
             bool draw = true;
             if (firstPerson) {
-                // The secondary bar's own switch for the first-person view is
-                // its component's, still to come: it stays off.
-                draw = row.firstPerson || (row.id == kTutorial && fpMode == 1);
+                // The secondary bar has its own switch for the first-person
+                // view.
+                const auto* bar = row.id == HUDComponentEnum::SECONDARY_BAR
+                                      ? dynamic_cast<const HUDSecondaryHealthBar*>(c)
+                                      : nullptr;
+                draw = row.firstPerson || (row.id == kTutorial && fpMode == 1) ||
+                       (bar != nullptr && bar->m_bShowInFirstPerson);
             } else if (fpMode == 2) {
                 if (row.id == kWeaponRow && weapons != nullptr) weapons->ProcessInput();
                 draw = row.framed;

@@ -4,7 +4,7 @@
 #include "game/hud/Font.h"
 #include "game/hud/HUDInventory.h"
 #include "game/hud/HUDItems.h"
-#include "game/hud/HUDSecondaryBar.h"
+#include "game/hud/HUDSecondaryHealthBar.h"
 #include "game/hud/HUDText.h"
 #include "game/hud/HUDWeapons.h"
 #include "game/hud/Hud.h"
@@ -19,8 +19,8 @@ bool CHudServiceImpl::IsPedInConversation(const CPed* ped) const {
 void CHudServiceImpl::ConversationNodeFinished() { g_ConversationSystem.End(); }
 
 bool CHudServiceImpl::SocialVisible() const {
-    const auto* social = static_cast<const HUDSocial*>(CHud::m_HUDComponentPtrArray[CHud::kSocial]);
-    return social != nullptr && social->IsVisible();
+    const HUDComponent* social = CHud::m_HUDComponentPtrArray[CHud::kSocial];
+    return social != nullptr && social->GetVisibility();
 }
 
 void CHudServiceImpl::TakeDownWeapons() {
@@ -94,12 +94,12 @@ int CHudServiceImpl::AddAllyHud(CPed* follower) {
                                              RadarIconEnum::DOT, false);
     if (blip < 0) return blip;
     HUDRadar::ChangeBlipScale(blip, 5);
-    HUDSecondaryBar::Show(follower);
+    HUDSecondaryHealthBar::Get().AddAlly(follower, nullptr);
     return blip;
 }
 
 void CHudServiceImpl::ClearAllyHud(const CPed* ped, int blip) {
-    HUDSecondaryBar::Hide(ped);
+    HUDSecondaryHealthBar::Get().RemoveAlly(ped);
     HUDRadar::ClearBlip(blip);
 }
 

@@ -1,6 +1,7 @@
 #include "game/progress/ProgressImpl.h"
 
 #include "game/missions/MissionMgr.h"
+#include "game/missions/MissionObjectiveMgr.h"
 #include "game/missions/ObjectiveSystem.h"
 #include "game/physics/Object.h"
 #include "game/progress/ClassSchedule.h"
@@ -58,6 +59,39 @@ bool CProgressImpl::MissionReached(int mission, bool orRunning) const {
     const CMissionState& state = g_MissionMgr.State(mission);
     return state.Passed() || state.Has(CMissionState::kCompletedByForce) ||
            (orRunning && g_MissionMgr.IsMissionRunning(mission));
+}
+int CProgressImpl::MissionCount() const { return g_MissionMgr.GetMissionsNum(); }
+MissionTaskFacts CProgressImpl::TaskFacts(int mission) const {
+    if (!g_MissionMgr.IsValidMission(mission)) return {};
+    const CMissionData& data = g_MissionMgr.Data(mission);
+    // The record's listing word: the mission log and the task lists skip a
+    // mission that sets it.
+    return {true, data.m_nType, data.m_bHidden, g_MissionMgr.State(mission).m_nFlags};
+}
+bool CProgressImpl::OnMinigameMission() const { return g_MissionMgr.IsOnMinigameMission(); }
+int CProgressImpl::RadarIconForActiveMission(int mission) const {
+    return g_MissionMgr.IsValidMission(mission) ? g_MissionMgr.GetRadarIconForActiveMission(mission) : -1;
+}
+const char* CProgressImpl::MissionTitleKey(int mission) const {
+    if (!g_MissionMgr.IsValidMission(mission)) return nullptr;
+    const char* key = g_MissionMgr.Data(mission).m_Title.GetString();
+    return key != nullptr && key[0] != '\0' ? key : nullptr;
+}
+bool CProgressImpl::ObjectiveShown(int index) const { return g_MissionObjectiveMgr.IsValidObjective(index); }
+int CProgressImpl::NextUncompletedObjective(int after) const {
+    if (after >= 0 && g_MissionObjectiveMgr.IsValidObjective(after)) {
+        g_MissionObjectiveMgr.IteratorReset(after);
+        g_MissionObjectiveMgr.IteratorNext(nullptr);  // past the current one
+    } else {
+        g_MissionObjectiveMgr.IteratorReset();
+    }
+    int index = -1;
+    return g_MissionObjectiveMgr.IteratorNextUncompleted(&index) != nullptr ? index : -1;
+}
+bool CProgressImpl::ObjectiveText(int index, char16_t* buffer, int size) const {
+    if (!g_MissionObjectiveMgr.IsValidObjective(index) || size <= 0) return false;
+    g_MissionObjectiveMgr.GetObjectiveAtIndex(index)->GetObjectiveText(buffer, size);
+    return true;
 }
 int CProgressImpl::TimePeriodType() const { return g_ClassSchedule.GetTimePeriodType(-1); }
 int CProgressImpl::ClassPeriod() const { return g_ClassSchedule.GetCurrentPeriod(); }

@@ -35,6 +35,14 @@ public:
     void PauseMissions(bool on) override;
     bool MissionCompleted(int mission) const override;
     bool MissionReached(int mission, bool orRunning) const override;
+    int MissionCount() const override;
+    MissionTaskFacts TaskFacts(int mission) const override;
+    bool OnMinigameMission() const override;
+    int RadarIconForActiveMission(int mission) const override;
+    const char* MissionTitleKey(int mission) const override;
+    bool ObjectiveShown(int index) const override;
+    int NextUncompletedObjective(int after) const override;
+    bool ObjectiveText(int index, char16_t* buffer, int size) const override;
     short CollectibleIndex(unsigned int placementId) const override;
     bool CollectibleCollected(short collectible) const override;
     bool CollectibleAvailable(short collectible) const override;

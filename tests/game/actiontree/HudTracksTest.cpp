@@ -305,9 +305,10 @@ TEST(HudTracks, StrugglePromptShowsForThePlayer) {
     EXPECT_TRUE(prompt.GetVisibility());
     EXPECT_EQ(prompt.m_nButton, 7);
     EXPECT_STREQ(prompt.m_acText, "STRUG_PULL");
-    EXPECT_EQ(prompt.m_aFlags[0], 1);
-    EXPECT_EQ(prompt.m_aFlags[1], 0);
-    EXPECT_EQ(prompt.m_nValue, 3);
+    EXPECT_TRUE(prompt.m_bShowCaption);
+    EXPECT_FALSE(prompt.m_bRepeatPulse);
+    EXPECT_TRUE(prompt.m_bAnimate);
+    EXPECT_EQ(prompt.m_nDisplayMode, 3);
     on.m_TextKey.SetString(kNone);
     on.End();
     EXPECT_STREQ(prompt.m_acText, "");
@@ -318,6 +319,7 @@ TEST(HudTracks, StrugglePromptShowsForThePlayer) {
     EXPECT_FALSE(off.Update(0.02f));
     off.End();
     EXPECT_FALSE(prompt.GetVisibility());
+    EXPECT_STREQ(prompt.m_acText, "NONE") << "hiding resets the prompt";
     slot = saved;
     CWorld::Player.m_pPed = savedPlayer;
 }

@@ -12,6 +12,7 @@
 #include "game/core/CameraService.h"
 #include "game/core/HudService.h"
 #include "game/hud/HudServiceImpl.h"
+#include "game/hud/HUDSocial.h"
 #include "game/hud/Hud.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"

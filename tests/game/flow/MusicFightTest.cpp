@@ -19,7 +19,7 @@
 #include "game/core/GameState.h"
 #include "game/core/ZipHashFile.h"
 #include "game/flow/SoundServicesImpl.h"
-#include "game/hud/HUDSecondaryBar.h"
+#include "game/hud/HUDSecondaryHealthBar.h"
 #include "game/hud/HudServiceImpl.h"
 #include "game/hud/radar/HUDRadar.h"
 #include "game/peds/Ped.h"
@@ -94,7 +94,7 @@ protected:
         IM::CurEvent = IM::CurEventType{};
         IM::NoChangesUntilTime = 0;
         MusicPlayer::InitPlayers();
-        HUDSecondaryBar::Clear();
+        HUDSecondaryHealthBar::Get().Reset();
         for (CPed* p : peds_) delete p;
         peds_.clear();
         bike_.reset();
@@ -185,7 +185,7 @@ TEST_F(MusicFight, AFollowersAttackersCountAndTheFightEndsFiveSecondsAfterTheyDr
     Run(500);
     EXPECT_EQ(IM::CurrentPedInfo.attackers, 0) << "the follower is not on the bar";
 
-    ASSERT_EQ(HUDSecondaryBar::Show(follower), 0);
+    ASSERT_EQ(HUDSecondaryHealthBar::Get().AddAlly(follower, nullptr), 0);
     Run(500);
     EXPECT_EQ(IM::CurrentPedInfo.close, 1) << "measured from the ped it fights";
     ASSERT_EQ(Current(), IM::EventFightingFirst + 2);
@@ -199,7 +199,7 @@ TEST_F(MusicFight, AFollowersAttackersCountAndTheFightEndsFiveSecondsAfterTheyDr
     EXPECT_EQ(Asked(), Tune("STREET"));
 
     // The follower leaves the bar: its attackers no longer count.
-    HUDSecondaryBar::Hide(follower);
+    HUDSecondaryHealthBar::Get().RemoveAlly(follower);
     Run(200);
     EXPECT_EQ(IM::CurrentPedInfo.attackers, 0);
 }
@@ -269,11 +269,17 @@ TEST_F(MusicFight, FollowersTakeTheBarsSlotsInTurnAndLeaveWithTheirBlips) {
     ASSERT_GE(blipA, 0);
     ASSERT_GE(TheHudService().AddAllyHud(b), 0);
     ASSERT_GE(TheHudService().AddAllyHud(c), 0);
-    EXPECT_EQ(HUDSecondaryBar::GetPed(0), a);
-    EXPECT_EQ(HUDSecondaryBar::GetPed(1), b) << "the third has no slot";
+    HUDSecondaryHealthBar& bar = HUDSecondaryHealthBar::Get();
+    EXPECT_EQ(bar.GetPed(0), a);
+    EXPECT_EQ(bar.GetPed(1), b) << "the third has no slot";
+    EXPECT_TRUE(bar.GetVisibility());
     TheHudService().ClearAllyHud(a, blipA);
-    EXPECT_EQ(HUDSecondaryBar::GetPed(0), nullptr);
-    EXPECT_EQ(HUDSecondaryBar::Show(c), 0);
+    EXPECT_EQ(bar.GetPed(0), nullptr);
+    EXPECT_TRUE(bar.GetVisibility()) << "one follower is left";
+    EXPECT_EQ(bar.AddAlly(c, nullptr), 0);
+    bar.RemoveAlly(b);
+    bar.RemoveAlly(c);
+    EXPECT_FALSE(bar.GetVisibility()) << "both slots empty hide the bar";
     HUDRadar::InitBlips();
 }
 

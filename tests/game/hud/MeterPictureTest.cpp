@@ -17,7 +17,7 @@
 #include "game/hud/HUDDetention.h"
 #include "game/hud/HUDHealthMeter.h"
 #include "game/hud/HUDMissionTimer.h"
-#include "game/hud/HUDSecondaryBar.h"
+#include "game/hud/HUDSecondaryHealthBar.h"
 #include "game/hud/Hud.h"
 #include "game/peds/PlayerPed.h"
 #include "game/world/World.h"
@@ -57,7 +57,7 @@ TEST(MeterPicture, HealthTroubleAndTimer) {
     CTexture* const savedIcons[2] = {CHud::m_HUDTexturePtrs[HUDHealthMeter::kIconTexture],
                                      CHud::m_HUDTexturePtrs[HUDDetention::kIconTexture]};
     CHud::m_HUDTexturePtrs[HUDHealthMeter::kIconTexture] = CHud::m_HUDTexturePtrs[HUDDetention::kIconTexture] = nullptr;
-    HUDSecondaryBar::ms_bFightStyle = false;
+    HUDSecondaryHealthBar::Get().m_bFightStyle = false;
     const float savedPar[4] = {CSprite2d::s_gPAR_x, CSprite2d::s_gPAR_y, CSprite2d::s_gPhysical_PAR_x,
                                CSprite2d::s_gPhysical_PAR_y};
     CSprite2d::SetPixelAspectRatio(1.0f, 1.0f, 1.0f, 1.0f);

@@ -19,9 +19,10 @@
 #include "game/hud/HUDMissionTimer.h"
 #include "game/hud/HUDMoney.h"
 #include "game/hud/HUDMonitor.h"
-#include "game/hud/HUDSecondaryBar.h"
 #include "game/hud/HUDTutorial.h"
 #include "game/hud/HUDWeapons.h"
+#include "game/hud/HUDSecondaryHealthBar.h"
+#include "game/hud/HUDSocialErrands.h"
 #include "game/script/commands/HUDCommands.h"
 
 namespace {
@@ -42,7 +43,7 @@ void ResetComponents() {
     Element<HUDMonitor>(HUDComponentEnum::MONITOR) = HUDMonitor();
     Element<HUDSocialErrands>(HUDComponentEnum::SOCIAL_ERRANDS) = HUDSocialErrands();
     Element<HUDMissionTimer>(HUDComponentEnum::MISSION_TIMER) = HUDMissionTimer();
-    HUDSecondaryBar::ms_bFightStyle = false;
+    HUDSecondaryHealthBar::Get().m_bFightStyle = false;
 }
 
 class HUDCommands : public ::testing::Test {
@@ -164,23 +165,24 @@ TEST_F(HUDCommands, OptionalArgumentsAndCutTexts) {
     const HUDMissionTimer& timer = Element<HUDMissionTimer>(HUDComponentEnum::MISSION_TIMER);
     const HUDSocialErrands& errands = Element<HUDSocialErrands>(HUDComponentEnum::SOCIAL_ERRANDS);
     Call(cmdHUDSetFightStyle, {});
-    EXPECT_TRUE(HUDSecondaryBar::ms_bFightStyle);
+    EXPECT_TRUE(HUDSecondaryHealthBar::FightStyle());
     ScriptVM::SetTop(L, 0);
     ScriptVM::PushBool(L, false);
     cmdHUDSetFightStyle(L);
-    EXPECT_FALSE(HUDSecondaryBar::ms_bFightStyle);
+    EXPECT_FALSE(HUDSecondaryHealthBar::FightStyle());
 
     ScriptVM::SetTop(L, 0);
     ScriptVM::PushBool(L, true);
     ScriptVM::PushString(L, "ERRAND_MILK");
     cmdDoSocialErrands(L);
-    EXPECT_TRUE(errands.m_bShow);
-    EXPECT_FALSE(errands.m_bHasValue);
+    EXPECT_TRUE(errands.m_bErrandMode);
+    EXPECT_STREQ(errands.m_acTextKey, "ERRAND_MILK");
+    EXPECT_FALSE(errands.m_bExtraFlag);
     EXPECT_TRUE(errands.GetVisibility());
     ScriptVM::PushNumber(L, 2.0);
     cmdDoSocialErrands(L);
-    EXPECT_TRUE(errands.m_bHasValue);
-    EXPECT_EQ(errands.m_fValue, 2.0f);
+    EXPECT_TRUE(errands.m_bExtraFlag) << "exactly three arguments";
+    EXPECT_EQ(errands.m_fNumber, 2.0f);
 
     ScriptVM::SetTop(L, 0);
     ScriptVM::PushString(L, "A timer title far longer than the field");

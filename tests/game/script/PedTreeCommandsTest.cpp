@@ -10,7 +10,7 @@
 #include "engine/actiontree/ActionTreeArchive.h"
 #include "formats/ArchiveWriters.h"
 #include "game/hud/ConversationSystem.h"
-#include "game/hud/HUDSecondaryBar.h"
+#include "game/hud/HUDSecondaryHealthBar.h"
 #include "game/peds/CivilianPed.h"
 #include "game/peds/PedFlags.h"
 #include "game/script/ScriptEntities.h"
@@ -121,28 +121,30 @@ TEST_F(PedTreeRows, AConversationStopsAtAStaleHandleKeepingThoseBefore) {
 TEST_F(PedTreeRows, TheHealthBarShowsAPedWithoutLabelsAndHidingOnlyFlagsThePed) {
     auto* ped = new CCivilianPed(static_cast<unsigned int>(-1), 2, false);
     const unsigned h = GetPedID(ped);
-    HUDSecondaryBar::SetText("OLD_LABEL");
-    HUDSecondaryBar::ms_bAlternateStyle = HUDSecondaryBar::ms_bAlternateCompanion = true;
+    HUDSecondaryHealthBar& bar = HUDSecondaryHealthBar::Get();
+    bar.SetText("OLD_LABEL");
+    bar.m_bFancy = bar.m_bFightStyle = true;
     call_(cmdPedShowHealthBar, {h, true});
-    EXPECT_TRUE(HUDSecondaryBar::ms_bShown);
-    EXPECT_EQ(HUDSecondaryBar::GetPed(0), ped);
-    EXPECT_STREQ(HUDSecondaryBar::GetText(), "");
-    EXPECT_FALSE(HUDSecondaryBar::ms_bAlternateStyle);
-    EXPECT_FALSE(HUDSecondaryBar::ms_bAlternateCompanion);
+    EXPECT_TRUE(bar.GetVisibility());
+    EXPECT_EQ(bar.GetPed(0), ped);
+    EXPECT_STREQ(bar.GetText(), "");
+    EXPECT_FALSE(bar.m_bFancy);
+    EXPECT_FALSE(bar.m_bFightStyle);
     EXPECT_FALSE(ped->m_PedFlags.Get(kPedFlagHealthRing));
 
     call_(cmdPedShowHealthBar, {h, false});
     EXPECT_TRUE(ped->m_PedFlags.Get(kPedFlagHealthRing));
-    EXPECT_TRUE(HUDSecondaryBar::ms_bShown) << "the bar keeps what it shows";
-    EXPECT_EQ(HUDSecondaryBar::GetPed(0), ped);
+    EXPECT_TRUE(bar.GetVisibility()) << "the bar keeps what it shows";
+    EXPECT_EQ(bar.GetPed(0), ped);
 
     call_(cmdPedSetHealthBarQuiet, {});
-    EXPECT_TRUE(HUDSecondaryBar::ms_bQuiet);
+    EXPECT_TRUE(bar.m_bQuiet);
     call_(cmdPedSetHealthBarQuiet, {false});
-    EXPECT_FALSE(HUDSecondaryBar::ms_bQuiet);
+    EXPECT_FALSE(bar.m_bQuiet);
     call_(cmdPedHideHealthBar, {});
-    EXPECT_FALSE(HUDSecondaryBar::ms_bShown);
-    EXPECT_EQ(HUDSecondaryBar::GetPed(0), nullptr);
+    EXPECT_FALSE(bar.GetVisibility());
+    EXPECT_EQ(bar.GetPed(0), nullptr);
+    bar.Reset();
     delete ped;
 }
 

@@ -200,6 +200,42 @@ bool SampleHudPicture(const std::string& name, formats::TplPicture& pic) {
         }
         return true;
     }
+    if (name == "Wii_pad") {
+        // The direction pad: a light cross with a dark centre, on clear
+        // ground so that the actions round it stand out.
+        constexpr int kSide = 32;
+        pic = Blank(kSide, kSide);
+        for (int y = 2; y < kSide - 2; ++y) {
+            for (int x = 2; x < kSide - 2; ++x) {
+                const bool arm = (x >= 11 && x < 21) || (y >= 11 && y < 21);
+                if (!arm) continue;
+                const bool hub = x >= 13 && x < 19 && y >= 13 && y < 19;
+                pic.rgba[size_t(y) * kSide + size_t(x)] = hub ? 0x505058FFu : 0xDCDCE4FFu;
+            }
+        }
+        return true;
+    }
+    if (name.rfind("Social_", 0) == 0) {
+        // A social action, gift or errand: a rounded badge in a colour of
+        // its own, ringed in white, with a light dot off its middle.
+        constexpr int kSide = 32;
+        pic = Blank(kSide, kSide);
+        uint32_t hash = 2166136261u;
+        for (char c : name) hash = (hash ^ uint8_t(c)) * 16777619u;
+        const uint32_t colour = (hash & 0xFFFFFF00u) | 0xFFu;
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const float dx = std::fabs(float(x) + 0.5f - 16.0f), dy = std::fabs(float(y) + 0.5f - 16.0f);
+                const float cx = std::max(dx - 9.0f, 0.0f), cy = std::max(dy - 9.0f, 0.0f);
+                const float r = std::sqrt(cx * cx + cy * cy);
+                if (r >= 6.0f) continue;
+                const float ddx = float(x) + 0.5f - 12.0f, ddy = float(y) + 0.5f - 12.0f;
+                const bool dot = ddx * ddx + ddy * ddy < 12.0f;
+                pic.rgba[size_t(y) * kSide + size_t(x)] = r >= 4.5f ? 0xFFFFFFFFu : dot ? 0xF4F4F4FFu : colour;
+            }
+        }
+        return true;
+    }
     return false;
 }
 

@@ -453,14 +453,9 @@ bool StruggleButtonOnTrack::Begin(ActionContext* context) {
 bool StruggleButtonOnTrack::End() {
     auto* prompt = dynamic_cast<HUDStruggleButton*>(HudElement(HUDStruggleButton::kSlot));
     if (prompt == nullptr || !StrugglePromptIsOurs(m_pContext)) return false;
-    prompt->SetVisibility(true);
-    prompt->m_nButton = m_Button;
-    prompt->m_fTimer = 0.0f;
-    // The key is copied, cut to the prompt's 255 characters.
-    std::snprintf(prompt->m_acText, sizeof prompt->m_acText, "%s",
-                  NamesNothing(m_TextKey) ? "" : m_TextKey.GetString());
-    prompt->m_nValue = m_Value;
-    for (int i = 0; i < 3; ++i) prompt->m_aFlags[i] = m_bFlag[i] != 0 ? 1 : 0;
+    // The flags are, in order: show the caption, repeat the pulse, animate.
+    prompt->Show(m_Button, NamesNothing(m_TextKey) ? "" : m_TextKey.GetString(), m_Value, m_bFlag[0] != 0,
+                 m_bFlag[1] != 0, m_bFlag[2] != 0);
     return false;
 }
 

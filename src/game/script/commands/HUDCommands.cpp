@@ -11,6 +11,7 @@
 #include "game/core/HudService.h"
 #include "game/hud/HUD2DSigns.h"
 #include "game/hud/HUD2Player.h"
+#include "game/hud/HUDSocialErrands.h"
 #include "game/hud/HUDStruggleButton.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HUDMissionTimer.h"
@@ -18,7 +19,7 @@
 #include "game/hud/HUDMonitor.h"
 #include "game/hud/HUDScreenFade.h"
 #include "game/hud/HUDWeapons.h"
-#include "game/hud/HUDSecondaryBar.h"
+#include "game/hud/HUDSecondaryHealthBar.h"
 #include "game/hud/radar/HUDRadar.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/script/commands/CommandNames.h"
@@ -47,12 +48,6 @@ void HoldMoney(int id, bool on) {
     if (auto* money = ElementAs<HUDMoney>(id)) money->LockVisible();
 }
 
-// Text copied into a field, cut to its length.
-void KeepText(std::string& field, const char* text, size_t length) {
-    field.assign(text != nullptr ? text : "");
-    if (field.size() > length) field.resize(length);
-}
-
 void SetElementVisible(int element, bool visible) {
     if (HUDComponent* component = Element(element)) component->SetVisibility(visible);
 }
@@ -76,23 +71,17 @@ enum VibrationMode : int { kVibrate = 0, kVibrateFullNone = 1, kVibrateFull = 2,
 }  // namespace
 
 int cmdStruggleButtonSetText(lua_State* L) {
-    if (HUDStruggleButton* prompt = Struggle()) {
-        const char* text = LuaParam::GetString(L, 0);
-        std::snprintf(prompt->m_acText, sizeof prompt->m_acText, "%s", text != nullptr ? text : "");
-    }
+    if (HUDStruggleButton* prompt = Struggle()) prompt->SetCaption(LuaParam::GetString(L, 0));
     return 0;
 }
 
 int cmdStruggleButtonSetButton(lua_State* L) {
-    if (HUDStruggleButton* prompt = Struggle()) {
-        prompt->m_nButton = LuaParam::GetInt(L, 0);
-        prompt->m_fProgress = 0.0f;
-    }
+    if (HUDStruggleButton* prompt = Struggle()) prompt->SetButton(LuaParam::GetInt(L, 0));
     return 0;
 }
 
 int cmdStruggleButtonSetDisplay(lua_State* L) {
-    if (HUDStruggleButton* prompt = Struggle()) prompt->m_nDisplay = LuaParam::GetInt(L, 0);
+    if (HUDStruggleButton* prompt = Struggle()) prompt->SetDisplayMode(LuaParam::GetInt(L, 0));
     return 0;
 }
 
@@ -267,10 +256,8 @@ int cmdDoSocialErrands(lua_State* L) {
     SetElementVisible(HUDComponentEnum::SOCIAL_ERRANDS, true);
     HUDSocialErrands* errands = ElementAs<HUDSocialErrands>(HUDComponentEnum::SOCIAL_ERRANDS);
     if (errands == nullptr) return 0;
-    errands->m_bShow = LuaParam::GetBool(L, 0, false);
-    KeepText(errands->m_Text, LuaParam::GetString(L, 1, nullptr), 255);
-    errands->m_bHasValue = LuaParam::GetParamCount(L) == 3;
-    errands->m_fValue = LuaParam::GetFloat(L, 2, 0.0f);
+    errands->SetIconText(LuaParam::GetBool(L, 0, false), LuaParam::GetString(L, 1, nullptr),
+                         LuaParam::GetParamCount(L) == 3, LuaParam::GetFloat(L, 2, 0.0f));
     return 0;
 }
 
@@ -365,7 +352,7 @@ int cmdHUD2PSetTimerPos(lua_State* L) {
 }
 
 int cmdHUDSetFightStyle(lua_State* L) {
-    HUDSecondaryBar::ms_bFightStyle = LuaParam::GetBool(L, 0, true);
+    HUDSecondaryHealthBar::Get().m_bFightStyle = LuaParam::GetBool(L, 0, true);
     return 0;
 }
 

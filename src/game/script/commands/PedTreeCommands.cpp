@@ -18,7 +18,7 @@
 #include "game/effects/EffectDefinitionManager.h"
 #include "game/effects/EntityEffectKeeper.h"
 #include "game/hud/ConversationSystem.h"
-#include "game/hud/HUDSecondaryBar.h"
+#include "game/hud/HUDSecondaryHealthBar.h"
 #include "game/missions/CharacterTriggers.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedFlags.h"
@@ -208,45 +208,48 @@ int cmdPedShowHealthBar(lua_State* L) {
         return 0;
     }
     ped->m_PedFlags.Set(kPedFlagHealthRing, false);
-    HUDSecondaryBar::SetPeds(ped, second);
-    HUDSecondaryBar::ms_bShown = true;
-    HUDSecondaryBar::SetText(count >= 3 ? LuaParam::GetString(L, 2) : nullptr);
-    HUDSecondaryBar::ms_bAlternateStyle = count >= 4 && LuaParam::GetBool(L, 3, false);
-    if (!HUDSecondaryBar::ms_bAlternateStyle) HUDSecondaryBar::ms_bAlternateCompanion = false;
-    HUDSecondaryBar::SetSecondText(count >= 6 ? LuaParam::GetString(L, 5) : nullptr);
+    HUDSecondaryHealthBar& bar = HUDSecondaryHealthBar::Get();
+    bar.SetPed(ped, second);
+    bar.SetVisibility(true);
+    bar.SetText(count >= 3 ? LuaParam::GetString(L, 2) : nullptr);
+    // The style is the fancy pill; without it there is no fight style.
+    bar.m_bFancy = count >= 4 && LuaParam::GetBool(L, 3, false);
+    if (!bar.m_bFancy) bar.m_bFightStyle = false;
+    bar.SetSecondText(count >= 6 ? LuaParam::GetString(L, 5) : nullptr);
     return 0;
 }
 
 int cmdPedHideHealthBar(lua_State*) {
-    HUDSecondaryBar::SetPeds(nullptr, nullptr);
-    HUDSecondaryBar::ms_bShown = false;
+    HUDSecondaryHealthBar::Get().SetPed(nullptr, nullptr);
+    HUDSecondaryHealthBar::Get().SetVisibility(false);
     return 0;
 }
 
 int cmdShowGeneralHealthBar(lua_State* L) {
-    HUDSecondaryBar::ms_bGeneralMode = true;
-    HUDSecondaryBar::ms_nGeneralMaximum = LuaParam::GetInt(L, 0);
-    HUDSecondaryBar::ms_bShown = true;
-    HUDSecondaryBar::SetText(LuaParam::GetString(L, 1));
-    HUDSecondaryBar::ms_bAlternateStyle = LuaParam::GetParamCount(L) >= 3 && LuaParam::GetBool(L, 2, false);
-    if (!HUDSecondaryBar::ms_bAlternateStyle) HUDSecondaryBar::ms_bAlternateCompanion = false;
-    HUDSecondaryBar::SetSecondText(nullptr);
+    HUDSecondaryHealthBar& bar = HUDSecondaryHealthBar::Get();
+    bar.m_bGeneralMode = true;
+    bar.m_fGeneralMax = float(LuaParam::GetInt(L, 0));
+    bar.SetVisibility(true);
+    bar.SetText(LuaParam::GetString(L, 1));
+    bar.m_bFancy = LuaParam::GetParamCount(L) >= 3 && LuaParam::GetBool(L, 2, false);
+    if (!bar.m_bFancy) bar.m_bFightStyle = false;
+    bar.SetSecondText(nullptr);
     return 0;
 }
 
 int cmdHideGeneralHealthBar(lua_State*) {
-    HUDSecondaryBar::ms_bGeneralMode = false;
-    HUDSecondaryBar::ms_bShown = false;
+    HUDSecondaryHealthBar::Get().m_bGeneralMode = false;
+    HUDSecondaryHealthBar::Get().SetVisibility(false);
     return 0;
 }
 
 int cmdSetGeneralHealthBar(lua_State* L) {
-    HUDSecondaryBar::ms_nGeneralValue = LuaParam::GetInt(L, 0);
+    HUDSecondaryHealthBar::Get().m_fGeneralValue = float(LuaParam::GetInt(L, 0));
     return 0;
 }
 
 int cmdPedShowHealthBarInFPmode(lua_State* L) {
-    HUDSecondaryBar::ms_bFirstPerson = LuaParam::GetBool(L, 0, false);
+    HUDSecondaryHealthBar::Get().m_bShowInFirstPerson = LuaParam::GetBool(L, 0, false);
     return 0;
 }
 
@@ -404,6 +407,6 @@ int cmdLoadActionTree(lua_State* L) {
 }
 
 int cmdPedSetHealthBarQuiet(lua_State* L) {
-    HUDSecondaryBar::ms_bQuiet = LuaParam::GetParamCount(L) == 0 || LuaParam::GetBool(L, 0, false);
+    HUDSecondaryHealthBar::Get().m_bQuiet = LuaParam::GetParamCount(L) == 0 || LuaParam::GetBool(L, 0, false);
     return 0;
 }
