@@ -14,5 +14,3 @@ class HUDUnbuiltComponent : public HUDComponent {
 public:
     void Draw() override {}
 };
-
-};
