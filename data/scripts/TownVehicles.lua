@@ -40,6 +40,13 @@ function main()
         30000, 30000)
     PlaceBin(1)
     PlaceBin(2)
+    -- The player's garage off the middle road keeps his bicycle. Its door
+    -- is hung here, so that it is there from the start (a trigger's prop
+    -- comes only with the area's next load).
+    local dx, dy, dz = GetPointFromPointList(POINTLIST.TownGarageDoor, 1)
+    CreatePersistentEntity("BikeGar", dx, dy, dz, 0, 0)
+    GarageAdd(TRIGGER.TownGarage, POINTLIST.TownGarageBike)
+    GarageSetStoredVehicle(0, BICYCLE)
     driver = VehicleCreatePoint(TOWN_CAR, POINTLIST.TownMainStreetWestEnd)
     if driver ~= -1 then
         VehicleEnableEngine(driver)
