@@ -20,6 +20,11 @@ local ARRIVED_RADIUS = 12
 local WEST_ROAD_KERB_X = -109.2
 local WEST_ROAD_KERB_Y = -320
 
+-- Where the garage's shed stands (its box's trigger, on the ground).
+local GARAGE_X = -29.75
+local GARAGE_Y = -369
+local GARAGE_Z = 0.15
+
 local driver = -1
 
 -- A bin at a point of the square's list.
@@ -40,9 +45,10 @@ function main()
         30000, 30000)
     PlaceBin(1)
     PlaceBin(2)
-    -- The player's garage off the middle road keeps his bicycle. Its door
-    -- is hung here, so that it is there from the start (a trigger's prop
-    -- comes only with the area's next load).
+    -- The player's garage off the middle road keeps his bicycle. Its shed
+    -- and door are put up here, so that they are there from the start (a
+    -- trigger's prop comes only with the area's next load).
+    CreatePersistentEntity("town_garage", GARAGE_X, GARAGE_Y, GARAGE_Z, 0, 0)
     local dx, dy, dz = GetPointFromPointList(POINTLIST.TownGarageDoor, 1)
     CreatePersistentEntity("BikeGar", dx, dy, dz, 0, 0)
     GarageAdd(TRIGGER.TownGarage, POINTLIST.TownGarageBike)
