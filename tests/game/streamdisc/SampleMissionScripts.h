@@ -14,8 +14,11 @@
 #include "game/script/ScriptManager.h"
 #include "game/script/commands/ObjectCommands.h"
 #include "game/physics/Object.h"
+#include "game/streaming/ModelInfo.h"
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/weapons/PropAnim.h"
+#include "game/world/Building.h"
 #include "game/world/World.h"
 #include "support/ScriptMadePlayer.h"
 #include "support/TestVehicle.h"
@@ -65,6 +68,29 @@ inline void StartMissionScripts() {
     g_MissionMgr.Term();
 }
 
+// The town's script puts up the garage's shed and hangs its door, a
+// building and a prop of their own that outlive the level: they go with
+// the scripts, before the level's end checks its sectors and frees the
+// animations the door plays.
+inline void TakeDownGarage() {
+    const int door = CModelInfo::GetModelIndex("BikeGar");
+    for (int i = CPools::ms_pPropAnimPool->GetSize() - 1; i >= 0 && door >= 0; --i) {
+        CPropAnim* prop = CPools::ms_pPropAnimPool->GetSlot(i);
+        if (prop == nullptr || prop->m_nModelIndex != door) continue;
+        CWorld::Remove(prop);
+        CWorld::RemoveReferencesToDeletedObject(prop);
+        delete prop;
+    }
+    const int shed = CModelInfo::GetModelIndex("town_garage");
+    for (int i = CPools::ms_pBuildingPool->GetSize() - 1; i >= 0 && shed >= 0; --i) {
+        CBuilding* building = CPools::ms_pBuildingPool->GetSlot(i);
+        if (building == nullptr || building->m_nModelIndex != shed) continue;
+        CWorld::Remove(building);
+        CWorld::RemoveReferencesToDeletedObject(building);
+        delete building;
+    }
+}
+
 inline void EndMissionScripts() {
     g_MissionMgr.Reset();
     g_MissionMgr.Term();
@@ -72,6 +98,7 @@ inline void EndMissionScripts() {
     ScriptManager::Purge();
     DeleteScriptVehicles();
     DeleteScriptObjects();
+    TakeDownGarage();
     script_player::RemoveMade();
     LuaScript::ResetScriptFileForTests();
     ScriptManager::ForgetDirectory();
