@@ -24,7 +24,6 @@
 #include "game/hud/HUDSmallScriptText.h"
 #include "game/hud/HUDSocial.h"
 #include "game/hud/HUDSocialErrands.h"
-#include "game/hud/HUDStandIns.h"
 #include "game/hud/HUDStoreHosts.h"
 #include "game/hud/HUDStruggleButton.h"
 #include "game/hud/HUDTaggingMeter.h"
@@ -85,6 +84,6 @@ HUDComponent* CreateHUDComponent(int id) {
         case SOCIAL_ERRANDS: return new (std::nothrow) HUDSocialErrands;
         case TASKS: return new (std::nothrow) HUDTasks;
         case PRANK_SYSTEM: return &HUDPrankSystem::Get();
-        default: return new (std::nothrow) HUDUnbuiltComponent;
+        default: return nullptr;  // no such component
     }
 }

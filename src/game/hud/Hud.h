@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/hud/HUDComponent.h"
-#include "game/hud/HUDStandIns.h"
+#include "game/hud/HUDComponent.h"
 #include "game/hud/HUDTutorial.h"
 #include "game/hud/photo/HUDPhoto.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/PlainHudComponent.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/input/Pads.h"
@@ -136,7 +137,7 @@ TEST(HudTracks, ForceFeedbackRumblesPadZeroUntilItsTimeIsUp) {
 // acts at its end; numbers naming no element do nothing.
 TEST(HudTracks, ComponentFlashingAndVisibility) {
     HudRig rig;
-    HUDUnbuiltComponent element;
+    PlainHudComponent element;
     HUDComponent*& slot = CHud::m_HUDComponentPtrArray[30];
     HUDComponent* const saved = slot;
     slot = &element;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/PlainHudComponent.h"
 #include "game/camera/CameraHooks.h"
 #include "game/flow/EngineHooks.h"
 #include "game/flow/Settings.h"
@@ -22,7 +23,7 @@ TEST(CameraHooks, InvertLookAndHudVisibilityComeFromTheSettingsAndTheHud) {
     g_Settings.m_OptionBytes5[2] = saved;
 
     constexpr int kMeter = 38;
-    HUDUnbuiltComponent meter;
+    PlainHudComponent meter;
     HUDComponent* const before = CHud::m_HUDComponentPtrArray[kMeter];
     CHud::m_HUDComponentPtrArray[kMeter] = &meter;
     EXPECT_FALSE(hooks.HudComponentVisible(kMeter));

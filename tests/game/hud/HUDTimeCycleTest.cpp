@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "support/PlainHudComponent.h"
 #include "base/BinArchive.h"
 #include "engine/render/Sprite2d.h"
 #include "game/flow/EngineHooks.h"
@@ -77,7 +78,7 @@ TEST_F(HudClock, HidesWhileTheClockStopsOrOtherElementsOrMissionsTakeTheScreen) 
     EXPECT_FALSE(clock.GetVisibility());
     Clock::m_bPaused = false;
 
-    HUDUnbuiltComponent other;
+    PlainHudComponent other;
     other.m_bVisible = true;
     for (int slot : {41, 10}) {
         CHud::m_HUDComponentPtrArray[slot] = &other;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/PlainHudComponent.h"
 #include "base/BinArchive.h"
 #include "base/Timer.h"
 #include "engine/render/Sprite2d.h"
@@ -339,7 +340,7 @@ TEST_F(MoneyDisplay, HiddenUnderAStoreScreenThoughTheShopWantsIt) {
     shop.shopping = true;
     EXPECT_FALSE(money.GetVisibility());
     shop.shopping = false;
-    HUDUnbuiltComponent clothing;
+    PlainHudComponent clothing;
     clothing.SetVisibility(true);
     CHud::m_HUDComponentPtrArray[HUDComponentEnum::CLOTHING] = &clothing;
     EXPECT_FALSE(money.GetVisibility());

@@ -97,7 +97,7 @@ TEST(HudDodgeball, TheSecondMessageKeepsAtMostNinetyNineUnits) {
 }  // namespace
 
 #include "base/Trace.h"
-#include "game/hud/HUDStandIns.h"
+#include "support/PlainHudComponent.h"
 #include "game/hud/Hud.h"
 #include "game/minigames/dodgeball/DodgeballGame.h"
 
@@ -134,7 +134,7 @@ TEST(HudDodgeball, TheHelpLineFollowsTheMatchAndTheTutorialTakesPrecedence) {
 
     // Help asked for while the tutorial's box is up: switched off at once,
     // and nothing of the help screen drawn.
-    HUDUnbuiltComponent tutorial;
+    PlainHudComponent tutorial;
     tutorial.SetVisibility(true);
     CHud::m_HUDComponentPtrArray[HUDComponentEnum::TUTORIAL] = &tutorial;
     game.SetHelp(true);
