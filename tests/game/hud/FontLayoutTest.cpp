@@ -21,6 +21,7 @@
 #include "game/hud/Font.h"
 #include "game/hud/TextManager.h"
 #include "support/Captured.h"
+#include "support/TempDir.h"
 #include "writers/formats/SampleFont.h"
 
 namespace {
@@ -162,7 +163,8 @@ TEST_F(FontLayout, FormatsExpandTheirParametersInOrder) {
 // unknown, and at most five custom styles.
 TEST_F(FontLayout, DisplayStylesComeFromTheStyleFile) {
     const std::string before = platform::DiscRoot();
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "marrowfen_font_styles";
+    const TempDir scratch;
+    const std::filesystem::path root = scratch.Path();
     std::filesystem::create_directories(root / "Config" / "hdt");
     {
         std::ofstream file(root / "Config" / "hdt" / "font.HDT");
@@ -190,7 +192,7 @@ TEST_F(FontLayout, DisplayStylesComeFromTheStyleFile) {
     EXPECT_EQ(CFont::Details.justification, CFontDetails::kJustifyFull);
     EXPECT_EQ(CFont::Details.colour.green, 40);
 
-    std::filesystem::remove_all(root);
+    std::filesystem::remove_all(root / "Config");
     platform::DiscMount(before);
     CFileMgr::Initialise();
     CFont::ReLoadFontData();
@@ -267,7 +269,8 @@ TEST_F(FontLayout, GermanMovesTheTutorialAndHelpStyles) {
 TEST_F(FontLayout, ADamagedStyleFileKeepsTheBuiltInStyles) {
     const float builtIn = CFont::DisplayStyle(TextDisplayStyleEnum::AMBIENT).GetStartY();
     const std::string before = platform::DiscRoot();
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "marrowfen_font_styles_bad";
+    const TempDir scratch;
+    const std::filesystem::path root = scratch.Path() / "disc";
     const std::string cases[] = {
         std::string("\0\xff\x13garbage\0\0", 12),
         "SubtitleSmall\nBEGIN\n\tXPos 7\n",
