@@ -7,16 +7,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "base/FileMgr.h"
 #include "base/MemoryMgr.h"
 #include "base/Timer.h"
+#include "engine/input/Pads.h"
 #include "engine/render/Sprite2d.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/Font.h"
 #include "game/hud/TextManager.h"
 #include "game/streaming/TxdStore.h"
 #include "host/Disc.h"
+#include "host/remote/RemoteHost.h"
+#include "host/remote/RemoteScript.h"
 
 #include "Bench2dScreen.h"
 
@@ -34,6 +38,21 @@ void SetUpMenus() {
         }
         CFileMgr::Initialise();
         CTxdStore::Initialise();
+        // A remote and nunchuk connected: without them the menu would sit
+        // under the missing-controller message.
+        remote::ResetHost();
+        remote::ScriptPlayer pad;
+        std::string error;
+        if (!pad.Load("0 0 connect nunchuk\n", &error)) {
+            std::fprintf(stderr, "bench_frontend: %s\n", error.c_str());
+            std::exit(1);
+        }
+        pad.AdvanceTo(0);
+        CPads::GetPad(0)->Init(0);
+        if (!Platform_PadGetPadStateStable()) {
+            std::fprintf(stderr, "bench_frontend: the remote does not connect\n");
+            std::exit(1);
+        }
         g_feDisc = true;
     }
     BenchOpen2dScreen(g_feOpen);

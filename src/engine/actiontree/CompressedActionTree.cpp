@@ -49,6 +49,24 @@ bool CompressedActionTreeKeptData::ResolveGroup(uint32_t keptOffset, uint32_t, C
 
 // CompressedTrack
 
+namespace {
+
+// The text field a value of `size` bytes at stored offset `offset` names
+// whole, if it names one.
+const StoredField* WholeTextField(const StoredLayout& layout, uint32_t offset, uint32_t size) {
+    for (const StoredLayout* l = &layout; l != nullptr; l = l->m_pBase) {
+        for (uint32_t i = 0; i < l->m_FieldCount; ++i) {
+            const StoredField& f = l->m_pFields[i];
+            if (f.m_Type == StoredType::String && f.m_Offset == offset && StoredTypeSize(f.m_Type) == size &&
+                offset + size <= layout.m_StoredSize)
+                return &f;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 bool CompressedTrack::decompress(Track* track) const {
     return decompress(track, Track::m_TrackRegistry.GetFactory(m_ClassName));
 }
@@ -83,6 +101,7 @@ void CompressedTrack::Learn(const TrackFactoryNew* factory) const {
     m_LearntGeneration = Track::m_TrackRegistry.GetGeneration();
     m_bHasFills = false;
     m_Fills.clear();
+    m_TextFills.clear();
     if (factory == nullptr || factory->m_pRow == nullptr || m_pKeptData == nullptr) return;
     const StoredLayout& layout = *factory->m_pRow->m_pLayout;
     const uint8_t* kept = m_pKeptData->Kept();
@@ -95,11 +114,23 @@ void CompressedTrack::Learn(const TrackFactoryNew* factory) const {
         uint16_t base = 0;
         ok = formats::ReadCatTrackRecord(kept, keptSize, chain[i], base, [&](const formats::CatTrackEntry& e) {
             if (!ok || e.field == 0) return;  // the class entry is not a field
+            if (const StoredField* text = WholeTextField(layout, e.field, e.size)) {
+                // As ApplyStoredBytes sets it: the word's site, or null for
+                // a zero word; an unexplained word fails the record.
+                const uint32_t word = ByteReader::BE32(kept + e.value);
+                const char* resolved = nullptr;
+                ok = m_pKeptData->ResolveText(e.value, word, &resolved) || word == 0;
+                if (ok) m_TextFills.push_back(TextFill{text, resolved});
+                return;
+            }
             ok = PlanStoredBytes(layout, e.field, kept + e.value, e.size, &m_Fills);
         }) && ok;
     }
     m_bHasFills = ok;
-    if (!ok) m_Fills.clear();
+    if (!ok) {
+        m_Fills.clear();
+        m_TextFills.clear();
+    }
 }
 
 Track* CompressedTrack::Build() const {
@@ -125,6 +156,8 @@ Track* CompressedTrack::Build() const {
                                       typeid(*track) == *factory->m_pRow->m_pHostType);
     if (fits) {
         for (const StoredFill& fill : m_Fills) ApplyStoredFill(fill, track);
+        for (const TextFill& fill : m_TextFills)
+            static_cast<ActionTreeString*>(fill.m_pField->m_pMember(track))->SetString(fill.m_pText);
         track->m_pCompressedTrack = const_cast<CompressedTrack*>(this);
     } else if (!decompress(track, factory)) {
         delete track;

@@ -51,6 +51,14 @@ struct CompressedTrack {
     mutable uint32_t m_LearntGeneration = 0;  // 0: nothing learnt
     mutable bool m_bHasFills = false;
     mutable std::vector<StoredFill> m_Fills;
+    // The chain's text fields, each named whole by one value, with the
+    // texts they resolve to in the kept part (which lives as long as the
+    // record), set after the scalar writes.
+    struct TextFill {
+        const StoredField* m_pField;
+        const char* m_pText;
+    };
+    mutable std::vector<TextFill> m_TextFills;
 
 private:
     void Learn(const TrackFactoryNew* factory) const;

@@ -374,8 +374,10 @@ void CBikeQueue::ServiceBikeQueue() {
 }
 
 void CBikeQueue::AddBikeItem(CEntity* bike) {
+    // A bike already queued is not read again: the check runs every frame.
+    if (BikeExists(bike)) return;
     SoundVehicle state;
-    if (!ReadBike(bike, &state) || !state.driverSeated || BikeExists(bike)) return;
+    if (!ReadBike(bike, &state) || !state.driverSeated) return;
     const int slot = FindFreeBikeSlot();
     MARROWFEN_TRACE("CBikeQueue::AddBikeItem", slot);
     if (slot != -1) m_apItems[slot]->InitBikeItem(bike, slot);

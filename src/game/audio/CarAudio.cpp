@@ -225,13 +225,13 @@ void CarAudioItem::UpdateEngines(const SoundVehicle& v) {
     m_nCruiseAim = static_cast<int>(cruise);
 #if defined(MARROWFEN_TRACE_POINTS)
     // What the listener hears of the engine, for a run's trace: the pair
-    // by the loops' curve at the car's distance.
-    MARROWFEN_TRACE("CarAudioItem::EngineHeard", m_nSlot,
-                    static_cast<int>((idle + cruise) *
-                                     static_cast<float>(VolumeTable::GetVolume(
-                                         (m_vPosition - cSfxAudioManager::GetAudioFocusVector()).Magnitude(),
-                                         vt_emittermed)) /
-                                     1024.0f));
+    // by the loops' curve at the car's distance. Worked out only while a
+    // trace is taken: the arguments cost more than the rest of the step.
+    if (trace::detail::g_on.load(std::memory_order_relaxed)) {
+        const float heardAt = (m_vPosition - cSfxAudioManager::GetAudioFocusVector()).Magnitude();
+        const float curve = static_cast<float>(VolumeTable::GetVolume(heardAt, vt_emittermed));
+        MARROWFEN_TRACE("CarAudioItem::EngineHeard", m_nSlot, static_cast<int>((idle + cruise) * curve / 1024.0f));
+    }
 #endif
     siren = Category(siren);
     idle = Category(idle);
@@ -254,7 +254,8 @@ void CarAudioItem::UpdateEngines(const SoundVehicle& v) {
         if (c > m_fHighestCruiseSpeed) m_fHighestCruiseSpeed = c;
     }
     if (v.usesSiren && v.sirenOn) {
-        LoopSoundMgr::Play(&m_SirenLoop, CarId("PoliceCarSiren"), &m_vPosition, vt_emitterlarge,
+        static const uint32_t kSiren = CarId("PoliceCarSiren");
+        LoopSoundMgr::Play(&m_SirenLoop, kSiren, &m_vPosition, vt_emitterlarge,
                            static_cast<int>(siren), 0, true, true);
     }
 }

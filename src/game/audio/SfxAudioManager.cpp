@@ -402,6 +402,17 @@ void cSfxAudioManager::DoVehicleCheck() {
     bool bikeBank = false;
     bool raceBikeBanks = false;
     const float reach = VolumeTable::Range(vt_emitterlarge);
+    // The missions asked about once a check, at the first bike that needs
+    // them: the names are looked up, and the answers hold for the frame.
+    int racing = -1, bikesBarred = -1;
+    auto raceMission = [&racing] {
+        if (racing < 0) racing = SoundServices().MissionRunning("3_04") || SoundServices().MissionRunning("3_B");
+        return racing != 0;
+    };
+    auto barringMission = [&bikesBarred] {
+        if (bikesBarred < 0) bikesBarred = SoundServices().MissionRunning("6_B") ? 1 : 0;
+        return bikesBarred != 0;
+    };
     for (int i = 0; i < n; ++i) {
         const SoundVehicle& v = vehicles[i];
         const int d = static_cast<int>(v.distance);
@@ -410,12 +421,12 @@ void cSfxAudioManager::DoVehicleCheck() {
         if ((c == 1 || c == 3 || c == 4 || c == 5) && d < 100) carBanks = true;
         if (bike) {
             bikeBank = true;
-            if (v.playerRides || SoundServices().MissionRunning("3_04") || SoundServices().MissionRunning("3_B")) {
+            if (v.playerRides || raceMission()) {
                 raceBikeBanks = true;
             } else if (d > 50) {
                 bikeBank = false;
             }
-            if (SoundServices().MissionRunning("6_B")) bikeBank = false;
+            if (barringMission()) bikeBank = false;
         }
         if ((static_cast<float>(d) < reach || c == 10) && v.engineOn) {
             if (c == 1 || (c >= 3 && c <= 7) || c == 10 || (c == 8 && v.ownerSet)) {

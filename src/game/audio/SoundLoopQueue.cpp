@@ -96,10 +96,9 @@ bool Matches(const LoopItem& l, const CEntity* entity, const CEntity* prop, uint
     return true;
 }
 
-void Update(LoopItem& l) {
+void Update(LoopItem& l, const CVector& focus) {
     CEntity* host = l.entity.GetEntity() != nullptr ? l.entity.GetEntity() : l.prop.GetEntity();
     if (host == nullptr) return;
-    const CVector focus = cSfxAudioManager::GetAudioFocusVector();
     const float d = (host->GetPosition() - focus).Magnitude();
     if (l.entity.GetEntity() != nullptr && SoundServices().LoopHostInterrupted(l.entity.GetEntity())) {
         SoundLoopQueue::RemoveSoundLoopItem(l.entity.GetEntity(), nullptr, l.id);
@@ -191,6 +190,8 @@ SFXItem* SoundLoopQueue::LoopSound(int slot) {
 }
 
 void SoundLoopQueue::ServiceSoundLoopQueue() {
+    // The listener stands still through the service: found once, not per loop.
+    const CVector focus = cSfxAudioManager::GetAudioFocusVector();
     for (LoopItem& l : s_Loops) {
         if (!InUse(l)) continue;
         // A loop whose host went, or whose sound did not start or has
@@ -200,7 +201,7 @@ void SoundLoopQueue::ServiceSoundLoopQueue() {
             Cleanup(l);
             continue;
         }
-        if (hosted) Update(l);
+        if (hosted) Update(l, focus);
     }
 }
 

@@ -192,6 +192,7 @@ TEST(CompressedActionTree, TracksAreBuiltFromLayeredRecords) {
     EXPECT_STREQ(print->m_Text.GetString(), "track text");
     EXPECT_EQ(print->m_pCompressedTrack, record);
     EXPECT_EQ(static_cast<PrintTrack*>(second.get())->m_fTimeEnd, 3.0f);
+    EXPECT_STREQ(static_cast<PrintTrack*>(second.get())->m_Text.GetString(), "track text");
 
     RandomDiceRollTrack stranger;  // a record only fits its own class
     EXPECT_FALSE(record->decompress(&stranger));

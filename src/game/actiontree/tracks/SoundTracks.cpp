@@ -266,13 +266,17 @@ bool SoundRecycleTrack::Begin(ActionContext* context) {
 bool SoundRecycleTrack::Update(float) {
     const AM_AnimTrack* anim = m_pRenderObject != nullptr ? m_pRenderObject->GetAnimTrack(m_nAnimId) : nullptr;
     if (anim == nullptr) return false;
-    const float length = anim->GetAnimLength(0);
-    if (length < 0.0f) return true;
     const float previous = anim->m_aTrackers[0].m_fPrevTime;
     const float current = anim->m_aTrackers[0].m_fTime;
     const float trigger = m_fTriggerTime;
     bool play = previous <= trigger && trigger < current;
-    if (!play && previous - current > kSoundWrapSlack) {
+    const bool wrapped = previous - current > kSoundWrapSlack;
+    // Most frames neither pass the trigger nor wrap: the length is asked
+    // only when one does.
+    if (!play && !wrapped) return true;
+    const float length = anim->GetAnimLength(0);
+    if (length < 0.0f) return true;
+    if (!play && wrapped) {
         // The animation wrapped: the trigger lies in the new pass's start
         // or the old pass's end.
         play = (trigger >= 0.0f && trigger <= current) || (previous <= trigger && trigger <= length);
