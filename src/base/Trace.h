@@ -43,6 +43,9 @@ void AppendArg(std::string& out, const T& value) {
 }
 }  // namespace detail
 
+// Whether a trace is being taken, for points whose arguments cost work.
+inline bool On() { return detail::g_on.load(std::memory_order_relaxed); }
+
 // Records name, followed by the arguments in brackets.
 template <typename... Args>
 void Point(const char* name, const Args&... args) {

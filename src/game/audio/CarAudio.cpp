@@ -227,7 +227,7 @@ void CarAudioItem::UpdateEngines(const SoundVehicle& v) {
     // What the listener hears of the engine, for a run's trace: the pair
     // by the loops' curve at the car's distance. Worked out only while a
     // trace is taken: the arguments cost more than the rest of the step.
-    if (trace::detail::g_on.load(std::memory_order_relaxed)) {
+    if (trace::On()) {
         const float heardAt = (m_vPosition - cSfxAudioManager::GetAudioFocusVector()).Magnitude();
         const float curve = static_cast<float>(VolumeTable::GetVolume(heardAt, vt_emittermed));
         MARROWFEN_TRACE("CarAudioItem::EngineHeard", m_nSlot, static_cast<int>((idle + cruise) * curve / 1024.0f));
