@@ -26,16 +26,17 @@ struct ShadowTexture {
     uint8_t* half() { return bytes.data() + GXGetTexBufferSize(kSize, kSize, GX_TF_I4, GX_FALSE, 0); }
 };
 
-// Both levels out of the corner: kept (with the clear) or plain.
-void CopyBoth(ShadowTexture& t, bool kept, uint16_t box[4]) {
+// Both levels out of the corner, as red or luma: kept (with the clear) or
+// plain.
+void CopyBoth(ShadowTexture& t, bool kept, uint16_t box[4], uint32_t format = GX_CTF_R4) {
     GXSetTexCopySrc(0, 0, kSize, kSize);
-    GXSetTexCopyDst(kSize, kSize, GX_CTF_R4, GX_FALSE);
+    GXSetTexCopyDst(kSize, kSize, format, GX_FALSE);
     if (kept) {
         GXHostCopyTexKept(t.bytes.data(), GX_FALSE, box);
     } else {
         GXCopyTex(t.bytes.data(), GX_FALSE);
     }
-    GXSetTexCopyDst(kSize / 2, kSize / 2, GX_CTF_R4, GX_TRUE);
+    GXSetTexCopyDst(kSize / 2, kSize / 2, format, GX_TRUE);
     if (kept) {
         GXHostCopyTexKept(t.half(), GX_TRUE, nullptr);
     } else {
@@ -80,8 +81,9 @@ bool SameRegion(int ax, int ay, int bx, int by, int w, int h) {
 TEST(GxCopyKept, GivesThePlainCopysBytesAndPictureAsTheShapeMovesAndVanishes) {
     Reset2D();
     ShadowTexture kept, plain;
-    // Where the caster stands each frame: x0, y0, x1, y1 and a grey; an
-    // empty frame; one at the canvas's corner and edges; one spanning it.
+    // Where the caster stands each frame: x0, y0, x1, y1 and a red (its
+    // green and blue differ, for the luma copies of odd frames); an empty
+    // frame; one at the canvas's corner and edges; one spanning it.
     struct Shape {
         float x0, y0, x1, y1;
         uint8_t grey;
@@ -91,12 +93,13 @@ TEST(GxCopyKept, GivesThePlainCopysBytesAndPictureAsTheShapeMovesAndVanishes) {
                             {1, 1, 63, 63, 130},   {20, 20, 21, 21, 250}, {40, 30, 47, 33, 15}};
     int frame = 0;
     for (const Shape& s : frames) {
-        SCOPED_TRACE(frame++);
+        SCOPED_TRACE(frame);
         GXInvalidateTexAll();
-        if (s.x1 > s.x0) Quad(s.x0, s.y0, s.x1, s.y1, GXColor{s.grey, s.grey, s.grey, 255});
+        if (s.x1 > s.x0) Quad(s.x0, s.y0, s.x1, s.y1, GXColor{s.grey, uint8_t(255 - s.grey), uint8_t(s.grey / 2), 255});
         uint16_t box[4] = {9, 9, 9, 9}, want[4];
-        CopyBoth(plain, false, nullptr);
-        CopyBoth(kept, true, box);
+        const uint32_t format = frame % 2 == 0 ? GX_CTF_R4 : GX_TF_I4;
+        CopyBoth(plain, false, nullptr, format);
+        CopyBoth(kept, true, box, format);
         EXPECT_EQ(kept.bytes, plain.bytes);
         LitBoxOf(plain.bytes.data(), kSize, want);
         EXPECT_EQ(std::vector<uint16_t>(box, box + 4), std::vector<uint16_t>(want, want + 4));
@@ -108,6 +111,7 @@ TEST(GxCopyKept, GivesThePlainCopysBytesAndPictureAsTheShapeMovesAndVanishes) {
         DrawShadow(kept, 100, 100);
         DrawShadow(plain, 300, 100);
         EXPECT_TRUE(SameRegion(100, 100, 300, 100, kSize * 3 / 2, kSize));
+        ++frame;
     }
 }
 
