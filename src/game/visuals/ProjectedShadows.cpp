@@ -433,30 +433,22 @@ void CProjectedShadows::renderEntityToTexture(int index) {
     QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_BACK));
     camera->EndUpdate();
 
+    // Copied so that the rasterizer's decoded form of the texture is
+    // written in place, and only where the caster is or was.
+    uint16_t box[4];
     GXSetTexCopySrc(0, 0, kTextureSize, kTextureSize);
     GXSetTexCopyDst(kTextureSize, kTextureSize, GX_CTF_R4, GX_FALSE);
-    GXCopyTex(texels, GX_FALSE);
+    GXHostCopyTexKept(texels, GX_FALSE, box);
     // The box-filtered half size behind the full one; the corner is
     // cleared for the next caster.
     GXSetTexCopyDst(kTextureSize / 2, kTextureSize / 2, GX_CTF_R4, GX_TRUE);
-    GXCopyTex(texels + GXGetTexBufferSize(kTextureSize, kTextureSize, GX_TF_I4, GX_FALSE, 0), GX_TRUE);
-    // Where the caster shows in its texture, a texel wider for the
-    // filtering; a caster that shows nowhere (out of its camera, or not
-    // drawn) casts nothing.
-    int x0 = kTextureSize, y0 = kTextureSize, x1 = -1, y1 = -1;
-    constexpr int kTilesX = kTextureSize / 8;
-    for (int tile = 0; tile < kTilesX * kTilesX; ++tile) {
-        const uint8_t* t = texels + tile * 32;
-        for (int k = 0; k < 32; ++k) {
-            if (t[k] == 0) continue;
-            const int x = (tile % kTilesX) * 8 + (k % 4) * 2, y = (tile / kTilesX) * 8 + k / 4;
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x + 1);
-            y0 = std::min(y0, y);
-            y1 = std::max(y1, y);
-        }
-    }
-    if (x1 < 0) return;
+    GXHostCopyTexKept(texels + GXGetTexBufferSize(kTextureSize, kTextureSize, GX_TF_I4, GX_FALSE, 0), GX_TRUE,
+                      nullptr);
+    // Where the caster shows in its texture, by whole bytes (two texels
+    // across) and a texel wider for the filtering; a caster that shows
+    // nowhere (out of its camera, or not drawn) casts nothing.
+    if (box[2] <= box[0] || box[3] <= box[1]) return;
+    const int x0 = box[0] & ~1, x1 = (box[2] - 1) | 1, y0 = box[1], y1 = box[3] - 1;
     const float texel = 1.0f / float(kTextureSize);
     float* lit = m_aafLit[index];
     lit[0] = float(x0 - 1) * texel;

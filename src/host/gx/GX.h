@@ -295,6 +295,19 @@ void GXSetTexCopyDst(uint16_t width, uint16_t height, uint32_t format, GXBool ha
 // G = 15-8, B = 7-0 and A = 255. Intensity copies (I4, I8, IA4, IA8) store
 // (77 R + 150 G + 29 B + 128) / 256.
 void GXCopyTex(void* dest, GXBool clear);
+// Host addition: GXCopyTex for a texture drawn into a corner of the EFB
+// each frame and read back at once (a shadow). The bytes at dest are those
+// GXCopyTex writes. A texture of 4-bit intensity already decoded over the
+// destination takes the copied texels in place rather than being decoded
+// again, and only the tiles the drawn pixels or its last lit texels fall
+// in are written. box (may be null) gets the rectangle of the destination
+// holding every texel that is not zero: x0, y0, x1, y1, the last two
+// exclusive, all zero when none is. With clear, only the part of the
+// source that differs from the copy clear colour is cleared (colour and
+// depth): the corner is drawn without depth. Formats other than 4-bit
+// intensity and sources reaching outside the EFB are copied as GXCopyTex,
+// with the whole destination as box.
+void GXHostCopyTexKept(void* dest, GXBool clear, uint16_t box[4]);
 
 // ---- Host access -------------------------------------------------------------
 // Resets every state to the values of a freshly initialised GPU and clears

@@ -182,6 +182,8 @@ public:
     virtual void CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t destWidth, uint32_t destHeight,
                           bool clear) = 0;
     virtual void CopyTex(const GXContext& ctx, void* dest, bool clear) = 0;
+    // GXHostCopyTexKept.
+    virtual void CopyTexKept(const GXContext& ctx, void* dest, bool clear, uint16_t* box) = 0;
     virtual void Poke(uint32_t x, uint32_t y, const uint32_t* rgba, const uint32_t* z) = 0;
     virtual void Peek(uint32_t x, uint32_t y, uint32_t* rgba, uint32_t* z) = 0;
     // Clears the whole EFB to the copy clear colour and depth.

@@ -200,6 +200,7 @@ public:
                     uint32_t vsize, bool rewritten) override;
     void CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint32_t h, bool clear) override;
     void CopyTex(const GXContext& ctx, void* dest, bool clear) override;
+    void CopyTexKept(const GXContext& ctx, void* dest, bool clear, uint16_t* box) override;
     void Poke(uint32_t x, uint32_t y, const uint32_t* rgba, const uint32_t* z) override;
     void Peek(uint32_t x, uint32_t y, uint32_t* rgba, uint32_t* z) override;
     void Clear(const GXContext& ctx) override;

@@ -202,7 +202,12 @@ const DecodedTex* TexCache::Get(const GXTexObj& obj, const GXTlutObj* tluts) {
     auto it = entries_.find(key);
     if (it != entries_.end()) {
         Entry& e = it->second;
-        if (!e.checked) {
+        if (!e.checked && e.copied) {
+            // Written since by the CPU as well as by copies: decoded again.
+            totalBytes_ -= e.bytes;
+            entries_.erase(it);
+            it = entries_.end();
+        } else if (!e.checked) {
             const uint64_t h = contentHash();
             ++rehashes_;
             e.checked = true;
@@ -327,6 +332,42 @@ void TexCache::MemoryWritten(const void* begin, const void* end) {
             ++it;
         }
     }
+}
+
+TexCache::CopyTarget TexCache::CopyInPlace(const void* dest, uint32_t w, uint32_t h) {
+    const uint8_t* b = static_cast<const uint8_t*>(dest);
+    const uint8_t* e = b + TexLevelSize(w, h, GX_TF_I4);
+    CopyTarget target;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        Entry& en = it->second;
+        if (!(en.srcBegin < e && b < en.srcEnd)) {
+            ++it;
+            continue;
+        }
+        // The level of this entry that starts at dest, if any.
+        const uint32_t format = it->first.a & 0xFFu;
+        uint32_t level = en.tex.levels;
+        size_t off = 0;
+        const uint8_t* at = en.srcBegin;
+        for (uint32_t l = 0; l < en.tex.levels && format == GX_TF_I4 && at <= b; ++l) {
+            if (at == b && en.tex.width[l] == w && en.tex.height[l] == h) {
+                level = l;
+                break;
+            }
+            at += TexLevelSize(en.tex.width[l], en.tex.height[l], format);
+            off += size_t(en.tex.width[l]) * en.tex.height[l];
+        }
+        if (target.texels == nullptr && level < en.tex.levels && en.checked && en.tex.texels) {
+            en.copied = true;
+            target.texels = en.tex.texels.get() + off;
+            target.lit = &en.lit[level];
+            ++it;
+        } else {
+            totalBytes_ -= en.bytes;
+            it = entries_.erase(it);
+        }
+    }
+    return target;
 }
 
 void TexCache::Clear() {

@@ -48,6 +48,22 @@ public:
     uint64_t Rehashes() const { return rehashes_; }
     // Decoded bytes held.
     size_t Bytes() const { return totalBytes_; }
+    // Where a decoded texture's level is known to be zero (a copy that
+    // writes its texels in place keeps the rectangle it lit).
+    struct LitBox {
+        uint16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive; empty when x1 <= x0
+        bool known = false;                     // else anything may be lit
+    };
+    // A level a copy writes in place: its decoded texels and lit box.
+    struct CopyTarget {
+        uint32_t* texels = nullptr;
+        LitBox* lit = nullptr;
+    };
+    // A copy out of the EFB is about to write the w x h level of 4-bit
+    // intensity at dest. Entries read from those bytes are dropped, but for
+    // one 4-bit intensity texture holding that very level, whose texels the
+    // copy then writes in place (returned; none: texels null).
+    CopyTarget CopyInPlace(const void* dest, uint32_t w, uint32_t h);
 
 private:
     struct Key {
@@ -69,6 +85,10 @@ private:
         const uint8_t* palBegin = nullptr;
         const uint8_t* palEnd = nullptr;
         bool checked = true;
+        // Written in place by copies since it was hashed: the hash no longer
+        // tells whether its bytes changed.
+        bool copied = false;
+        LitBox lit[kMaxTexLevels];
         uint64_t lastUse = 0;
         uint64_t lastInvalidation = 0;  // invalidations_ at the last use
         size_t bytes = 0;
