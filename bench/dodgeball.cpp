@@ -20,6 +20,7 @@
 #include "game/collision/ColModel.h"
 #include "game/core/Pools.h"
 #include "game/minigames/MiniGameSystem.h"
+#include "game/minigames/dodgeball/DodgeballCameraCtrl.h"
 #include "game/minigames/dodgeball/DodgeballAITracks.h"
 #include "game/minigames/dodgeball/DodgeballGame.h"
 #include "game/peds/Ped.h"
@@ -84,6 +85,7 @@ struct Court {
         idle->Reset();
         idle->Begin(&contexts[kDodgeballReferee]);
         tracks.push_back(std::move(idle));
+        camera.Reset();
     }
     ~Court() {
         peds[4]->m_pWeapon = nullptr;
@@ -112,6 +114,7 @@ struct Court {
     std::vector<CPed*> peds;
     ActionContext contexts[kDodgeballParticipants];
     std::vector<std::unique_ptr<DodgeballBaseAITrack>> tracks;
+    CDodgeballCameraCtrl camera;
 };
 
 Court& TheCourt() {
@@ -127,6 +130,7 @@ void BM_DodgeballMatchFrame(benchmark::State& state) {
         court.game->UpdateBall();
         for (auto& track : court.tracks) benchmark::DoNotOptimize(track->Update(1.0f));
         benchmark::DoNotOptimize(court.Sweep(frame++));
+        court.camera.Update();
     }
 }
 BENCHMARK(BM_DodgeballMatchFrame);

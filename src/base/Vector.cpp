@@ -34,16 +34,6 @@ void Vector3Base::Max(const Vector3Base& o) {
     z = o.z > z ? o.z : z;
 }
 
-CVector& CVector::operator+=(const CVector& o) {
-    AddV3ASM(this, this, &o);
-    return *this;
-}
-
-float CVector::Normalize() {
-    if (MagnitudeSqr() < 0.00001f) return 0.0f;
-    return VectorNormalizeASM(this, this);
-}
-
 bool CVector::LimitDirection(const CVector& dir, float cosLimit) {
     const float len = Magnitude();
     CVector n = *this;
@@ -64,12 +54,6 @@ void CVector::FastTransformPoint(const CVector* p, const CMatrix* m) { Transform
 void CVector::FastTransformVector(const CVector* v, const CMatrix* m) { TransformVectorV3ASM(this, v, m); }
 void CVector::FastTransformPoints(CVector* dst, const CVector* src, unsigned long n, const CMatrix* m) {
     TransformPointsASM(dst, src, n, m);
-}
-
-CVector CrossProduct(const CVector& a, const CVector& b) {
-    CVector out;
-    VectorCrossProductASM(&out, &a, &b);
-    return out;
 }
 
 float CompareDistance2D(const CVector& a, const CVector& b, float d) {

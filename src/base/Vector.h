@@ -122,7 +122,8 @@ public:
     CVector& operator=(const CVector& o) { x = o.x; y = o.y; z = o.z; return *this; }
     void Set(float ax, float ay, float az) { x = ax; y = ay; z = az; }
 
-    CVector& operator+=(const CVector& o);
+    // Inline: steering and avoidance add vectors many times a ped a frame.
+    CVector& operator+=(const CVector& o) { x += o.x; y += o.y; z += o.z; return *this; }
     CVector& operator-=(const CVector& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
     CVector& operator*=(const CVector& o) { x *= o.x; y *= o.y; z *= o.z; return *this; }
     CVector& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
@@ -135,7 +136,13 @@ public:
 
     // Squared length below 0.00001 leaves the vector alone and returns 0;
     // otherwise normalises and returns the reciprocal length.
-    float Normalize();
+    float Normalize() {
+        const float q = MagnitudeSqr();
+        if (q < 0.00001f) return 0.0f;
+        const float r = 1.0f / std::sqrt(q);
+        x *= r; y *= r; z *= r;
+        return r;
+    }
     // Keeps the vector within the cone of cosine cosLimit around the unit
     // direction dir, preserving its length; true when it had to be moved.
     bool LimitDirection(const CVector& dir, float cosLimit);
@@ -167,7 +174,9 @@ inline bool operator==(const CVector& a, const CVector& b) { return a.x == b.x &
 inline bool operator!=(const CVector& a, const CVector& b) { return !(a == b); }
 
 inline float DotProduct(const CVector& a, const CVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-CVector CrossProduct(const CVector& a, const CVector& b);
+inline CVector CrossProduct(const CVector& a, const CVector& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 // Negative when a and b are closer than d in the ground plane.
 float CompareDistance2D(const CVector& a, const CVector& b, float d);
 CVector Multiply3x3(const CMatrix& m, const CVector& v);

@@ -2,18 +2,24 @@
 
 #include <cstdint>
 
+extern "C" {
+#include <lua.h>
+}
+
 #include "engine/script/ScriptVM.h"
 
 using ScriptVM::Type;
 
 namespace LuaParam {
 
+// The reads and pushes every command makes go to the Lua API directly: a
+// script's frame makes thousands of them.
 namespace {
-bool Present(lua_State* L, int i) { return i + 1 <= ScriptVM::GetTop(L); }
-float Number(lua_State* L, int i) { return float(ScriptVM::ToNumber(L, i + 1)); }
+bool Present(lua_State* L, int i) { return i + 1 <= lua_gettop(L); }
+float Number(lua_State* L, int i) { return float(lua_tonumber(L, i + 1)); }
 }  // namespace
 
-int GetParamCount(lua_State* L) { return ScriptVM::GetTop(L); }
+int GetParamCount(lua_State* L) { return lua_gettop(L); }
 
 int RoundToInt(float value) {
     // Saturate instead of overflowing the conversion.
@@ -24,6 +30,13 @@ int RoundToInt(float value) {
 }
 
 int GetInt(lua_State* L, int i) { return RoundToInt(Number(L, i)); }
+bool GetIntIfNumber(lua_State* L, int i, int& out) {
+    const lua_Number n = lua_tonumber(L, i + 1);
+    // Zero is also what a value that is no number reads as.
+    if (n == 0 && lua_isnumber(L, i + 1) == 0) return false;
+    out = RoundToInt(float(n));
+    return true;
+}
 int GetInt(lua_State* L, int i, int dflt) { return Present(L, i) ? GetInt(L, i) : dflt; }
 float GetFloat(lua_State* L, int i) { return Number(L, i); }
 float GetFloat(lua_State* L, int i, float dflt) { return Present(L, i) ? GetFloat(L, i) : dflt; }
@@ -55,16 +68,16 @@ unsigned GetHashID(lua_State* L, int i) {
 }
 
 bool IsNil(lua_State* L, int i) { return ScriptVM::TypeAt(L, i + 1) == Type::Nil; }
-bool IsInt(lua_State* L, int i) { return ScriptVM::IsNumber(L, i + 1); }
-bool IsFloat(lua_State* L, int i) { return ScriptVM::IsNumber(L, i + 1); }
+bool IsInt(lua_State* L, int i) { return lua_isnumber(L, i + 1) != 0; }
+bool IsFloat(lua_State* L, int i) { return lua_isnumber(L, i + 1) != 0; }
 bool IsString(lua_State* L, int i) { return ScriptVM::TypeAt(L, i + 1) == Type::String; }
 bool IsBool(lua_State* L, int i) { return ScriptVM::TypeAt(L, i + 1) == Type::Boolean; }
 bool IsFunction(lua_State* L, int i) { return ScriptVM::TypeAt(L, i + 1) == Type::Function; }
 bool IsHashID(lua_State* L, int i) { return ScriptVM::TypeAt(L, i + 1) == Type::LightUserData; }
 
-void PushInt(lua_State* L, int value) { ScriptVM::PushNumber(L, double(float(value))); }
-void PushFloat(lua_State* L, float value) { ScriptVM::PushNumber(L, double(value)); }
-void PushBool(lua_State* L, bool value) { ScriptVM::PushBool(L, value); }
+void PushInt(lua_State* L, int value) { lua_pushnumber(L, double(float(value))); }
+void PushFloat(lua_State* L, float value) { lua_pushnumber(L, double(value)); }
+void PushBool(lua_State* L, bool value) { lua_pushboolean(L, value ? 1 : 0); }
 void PushString(lua_State* L, const char* value) { ScriptVM::PushString(L, value); }
 void PushNil(lua_State* L) { ScriptVM::PushNil(L); }
 void PushUserData(lua_State* L, void* value) { ScriptVM::PushLightUserData(L, value); }

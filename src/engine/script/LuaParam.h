@@ -15,6 +15,8 @@ int RoundToInt(float value);
 
 int GetInt(lua_State* L, int i);
 int GetInt(lua_State* L, int i, int dflt);
+// IsInt and GetInt in one read: false (out untouched) for no number.
+bool GetIntIfNumber(lua_State* L, int i, int& out);
 float GetFloat(lua_State* L, int i);
 float GetFloat(lua_State* L, int i, float dflt);
 const char* GetString(lua_State* L, int i);

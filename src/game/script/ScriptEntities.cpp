@@ -23,8 +23,9 @@ CPed* GetPed(unsigned int handle, EntityTypeEnum type) {
 }
 
 CPed* GetPed(lua_State* L, int i, CPed* fallback) {
-    if (!LuaParam::IsInt(L, i)) return fallback;
-    return GetPed(static_cast<unsigned int>(LuaParam::GetInt(L, i)), kScriptPed);
+    int handle = 0;
+    if (!LuaParam::GetIntIfNumber(L, i, handle)) return fallback;
+    return GetPed(static_cast<unsigned int>(handle), kScriptPed);
 }
 
 uint32_t GetPedID(const CPed* ped) { return ped != nullptr ? ped->GetUniqueId() : 0; }

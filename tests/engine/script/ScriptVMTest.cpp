@@ -229,6 +229,31 @@ TEST(LuaParamTest, NumbersRoundThroughFloatAndDefaults) {
     ScriptVM::Close(L);
 }
 
+// The fused read must tell a zero from a value that only reads as zero.
+TEST(LuaParamTest, IntIfNumberAgreesWithIsIntAndGetInt) {
+    lua_State* L = ScriptVM::Open();
+    ASSERT_NE(L, nullptr);
+    ScriptVM::PushNumber(L, 0.0);
+    ScriptVM::PushNumber(L, -0.4);
+    ScriptVM::PushString(L, "0");
+    ScriptVM::PushString(L, "17.6");
+    ScriptVM::PushString(L, "word");
+    ScriptVM::PushNil(L);
+    ScriptVM::PushBool(L, true);
+    ScriptVM::PushNumber(L, 4.0e9);
+    for (int i = 0; i <= 8; ++i) {  // 8: past the top
+        int got = -99;
+        const bool number = LuaParam::GetIntIfNumber(L, i, got);
+        EXPECT_EQ(number, LuaParam::IsInt(L, i)) << "argument " << i;
+        EXPECT_EQ(got, number ? LuaParam::GetInt(L, i) : -99) << "argument " << i;
+    }
+    int got = -99;
+    EXPECT_TRUE(LuaParam::GetIntIfNumber(L, 2, got));
+    EXPECT_EQ(got, 0);
+    EXPECT_FALSE(LuaParam::GetIntIfNumber(L, 4, got));
+    ScriptVM::Close(L);
+}
+
 TEST(LuaReallocTest, SmallBlocksInThePoolAndShrinksNeverFail) {
     LuaReallocInit();
     void* small = LuaRealloc(nullptr, 0, 16);

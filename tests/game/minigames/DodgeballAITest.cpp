@@ -263,6 +263,26 @@ TEST_F(DodgeballAI, TeamMatesKeepOffTheCentreAndInsideTheCourt) {
     }
 }
 
+// Leads run far off the court on every side: their team mates' spots are
+// still kept 0.4 inside each edge (8 across in x, 16 along in y).
+TEST_F(DodgeballAI, TeamMatesOfALeadOffTheCourtStayInsideItsEdges) {
+    for (int i = 0; i < kDodgeballPlayers; ++i) game_->m_Peds[i].m_Flags.Set(DodgeballFlags::InGame, true);
+    const CVector leadSpots[] = {{20, 0, 0}, {-20, 0, 0}, {0, 30, 0}, {0, -30, 0}, {15, 25, 3}, {-2, -7.9f, 0}};
+    for (const CVector& spot : leadSpots) {
+        peds_[0]->SetPosition(spot);
+        peds_[4]->SetPosition(spot);
+        for (int i : {1, 2, 3, 5, 6, 7}) {
+            const CVector p = DodgeballSupportAITrack::GetIdealPedPos(i);
+            const CDodgeballArena& arena = game_->m_Arena;
+            const float across = DotProduct(p - arena.m_vCentre, arena.m_vWidthAxis);
+            const float along = DotProduct(p - arena.m_vCentre, arena.m_vLengthAxis);
+            EXPECT_LE(std::fabs(across), 3.6f + 1e-4f) << i << " lead at " << spot.x << "," << spot.y;
+            EXPECT_LE(std::fabs(along), 7.6f + 1e-4f) << i << " lead at " << spot.x << "," << spot.y;
+            EXPECT_GE(i < 4 ? -across : across, 1.0f - 1e-4f) << i;
+        }
+    }
+}
+
 TEST_F(DodgeballAI, SidelineSlotsGoInOrderOfGoingOutAndTheSecondAndThirdStandAtOppositeEnds) {
     DodgeballSidelineAITrack tracks[3];
     const int out[3] = {5, 6, 7};

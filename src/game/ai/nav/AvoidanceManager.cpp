@@ -31,6 +31,14 @@ namespace NPathFinding {
 
 AvoidanceInfo CAvoidanceManager::m_sAvoidInfo;
 
+float AvoidanceInfo::WantedHeading() {
+    if (!wantedHeadingKnown) {
+        wantedHeading = CGeneral::GetHeading(wantedDirection);
+        wantedHeadingKnown = true;
+    }
+    return wantedHeading;
+}
+
 namespace {
 constexpr float kPerSecond = 50.0f;  // move speeds are per frame step
 constexpr float kLookRange = 10.0f;
@@ -264,7 +272,7 @@ void CAvoidanceManager::ProcessAvoidance(CVector& direction, const CVector& dest
         info.ownRadius = m_pPed->GetAvoidRadius();
     }
     info.ownTime = info.ownSpeed != 0.0f ? Length2D(info.toDestination) / info.ownSpeed : FLT_MAX;
-    info.wantedHeading = CGeneral::GetHeading(direction);
+    info.wantedDirection = direction;
     info.closestPedDistance = FLT_MAX;
     info.motionLine = {info.position, destination};
     m_pClosestPed = nullptr;
@@ -299,9 +307,11 @@ void CAvoidanceManager::ProcessAvoidance(CVector& direction, const CVector& dest
     }
 
     if (CPools::ms_pVehiclePool != nullptr) {
-        for (int i = 0; i < CPools::ms_pVehiclePool->GetSize(); ++i) {
-            if (CPools::ms_pVehiclePool->GetIsFree(i)) continue;
-            CVehicle* other = CPools::ms_pVehiclePool->GetSlot(i);
+        // Every moving ped walks the whole pool each frame: its flag bytes
+        // are read in place.
+        const CBasePool::Slots slots = CPools::ms_pVehiclePool->GetSlots();
+        for (int i = 0; i < slots.size; ++i) {
+            auto* other = static_cast<CVehicle*>(slots.Get(i));
             if (other == nullptr || other == target || other == vehicle) continue;
             // A ridden bike is met as its rider.
             if (other->m_vehicleType == kBikeKind && other->m_seatList.GetOccupant(0) != nullptr) continue;
@@ -478,7 +488,7 @@ void CAvoidanceManager::AvoidPoint(const CVector& p) {
 
 void CAvoidanceManager::AddAvoidanceAngle(float angle, float weight) {
     AvoidanceInfo& info = m_sAvoidInfo;
-    const float diff = CGeneral::AngleDiff(info.wantedHeading, angle);
+    const float diff = CGeneral::AngleDiff(info.WantedHeading(), angle);
     if (diff < info.rightExtreme) {
         info.rightExtreme = diff;
         info.rightWeight = weight;
@@ -498,8 +508,8 @@ void CAvoidanceManager::AvoidPerimeter(const CVector2D* points, int count) {
         const float h = CGeneral::GetHeading(v);
         const float d = Length2D(v);
         const float half = avoidance::GetAngleDiff(d, info.ownRadius);
-        const float a = CGeneral::AngleDiff(info.wantedHeading, h + half);
-        const float b = CGeneral::AngleDiff(info.wantedHeading, h - half);
+        const float a = CGeneral::AngleDiff(info.WantedHeading(), h + half);
+        const float b = CGeneral::AngleDiff(info.WantedHeading(), h - half);
         if (a > 0.0f && (!haveLeft || a > largest)) {
             largest = a;
             largestD = d;
@@ -511,8 +521,8 @@ void CAvoidanceManager::AvoidPerimeter(const CVector2D* points, int count) {
             haveRight = true;
         }
     }
-    if (haveLeft) AddAvoidanceAngle(info.wantedHeading + largest, largestD);
-    if (haveRight) AddAvoidanceAngle(info.wantedHeading + smallest, smallestD);
+    if (haveLeft) AddAvoidanceAngle(info.WantedHeading() + largest, largestD);
+    if (haveRight) AddAvoidanceAngle(info.WantedHeading() + smallest, smallestD);
 }
 
 void CAvoidanceManager::KeepCloseObstaclesValid() {
@@ -599,9 +609,9 @@ void CAvoidanceManager::FinalCheckAvoid() {
     AvoidanceInfo& info = m_sAvoidInfo;
     const AvoidanceInfo::Line rays[2] = {
         {info.position,
-         info.position + CGeneral::GetHeadingVector(info.wantedHeading + info.rightExtreme) * info.rightWeight},
+         info.position + CGeneral::GetHeadingVector(info.WantedHeading() + info.rightExtreme) * info.rightWeight},
         {info.position,
-         info.position + CGeneral::GetHeadingVector(info.wantedHeading + info.leftExtreme) * info.leftWeight}};
+         info.position + CGeneral::GetHeadingVector(info.WantedHeading() + info.leftExtreme) * info.leftWeight}};
     const int count = info.closePedCount;
     for (int i = 0; i < count; ++i) {
         CPed* other = info.closePeds[i];
@@ -620,12 +630,12 @@ bool CAvoidanceManager::TakeSide(bool right, bool smooth) {
     uint32_t& closedUntil = right ? m_nRightClosedUntil : m_nLeftClosedUntil;
     const float extreme = right ? info.rightExtreme : info.leftExtreme;
     const float weight = right ? info.rightWeight : info.leftWeight;
-    const CVector option = CGeneral::GetHeadingVector(info.wantedHeading + extreme);
+    const CVector option = CGeneral::GetHeadingVector(info.WantedHeading() + extreme);
     if (!(now < closedUntil) && IsValidOption(option, weight)) {
         if (smooth && (m_nFlags & kAvoidingPed) != 0) {
             // Toward the side by the short way round; the step's sign
             // follows the difference.
-            const float target = m_fSmoothedHeading + CGeneral::AngleDiff(m_fSmoothedHeading, info.wantedHeading + extreme);
+            const float target = m_fSmoothedHeading + CGeneral::AngleDiff(m_fSmoothedHeading, info.WantedHeading() + extreme);
             CGeneral::AccelerateValueToTarget(m_fSmoothedHeading, m_fHeadingRate, target, kTurnAccel, 0.01f);
             m_fSmoothedHeading = CGeneral::LimitRadianAngle(m_fSmoothedHeading);
             info.direction = CGeneral::GetHeadingVector(m_fSmoothedHeading);
@@ -652,7 +662,7 @@ void CAvoidanceManager::PickSide(bool smooth) {
     } else {
         info.leftCost += std::fabs(info.leftExtreme);
         info.rightCost += std::fabs(info.rightExtreme);
-        const float h = CGeneral::AngleDiff(info.wantedHeading, m_pPed->m_fCurrentHeading);
+        const float h = CGeneral::AngleDiff(info.WantedHeading(), m_pPed->m_fCurrentHeading);
         info.leftCost += 1.5f * std::fabs(CGeneral::AngleDiff(h, info.leftExtreme));
         info.rightCost += 1.5f * std::fabs(CGeneral::AngleDiff(h, info.rightExtreme));
         if (rightClosed && leftClosed) {

@@ -32,7 +32,13 @@ struct AvoidanceInfo {
     float ownTime = 0.0f;
     float leftCost = 0.0f, rightCost = 0.0f;
     float ownRadius = 0.0f;
+    // The heading of the direction the pass started from; worked out the
+    // first time something is avoided (WantedHeading()), as most passes
+    // meet nothing.
     float wantedHeading = 0.0f;
+    bool wantedHeadingKnown = false;
+    CVector wantedDirection;
+    float WantedHeading();
     CVector otherPosition;
     CVector offset;
     CVector otherDestination;

@@ -18,6 +18,23 @@ constexpr float kAlongShare = 0.33f;
 constexpr float kMaxRise = 6.0f;
 constexpr float kFollowWithoutTarget = 1.3f;
 
+// The cosine and sine of an angle that changes only when the tuning or the
+// field of view does: kept for the last angle asked.
+struct CosSinOf {
+    float angle = 0.0f, c = 1.0f, s = 0.0f;
+    void Of(float a, float& outC, float& outS) {
+        if (a != angle) {
+            angle = a;
+            c = std::cos(a);
+            s = std::sin(a);
+        }
+        outC = c;
+        outS = s;
+    }
+};
+CosSinOf gPitchCosSin;
+CosSinOf gHalfFovCosSin;
+
 }  // namespace
 
 const DodgeballCamButes& CDodgeballCameraCtrl::Butes() {
@@ -90,7 +107,9 @@ void CDodgeballCameraCtrl::CalcDesiredPositionsFor(const DodgeballCamArena& aren
     CVector d = focus - (c - B * kLookFrom);
     d.Normalize();
     const float pitch = b.m_fPitch * kPi / 180.0f;
-    CVector back = d * -std::cos(pitch) + CVector(0.0f, 0.0f, std::sin(pitch));
+    float cp = 1.0f, sp = 0.0f;
+    gPitchCosSin.Of(pitch, cp, sp);
+    CVector back = d * -cp + CVector(0.0f, 0.0f, sp);
     back.Normalize();
     const float side = DotProduct(focus - c, B);
     if (side < 0.0f) back.x = -back.x;
@@ -115,7 +134,8 @@ void CDodgeballCameraCtrl::CalcCamContainingPos(CVector& pos, const CVector& bac
     const float half = g_CameraManager.GetFOV() * kPi / 180.0f * 0.5f;
     CVector s = CrossProduct(back, CVector(0.0f, 0.0f, 1.0f));
     s.Normalize();
-    const float ca = std::cos(half), sa = std::sin(half);
+    float ca = 1.0f, sa = 0.0f;
+    gHalfFovCosSin.Of(half, ca, sa);
     CPlane left(pos, s * ca - back * sa);
     CPlane right(pos, s * -ca - back * sa);
     CPlane middle(pos, CrossProduct(s, back));

@@ -85,6 +85,21 @@ struct TeamFrameRect {
     float Inside(int edge, const CVector& p) const { return DotProduct(normal[edge], p) - offset[edge]; }
 };
 
+// Pushes p at least margin inside the rectangle of the court frame that a
+// and b span, edge by edge in TeamFrameRect's order; asked for six team
+// mates each frame, it builds no rectangle.
+void TeamKeepInside(const CDodgeballArena& arena, const CVector& a, const CVector& b, float margin, CVector& p) {
+    for (const CVector* axis : {&arena.m_vWidthAxis, &arena.m_vLengthAxis}) {
+        const CVector& x = *axis;
+        const float da = DotProduct(x, a), db = DotProduct(x, b);
+        const float lo = std::min(da, db), hi = std::max(da, db);
+        const float low = DotProduct(x, p) - lo;
+        if (low < margin) p += x * (margin - low);
+        const float high = hi - DotProduct(x, p);
+        if (high < margin) p -= x * (margin - high);
+    }
+}
+
 bool TeamInGame(const CDodgeballGame& game, int index) { return game.GetPedFlags(index).Test(DodgeballFlags::InGame); }
 
 CVector TeamHorizontal(CVector v) {
@@ -148,11 +163,7 @@ CVector DodgeballSupportAITrack::GetIdealPedPos(int i) {
     }
     CVector out = base + offset;
 
-    const TeamFrameRect court(arena, arena.m_vFarCorner, arena.m_vNearCorner);
-    for (int e = 0; e < 4; ++e) {
-        const float s = court.Inside(e, out);
-        if (s < kSupportEdge) out += court.normal[e] * (kSupportEdge - s);
-    }
+    TeamKeepInside(arena, arena.m_vFarCorner, arena.m_vNearCorner, kSupportEdge, out);
     const CVector c = team == 0 ? B * -1.0f : B;
     const float plane = DotProduct(c, O) + (front ? kSupportFrontCentre : kSupportCentre);
     const float at = DotProduct(c, out);

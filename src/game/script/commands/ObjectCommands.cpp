@@ -132,7 +132,13 @@ void DeleteObject(int handle) {
 bool IsObjectInArea(bool threeD, unsigned int handle, EntityTypeEnum type, float x, float y, float z, float halfX,
                     float halfY, float halfZ, int corona, const CVector& rotation, int radarIcon, int markerValue,
                     bool markerFlag, void* markerOwner, bool markerLast) {
-    const CEntity* entity = GetEntity(handle, type, false, false);
+    return IsEntityInArea(threeD, GetEntity(handle, type, false, false), x, y, z, halfX, halfY, halfZ, corona,
+                          rotation, radarIcon, markerValue, markerFlag, markerOwner, markerLast);
+}
+
+bool IsEntityInArea(bool threeD, const CEntity* entity, float x, float y, float z, float halfX, float halfY,
+                    float halfZ, int corona, const CVector& rotation, int radarIcon, int markerValue, bool markerFlag,
+                    void* markerOwner, bool markerLast) {
     bool inside = false;
     if (entity != nullptr) {
         inside = threeD ? entity->IsWithinArea(x - halfX, y - halfY, z - halfZ, x + halfX, y + halfY, z + halfZ)

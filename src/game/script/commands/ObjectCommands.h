@@ -27,6 +27,10 @@ void DeleteObject(int handle);
 bool IsObjectInArea(bool threeD, unsigned int handle, EntityTypeEnum type, float x, float y, float z, float halfX,
                     float halfY, float halfZ, int corona, const CVector& rotation, int radarIcon, int markerValue,
                     bool markerFlag, void* markerOwner, bool markerLast);
+// The same for an entity already resolved (null: outside).
+bool IsEntityInArea(bool threeD, const CEntity* entity, float x, float y, float z, float halfX, float halfY,
+                    float halfZ, int corona, const CVector& rotation, int radarIcon, int markerValue, bool markerFlag,
+                    void* markerOwner, bool markerLast);
 // The handles of the objects inside the box, in slot order, leaving out
 // those about to be removed; true when any was found.
 bool FindObjectsInArea(DynamicSizeVector<int>* out, float x, float y, float z, float halfX, float halfY,

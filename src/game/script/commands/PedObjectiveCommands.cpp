@@ -286,6 +286,10 @@ int cmdPedFollowFocus(lua_State* L) {
 namespace {
 
 MoveToPosObjective* AppendMoveToPos(CPed* ped, lua_State* L, const CVector& at, int firstOption) {
+    // A full queue turns every further move away (a move is never the
+    // duplicate of the last order): scripts that repeat the order each frame
+    // make and free nothing.
+    if (ped->m_ObjectiveQueue.GetNumObjectives() >= ObjectiveQueue::kMaxObjectives) return nullptr;
     auto* move = new MoveToPosObjective(ped, at, LuaGetIntentionSpeed(L, 1, kDefaultMoveSpeed),
                                         LuaParam::GetFloat(L, firstOption, kDefaultArrivalRadius),
                                         LuaParam::GetBool(L, firstOption + 1, false),

@@ -72,10 +72,12 @@ int cmdPedIsInAreaXYZ(lua_State* L) {
     }
     const float radius = LuaParam::GetFloat(L, 4);
     const float heading = LuaParam::GetParamCount(L) >= 7 ? LuaParam::GetFloat(L, 6) * kStateDegreesToRadians : 0.0f;
-    LuaParam::PushBool(L, IsObjectInArea(true, GetPedID(ped), kScriptPed, LuaParam::GetFloat(L, 1),
-                                         LuaParam::GetFloat(L, 2), LuaParam::GetFloat(L, 3), radius, radius, radius,
-                                         LuaParam::GetInt(L, 5), CVector(0.0f, 0.0f, heading), -1, -1, false, nullptr,
-                                         true));
+    // A ped in a vehicle is where its vehicle is; the handle is not looked
+    // up a second time.
+    const CEntity* entity = ped->IsInVehicle() ? static_cast<const CEntity*>(ped->GetMyVehicle()) : ped;
+    LuaParam::PushBool(L, IsEntityInArea(true, entity, LuaParam::GetFloat(L, 1), LuaParam::GetFloat(L, 2),
+                                         LuaParam::GetFloat(L, 3), radius, radius, radius, LuaParam::GetInt(L, 5),
+                                         CVector(0.0f, 0.0f, heading), -1, -1, false, nullptr, true));
     return 1;
 }
 
