@@ -13,9 +13,12 @@
 #include "engine/render/scenegraph/Texture.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/camera/CameraManager.h"
+#include "game/core/Pools.h"
 #include "game/core/ZipHashFile.h"
 #include "game/missions/MissionMgr.h"
+#include "game/peds/Ped.h"
 #include "game/script/ScriptManager.h"
+#include "game/world/World.h"
 #include "SampleMissionScripts.h"
 #include "SampleTreesSetup.h"
 
@@ -32,6 +35,15 @@ protected:
         trace::Enable(false);
         trace::Clear();
         MusicPlayer::InitPlayers();
+        // The mission's ally and any other ped its script made go before the
+        // trees they act by.
+        for (int i = 0; CPools::ms_pPedPool != nullptr && i < CPools::ms_pPedPool->GetSize(); ++i) {
+            CPed* ped = CPools::ms_pPedPool->GetSlot(i);
+            if (ped == nullptr || ped->IsPlayer()) continue;
+            CWorld::Remove(ped);
+            CWorld::RemoveReferencesToDeletedObject(ped);
+            delete ped;
+        }
         sample_disc::EndMissionScripts();
         sample_disc::Unmount(m_stingerTextures);
         ActionNode::Shutdown();
