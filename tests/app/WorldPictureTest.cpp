@@ -108,6 +108,14 @@ const PictureRun kTownTonic = {"town-tonic",
                                 "901"},
                                {{"town-tonic-glowing", 900}}};
 
+// The town on wheels (data/input/town-ride.txt): the player walking in at
+// his garage's door as it tilts up; and on his bicycle, stopped after
+// braking hard in the stop zone, the skid mark behind the wheel.
+const PictureRun kTownRide = {"town-ride",
+                              {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-ride.txt", "--benchmark-frames",
+                               "1851"},
+                              {{"town-ride-garage-door", 1240}, {"town-ride-braked", 1850}}};
+
 // The menus (data/input/town-menus.txt): the title menu with its logo and
 // pictures, "Story" chosen; the pause list over the held game, its choice
 // stepping down; the restart question, "NO" offered first; after "YES" the
@@ -216,6 +224,7 @@ TEST(WorldPicture, FlyThroughPlayerTurnsHisHeadIntoTheCorner) { RunAndCompare(kF
 TEST(TownRoutePicture, TheRouteDrawsTheStoredStills) { RunAndCompare(kTownRoute); }
 
 TEST(TownRoutePicture, TheSquaresTonicGlows) { RunAndCompare(kTownTonic); }
+TEST(TownRidePicture, TheGarageDoorAndTheSkid) { RunAndCompare(kTownRide); }
 TEST(TownMenusPicture, TitlePauseListAndRestartQuestion) { RunAndCompare(kTownMenus); }
 
 }  // namespace
