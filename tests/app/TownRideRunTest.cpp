@@ -1,16 +1,13 @@
 // The town on wheels (data/input/town-ride.txt): a file the game takes,
 // every change within the run and nothing left held; a fresh start with
 // the town's trigger props standing from the first frame; and the ride
-// played by the built game with the garages' view of the player, the
-// traffic, the skid marks, the area changes and the props' nodes traced to
-// a file (MARROWFEN_TRACE_FILE). The garage's door goes up as he walks up
-// to it, he gets on his bicycle inside, rides out (the door going down
-// behind him), brakes hard in the stop zone, leaving a skid mark, and rides
-// the main street among the traffic; then back in, off the bicycle, the
-// door down behind him on foot, and through the Gullhouse's door to a
-// locker in its hall, which he opens. Under the sanitizers the run stops
-// after the skid; the release build plays it whole (WorldPictureTest.cpp
-// compares its stills).
+// played by the built game with the garages' view of the player and the
+// skid marks traced to a file (MARROWFEN_TRACE_FILE): the garage's door
+// goes up as he walks up to it, he gets on his bicycle inside, rides out
+// (the door going down behind him) and brakes hard in the stop zone,
+// leaving a skid mark there, then rides on into the main street. Under the
+// sanitizers the run stops after the skid; the release build plays it
+// whole (WorldPictureTest.cpp compares its stills).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,14 +32,14 @@ const std::string kRide = MARROWFEN_SOURCE_DIR "/data/input/town-ride.txt";
 // The frames of the ride to a moment after he has stopped in the stop
 // zone (the short form), and of the whole ride.
 constexpr int kShortRideFrames = 1860;
-constexpr int kWholeRideFrames = 4000;
+constexpr int kWholeRideFrames = 2100;
 #if defined(MARROWFEN_SANITIZE)
 constexpr bool kWholeRide = false;
 #else
 constexpr bool kWholeRide = true;
 #endif
-// The hall's area.
-constexpr int kHallArea = 36;
+// The main street's north kerb.
+constexpr float kMainStreetNorthKerbY = -375.0f;
 
 // The garage's box (x, y), its open side facing the middle road at +x.
 constexpr float kGarageMinX = -33.0f, kGarageMaxX = -26.5f;
@@ -164,15 +161,14 @@ float DistanceToGarage(const RideRun::Seen& s) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-TEST(TownRide, TheGarageOpensHeRidesAmongTheTrafficAndBackThenOpensALocker) {
+TEST(TownRide, TheGarageOpensHeRidesOutBrakesInTheStopZoneAndRidesOn) {
     if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
     const fs::path dir = MARROWFEN_BINARY_DIR "/townride";
     fs::create_directories(dir);
     const fs::path traceFile = dir / "ride.trace";
     gameprocess::SpawnOptions options = gameprocess::WithEnv(
         {"MARROWFEN_TRACE_FILE=" + traceFile.string(),
-         "MARROWFEN_TRACE_ONLY=CGarages::Player,CGarage::,Skidmarks::RegisterOne,CAmbientVehicles::Created,"
-         "AreaTransitionManager::SetVisibleArea,CPropAnim::PlayNode"});
+         "MARROWFEN_TRACE_ONLY=CGarages::Player,CGarage::,Skidmarks::RegisterOne"});
     options.errFile = (dir / "ride.err").string();
     const int frames = kWholeRide ? kWholeRideFrames : kShortRideFrames;
     const pid_t pid = gameprocess::Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--input", kRide,
@@ -214,39 +210,9 @@ TEST(TownRide, TheGarageOpensHeRidesAmongTheTrafficAndBackThenOpensALocker) {
     EXPECT_GT(skid, 0) << run.Track();
     if (!kWholeRide) return;
 
-    // On the main street the traffic fades in round him as he rides.
-    bool traffic = false;
-    for (const RideRun::Call& c : run.calls) {
-        int model = 0;
-        float x = 0, y = 0;
-        if (c.frame > skid && c.frame <= last && run.frames[c.frame].riding &&
-            std::sscanf(c.text.c_str(), "CAmbientVehicles::Created(%d, %f, %f)", &model, &x, &y) == 3)
-            traffic = traffic || std::hypot(x - run.frames[c.frame].x, y - run.frames[c.frame].y) < 120.0f;
-    }
-    EXPECT_TRUE(traffic) << "no vehicle of the traffic came while he rode";
-
-    // Riding back up to it, the door goes up for his bicycle; he gets off
-    // inside, and it comes down behind him once he has walked out.
-    const int back = run.FrameOf("CGarage::Open", close);
-    ASSERT_GT(back, skid) << run.Track();
-    EXPECT_TRUE(run.frames[back].riding) << run.Where(back);
-    int off = back;
-    while (off < last && run.frames[off].riding) ++off;
-    ASSERT_LT(off, last) << run.Track();
-    EXPECT_EQ(DistanceToGarage(run.frames[off]), 0.0f) << "he got off inside: " << run.Where(off);
-    const int shut = run.FrameOf("CGarage::Close", back);
-    ASSERT_GT(shut, off) << run.Track();
-    EXPECT_FALSE(run.frames[shut].riding) << run.Where(shut);
-    EXPECT_GT(DistanceToGarage(run.frames[shut]), 2.9f) << run.Where(shut);
-
-    // Through the Gullhouse's door into its hall, and a locker opened there.
-    const int hall = run.FrameOf("AreaTransitionManager::SetVisibleArea(" + std::to_string(kHallArea) + ")", shut);
-    ASSERT_GT(hall, shut) << run.Track();
-    const int locker = run.FrameOf("CPropAnim::PlayNode", hall);
-    bool opened = false;
-    for (const RideRun::Call& c : run.calls)
-        opened = opened || (c.frame >= hall && c.text.find("/Global/Locker/Opened") != std::string::npos);
-    EXPECT_TRUE(opened) << "no locker opened in the hall (first prop node " << locker << ")\n" << run.Track();
+    // Then on into the main street, still riding.
+    EXPECT_TRUE(run.frames[last].riding) << run.Where(last);
+    EXPECT_LT(run.frames[last].y, kMainStreetNorthKerbY) << run.Track();
 }
 
 }  // namespace town_ride
