@@ -81,8 +81,8 @@ const PictureRun kSampleLevel = {"sample-level",
 // camera turning east; still walking, then running past the townsfolk;
 // the tailor's store screen with the peaked cap on the preview, and again
 // once his pocket money has bought it; back on the pavement outside the
-// store, wearing it; at the Gullhouse, pushing its door open on his way
-// in. A headless run's loads take no time on its clock, so
+// store, wearing it; at the Gullhouse, stepping out from its wall to the
+// front door that stands before it, on his way in. A headless run's loads take no time on its clock, so
 // the frames past a door are the same however long its load took
 // (TownRouteRunTest runs the doors twice at once); the cutscene's pictures
 // are compared by its own test (CutscenePlayTest).
