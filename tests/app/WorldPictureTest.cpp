@@ -81,8 +81,8 @@ const PictureRun kSampleLevel = {"sample-level",
 // camera turning east; still walking, then running past the townsfolk;
 // the tailor's store screen with the peaked cap on the preview, and again
 // once his pocket money has bought it; back on the pavement outside the
-// store, wearing it; at the Gullhouse, pushing its door open on his way
-// in. A headless run's loads take no time on its clock, so
+// store, wearing it; at the Gullhouse, stepping out from its wall to the
+// front door that stands before it, on his way in. A headless run's loads take no time on its clock, so
 // the frames past a door are the same however long its load took
 // (TownRouteRunTest runs the doors twice at once); the cutscene's pictures
 // are compared by its own test (CutscenePlayTest).
@@ -107,6 +107,14 @@ const PictureRun kTownTonic = {"town-tonic",
                                {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-tonic.txt", "--benchmark-frames",
                                 "901"},
                                {{"town-tonic-glowing", 900}}};
+
+// The town on wheels (data/input/town-ride.txt): the player walking in at
+// his garage's door as it tilts up; and on his bicycle, stopped after
+// braking hard in the stop zone, the skid mark behind the wheel.
+const PictureRun kTownRide = {"town-ride",
+                              {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-ride.txt", "--benchmark-frames",
+                               "1851"},
+                              {{"town-ride-garage-door", 1240}, {"town-ride-braked", 1850}}};
 
 // The menus (data/input/town-menus.txt): the title menu with its logo and
 // pictures, "Story" chosen; the pause list over the held game, its choice
@@ -216,6 +224,7 @@ TEST(WorldPicture, FlyThroughPlayerTurnsHisHeadIntoTheCorner) { RunAndCompare(kF
 TEST(TownRoutePicture, TheRouteDrawsTheStoredStills) { RunAndCompare(kTownRoute); }
 
 TEST(TownRoutePicture, TheSquaresTonicGlows) { RunAndCompare(kTownTonic); }
+TEST(TownRidePicture, TheGarageDoorAndTheSkid) { RunAndCompare(kTownRide); }
 TEST(TownMenusPicture, TitlePauseListAndRestartQuestion) { RunAndCompare(kTownMenus); }
 
 }  // namespace

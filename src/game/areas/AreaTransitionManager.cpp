@@ -659,7 +659,9 @@ void AreaTransitionManager::CreateAreaProps(const VisibleAreaEnum& area) {
         m = r * m;
         m.pos = t->m_vecPosition;
         CPropAnim* prop = CPools::CreatePropAnim(model, t->m_nAreaCode, m, 0.0f, t, true, 0);
-        if (prop != nullptr) CWorld::Add(prop);
+        if (prop == nullptr) continue;
+        CWorld::Add(prop);
+        MARROWFEN_TRACE("AreaTransitionManager::PlaceProp", model, m.pos.x, m.pos.y);
     }
 }
 
@@ -677,9 +679,15 @@ void AreaTransitionManager::ClearAreaProps(const VisibleAreaEnum& area) {
     }
 }
 
-void AreaTransitionManager::HandlePropActionTrees() {
+void AreaTransitionManager::StartAreaProps(const CVector& at) {
+    HandleProps();
+    RequestPropActionTrees(at);
+}
+
+void AreaTransitionManager::HandlePropActionTrees() { RequestPropActionTrees(m_Destination.m_vecPosition); }
+
+void AreaTransitionManager::RequestPropActionTrees(const CVector& at) {
     if (CWorld::ms_aSectors == nullptr) return;
-    const CVector& at = m_Destination.m_vecPosition;
     CWorld::AdvanceCurrentScanCode();
     const uint16_t code = CWorld::ms_nCurrentScanCode;
     world_walk::ForEachSectorOfSquare(at, 49.0f, [code](CSector& sector) {

@@ -118,6 +118,10 @@ public:
     void CreateAreaProps(const VisibleAreaEnum& area);
     void ClearAreaProps(const VisibleAreaEnum& area);
     void HandlePropActionTrees();
+    // The game's start puts the player in his first area without a scene
+    // load: the area's trigger props are placed and the action trees of
+    // those round him asked for, as a move into the area would.
+    void StartAreaProps(const CVector& at);
     // Replaces the area pickups; called after world data loads.
     void AreaPickupLoad();
     const FixedSizedVector<int, kMaxAreaPickups>& GetAreaPickups() const { return m_AreaPickups; }
@@ -159,6 +163,7 @@ private:
     void ResetFadeSettings();
     void ResetCamera();
     static void DestinationOf(const PointList& list, CTransitionLocationData& out);
+    static void RequestPropActionTrees(const CVector& at);
 
     int32_t m_nNumTransitionPoints = 0;
     TransitionPoint m_TransitionPoints[kMaxTransitionPoints];

@@ -350,6 +350,9 @@ bool CGame::Initialise(const char* levelFile) {
     // Until they have an area the bank manager serves no background load
     // and lets no timed load lapse.
     cSfxBankManager::AreaTransition();
+    // Likewise the props the area's triggers place (its doors, gates,
+    // crates) stand from the first frame, not from the first area change.
+    if (CPed* player = FindPlayerPed()) theAreaTransitionManager().StartAreaProps(player->GetPosition());
 
     CModelInfo::SetupPropActionTrees();
     NPathFinding::CWalkableMeshQueryService::Initialize();

@@ -351,6 +351,11 @@ void CGarages::Update() {
     if (s.numGarages == 0) return;
     // The player is asked once for every garage.
     const GaragePlayer player = Player();
+    // Where the player stands and whether he rides, as the garages saw him:
+    // a whole run's trace follows him in and out of them.
+    if (player.ped != nullptr)
+        MARROWFEN_TRACE("CGarages::Player", player.ped->GetPosition().x, player.ped->GetPosition().y,
+                        static_cast<int>(player.vehicle != nullptr));
     for (int i = 0; i < s.numGarages; ++i) s.garages[i].Update(player);
 }
 

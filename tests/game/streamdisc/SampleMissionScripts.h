@@ -19,6 +19,7 @@
 #include "game/world/World.h"
 #include "support/ScriptMadePlayer.h"
 #include "support/TestVehicle.h"
+#include "support/TownGarage.h"
 
 namespace sample_disc {
 
@@ -72,6 +73,7 @@ inline void EndMissionScripts() {
     ScriptManager::Purge();
     DeleteScriptVehicles();
     DeleteScriptObjects();
+    TakeDownTownGarage();
     script_player::RemoveMade();
     LuaScript::ResetScriptFileForTests();
     ScriptManager::ForgetDirectory();

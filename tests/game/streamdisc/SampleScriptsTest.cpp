@@ -117,6 +117,7 @@ TEST(SampleScripts, MainMakesThePlayerAtTheTownsStartAndDressesHim) {
 
     ScriptManager::Purge();
     sample_disc::DeleteScriptVehicles();
+    TakeDownTownGarage();
     script_player::RemoveMade();
     EXPECT_EQ(CWorld::Player.m_pPed, nullptr);
 }

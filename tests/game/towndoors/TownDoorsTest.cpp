@@ -51,6 +51,7 @@
 #include "game/world/World.h"
 #include "support/PadPress.h"
 #include "support/TestSupport.h"
+#include "support/TownGarage.h"
 #include "game/streamdisc/StreetView.h"
 
 namespace {
@@ -117,6 +118,7 @@ protected:
         SetStoreScreenFactory(nullptr);
         for (HUDComponent*& element : CHud::m_HUDComponentPtrArray) element = nullptr;
         ScriptManager::Purge();
+        TakeDownTownGarage();
         LuaScript::ResetScriptFileForTests();
         ScriptManager::ForgetDirectory();
         NArea::CAreaRegistry::SetScriptForArea(36, "");

@@ -19,7 +19,8 @@ const char* const kTownProps[] = {"town_lamp",    "town_tree",    "town_bench", 
                                   "town_tonic",   kTownDoor,      kTownGate,       kTownLocker,  kTownCrate,
                                   kTownNoticeBoard, kTownFortuneMachine, kTownGlobe, "town_beam",
                                   kTownTV,        kTownTagLocation,
-                                  kTownHookPost,  kTownHookSign};
+                                  kTownHookPost,  kTownHookSign,
+                                  kTownGarage,    kTownGarageDoor};
 const int kTownPropCount = static_cast<int>(sizeof kTownProps / sizeof kTownProps[0]);
 const char* const kTownFurniture[] = {"town_table", "town_chair", "town_shelf", "town_counter",
                                       kTownTVSet};
@@ -692,6 +693,32 @@ TownModel Prop(const std::string& name) {
         ColModelDesc none;
         FitBounds(none, {-0.3f, -0.02f, 0.0f}, {0.3f, 0.02f, 0.52f});
         return Finish(name, mesh, none);
+    }
+    if (name == kTownGarage) {
+        // Stone walls and a flat roof round a room 6.5 deep and 4 wide,
+        // open at +x below a lintel; thin boxes, so that the walls show
+        // from inside as well.
+        const int wall = mesh.Material("town_paving"), roof = mesh.Material("town_roof_flat");
+        const std::vector<std::pair<Vec3, Vec3>> walls = {{{-3.45f, -2.2f, 0.0f}, {-3.25f, 2.2f, 3.0f}},
+                                                          {{-3.45f, -2.2f, 0.0f}, {3.25f, -2.0f, 3.0f}},
+                                                          {{-3.45f, 2.0f, 0.0f}, {3.25f, 2.2f, 3.0f}},
+                                                          {{3.05f, -2.0f, 2.7f}, {3.25f, 2.0f, 3.0f}}};
+        for (const auto& [lo, hi] : walls) mesh.Box(wall, lo, hi, 2.0f);
+        mesh.Box(roof, {-3.55f, -2.3f, 3.0f}, {3.35f, 2.3f, 3.15f}, 2.0f, roof, true);
+        std::vector<std::pair<Vec3, Vec3>> boxes = walls;
+        boxes.push_back({{-3.55f, -2.3f, 3.0f}, {3.35f, 2.3f, 3.15f}});
+        return Finish(name, mesh, Boxes(name, boxes, kConcrete));
+    }
+    if (name == kTownGarageDoor) {
+        // The leaf hangs from its hinge (the origin) along the top of the
+        // opening, filling it; ribbed across like a shutter.
+        const int metal = mesh.Material("town_metal"), trim = mesh.Material("town_trim");
+        mesh.Box(metal, {-0.05f, -1.98f, -2.68f}, {0.05f, 1.98f, 0.0f}, 1.0f, trim);
+        for (int i = 1; i < 6; ++i) {
+            const float z = -2.68f + 0.45f * static_cast<float>(i);
+            mesh.Box(trim, {0.05f, -1.9f, z - 0.03f}, {0.08f, 1.9f, z + 0.03f}, 1.0f);
+        }
+        return Rigged(name, TownMesh(), mesh, Boxes(name, {{{-0.05f, -1.98f, -2.68f}, {0.05f, 1.98f, 0.0f}}}, kLampPost));
     }
     if (name == kTownRoom) return Room(name, kGullhouseHall);
     if (name == kTownShopRoom) return Room(name, kTailorsRoom);

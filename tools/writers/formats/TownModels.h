@@ -45,6 +45,11 @@ constexpr const char* kTownDoor = "town_door";
 constexpr const char* kTownGate = "town_gate";
 constexpr const char* kTownLocker = "town_locker";
 constexpr const char* kTownCrate = "town_crate";
+// The player's garage off the middle road: its shed, open to the east, and
+// its door, a leaf hung from the top of the opening that tilts up and in
+// (the model's name is the one the garages know their doors by).
+constexpr const char* kTownGarage = "town_garage";
+constexpr const char* kTownGarageDoor = "BikeGar";
 // The hall's readable props: the notice board, the fortune machine and the
 // globe, each facing +x where its reader stands. Their names are the
 // models the sign close-ups know them by.

@@ -23,6 +23,7 @@ const TownPropRig kRigs[] = {
     {"town_locker", "ANIM/TOWNLOCK", "TownLock", "locker"},
     {"town_crate", "ANIM/TOWNCRAT", "TownCrat", "crate"},
     {"town_letterbox", "ANIM/TOWNLBOX", "TownLBox", "letterbox"},
+    {"BikeGar", "ANIM/GARDOOR", "GarDoor", "door"},
 };
 
 // Where the moving joint stands in the root's space.
@@ -98,6 +99,15 @@ std::vector<NamedClip> Clips(const TownPropRig& rig) {
                 {"DOOR/CLOSE", Swing(rig, 1.0f, kZ, -kTownDoorOpenAngle, 0.0f)},
                 {"town_door/OPEN", Swing(rig, 1.0f, kZ, 0.0f, -kTownDoorOpenAngle)},
                 {"town_gate/OPEN", Swing(rig, 1.0f, kZ, 0.0f, -kTownDoorOpenAngle)}};
+    }
+    if (h == "ANIM/GARDOOR") {
+        // The garage's leaf hangs from a hinge along its top and tilts up
+        // and in (towards -x) until it lies nearly flat under the roof.
+        constexpr int kY = 1;
+        constexpr float kUp = 1.5f;
+        return {{"DOOR/IDLE", Swing(rig, 1.0f, kY, 0.0f, 0.0f)},
+                {"DOOR/OPEN", Swing(rig, 1.5f, kY, 0.0f, kUp)},
+                {"DOOR/CLOSE", Swing(rig, 1.5f, kY, kUp, 0.0f)}};
     }
     if (h == "ANIM/TOWNLOCK") {
         // The door reaches along -y from the hinge and swings out towards its

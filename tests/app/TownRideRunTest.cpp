@@ -1,0 +1,217 @@
+// The town on wheels (data/input/town-ride.txt): a file the game takes,
+// every change within the run and nothing left held; a fresh start with
+// the town's trigger props standing from the first frame; and the ride
+// played by the built game with the garages' view of the player and the
+// skid marks traced to a file (MARROWFEN_TRACE_FILE): the garage's door
+// goes up as he walks up to it, he gets on his bicycle inside, rides out
+// (the door going down behind him) and brakes hard in the stop zone,
+// leaving a skid mark there, then rides on into the main street. Under the
+// sanitizers the run stops after the skid; the release build plays it
+// whole (WorldPictureTest.cpp compares its stills).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/remote/InputScript.h"
+#include "support/GameProcess.h"
+
+namespace town_ride {
+
+namespace fs = std::filesystem;
+
+const std::string kRide = MARROWFEN_SOURCE_DIR "/data/input/town-ride.txt";
+
+// The frames of the ride to a moment after he has stopped in the stop
+// zone (the short form), and of the whole ride.
+constexpr int kShortRideFrames = 1860;
+constexpr int kWholeRideFrames = 2100;
+#if defined(MARROWFEN_SANITIZE)
+constexpr bool kWholeRide = false;
+#else
+constexpr bool kWholeRide = true;
+#endif
+
+// The garage's box (x, y), its open side facing the middle road at +x.
+constexpr float kGarageMinX = -33.0f, kGarageMaxX = -26.5f;
+constexpr float kGarageMinY = -371.0f, kGarageMaxY = -367.0f;
+// The stop zone on the middle road north of the middle crossing.
+constexpr float kStopMinX = -22.5f, kStopMaxX = -12.5f, kStopMinY = -375.0f, kStopMaxY = -367.0f;
+
+std::string ReadRideRunText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(TownRide, TheFileReadsStartsTheStoryAndLetsEverythingGo) {
+    std::vector<remote::InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(remote::ReadInputScriptFile(kRide, &events, &error)) << error;
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().command, "connect");
+    bool titlePressed = false;
+    bool stickHeld = false;
+    std::vector<std::string> held;
+    for (const remote::InputEvent& e : events) {
+        EXPECT_EQ(e.chan, 0) << "line " << e.line;
+        if (e.time == 3800 && e.command == "press" && e.args == std::vector<std::string>{"A"}) titlePressed = true;
+        if (e.command == "stick") stickHeld = e.args != std::vector<std::string>{"0", "0"};
+        if (e.command == "press") held.insert(held.end(), e.args.begin(), e.args.end());
+        if (e.command == "release")
+            for (const std::string& b : e.args) std::erase(held, b);
+    }
+    EXPECT_TRUE(titlePressed) << "A takes the story at 3.8 s";
+    EXPECT_FALSE(stickHeld) << "the stick is let go at the end";
+    EXPECT_TRUE(held.empty()) << "a button is still held at the end: " << held.front();
+}
+
+// A fresh start: the props the town's triggers place (the Gullhouse's
+// front door, the park's gate, the square's crate) stand from the first
+// frame of the running game, with no area change before it.
+TEST(TownStart, TheTriggersPropsStandFromTheFirstFrame) {
+    if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
+    const fs::path dir = MARROWFEN_BINARY_DIR "/townride";
+    fs::create_directories(dir);
+    const fs::path traceFile = dir / "start.trace";
+    gameprocess::SpawnOptions options = gameprocess::WithEnv(
+        {"MARROWFEN_TRACE_FILE=" + traceFile.string(),
+         "MARROWFEN_TRACE_ONLY=AreaTransitionManager::PlaceProp,CStreaming::LoadScene"});
+    options.errFile = (dir / "start.err").string();
+    const pid_t pid =
+        gameprocess::Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--input", kRide, "--benchmark-frames", "1"},
+                           options);
+    ASSERT_EQ(gameprocess::WaitExit(pid), 0) << ReadRideRunText(options.errFile);
+    const std::string trace = ReadRideRunText(traceFile);
+    EXPECT_EQ(trace.find("CStreaming::LoadScene"), std::string::npos) << trace;
+    struct Placed {
+        const char* what;
+        float x, y;
+    };
+    for (const Placed& p : {Placed{"the Gullhouse's front door", -91.15f, -396.6f},
+                            Placed{"the park's gate", 87.5f, -374.0f}, Placed{"the square's crate", -104.5f, -392.0f}}) {
+        bool found = false;
+        std::istringstream lines(trace);
+        for (std::string line; std::getline(lines, line);) {
+            int model = 0;
+            float x = 0, y = 0;
+            if (std::sscanf(line.c_str(), "AreaTransitionManager::PlaceProp(%d, %f, %f)", &model, &x, &y) == 3)
+                found = found || (std::fabs(x - p.x) < 0.01f && std::fabs(y - p.y) < 0.01f);
+        }
+        EXPECT_TRUE(found) << p.what << " is missing at the start\n" << trace;
+    }
+}
+
+// The traced run: the player as the garages see him each frame, and the
+// other calls between, numbered by those frames.
+struct RideRun {
+    struct Seen {
+        float x = 0, y = 0;
+        bool riding = false;
+    };
+    struct Call {
+        int frame;
+        std::string text;
+    };
+    std::vector<Seen> frames;
+    std::vector<Call> calls;
+
+    void Read(const std::string& text) {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            Seen s;
+            int riding = 0;
+            if (std::sscanf(line.c_str(), "CGarages::Player(%f, %f, %d)", &s.x, &s.y, &riding) == 3) {
+                s.riding = riding != 0;
+                frames.push_back(s);
+            } else {
+                calls.push_back({static_cast<int>(frames.size()) - 1, line});
+            }
+        }
+    }
+    int FrameOf(const std::string& text, int from = 0) const {
+        for (const Call& c : calls)
+            if (c.frame >= from && c.text.compare(0, text.size(), text) == 0) return c.frame;
+        return -1;
+    }
+    std::string Where(int frame) const {
+        if (frame < 0 || frame >= static_cast<int>(frames.size())) return "(no frame)";
+        const Seen& s = frames[frame];
+        return "frame " + std::to_string(frame) + " at " + std::to_string(s.x) + ", " + std::to_string(s.y) +
+               (s.riding ? " riding" : " on foot");
+    }
+    std::string Track() const {
+        std::string out;
+        for (int i = 0; i < static_cast<int>(frames.size()); i += 50) out += Where(i) + "\n";
+        return out;
+    }
+};
+
+float DistanceToGarage(const RideRun::Seen& s) {
+    const float dx = std::max({kGarageMinX - s.x, 0.0f, s.x - kGarageMaxX});
+    const float dy = std::max({kGarageMinY - s.y, 0.0f, s.y - kGarageMaxY});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+TEST(TownRide, TheGarageOpensHeRidesOutBrakesInTheStopZoneAndRidesOn) {
+    if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
+    const fs::path dir = MARROWFEN_BINARY_DIR "/townride";
+    fs::create_directories(dir);
+    const fs::path traceFile = dir / "ride.trace";
+    gameprocess::SpawnOptions options = gameprocess::WithEnv(
+        {"MARROWFEN_TRACE_FILE=" + traceFile.string(),
+         "MARROWFEN_TRACE_ONLY=CGarages::Player,CGarage::,Skidmarks::RegisterOne"});
+    options.errFile = (dir / "ride.err").string();
+    const int frames = kWholeRide ? kWholeRideFrames : kShortRideFrames;
+    const pid_t pid = gameprocess::Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--input", kRide,
+                                          "--benchmark-frames", std::to_string(frames)},
+                                         options);
+    ASSERT_EQ(gameprocess::WaitExit(pid), 0) << ReadRideRunText(options.errFile);
+    RideRun run;
+    run.Read(ReadRideRunText(traceFile));
+    ASSERT_FALSE(run.frames.empty()) << "the garages never saw the player";
+    const int last = static_cast<int>(run.frames.size()) - 1;
+
+    // Up once he comes within three metres on foot.
+    const int open = run.FrameOf("CGarage::Open");
+    ASSERT_GT(open, 0) << run.Track();
+    EXPECT_FALSE(run.frames[open].riding) << run.Where(open);
+    EXPECT_LT(DistanceToGarage(run.frames[open]), 3.05f) << run.Where(open);
+    EXPECT_GT(DistanceToGarage(run.frames[open - 1]), 2.5f) << "it opened only as he came up: " << run.Where(open - 1);
+
+    // On the bicycle inside; the door stays up until he has ridden off
+    // beyond eight metres.
+    int riding = open;
+    while (riding < last && !run.frames[riding].riding) ++riding;
+    ASSERT_LT(riding, last) << run.Track();
+    EXPECT_EQ(DistanceToGarage(run.frames[riding]), 0.0f) << "he got on inside: " << run.Where(riding);
+    const int close = run.FrameOf("CGarage::Close", open);
+    ASSERT_GT(close, riding) << run.Track();
+    EXPECT_TRUE(run.frames[close].riding) << run.Where(close);
+    EXPECT_GT(DistanceToGarage(run.frames[close]), 8.0f) << run.Where(close);
+
+    // Braking hard he leaves a skid mark in the stop zone.
+    int skid = -1;
+    for (const RideRun::Call& c : run.calls) {
+        float x = 0, y = 0, z = 0;
+        if (skid < 0 && c.frame > close &&
+            std::sscanf(c.text.c_str(), "Skidmarks::RegisterOne(%f, %f, %f)", &x, &y, &z) == 3 && x > kStopMinX &&
+            x < kStopMaxX && y > kStopMinY && y < kStopMaxY)
+            skid = c.frame;
+    }
+    EXPECT_GT(skid, 0) << run.Track();
+    if (!kWholeRide) return;
+
+    // Then on out of the middle road, still riding, well away from the
+    // garage.
+    EXPECT_TRUE(run.frames[last].riding) << run.Where(last);
+    EXPECT_GT(DistanceToGarage(run.frames[last]), 20.0f) << run.Track();
+}
+
+}  // namespace town_ride
