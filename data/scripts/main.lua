@@ -55,6 +55,7 @@ function gamemain()
     LaunchScript("TownSquare.lua")
     LaunchScript("TownVehicles.lua")
     LaunchScript("TownCrier.lua")
+    LaunchScript("ChairShop.lua")
     while true do
         frames = frames + 1
         Wait(0)
