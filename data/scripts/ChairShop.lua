@@ -29,7 +29,7 @@ function ChairShopSetUp(clerk)
     x, y, z = GetPointFromPointList(POINTLIST.ChairShopCamera, 1)
     ShopSetCameraPos(x, y, z)
     ShopSetCameraZoomPercentage(0)
-    ShopSetConversationTree(DIALOGUE_TREE, "ChairShop", "Leave", "Buy", "Broke", "Full", "Spare", "Gone")
+    ShopSetConversationTree(DIALOGUE_TREE, "Dialog/ChairShop", "Leave", "Buy", "Broke", "Full", "Spare", "Gone")
     ShopAddItem(0, MODELENUM._town_chair, POINTLIST.ChairShopShelf, CHAIR_STOCK, CHAIR_PRICE, nil, CHAIR_UNITS)
     ShopStart()
 end
