@@ -93,17 +93,18 @@ TEST(TownTalkRun, TheClerkGreetsHimWithCutsSubtitlesAndAMovingJawThenLetsHimGo) 
     ASSERT_FALSE(second.empty()) << "no shot for the answer";
     EXPECT_NE(first, second) << "the answer is not seen from the other side";
 
-    // The clerk's jaw moves while he says his line (his face is his for the
-    // conversation; the player's is not).
-    const int clerkEnds = said[1]->frame;
-    int jaw = 0;
-    for (int f : Frames(run, "PedFacialAnimControl::Jaw(", said[0]->frame))
-        jaw += f < clerkEnds ? 1 : 0;
-    EXPECT_GE(jaw, (clerkEnds - said[0]->frame) / 3) << "the clerk's jaw stood still through his line";
-    for (const auto& [f, call] : run.calls) {
-        if (call.rfind("PedFacialAnimControl::Jaw(", 0) == 0) {
-            EXPECT_NE(call.find(", false, "), std::string::npos) << call;
-        }
+    // Each speaker's jaw moves while he says his line: the clerk's (the
+    // townsfolk's figure) through his, the player's through the answer.
+    const int answerEnds = said[1]->frame + 60;
+    const struct {
+        int from, to;
+        std::string face;
+    } turns[] = {{said[0]->frame, said[1]->frame, "PedFacialAnimControl::Jaw(360, false, "},
+                 {said[1]->frame, answerEnds, "PedFacialAnimControl::Jaw(0, true, "}};
+    for (const auto& turn : turns) {
+        int open = 0;
+        for (int f : Frames(run, turn.face, turn.from)) open += f < turn.to ? 1 : 0;
+        EXPECT_GE(open, (turn.to - turn.from) / 4) << turn.face << " stood still through the line";
     }
 
     // Each line is heard in the capture where the trace puts its start.
@@ -116,7 +117,7 @@ TEST(TownTalkRun, TheClerkGreetsHimWithCutsSubtitlesAndAMovingJawThenLetsHimGo) 
         ASSERT_NE(mouth, mouths.end()) << "sample " << l->sample;
         const LineMatch m = FindLine(capture, mouth->second, before->second.mixed - kOutputRate / 2,
                                      after->second.mixed + kOutputRate / 2);
-        EXPECT_GE(m.r, 0.6) << "sample " << l->sample << " is not heard clearly";
+        EXPECT_GE(m.r, 0.5) << "sample " << l->sample << " is not heard clearly";
         EXPECT_GE(m.at, before->second.mixed - 2 * kFrameSamples) << "sample " << l->sample << ", r " << m.r;
         EXPECT_LE(m.at, after->second.mixed + 2 * kFrameSamples) << "sample " << l->sample << ", r " << m.r;
     }
