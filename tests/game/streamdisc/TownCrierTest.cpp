@@ -18,6 +18,7 @@
 #include "engine/actiontree/ActionController.h"
 #include "game/anim/AnimationManager.h"
 #include "game/core/AiPaths.h"
+#include "game/hud/ConversationSystem.h"
 #include "game/peds/SpawnManager.h"
 #include "game/progress/Clock.h"
 #include "game/script/LuaScript.h"
@@ -49,6 +50,9 @@ const CVector kCrierWatcher(-99.5f, -386.0f, 0.2f);
 const CVector kCrossedTo(-86.0f, -384.0f, 0.2f);
 const CVector kCrierEye(-103.5f, -381.0f, 2.2f);
 const CVector kCrierAt(-100.0f, -392.0f, 0.0f);
+// Waiting for him before the Gullhouse's door, a few steps out on the
+// square.
+const CVector kAtTheDoor(-91.0f, -391.5f, 0.2f);
 
 // How far a point lies from the round's nearest leg.
 float OffTheRound(const CVector& at) {
@@ -245,6 +249,61 @@ TEST_F(TownCrierRun, TheCrierGreetsThePlayerOnTheSquare) {
     Look(kCrierEye, kCrierAt);
     EXPECT_GT(PixelsOf({crier}), 800) << "the crier shows";
     ExpectStoredPicture("town-crier");
+}
+
+// Waiting at the Gullhouse's door as he steps out, the player talks with
+// him there: the crier's conversation, the crier leading, says its three
+// lines in turn (crier, player, crier) with the two facing each other;
+// when it has played out it ends by itself and hands the camera back, the
+// crier sets out on his round and calls the passer-by out, and he does not
+// greet the player again on his way.
+TEST_F(TownCrierRun, AtTheDoorTheyTalkBeforeHeSetsOut) {
+    m_at = kAtTheDoor;
+    CPed* crier = AtNoon();
+    ASSERT_NE(crier, nullptr);
+    for (int frame = 0; frame < 30 && !g_ConversationSystem.IsActive(); ++frame) Frame();
+    ASSERT_TRUE(g_ConversationSystem.IsActive()) << "they did not talk at the door";
+    EXPECT_EQ(g_ConversationSystem.GetPed(0), crier);
+    EXPECT_EQ(g_ConversationSystem.GetPed(1), m_player);
+    // The conversation placed him; he stays where it put him.
+    m_at = m_player->GetPosition();
+    CVector between = crier->GetPosition() - m_player->GetPosition();
+    between.z = 0.0f;
+    const float apart = between.Magnitude();
+    EXPECT_GT(apart, 0.5f);
+    EXPECT_LT(apart, 4.0f);
+    between.Normalize();
+    EXPECT_GT(DotProduct(crier->GetForwardVector(), between * -1.0f), 0.8f) << "the crier faces him";
+    EXPECT_GT(DotProduct(m_player->GetForwardVector(), between), 0.8f) << "he faces the crier";
+
+    std::vector<int> speakers;
+    int frames = 0;
+    int again = 0;
+    for (; frames < 900 && g_ConversationSystem.IsActive(); ++frames) {
+        Frame();
+        again += m_greetedThisFrame ? 1 : 0;
+        const int speaker = g_ConversationSystem.GetCurrentSpeaker();
+        if (g_ConversationSystem.IsActive() && (speakers.empty() || speakers.back() != speaker))
+            speakers.push_back(speaker);
+    }
+    EXPECT_FALSE(g_ConversationSystem.IsActive()) << "the conversation never ended";
+    EXPECT_EQ(speakers, (std::vector<int>{0, 1, 0}));
+    EXPECT_GT(frames, 3 * 60) << "each line takes its time";
+    EXPECT_EQ(g_CameraManager.m_DesiredChange.m_Type, CAMERA_FOLLOW) << "the camera is handed back";
+
+    CPed* passerBy = nullptr;
+    for (int frame = 0; frame < 60 && passerBy == nullptr; ++frame) {
+        Frame();
+        passerBy = PasserBy();
+    }
+    EXPECT_NE(passerBy, nullptr) << "nobody was called out after the talk";
+    const CVector door = crier->GetPosition();
+    for (int frame = 0; frame < 300; ++frame) {
+        Frame();
+        again += m_greetedThisFrame ? 1 : 0;
+    }
+    EXPECT_GT(CrierApart(crier, door), 2.0f) << "he set out on his round";
+    EXPECT_EQ(again, 0) << "the talk was his greeting";
 }
 
 }  // namespace
