@@ -9,6 +9,9 @@ local CHAIR_STOCK = 2
 local CHAIR_PRICE = 1500 -- cents
 local CHAIR_UNITS = 1
 
+-- The townsfolk's figure, for the clerk.
+local TOWNSFOLK = 360
+
 local DIALOGUE_TREE = "Act/dialog.act"
 local GREETING = "/Global/Dialog/Clerk"
 -- How near the chair on its shelf the player steps for a visit, how many
@@ -71,16 +74,17 @@ end
 -- he stops browsing (or when the clerk never comes or will not talk).
 function F_Visit()
     stoppedShopping = false
-    ChairShopSetUp(MODELENUM._prefect)
+    ChairShopSetUp(TOWNSFOLK)
     ShopSetOnStopShoppingCB(F_StoppedShopping)
-    local clerk = 0
+    -- No clerk yet reads -1 (or 0, which would name the player).
+    local clerk = -1
     local frames = 0
-    while clerk == 0 and frames < CLERK_PATIENCE do
+    while (clerk == -1 or clerk == 0) and frames < CLERK_PATIENCE do
         Wait(0)
         clerk = ShopGetClerkID()
         frames = frames + 1
     end
-    if clerk ~= 0 and PedStartConversation(GREETING, DIALOGUE_TREE, clerk, 0) then
+    if clerk ~= -1 and clerk ~= 0 and PedStartConversation(GREETING, DIALOGUE_TREE, clerk, 0) then
         while ShopIsActive() and not stoppedShopping do
             Wait(0)
         end
