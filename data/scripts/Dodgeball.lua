@@ -19,7 +19,7 @@ local WINNER_SHOWN = 3000
 local COURT_FILE = "DB_Ped.act"
 local COURT_TREE = "DB_Ped"
 local AI_FILE = "DB_AI.act"
-local AI_TREE = "DB_AI"
+local AI_TREE = "DBAI"
 
 local players = {}
 local count = 0
