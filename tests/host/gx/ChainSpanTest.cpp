@@ -43,6 +43,10 @@ struct Case {
     int alpha = 0;
     // Every vertex colour at full alpha, as the town's lit scenery has it.
     bool opaque = false;
+    // Blended by adding (one times each), and an alpha test (compare, ref).
+    bool additive = false;
+    GXCompare alphaCmp = GX_ALWAYS;
+    uint8_t alphaRef = 0;
 };
 
 void Vertex(float x, float y, float z, GXColor c, float s, float t) {
@@ -105,8 +109,9 @@ void SetChainState(const Case& c, const TexImage& tex) {
     GXInitTexObjLOD(&obj, c.filter, c.filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
     GXLoadTexObj(&obj, GX_TEXMAP0);
     GXSetFog(c.fog, c.fogStart, c.fogEnd, 1.0f, 200.0f, GXColor{90, 160, 230, 255});
-    GXSetBlendMode(c.blend, c.blend == GX_BM_LOGIC ? GX_BL_ONE : GX_BL_SRCALPHA,
-                   c.blend == GX_BM_LOGIC ? GX_BL_ZERO : GX_BL_INVSRCALPHA, GX_LO_XOR);
+    GXSetBlendMode(c.blend, c.blend == GX_BM_LOGIC || c.additive ? GX_BL_ONE : GX_BL_SRCALPHA,
+                   c.blend == GX_BM_LOGIC ? GX_BL_ZERO : c.additive ? GX_BL_ONE : GX_BL_INVSRCALPHA, GX_LO_XOR);
+    GXSetAlphaCompare(c.alphaCmp, c.alphaRef, GX_AOP_AND, GX_ALWAYS, 0);
     GXSetZMode(GX_TRUE, c.zFunc, c.zUpdate ? GX_TRUE : GX_FALSE);
     GXSetZCompLoc(c.zEarly ? GX_TRUE : GX_FALSE);
 }
@@ -216,6 +221,15 @@ TEST(GxChainSpan, MatchesTheGeneralLoop) {
         {true, GX_FOG_PERSP_LIN, 10, 90, 0, GX_REPEAT, GX_LINEAR, true, true, white, bl, rgb, GX_LEQUAL, true, true, 1, false, 0, true},
         {true, GX_FOG_PERSP_LIN, 10, 90, 1, GX_REPEAT, GX_NEAR, true, false, dim, bl, rgba, GX_LESS, true, true, 4, false, 0, true},
         {false, GX_FOG_ORTHO_LIN, 0.2f, 0.8f, 0, GX_REPEAT, GX_LINEAR, true, true, white, bl, rgba, GX_LEQUAL, true, true, 1, true, 2, true},
+        // Added to the picture (a sky layer, a glow), some pixels dropped by
+        // the alpha test; depth written early with the test keeps the
+        // general loop's order.
+        {true, GX_FOG_NONE, 0, 0, 0, GX_REPEAT, GX_LINEAR, true, true, dim, bl, rgba, GX_LEQUAL, true, false, 1, false, 0, false, true, GX_GREATER, 100},
+        {true, GX_FOG_PERSP_LIN, 10, 90, 1, GX_REPEAT, GX_NEAR, false, true, white, bl, rgb, GX_LEQUAL, false, true, 4, false, 0, false, false, GX_GEQUAL, 150},
+        {true, GX_FOG_PERSP_LIN, 10, 90, 0, GX_REPEAT, GX_LINEAR, true, true, white, bl, rgb, GX_LESS, true, true, 1, false, 0, false, true, GX_GREATER, 60},
+        {true, GX_FOG_PERSP_EXP, 5, 60, 2, GX_CLAMP, GX_LINEAR, true, false, white, bl, rgba, GX_LEQUAL, false, true, 1, true, 2, false, true, GX_LEQUAL, 120},
+        {false, GX_FOG_NONE, 0, 0, 0, GX_REPEAT, GX_NEAR, true, true, white, bl, rgb, GX_GREATER, true, false, 1, false, 0, false, true},
+        {false, GX_FOG_ORTHO_LIN, 0.2f, 0.8f, 1, GX_REPEAT, GX_LINEAR, false, false, dim, bl, rgba, GX_LEQUAL, true, false, 4, true, 3, false, false, GX_NEQUAL, 0},
     };
     // The general loop, then the fast loop four pixels at a time and eight
     // at a time where the processor has it.

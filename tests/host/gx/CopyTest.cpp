@@ -247,3 +247,50 @@ TEST(GxCopy, DepthBlurMovesOnlyFarPixelsTowardsTheHalvedPicture) {
     GXHostDepthBlur(8, 8, 0, 0);
     EXPECT_EQ(Peek(3, 3), (GXColor{0, 0, 0, 77}));
 }
+
+// A scattered picture and depths over a width that is no multiple of the
+// four-pixel groups: every far pixel is its own bilinear read of the halved
+// picture (edges clamped) mixed in, every near one keeps its bits.
+TEST(GxCopy, DepthBlurOfAScatteredPictureMatchesItsReading) {
+    Reset2D();
+    constexpr int kW = 22, kH = 10;
+    constexpr uint32_t kFar = 0x800000;
+    constexpr uint32_t kAlpha = 155, kKeep = 255 - kAlpha;
+    uint32_t seed = 12345;
+    auto next = [&]() { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    GXColor before[kH][kW];
+    bool far[kH][kW];
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const uint32_t v = next();
+            before[y][x] = GXColor{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(next())};
+            far[y][x] = (next() & 3) != 0;
+            GXPokeARGB(uint16_t(x), uint16_t(y), before[y][x]);
+            GXPokeZ(uint16_t(x), uint16_t(y), far[y][x] ? kFar + (next() & 0xFFFF) : kFar - 1 - (next() & 0xFFFF));
+        }
+    GXHostDepthBlur(kW, kH, kFar, uint8_t(kAlpha));
+    auto channel = [](const GXColor& c, int ch) { return ch == 0 ? c.r : ch == 1 ? c.g : c.b; };
+    auto half = [&](int j, int i, int ch) {
+        j = std::clamp(j, 0, kH / 2 - 1), i = std::clamp(i, 0, kW / 2 - 1);
+        return (channel(before[2 * j][2 * i], ch) + channel(before[2 * j][2 * i + 1], ch) +
+                channel(before[2 * j + 1][2 * i], ch) + channel(before[2 * j + 1][2 * i + 1], ch) + 2) >> 2;
+    };
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const GXColor got = Peek(x, y);
+            if (!far[y][x]) {
+                EXPECT_EQ(got, before[y][x]) << x << "," << y;
+                continue;
+            }
+            EXPECT_EQ(got.a, before[y][x].a);
+            const int j0 = (y & 1) ? y / 2 : y / 2 - 1, i0 = (x & 1) ? x / 2 : x / 2 - 1;
+            const int wy0 = (y & 1) ? 3 : 1, wx0 = (x & 1) ? 3 : 1;
+            for (int ch = 0; ch < 3; ++ch) {
+                const int blur = (wy0 * (wx0 * half(j0, i0, ch) + (4 - wx0) * half(j0, i0 + 1, ch)) +
+                                  (4 - wy0) * (wx0 * half(j0 + 1, i0, ch) + (4 - wx0) * half(j0 + 1, i0 + 1, ch)) + 8) >>
+                                 4;
+                const uint32_t want = (channel(before[y][x], ch) * kKeep + uint32_t(blur) * kAlpha + 127) / 255;
+                EXPECT_EQ(channel(got, ch), int(want)) << x << "," << y << " channel " << ch;
+            }
+        }
+}

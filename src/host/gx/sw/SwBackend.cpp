@@ -350,7 +350,7 @@ void SwBackend::CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint3
 void SwBackend::DepthBlur(uint32_t width, uint32_t height, uint32_t farFrom, uint8_t alpha) {
     Flush();
     const int w = int(std::min<uint32_t>(width, kEfbWidth)) & ~1, h = int(std::min<uint32_t>(height, kEfbHeight)) & ~1;
-    if (w < 2 || h < 2 || alpha == 0) return;
+    if (w < 2 || h < 2 || alpha == 0 || farFrom > 0xFFFFFFu) return;  // depths are 24 bits
     const int hw = w / 2, hh = h / 2;
     // The halved picture, as the halving copy makes it (rounded 2 × 2
     // averages), only where a far pixel may read it: rows are made on
@@ -392,29 +392,76 @@ void SwBackend::DepthBlur(uint32_t width, uint32_t height, uint32_t farFrom, uin
         }
     }
     const uint32_t keep = 255u - alpha;
+    // The halved rows stretched across: full pixel x reads texels x/2 - 1
+    // and x/2 (even x) or x/2 and x/2 + 1 (odd x), weighted 1 : 3 or 3 : 1,
+    // kept as four 16-bit channels a pixel. A full row reads two
+    // neighbouring halved rows, so one slot per parity serves.
+    std::vector<uint16_t> wide(size_t(2) * size_t(w) * 4);
+    int wideOf[2] = {-1, -1};
+    auto wideRow = [&](int k) -> const uint16_t* {
+        k = std::clamp(k, 0, hh - 1);
+        uint16_t* out = wide.data() + size_t(k & 1) * size_t(w) * 4;
+        if (wideOf[k & 1] == k) return out;
+        wideOf[k & 1] = k;
+        const uint32_t* r = halfRow(k);
+        for (int x = 0; x < w; ++x) {
+            const int j = x / 2;
+            const int x0 = std::max(0, (x & 1) ? j : j - 1), x1 = std::min(hw - 1, (x & 1) ? j + 1 : j);
+            const uint32_t wx0 = (x & 1) ? 3 : 1, wx1 = 4 - wx0;
+            for (int ch = 0; ch < 4; ++ch)
+                out[4 * x + ch] = uint16_t(wx0 * ((r[x0] >> (8 * ch)) & 255) + wx1 * ((r[x1] >> (8 * ch)) & 255));
+        }
+        return out;
+    };
     for (int y = 0; y < h; ++y) {
         if (!farRow[size_t(y)]) continue;
         // Texel centres: full pixel y reads halved rows y/2 - 1 and y/2
         // (even y) or y/2 and y/2 + 1 (odd y), weighted 1 : 3 or 3 : 1.
         const int k = y / 2;
-        const uint32_t* r0 = halfRow((y & 1) ? k : k - 1);
-        const uint32_t* r1 = halfRow((y & 1) ? k + 1 : k);
+        const uint16_t* u0 = wideRow((y & 1) ? k : k - 1);
+        const uint16_t* u1 = wideRow((y & 1) ? k + 1 : k);
         const uint32_t wy0 = (y & 1) ? 3 : 1, wy1 = 4 - wy0;
         uint32_t* c = color_.get() + size_t(y) * kEfbWidth;
         const uint32_t* d = depth_.get() + size_t(y) * kEfbWidth;
-        for (int x = 0; x < w; ++x) {
-            if ((d[x] & 0xFFFFFFu) < farFrom) continue;
-            const int j = x / 2;
-            const int x0 = std::max(0, (x & 1) ? j : j - 1), x1 = std::min(hw - 1, (x & 1) ? j + 1 : j);
-            const uint32_t wx0 = (x & 1) ? 3 : 1, wx1 = 4 - wx0;
+        int x = 0;
+#ifdef __SSE2__
+        // Four pixels at a time in 16-bit lanes: every sum stays below
+        // 65,536, and (v + 1 + (v >> 8)) >> 8 is v / 255 there.
+        const __m128i W0 = _mm_set1_epi16(int16_t(wy0)), W1 = _mm_set1_epi16(int16_t(wy1));
+        const __m128i K = _mm_set1_epi16(int16_t(keep)), A = _mm_set1_epi16(int16_t(alpha));
+        const __m128i eight = _mm_set1_epi16(8), round = _mm_set1_epi16(127), one = _mm_set1_epi16(1);
+        const __m128i zero = _mm_setzero_si128(), depthBits = _mm_set1_epi32(0xFFFFFF);
+        const __m128i nearLimit = _mm_set1_epi32(int32_t(farFrom) - 1);
+        const __m128i alphaPlane = _mm_set1_epi32(int32_t(0xFF000000u));
+        auto mix = [&](__m128i full, __m128i a, __m128i b) {
+            const __m128i blur =
+                _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(W0, a), _mm_mullo_epi16(W1, b)), eight), 4);
+            const __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(full, K), _mm_mullo_epi16(blur, A)), round);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+        };
+        for (; x + 4 <= w; x += 4) {
+            const __m128i z = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x)), depthBits);
+            const __m128i far = _mm_cmpgt_epi32(z, nearLimit);
+            if (_mm_movemask_epi8(far) == 0) continue;
+            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + x));
+            const __m128i* a = reinterpret_cast<const __m128i*>(u0 + 4 * x);
+            const __m128i* b = reinterpret_cast<const __m128i*>(u1 + 4 * x);
+            const __m128i lo = mix(_mm_unpacklo_epi8(old, zero), _mm_loadu_si128(a), _mm_loadu_si128(b));
+            const __m128i hi = mix(_mm_unpackhi_epi8(old, zero), _mm_loadu_si128(a + 1), _mm_loadu_si128(b + 1));
             // The alpha plane is left as it is (the program did not write it).
+            __m128i out = _mm_or_si128(_mm_andnot_si128(alphaPlane, _mm_packus_epi16(lo, hi)),
+                                       _mm_and_si128(alphaPlane, old));
+            out = _mm_or_si128(_mm_and_si128(far, out), _mm_andnot_si128(far, old));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(c + x), out);
+        }
+#endif
+        for (; x < w; ++x) {
+            if ((d[x] & 0xFFFFFFu) < farFrom) continue;
             uint32_t out = c[x] & 0xFF000000u;
-            for (int sh = 0; sh < 24; sh += 8) {
-                const uint32_t blur = (wy0 * (wx0 * ((r0[x0] >> sh) & 255) + wx1 * ((r0[x1] >> sh) & 255)) +
-                                       wy1 * (wx0 * ((r1[x0] >> sh) & 255) + wx1 * ((r1[x1] >> sh) & 255)) + 8) >>
-                                      4;
-                const uint32_t full = (c[x] >> sh) & 255;
-                out |= ((full * keep + blur * alpha + 127) / 255) << sh;
+            for (int ch = 0; ch < 3; ++ch) {
+                const uint32_t blur = (wy0 * u0[4 * x + ch] + wy1 * u1[4 * x + ch] + 8) >> 4;
+                const uint32_t full = (c[x] >> (8 * ch)) & 255;
+                out |= ((full * keep + blur * alpha + 127) / 255) << (8 * ch);
             }
             c[x] = out;
         }

@@ -81,7 +81,9 @@ void GeneralSpan(const DrawState& d, Span& s) {
         for (int i = 0; i <= nv; ++i) vary[i] = s.vary[i] + t.pl[i].dx * fk;
         uint32_t& zb = s.depth[x];
         bool zDone = false;
-        if (d.zEnable && d.zEarly) {
+        // Without a depth write the test's place cannot change a pixel: a
+        // hidden one is dropped before it is shaded.
+        if (d.zEnable && (d.zEarly || !d.zUpdate)) {
             if (!DepthPass(d.zFunc, z, zb)) continue;
             if (d.zUpdate) zb = z;
             zDone = true;

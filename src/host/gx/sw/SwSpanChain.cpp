@@ -35,6 +35,10 @@ bool AlphaPasses(const CompiledStage& st, int src) {
 
 bool Identity(const uint8_t* t) { return t[0] == 0 && t[1] == 1 && t[2] == 2 && t[3] == 3; }
 
+// An alpha test fits the loops unless the depth is written ahead of it
+// (early depth with updates keeps the depth of pixels the test drops).
+bool AlphaTestFits(const DrawState& d) { return !d.alphaTest || !(d.zEnable && d.zUpdate && d.zEarly); }
+
 // The stage whose texture the loop samples (the last).
 const CompiledStage& TexStage(const DrawState& d) { return d.stage[d.numStages - 1]; }
 
@@ -48,7 +52,7 @@ bool TextureFits(const DrawState& d, const CompiledStage& st) {
 // texture's or their product): the loop's second stage with the colour for
 // the register. Unfogged, the one-stage loops serve.
 bool OneStageFits(DrawState& d) {
-    if (d.numStages != 1 || d.fogOff < 0 || d.numChans < 1 || d.alphaTest) return false;
+    if (d.numStages != 1 || d.fogOff < 0 || d.numChans < 1 || !AlphaTestFits(d)) return false;
     const CompiledStage& st = d.stage[0];
     if (!Plain(st) || st.rasChan != 0 || !Identity(st.rasSwap) || !TextureFits(d, st)) return false;
     bool texIsB = true;
@@ -80,7 +84,7 @@ bool ChainSpanFits(DrawState& d) {
     d.chainOneStage = false;
     d.chainAlpha = 0;
     if (OneStageFits(d)) return true;
-    if (d.numStages != 2 || d.numChans < 1 || d.alphaTest) return false;
+    if (d.numStages != 2 || d.numChans < 1 || !AlphaTestFits(d)) return false;
     const CompiledStage& s0 = d.stage[0];
     const CompiledStage& s1 = d.stage[1];
     if (!Plain(s0) || !Plain(s1) || s0.rasChan != 0 || !Identity(s0.rasSwap)) return false;
@@ -102,6 +106,13 @@ namespace {
 inline bool Opaque4(__m128i lo, __m128i hi) {
     const __m128i alpha = _mm_set1_epi64x(int64_t(0x00FF000000000000));
     return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_and_si128(lo, hi), alpha), alpha)) == 0xFFFF;
+}
+
+// The alpha test of four pixels (alpha in lanes 3 and 7 of each half).
+inline __m128i AlphaPass4(const DrawState& d, __m128i lo, __m128i hi) {
+    const bool* ok = d.alphaPass;
+    return _mm_set_epi32(ok[_mm_extract_epi16(hi, 7)] ? -1 : 0, ok[_mm_extract_epi16(hi, 3)] ? -1 : 0,
+                         ok[_mm_extract_epi16(lo, 7)] ? -1 : 0, ok[_mm_extract_epi16(lo, 3)] ? -1 : 0);
 }
 
 // kTex: 1 nearest, 2 bilinear, both from a repeat-wrapped power-of-two
@@ -140,7 +151,8 @@ void ChainSpan(const DrawState& d, Span& s) {
     const bool linear = tu.magFilter == GX_LINEAR || tu.magFilter == GX_LIN_MIP_NEAR || tu.magFilter == GX_LIN_MIP_LIN;
     const bool zOn = d.zEnable;
     const __m128d zs = _mm_set1_pd(s.z), dz = _mm_set1_pd(t.dzdx);
-    const bool vecWrite = d.fastSimpleWrite && d.fastBlend != 2;
+    const bool add = AddsOnly(d);
+    const bool vecWrite = d.fastSimpleWrite && (d.fastBlend != 2 || add);
     const bool blend = d.fastBlend == 1;
     const __m128i alphaOne = d.hasAlpha ? _mm_setzero_si128() : _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i dstAlphaOne = d.hasAlpha ? _mm_setzero_si128() : _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
@@ -220,6 +232,10 @@ void ChainSpan(const DrawState& d, Span& s) {
             const __m128i aHi = d.chainAlphaTexIsB ? Modulate16(texHi, regHi) : Modulate16(regHi, texHi);
             cLo = Select(alphaLanes, aLo, cLo), cHi = Select(alphaLanes, aHi, cHi);
         }
+        if (d.alphaTest) {
+            pass = _mm_and_si128(pass, AlphaPass4(d, cLo, cHi));
+            if (_mm_movemask_epi8(pass) == 0) continue;
+        }
         if (fog) {
             const __m128 fz = at(F, dF);
             __m128i f;
@@ -247,6 +263,8 @@ void ChainSpan(const DrawState& d, Span& s) {
                 const __m128i dLo = _mm_or_si128(_mm_unpacklo_epi8(old, _mm_setzero_si128()), dstAlphaOne);
                 const __m128i dHi = _mm_or_si128(_mm_unpackhi_epi8(old, _mm_setzero_si128()), dstAlphaOne);
                 out = _mm_packus_epi16(Blend16(cLo, dLo), Blend16(cHi, dHi));
+            } else if (add) {
+                out = _mm_adds_epu8(_mm_packus_epi16(cLo, cHi), old);
             } else {
                 out = _mm_packus_epi16(cLo, cHi);
             }

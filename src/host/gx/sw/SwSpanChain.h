@@ -4,8 +4,9 @@
 // alpha), the second modulates the texture by that register (alpha: the
 // register's), then fog, depth and blending. Lit, textured and fogged
 // scenery is drawn this way. Fogged one-stage programs (texture times
-// colour) run as its second stage, the colour for the register. Pixel k
-// gets the bits of the general loop.
+// colour) run as its second stage, the colour for the register. An alpha
+// test drops pixels after the combiners. Pixel k gets the bits of the
+// general loop.
 #include "host/gx/sw/SwSpan.h"
 
 namespace gx {
@@ -22,5 +23,11 @@ SpanFn PickChainSpan(const DrawState& d);
 // bilinear from a repeat-wrapped power-of-two texture, 0 any other), or
 // null where the processor lacks 256-bit vectors or they are switched off.
 SpanFn PickChainSpan8(bool persp, int tex);
+
+// Blending that adds the colour to the picture's (one times each): with
+// the blend's rounding that is a saturating add of the bytes.
+inline bool AddsOnly(const DrawState& d) {
+    return d.blendType == GX_BM_BLEND && d.blendSrc == GX_BL_ONE && d.blendDst == GX_BL_ONE;
+}
 
 }  // namespace gx

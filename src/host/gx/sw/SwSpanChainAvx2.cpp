@@ -148,7 +148,7 @@ struct ChainDraw8 {
     __m128i twShift, tw4;
     const uint32_t* tpx;
     int nv, sOff, co, fogOff;
-    bool fog, fogLinear, konstWhite, linear, clamped, zOn, zUpdate, vecWrite, blend;
+    bool fog, fogLinear, konstWhite, linear, clamped, zOn, zUpdate, vecWrite, blend, add;
     // The triangle's steps per pixel across.
     __m256 dr[4], dS, dT, diw, dF;
     __m256d dz;
@@ -184,7 +184,8 @@ void ChainDrawSetUp(const DrawState& d, ChainDraw8& k) {
     // are sampled a pixel at a time).
     k.clamped = kTex == 0 && tu.wrapS == GX_CLAMP && tu.wrapT == GX_CLAMP;
     k.zOn = d.zEnable, k.zUpdate = d.zUpdate;
-    k.vecWrite = d.fastSimpleWrite && d.fastBlend != 2;
+    k.add = AddsOnly(d);
+    k.vecWrite = d.fastSimpleWrite && (d.fastBlend != 2 || k.add);
     k.blend = d.fastBlend == 1;
     k.alphaOne = d.hasAlpha ? _mm256_setzero_si256() : _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     k.dstAlphaOne = d.hasAlpha ? _mm256_setzero_si256() : Both(_mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
@@ -236,7 +237,7 @@ void ChainSpan8(const DrawState& d, Span& s) {
     const bool zOn = k.zOn, zUpdate = k.zUpdate;
     const __m256d zs = _mm256_set1_pd(s.z);
     const __m256d& dz = k.dz;
-    const bool vecWrite = k.vecWrite, blend = k.blend;
+    const bool vecWrite = k.vecWrite, blend = k.blend, add = k.add;
     const V &alphaOne = k.alphaOne, &dstAlphaOne = k.dstAlphaOne;
     const uint32_t* const tpx = k.tpx;
     const V laneI = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
@@ -330,6 +331,17 @@ void ChainSpan8(const DrawState& d, Span& s) {
             const V aHi = d.chainAlphaTexIsB ? Modulate16(texHi, regHi) : Modulate16(regHi, texHi);
             cLo = SelectW(alphaLanes, aLo, cLo), cHi = SelectW(alphaLanes, aHi, cHi);
         }
+        if (d.alphaTest) {
+            // Pixels 0, 1 and 4, 5 are the low halves' two pixels and the
+            // high halves'; 2, 3 and 6, 7 the high ones'.
+            const bool* ok = d.alphaPass;
+            pass = _mm256_and_si256(
+                pass, _mm256_set_epi32(ok[_mm256_extract_epi16(cHi, 15)] ? -1 : 0, ok[_mm256_extract_epi16(cHi, 11)] ? -1 : 0,
+                                       ok[_mm256_extract_epi16(cLo, 15)] ? -1 : 0, ok[_mm256_extract_epi16(cLo, 11)] ? -1 : 0,
+                                       ok[_mm256_extract_epi16(cHi, 7)] ? -1 : 0, ok[_mm256_extract_epi16(cHi, 3)] ? -1 : 0,
+                                       ok[_mm256_extract_epi16(cLo, 7)] ? -1 : 0, ok[_mm256_extract_epi16(cLo, 3)] ? -1 : 0));
+            if (_mm256_movemask_epi8(pass) == 0) continue;
+        }
         if (fog) {
             const __m256 fz = at(F, dF);
             V f;
@@ -357,6 +369,8 @@ void ChainSpan8(const DrawState& d, Span& s) {
                 const V dLo = _mm256_or_si256(_mm256_unpacklo_epi8(old, _mm256_setzero_si256()), dstAlphaOne);
                 const V dHi = _mm256_or_si256(_mm256_unpackhi_epi8(old, _mm256_setzero_si256()), dstAlphaOne);
                 out = _mm256_packus_epi16(BlendW(cLo, dLo), BlendW(cHi, dHi));
+            } else if (add) {
+                out = _mm256_adds_epu8(_mm256_packus_epi16(cLo, cHi), old);
             } else {
                 out = _mm256_packus_epi16(cLo, cHi);
             }
