@@ -28,6 +28,11 @@ CPed* GetPed(lua_State* L, int i, CPed* fallback) {
     return GetPed(static_cast<unsigned int>(handle), kScriptPed);
 }
 
+CEntity* PlaceEntityOf(CPed* ped) {
+    if (ped != nullptr && ped->IsInVehicle()) return ped->m_pMyVehicle;
+    return ped;
+}
+
 uint32_t GetPedID(const CPed* ped) { return ped != nullptr ? ped->GetUniqueId() : 0; }
 
 CPed* GetScriptPed(unsigned id) { return GetPed(id, kScriptPed); }
@@ -56,8 +61,7 @@ CEntity* GetEntity(unsigned int handle, EntityTypeEnum type, bool noPeds, bool c
         default: return nullptr;
     }
     if (ped == nullptr || noPeds) return nullptr;
-    if (ped->IsInVehicle()) return ped->m_pMyVehicle;
-    return ped;
+    return PlaceEntityOf(ped);
 }
 
 CVector GetPosition(unsigned int handle, EntityTypeEnum type) {

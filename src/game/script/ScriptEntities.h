@@ -39,6 +39,9 @@ CPed* GetScriptPed(unsigned id);
 // while a cutscene runs, an index into its objects), 1 a vehicle, 2 a ped, 3
 // the player. A ped in a vehicle gives the vehicle, and none with noPeds set.
 CEntity* GetEntity(unsigned int handle, EntityTypeEnum type, bool noPeds, bool cutsceneObjects);
+// Where a ped is for the area and place commands: its vehicle while it
+// rides one, else the ped itself.
+CEntity* PlaceEntityOf(CPed* ped);
 // The position of the entity; UNINITIALISED_POSITION when the handle names
 // nothing (callers resolve the entity first).
 CVector GetPosition(unsigned int handle, EntityTypeEnum type);

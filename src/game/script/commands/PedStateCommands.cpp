@@ -65,17 +65,15 @@ int cmdPedGetPosXYZ(lua_State* L) {
 }
 
 int cmdPedIsInAreaXYZ(lua_State* L) {
-    const CPed* ped = GetPed(L, 0, nullptr);
+    CPed* ped = GetPed(L, 0, nullptr);
     if (ped == nullptr) {
         LuaParam::PushBool(L, false);
         return 1;
     }
     const float radius = LuaParam::GetFloat(L, 4);
     const float heading = LuaParam::GetParamCount(L) >= 7 ? LuaParam::GetFloat(L, 6) * kStateDegreesToRadians : 0.0f;
-    // A ped in a vehicle is where its vehicle is; the handle is not looked
-    // up a second time.
-    const CEntity* entity = ped->IsInVehicle() ? static_cast<const CEntity*>(ped->GetMyVehicle()) : ped;
-    LuaParam::PushBool(L, IsEntityInArea(true, entity, LuaParam::GetFloat(L, 1), LuaParam::GetFloat(L, 2),
+    // The ped already found; its handle is not looked up a second time.
+    LuaParam::PushBool(L, IsEntityInArea(true, PlaceEntityOf(ped), LuaParam::GetFloat(L, 1), LuaParam::GetFloat(L, 2),
                                          LuaParam::GetFloat(L, 3), radius, radius, radius, LuaParam::GetInt(L, 5),
                                          CVector(0.0f, 0.0f, heading), -1, -1, false, nullptr, true));
     return 1;
