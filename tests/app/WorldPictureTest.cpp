@@ -128,6 +128,14 @@ const PictureRun kTownMenus = {"town-menus",
                                 {"town-menus-restart", 300},
                                 {"town-menus-restarted", 480}}};
 
+// The tasks button in the town (data/input/town-hud.txt): button 2 names
+// the mission on offer beside its icon, outlined, under the player at his
+// start; the money display, counted at the start, has gone though the
+// social pad is up.
+const PictureRun kTownHud = {"town-hud",
+                             {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-hud.txt", "--benchmark-frames", "460"},
+                             {{"town-hud-tasks", 400}}};
+
 bool Updating() {
     const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");
     return v != nullptr && std::string(v) == "1";
@@ -226,5 +234,6 @@ TEST(TownRoutePicture, TheRouteDrawsTheStoredStills) { RunAndCompare(kTownRoute)
 TEST(TownRoutePicture, TheSquaresTonicGlows) { RunAndCompare(kTownTonic); }
 TEST(TownRidePicture, TheGarageDoorAndTheSkid) { RunAndCompare(kTownRide); }
 TEST(TownMenusPicture, TitlePauseListAndRestartQuestion) { RunAndCompare(kTownMenus); }
+TEST(TownHudPicture, ButtonTwoNamesTheMissionOnOffer) { RunAndCompare(kTownHud); }
 
 }  // namespace
