@@ -128,6 +128,16 @@ const PictureRun kTownMenus = {"town-menus",
                                 {"town-menus-restart", 300},
                                 {"town-menus-restarted", 480}}};
 
+// The chair shop's clerk greeting the player (data/input/town-talk.txt):
+// the conversation camera over the player's shoulder, wide-screen, as the
+// clerk behind his stall says his line; then the reverse shot, over the
+// clerk's shoulder, as the player answers. (The English console leaves
+// subtitles off.)
+const PictureRun kTownTalk = {"town-talk",
+                              {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-talk.txt", "--benchmark-frames",
+                               "681"},
+                              {{"town-talk-clerk", 560}, {"town-talk-answer", 680}}};
+
 bool Updating() {
     const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");
     return v != nullptr && std::string(v) == "1";
@@ -226,5 +236,6 @@ TEST(TownRoutePicture, TheRouteDrawsTheStoredStills) { RunAndCompare(kTownRoute)
 TEST(TownRoutePicture, TheSquaresTonicGlows) { RunAndCompare(kTownTonic); }
 TEST(TownRidePicture, TheGarageDoorAndTheSkid) { RunAndCompare(kTownRide); }
 TEST(TownMenusPicture, TitlePauseListAndRestartQuestion) { RunAndCompare(kTownMenus); }
+TEST(TownTalkPicture, TheClerksLineAndTheReverseShotForTheAnswer) { RunAndCompare(kTownTalk); }
 
 }  // namespace
