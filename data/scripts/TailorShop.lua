@@ -35,4 +35,7 @@ function main()
     HUDRestoreVisibility()
     ClothingBuildPlayer()
     PlayerSetPosPointArea(0, POINTLIST.TownTailorOut)
+    -- Out by the script, not by the door: the shop's door leads into the
+    -- store again next time.
+    AreaCancelStoredTransition()
 end
