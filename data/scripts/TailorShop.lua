@@ -35,7 +35,7 @@ function main()
     HUDRestoreVisibility()
     ClothingBuildPlayer()
     PlayerSetPosPointArea(0, POINTLIST.TownTailorOut)
-    -- Out by the script, not by the door: the shop's door leads into the
-    -- store again next time.
+    -- Out by the script, not through a door: a door into the store leads
+    -- into it again next time, not back to where it was last taken.
     AreaCancelStoredTransition()
 end

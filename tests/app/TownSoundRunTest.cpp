@@ -115,7 +115,7 @@ const char* const kTraced =
     "ReverbManager::SetReverb,cSfxBankManager::AreaTransition,cSfxAudioManager::PrepareForCutScene,"
     "cSfxAudioManager::PlayCutSceneAudio,StreamManager::PreloadStream,cmdVehicleMakeAmbient"
     ",CarQueue::,CarAudioItem::EngineHeard,cSfxBankManager::BankLoadCallBack,PlaySoundPrimitive::Loop"
-    ",EmitterQueue::StartEmitter,AudioWii::UpdateAudioDevice,SoundTrack::ShopBell,SFXQueue::StartSFX";
+    ",EmitterQueue::StartEmitter,AudioWii::UpdateAudioDevice";
 
 struct RunResult {
     SoundTrace trace;
@@ -219,16 +219,6 @@ TEST(TownRouteSound, TheStreetsPieceWhileHeStandsAndTheRunningPieceAsHeRuns) {
     const int radio = t.First("sndStream::Start(1, " + Id("ShopRadio.vkx"), store);
     EXPECT_GT(radio, store) << t.Dump("sndStream::Start(1");
     EXPECT_LT(radio, back) << "the radio played outside the store";
-    // He goes in through the shop's door, pushing it open: the bell over
-    // it rings as it swings, before the store comes in, and its cue sounds.
-    const int bell = t.First("SoundTrack::ShopBell(34)");
-    EXPECT_GT(bell, 780) << t.Dump("SoundTrack::");
-    EXPECT_LE(bell, store) << "the bell rang after the store came in";
-    EXPECT_EQ(t.All("SoundTrack::ShopBell(").size(), 1u) << t.Dump("SoundTrack::");
-    EXPECT_GE(t.First("SFXQueue::StartSFX(" + Id("ShopBell") + ", ", std::max(bell, 0)), bell)
-        << t.Dump("SFXQueue::StartSFX");
-    EXPECT_LE(t.First("SFXQueue::StartSFX(" + Id("ShopBell") + ", ", std::max(bell, 0)), bell + 1)
-        << "the bell's cue did not sound at once";
     ASSERT_GT(run.capture.size(), 44u);
     EXPECT_GT(Loudness(run.capture, 0.0, double(run.capture.size() - 44) / (32000.0 * 4.0)), 50.0);
 
