@@ -7,7 +7,8 @@
 // (the door going down behind him) and brakes hard in the stop zone,
 // leaving a skid mark there, while the town's bikes come out on its roads;
 // then he rides into the main street and back in at the garage's door,
-// gets off inside and walks out, the door coming down behind him. Under
+// gets off inside and walks out, the door coming down behind him, and
+// runs to the square, through the Gullhouse's door into its hall. Under
 // the sanitizers the run stops after the skid; the release build plays it
 // whole (WorldPictureTest.cpp compares its stills).
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ const std::string kRide = MARROWFEN_SOURCE_DIR "/data/input/town-ride.txt";
 // The frames of the ride to a moment after he has stopped in the stop
 // zone (the short form), and of the whole ride.
 constexpr int kShortRideFrames = 1860;
-constexpr int kWholeRideFrames = 2800;
+constexpr int kWholeRideFrames = 4200;
 #if defined(MARROWFEN_SANITIZE)
 constexpr bool kWholeRide = false;
 #else
@@ -234,6 +235,14 @@ TEST(TownRide, TheGarageOpensHeRidesOutBrakesInTheStopZoneAndRidesOn) {
     ASSERT_GT(shut, off) << run.Track();
     EXPECT_FALSE(run.frames[shut].riding) << run.Where(shut);
     EXPECT_GT(DistanceToGarage(run.frames[shut]), 2.0f) << "he had walked out: " << run.Where(shut);
+
+    // On to the square and in at the Gullhouse's door: the hall stands
+    // away from the streets, round (399, -403.5).
+    int hall = shut;
+    while (hall < last && run.frames[hall].x < 390.0f) ++hall;
+    EXPECT_GT(run.frames[hall].x, 390.0f) << "he never came into the hall\n" << run.Track();
+    EXPECT_GT(run.frames[hall - 1].x, -95.0f) << "in at the door: " << run.Where(hall - 1);
+    EXPECT_LT(run.frames[hall - 1].x, -86.0f) << "in at the door: " << run.Where(hall - 1);
 }
 
 }  // namespace town_ride
