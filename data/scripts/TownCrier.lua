@@ -9,6 +9,9 @@
 
 -- The townsfolk's figure, for the crier and the passer-by.
 local TOWNSFOLK = 360
+-- The townsfolk's trees, and the bank in them an ally walks by.
+local TOWNSFOLK_TREES = "Act/Saunter.act"
+local ALLY_TREE = "/Global/Saunter/Ally"
 -- The player's ped type, and the crier's liking for him, which makes his
 -- greeting a friendly one.
 local PLAYER_TYPE = 13
@@ -114,6 +117,8 @@ function F_GreetThePlayer()
     passerBy = PedCreatePoint(TOWNSFOLK, POINTLIST.GullhouseDoorDock)
     if passerBy ~= -1 then
         PedRecruitAlly(0, passerBy)
+        -- He walks beside the player by the townsfolk's ally bank.
+        PedSetActionTree(passerBy, ALLY_TREE, TOWNSFOLK_TREES)
     end
 end
 

@@ -2,8 +2,9 @@
 // nobody comes out; at noon he steps out of the Gullhouse's door and walks
 // his round of the square, stops for the player when he comes near, turns
 // to him and greets him; a passer-by then comes out and joins the player
-// as his ally as he crosses the square; once the crier is home at the door the script ends and
-// both are gone. The greeting is drawn too; the picture must be the stored
+// as his ally, walks up to his side and keeps with him as he crosses the
+// square; once the crier is home at the door the script ends and both are
+// gone. The greeting is drawn too; the picture must be the stored
 // one (tests/data/pictures), or with MARROWFEN_UPDATE_PICTURES=1 is stored.
 #include <gtest/gtest.h>
 
@@ -208,13 +209,37 @@ TEST_F(TownCrierRun, AtNoonHeWalksHisRoundGreetsThePlayerAndAPasserByJoinsHim) {
     EXPECT_TRUE(passerBy->m_PedAlly.IsAllyFollower()) << "the passer-by joined the player";
     EXPECT_EQ(passerBy->m_PedAlly.GetAllyMasterLeader(), m_player);
     const int passerHandle = Call("TownCrierPasserBy");
-    // The player crosses the square eastwards.
+    // The player turns to face across the square; the passer-by walks up
+    // from the door to his side.
+    const CVector eastwards = (kCrossedTo - m_at) * (1.0f / (kCrossedTo - m_at).Magnitude2D());
+    m_player->SetHeading(std::atan2(-eastwards.x, eastwards.y));
+    int caughtUp = 0;
+    for (; caughtUp < 300 && CrierApart(passerBy, m_at) > 2.5f; ++caughtUp) {
+        Frame();
+        again += m_greetedThisFrame ? 1 : 0;
+    }
+    ASSERT_LT(caughtUp, 300) << "the passer-by never came up to the player; he stands at " << passerBy->GetPosition().x
+                             << ", " << passerBy->GetPosition().y;
+    // A moment to take his place beside the player.
+    for (int frame = 0; frame < 60; ++frame) Frame();
+    // He crosses the square; the passer-by keeps with him all the way, never
+    // further ahead of him than the metre he may stop short of his place,
+    // and stops beside him.
     const CVector from = m_at;
+    float farthest = 0.0f, ahead = -1e9f;
     for (int frame = 0; frame <= 300; ++frame) {
         m_at = from + (kCrossedTo - from) * (float(frame) / 300.0f);
         Frame();
         again += m_greetedThisFrame ? 1 : 0;
+        const CVector gap = passerBy->GetPosition() - m_at;
+        farthest = std::max(farthest, gap.Magnitude2D());
+        ahead = std::max(ahead, gap.x * eastwards.x + gap.y * eastwards.y);
     }
+    EXPECT_LT(farthest, 4.0f) << "he fell behind";
+    EXPECT_LT(ahead, 1.0f) << "he walked ahead of the player";
+    for (int frame = 0; frame < 90; ++frame) Frame();
+    EXPECT_LT(CrierApart(passerBy, m_at), 2.5f) << "he stopped beside the player";
+    EXPECT_TRUE(passerBy->m_PedAlly.IsAllyFollower());
 
     // On round to the door; there the script ends and both go.
     float offLater = 0.0f;
