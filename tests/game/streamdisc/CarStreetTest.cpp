@@ -2,9 +2,10 @@
 // by the main street's kerb with every part on it, a town car
 // cruising with physics down the west road and one turning into the main
 // street, and a police car chasing with physics into the bollard on the
-// crossing's corner, its front bumper broken. Each picture must be the
-// stored one (tests/data/pictures); with MARROWFEN_UPDATE_PICTURES=1 the
-// pictures drawn are stored instead.
+// crossing's corner, its front bumper broken; a car pulling away hard
+// trailing its exhaust smoke. Each picture must be the stored one
+// (tests/data/pictures); with MARROWFEN_UPDATE_PICTURES=1 the pictures
+// drawn are stored instead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,16 +19,25 @@
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "engine/render/scenegraph/Frame.h"
+#include "engine/render/scenegraph/QvlLights.h"
 #include "game/anim/AnimationManager.h"
 #include "game/core/AiPaths.h"
+#include "game/core/GameTime.h"
+#include "game/flow/RenderGame.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
+#include "game/streaming/TxdStore.h"
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/CarCtrl.h"
 #include "game/vehicles/PathFind.h"
 #include "game/vehicles/StopSignManager.h"
+#include "game/visuals/Particle.h"
+#include "game/visuals/Shadows.h"
+#include "game/visuals/Skidmarks.h"
+#include "game/visuals/TimeCycle.h"
+#include "game/visuals/Weather.h"
 #include "game/world/ColStore.h"
 #include "game/world/World.h"
 #include "support/TestVehicle.h"
@@ -278,4 +288,133 @@ TEST_F(CarStreet, APoliceCarDrivenIntoABollardShowsItsBrokenBumper) {
     ExpectStoredPicture("car-bollard-bumper");
 }
 
+// The clock at an hour the scene sets, and the time cycle's light and
+// shadow strength of that hour on a clear day, as the frame would take
+// them, without wind, fog or wet roads; the particle dictionary with the older particles, the ground
+// shadows and the skid trails made from it as start-up makes them.
+// Everything comes back as it was at the end.
+class CarEffectsScene : public IGameTime {
+public:
+    explicit CarEffectsScene(int hour)
+        : m_hour(hour), m_clock(&GameTime()), m_strength(CTimeCycle::m_currentCycle.shadowStrength),
+          m_world(CQvlLights::ms_worldAmbient), m_peds(CQvlLights::ms_pedAmbient),
+          m_props(CQvlLights::ms_propAmbient), m_sky1(CQvlLights::ms_skyColour1),
+          m_sky2(CQvlLights::ms_skyColour2), m_wind(Weather::Wind), m_fog(Weather::Foggyness),
+          m_wet(Weather::WetRoads) {
+        SetGameTime(this);
+        Weather::Wind = Weather::Foggyness = Weather::WetRoads = 0.0f;
+        const cycleStore& cycle = CTimeCycle::m_cyclesTable[hour][0];
+        CTimeCycle::m_currentCycle.shadowStrength = cycle.shadowStrength;
+        CQvlLights::ms_worldAmbient = Light(cycle.ambientWorld);
+        CQvlLights::ms_pedAmbient = Light(cycle.ambientObjects);
+        CQvlLights::ms_propAmbient = Light(cycle.ambientProps);
+        CQvlLights::ms_skyColour1 = Light(cycle.directional);
+        CQvlLights::ms_skyColour2 = Light(cycle.backDirectional);
+        m_slot = CTxdStore::AddTxdSlot("particle");
+        m_loaded = CTxdStore::LoadTxd(m_slot, "TXD/PARTICLE.TXD");
+        CParticle::Initialise();
+        Shadows::Init();
+        Skidmarks::Init();
+    }
+    ~CarEffectsScene() override {
+        CParticle::FreeAll();
+        Skidmarks::Init();
+        CTxdStore::RemoveTxdSlot(m_slot);
+        // Without the dictionary the particles and shadows hold no texture
+        // (each says so once).
+        testing::internal::CaptureStderr();
+        CParticle::Initialise();
+        Shadows::Init();
+        testing::internal::GetCapturedStderr();
+        CQvlLights::ms_worldAmbient = m_world;
+        CQvlLights::ms_pedAmbient = m_peds;
+        CQvlLights::ms_propAmbient = m_props;
+        CQvlLights::ms_skyColour1 = m_sky1;
+        CQvlLights::ms_skyColour2 = m_sky2;
+        CTimeCycle::m_currentCycle.shadowStrength = m_strength;
+        Weather::Wind = m_wind;
+        Weather::Foggyness = m_fog;
+        Weather::WetRoads = m_wet;
+        SetGameTime(m_clock);
+    }
+    CarEffectsScene(const CarEffectsScene&) = delete;
+    CarEffectsScene& operator=(const CarEffectsScene&) = delete;
+    int ClockHours() const override { return m_hour; }
+    bool Loaded() const { return m_loaded; }
+
+private:
+    static RGBAReal Light(const simpleColor& c) {
+        return RGBAReal{float(c.red) / 255.0f, float(c.green) / 255.0f, float(c.blue) / 255.0f, 1.0f};
+    }
+    int m_hour;
+    IGameTime* m_clock;
+    uint8_t m_strength;
+    RGBAReal m_world, m_peds, m_props, m_sky1, m_sky2;
+    float m_wind, m_fog, m_wet;
+    int m_slot = -1;
+    bool m_loaded = false;
+};
+
+// The exhaust's system among the older particles.
+constexpr int kExhaustSystem = 4;
+
+class CarStreetEffects : public CarStreet {
+protected:
+    // A step of the world as the game's frame takes it: the world moved, the
+    // car's smoke and lights added as its frame's pre-render does (its blob
+    // shadow only in the frame drawn, which takes the frame's shadows),
+    // then the particles, skid trails and static shadows kept up.
+    void EffectsStep() {
+        Step();
+        m_car->AddExhaust(180.0f * DotProduct(m_car->m_vecMoveSpeed, m_car->GetForwardVector()));
+        m_car->AddLights();
+        Skidmarks::Update();
+        CParticle::Update();
+        Shadows::UpdateStaticShadows();
+    }
+    // The frame's world, then its effects pass.
+    void DrawWithEffects(const char* dumpName) {
+        DrawFrame(dumpName);
+        RenderEffects(false);
+        rendertest::DumpEfbPicture(dumpName);
+    }
+    // The pixels the effects pass changed in the frame drawn last.
+    int PixelsOfEffects(const char* dumpName) {
+        DrawFrame(dumpName);
+        const std::vector<uint32_t> world(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+        RenderEffects(false);
+        int changed = 0;
+        for (size_t i = 0; i < world.size(); ++i) changed += world[i] != GXHostEfbColor()[i] ? 1 : 0;
+        rendertest::DumpEfbPicture(dumpName);
+        return changed;
+    }
+};
+
+// A town car stopped on the west road pulls away hard: its exhaust puffs
+// smoke out behind it, which drifts and thins as it goes.
+TEST_F(CarStreetEffects, ATownCarPullingAwayHardTrailsExhaustSmoke) {
+    CarEffectsScene scene(14);
+    ASSERT_TRUE(scene.Loaded()) << "the disc has the particle dictionary";
+    ASSERT_NO_FATAL_FAILURE(MakeCar(formats::kSampleTownCarIndex, formats::kSampleTownWheelIndex,
+                                    CVector(-115.0f, -330.0f, 0.0f), kStreetCarPi));
+    ASSERT_NO_FATAL_FAILURE(DriveWithPhysics());
+    CAutoPilot& pilot = m_car->m_autoPilot;
+    pilot.m_nMission = CARMISSION_CRUISE;
+    pilot.m_nDrivingMode = DRIVINGMODE_STOP_FOR_CARS;
+    pilot.m_nCruiseSpeed = 14;
+    CCarCtrl::JoinCarWithRoadSystem(m_car, nullptr);
+    int puffs = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        LookAtCar(6.0f, 3.0f);  // the camera keeps with it, as the frame's would
+        EffectsStep();
+        puffs = std::max(puffs, CParticle::CountOf(kExhaustSystem));
+    }
+    EXPECT_GT(m_car->m_gasPedal, 0.5f) << "pulling away";
+    EXPECT_GT(puffs, 8) << "its exhaust smokes";
+    LookAtCar(6.0f, 3.0f);
+    EXPECT_GT(PixelsOfEffects("car_exhaust"), 300) << "the smoke shows behind it";
+    ExpectStoredPicture("car-exhaust-smoke");
+}
+
 }  // namespace
+

@@ -1,6 +1,7 @@
 // The town's world effects as the disc has them: the park's brazier burning
-// on its bin, leaves falling under the park's trees in autumn, and rain and
-// then snow falling round the camera.
+// on its bin, leaves falling under the park's trees in autumn, rain and
+// then snow falling round the camera, and a slingshot's pebbles marking a
+// wall.
 #include <gtest/gtest.h>
 
 #include "base/Timer.h"
@@ -9,6 +10,7 @@
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
 #include "game/core/GameTime.h"
+#include "game/effects/EffectManager.h"
 #include "game/effects/EffectRenderManager.h"
 #include "game/effects/EffectTextureManager.h"
 #include "game/effects/FireManager.h"
@@ -17,10 +19,18 @@
 #include "game/effects/ScriptEffectManager.h"
 #include "game/flow/WorldEffectLinks.h"
 #include "game/peds/PlayerPed.h"
+#include "game/physics/Projectile.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/tuning/ObjectButes.h"
+#include "game/visuals/DecalManager.h"
 #include "game/visuals/Weather.h"
+#include "game/weapons/ProjectileInfo.h"
 #include "game/world/ColStore.h"
 #include "game/world/World.h"
+#include "support/GameEffectsService.h"
+#include "support/ProjectileTableService.h"
 #include "support/TestEffects.h"
+#include "writers/formats/SampleKinds.h"
 #include "StreetView.h"
 
 namespace {
@@ -218,6 +228,88 @@ TEST_F(TownWorldEffects, TheWeatherTurnsToRainAndTheRoadsGoWet) {
     DrawWithEffects("town_rain_turned");
     ASSERT_NO_FATAL_FAILURE(ExpectStoredPicture("town-park-rain-turned"));
     Weather::Init();
+}
+
+}  // namespace
+
+namespace {
+
+// The north wall of the cycle shop in the row south of the main street,
+// and where the player stands on the street before it.
+constexpr float kMarkedWallY = -401.0f;
+const CVector kShooter(-76.0f, -394.0f, 1.0f);
+
+class TownSlingshotMarks : public TownWorldEffects {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(TownWorldEffects::SetUp());
+        InstallGameEffects();
+        InstallProjectileTable();
+        CProjectileInfo::Initialise();
+        DecalManager::RemoveAllDecals();
+        m_player->SetPosition(kShooter);
+        CIplStore::LoadIpls(kShooter, false);
+        CColStore::EnsureCollisionIsInMemory(CVector2D(kShooter.x, kShooter.y));
+        CStreaming::LoadAllRequestedModels(false);
+        ASSERT_FALSE(CStreaming::IsError());
+    }
+    void TearDown() override {
+        CProjectileInfo::RemoveAllProjectiles();
+        DecalManager::RemoveAllDecals();
+        RemoveProjectileTable();
+        RemoveGameEffects();
+        TownWorldEffects::TearDown();
+    }
+    // A pebble from the player's slingshot, as its fire track launches one:
+    // the slingshot's own model as the ammunition, flying with the record
+    // the slingshot's tuning names.
+    CProjectile* Shoot(const CVector& velocity) {
+        ObjectButes* sling = CModelInfo::Butes(formats::kSampleSlingshotIndex);
+        if (sling == nullptr) return nullptr;
+        sling->InitHidden();
+        const CVector hand = kShooter + CVector(0.0f, -0.3f, 0.45f);
+        return CProjectileInfo::AddProjectile(m_player, formats::kSampleSlingshotIndex, hand, velocity,
+                                              sling->m_pProjectileButes, 1.0f, 1.0f, nullptr, 0, 0, CVector(),
+                                              CVector(), nullptr, false);
+    }
+    // Game frames of 33 ms: the world with its projectiles, then the effects.
+    void ShotFrames(int n) {
+        for (int i = 0; i < n; ++i) {
+            EffectRenderManager::BeginRender(m_camera);
+            ++CTimer::m_FrameCounter;
+            CTimer::m_snTimeInMilliseconds += 33;
+            CTimer::ms_fTimeStep = 50.0f / 30.0f;
+            CWorld::Process();
+            CProjectileInfo::Update();
+            EffectManager::Update();
+        }
+    }
+};
+
+// Three pebbles shot south at the shop's wall: each strikes it and leaves
+// its chipped mark on the stone where it struck, and the marks' effects
+// stay after the pebbles have dropped away.
+TEST_F(TownSlingshotMarks, PebblesFromTheSlingshotMarkTheWall) {
+    LookNow(CVector(-75.5f, -395.0f, 1.0f), CVector(-76.5f, kMarkedWallY, 0.0f));
+    const uint16_t mark = EffectDefinitionManager::GetEffectIdentifierFromCharString("PebbleMark");
+    ASSERT_NE(mark, 0xFFFF) << "the disc has the pebble's mark";
+    const CVector shots[] = {{0.0f, -0.55f, 0.2f}, {0.05f, -0.55f, 0.21f}, {-0.05f, -0.55f, 0.19f}};
+    for (const CVector& v : shots) {
+        ASSERT_NE(Shoot(v), nullptr);
+        ShotFrames(12);
+    }
+    ShotFrames(30);
+    int marks = 0;
+    for (int i = 0; i < DecalManager::kDecals; ++i) {
+        const ImpactDecal& d = DecalManager::DecalAt(i);
+        if (d.effect != mark) continue;
+        ++marks;
+        EXPECT_NEAR(d.position.y, kMarkedWallY + 0.01f, 0.05f) << "on the wall's face, lifted off it";
+        EXPECT_GT(d.position.z, 2.5f) << "where it struck, not where it fell";
+    }
+    EXPECT_EQ(marks, 3);
+    EXPECT_EQ(DecalManager::GetNumImpacts(mark, [](const CVector& p) { return p.x > -78.0f && p.x < -74.0f; }), 3);
+    EXPECT_EQ(EffectManager::GetActiveEffectCount(), 3) << "each mark's effect lasts after its pebble has gone";
 }
 
 }  // namespace

@@ -151,6 +151,15 @@ std::vector<uint8_t> SampleEffectTextures() {
              const float d = disc(u, v);
              return std::fmin(1.0f, d * 2.5f);
          })},
+        // A pebble's mark on a wall: a chipped pit with short cracks
+        // running out of it.
+        {"pockmark", Texture(1.0f, 1.0f, 1.0f, [](float u, float v) {
+             const float r = std::sqrt(u * u + v * v);
+             const float crack = std::fabs(std::sin(2.5f * std::atan2(v, u) + 0.6f));
+             const float pit = std::fmin(1.0f, std::fmax(0.0f, (0.5f - r) * 6.0f));
+             const float cracks = crack > 0.93f && r < 0.9f ? 0.8f * (1.0f - r) : 0.0f;
+             return std::fmax(pit, cracks);
+         })},
     });
 }
 

@@ -126,6 +126,14 @@ std::vector<uint8_t> BuildSampleMovablesCollision() {
     bat.spheres = {{{0.0f, 0.0f, 0.1f}, 0.06f, kWood, 0}, {{0.0f, 0.0f, 0.45f}, 0.08f, kWood, 0}};
     file.Add(bat);
 
+    // The slingshot flies as its own shot and lies where it is dropped: a
+    // pebble's sphere at its grip, without which both passed through
+    // walls and ground.
+    ColModelDesc slingshot = byIndex(kSampleSlingshotIndex);
+    Bounds(slingshot, 0.1f, {-0.05f, -0.05f, 0.0f}, {0.05f, 0.05f, 0.1f});
+    slingshot.spheres = {{{0.0f, 0.0f, 0.05f}, 0.05f, kWood, 0}};
+    file.Add(slingshot);
+
     ColModelDesc stump = byIndex(kSampleBatStumpIndex);
     Bounds(stump, 0.2f, {-0.06f, -0.06f, 0.0f}, {0.06f, 0.06f, 0.3f});
     stump.spheres = {{{0.0f, 0.0f, 0.1f}, 0.06f, kWood, 0}};
