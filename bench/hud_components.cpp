@@ -1,10 +1,17 @@
 // The HUD's play components through the software GPU at 640 × 480: a frame
-// of the weapon wheel turning over ten weapons with the ammunition ring and
-// of the tagging meter mid-stroke (its stencils, wet spots and prompt),
-// beside a plain loop drawing the same quads and arcs through CSprite2d.
+// of the social pad choosing for the player's target among 24 peds round
+// him (the target moves on every frame), the weapon wheel turning over ten
+// weapons with the ammunition ring, the secondary bars of a fight (the
+// opponent's and the player's, both draining with their trails) and the
+// tagging meter mid-stroke (its stencils, wet spots and prompt), beside a
+// plain loop reading the same ped facts and drawing the same quads and
+// arcs through CSprite2d.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "base/BinArchive.h"
@@ -12,6 +19,17 @@
 #include "engine/render/Sprite2d.h"
 #include "formats/ArchiveWriters.h"
 #include "formats/ByteWriter.h"
+#include "formats/HudDataFile.h"
+#include "game/core/Pools.h"
+#include "game/hud/HUDSecondaryHealthBar.h"
+#include "game/hud/HUDSocial.h"
+#include "game/peds/Ped.h"
+#include "game/peds/PedEnums.h"
+#include "game/peds/PlayerPed.h"
+#include "game/placement/IplStore.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/world/Placeable.h"
+#include "game/world/World.h"
 #include "game/hud/HUDPadInput.h"
 #include "game/hud/HUDTaggingMeter.h"
 #include "game/hud/HUDWeapons.h"
@@ -104,8 +122,87 @@ void ReadRecord(HUDComponent& component, const char* name, std::vector<uint8_t> 
         archive.Read(&component, name);
 }
 
+// The player at the origin and 24 peds round him from 0.8 to 6.5 m, a few
+// beyond the pad's reach; two of them fight him.
+constexpr int kPeds = 24;
+constexpr int kPedModel = 9811;
+std::vector<CPed*> g_peds;
+CPed* g_player = nullptr;
+
+void StandPeds() {
+    if (g_player != nullptr) return;
+    CPools::Initialise();
+    CPlaceable::InitMatrixArray();
+    CWorld::Initialise();
+    CIplStore::Initialise();
+    CModelInfo::Initialise();
+    CModelInfo::AddPedModel(kPedModel, "bench_socialped", false);
+    CWorld::Player.m_pPed = nullptr;
+    g_player = SetupPlayerPed();
+    if (g_player == nullptr) {
+        std::fprintf(stderr, "bench_hud_components: no player\n");
+        std::abort();
+    }
+    g_player->SetPosition(CVector(0.0f, 0.0f, 0.0f));
+    for (int i = 0; i < kPeds; ++i) {
+        auto* ped = new CPed;
+        ped->SetModelIndexNoCreate(kPedModel);
+        ped->m_nPedType = i % 3 == 0 ? PedTypeEnum::TOWNPERSON : PedTypeEnum::NERD;
+        ped->m_nCreatedBy = 1;
+        ped->m_fMaxHealth = 100.0f;
+        ped->m_fHealth = 30.0f + float(i * 3);
+        if (i % 5 == 0) ped->SetAcceptableGiftType(22);
+        const float a = 6.2831853f * float(i) / float(kPeds), r = 0.8f + 5.7f * float(i % 8) / 7.0f;
+        ped->SetPosition(CVector(r * std::cos(a), r * std::sin(a), 0.0f));
+        CWorld::Add(ped);
+        g_peds.push_back(ped);
+    }
+}
+
+// The sample layouts of the components whose records the frame draws with.
+void ReadSampleLayouts() {
+    std::vector<uint8_t> text;
+    const std::string path = MARROWFEN_SOURCE_DIR "/data/hud/hud_data.txt";
+    std::vector<formats::NamedBytes> blocks;
+    std::string error;
+    if (!formats::ReadHostFile(path, text) ||
+        !formats::ParseHudDataText(std::string(text.begin(), text.end()), path, blocks, error)) {
+        std::fprintf(stderr, "bench_hud_components: %s %s\n", path.c_str(), error.c_str());
+        std::abort();
+    }
+    for (const formats::NamedBytes& block : blocks) {
+        for (int id = 0; id < CHud::kComponents; ++id) {
+            HUDComponent* c = CHud::m_HUDComponentPtrArray[id];
+            if (c == nullptr || block.name != HUDComponentEnum::GetName(id)) continue;
+            if (id != HUDComponentEnum::SOCIAL && id != HUDComponentEnum::SECONDARY_BAR &&
+                !(id >= social::kFirstComponent && id < social::kFirstComponent + social::kActionCount))
+                continue;
+            ReadRecord(*c, block.name.c_str(), block.bytes);
+        }
+    }
+}
+
+// The fight's bars: the opponent's and the player's, each losing a
+// slice every tenth frame and healed once low, so the trails keep running.
+void StartFight() {
+    HUDSecondaryHealthBar& bar = HUDSecondaryHealthBar::Get();
+    bar.SetPed(g_peds[1], nullptr);
+    bar.m_bFancy = true;
+    bar.m_bFightStyle = true;
+    bar.SetVisibility(true);
+}
+
+void Hurt(int frame) {
+    if (frame % 10 != 0) return;
+    for (CPed* ped : {g_peds[1], g_player}) {
+        ped->m_fHealth -= 7.0f;
+        if (ped->m_fHealth < 20.0f) ped->m_fHealth = 100.0f;
+    }
+}
+
 void SetUp() {
     BenchOpen2dScreen(g_open);
+    StandPeds();
     CHud::CreateComponents();
     CHud::Reset();
     if (g_texture == nullptr) g_texture = BenchTexture();
@@ -114,6 +211,9 @@ void SetUp() {
     HUDPadInput::Install(&g_pad);
     CHud::m_HUDComponentPtrArray[HUDComponentEnum::WEAPONS] = &g_weapons;
     CHud::m_HUDComponentPtrArray[HUDComponentEnum::HEALTH_METER]->SetVisibility(true);
+    ReadSampleLayouts();
+    CHud::m_HUDComponentPtrArray[HUDComponentEnum::SOCIAL]->SetVisibility(true);
+    StartFight();
     formats::ByteWriter weapons;
     weapons.zeros(8);
     for (int i = 0; i < 10; ++i) weapons.u16(0);
@@ -163,9 +263,14 @@ void BM_HudComponents(benchmark::State& state) {
         g_pad.minus = frame++ % 5 == 0;
         if (!g_meter.m_bActive || g_meter.m_fFinishTimer != 0.0f || g_meter.m_fProgress > 0.9f) StartTag(now);
         AimStick();
+        g_player->m_PedTarget.SetTarget(g_peds[size_t(frame % kPeds)]);
+        Hurt(frame);
+        CHud::m_HUDComponentPtrArray[HUDComponentEnum::SOCIAL]->Draw();
+        HUDSecondaryHealthBar::Get().Draw();
         g_weapons.Draw();
         g_meter.Draw();
     }
+    g_player->m_PedTarget.SetTarget(nullptr);
     HUDWeaponsWorld::Install(nullptr);
     HUDPadInput::Install(nullptr);
 }
@@ -178,7 +283,41 @@ BENCHMARK(BM_HudComponents)->Unit(benchmark::kMicrosecond);
 void BM_PlainComponents(benchmark::State& state) {
     SetUp();
     const CRGBA grey(200, 200, 200, 255), stencil(16, 16, 16, 64), paint(200, 16, 16, 160);
+    const CRGBA frameColour(24, 24, 24, 230), trail(255, 255, 255, 200), fill(60, 200, 60, 255);
+    int frame = 0, chosen = 0;
     for (auto _ : state) {
+        // The pad: the target's facts read plainly, the rules' choice, and
+        // the pad with its two icons.
+        CPed* target = g_peds[size_t(frame % kPeds)];
+        Hurt(frame++);
+        social::TargetFacts f;
+        f.dist2 = (target->GetPosition() - g_player->GetPosition()).MagnitudeSqr();
+        if (f.dist2 <= HUDSocial::kMaxTargetDist2) {
+            f.giftType = f.storedGift = target->GetAcceptableGiftType();
+            f.willAcceptGift = target->WillAcceptGift();
+            f.pedType = target->m_nPedType;
+            f.ambient = target->m_nCreatedBy == 1;
+            f.ally = g_player->m_PedAlly.IsAlly(target);
+            f.emotion = int(target->m_PedSocial.GetSocialEmotionTowardsPed(g_player));
+            f.healthRatio = target->m_fHealth / target->m_fMaxHealth;
+            const social::Choice choice = social::ChooseActions(f, false);
+            chosen += int(choice.lower) + int(choice.right);
+            CSprite2d::DrawRect(500.0f, 330.0f, 548.0f, 378.0f, g_texture, grey, CVector2D(0, 0), CVector2D(1, 1));
+            CSprite2d::DrawRect(508.0f, 378.0f, 540.0f, 410.0f, g_texture, grey, CVector2D(0, 0), CVector2D(1, 1));
+            CSprite2d::DrawRect(548.0f, 338.0f, 580.0f, 370.0f, g_texture, grey, CVector2D(0, 0), CVector2D(1, 1));
+        }
+        // The two fight bars: frame, pill ends, trail, fill and its end.
+        for (int b = 0; b < 2; ++b) {
+            const float cx = b == 0 ? 220.0f : 420.0f, cy = 40.0f;
+            CSprite2d::DrawRect(CRect(cx - 104.0f, cy + 10.0f, cx + 104.0f, cy - 10.0f), frameColour);
+            CSprite2d::DrawRect(CRect(cx - 104.0f, cy + 11.0f, cx + 104.0f, cy - 11.0f), frameColour);
+            CSprite2d::DrawArc(CVector2D(cx + 104.0f, cy), 11.0f, frameColour, 30, 0.0f, 3.14159f);
+            CSprite2d::DrawArc(CVector2D(cx - 104.0f, cy), 11.0f, frameColour, 30, 3.14159f, 6.28318f);
+            CSprite2d::DrawRect(CRect(cx, cy + 6.0f, cx + 80.0f, cy - 6.0f), trail);
+            CSprite2d::DrawRect(CRect(cx, cy + 6.0f, cx + 60.0f, cy - 6.0f), fill);
+            CSprite2d::DrawArc(CVector2D(cx + 60.0f, cy), 6.0f, fill, 18, 0.0f, 3.14159f);
+        }
+        benchmark::DoNotOptimize(chosen);
         for (int i = 0; i < 5; ++i) {
             const float x = 40.0f + float(i) * 20.0f;
             CSprite2d::DrawRect(x, 300.0f, x + 40.0f, 340.0f, g_texture, grey, CVector2D(0, 0), CVector2D(1, 1));

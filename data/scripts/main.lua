@@ -52,6 +52,8 @@ function gamemain()
     ClockSet(8, 0)  -- the town wakes to a morning
     -- The town's welcome, a few seconds as small text.
     TextPrint("TOWN_WELCOME", 4, 2)
+    -- The social pad (HUD element 37): drawn while he aims at someone.
+    ToggleHUDComponentVisibility(37, true)
     LaunchScript("TownAreas.lua")
     LaunchScript("TownSquare.lua")
     LaunchScript("TownVehicles.lua")

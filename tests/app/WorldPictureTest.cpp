@@ -128,6 +128,16 @@ const PictureRun kTownMenus = {"town-menus",
                                 {"town-menus-restart", 300},
                                 {"town-menus-restarted", 480}}};
 
+// The HUD in the town (data/input/town-hud.txt): button 2 names the
+// mission on offer beside its icon, outlined, under the player at his
+// start; the money display, counted at the start, has gone though the
+// social pad is up. Then, the lock button held on the square, the social
+// pad at the lower right offers a greeting and a shove to the townsperson
+// close before him, and a greeting and a taunt once he is a step away.
+const PictureRun kTownHud = {"town-hud",
+                             {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-hud.txt", "--benchmark-frames", "1100"},
+                             {{"town-hud-tasks", 400}, {"town-hud-pad-shove", 968}, {"town-hud-pad-taunt", 1000}}};
+
 bool Updating() {
     const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");
     return v != nullptr && std::string(v) == "1";
@@ -226,5 +236,6 @@ TEST(TownRoutePicture, TheRouteDrawsTheStoredStills) { RunAndCompare(kTownRoute)
 TEST(TownRoutePicture, TheSquaresTonicGlows) { RunAndCompare(kTownTonic); }
 TEST(TownRidePicture, TheGarageDoorAndTheSkid) { RunAndCompare(kTownRide); }
 TEST(TownMenusPicture, TitlePauseListAndRestartQuestion) { RunAndCompare(kTownMenus); }
+TEST(TownHudPicture, ButtonTwoAndTheSocialPad) { RunAndCompare(kTownHud); }
 
 }  // namespace

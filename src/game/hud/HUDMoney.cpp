@@ -35,6 +35,13 @@ bool TakesCash(CEntity* target) {
     return gift == 22 || gift == 23 || gift == 24;
 }
 
+// The social pad is up and the player aims at a ped who takes cash.
+bool SocialOffersCash() {
+    if (!MoneyHudShown(HUDComponentEnum::SOCIAL)) return false;
+    const CPed* player = FindPlayerPed();
+    return player != nullptr && TakesCash(player->GetTarget());
+}
+
 }  // namespace
 
 void HUDMoney::ReadFromArchive(BinArchive& archive) {
@@ -95,10 +102,11 @@ bool HUDMoney::GetVisibility() const {
     } else if (uint32_t(int32_t(m_fShownMoney)) != uint32_t(PlayerMoneyCents()) ||
                int32_t(m_nShownUntil - CTimer::m_snTimeInMilliseconds) > 0) {
         visible = true;
-    } else if (MoneyHudShown(HUDComponentEnum::SOCIAL)) {
-        const CPed* player = FindPlayerPed();
-        if (player != nullptr && TakesCash(player->GetTarget())) visible = true;
+    } else if (SocialOffersCash()) {
+        visible = true;
     } else if (!m_bLockedVisible) {
+        // Also while the social pad is up but offers no cash: left as it
+        // was, a figure shown once would stay on for as long as the pad is.
         visible = false;
     }
     return visible;

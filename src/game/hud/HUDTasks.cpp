@@ -35,7 +35,9 @@ void TaskSetupTaskFont() {
     style.SetupFont();
     CFont::Details.flags |= CFontDetails::kOutline;
     CFont::Details.shadowSize = int16_t(3.0f * float(style.size) + 0.5f);
-    CFont::Details.shadowColour = style.colour;
+    // Round the letters in the style's shadow colour: in the text's own
+    // colour, an outline as thick as this fills the gaps between them.
+    CFont::Details.shadowColour = style.shadowColour;
 }
 
 }  // namespace

@@ -29,9 +29,11 @@ CPed* GetPed(lua_State* L, int i, CPed* fallback) {
 }
 
 CEntity* PlaceEntityOf(CPed* ped) {
-    if (ped != nullptr && ped->IsInVehicle()) return ped->m_pMyVehicle;
+    if (ped != nullptr && ped->IsInVehicle() && ped->m_pMyVehicle != nullptr) return ped->m_pMyVehicle;
     return ped;
 }
+
+const CEntity* PlaceEntityOf(const CPed* ped) { return PlaceEntityOf(const_cast<CPed*>(ped)); }
 
 uint32_t GetPedID(const CPed* ped) { return ped != nullptr ? ped->GetUniqueId() : 0; }
 

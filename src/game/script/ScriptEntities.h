@@ -42,6 +42,7 @@ CEntity* GetEntity(unsigned int handle, EntityTypeEnum type, bool noPeds, bool c
 // Where a ped is for the area and place commands: its vehicle while it
 // rides one, else the ped itself.
 CEntity* PlaceEntityOf(CPed* ped);
+const CEntity* PlaceEntityOf(const CPed* ped);
 // The position of the entity; UNINITIALISED_POSITION when the handle names
 // nothing (callers resolve the entity first).
 CVector GetPosition(unsigned int handle, EntityTypeEnum type);

@@ -346,6 +346,40 @@ TEST_F(MoneyDisplay, HiddenUnderAStoreScreenThoughTheShopWantsIt) {
     EXPECT_FALSE(money.GetVisibility());
 }
 
+// The social pad up: the figure shows while the player aims at someone who
+// takes cash, and goes once he no longer does, or once the figure is
+// counted, rather than staying on with the pad.
+TEST_F(MoneyDisplay, TheSocialPadShowsItOnlyForSomeoneWhoTakesCash) {
+    HUDComponent* const saved = CHud::m_HUDComponentPtrArray[HUDComponentEnum::SOCIAL];
+    PlainHudComponent social;
+    social.SetVisibility(true);
+    CHud::m_HUDComponentPtrArray[HUDComponentEnum::SOCIAL] = &social;
+    CPed target;
+    player->m_PedTarget.SetTarget(&target);
+
+    player->m_nMoneyCents = 2000;
+    At(10000);
+    EXPECT_TRUE(money.GetVisibility());
+    At(12000);
+    CTimer::m_snTimeInMilliseconds = 14001;
+    EXPECT_FALSE(money.GetVisibility()) << "counted and shown its time, the pad alone does not keep it";
+
+    struct Case {
+        int gift;
+        bool shown;
+    };
+    for (const Case c : {Case{22, true}, Case{1, false}, Case{24, true}, Case{0, false}, Case{23, true}}) {
+        target.SetAcceptableGiftType(c.gift);
+        EXPECT_EQ(money.GetVisibility(), c.shown) << "gift " << c.gift;
+    }
+    target.SetAcceptableGiftType(22);
+    social.SetVisibility(false);
+    EXPECT_FALSE(money.GetVisibility()) << "with the pad down the cash taker does not show it";
+
+    player->m_PedTarget.SetTarget(nullptr);
+    CHud::m_HUDComponentPtrArray[HUDComponentEnum::SOCIAL] = saved;
+}
+
 class Monitor : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { CTxdStore::Initialise(); }

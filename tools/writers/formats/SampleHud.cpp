@@ -129,6 +129,45 @@ bool SampleHudPicture(const std::string& name, formats::TplPicture& pic) {
         }
         return true;
     }
+    for (int w = 0; w < 4; ++w) {
+        if (name != kSampleWeaponIcons[w]) continue;
+        // Each weapon as a plain shape on a clear ground, the slot's disc
+        // showing round it: a wooden fork with its band, a red ball with a
+        // white seam, a rocket with a lit tip on its stick, and a bat laid
+        // corner to corner.
+        constexpr int kSide = 64;
+        pic = Blank(kSide, kSide);
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const float fx = float(x) + 0.5f - 32.0f, fy = float(y) + 0.5f - 32.0f;
+                uint32_t colour = 0;
+                if (w == 0) {
+                    const bool handle = std::fabs(fx) < 4.0f && fy > 0.0f && fy < 26.0f;
+                    const bool arms = fy > -22.0f && fy <= 2.0f && std::fabs(std::fabs(fx) - 12.0f - 0.5f * fy) < 4.0f;
+                    const bool band = fy > -22.0f && fy < -18.0f && std::fabs(fx) < 22.0f;
+                    colour = band ? 0xD04040FFu : handle || arms ? 0xA0703CFFu : 0u;
+                } else if (w == 1) {
+                    const float r = std::sqrt(fx * fx + fy * fy);
+                    if (r < 22.0f) colour = std::fabs(fx + 0.35f * fy) < 2.0f ? 0xF8F8F8FFu : 0xD83028FFu;
+                } else if (w == 2) {
+                    const bool tube = std::fabs(fx) < 7.0f && fy > -16.0f && fy < 12.0f;
+                    const bool cone = fy > -26.0f && fy <= -16.0f && std::fabs(fx) < 0.7f * (fy + 26.0f);
+                    const bool stick = std::fabs(fx) < 1.5f && fy >= 12.0f && fy < 28.0f;
+                    const bool stripe = tube && std::fabs(fy + 2.0f) < 2.5f;
+                    colour = cone ? 0xF8D040FFu : stripe ? 0xF8F8F8FFu : tube ? 0x3060D0FFu : stick ? 0xC8A070FFu : 0u;
+                } else {
+                    // Along the diagonal, thin at the handle and thick at the
+                    // barrel, a dark grip at the handle's end.
+                    const float along = (fx - fy) * 0.70710678f, across = (fx + fy) * 0.70710678f;
+                    const float half = along < -8.0f ? 3.0f : 3.0f + 0.25f * (along + 8.0f);
+                    if (along > -26.0f && along < 26.0f && std::fabs(across) < half)
+                        colour = along < -16.0f ? 0x503020FFu : 0xE0B878FFu;
+                }
+                pic.rgba[size_t(y) * kSide + size_t(x)] = colour;
+            }
+        }
+        return true;
+    }
     if (name == "tagdraw" || name == "tagpaint") {
         // The tag's brushes: a soft round dab for the stencil, a wet splat
         // with a ragged edge for the paint; white, so the meter tints them.
@@ -272,6 +311,7 @@ std::vector<uint8_t> SampleHudElemsDictionary() {
     AddOnce(entries, seen, formats::kTargetCrosshairTexture);
     AddOnce(entries, seen, kSampleSightTexture);
     for (const char* name : kSampleItemIcons) AddOnce(entries, seen, name);
+    for (const char* name : kSampleWeaponIcons) AddOnce(entries, seen, name);
     return formats::WriteTexDictionary(entries);
 }
 

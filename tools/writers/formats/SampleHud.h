@@ -19,6 +19,10 @@ constexpr const char* kSampleSightTexture = "HUD_xhairsight";
 // The carried items' icons in "HUDElems", which the items' tuning records
 // name: the ticket's and the soda can's.
 inline constexpr const char* kSampleItemIcons[] = {"inv_ticket", "inv_soda"};
+// The weapons' icons in "HUDElems", which the weapons' tuning records name
+// and the weapon display and its wheel draw: the slingshot's, the ball's,
+// the firework's and the bat's.
+inline constexpr const char* kSampleWeaponIcons[] = {"inv_slingshot", "inv_ball", "inv_firework", "inv_bat"};
 
 // The pictures drawn as what they are rather than as a mark: the round
 // frame, the clock's dial and hands and the player's arrow; false for

@@ -60,8 +60,7 @@ int cmdPedSetAsleep(lua_State* L) { return SetStatePedFlag(L, kPedFlagAsleep); }
 int cmdPedGetPosXYZ(lua_State* L) {
     const CPed* ped = GetPed(L, 0, nullptr);
     if (ped == nullptr) return PushXYZ(L, CVector(0.0f, 0.0f, 0.0f));
-    const CVehicle* vehicle = ped->IsInVehicle() ? ped->GetMyVehicle() : nullptr;
-    return PushXYZ(L, vehicle != nullptr ? vehicle->GetPosition() : ped->GetPosition());
+    return PushXYZ(L, PlaceEntityOf(ped)->GetPosition());
 }
 
 int cmdPedIsInAreaXYZ(lua_State* L) {

@@ -1,0 +1,85 @@
+// The HUD in the built game, from a whole headless run with the HUD's calls
+// traced to a file (data/input/town-hud.txt): off mission, button 2 held a
+// moment names the mission on offer, the sample mission, the table's
+// first; then, walking onto the square with the lock button held, the
+// townsperson he comes upon becomes his target and the social pad offers
+// what he may do to him.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/GameProcess.h"
+
+namespace town_hud_run {
+
+using gameprocess::kGame;
+using gameprocess::Spawn;
+using gameprocess::WaitExit;
+
+namespace fs = std::filesystem;
+
+std::string TextOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The social actions by their place in the pad's table.
+constexpr int kTaunt = 5, kShove = 6, kGreet = 12;
+
+std::string Offer(int lower, int right) {
+    return "HUDSocial::Offer(" + std::to_string(lower) + ", " + std::to_string(right) + ", 255)";
+}
+
+// One run for the suite: its trace and its error output.
+class TownHudRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!fs::exists(kGame)) return;
+        const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / "townhud";
+        fs::create_directories(dir);
+        const fs::path traceFile = dir / "hud.trace";
+        fs::remove(traceFile);
+        gameprocess::SpawnOptions options = gameprocess::WithEnv(
+            {"MARROWFEN_TRACE_FILE=" + traceFile.string(),
+             "MARROWFEN_TRACE_ONLY=HUDTasks::Press,HUDTasks::SetMissionDisplayed,HUDSocial::Offer"});
+        options.errFile = (dir / "hud.err").string();
+        s_exit = WaitExit(Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--input",
+                                 MARROWFEN_SOURCE_DIR "/data/input/town-hud.txt", "--benchmark-frames", "1100"},
+                                options));
+        s_errors = TextOf(options.errFile);
+        s_trace = TextOf(traceFile);
+    }
+
+    void SetUp() override {
+        if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
+        ASSERT_EQ(s_exit, 0) << s_errors;
+    }
+
+    static inline int s_exit = -1;
+    static inline std::string s_errors;
+    static inline std::string s_trace;
+};
+
+TEST_F(TownHudRun, ButtonTwoNamesTheMissionOnOffer) {
+    // Off mission, one press, and the first of the table's one mission.
+    EXPECT_NE(s_trace.find("HUDTasks::Press(0, 1)"), std::string::npos) << s_trace;
+    EXPECT_NE(s_trace.find("HUDTasks::SetMissionDisplayed(0, "), std::string::npos) << s_trace;
+}
+
+// Aiming needs a reach for his empty hands; without it nobody was ever his
+// target and the pad never came up. Close to the townsperson the pad
+// offers a shove, a step apart a taunt, and a greeting all along.
+TEST_F(TownHudRun, AimingAtATownspersonBringsUpThePadWithGreetAndTauntOrShoveWhenClose) {
+    const size_t shove = s_trace.find(Offer(kGreet, kShove));
+    const size_t taunt = s_trace.find(Offer(kGreet, kTaunt));
+    EXPECT_NE(shove, std::string::npos) << s_trace;
+    EXPECT_NE(taunt, std::string::npos) << s_trace;
+    EXPECT_EQ(s_trace.find("HUDSocial::Offer("), std::min(shove, taunt))
+        << "the pad's first offer is one of the two\n" << s_trace;
+}
+
+}  // namespace town_hud_run
