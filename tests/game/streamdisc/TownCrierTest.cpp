@@ -2,8 +2,9 @@
 // nobody comes out; at noon he steps out of the Gullhouse's door and walks
 // his round of the square, stops for the player when he comes near, turns
 // to him and greets him; a passer-by then comes out and joins the player
-// as his ally as he crosses the square; once the crier is home at the door the script ends and
-// both are gone. The greeting is drawn too; the picture must be the stored
+// as his ally, walks up to his side and keeps with him as he crosses the
+// square; once the crier is home at the door the script ends and both are
+// gone. The greeting is drawn too; the picture must be the stored
 // one (tests/data/pictures), or with MARROWFEN_UPDATE_PICTURES=1 is stored.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "engine/actiontree/ActionController.h"
 #include "game/anim/AnimationManager.h"
 #include "game/core/AiPaths.h"
+#include "game/hud/ConversationSystem.h"
 #include "game/peds/SpawnManager.h"
 #include "game/progress/Clock.h"
 #include "game/script/LuaScript.h"
@@ -49,6 +51,9 @@ const CVector kCrierWatcher(-99.5f, -386.0f, 0.2f);
 const CVector kCrossedTo(-86.0f, -384.0f, 0.2f);
 const CVector kCrierEye(-103.5f, -381.0f, 2.2f);
 const CVector kCrierAt(-100.0f, -392.0f, 0.0f);
+// Waiting for him before the Gullhouse's door, a few steps out on the
+// square.
+const CVector kAtTheDoor(-91.0f, -391.5f, 0.2f);
 
 // How far a point lies from the round's nearest leg.
 float OffTheRound(const CVector& at) {
@@ -91,6 +96,9 @@ protected:
     void TearDown() override {
         trace::Enable(false);
         trace::Clear();
+        // A talk at the door left running ends with the test.
+        g_ConversationSystem.End();
+        g_ConversationSystem.ResetPeds();
         SetScriptResourceHooks({});
         sample_disc::EndMissionScripts();
         CSpawnManager::Shutdown();
@@ -208,13 +216,37 @@ TEST_F(TownCrierRun, AtNoonHeWalksHisRoundGreetsThePlayerAndAPasserByJoinsHim) {
     EXPECT_TRUE(passerBy->m_PedAlly.IsAllyFollower()) << "the passer-by joined the player";
     EXPECT_EQ(passerBy->m_PedAlly.GetAllyMasterLeader(), m_player);
     const int passerHandle = Call("TownCrierPasserBy");
-    // The player crosses the square eastwards.
+    // The player turns to face across the square; the passer-by walks up
+    // from the door to his side.
+    const CVector eastwards = (kCrossedTo - m_at) * (1.0f / (kCrossedTo - m_at).Magnitude2D());
+    m_player->SetHeading(std::atan2(-eastwards.x, eastwards.y));
+    int caughtUp = 0;
+    for (; caughtUp < 300 && CrierApart(passerBy, m_at) > 2.5f; ++caughtUp) {
+        Frame();
+        again += m_greetedThisFrame ? 1 : 0;
+    }
+    ASSERT_LT(caughtUp, 300) << "the passer-by never came up to the player; he stands at " << passerBy->GetPosition().x
+                             << ", " << passerBy->GetPosition().y;
+    // A moment to take his place beside the player.
+    for (int frame = 0; frame < 60; ++frame) Frame();
+    // He crosses the square; the passer-by keeps with him all the way, never
+    // further ahead of him than the metre he may stop short of his place,
+    // and stops beside him.
     const CVector from = m_at;
+    float farthest = 0.0f, ahead = -1e9f;
     for (int frame = 0; frame <= 300; ++frame) {
         m_at = from + (kCrossedTo - from) * (float(frame) / 300.0f);
         Frame();
         again += m_greetedThisFrame ? 1 : 0;
+        const CVector gap = passerBy->GetPosition() - m_at;
+        farthest = std::max(farthest, gap.Magnitude2D());
+        ahead = std::max(ahead, gap.x * eastwards.x + gap.y * eastwards.y);
     }
+    EXPECT_LT(farthest, 4.0f) << "he fell behind";
+    EXPECT_LT(ahead, 1.0f) << "he walked ahead of the player";
+    for (int frame = 0; frame < 90; ++frame) Frame();
+    EXPECT_LT(CrierApart(passerBy, m_at), 2.5f) << "he stopped beside the player";
+    EXPECT_TRUE(passerBy->m_PedAlly.IsAllyFollower());
 
     // On round to the door; there the script ends and both go.
     float offLater = 0.0f;
@@ -245,6 +277,58 @@ TEST_F(TownCrierRun, TheCrierGreetsThePlayerOnTheSquare) {
     Look(kCrierEye, kCrierAt);
     EXPECT_GT(PixelsOf({crier}), 800) << "the crier shows";
     ExpectStoredPicture("town-crier");
+}
+
+// Waiting at the Gullhouse's door as he steps out, the player talks with
+// him there: the crier's conversation starts with the crier leading and
+// speaking first, the two placed a few steps apart facing each other. Once
+// it has ended (here without a speech service the lines wait for their
+// speech, so it is ended as a clean-up would) the crier sets out on his
+// round and calls the passer-by out, and he does not greet the player
+// again on his way.
+TEST_F(TownCrierRun, AtTheDoorTheyTalkBeforeHeSetsOut) {
+    m_at = kAtTheDoor;
+    CPed* crier = AtNoon();
+    ASSERT_NE(crier, nullptr);
+    for (int frame = 0; frame < 30 && !g_ConversationSystem.IsActive(); ++frame) Frame();
+    ASSERT_TRUE(g_ConversationSystem.IsActive()) << "they did not talk at the door";
+    EXPECT_EQ(g_ConversationSystem.GetPed(0), crier);
+    EXPECT_EQ(g_ConversationSystem.GetPed(1), m_player);
+    // The conversation placed him; he stays where it put him.
+    m_at = m_player->GetPosition();
+    CVector between = crier->GetPosition() - m_player->GetPosition();
+    between.z = 0.0f;
+    const float apart = between.Magnitude();
+    EXPECT_GT(apart, 0.5f);
+    EXPECT_LT(apart, 4.0f);
+    between.Normalize();
+    EXPECT_GT(DotProduct(crier->GetForwardVector(), between * -1.0f), 0.8f) << "the crier faces him";
+    EXPECT_GT(DotProduct(m_player->GetForwardVector(), between), 0.8f) << "he faces the crier";
+
+    int again = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        Frame();
+        again += m_greetedThisFrame ? 1 : 0;
+    }
+    ASSERT_TRUE(g_ConversationSystem.IsActive());
+    EXPECT_EQ(g_ConversationSystem.GetCurrentSpeaker(), 0) << "the crier speaks first";
+    EXPECT_TRUE(crier->GetActionController()->IsPlaying("Crier", true, true)) << "his node plays";
+    g_ConversationSystem.End();
+    EXPECT_FALSE(g_ConversationSystem.IsActive());
+
+    CPed* passerBy = nullptr;
+    for (int frame = 0; frame < 60 && passerBy == nullptr; ++frame) {
+        Frame();
+        passerBy = PasserBy();
+    }
+    EXPECT_NE(passerBy, nullptr) << "nobody was called out after the talk";
+    const CVector door = crier->GetPosition();
+    for (int frame = 0; frame < 300; ++frame) {
+        Frame();
+        again += m_greetedThisFrame ? 1 : 0;
+    }
+    EXPECT_GT(CrierApart(crier, door), 2.0f) << "he set out on his round";
+    EXPECT_EQ(again, 0) << "the talk was his greeting";
 }
 
 }  // namespace
