@@ -35,4 +35,7 @@ function main()
     HUDRestoreVisibility()
     ClothingBuildPlayer()
     PlayerSetPosPointArea(0, POINTLIST.TownTailorOut)
+    -- Out by the script, not through a door: a door into the store leads
+    -- into it again next time, not back to where it was last taken.
+    AreaCancelStoredTransition()
 end

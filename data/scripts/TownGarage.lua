@@ -20,6 +20,26 @@ local NEAR = 20
 
 local garage = -1
 
+-- While he rides, the town's traffic is bicycles and scooters, more of them
+-- than the streets hold otherwise, and its walkers thin so that their
+-- riders have room among the townsfolk: the total, then the townsfolk's
+-- (prefects') share; the traffic's total, then cars, bikes and police.
+local RIDING_FOLK_TOTAL = 16
+local RIDING_FOLK = 10
+local RIDING_TRAFFIC = 4
+local riding = false
+
+function F_RidingTown(on)
+    if on then
+        AreaOverridePopulation(RIDING_FOLK_TOTAL, RIDING_FOLK)
+        VehicleOverrideAmbient(RIDING_TRAFFIC, 0, RIDING_TRAFFIC, 0)
+    else
+        AreaRevertToDefaultPopulation()
+        VehicleRevertToDefaultAmbient()
+    end
+    riding = on
+end
+
 function F_PlayerNear()
     local x, y = PlayerGetPosXYZ()
     local dx, dy = x - GARAGE_X, y - GARAGE_Y
@@ -36,7 +56,11 @@ function main()
     garage = GarageAdd(TRIGGER.TownGarage, POINTLIST.TownGarageBike)
     GarageSetStoredVehicle(0, BICYCLE)
     while true do
-        Wait(60000)
+        Wait(100)
+        local on = PlayerIsInAnyVehicle()
+        if on ~= riding then
+            F_RidingTown(on)
+        end
     end
 end
 

@@ -5,8 +5,11 @@
 // skid marks traced to a file (MARROWFEN_TRACE_FILE): the garage's door
 // goes up as he walks up to it, he gets on his bicycle inside, rides out
 // (the door going down behind him) and brakes hard in the stop zone,
-// leaving a skid mark there, then rides on into the main street. Under the
-// sanitizers the run stops after the skid; the release build plays it
+// leaving a skid mark there, while the town's bikes come out on its roads;
+// then he rides into the main street and back in at the garage's door,
+// gets off inside and walks out, the door coming down behind him, and
+// runs to the square, through the Gullhouse's door into its hall. Under
+// the sanitizers the run stops after the skid; the release build plays it
 // whole (WorldPictureTest.cpp compares its stills).
 #include <gtest/gtest.h>
 
@@ -32,7 +35,7 @@ const std::string kRide = MARROWFEN_SOURCE_DIR "/data/input/town-ride.txt";
 // The frames of the ride to a moment after he has stopped in the stop
 // zone (the short form), and of the whole ride.
 constexpr int kShortRideFrames = 1860;
-constexpr int kWholeRideFrames = 2100;
+constexpr int kWholeRideFrames = 4200;
 #if defined(MARROWFEN_SANITIZE)
 constexpr bool kWholeRide = false;
 #else
@@ -166,7 +169,7 @@ TEST(TownRide, TheGarageOpensHeRidesOutBrakesInTheStopZoneAndRidesOn) {
     const fs::path traceFile = dir / "ride.trace";
     gameprocess::SpawnOptions options = gameprocess::WithEnv(
         {"MARROWFEN_TRACE_FILE=" + traceFile.string(),
-         "MARROWFEN_TRACE_ONLY=CGarages::Player,CGarage::,Skidmarks::RegisterOne"});
+         "MARROWFEN_TRACE_ONLY=CGarages::Player,CGarage::,Skidmarks::RegisterOne,CAmbientVehicles::Created"});
     options.errFile = (dir / "ride.err").string();
     const int frames = kWholeRide ? kWholeRideFrames : kShortRideFrames;
     const pid_t pid = gameprocess::Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--input", kRide,
@@ -206,12 +209,40 @@ TEST(TownRide, TheGarageOpensHeRidesOutBrakesInTheStopZoneAndRidesOn) {
             skid = c.frame;
     }
     EXPECT_GT(skid, 0) << run.Track();
+
+    // While he rides the traffic makes its bikes, each with its rider.
+    int bike = -1;
+    for (const RideRun::Call& c : run.calls) {
+        int model = 0;
+        float x = 0, y = 0;
+        if (bike < 0 && c.frame >= riding &&
+            std::sscanf(c.text.c_str(), "CAmbientVehicles::Created(%d, %f, %f)", &model, &x, &y) == 3)
+            bike = c.frame;
+    }
+    EXPECT_GE(bike, riding) << "no traffic came out while he rode";
     if (!kWholeRide) return;
 
-    // Then on out of the middle road, still riding, well away from the
-    // garage.
-    EXPECT_TRUE(run.frames[last].riding) << run.Where(last);
-    EXPECT_GT(DistanceToGarage(run.frames[last]), 20.0f) << run.Track();
+    // Back in at the door on the bicycle: it goes up for him again; he
+    // gets off inside, walks out and it comes down behind him.
+    const int back = run.FrameOf("CGarage::Open", close);
+    ASSERT_GT(back, close) << run.Track();
+    EXPECT_TRUE(run.frames[back].riding) << run.Where(back);
+    int off = back;
+    while (off < last && run.frames[off].riding) ++off;
+    ASSERT_LT(off, last) << run.Track();
+    EXPECT_EQ(DistanceToGarage(run.frames[off]), 0.0f) << "he got off inside: " << run.Where(off);
+    const int shut = run.FrameOf("CGarage::Close", back);
+    ASSERT_GT(shut, off) << run.Track();
+    EXPECT_FALSE(run.frames[shut].riding) << run.Where(shut);
+    EXPECT_GT(DistanceToGarage(run.frames[shut]), 2.0f) << "he had walked out: " << run.Where(shut);
+
+    // On to the square and in at the Gullhouse's door: the hall stands
+    // away from the streets, round (399, -403.5).
+    int hall = shut;
+    while (hall < last && run.frames[hall].x < 390.0f) ++hall;
+    EXPECT_GT(run.frames[hall].x, 390.0f) << "he never came into the hall\n" << run.Track();
+    EXPECT_GT(run.frames[hall - 1].x, -95.0f) << "in at the door: " << run.Where(hall - 1);
+    EXPECT_LT(run.frames[hall - 1].x, -86.0f) << "in at the door: " << run.Where(hall - 1);
 }
 
 }  // namespace town_ride

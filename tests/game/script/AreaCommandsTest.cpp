@@ -7,7 +7,9 @@
 #include "game/areas/AreaRegistry.h"
 #include "game/areas/AreaTransitionManager.h"
 #include "game/core/GameState.h"
+#include "game/peds/Ped.h"
 #include "support/ScriptTestSupport.h"
+#include "support/WorldTestSupport.h"
 
 namespace {
 
@@ -37,6 +39,23 @@ TEST(AreaCommands, TheAreaShownAndAnIdleTransitionAreRead) {
     EXPECT_EQ(script->ExecuteFunctionCall("Shown", 0, false), 36);
     EXPECT_EQ(script->ExecuteFunctionCall("Loading", 0, false), 0);
     theAreaTransitionManager().Reset();
+}
+
+// A door into a store stores the way back out; the store's script, leaving
+// by its own means, cancels it so that the next door goes where it leads.
+TEST(AreaCommands, ACancelledWayBackIsForgotten) {
+    test_world::StartPoolsAndWorld();
+    ScriptTestRuntime runtime({});
+    AreaTransitionManager& manager = theAreaTransitionManager();
+    manager.Reset();
+    auto* shopper = new CPed(static_cast<unsigned>(-1), 1);
+    shopper->SetPosition(CVector(4.0f, -8.0f, 0.2f));
+    manager.SetupStoredTransitionLocation(VisibleAreaEnum(0), shopper, nullptr);
+    delete shopper;
+    ASSERT_TRUE(manager.IsStoredTransitionValid());
+    StartHandlerScript("leave.lua", "AreaCancelStoredTransition()");
+    EXPECT_FALSE(manager.IsStoredTransitionValid());
+    manager.Reset();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/peds/Population.h"
 #include "game/peds/SpawnManager.h"
 #include "game/script/ScriptManager.h"
+#include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/vehicles/AmbientVehicles.h"
@@ -90,6 +91,7 @@ protected:
         SetTrafficPopulation(&m_population);
     }
     void TearDown() override {
+        CPopulation::DisableOverride();
         SetTrafficPopulation(nullptr);
         HoldTrafficOff(true);
         sample_disc::EndMissionScripts();
@@ -199,6 +201,33 @@ TEST_F(TownTraffic, ACarFadesInAheadAndDrivesTheStreet) {
     Look(car - forward * 14.0f + near->GetRightVector() * 5.0f + CVector(0.0f, 0.0f, 3.0f), car);
     EXPECT_GT(PixelsOf({near}), 800) << "the car shows";
     ExpectStoredPicture("town-traffic");
+}
+
+// While the player rides, the town's script wants bikes and thins the
+// walkers: with the game's own answers (no room made by the test), the
+// traffic's bicycles and scooters come with townsfolk riding them.
+TEST_F(TownTraffic, WithTheRidersNumbersTheTownsfolkRideItsBikes) {
+    SetTrafficPopulation(nullptr);
+    SetTrafficPopulation(&GameTrafficPopulation());
+    const int folk[13] = {16, 10};
+    CPopulation::Override(folk);
+    const int wanted[] = {CAmbientVehicles::GetNumAmbientVehicles() + 4, 0,
+                          CAmbientVehicles::GetNumOfList(VehicleListEnum::BIKE) + 4, 0};
+    CAmbientVehicles::Override(wanted);
+    const int prefect = CModelInfo::GetModelIndex("prefect");
+    ASSERT_GE(prefect, 0);
+
+    CVehicle* ridden = nullptr;
+    for (int frame = 0; frame < 900 && ridden == nullptr; ++frame) {
+        Frame();
+        for (CVehicle* v : Traffic()) {
+            EXPECT_TRUE(v->IsBike()) << "no car is wanted";
+            const CEntity* rider = v->m_pOwner.Get();
+            if (v->IsBike() && rider != nullptr && rider->m_nModelIndex == prefect) ridden = v;
+        }
+    }
+    ASSERT_NE(ridden, nullptr) << "no bike came with a rider";
+    EXPECT_LE(CPopulation::GetPedTypeTotal(), folk[0]) << "the riders count among the townsfolk";
 }
 
 }  // namespace

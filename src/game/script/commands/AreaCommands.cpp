@@ -47,6 +47,12 @@ int cmdAreaTransitionDestination(lua_State* L) {
     return 1;
 }
 
+int cmdAreaCancelStoredTransition(lua_State* L) {
+    (void)L;
+    theAreaTransitionManager().CancelStoredTransition();
+    return 0;
+}
+
 int cmdAreaLoadCollision(lua_State* L) {
     // Whole numbers, as the scripts give them.
     const float x = static_cast<float>(LuaParam::GetInt(L, 0));

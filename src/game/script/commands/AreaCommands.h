@@ -19,6 +19,9 @@ int cmdAreaDisableCameraControlForTransition(lua_State* L);
 int cmdAreaForceLoadAreaByAreaTransition(lua_State* L);
 // AreaTransitionDestination() -> area
 int cmdAreaTransitionDestination(lua_State* L);
+// AreaCancelStoredTransition(): the next door transition goes where its own
+// door leads, not back to where the last one was entered
+int cmdAreaCancelStoredTransition(lua_State* L);
 // AreaLoadCollision(x, y): the collision and placement files round the
 // point, loaded before the call returns
 int cmdAreaLoadCollision(lua_State* L);
