@@ -2,6 +2,7 @@
 
 #include "game/ai/StimulusBuffer.h"
 #include "game/audio/SFXItem.h"
+#include "game/audio/SfxAudioManager.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
@@ -34,6 +35,9 @@ protected:
     // from pools cleared as for a restart and no model information.
     void SetUp() override {
         CStimulusBuffer::Flush();
+        // As a restart does: sounds a game left playing go before the pools
+        // are cleared (their items live in a pool too).
+        if (gpScreamer != nullptr) gpScreamer->PrepareForRestart();
         CPools::ClearForRestart();
         CModelInfo::Initialise();
         ASSERT_EQ(CPools::CheckEmpty(), 0);

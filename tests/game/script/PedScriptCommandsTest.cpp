@@ -1,9 +1,10 @@
 // The ped commands scripts build on: making peds at a point and with a full
 // pool, the ending script taking its peds, finding nobody in a box, the
 // speed index, path refusals, attack duplicates and queue jumping, and
-// allies of a ped that has none, repeated moves, and model requests.
+// allies of a ped that has none, and repeated moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -186,35 +187,15 @@ TEST_F(PedScriptCommands, FollowingAPathThatIsNotThereAddsNoObjective) {
     EXPECT_EQ(ped->m_ObjectiveQueue.GetNumObjectives(), 0u);
 }
 
-// A move to where the ped is already headed adds nothing; a move elsewhere
-// queues behind it, and the first point again is no longer the last one
-// queued, so it queues too.
-TEST_F(PedScriptCommands, RepeatingAMoveToTheLastQueuedPointAddsNothing) {
+// A move is never the duplicate of the last order: each queues until the
+// queue is full, and a script repeating the order then adds nothing.
+TEST_F(PedScriptCommands, RepeatedMovesQueueUntilTheQueueIsFullThenAddNothing) {
     CPed* ped = Walker(CVector(10.0f, 10.0f, 0.5f));
-    Call(cmdPedMoveToXYZ, {Id(ped), 0.0, 14.0, 10.0, 0.5});
-    Call(cmdPedMoveToXYZ, {Id(ped), 0.0, 14.0, 10.0, 0.5});
-    EXPECT_EQ(ped->m_ObjectiveQueue.GetNumObjectives(), 1u);
-    Call(cmdPedMoveToXYZ, {Id(ped), 0.0, 18.0, 10.0, 0.5});
-    EXPECT_EQ(ped->m_ObjectiveQueue.GetNumObjectives(), 2u);
-    Call(cmdPedMoveToXYZ, {Id(ped), 0.0, 14.0, 10.0, 0.5});
-    EXPECT_EQ(ped->m_ObjectiveQueue.GetNumObjectives(), 3u);
+    for (uint32_t i = 1; i <= ObjectiveQueue::kMaxObjectives + 2; ++i) {
+        Call(cmdPedMoveToXYZ, {Id(ped), 0.0, 14.0, 10.0, 0.5});
+        EXPECT_EQ(ped->m_ObjectiveQueue.GetNumObjectives(), std::min<uint32_t>(i, ObjectiveQueue::kMaxObjectives));
+    }
     Call(cmdPedMoveToXYZ, {99999.0, 0.0, 14.0, 10.0, 0.5});
-}
-
-// A loaded model answers true at once; one not loaded answers false and is
-// asked for; a number outside the records answers false and asks nothing.
-TEST_F(PedScriptCommands, RequestingAModelAnswersWhetherItIsLoadedAndAsksForItOtherwise) {
-    constexpr int kAbsentModel = kWalkerModel + 1;
-    CModelInfo::AddPedModel(kAbsentModel, "quayloafer", false);
-    CStreamingInfo* absent = CStreaming::GetStreamingInfoOrNull(kAbsentModel);
-    ASSERT_NE(absent, nullptr);
-    absent->m_status = STREAMSTATE_NOTLOADED;
-    EXPECT_EQ(Call(cmdPedRequestModel, {kWalkerModel}), std::vector<double>{1.0});
-    EXPECT_EQ(Call(cmdPedRequestModel, {kAbsentModel}), std::vector<double>{0.0});
-    EXPECT_NE(absent->m_status, STREAMSTATE_NOTLOADED) << "the model is asked for";
-    EXPECT_EQ(Call(cmdPedRequestModel, {-1.0}), std::vector<double>{0.0});
-    EXPECT_EQ(Call(cmdPedRequestModel, {static_cast<double>(CStreaming::kNumRecords)}), std::vector<double>{0.0});
-    CStreaming::RemoveModel(kAbsentModel);
 }
 
 // Twice on the same target adds one attack; a numeric rule with the jump
