@@ -318,13 +318,14 @@ public:
     }
     ~CarEffectsScene() override {
         CParticle::FreeAll();
-        Skidmarks::Init();
         CTxdStore::RemoveTxdSlot(m_slot);
-        // Without the dictionary the particles and shadows hold no texture
-        // (each says so once).
+        // Without the dictionary the particles, shadows and skid marks hold
+        // no texture (each says so once); read before the removal, the
+        // skid marks kept the freed one.
         testing::internal::CaptureStderr();
         CParticle::Initialise();
         Shadows::Init();
+        Skidmarks::Init();
         testing::internal::GetCapturedStderr();
         CQvlLights::ms_worldAmbient = m_world;
         CQvlLights::ms_pedAmbient = m_peds;
