@@ -13,6 +13,9 @@
 #include "game/script/ScriptEventsImpl.h"
 #include "game/script/ScriptManager.h"
 #include "game/script/commands/ObjectCommands.h"
+#include "game/script/commands/PedCommandShared.h"
+#include "game/script/ScriptEntities.h"
+#include "game/peds/Ped.h"
 #include "game/physics/Object.h"
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/vehicles/Vehicle.h"
@@ -52,6 +55,15 @@ inline void DeleteScriptObjects() {
     }
 }
 
+// So do the peds they made: one left standing would step on in a later
+// scene with the trees and figures this one frees.
+inline void DeleteScriptPeds() {
+    for (int i = 0; CPools::ms_pPedPool != nullptr && i < CPools::ms_pPedPool->GetSize(); ++i) {
+        CPed* ped = CPools::ms_pPedPool->GetSlot(i);
+        if (ped != nullptr && !ped->IsPlayer() && ped->CreatedByScript()) DeletePed(GetPedID(ped), kScriptPed);
+    }
+}
+
 inline void StartMissionScripts() {
     // The vehicles the scripts make drive and are painted from the disc's
     // handling and colours, the same whatever scenes ran before.
@@ -71,6 +83,7 @@ inline void EndMissionScripts() {
     g_MissionMgr.Term();
     SetMissionScripts(nullptr);
     ScriptManager::Purge();
+    DeleteScriptPeds();
     DeleteScriptVehicles();
     DeleteScriptObjects();
     TakeDownTownGarage();
