@@ -81,6 +81,11 @@ protected:
         // The fonts and texts the HUD draws the subtitles with, its text
         // element empty of whatever an earlier scene put there undrawn.
         CutsceneSubtitleText().Clear();
+        // The subtitle stands aside for the social pad when an earlier
+        // scene left it shown; this scene draws it with the pad down.
+        m_pad = CHud::m_HUDComponentPtrArray[static_cast<int>(HUDComponentEnum::SOCIAL)];
+        m_padShown = m_pad != nullptr && m_pad->GetVisibility();
+        if (m_pad != nullptr) m_pad->SetVisibility(false);
         CFont::Initialize();
         TextManager::Init();
         ASSERT_TRUE(TextManager::Load());
@@ -105,6 +110,8 @@ protected:
         SetHudService(nullptr);
         CColStore::RemoveAllCollision();
         CutsceneSubtitleText().Clear();
+        if (m_pad != nullptr && CHud::m_HUDComponentPtrArray[static_cast<int>(HUDComponentEnum::SOCIAL)] == m_pad)
+            m_pad->SetVisibility(m_padShown);
         TextManager::Unload();
         CFont::Shutdown();
         CGameState::currArea = 0;
@@ -139,6 +146,8 @@ protected:
     CutsceneLinks m_links;
     SubtitleHud m_hud;
     CPlayerPed* m_player = nullptr;
+    HUDComponent* m_pad = nullptr;
+    bool m_padShown = false;
 };
 
 TEST_F(CutscenePlay, SampleCutsceneRunsItsSubtitlesOnTheAudioClock) {
