@@ -126,6 +126,19 @@ protected:
         m_car->SetStatus(VEHSTATUS_PHYSICS);
     }
 
+    // A town car on the west road, driven with physics and cruising at the
+    // speed given on the road graph.
+    void CruiseDownTheWestRoad(int8_t speed) {
+        ASSERT_NO_FATAL_FAILURE(MakeCar(formats::kSampleTownCarIndex, formats::kSampleTownWheelIndex,
+                                        CVector(-115.0f, -330.0f, 0.0f), kStreetCarPi));
+        ASSERT_NO_FATAL_FAILURE(DriveWithPhysics());
+        CAutoPilot& pilot = m_car->m_autoPilot;
+        pilot.m_nMission = CARMISSION_CRUISE;
+        pilot.m_nDrivingMode = DRIVINGMODE_STOP_FOR_CARS;
+        pilot.m_nCruiseSpeed = speed;
+        CCarCtrl::JoinCarWithRoadSystem(m_car, nullptr);
+    }
+
     static void Step() {
         CTimer::m_snPreviousTimeInMilliseconds = CTimer::m_snTimeInMilliseconds;
         ++CTimer::m_FrameCounter;
@@ -198,14 +211,8 @@ TEST_F(CarStreet, AParkedTownCarIsDrawnWithEveryPartOnIt) {
 // A town car cruising with physics down the west road keeps to its side
 // of the road, drawn on its way.
 TEST_F(CarStreet, ATownCarCruisesWithPhysicsDownTheWestRoad) {
-    ASSERT_NO_FATAL_FAILURE(MakeCar(formats::kSampleTownCarIndex, formats::kSampleTownWheelIndex,
-                                    CVector(-115.0f, -330.0f, 0.0f), kStreetCarPi));
-    ASSERT_NO_FATAL_FAILURE(DriveWithPhysics());
+    ASSERT_NO_FATAL_FAILURE(CruiseDownTheWestRoad(8));
     CAutoPilot& pilot = m_car->m_autoPilot;
-    pilot.m_nMission = CARMISSION_CRUISE;
-    pilot.m_nDrivingMode = DRIVINGMODE_STOP_FOR_CARS;
-    pilot.m_nCruiseSpeed = 8;
-    CCarCtrl::JoinCarWithRoadSystem(m_car, nullptr);
     ASSERT_NE(pilot.GetNewNode(), nullptr) << "on the road graph";
     float fastest = 0.0f;
     for (int frame = 0; frame < 1000 && m_car->GetPosition().y > -352.0f; ++frame) {
@@ -396,14 +403,7 @@ protected:
 TEST_F(CarStreetEffects, ATownCarPullingAwayHardTrailsExhaustSmoke) {
     CarEffectsScene scene(14);
     ASSERT_TRUE(scene.Loaded()) << "the disc has the particle dictionary";
-    ASSERT_NO_FATAL_FAILURE(MakeCar(formats::kSampleTownCarIndex, formats::kSampleTownWheelIndex,
-                                    CVector(-115.0f, -330.0f, 0.0f), kStreetCarPi));
-    ASSERT_NO_FATAL_FAILURE(DriveWithPhysics());
-    CAutoPilot& pilot = m_car->m_autoPilot;
-    pilot.m_nMission = CARMISSION_CRUISE;
-    pilot.m_nDrivingMode = DRIVINGMODE_STOP_FOR_CARS;
-    pilot.m_nCruiseSpeed = 14;
-    CCarCtrl::JoinCarWithRoadSystem(m_car, nullptr);
+    ASSERT_NO_FATAL_FAILURE(CruiseDownTheWestRoad(14));
     int puffs = 0;
     for (int frame = 0; frame < 40; ++frame) {
         LookAtCar(6.0f, 3.0f);  // the camera keeps with it, as the frame's would
