@@ -1,7 +1,8 @@
 // The ped commands scripts build on: making peds at a point and with a full
 // pool, the ending script taking its peds, finding nobody in a box, the
 // speed index, path refusals, attack duplicates and queue jumping, and
-// allies of a ped that has none, and repeated moves.
+// allies of a ped that has none, repeated moves, model requests and cover
+// profiles by name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "engine/script/LuaParam.h"
 #include "engine/script/ScriptVM.h"
 #include "game/ai/AttackObjectives.h"
+#include "game/ai/CoverManager.h"
 #include "game/ai/ObjectiveQueue.h"
 #include "game/ai/PathObjectives.h"
 #include "game/core/ModelIndices.h"
@@ -30,7 +32,10 @@
 #include "game/streaming/PedModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/StreamingInfo.h"
+#include "support/CommandCall.h"
+#include "support/PlacedPoints.h"
 #include "support/ScriptTestSupport.h"
+#include "support/StreamingRecords.h"
 #include "support/WorldTestSupport.h"
 
 namespace {
@@ -196,6 +201,49 @@ TEST_F(PedScriptCommands, RepeatedMovesQueueUntilTheQueueIsFullThenAddNothing) {
         EXPECT_EQ(ped->m_ObjectiveQueue.GetNumObjectives(), std::min<uint32_t>(i, ObjectiveQueue::kMaxObjectives));
     }
     Call(cmdPedMoveToXYZ, {99999.0, 0.0, 14.0, 10.0, 0.5});
+}
+
+// A loaded model answers true at once; one not loaded answers false and is
+// asked for; a number outside the records answers false and asks nothing.
+TEST_F(PedScriptCommands, RequestingAModelAnswersWhetherItIsLoadedAndAsksForItOtherwise) {
+    constexpr int kAbsentModel = kWalkerModel + 1;
+    StartStreamingRecords(kAbsentModel + 1);
+    CStreaming::GetStreamingInfoOrNull(kWalkerModel)->m_status = STREAMSTATE_LOADED;
+    CModelInfo::AddPedModel(kAbsentModel, "quayloafer", false);
+    CStreamingInfo* absent = CStreaming::GetStreamingInfoOrNull(kAbsentModel);
+    ASSERT_NE(absent, nullptr);
+    absent->m_status = STREAMSTATE_NOTLOADED;
+    EXPECT_EQ(Call(cmdPedRequestModel, {kWalkerModel}), std::vector<double>{1.0});
+    EXPECT_EQ(Call(cmdPedRequestModel, {kAbsentModel}), std::vector<double>{0.0});
+    EXPECT_NE(absent->m_status, STREAMSTATE_NOTLOADED) << "the model is asked for";
+    EXPECT_EQ(Call(cmdPedRequestModel, {-1.0}), std::vector<double>{0.0});
+    EXPECT_EQ(Call(cmdPedRequestModel, {static_cast<double>(CStreaming::kNumRecords)}), std::vector<double>{0.0});
+    // The program starts with no records; leave none.
+    CStreaming::ResetIndex();
+}
+
+// Cover from a named profile copies that profile; a name no profile bears
+// keeps the objective's own defaults.
+TEST_F(PedScriptCommands, CoverFromAnUnknownProfileKeepsTheDefaults) {
+    const std::string table = "Lurker 0.5 10 7.5 2 4 0.2 0.2 1 3 1 3 1\n";
+    gCoverManager.LoadPedCoverData(table.data(), table.size(), "cover.dat");
+    auto disc = placed_points::Load({{"QuayCover", CVector(40.0f, 40.0f, 0.5f)}});
+    const int list = g_PointListManager.GetPointListIndex("QuayCover");
+    ASSERT_GE(list, 0);
+    CPed* ped = Walker(CVector(36.0f, 40.0f, 0.5f));
+    CommandCall call;
+    for (const char* name : {"Lurker", "NoSuchLurker"}) {
+        ped->m_ObjectiveQueue.ClearObjectives();
+        call(cmdPedCoverSetFromProfile, {Id(ped), -1, list, name});
+        auto* cover = ObjectiveCast<CoverObjective>(ped->m_ObjectiveQueue.GetCurrentObjective());
+        ASSERT_NE(cover, nullptr) << name;
+        const bool known = std::string(name) == "Lurker";
+        EXPECT_EQ(cover->m_CoverProfile.m_fBreakDistance, known ? 7.5f : CoverProfile().m_fBreakDistance) << name;
+        EXPECT_EQ(cover->m_CoverProfile.m_bHold, known) << name;
+    }
+    ped->m_ObjectiveQueue.ClearObjectives();
+    gCoverManager.LoadPedCoverData("", 0, "cover.dat");
+    DATManager::Shutdown();
 }
 
 // Twice on the same target adds one attack; a numeric rule with the jump

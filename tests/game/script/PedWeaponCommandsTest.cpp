@@ -1,9 +1,10 @@
 // Arming peds from scripts: the ammunition a weapon counts, the count a
-// script gives, and the money rows.
+// script gives, the money rows, and the kind a weapon's record gives.
 #include <gtest/gtest.h>
 
 #include "game/peds/CivilianPed.h"
 #include "game/script/ScriptEntities.h"
+#include "game/script/commands/PedCreationCommands.h"
 #include "game/script/commands/PedWeaponCommands.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/weapons/WeaponInventory.h"
@@ -87,6 +88,30 @@ TEST_F(PedWeaponRows, TheSnapshotBringsTheInventoryBackAndMoneyStaysNonNegative)
     EXPECT_EQ(call_.Number(0), -1.0);
     ASSERT_EQ(call_(cmdPedGetAmmoCount, {4242, kCudgel}), 1);
     EXPECT_EQ(call_.Number(0), 0.0);
+}
+
+// The kind reads the record's thrown and at-a-distance flags; a model
+// with no record of its own reads the default record (at a distance only).
+TEST_F(PedWeaponRows, TheWeaponKindComesFromTheThrownAndDistanceFlags) {
+    struct Case {
+        int thrown, distance, kind;
+    };
+    for (const Case& c : {Case{1, 1, 1}, Case{0, 1, 2}, Case{1, 0, 0}, Case{0, 0, 0}}) {
+        butes_[1].m_nThrowable = c.thrown;
+        butes_[1].m_nIsDistance = c.distance;
+        ASSERT_EQ(call_(cmdWeaponGetType, {kCudgel}), 1);
+        EXPECT_EQ(call_.Number(0), c.kind) << c.thrown << "," << c.distance;
+    }
+    ObjectButes* fallback = ObjectButes::s_pObjectButes;
+    ObjectButes defaults;
+    defaults.Reset();
+    ObjectButes::s_pObjectButes = &defaults;
+    ASSERT_EQ(call_(cmdWeaponGetType, {3999}), 1);
+    EXPECT_EQ(call_.Number(0), 2.0);
+    ObjectButes::s_pObjectButes = nullptr;
+    ASSERT_EQ(call_(cmdWeaponGetType, {-7}), 1);
+    EXPECT_EQ(call_.Number(0), 0.0) << "no record at all";
+    ObjectButes::s_pObjectButes = fallback;
 }
 
 }  // namespace

@@ -270,9 +270,14 @@ int cmdWeaponRequestModel(lua_State* L) {
 }
 
 int cmdWeaponGetType(lua_State* L) {
-    // interim(game/script/commands): the object tuning record carries no weapon-kind entries yet: every weapon reads as kind 0.
-    (void)LuaParam::GetInt(L, 0, -1);
-    LuaParam::PushInt(L, 0);
+    // The kind comes from the two flags of the object's tuning record:
+    // thrown and at a distance 1, at a distance only 2, anything else 0.
+    const int model = LuaParam::GetInt(L, 0, -1);
+    // A model without a record of its own reads the default record.
+    const ObjectButes* butes = CModelInfo::Butes(model);
+    int kind = 0;
+    if (butes != nullptr && butes->m_nIsDistance != 0) kind = butes->m_nThrowable != 0 ? 1 : 2;
+    LuaParam::PushInt(L, kind);
     return 1;
 }
 
