@@ -20,12 +20,16 @@
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/controllers/ScriptCameraController.h"
+#include "game/areas/PointListManager.h"
 #include "game/core/GameState.h"
+#include "game/world/WorldQueryFixture.h"
+#include "engine/render/scenegraph/Camera.h"
 #include "game/peds/PlayerPed.h"
 #include "game/script/commands/CommandTables.h"
 #include "game/tuning/GameButes.h"
 #include "game/world/World.h"
 #include "support/CommandCall.h"
+#include "support/PlacedPoints.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
 #include "writers/actiontree/CatText.h"
@@ -341,6 +345,53 @@ TEST_F(CameraCommands, TheScriptCameraFliesAPathAndLooksWhereItIsTold) {
     Call("CameraReturnToPlayer", {});
     EXPECT_EQ(Current(), CAMERA_FOLLOW);
     EXPECT_EQ(Log(), "follow.Reset follow.Shot:none");
+}
+
+// The point test answers true when something stands between the point and
+// the camera (what the missions that ask expect) and false for a clear line
+// or a point out of the picture.
+class CameraPointVisible : public query_fixture::QueryWorld {
+protected:
+    static constexpr int kWallModel = 2651;
+    void SetUp() override {
+        QueryWorld::SetUp();
+        AddModel(kWallModel, MODELINFO_SIMPLE, query_fixture::BoxModel({-5, -0.2f, -3}, {5, 0.2f, 3}));
+        disc_ = placed_points::Load({{"AheadSpot", CVector(0, 10, 1)}, {"BehindSpot", CVector(0, -30, 1)}});
+        ahead_ = g_PointListManager.GetPointListIndex("AheadSpot");
+        behind_ = g_PointListManager.GetPointListIndex("BehindSpot");
+        camera_ = CCamera::Create(640, 480, false);
+        ASSERT_NE(camera_, nullptr);
+        g_CameraManager.SetQvlCamera(camera_);
+        g_CameraManager.SetTransform(CVector(0, -10, 2), CVector(0, 0, 2));
+        g_CameraManager.UpdateInverseMatrix();
+        g_CameraManager.UpdateFrustum();
+    }
+    void TearDown() override {
+        g_CameraManager.SetQvlCamera(nullptr);
+        CCamera::Destroy(camera_);
+        DATManager::Shutdown();
+        disc_.reset();
+        QueryWorld::TearDown();
+    }
+    bool Visible(int list) {
+        EXPECT_EQ(call_(CameraRow("CameraIsPointVisible"), {0, list}), 1);
+        return call_.Bool(0);
+    }
+    std::unique_ptr<CacheDisc> disc_;
+    int ahead_ = -1, behind_ = -1;
+    CCamera* camera_ = nullptr;
+    CommandCall call_;
+};
+
+TEST_F(CameraPointVisible, TrueOnlyForAPointInViewWithTheLineBlocked) {
+    ASSERT_GE(ahead_, 0);
+    ASSERT_GE(behind_, 0);
+    EXPECT_FALSE(Visible(ahead_)) << "in view, clear line";
+    EXPECT_FALSE(Visible(behind_)) << "behind the camera";
+    EXPECT_FALSE(Visible(999)) << "no such list";
+    Place<CBuilding>(kWallModel, {0, 0, 0});
+    EXPECT_TRUE(Visible(ahead_)) << "in view, the wall between";
+    EXPECT_FALSE(Visible(behind_));
 }
 
 }  // namespace
