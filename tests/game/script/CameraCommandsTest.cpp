@@ -6,14 +6,10 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "base/Timer.h"
-#include "engine/actiontree/CompressedActionTree.h"
 #include "game/ai/PathManager.h"
 #include "game/areas/DATManager.h"
 #include "game/camera/CameraBlendInfo.h"
@@ -28,11 +24,11 @@
 #include "game/script/commands/CommandTables.h"
 #include "game/tuning/GameButes.h"
 #include "game/world/World.h"
+#include "support/CameraTreeStage.h"
 #include "support/CommandCall.h"
 #include "support/PlacedPoints.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
-#include "writers/actiontree/CatText.h"
 
 namespace {
 
@@ -67,37 +63,15 @@ public:
     CVector m_spot;
 };
 
-std::string ReadSample(const char* name) {
-    std::ifstream in(std::string(MARROWFEN_SOURCE_DIR) + "/data/act/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class CameraCommands : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test_world::StartPoolsAndWorld(); }
     void SetUp() override {
-        EnsureRegistries();
-        std::vector<uint8_t> image;
-        std::string error;
-        ASSERT_TRUE(actc::CompileCatText(ReadSample("CameraActions.txt"), &image, &error)) << error;
-        m_tree.reset(CompressedActionTree::decompress(image.data(), image.size(), "CameraActions.cat", &error));
-        ASSERT_TRUE(m_tree) << error;
-        m_root.root()->AddChildActionNode(m_tree.get());
-        m_tree->SetParent(m_root.root());
-        DATManager::Init();
-
-        CTimer::m_snTimeInMilliseconds = 10000;
-        CTimer::ms_fTimeStep = 1.0f;
-        CTimer::m_UserPause = CTimer::m_CodePause = false;
-        m_player = new CPlayerPed();
-        m_player->m_nPedType = 13;
+        m_stage.SetUp();
+        if (HasFatalFailure()) return;
+        m_player = m_stage.m_player;
         m_player->SetPosition(CVector(5.0f, 5.0f, 0.0f));
-        CWorld::Add(m_player);
-        g_Controller0Ped = m_player;
-
-        g_CameraManager.StartUp();
+        DATManager::Init();
         g_CameraManager.SetCameraController(CAMERA_FOLLOW, new NotingCamera(&m_log, "follow", CVector(0, -10, 2)));
         g_CameraManager.SetCameraController(CAMERA_VEHICLE, new NotingCamera(&m_log, "vehicle", CVector(10, 0, 3)));
         g_CameraManager.Reset();
@@ -105,25 +79,13 @@ protected:
         m_log.clear();
     }
     void TearDown() override {
-        g_CamBlendInfo.Stop();
-        g_CameraManager.ShutDown();
-        g_CameraManager.m_CurrentCameraType = CAMERA_FOLLOW;
-        g_CameraManager.m_DesiredChange = CameraManager::CameraDesiredChange();
-        g_CameraManager.m_bEnabled = true;
-        g_CameraManager.m_bAllowScriptedChange = false;
         g_CameraManager.m_RotationLimit.SetEnabled(false);
         g_CameraManager.m_RotationLimit.SetEntity(nullptr);
-        g_CameraManager.SetFollowTarget(nullptr);
-        g_Controller0Ped = nullptr;
-        CWorld::Remove(m_player);
-        delete m_player;
+        m_stage.TearDown();
         CGameState::m_sSavedCameraPosition = CVector(0.0f, 0.0f, 0.0f);
         DATManager::Shutdown();
     }
-    void Frame(int ms = 20) {
-        CTimer::m_snTimeInMilliseconds += ms;
-        g_CameraManager.Update();
-    }
+    void Frame(int ms = 20) { m_stage.Frame(ms); }
     int Call(const char* row, std::initializer_list<CommandArg> args) { return m_call(CameraRow(row), args); }
     std::string Log() {
         std::string s;
@@ -133,8 +95,7 @@ protected:
     }
     int Current() const { return g_CameraManager.m_CurrentCameraType; }
 
-    RootScope m_root;
-    std::unique_ptr<ActionNodeBankWithCompressedData> m_tree;
+    CameraTreeStage m_stage;
     CPlayerPed* m_player = nullptr;
     std::vector<std::string> m_log;
     CommandCall m_call;
