@@ -149,6 +149,8 @@ public:
         m_fBorderProgress = 0.0f;
     }
     void SetFogDistance(float distance);
+    // The near clip plane of the view records and of the render camera.
+    void SetNearClip(float distance);
     float GetAlphaForEntity(const void*) const { return 255.0f; }
 
     // ---- Fades, field of view and zoom
@@ -250,6 +252,8 @@ public:
     bool m_bForceFailSafe = false;
     // The fade is drawn even over a covered screen.
     bool m_bDrawThroughFade = false;
+    // A script asks for the fade-out to be held.
+    bool m_bHoldFadeout = false;
     // The view records every reader uses: the camera matrix in game order
     // (right, forward, up, position) and its position; the near and far
     // distances and the outward normals of the two side planes in the

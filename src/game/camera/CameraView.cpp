@@ -157,6 +157,11 @@ void CameraManager::RenderWideScreenBorders() {
                         CVector2D(1.0f, 1.0f));
 }
 
+void CameraManager::SetNearClip(float distance) {
+    m_fNearClip = distance;
+    if (m_pQvlCamera != nullptr) m_pQvlCamera->m_fNearClip = distance;
+}
+
 void CameraManager::SetFogDistance(float distance) {
     m_fFogDistance = distance;
     QvlRenderStateSet(QVLRS_FOGSTART, &distance);

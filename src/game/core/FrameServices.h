@@ -54,6 +54,10 @@ public:
     // checked) and its removal.
     virtual void ShowSplashScreen(const char* dictionary, const char* texture) { (void)dictionary, (void)texture; }
     virtual void HideSplashScreen() {}
+    // The loading screens' picture of that name (a fixed name) held to show
+    // under the screen fade, and its removal.
+    virtual void LoadFadeSplash(const char* name) { (void)name; }
+    virtual void DestroyFadeSplash() {}
     virtual void EnableInputIgnoredDisplay(bool on) { (void)on; }
 };
 

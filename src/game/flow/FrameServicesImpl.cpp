@@ -4,6 +4,7 @@
 #include "game/flow/Game.h"
 #include "game/flow/GameLogic.h"
 #include "game/flow/InputIgnoredDisplay.h"
+#include "game/flow/LoadingScreen.h"
 #include "game/flow/SplashScreen.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/progress/Stats.h"
@@ -45,6 +46,8 @@ public:
         CSplashScreen::SetTexture(dictionary, texture);
     }
     void HideSplashScreen() override { CSplashScreen::Destroy(); }
+    void LoadFadeSplash(const char* name) override { LoadSplash(name); }
+    void DestroyFadeSplash() override { DestroySplashScreen(); }
     void EnableInputIgnoredDisplay(bool on) override { InputIgnoredDisplay::SetEnableInputIgnoredDisplay(on); }
 };
 

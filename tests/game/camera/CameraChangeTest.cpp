@@ -3,9 +3,7 @@
 // the lock and scripted changes.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "game/peds/PlayerPed.h"
 #include "game/tuning/PedButes.h"
 #include "game/world/World.h"
+#include "support/CameraTreeStage.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
 #include "writers/actiontree/CatText.h"
@@ -55,72 +54,35 @@ public:
     void (*m_onUpdate)() = nullptr;
 };
 
-std::string ReadSample(const char* name) {
-    std::ifstream in(std::string(MARROWFEN_SOURCE_DIR) + "/data/act/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 }  // namespace
 
 class CameraChange : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test_world::StartPoolsAndWorld(); }
     void SetUp() override {
-        EnsureRegistries();
-        std::vector<uint8_t> image;
-        std::string error;
-        ASSERT_TRUE(actc::CompileCatText(ReadSample("CameraActions.txt"), &image, &error)) << error;
-        m_tree.reset(CompressedActionTree::decompress(image.data(), image.size(), "CameraActions.cat", &error));
-        ASSERT_TRUE(m_tree) << error;
-        m_root.root()->AddChildActionNode(m_tree.get());
-        m_tree->SetParent(m_root.root());
-
-        CTimer::m_snTimeInMilliseconds = 10000;
-        CTimer::ms_fTimeStep = 1.0f;
-        CTimer::m_UserPause = CTimer::m_CodePause = false;
-        m_player = new CPlayerPed();
-        m_player->m_nPedType = 13;
-        CWorld::Add(m_player);
-        g_Controller0Ped = m_player;
-
-        g_CameraManager.StartUp();
+        m_stage.SetUp();
+        if (HasFatalFailure()) return;
+        m_player = m_stage.m_player;
         m_follow = Install(CAMERA_FOLLOW, "follow", CVector(0, -10, 2), CVector(0, 1, 0));
         m_first = Install(CAMERA_FIRST_PERSON, "first", CVector(0, 0, 1.6f), CVector(1, 0, 0));
         m_vehicle = Install(CAMERA_VEHICLE, "vehicle", CVector(10, 0, 3), CVector(0, -1, 0));
         g_CameraManager.Reset();
         m_log.clear();
     }
-    void TearDown() override {
-        g_CamBlendInfo.Stop();
-        g_CameraManager.ShutDown();
-        g_CameraManager.m_CurrentCameraType = CAMERA_FOLLOW;
-        g_CameraManager.m_DesiredChange = CameraManager::CameraDesiredChange();
-        g_CameraManager.m_bEnabled = true;
-        g_CameraManager.m_bAllowScriptedChange = false;
-        g_CameraManager.SetFollowTarget(nullptr);
-        g_Controller0Ped = nullptr;
-        CWorld::Remove(m_player);
-        delete m_player;
-    }
+    void TearDown() override { m_stage.TearDown(); }
     NotingCamera* Install(int type, const char* name, CVector spot, CVector look) {
         auto* camera = new NotingCamera(&m_log, name, spot, look);
         g_CameraManager.SetCameraController(type, camera);
         return camera;
     }
-    void Frame(int ms = 20) {
-        CTimer::m_snTimeInMilliseconds += ms;
-        g_CameraManager.Update();
-    }
+    void Frame(int ms = 20) { m_stage.Frame(ms); }
     std::string Log() const {
         std::string s;
         for (const std::string& e : m_log) s += (s.empty() ? "" : " ") + e;
         return s;
     }
 
-    RootScope m_root;
-    std::unique_ptr<ActionNodeBankWithCompressedData> m_tree;
+    CameraTreeStage m_stage;
     CPlayerPed* m_player = nullptr;
     NotingCamera* m_follow = nullptr;
     NotingCamera* m_first = nullptr;

@@ -142,10 +142,7 @@ void AimByHeading(const CVector& position, float heading, float pitch) {
 CVector FrameAt() { return g_CameraManager.FrameMatrix().up; }
 CVector FramePosition() { return g_CameraManager.FrameMatrix().pos; }
 
-void SetNearClip(float distance) {
-    g_CameraManager.m_fNearClip = distance;
-    if (CCamera* camera = g_CameraManager.GetQvlCamera()) camera->m_fNearClip = distance;
-}
+void SetNearClip(float distance) { g_CameraManager.SetNearClip(distance); }
 
 void SetDefaultFOV() { g_CameraManager.SetDefaultFOV(); }
 

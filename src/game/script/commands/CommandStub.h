@@ -72,10 +72,6 @@ enum class CommandPart : unsigned char {
     AreaPopulationPatrolPath,
     // interim(game/script/commands): spawner and docker commands: rows without bodies are stubs.
     SpawnerDocker,
-    // interim(game/script/commands): camera control commands: rows without bodies are stubs.
-    CameraControl,
-    // interim(game/script/commands): script camera and rotation-limit commands: rows without bodies are stubs.
-    ScriptCameraRotationLimit,
     CutsceneScriptedCut,
     ClockWeatherSimulationPause,
     // interim(game/script/commands): radar blip commands: rows without bodies are stubs.

@@ -33,6 +33,7 @@
 #include "game/script/commands/PickupCommands.h"
 #include "game/script/commands/PunishCommands.h"
 #include "game/script/commands/RestartPointCommands.h"
+#include "game/script/commands/ScriptCameraCommands.h"
 #include "game/script/commands/ShopCommands.h"
 #include "game/script/commands/SpawnerCommands.h"
 #include "game/script/commands/SpecialEntityCommands.h"
