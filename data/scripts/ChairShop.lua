@@ -9,10 +9,8 @@ local CHAIR_UNITS = 1
 
 -- The set-up, with the clerk's model.
 function ChairShopSetUp(clerk)
-    local x, y, z, heading = GetPointFromPointList(POINTLIST.ChairShopClerk, 1)
-    ShopSetShopKeepInfo(clerk, x, y, z, heading, 0, 0)
-    x, y, z = GetPointFromPointList(POINTLIST.ChairShopCamera, 1)
-    ShopSetCameraPos(x, y, z)
+    ShopSetShopKeepInfo(clerk, POINTLIST.ChairShopClerk)
+    ShopSetCameraPos(POINTLIST.ChairShopCamera)
     ShopSetCameraZoomPercentage(0)
     ShopSetConversationTree("Act/Conv/Chairs.act", "ChairShop", "Leave", "Buy", "Broke", "Full", "Spare", "Gone")
     ShopAddItem(0, MODELENUM._town_chair, POINTLIST.ChairShopShelf, CHAIR_STOCK, CHAIR_PRICE, nil, CHAIR_UNITS)

@@ -109,6 +109,12 @@ TEST_F(HUDCommands, TutorialMessagesAndTheWeaponsLock) {
     cmdTutorialShowMessage(L);
     EXPECT_EQ(box.m_nDisplayMs, 4000);
     EXPECT_TRUE(box.m_bOpenFlag);
+    box.m_nElapsedMs = 3500;
+    ScriptVM::SetTop(L, 0);
+    ScriptVM::PushString(L, "TUT_STAY");
+    cmdTutorialShowMessage(L);
+    EXPECT_EQ(box.m_nDisplayMs, -1) << "a text without a time stays until removed";
+    EXPECT_EQ(box.m_nElapsedMs, 0);
     cmdTutorialRemoveMessage(L);
     EXPECT_STREQ(box.GetText(), "");
     EXPECT_FALSE(box.GetVisibility());

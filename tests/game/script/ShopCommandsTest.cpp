@@ -41,8 +41,9 @@ protected:
         disc_.reset();
         runtime_.reset();
     }
-    // Runs the text with $Shelf and $Empty replaced by their list indexes.
-    void Run(std::string text) {
+    // Runs the text with $Shelf and $Empty replaced by their list indexes;
+    // answers what it left in "log".
+    int Run(std::string text) {
         for (const auto& [key, name] : {std::pair<std::string, const char*>{"$Shelf", "StallShelf"},
                                         std::pair<std::string, const char*>{"$Empty", "StallEmpty"}}) {
             const std::string index = std::to_string(g_PointListManager.GetPointListIndex(name));
@@ -50,7 +51,8 @@ protected:
                 text.replace(at, key.size(), index);
         }
         const std::string script = "stall" + std::to_string(runs_++) + ".lua";
-        StartHandlerScript(script.c_str(), text);
+        LuaScript* started = StartHandlerScript(script.c_str(), text);
+        return started != nullptr ? started->ExecuteFunctionCall("Log", 0, false) : -999;
     }
     static cShop& Shop() { return cShop::getInstance(); }
 
@@ -101,8 +103,7 @@ TEST_F(ShopCommands, ItemsNeedAShelfInRangeAndAPoint) {
 
 TEST_F(ShopCommands, TheConversationKeepsSevenOfItsEightTexts) {
     Run("ShopSetConversationTree('Act/Conv/Stall.act', 'Stall', 'Bye', 'Sold', 'Broke', 'Full', 'Spare', "
-        "'Empty') ShopSetShopKeepInfo(7806, 1, 2, 3, 90, 0, 0) ShopSetCameraPos(4, 5, 6) "
-        "ShopSetCameraZoomPercentage(40) ShopSetCameraAngleOffset(15)");
+        "'Empty') ShopSetCameraZoomPercentage(40) ShopSetCameraAngleOffset(15)");
     EXPECT_STREQ(Shop().m_acConversationTree, "Act/Conv/Stall.act");
     EXPECT_STREQ(Shop().m_acBaseNode, "Stall");
     EXPECT_STREQ(Shop().m_acExitNode, "Bye");
@@ -110,15 +111,35 @@ TEST_F(ShopCommands, TheConversationKeepsSevenOfItsEightTexts) {
     EXPECT_STREQ(Shop().m_acCannotAffordNode, "Broke");
     EXPECT_STREQ(Shop().m_acCannotCarryNode, "Full");
     EXPECT_STREQ(Shop().m_acOutOfStockNode, "Empty");
-    EXPECT_EQ(Shop().m_nClerkModel, 7806u);
-    EXPECT_EQ(Shop().m_vecClerkPos, CVector(1.0f, 2.0f, 3.0f));
-    EXPECT_FLOAT_EQ(Shop().m_vecClerkOrientation.x, 90.0f);
-    EXPECT_EQ(Shop().m_vecCameraPos, CVector(4.0f, 5.0f, 6.0f));
     EXPECT_FLOAT_EQ(Shop().m_fCameraZoom, 40.0f);
     EXPECT_FLOAT_EQ(Shop().m_fCameraAngleOffset, 15.0f);
     Run("ShopSetConversationTree('Act/Conv/Stall.act', 'AVeryLongBaseNodeNameIndeed', 'Bye', 'Sold', 'Broke', "
         "'Full', 'Spare', 'Empty')");
     EXPECT_STREQ(Shop().m_acBaseNode, "AVeryLongBaseNodeNameIn") << "23 characters kept";
+}
+
+TEST_F(ShopCommands, PlacesComeFromTheFirstPointOfAList) {
+    Run("ShopSetShopKeepInfo(7806, $Shelf) ShopSetPlayerPos($Shelf) ShopSetCameraPos($Shelf)");
+    EXPECT_EQ(Shop().m_nClerkModel, 7806u);
+    EXPECT_EQ(Shop().m_vecClerkPos, CVector(4.0f, 5.0f, 1.5f));
+    EXPECT_EQ(Shop().m_vecClerkOrientation, CVector(135.0f, 0.0f, 0.0f)) << "the heading in degrees, in x";
+    EXPECT_EQ(Shop().m_vecPlayerPos, CVector(4.0f, 5.0f, 1.5f));
+    EXPECT_EQ(Shop().m_vecPlayerOrientation, CVector(135.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Shop().m_vecCameraPos, CVector(4.0f, 5.0f, 1.5f));
+    // A list without points, or a number naming none, leaves every place.
+    for (const char* list : {"$Empty", "999", "-1"}) {
+        SCOPED_TRACE(list);
+        const std::string l(list);
+        Run("ShopSetShopKeepInfo(7807, " + l + ") ShopSetPlayerPos(" + l + ") ShopSetCameraPos(" + l +
+            ") ShopAddItem(0, 7808, " + l + ", 1, 100)");
+        EXPECT_EQ(Shop().m_nClerkModel, 7806u);
+        EXPECT_EQ(Shop().m_vecClerkPos, CVector(4.0f, 5.0f, 1.5f));
+        EXPECT_EQ(Shop().m_vecPlayerPos, CVector(4.0f, 5.0f, 1.5f));
+        EXPECT_EQ(Shop().m_vecCameraPos, CVector(4.0f, 5.0f, 1.5f));
+        EXPECT_EQ(Shop().m_nItemCount, 0);
+    }
+    ASSERT_EQ(Shop().GetClerk(), nullptr);
+    EXPECT_EQ(Run("log = ShopGetClerkID()"), 0) << "no clerk";
 }
 
 }  // namespace

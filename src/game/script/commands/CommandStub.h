@@ -50,9 +50,7 @@ enum class CommandPart : unsigned char {
     Text,
     HUDElement,
     ButtonHistory,
-    // interim(game/script/commands): shop and inventory commands: rows without bodies are stubs.
     ShopInventory,
-    // interim(game/script/commands): collectible, newspaper, bulletin-board and tutorial commands: rows without bodies are stubs.
     CollectibleNewspaperBulletinBoard,
     PedCreationDeletionLookup,
     PedObjectivesMovementFacing,
@@ -64,7 +62,6 @@ enum class CommandPart : unsigned char {
     PedWeaponsMoneyStats,
     PedStateFlagsPosition,
     PlayerPlacementMovementVehicle,
-    // interim(game/script/commands): player state, inventory, punishment and social commands: rows without bodies are stubs.
     PlayerStateInventoryPunishment,
     // interim(game/script/commands): area loading, transition, door and trigger commands: rows without bodies are stubs.
     AreaLoadingTransitionDoor,

@@ -207,7 +207,9 @@ int cmdTutorialShowMessage(lua_State* L) {
     const int count = LuaParam::GetParamCount(L);
     box.SetText(LuaParam::GetString(L, 0, ""));
     if (count >= 3) box.m_bOpenFlag = LuaParam::GetBool(L, 2);
-    if (count >= 2) box.SetTimeToDisplayMS(LuaParam::GetInt(L, 1, -1));
+    // Without a time the text stays until it is removed, whatever time an
+    // earlier text had.
+    box.SetTimeToDisplayMS(count >= 2 ? LuaParam::GetInt(L, 1, -1) : -1);
     box.SetVisibility(true);
     return 0;
 }

@@ -83,24 +83,28 @@ CEntity* PropOfTrigger(int index) {
 
 }  // namespace
 
+void QueueScriptAttack(lua_State* L, int ruleArg, CPed& ped, CPed* target) {
+    TargetRuleEnum rule = 0;
+    bool jumpQueue = false;
+    if (LuaParam::IsInt(L, ruleArg)) {
+        rule = LuaParam::GetInt(L, ruleArg);
+        jumpQueue = LuaParam::GetBool(L, ruleArg + 1, false);
+    } else {
+        rule = targetrule::GetTargetRule(LuaParam::GetBool(L, ruleArg, true), LuaParam::GetBool(L, ruleArg + 1, true));
+    }
+    auto* attack = new AttackPedObjective(&ped, target, rule);
+    if (jumpQueue)
+        ped.m_ObjectiveQueue.JumpQueue(attack);
+    else
+        ped.m_ObjectiveQueue.AddObjective(attack);
+}
+
 int cmdPedAttack(lua_State* L) {
     CPed* ped = GetPed(L, 0, nullptr);
     CPed* target = ped != nullptr ? TargetArg(L, 1) : nullptr;
     if (target == nullptr) return 0;
-    TargetRuleEnum rule = 0;
-    bool jumpQueue = false;
-    if (LuaParam::IsInt(L, 2)) {
-        rule = LuaParam::GetInt(L, 2);
-        jumpQueue = LuaParam::GetBool(L, 3, false);
-    } else {
-        rule = targetrule::GetTargetRule(LuaParam::GetBool(L, 2, true), LuaParam::GetBool(L, 3, true));
-    }
     ped->m_PedFlags.Set(kFlagAttackFlag60, LuaParam::IsBool(L, 4) && LuaParam::GetBool(L, 4));
-    auto* attack = new AttackPedObjective(ped, target, rule);
-    if (jumpQueue)
-        ped->m_ObjectiveQueue.JumpQueue(attack);
-    else
-        ped->m_ObjectiveQueue.AddObjective(attack);
+    QueueScriptAttack(L, 2, *ped, target);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // The ped commands for fights and chases, targets, cover, guarding,
 // grappling, combat zones, stealth and what a ped perceives.
 struct lua_State;
+class CPed;
 
 int cmdPedAttack(lua_State* L);
 int cmdPedSetFocus(lua_State* L);
@@ -39,3 +40,9 @@ int cmdPedLeaveCombatZone(lua_State* L);
 int cmdPedGetTargetPed(lua_State* L);
 int cmdPedBikeBrawl(lua_State* L);
 int cmdPedGetGrappleTargetPed(lua_State* L);
+
+// Queues the ped's attack on the target from the script's rule arguments
+// from ruleArg on: a number is the target rule and the next argument
+// whether the attack jumps the queue; otherwise the two flags (each true
+// when absent) make the rule and the attack is appended.
+void QueueScriptAttack(lua_State* L, int ruleArg, CPed& ped, CPed* target);

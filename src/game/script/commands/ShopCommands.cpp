@@ -1,5 +1,7 @@
 #include "game/script/commands/ShopCommands.h"
 
+#include <cstdint>
+
 #include "engine/script/LuaParam.h"
 #include "game/areas/PointList.h"
 #include "game/areas/PointListManager.h"
@@ -17,22 +19,31 @@ CVector HeadingVector(float degrees) { return CVector(degrees, 0.0f, 0.0f); }
 
 const char* TextArg(lua_State* L, int i) { return LuaParam::IsString(L, i) ? LuaParam::GetString(L, i) : ""; }
 
+// The first point of the point list argument i names; null for a list that
+// names none or has no point, which leaves the shop as it is.
+const WorldPoint* ShopListFirstPoint(lua_State* L, int i) {
+    PointList* list = g_PointListManager.GetPointList(LuaParam::GetInt(L, i));
+    return list != nullptr ? list->Begin() : nullptr;
+}
+
 }  // namespace
 
 int cmdShopSetShopKeepInfo(lua_State* L) {
     const int model = LuaParam::GetInt(L, 0);
-    if (model < 0) return 0;
-    TheShop().SetShopKeepInfo(static_cast<uint32_t>(model), LuaParam::GetVector(L, 1), LuaParam::GetVector(L, 4));
+    const WorldPoint* point = ShopListFirstPoint(L, 1);
+    if (model < 0 || point == nullptr) return 0;
+    TheShop().SetShopKeepInfo(static_cast<uint32_t>(model), point->m_vecPosition, HeadingVector(point->m_fYaw));
     return 0;
 }
 
 int cmdShopSetPlayerPos(lua_State* L) {
-    TheShop().SetPlayerInfo(LuaParam::GetVector(L, 0), LuaParam::GetVector(L, 3));
+    if (const WorldPoint* point = ShopListFirstPoint(L, 0))
+        TheShop().SetPlayerInfo(point->m_vecPosition, HeadingVector(point->m_fYaw));
     return 0;
 }
 
 int cmdShopSetCameraPos(lua_State* L) {
-    TheShop().SetCameraPos(LuaParam::GetVector(L, 0));
+    if (const WorldPoint* point = ShopListFirstPoint(L, 0)) TheShop().SetCameraPos(point->m_vecPosition);
     return 0;
 }
 
@@ -54,10 +65,10 @@ int cmdShopSetConversationTree(lua_State* L) {
 }
 
 int cmdShopAddItem(lua_State* L) {
-    const int shelf = LuaParam::GetInt(L, 0);
+    // The shelf is kept in a signed byte.
+    const int shelf = static_cast<int8_t>(LuaParam::GetInt(L, 0) & 0xFF);
     const int model = LuaParam::GetInt(L, 1);
-    PointList* list = g_PointListManager.GetPointList(LuaParam::GetInt(L, 2));
-    const WorldPoint* point = list != nullptr ? list->Begin() : nullptr;
+    const WorldPoint* point = ShopListFirstPoint(L, 2);
     // An item needs its model and its place on the shelf.
     if (model < 0 || point == nullptr) return 0;
     cShopItem* item = TheShop().AddItem(shelf, static_cast<uint32_t>(model), point->m_vecPosition,
@@ -93,7 +104,7 @@ int cmdShopSetOnStopShoppingCB(lua_State* L) {
 
 int cmdShopGetClerkID(lua_State* L) {
     const CPed* clerk = TheShop().GetClerk();
-    LuaParam::PushInt(L, clerk != nullptr ? static_cast<int>(GetPedID(clerk)) : -1);
+    LuaParam::PushInt(L, clerk != nullptr ? static_cast<int>(GetPedID(clerk)) : 0);
     return 1;
 }
 
