@@ -69,11 +69,13 @@ protected:
         m_targeting = m_player->GetTargetingSystem();
         ASSERT_NE(m_targeting, nullptr);
         m_targeting->SetParams(kPi / 2.0f, 1.0f, kPi / 3.0f, 1.0f, 0.1f, 20.0f, kPi, 1.0f, 3.0f, 0.0f, false);
+        m_savedCamera = g_CameraManager.m_vecPosition;
         g_CameraManager.m_vecPosition = CVector(0.0f, 0.0f, 1.5f);
         CTimer::m_snTimeInMilliseconds = 10000;
         CTimer::ms_fTimeStep = 1.0f;
     }
     void TearDown() override {
+        g_CameraManager.m_vecPosition = m_savedCamera;
         SetTargetingPeds(nullptr);
         CObjectData::ms_aObjectInfo = m_savedData;
         CObjectData::ms_nObjectIndex = m_savedDataCount;
@@ -108,6 +110,7 @@ protected:
     std::unique_ptr<CObjectData[]> m_crateData;
     CObjectData* m_savedData = nullptr;
     int m_savedDataCount = 0;
+    CVector m_savedCamera;
 };
 
 TEST_F(PhotoCommands, TheWalkGivesObjectsBySlotThenPedsByIdAndThenEndsForGood) {
