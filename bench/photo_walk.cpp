@@ -50,18 +50,9 @@ struct FullSquare {
     FullSquare() {
         StartWorldWithTownBuildings();
         base::SeedRandom(9191);
-        CBaseModelInfo* crate = CModelInfo::AddSimpleModel(kCrateModel, "benchcrate");
-        crateCol = std::make_unique<CColModel>();
-        crateCol->m_boundingBox.Set(CVector(-0.5f, -0.5f, 0.0f), CVector(0.5f, 0.5f, 1.0f));
-        crateCol->m_boundingSphere.Set(0.9f, CVector(0.0f, 0.0f, 0.5f));
-        crate->SetColModel(*crateCol, false);
-        crateData = SoleObjectDataWithHitPoints(crate, kCrateModel);
-
-        player = new CPed;
-        player->m_nPedType = PedTypeEnum::PLAYER1;
-        player->SetPosition(kSquare);
-        player->SetHeading(0.0f);
-        CWorld::Add(player);
+        // A crate that takes hits and may be aimed at.
+        crate = AddAimableCrateModel(kCrateModel);
+        player = StandBenchPlayer(kSquare);
         g_Controller0Ped = player;
         // Every pool filled to its last slot.
         while (CPed* ped = new CPed) {
@@ -91,8 +82,7 @@ struct FullSquare {
     }
     CPed* player = nullptr;
     TargetingSystem* targeting = nullptr;
-    std::unique_ptr<CColModel> crateCol;
-    std::unique_ptr<CObjectData[]> crateData;
+    AimableCrateModel crate;
     lua_State* L = nullptr;
     CommandRowFunction start = nullptr, next = nullptr;
 };
