@@ -4,7 +4,11 @@
 
 #include "game/collision/ColModel.h"
 #include "game/physics/ObjectData.h"
+#include "game/peds/Ped.h"
+#include "game/peds/PedEnums.h"
 #include "game/streaming/BaseModelInfo.h"
+#include "game/streaming/ModelInfo.h"
+#include "game/world/World.h"
 
 inline CColModel* BoxModel(const CVector& lo, const CVector& hi) {
     auto* model = new CColModel();
@@ -30,4 +34,32 @@ inline std::unique_ptr<CObjectData[]> SoleObjectDataWithHitPoints(CBaseModelInfo
     CObjectData::ms_nObjectIndex = 1;
     model->m_objectDataIndex = 0;
     return data;
+}
+
+// A crate model of a metre cube standing on its base that takes hits and
+// may be aimed at; its collision and its object data, kept while its
+// objects stand.
+struct AimableCrateModel {
+    std::unique_ptr<CColModel> col;
+    std::unique_ptr<CObjectData[]> data;
+};
+inline AimableCrateModel AddAimableCrateModel(int index) {
+    AimableCrateModel crate;
+    CBaseModelInfo* model = CModelInfo::AddSimpleModel(index, "benchcrate");
+    crate.col = std::make_unique<CColModel>();
+    crate.col->m_boundingBox.Set(CVector(-0.5f, -0.5f, 0.0f), CVector(0.5f, 0.5f, 1.0f));
+    crate.col->m_boundingSphere.Set(0.9f, CVector(0.0f, 0.0f, 0.5f));
+    model->SetColModel(*crate.col, false);
+    crate.data = SoleObjectDataWithHitPoints(model, index);
+    return crate;
+}
+
+// The player standing at a place facing +y, in the world.
+inline CPed* StandBenchPlayer(const CVector& at) {
+    CPed* player = new CPed;
+    player->m_nPedType = PedTypeEnum::PLAYER1;
+    player->SetPosition(at);
+    player->SetHeading(0.0f);
+    CWorld::Add(player);
+    return player;
 }

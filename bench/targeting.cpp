@@ -58,18 +58,8 @@ struct CrowdedSquare {
         StartWorldWithTownBuildings();
         base::SeedRandom(7373);
         // A crate that takes hits and may be aimed at.
-        CBaseModelInfo* crate = CModelInfo::AddSimpleModel(kCrateModel, "benchcrate");
-        crateCol = std::make_unique<CColModel>();
-        crateCol->m_boundingBox.Set(CVector(-0.5f, -0.5f, 0.0f), CVector(0.5f, 0.5f, 1.0f));
-        crateCol->m_boundingSphere.Set(0.9f, CVector(0.0f, 0.0f, 0.5f));
-        crate->SetColModel(*crateCol, false);
-        crateData = SoleObjectDataWithHitPoints(crate, kCrateModel);
-
-        player = new CPed;
-        player->m_nPedType = PedTypeEnum::PLAYER1;
-        player->SetPosition(kSquare);
-        player->SetHeading(0.0f);
-        CWorld::Add(player);
+        crate = AddAimableCrateModel(kCrateModel);
+        player = StandBenchPlayer(kSquare);
         // Everyone within 18 m ahead of the player, in the half he faces.
         auto ahead = [](float minR) {
             const float a = kPi * (base::RandomReal() - 0.5f);
@@ -105,8 +95,7 @@ struct CrowdedSquare {
     std::vector<CPed*> peds;
     std::vector<CVector> places;
     std::vector<CEntity*> candidates;
-    std::unique_ptr<CColModel> crateCol;
-    std::unique_ptr<CObjectData[]> crateData;
+    AimableCrateModel crate;
     HeldLock lock;
 };
 

@@ -47,7 +47,8 @@ function main()
     SoundBoxingCrowdSoundPlayCheer()
     Wait(CHEER)
     SoundPlayMissionEndMusic(true, 0)
-    MissionSucceed()
+    -- Faded out, without the pass screen.
+    MissionSucceed(true, true, false)
 end
 
 -- The townsperson the spawner brings out follows the player (whose handle

@@ -149,10 +149,12 @@ bool CMissionRunInst::MissionFail(bool debug, bool busted, bool knockedOut, bool
     m_bExtraFailure = m_bExtraFailure || extra;
     if (m_nState != kRunning) return false;
     if (showText) {
+        // An arrest or a pass-out recorded before the mission ran still
+        // names the failure, whatever reason the caller gives.
         const char* reason = text;
-        if (busted) {
+        if (m_bBusted) {
             reason = "M_FAIL_BUSTED";
-        } else if (knockedOut) {
+        } else if (m_bKnockedOut) {
             const int h = GameTime().ClockHours();
             const bool passOut = (h == 1 && GameTime().ClockMinutes() >= 59) || (h >= 2 && h <= 4);
             reason = passOut ? "M_FAIL_PASSOUT" : "M_FAIL_DEAD";

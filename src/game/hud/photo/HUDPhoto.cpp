@@ -322,6 +322,18 @@ bool HUDPhoto::InFrame(CEntity* entity) {
     return CWorld::GetIsLineOfSightClear(g_CameraManager.GetPosition(), middle, kPhotoSightFlags);
 }
 
+bool HUDPhoto::PointInFrame(const CVector& point) {
+    constexpr float kPointSize = 0.3f;
+    CPed* player = FindPlayerPed();
+    const TargetingSystem* targeting = player != nullptr ? player->GetTargetingSystem() : nullptr;
+    if (targeting == nullptr) return false;
+    // The targeting's kind 6 scores a bare point.
+    if (targeting->CalcTargetScore(TARGET_MAILBOX, point, kPointSize, kPointSize) == TargetingSystem::kNoneScore)
+        return false;
+    player->m_nScanCode = uint16_t(CWorld::ms_nCurrentScanCode + 1);
+    return CWorld::GetIsLineOfSightClear(g_CameraManager.GetPosition(), point, kPhotoSightFlags);
+}
+
 void HUDPhoto::UpdatePhotoStats() {
     StatsSink().AddToStat(kStatPhotosTaken, 1);
     int count = 0;

@@ -13,6 +13,7 @@
 
 class CEntity;
 class CTexture;
+class CVector;
 
 class HUDPhoto : public HUDComponent {
 public:
@@ -98,6 +99,9 @@ public:
     // takes it as a target he can see and nothing stands between the
     // camera and its middle.
     static bool InFrame(CEntity* entity);
+    // Whether a point is caught in the photo: the player's targeting scores
+    // it as a small target and nothing stands between the camera and it.
+    static bool PointInFrame(const CVector& point);
     // Photos taken, and one more photo of each kind of ped in the frame.
     static void UpdatePhotoStats();
     static CRGBA GetPhotoBorderColor(bool judged, bool good);

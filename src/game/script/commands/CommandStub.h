@@ -40,10 +40,6 @@ private:
 // The command groups whose stubs stand in the tables, one per group of rows
 // built together.
 enum class CommandPart : unsigned char {
-    // interim(game/script/commands): mission flow and state commands: rows without bodies are stubs.
-    MissionFlowState,
-    // interim(game/script/commands): photography commands: rows without bodies are stubs.
-    Photography,
     MissionSupport,
     MissionTimerObjectiveCounter,
     SystemEventHandlerDebug,

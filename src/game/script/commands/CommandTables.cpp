@@ -32,6 +32,7 @@
 #include "game/script/commands/PedStateCommands.h"
 #include "game/script/commands/PedTreeCommands.h"
 #include "game/script/commands/PedWeaponCommands.h"
+#include "game/script/commands/PhotoCommands.h"
 #include "game/script/commands/ObjectCommands.h"
 #include "game/script/commands/PickupCommands.h"
 #include "game/script/commands/PunishCommands.h"
@@ -53,8 +54,6 @@
 namespace {
 
 const char* const kCommandPartNames[] = {
-    "mission flow and state commands",
-    "photography commands",
     "mission support commands",
     "mission timer, objective, counter and statistics commands",
     "system, event-handler, debug and build-system commands",
