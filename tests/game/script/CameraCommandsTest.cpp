@@ -27,6 +27,7 @@
 #include "support/CameraTreeStage.h"
 #include "support/CommandCall.h"
 #include "support/PlacedPoints.h"
+#include "support/CommandRow.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
 
@@ -35,15 +36,7 @@ namespace {
 using Command = int (*)(lua_State*);
 
 // A row of the camera table by its name.
-Command CameraRow(const char* name) {
-    for (const ScriptCommandTable& table : gScriptCommandTables) {
-        if (std::strcmp(table.m_pName, "gCameraCommandList") != 0) continue;
-        for (const SCRIPT_COMMAND* row = table.m_pRows; row->m_pFunction != nullptr; ++row)
-            if (std::strcmp(row->m_pName, name) == 0) return row->m_pFunction;
-    }
-    ADD_FAILURE() << name << " is not a camera row";
-    return [](lua_State*) { return 0; };
-}
+Command CameraRow(const char* name) { return ExpectedCommandRow(name, "gCameraCommandList"); }
 
 // A controller that notes what the manager asks of it.
 class NotingCamera : public CameraController {

@@ -12,12 +12,6 @@
 
 namespace {
 
-// A row by its name, failing the test for one no table has.
-CommandRowFunction Row(const char* name) {
-    CommandRowFunction row = CommandRow(name);
-    EXPECT_NE(row, nullptr) << name;
-    return row;
-}
 
 class MissionCommands : public MissionFixture {
 protected:
@@ -26,7 +20,7 @@ protected:
         Use({{"Errand", "m_Name \"Errand\" m_bRepeatable 1", ""},
              {"Chores", "m_Name \"Chores\" m_bRepeatable 1 m_bRestartable 1 m_bSimpleFade 1", ""}});
     }
-    int Call(const char* name, std::initializer_list<CommandArg> args) { return call(Row(name), args); }
+    int Call(const char* name, std::initializer_list<CommandArg> args) { return call(ExpectedCommandRow(name), args); }
     void StartErrand() {
         Frame();
         g_MissionMgr.MissionStart(0, false);

@@ -25,12 +25,6 @@
 
 namespace {
 
-// A row by its name, failing the test for one no table has.
-CommandRowFunction Row(const char* name) {
-    CommandRowFunction row = CommandRow(name);
-    EXPECT_NE(row, nullptr) << name;
-    return row;
-}
 
 // The pool's peds as the targeting's candidates, the player among them.
 class PoolPeds : public ITargetingPeds {
@@ -99,7 +93,7 @@ protected:
     }
     // The walk's next (id, type).
     std::pair<int, int> Next() {
-        EXPECT_EQ(call(Row("PhotoGetEntityNext"), {}), 2);
+        EXPECT_EQ(call(ExpectedCommandRow("PhotoGetEntityNext"), {}), 2);
         return {int(call.Number(0)), int(call.Number(1))};
     }
 
@@ -121,12 +115,12 @@ TEST_F(PhotoCommands, TheWalkGivesObjectsBySlotThenPedsByIdAndThenEndsForGood) {
     const int slot = CPools::ms_pObjectPool->GetIndexFromPool(ahead);
     ASSERT_TRUE(EntityInFrame(slot, kScriptObject, true));
 
-    call(Row("PhotoGetEntityStart"), {});
+    call(ExpectedCommandRow("PhotoGetEntityStart"), {});
     const std::pair<int, int> expected[] = {
         {slot, kScriptObject}, {int(GetPedID(folk)), kScriptPed}, {-1, -1}, {-1, -1}};
     for (const auto& e : expected) EXPECT_EQ(Next(), e);
 
-    call(Row("PhotoGetEntityStart"), {});
+    call(ExpectedCommandRow("PhotoGetEntityStart"), {});
     EXPECT_EQ(Next(), expected[0]) << "a new walk starts over";
 }
 
@@ -134,16 +128,16 @@ TEST_F(PhotoCommands, ASubjectBehindAWallOrOutOfViewIsNotInThePicture) {
     CPed* folk = Folk({-2.0f, 7.0f, 0.0f});
     CPed* behind = Folk({0.0f, -5.0f, 0.0f});
     Look();
-    ASSERT_EQ(call(Row("PhotoTargetInFrame"), {int(GetPedID(folk)), kScriptPed}), 1);
+    ASSERT_EQ(call(ExpectedCommandRow("PhotoTargetInFrame"), {int(GetPedID(folk)), kScriptPed}), 1);
     EXPECT_TRUE(call.Bool(0));
-    call(Row("PhotoTargetInFrame"), {int(GetPedID(behind)), kScriptPed});
+    call(ExpectedCommandRow("PhotoTargetInFrame"), {int(GetPedID(behind)), kScriptPed});
     EXPECT_FALSE(call.Bool(0));
-    call(Row("PhotoTargetInFrame"), {-1, kScriptPed});
+    call(ExpectedCommandRow("PhotoTargetInFrame"), {-1, kScriptPed});
     EXPECT_FALSE(call.Bool(0)) << "names nothing";
 
     Wall({-3.0f, 4.9f, 0.0f}, {-0.5f, 5.1f, 4.0f});
     Look();
-    call(Row("PhotoTargetInFrame"), {int(GetPedID(folk)), kScriptPed});
+    call(ExpectedCommandRow("PhotoTargetInFrame"), {int(GetPedID(folk)), kScriptPed});
     EXPECT_FALSE(call.Bool(0)) << "the wall stands between";
 }
 
@@ -166,7 +160,7 @@ TEST_F(PhotoCommands, APointIsTestedAtItsRoundedArgumentsJustAboveTheGround) {
         {{0.0, 10.0, 1.0, 1.0}, false},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(call(Row("PhotoTargetInFrame"), c.args), 1);
+        ASSERT_EQ(call(ExpectedCommandRow("PhotoTargetInFrame"), c.args), 1);
         EXPECT_EQ(call.Bool(0), c.inFrame) << c.args.size() << " arguments, first " << c.args.begin()->number;
     }
 }
@@ -176,26 +170,26 @@ TEST_F(PhotoCommands, EachPhotoIsReportedOnceWithTheVerdictItWasTakenUnder) {
     HUDPhoto photo;
     CHud::m_HUDComponentPtrArray[CHud::kPhoto] = &photo;
 
-    call(Row("PhotoSetValid"), {true, "PHO_GOOD", "PHO_SIGN"});
+    call(ExpectedCommandRow("PhotoSetValid"), {true, "PHO_GOOD", "PHO_SIGN"});
     EXPECT_EQ(photo.m_ResultKey, HashUCstring("PHO_GOOD"));
     EXPECT_EQ(photo.m_ResultParameterKey, HashUCstring("PHO_SIGN"));
-    call(Row("PhotoIsSetValid"), {});
+    call(ExpectedCommandRow("PhotoIsSetValid"), {});
     EXPECT_TRUE(call.Bool(0));
     CTimer::m_snTimeInMilliseconds += HUDPhoto::kJudgeMs;
-    call(Row("PhotoIsSetValid"), {});
+    call(ExpectedCommandRow("PhotoIsSetValid"), {});
     EXPECT_FALSE(call.Bool(0)) << "not renewed in time";
-    call(Row("PhotoSetValid"), {true});
+    call(ExpectedCommandRow("PhotoSetValid"), {true});
     EXPECT_EQ(photo.m_ResultKey, 0u);
 
     photo.m_bPhotoTaken = true;
     photo.m_bPhotoGood = true;
-    ASSERT_EQ(call(Row("PhotoHasBeenTaken"), {}), 2);
+    ASSERT_EQ(call(ExpectedCommandRow("PhotoHasBeenTaken"), {}), 2);
     EXPECT_TRUE(call.Bool(0));
     EXPECT_TRUE(call.Bool(1));
-    call(Row("PhotoHasBeenTaken"), {});
+    call(ExpectedCommandRow("PhotoHasBeenTaken"), {});
     EXPECT_FALSE(call.Bool(0)) << "reported once";
 
-    call(Row("PhotoShowExitString"), {false});
+    call(ExpectedCommandRow("PhotoShowExitString"), {false});
     EXPECT_FALSE(photo.m_bShowExitHint);
     CHud::m_HUDComponentPtrArray[CHud::kPhoto] = saved;
 }
