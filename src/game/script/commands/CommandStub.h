@@ -66,12 +66,6 @@ enum class CommandPart : unsigned char {
     PlayerPlacementMovementVehicle,
     // interim(game/script/commands): player state, inventory, punishment and social commands: rows without bodies are stubs.
     PlayerStateInventoryPunishment,
-    // interim(game/script/commands): area loading, transition, door and trigger commands: rows without bodies are stubs.
-    AreaLoadingTransitionDoor,
-    // interim(game/script/commands): area population, patrol-path and punishment commands: rows without bodies are stubs.
-    AreaPopulationPatrolPath,
-    // interim(game/script/commands): spawner and docker commands: rows without bodies are stubs.
-    SpawnerDocker,
     // interim(game/script/commands): camera control commands: rows without bodies are stubs.
     CameraControl,
     // interim(game/script/commands): script camera and rotation-limit commands: rows without bodies are stubs.
@@ -80,8 +74,6 @@ enum class CommandPart : unsigned char {
     ClockWeatherSimulationPause,
     // interim(game/script/commands): radar blip commands: rows without bodies are stubs.
     RadarBlip,
-    // interim(game/script/commands): point-of-interest commands: rows without bodies are stubs.
-    PointInterest,
     VehicleCreationPlacementQuery,
     VehicleDrivingTrafficAttribute,
     // interim(game/script/commands): prop anim references, creation and streaming commands: rows without bodies are stubs.

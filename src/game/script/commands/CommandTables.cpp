@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/script/commands/AreaCommands.h"
+#include "game/script/commands/AreaPopulationCommands.h"
 #include "game/script/commands/ButtonHistoryCommands.h"
 #include "game/script/commands/CameraCommands.h"
 #include "game/script/commands/ClothingCommands.h"
@@ -18,6 +19,7 @@
 #include "game/script/commands/MissionCommands.h"
 #include "game/script/commands/MissionSupportCommands.h"
 #include "game/script/commands/MusicCommands.h"
+#include "game/script/commands/POICommands.h"
 #include "game/script/commands/PathCommands.h"
 #include "game/script/commands/PlayerCommands.h"
 #include "game/script/commands/PedCombatCommands.h"
@@ -35,7 +37,6 @@
 #include "game/script/commands/RestartPointCommands.h"
 #include "game/script/commands/ShopCommands.h"
 #include "game/script/commands/SpawnerCommands.h"
-#include "game/script/commands/SpecialEntityCommands.h"
 #include "game/script/commands/SoundCommands.h"
 #include "game/script/commands/SystemCommands.h"
 #include "game/script/commands/TextCommands.h"
@@ -70,16 +71,12 @@ const char* const kCommandPartNames[] = {
     "ped state flags, position and queries",
     "player placement, movement and vehicle commands",
     "player state, inventory, punishment and social commands",
-    "area loading, transition, door and trigger commands",
-    "area population, patrol-path and punishment commands",
-    "spawner and docker commands",
     "camera control commands",
     "script camera and rotation-limit commands",
     "cutscene and scripted-cut commands",
     "clock, weather and simulation-pause commands",
     "radar blip commands",
     "geometry, point-list and persistent-entity commands",
-    "point-of-interest commands",
     "object commands",
     "vehicle creation, placement and query commands",
     "vehicle driving, traffic and attribute commands",
