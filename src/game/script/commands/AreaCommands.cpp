@@ -14,11 +14,13 @@
 #include "game/placement/IplStore.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/script/PersistentEntities.h"
+#include "game/script/commands/CommandNames.h"
 #include "game/streaming/Streaming.h"
 #include "game/vehicles/PathFind.h"
 #include "game/weapons/Doors.h"
 #include "game/weapons/Explosion.h"
 #include "game/weapons/ProjectileInfo.h"
+#include "game/weapons/PropAnim.h"
 #include "game/world/ColStore.h"
 #include "game/world/ExtraArea.h"
 
@@ -111,8 +113,7 @@ int cmdAreaSetDoorOpen(lua_State* L) { return SetDoorFlag(L, &Trigger::SetDoorOp
 
 int cmdAreaSetDoorPathableToPeds(lua_State* L) {
     if (CPropAnim* prop = g_TriggerManager.GetProp(LuaParam::GetInt(L, 0, -1)))
-        NPathFinding::CWalkableMeshQueryService::OnDoorPathableChanged(reinterpret_cast<CEntity*>(prop),
-                                                                       LuaParam::GetBool(L, 1, false));
+        NPathFinding::CWalkableMeshQueryService::OnDoorPathableChanged(prop, LuaParam::GetBool(L, 1, false));
     return 0;
 }
 
@@ -238,10 +239,13 @@ int cmdAreaIsLoading(lua_State* L) {
 }
 
 int cmdAreaRegisterAreaScript(lua_State* L) {
-    // A name that is not text registers nothing (the registry ignores null);
-    // an area out of range is ignored there too.
-    const char* script = LuaParam::IsString(L, 1) ? LuaParam::GetString(L, 1) : nullptr;
-    NArea::CAreaRegistry::SetScriptForArea(VisibleAreaEnum(LuaParam::GetInt(L, 0)), script);
+    // Only text that names an entry of the game's archives is a script; an
+    // area out of range is ignored by the registry.
+    const char* script =
+        LuaParam::IsString(L, 1)
+            ? GetArchiveEntryName(L, 1, "AreaRegisterAreaScript", NArea::CAreaRegistry::kMaxScriptName)
+            : nullptr;
+    if (script != nullptr) NArea::CAreaRegistry::SetScriptForArea(VisibleAreaEnum(LuaParam::GetInt(L, 0)), script);
     return 0;
 }
 

@@ -49,6 +49,7 @@
 
 namespace {
 
+// One name per CommandPart value, in the enum's order.
 const char* const kCommandPartNames[] = {
     "mission flow and state commands",
     "photography commands",
@@ -76,8 +77,6 @@ const char* const kCommandPartNames[] = {
     "cutscene and scripted-cut commands",
     "clock, weather and simulation-pause commands",
     "radar blip commands",
-    "geometry, point-list and persistent-entity commands",
-    "object commands",
     "vehicle creation, placement and query commands",
     "vehicle driving, traffic and attribute commands",
     "prop anim references, creation and streaming commands",
@@ -92,7 +91,6 @@ const char* const kCommandPartNames[] = {
     "ball toss and dunk tank",
     "shooting gallery for one player",
     "shooting gallery for two players",
-    "minigame system front door and dodgeball script commands",
     "arcade screen, resource and layer commands",
     "arcade sprite, maths and cabinet commands",
     "keep-ups minigame",
