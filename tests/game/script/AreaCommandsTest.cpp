@@ -35,7 +35,8 @@ TEST(AreaCommands, AnAreaKeepsTheLastScriptNamedForItAndNothingElse) {
                                     "AreaRegisterAreaScript(36, '../Hall.lua') "
                                     "AreaRegisterAreaScript(36, '" + tooLong + "') "
                                     "AreaRegisterAreaScript(-1, 'Nowhere.lua') AreaRegisterAreaScript(9999, 'Nowhere.lua')");
-    EXPECT_STREQ(NArea::CAreaRegistry::GetScriptForArea(36), "Hall.lua") << "a number, a path or an overlong name is no name";
+    EXPECT_STREQ(NArea::CAreaRegistry::GetScriptForArea(36), "Hall.lua")
+        << "a number, a path or an overlong name is no name";
     EXPECT_STREQ(NArea::CAreaRegistry::GetScriptForArea(34), "Tailor.lua") << "a shorter name leaves nothing behind";
     NArea::CAreaRegistry::SetScriptForArea(36, "");
     NArea::CAreaRegistry::SetScriptForArea(34, "");

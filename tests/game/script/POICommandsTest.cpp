@@ -17,7 +17,8 @@ TEST(POICommands, AMissingPointReadsAsNothing) {
     ASSERT_EQ(call(cmdAreaPOIGetPosition, {7}), 3);
     for (int r = 0; r < 3; ++r) EXPECT_EQ(call.Number(r), 0.0) << "zeros";
     ASSERT_EQ(call(cmdPOIGetPosXYZ, {7}), 3);
-    for (int r = 0; r < 3; ++r) EXPECT_EQ(call.Number(r), double(std::numeric_limits<float>::max())) << "the largest float";
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(call.Number(r), double(std::numeric_limits<float>::max())) << "the largest float";
 
     struct Read {
         int (*command)(lua_State*);

@@ -126,7 +126,8 @@ TEST_F(SpawnerCommands, AMissionSpawnerTakesTypesOnItsOwnLocationsAndCountsAsExh
     EXPECT_TRUE(CallBool(cmdAreaMissionSpawnerExhausted, {double(ambient)})) << "no mission spawner";
 
     // Handles that name nothing count as exhausted.
-    for (const double none : {-1.0, 0.0, double(handle) + 4096.0}) EXPECT_TRUE(CallBool(cmdAreaMissionSpawnerExhausted, {none}));
+    for (const double none : {-1.0, 0.0, double(handle) + 4096.0})
+        EXPECT_TRUE(CallBool(cmdAreaMissionSpawnerExhausted, {none})) << none;
 
     // An ambient spawner's override; on a mission spawner it does nothing.
     const CAmbientSpawner* overridden = CSpawnManager::GetAmbientSpawner(ambient);

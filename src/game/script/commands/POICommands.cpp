@@ -93,7 +93,8 @@ int cmdAreaPOIGetActivation(lua_State* L) {
 }
 
 int cmdPOISetScriptedPedExitObjective(lua_State* L) {
-    if (CStaticPOI* poi = POIArg(L)) poi->m_nExitObjective = LuaParam::GetInt(L, 1, 0) != 0 ? CPOI::kExitWander : CPOI::kExitIdle;
+    if (CStaticPOI* poi = POIArg(L))
+        poi->m_nExitObjective = LuaParam::GetInt(L, 1, 0) != 0 ? CPOI::kExitWander : CPOI::kExitIdle;
     return 0;
 }
 
@@ -121,7 +122,8 @@ int cmdPOIGetPosXYZ(lua_State* L) {
 int cmdPOIClearForPeds(lua_State* L) {
     const CStaticPOI* poi = POIArg(L);
     const float radius = static_cast<float>(LuaParam::GetInt(L, 1, 0));
-    LuaParam::PushBool(L, poi != nullptr && CPedPlacement::IsPositionClearForPed(poi->GetPosition(), radius, -1, nullptr));
+    LuaParam::PushBool(L,
+                       poi != nullptr && CPedPlacement::IsPositionClearForPed(poi->GetPosition(), radius, -1, nullptr));
     return 1;
 }
 
@@ -132,7 +134,8 @@ int cmdPOIIsValid(lua_State* L) {
     const CStaticPOI* poi = POIManager::GetStaticPOI(index);
     bool valid = false;
     if (poi != nullptr)
-        valid = (poi->m_nType == kScenarioType && POIManager::GetScenarioScript() != 0) || index != POIManager::kScenarioIndex;
+        valid = (poi->m_nType == kScenarioType && POIManager::GetScenarioScript() != 0) ||
+                index != POIManager::kScenarioIndex;
     LuaParam::PushBool(L, valid);
     return 1;
 }
