@@ -25,7 +25,10 @@ CDocker* CDockManager::AddDocker(int, int, int ownerScriptId) {
     CDockManager* m = m_spInstance;
     if (m == nullptr || m->m_aDockers.IsFull()) return nullptr;
     auto* docker = new CDocker(ownerScriptId);
-    if (docker != nullptr) m->m_aDockers.PushBack(docker);
+    if (docker == nullptr) return nullptr;
+    m->m_nLastHandle = m->m_nLastHandle % (kMaxHandle - 1) + 1;
+    m->m_aDockers.PushBack(docker);
+    m->m_aHandles.PushBack(m->m_nLastHandle);
     return docker;
 }
 
@@ -37,9 +40,26 @@ CDocker* CDockManager::GetDocker(const void* handle) {
     return nullptr;
 }
 
+int CDockManager::GetDockerHandle(const CDocker* docker) {
+    CDockManager* m = m_spInstance;
+    if (m == nullptr || docker == nullptr) return 0;
+    for (uint32_t i = 0; i < m->m_aDockers.GetSize(); ++i)
+        if (m->m_aDockers[i] == docker) return m->m_aHandles[i];
+    return 0;
+}
+
+CDocker* CDockManager::GetDockerByHandle(int handle) {
+    CDockManager* m = m_spInstance;
+    if (m == nullptr || handle <= 0) return nullptr;
+    for (uint32_t i = 0; i < m->m_aHandles.GetSize(); ++i)
+        if (m->m_aHandles[i] == handle) return m->m_aDockers[i];
+    return nullptr;
+}
+
 void CDockManager::RemoveAt(uint32_t i) {
     CDocker* docker = m_aDockers[i];
     m_aDockers.Erase(i);
+    m_aHandles.Erase(i);
     delete docker;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The dockers scripts have made, at most 40. Scripts hold a docker as an
-// opaque handle (its address); a handle whose docker is gone, or was never
-// one, finds nothing. Fleeing peds look over every docker at any time of
+// opaque handle (a number the manager gave it, never its address); a
+// handle whose docker is gone, or was never one, finds nothing. Fleeing peds look over every docker at any time of
 // day; others only over the active ones.
 #include <cstdint>
 
@@ -25,8 +25,12 @@ public:
     // manager runs, the list holds 40 or the pool is full. The two numbers
     // are not used.
     static CDocker* AddDocker(int, int, int ownerScriptId);
-    // The docker a handle names, null when it is not in the list.
-    static CDocker* GetDocker(const void* handle);
+    // The docker at that address, null when it is not in the list.
+    static CDocker* GetDocker(const void* docker);
+    // A listed docker's handle for scripts (0 for anything else), and the
+    // docker a handle names (null when it is gone or was never one).
+    static int GetDockerHandle(const CDocker* docker);
+    static CDocker* GetDockerByHandle(int handle);
     // Destroys every docker, last first.
     static void ClearDockers();
     // Destroys every docker the script made.
@@ -48,5 +52,11 @@ public:
 private:
     void RemoveAt(uint32_t i);
 
+    // Handles stay below 2^24 so that a script's number holds them exactly;
+    // one comes back only after that many dockers.
+    static constexpr int kMaxHandle = 1 << 24;
+
     FixedSizedVector<CDocker*, kMaxDockers> m_aDockers;
+    FixedSizedVector<int, kMaxDockers> m_aHandles;
+    int m_nLastHandle = 0;
 };

@@ -73,6 +73,13 @@ float FadeInTime() {
     const AreaTransitionButes* b = AreaTransitionButes::s_pAreaTransitionButes;
     return b != nullptr ? b->m_fFadeInTime : 1.5f;
 }
+}  // namespace
+
+float AreaTransitionManager::GetFadeOutTime() { return FadeOutTime(); }
+float AreaTransitionManager::GetFadeInTime() { return FadeInTime(); }
+
+namespace {
+
 float InputThreshold() {
     const AreaTransitionButes* b = AreaTransitionButes::s_pAreaTransitionButes;
     return b != nullptr ? b->m_fInputThreshold : 0.35f;

@@ -114,6 +114,9 @@ public:
     void SetupStoredTransitionLocation(const VisibleAreaEnum& area, CPed* ped, Trigger* trigger);
 
     // Called by the scene loader.
+    // interim(game/areas): the props registered for the triggers of the
+    // current placement file are not kept apart yet, so the scripts'
+    // AreaRegisterAnimProps has nothing to create.
     void HandleProps();
     void CreateAreaProps(const VisibleAreaEnum& area);
     void ClearAreaProps(const VisibleAreaEnum& area);
@@ -131,6 +134,12 @@ public:
     void SetCameraControlDisabled(bool on) { m_bCameraControlDisabled = on; }  // "AreaDisableCameraControlForTransition"
     void SetForceLoad(bool on) { m_bForceLoad = on; }  // "AreaForceLoadAreaByAreaTransition"
     void SignalAreaReady() { m_bAreaReady = true; }  // "AreaSignalAreaTransitionReadyToLoad"
+    bool IsCameraControlDisabled() const { return m_bCameraControlDisabled; }
+    bool IsForceLoad() const { return m_bForceLoad; }
+    bool IsAreaReady() const { return m_bAreaReady; }
+    // The tuned fade times in seconds (their defaults without the tuning).
+    static float GetFadeOutTime();
+    static float GetFadeInTime();
     // "AreaTransitionDestination"
     int GetDestinationArea() const { return m_Destination.m_Area; }
     // "AreaGetPlayerPositionBeforeStore": x, y, z, area and heading.

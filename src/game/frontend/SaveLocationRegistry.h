@@ -1,8 +1,9 @@
 #pragma once
 // The places the game may be saved at, by the name hash of the trigger
 // each stands in, and the one the last save was made at.
-// interim(game/frontend): locations are not registered yet; only the last
-// location's name hash is kept.
+// interim(game/frontend): locations are not registered yet (the scripts'
+// AreaSetSavePointLocation reaches nothing); only the last location's name
+// hash is kept.
 #include <cstdint>
 
 namespace NSaveLoad {

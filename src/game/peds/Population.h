@@ -115,6 +115,8 @@ public:
     static PedDoorUsageCache* GetDoorUsageCache();
 
     // Script control.
+    static void SetFlag(uint8_t flag, bool on) { ms_nFlags = on ? (ms_nFlags | flag) : (ms_nFlags & ~flag); }
+    static bool HasFlag(uint8_t flag) { return (ms_nFlags & flag) != 0; }
     static void Override(const int* values);
     static void DisableOverride();
     static void DisablePedType(int type, bool disabled);
@@ -234,7 +236,6 @@ public:
     static inline uint32_t ms_anTurfCoolDownEnd[kNumPedTypes] = {};
 
 private:
-    static void SetFlag(uint8_t flag, bool on) { ms_nFlags = on ? (ms_nFlags | flag) : (ms_nFlags & ~flag); }
     static bool IsRemovalCandidate(CPed* ped);
     static bool ModelLoaded(int model);
     static void DeletePed(CPed* ped);

@@ -71,7 +71,7 @@ protected:
             case DockArg::kNumber: ScriptVM::PushNumber(L, a.number); break;
             case DockArg::kString: ScriptVM::PushString(L, a.text); break;
             case DockArg::kBool: ScriptVM::PushBool(L, a.number != 0); break;
-            case DockArg::kHandle: ScriptVM::PushLightUserData(L, handle_); break;
+            case DockArg::kHandle: ScriptVM::PushNumber(L, handle_); break;
             case DockArg::kNil: ScriptVM::PushNil(L); break;
             }
         }
@@ -80,15 +80,24 @@ protected:
 
     std::unique_ptr<CacheDisc> disc_;
     lua_State* L = nullptr;
-    void* handle_ = nullptr;
+    int handle_ = 0;
 };
 
 TEST_F(DockerCommands, ADockerIsMadeAndSetUpThroughItsHandle) {
     ASSERT_EQ(Call(cmdAreaAddDocker, {0.0, 0.0}), 1);
-    handle_ = LuaParam::GetUserData(L, 2);
-    CDocker* docker = CDockManager::GetDocker(handle_);
+    handle_ = LuaParam::GetInt(L, 2);
+    CDocker* docker = CDockManager::GetDockerByHandle(handle_);
     ASSERT_NE(docker, nullptr);
     EXPECT_EQ(docker->m_nOwnerScriptId, -2) << "made with no script running";
+    EXPECT_EQ(docker->m_nChanceToDock, 100);
+    EXPECT_TRUE(docker->HasFlag(CDocker::kFemale) && docker->HasFlag(CDocker::kMale)) << "both genders at first";
+    // A foreign value, the docker's own address among them, names nothing.
+    Call(cmdAreaSetDockerChanceToDock, {handle_ + 1, 5});
+    ScriptVM::SetTop(L, 0);
+    ScriptVM::PushLightUserData(L, docker);
+    ScriptVM::PushNumber(L, 5);
+    cmdAreaSetDockerChanceToDock(L);
+    EXPECT_EQ(docker->m_nChanceToDock, 100);
 
     const DockArg h = DockArg::Handle();
     Call(cmdAreaAddDockLocation,
@@ -98,10 +107,16 @@ TEST_F(DockerCommands, ADockerIsMadeAndSetUpThroughItsHandle) {
     Call(cmdAreaAddDockPeriod, {h, 8, 30, 45});
     Call(cmdAreaAddDockPeriod, {h});  // the whole day
     Call(cmdAreaAddDockPeriod, {h, 24, 0, 60});  // past the day's hours: refused
-    ASSERT_EQ(docker->m_aPeriods.GetSize(), 2u);
+    Call(cmdAreaAddDockPeriod, {h, 22, 30, 180});  // over midnight
+    ASSERT_EQ(docker->m_aPeriods.GetSize(), 3u);
     EXPECT_EQ(docker->m_aPeriods[0].m_nStartHour, 510);
     EXPECT_EQ(docker->m_aPeriods[0].m_nEndHour, 555);
     EXPECT_EQ(docker->m_aPeriods[1].m_nEndHour, 1440);
+    EXPECT_EQ(docker->m_aPeriods[2].m_nStartHour, 1350);
+    EXPECT_EQ(docker->m_aPeriods[2].m_nEndHour, 90) << "ends in the next day";
+    EXPECT_TRUE(docker->m_aPeriods[2].TimeWithinPeriod(23 * 60));
+    EXPECT_TRUE(docker->m_aPeriods[2].TimeWithinPeriod(60));
+    EXPECT_FALSE(docker->m_aPeriods[2].TimeWithinPeriod(120));
 
     Call(cmdAreaSetDockerChanceToDock, {h, 40});
     Call(cmdAreaSetDockerMinsToRunBeforeEnd, {h, 300});
@@ -140,7 +155,7 @@ TEST_F(DockerCommands, ADockerIsMadeAndSetUpThroughItsHandle) {
     // Without a running script every docker goes; the handle then finds
     // nothing and changes nothing.
     Call(cmdAreaClearDockers, {});
-    EXPECT_EQ(CDockManager::GetDocker(handle_), nullptr);
+    EXPECT_EQ(CDockManager::GetDockerByHandle(handle_), nullptr);
     Call(cmdAreaSetDockerChanceToDock, {h, 10});
     Call(cmdAreaAddDockLocation, {h, 0.0, -1});
     Call(cmdAreaAddDockPeriod, {DockArg::Nil(), 1, 0, 60});

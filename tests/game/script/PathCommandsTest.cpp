@@ -21,6 +21,7 @@
 #include "game/world/World.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
+#include "game/script/commands/AreaPopulationCommands.h"
 #include "game/script/commands/PathCommands.h"
 #include "support/ScriptTestSupport.h"
 #include "support/WorldTestSupport.h"

@@ -125,6 +125,25 @@ TEST_F(SpawnerCommands, AMissionSpawnerTakesTypesOnItsOwnLocationsAndCountsAsExh
     EXPECT_TRUE(CallBool(cmdAreaMissionSpawnerExhausted, {double(handle)})) << "none spawned, none alive";
     EXPECT_TRUE(CallBool(cmdAreaMissionSpawnerExhausted, {double(ambient)})) << "no mission spawner";
 
+    // Handles that name nothing count as exhausted.
+    for (const double none : {-1.0, 0.0, double(handle) + 4096.0})
+        EXPECT_TRUE(CallBool(cmdAreaMissionSpawnerExhausted, {none})) << none;
+
+    // An ambient spawner's override; on a mission spawner it does nothing.
+    const CAmbientSpawner* overridden = CSpawnManager::GetAmbientSpawner(ambient);
+    Call(cmdSpawnerSetOverrideActiveSetting, {double(ambient), 1});
+    EXPECT_TRUE(overridden->Active()) << "active without a period";
+    Call(cmdSpawnerSetOverrideActiveSetting, {double(ambient), 0});
+    EXPECT_FALSE(overridden->Active());
+    Call(cmdSpawnerClearOverrideActiveSetting, {double(ambient)});
+    EXPECT_EQ(overridden->m_nAmbientFlags & CAmbientSpawner::kFlagOverridden, 0) << "its periods rule again";
+    Call(cmdSpawnerSetOverrideActiveSetting, {double(handle), 0});
+
+    const int big = Call(cmdAreaAddMissionSpawner, {300, 258});
+    ASSERT_NE(CSpawnManager::GetMissionSpawner(big), nullptr);
+    EXPECT_EQ(CSpawnManager::GetMissionSpawner(big)->m_nMaxTotal, 44) << "the low 8 bits";
+    EXPECT_EQ(CSpawnManager::GetMissionSpawner(big)->m_nMaxActive, 2);
+
     // With no script running, every spawner goes.
     Call(cmdAreaClearSpawners, {});
     EXPECT_EQ(CSpawnManager::GetSpawner(handle), nullptr);

@@ -59,18 +59,10 @@ enum class CommandPart : unsigned char {
     PedStateFlagsPosition,
     PlayerPlacementMovementVehicle,
     PlayerStateInventoryPunishment,
-    // interim(game/script/commands): area loading, transition, door and trigger commands: rows without bodies are stubs.
-    AreaLoadingTransitionDoor,
-    // interim(game/script/commands): area population, patrol-path and punishment commands: rows without bodies are stubs.
-    AreaPopulationPatrolPath,
-    // interim(game/script/commands): spawner and docker commands: rows without bodies are stubs.
-    SpawnerDocker,
     CutsceneScriptedCut,
     ClockWeatherSimulationPause,
     // interim(game/script/commands): radar blip commands: rows without bodies are stubs.
     RadarBlip,
-    // interim(game/script/commands): point-of-interest commands: rows without bodies are stubs.
-    PointInterest,
     VehicleCreationPlacementQuery,
     VehicleDrivingTrafficAttribute,
     // interim(game/script/commands): prop anim references, creation and streaming commands: rows without bodies are stubs.
@@ -126,4 +118,5 @@ enum class CommandPart : unsigned char {
     PhotographyClass,
     // interim(game/script/commands): music class: rows without bodies are stubs.
     MusicClass,
+    Count  // the number of groups; their names' table is checked against it
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/script/commands/AreaCommands.h"
+#include "game/script/commands/AreaPopulationCommands.h"
 #include "game/script/commands/ButtonHistoryCommands.h"
 #include "game/script/commands/CameraCommands.h"
 #include "game/script/commands/ClothingCommands.h"
@@ -20,6 +21,7 @@
 #include "game/script/commands/MissionCommands.h"
 #include "game/script/commands/MissionSupportCommands.h"
 #include "game/script/commands/MusicCommands.h"
+#include "game/script/commands/POICommands.h"
 #include "game/script/commands/PathCommands.h"
 #include "game/script/commands/PlayerCommands.h"
 #include "game/script/commands/PlayerStateCommands.h"
@@ -40,7 +42,6 @@
 #include "game/script/commands/ScriptCameraCommands.h"
 #include "game/script/commands/ShopCommands.h"
 #include "game/script/commands/SpawnerCommands.h"
-#include "game/script/commands/SpecialEntityCommands.h"
 #include "game/script/commands/SoundCommands.h"
 #include "game/script/commands/SystemCommands.h"
 #include "game/script/commands/TextCommands.h"
@@ -53,6 +54,7 @@
 
 namespace {
 
+// One name per CommandPart value, in the enum's order.
 const char* const kCommandPartNames[] = {
     "mission support commands",
     "mission timer, objective, counter and statistics commands",
@@ -73,17 +75,9 @@ const char* const kCommandPartNames[] = {
     "ped state flags, position and queries",
     "player placement, movement and vehicle commands",
     "player state, inventory, punishment and social commands",
-    "area loading, transition, door and trigger commands",
-    "area population, patrol-path and punishment commands",
-    "spawner and docker commands",
-    "camera control commands",
-    "script camera and rotation-limit commands",
     "cutscene and scripted-cut commands",
     "clock, weather and simulation-pause commands",
     "radar blip commands",
-    "geometry, point-list and persistent-entity commands",
-    "point-of-interest commands",
-    "object commands",
     "vehicle creation, placement and query commands",
     "vehicle driving, traffic and attribute commands",
     "prop anim references, creation and streaming commands",
@@ -98,7 +92,6 @@ const char* const kCommandPartNames[] = {
     "ball toss and dunk tank",
     "shooting gallery for one player",
     "shooting gallery for two players",
-    "minigame system front door and dodgeball script commands",
     "arcade screen, resource and layer commands",
     "arcade sprite, maths and cabinet commands",
     "keep-ups minigame",
@@ -117,6 +110,8 @@ const char* const kCommandPartNames[] = {
     "photography class",
     "music class",
 };
+static_assert(sizeof(kCommandPartNames) / sizeof(kCommandPartNames[0]) == static_cast<size_t>(CommandPart::Count),
+              "a name for each stub group, in the groups' order");
 
 bool s_bCommandPartReported[sizeof(kCommandPartNames) / sizeof(kCommandPartNames[0])] = {};
 

@@ -345,20 +345,6 @@ int cmdStopPedProduction(lua_State* L) {
     return 0;
 }
 
-// The total, then the numbers of the twelve ped types; absent ones are 0.
-int cmdAreaOverridePopulation(lua_State* L) {
-    int values[13] = {};
-    const int count = LuaParam::GetParamCount(L);
-    for (int i = 0; i < 13 && i < count; ++i) values[i] = LuaParam::GetInt(L, i);
-    CPopulation::Override(values);
-    return 0;
-}
-
-int cmdAreaRevertToDefaultPopulation(lua_State*) {
-    CPopulation::DisableOverride();
-    return 0;
-}
-
 int cmdSetPopulationFastCulling(lua_State* L) {
     CPopulation::ms_bForceRemoval = LuaParam::GetBool(L, 0);
     return 0;

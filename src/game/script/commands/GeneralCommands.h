@@ -52,6 +52,4 @@ int cmdRegisterAsGirlfriend(lua_State* L);
 int cmdDisablePunishmentSystem(lua_State* L);
 int cmdPunishersRespondToPlayerOnly(lua_State* L);
 int cmdStopPedProduction(lua_State* L);
-int cmdAreaOverridePopulation(lua_State* L);
-int cmdAreaRevertToDefaultPopulation(lua_State* L);
 int cmdSetPopulationFastCulling(lua_State* L);

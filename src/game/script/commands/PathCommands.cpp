@@ -6,11 +6,9 @@
 #include "game/ai/Path.h"
 #include "game/ai/PathManager.h"
 #include "game/ai/PathWrapper.h"
-#include "game/ai/PatrolManager.h"
 #include "game/areas/TriggerManager.h"
 #include "game/core/Pools.h"
 #include "game/script/LuaFuncRef.h"
-#include "game/script/ScriptManager.h"
 #include "game/weapons/PropAnim.h"
 
 namespace {
@@ -36,57 +34,6 @@ CEntity* EntityArg(lua_State* L, bool pair, int* next = nullptr) {
 bool ExactlyTwo(lua_State* L) { return LuaParam::GetParamCount(L) == 2; }
 
 }  // namespace
-
-int cmdAreaDisablePatrolPath(lua_State* L) {
-    const Path* path = PathArg(L, 0);
-    if (path != nullptr) CPatrolManager::DisablePatrolPath(path);
-    LuaParam::PushBool(L, path != nullptr);
-    return 1;
-}
-
-int cmdAreaEnablePatrolPath(lua_State* L) {
-    if (const Path* path = PathArg(L, 0)) CPatrolManager::EnablePatrolPath(path);
-    return 0;
-}
-
-int cmdAreaDisableAllPatrolPaths(lua_State*) {
-    CPatrolManager::Disable();
-    return 0;
-}
-
-int cmdAreaEnableAllPatrolPaths(lua_State*) {
-    CPatrolManager::Enable();
-    return 0;
-}
-
-int cmdAreaInitPatrolPath(lua_State* L) {
-    const Path* path = PathArg(L, 0);
-    if (path == nullptr) return 0;
-    const bool visionCone = LuaParam::GetParamCount(L) > 4 ? LuaParam::GetBool(L, 4) : true;
-    CPatrolManager::InitPath(path, LuaParam::GetInt(L, 1), LuaParam::GetInt(L, 2), LuaParam::GetInt(L, 3), visionCone);
-    return 0;
-}
-
-int cmdAreaSetActivePatrolPathHours(lua_State* L) {
-    if (const Path* path = PathArg(L, 0))
-        CPatrolManager::SetPatrolPathHours(path, LuaParam::GetInt(L, 1), LuaParam::GetInt(L, 2));
-    return 0;
-}
-
-// Within a script only the patrol paths it loaded go; otherwise all of them.
-int cmdAreaClearPatrolPaths(lua_State*) {
-    const int script = ScriptManager::GetCurrentScriptId();
-    if (script != -2)
-        CPatrolManager::OnScriptDeletion(script);
-    else
-        CPatrolManager::ClearPatrolPaths();
-    return 0;
-}
-
-int cmdAreaPatrolPathShowVisionCones(lua_State* L) {
-    CPatrolManager::SetVisionConeOverride(LuaParam::GetBool(L, 0));
-    return 0;
-}
 
 int cmdPAnimFollowPath(lua_State* L) {
     int next = 1;

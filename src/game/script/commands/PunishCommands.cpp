@@ -9,9 +9,6 @@
 
 namespace {
 
-// The authority types an area may be given: the ped types below "none".
-constexpr int kNumAuthorityTypes = Punish::kNoAuthority;
-
 CPed* PlayerOfRecord() { return CWorld::Player.m_pPed; }
 
 CPlayerPed* PlayerAsPlayerPed() {
@@ -67,28 +64,3 @@ int cmdPlayerSetMinPunishmentPoints(lua_State* L) {
     return 0;
 }
 
-int cmdAreaSetPunishmentAlertLevels(lua_State* L) {
-    const int levels[3] = {LuaParam::GetInt(L, 0), LuaParam::GetInt(L, 1), LuaParam::GetInt(L, 2)};
-    Punish::Override(levels);
-    return 0;
-}
-
-int cmdAreaResetPunishmentAlertLevels(lua_State* L) {
-    (void)L;
-    Punish::InitAlertLevels();
-    return 0;
-}
-
-int cmdAreaSetPunishmentPedType(lua_State* L) {
-    const int area = LuaParam::GetInt(L, 0);
-    const int pedType = LuaParam::GetInt(L, 1);
-    if (area >= 0 && area < Punish::kNumAreas && pedType >= 0 && pedType < kNumAuthorityTypes)
-        Punish::SetPedType(area, pedType);
-    return 0;
-}
-
-int cmdAreaResetPunishmentPedTypes(lua_State* L) {
-    (void)L;
-    Punish::InitPedTypes();
-    return 0;
-}

@@ -1,7 +1,7 @@
 #pragma once
 // The commands that read and set the player's punishment points and the
-// punishment system's settings: high risk, skipped classes, the points
-// scale, the alert levels and the authorities of each area.
+// punishment system's settings: high risk, skipped classes and the points
+// scale.
 struct lua_State;
 
 int cmdPlayerSetHighRisk(lua_State* L);
@@ -12,7 +12,3 @@ int cmdPlayerSetPunishmentPoints(lua_State* L);
 int cmdPlayerScalePunishmentPoints(lua_State* L);
 int cmdPlayerGetNumTimesBusted(lua_State* L);
 int cmdPlayerSetMinPunishmentPoints(lua_State* L);
-int cmdAreaSetPunishmentAlertLevels(lua_State* L);
-int cmdAreaResetPunishmentAlertLevels(lua_State* L);
-int cmdAreaSetPunishmentPedType(lua_State* L);
-int cmdAreaResetPunishmentPedTypes(lua_State* L);

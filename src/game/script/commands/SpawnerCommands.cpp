@@ -1,5 +1,6 @@
 #include "game/script/commands/SpawnerCommands.h"
 
+#include "base/Vector.h"
 #include "engine/script/LuaParam.h"
 #include "game/ai/DockManager.h"
 #include "game/ai/Docker.h"
@@ -9,6 +10,7 @@
 #include "game/peds/SpawnManager.h"
 #include "game/peds/SpawnerTypes.h"
 #include "game/script/LuaFuncRef.h"
+#include "game/script/ScriptEntities.h"
 #include "game/script/ScriptManager.h"
 #include "game/streaming/ModelInfo.h"
 
@@ -36,7 +38,11 @@ bool ReadPeriod(lua_State* L, int* start, int* duration) {
     return true;
 }
 
-CDocker* DockerArg(lua_State* L) { return CDockManager::GetDocker(LuaParam::GetUserData(L, 0)); }
+// Only a number the dock manager handed out names a docker.
+CDocker* DockerArg(lua_State* L) {
+    int handle = 0;
+    return LuaParam::GetIntIfNumber(L, 0, handle) ? CDockManager::GetDockerByHandle(handle) : nullptr;
+}
 
 // A docker's percentages and minutes are bytes: a number past them is
 // held at the nearest end rather than wrapped.
@@ -127,6 +133,13 @@ int cmdAreaMissionSpawnerExhausted(lua_State* L) {
     return 1;
 }
 
+int cmdAreaMissionSpawnerSetAttackTarget(lua_State* L) {
+    CMissionSpawner* spawner = CSpawnManager::GetMissionSpawner(LuaParam::GetInt(L, 0, -1));
+    CPed* ped = GetPed(L, 1, nullptr);
+    if (spawner != nullptr && ped != nullptr) spawner->SetAttackTarget(ped, LuaParam::GetBool(L, 2, false));
+    return 0;
+}
+
 int cmdAreaMissionSpawnerSetActivated(lua_State* L) {
     if (CMissionSpawner* spawner = CSpawnManager::GetMissionSpawner(LuaParam::GetInt(L, 0, -1)))
         spawner->SetActivated(LuaParam::GetBool(L, 1));
@@ -163,13 +176,31 @@ int cmdAreaClearSpawners(lua_State*) {
     return 0;
 }
 
+int cmdSpawnerSetOverrideActiveSetting(lua_State* L) {
+    if (CAmbientSpawner* spawner = CSpawnManager::GetAmbientSpawner(LuaParam::GetInt(L, 0, -1)))
+        spawner->SetOverrideActive(LuaParam::GetBool(L, 1, false));
+    return 0;
+}
+
+int cmdSpawnerClearOverrideActiveSetting(lua_State* L) {
+    if (CAmbientSpawner* spawner = CSpawnManager::GetAmbientSpawner(LuaParam::GetInt(L, 0, -1)))
+        spawner->ClearOverrideActive();
+    return 0;
+}
+
+int cmdSpawnerSetActiveWithinRadius(lua_State* L) {
+    const CVector centre(LuaParam::GetFloat(L, 0, 0.0f), LuaParam::GetFloat(L, 1, 0.0f), LuaParam::GetFloat(L, 2, 0.0f));
+    CSpawnManager::SetAmbientActiveWithinRadius(centre, LuaParam::GetFloat(L, 3, 0.0f), LuaParam::GetBool(L, 4, false));
+    return 0;
+}
+
 // ----- Dockers
 
 int cmdAreaAddDocker(lua_State* L) {
-    CDocker* docker = CDockManager::AddDocker(LuaParam::GetInt(L, 0, 0), LuaParam::GetInt(L, 1, 0),
+    CDocker* docker = CDockManager::AddDocker(LuaParam::GetInt(L, 0, 1), LuaParam::GetInt(L, 1, 1),
                                               ScriptManager::GetCurrentScriptId());
     if (docker != nullptr)
-        LuaParam::PushUserData(L, docker);
+        LuaParam::PushInt(L, CDockManager::GetDockerHandle(docker));
     else
         LuaParam::PushNil(L);
     return 1;
