@@ -78,16 +78,10 @@ enum class CommandPart : unsigned char {
     ScriptCameraRotationLimit,
     CutsceneScriptedCut,
     ClockWeatherSimulationPause,
-    // interim(game/script/commands): radar blip commands: rows without bodies are stubs.
-    RadarBlip,
     // interim(game/script/commands): point-of-interest commands: rows without bodies are stubs.
     PointInterest,
     VehicleCreationPlacementQuery,
     VehicleDrivingTrafficAttribute,
-    // interim(game/script/commands): prop anim references, creation and streaming commands: rows without bodies are stubs.
-    PropAnimReferencesCreation,
-    // interim(game/script/commands): prop anim door, damage, path and action-tree commands: rows without bodies are stubs.
-    PropAnimDoorDamage,
     SoundEffectLoopEmitter,
     MusicStreamSpeech,
     Effect,

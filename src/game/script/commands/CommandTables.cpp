@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/script/commands/AreaCommands.h"
+#include "game/script/commands/BlipCommands.h"
 #include "game/script/commands/ButtonHistoryCommands.h"
 #include "game/script/commands/CameraCommands.h"
 #include "game/script/commands/ClothingCommands.h"
@@ -31,6 +32,8 @@
 #include "game/script/commands/PedWeaponCommands.h"
 #include "game/script/commands/ObjectCommands.h"
 #include "game/script/commands/PickupCommands.h"
+#include "game/script/commands/PropAnimCommands.h"
+#include "game/script/commands/PropAnimDoorCommands.h"
 #include "game/script/commands/PunishCommands.h"
 #include "game/script/commands/RestartPointCommands.h"
 #include "game/script/commands/ShopCommands.h"
@@ -77,14 +80,11 @@ const char* const kCommandPartNames[] = {
     "script camera and rotation-limit commands",
     "cutscene and scripted-cut commands",
     "clock, weather and simulation-pause commands",
-    "radar blip commands",
     "geometry, point-list and persistent-entity commands",
     "point-of-interest commands",
     "object commands",
     "vehicle creation, placement and query commands",
     "vehicle driving, traffic and attribute commands",
-    "prop anim references, creation and streaming commands",
-    "prop anim door, damage, path and action-tree commands",
     "sound effect, loop, emitter and bank commands",
     "music, stream and speech commands",
     "effect commands",
