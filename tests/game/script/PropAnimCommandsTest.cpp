@@ -16,13 +16,16 @@
 #include "game/ai/PathManager.h"
 #include "game/ai/PathWrapper.h"
 #include "game/areas/DATManager.h"
+#include "game/areas/Perimeter.h"
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SoundLoopQueue.h"
 #include "game/core/Pools.h"
+#include "game/progress/SeasonManager.h"
 #include "game/script/commands/PropAnimCommands.h"
 #include "game/script/commands/PropAnimDoorCommands.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/weapons/PropAnim.h"
 #include "game/world/World.h"
 #include "game/world/WorldQueryFixture.h"
@@ -51,14 +54,18 @@ protected:
     }
     void TearDown() override {
         g_EntityPathWrappers.Clear();
-        for (CPropAnim* p : props_) {
-            if (!IsPropAnimPointerValid(p)) continue;
-            p->m_pQvlObject = nullptr;  // the stand-in object is not the prop's to free
+        // Every prop, the commands' own too.
+        CPool<CPropAnim, CPropAnim>* pool = CPools::ms_pPropAnimPool;
+        for (int slot = 0; slot < pool->GetSize(); ++slot) {
+            CPropAnim* p = pool->GetSlot(slot);
+            if (p == nullptr) continue;
+            if (p->m_pQvlObject == &drawn_) p->m_pQvlObject = nullptr;  // not the prop's to free
             CWorld::Remove(p);
             delete p;
         }
         for (Trigger* t : triggers_) {
             t->m_pProp = nullptr;
+            delete t->m_pPerimeter;
             delete t;
         }
         tree_.Reset();
@@ -82,6 +89,18 @@ protected:
         }
         triggers_.push_back(trigger);
         return g_TriggerManager.GetTriggerIndex(trigger);
+    }
+    // A trigger in the area that places the model; its number.
+    double Placing(int model, int area, uint8_t flags = 0, int kind = 0) {
+        const double t = OnTrigger(nullptr);
+        Trigger* trigger = triggers_.back();
+        trigger->m_pPerimeter = new Perimeter();
+        trigger->m_pPerimeter->m_nPlacementModel = model;
+        trigger->m_nAreaCode = static_cast<int8_t>(area);
+        trigger->m_nFlags = flags;
+        trigger->m_nKind = static_cast<int8_t>(kind);
+        trigger->m_vecPosition = CVector(float(t), 40.0f, 0.0f);
+        return t;
     }
     static bool Plays(CPropAnim* prop, const char* name) {
         prop->PreActionTreeUsage();
@@ -197,6 +216,38 @@ TEST_F(PropAnimCommands, ADoorOpensClosesAndGoesByItsTrigger) {
     EXPECT_EQ(g_TriggerManager.GetProp(int(t)), nullptr) << "the trigger forgets its prop";
     call(cmdPAnimIsOpen, {t});
     EXPECT_FALSE(call.Bool(0));
+}
+
+TEST_F(PropAnimCommands, AnAreasPropsAreRebuiltAndATriggerKeepsTheOneItHas) {
+    constexpr int kOutOfSeason = 9743;
+    AddModel(kOutOfSeason, MODELINFO_PANIM, BoxModel({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 1}));
+    PropButes offSeason;
+    const int season = g_SeasonManager.GetCurrentSeason();
+    offSeason.m_nInSeason0 = season != 0, offSeason.m_nInSeason1 = season != 1;
+    offSeason.m_nInSeason2 = season != 2, offSeason.m_nInSeason3 = season != 3;
+    CModelInfo::GetPAnimModelInfo(kOutOfSeason)->m_pPropButes = &offSeason;
+
+    const double here = Placing(kCrateModel, 3), offHere = Placing(kOutOfSeason, 3);
+    const double away = Placing(kCrateModel, 4), mission = Placing(kCrateModel, 4, Trigger::kFlagMissionSpecific);
+    const double kept = Placing(kCrateModel, 4, 0, 5);
+    for (double t : {away, mission, kept}) call(cmdPAnimCreate, {t});
+    CPropAnim* awayProp = g_TriggerManager.GetProp(int(away));
+    ASSERT_NE(awayProp, nullptr);
+    EXPECT_TRUE(awayProp->HasObstacle()) << "made with the flag's default";
+    call(cmdPAnimCreate, {away, 0, false});
+    EXPECT_EQ(g_TriggerManager.GetProp(int(away)), awayProp) << "no second prop on one trigger";
+
+    call(cmdPAnimAreaProps, {3});
+    CPropAnim* made = g_TriggerManager.GetProp(int(here));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->m_pTrigger, g_TriggerManager.GetTrigger(int(here)));
+    EXPECT_EQ(g_TriggerManager.GetProp(int(offHere)), nullptr) << "out of season";
+    EXPECT_EQ(g_TriggerManager.GetProp(int(away)), nullptr) << "another area's prop goes";
+    EXPECT_NE(g_TriggerManager.GetProp(int(mission)), nullptr);
+    EXPECT_NE(g_TriggerManager.GetProp(int(kept)), nullptr);
+    call(cmdPAnimAreaProps, {3});
+    EXPECT_EQ(g_TriggerManager.GetProp(int(here)), made) << "a trigger that has its prop keeps it";
+    CModelInfo::GetPAnimModelInfo(kOutOfSeason)->m_pPropButes = nullptr;
 }
 
 TEST_F(PropAnimCommands, ActionTreeFormsItDoesNotTakeAnswerNothing) {
