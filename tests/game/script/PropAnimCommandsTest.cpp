@@ -211,7 +211,13 @@ TEST_F(PropAnimCommands, ADoorOpensClosesAndGoesByItsTrigger) {
     ASSERT_EQ(call(cmdPAnimGetSocketXYZ, {t, "hinge"}), 3) << "no such socket: the prop's own place";
     EXPECT_EQ(call.Number(0), 10);
 
-    door->m_pQvlObject = nullptr;  // the stand-in object is not the prop's to free
+    // Deleted by its pool pair, a prop is still forgotten by its trigger.
+    const double second = OnTrigger(farther);
+    farther->m_pQvlObject = nullptr;  // the stand-in object is not the prop's to free
+    call(cmdPAnimForceDelete, {double(CPools::GetPropIndex(farther)), 5});
+    EXPECT_EQ(g_TriggerManager.GetProp(int(second)), nullptr);
+
+    door->m_pQvlObject = nullptr;
     call(cmdPAnimDelete, {t});
     EXPECT_EQ(g_TriggerManager.GetProp(int(t)), nullptr) << "the trigger forgets its prop";
     call(cmdPAnimIsOpen, {t});
