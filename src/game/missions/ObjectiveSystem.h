@@ -5,6 +5,8 @@
 // still whenever game time does.
 #include <cstdint>
 
+#include "base/Vector.h"
+
 class ObjectiveSystem {
 public:
     // Duration = seconds × 1000 from now. Scripts enable the timer first.
@@ -22,6 +24,15 @@ public:
     bool IsObjectiveTimePaused() const { return m_bPaused; }
     uint32_t GetObjectiveDuration() const { return m_nDuration; }
 
+    // Where the script's objective blip stands, while one is set.
+    void SetObjectivePosition(const CVector& at) {
+        m_ObjectivePosition = at;
+        m_bObjectivePositionSet = true;
+    }
+    void ClearObjectivePosition() { m_bObjectivePositionSet = false; }
+    bool HasObjectivePosition() const { return m_bObjectivePositionSet; }
+    const CVector& GetObjectivePosition() const { return m_ObjectivePosition; }
+
     // The game's re-initialisation of its object variables: the timer off.
     void Reset() { SetObjectiveTimeEnabled(false); }
 
@@ -31,6 +42,8 @@ private:
     uint32_t m_nFrozenElapsed = 0;
     bool m_bEnabled = false;
     bool m_bPaused = false;
+    CVector m_ObjectivePosition{0.0f, 0.0f, 0.0f};
+    bool m_bObjectivePositionSet = false;
 };
 
 inline ObjectiveSystem g_ObjectiveSystem;

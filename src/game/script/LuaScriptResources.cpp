@@ -88,7 +88,7 @@ void LuaScript::AddStreamedActionTrees(int index) {
 }
 void LuaScript::AddBlip(int handle) { AddBlip(handle, -1, 0.0f, 0.0f); }
 void LuaScript::AddBlip(int handle, signed char marker, float angleDegrees, float size) {
-    if (handle == 0 || m_Blips.size() >= m_Blips.GetCapacity() - 1) return;
+    if (handle == 0 || m_Blips.IsFull()) return;
     BLIP blip;
     blip.m_nHandle = handle;
     blip.m_nMarker = marker;

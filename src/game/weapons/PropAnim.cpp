@@ -97,7 +97,8 @@ CPropAnim::~CPropAnim() {
     PreActionTreeUsage();
     m_ActionController.Stop();
     if (CPools::ms_pPropAnimPool != nullptr && CPools::ms_pPropAnimPool->GetIsValid(this))
-        HudService().ClearBlipForEntity(kBlipKindProp, CPools::GetPropIndex(this));
+        // The radar names a prop by its pool slot.
+        HudService().ClearBlipForEntity(kBlipKindProp, CPools::ms_pPropAnimPool->GetIndexFromPool(this));
     WriteDoorStateBack();
     // A destroyed prop gives its tree back, so a streamed tree can leave.
     ReleaseTreeReference();
@@ -630,6 +631,19 @@ bool IsPropAnimPointerValid(const CPropAnim* prop) {
     return slot >= 0 && !CPools::ms_pPropAnimPool->GetIsFree(slot);
 }
 
+CMatrix CPropAnim::PlacementMatrix(const CVector& yawPitchRoll, float yaw, const CVector& position) {
+    constexpr float kPi = 3.1415927f;
+    constexpr float kRad = kPi / 180.0f;
+    CMatrix rz, ry, rx, zy, m;
+    rz.SetRotateZ((yawPitchRoll.x - yaw * 180.0f / kPi) * kRad);
+    ry.SetRotateY(yawPitchRoll.y * kRad);
+    rx.SetRotateX(yawPitchRoll.z * kRad);
+    MatrixMult(zy, ry, rz);
+    MatrixMult(m, rx, zy);
+    m.pos = position;
+    return m;
+}
+
 CPropAnim* CPropAnim::CreateFromPlacement(const PropPlacement& placement, Trigger* trigger, bool doorTransition,
                                           int modelOverride, bool hasObstacle) {
     if (placement.model == -1) return nullptr;
@@ -650,16 +664,7 @@ CPropAnim* CPropAnim::CreateFromPlacement(const PropPlacement& placement, Trigge
     if (placement.propSlot != nullptr) *placement.propSlot = prop;
     if (mi->GetColModel() == nullptr) mi->SetColModel(CTempColModels::ms_colModelBBox, false);
     prop->SetModelIndexNoCreate(static_cast<unsigned>(propModel));
-    constexpr float kPi = 3.1415927f;
-    constexpr float kRad = kPi / 180.0f;
-    CMatrix rz, ry, rx, zy, m;
-    rz.SetRotateZ((r.x - placement.yaw * 180.0f / kPi) * kRad);
-    ry.SetRotateY(r.y * kRad);
-    rx.SetRotateX(r.z * kRad);
-    MatrixMult(zy, ry, rz);
-    MatrixMult(m, rx, zy);
-    m.pos = placement.position;
-    prop->SetMatrix(m, false);
+    prop->SetMatrix(PlacementMatrix(placement.yawPitchRoll, placement.yaw, placement.position), false);
     prop->UpdateQvlMatrix();
     prop->m_nAreaCode = static_cast<uint8_t>(placement.area);
     CWorld::Add(prop);

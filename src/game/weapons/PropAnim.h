@@ -70,6 +70,9 @@ public:
     // model); null without a model or with the pool full.
     static CPropAnim* CreateFromPlacement(const PropPlacement& placement, Trigger* trigger, bool doorTransition,
                                           int modelOverride, bool hasObstacle);
+    // A trigger's prop stands turned by the trigger's yaw, pitch and roll
+    // (degrees) less its own yaw (radians), at its position.
+    static CMatrix PlacementMatrix(const CVector& yawPitchRoll, float yaw, const CVector& position);
     // Runs once the prop stands in the world: a door takes its remembered
     // locks and opening.
     void PostConstructor(int model, Trigger* trigger);

@@ -82,10 +82,10 @@ TEST_F(ScriptResourcesTest, ListsRefuseWhenFullAndSweepOneGonePedAFrame) {
     LuaScript* s = ScriptManager::LoadScript("keep.lua", false);
     s->SetFinishWhenIdle(false);
     for (int h = 1; h <= 200; ++h) s->AddBlip(h);
-    EXPECT_EQ(s->m_Blips.size(), 179u) << "the 180th blip is not recorded";
+    EXPECT_EQ(s->m_Blips.size(), 180u) << "the 181st blip is not recorded";
     s->AddBlip(0);
     s->RemoveBlip(1000);
-    EXPECT_EQ(s->m_Blips.size(), 179u);
+    EXPECT_EQ(s->m_Blips.size(), 180u);
     s->m_Blips.Clear();
     s->AddBlip(7, 2, 180.0f, 1.5f);
     EXPECT_NEAR(s->m_Blips[0].m_fAngle, 3.14159265f, 1e-5f);

@@ -30,6 +30,7 @@
 #include "game/world/Building.h"
 #include "game/world/WorldQueryFixture.h"
 #include "support/PropModelTestSupport.h"
+#include "support/SampleDoorProps.h"
 #include "support/TestSupport.h"
 #include "support/TreeText.h"
 
@@ -86,13 +87,8 @@ class DoorProps : public query_fixture::QueryWorld {
 protected:
     void SetUp() override {
         QueryWorld::SetUp();
-        EnsureRegistries();
-        GlobalNameInit();
         std::string error;
-        tree_ = test_trees::CompileSampleTree("Door.txt", &error);
-        ASSERT_TRUE(tree_) << error;
-        root_.root()->AddChildActionNode(tree_.get());
-        tree_->SetParent(root_.root());
+        ASSERT_TRUE(tree_.Load(&error)) << error;
 
         Doors::Init();
         CLockerStates::Clear();
@@ -121,18 +117,12 @@ protected:
         SetGameEffects(nullptr);
         GlobalEffects::CarLightSmash = savedSmash_;
         Beams::beamCount = 0;
-        tree_.reset();
+        tree_.Reset();
         QueryWorld::TearDown();
     }
     // A prop standing in the world, drawn (it has an object), playing its tree.
     CPropAnim* NewProp(int model, uint32_t hash) {
-        auto* prop = new CPropAnim;
-        prop->SetModelIndexNoCreate(model);
-        prop->m_nHashID = hash;
-        prop->m_pQvlObject = &drawn_;
-        CWorld::Add(prop);
-        prop->PostConstructor(model, nullptr);
-        if (model == kDoorModel) prop->SetActionTree(ActionNode::Find("/Global/Door/", nullptr), -1);
+        CPropAnim* prop = PlaceTestProp(model, CVector(0, 0, 0), hash, &drawn_, model == kDoorModel);
         props_.push_back(prop);
         return prop;
     }
@@ -157,8 +147,7 @@ protected:
     PropButes lockerButes_;
 
 private:
-    RootScope root_;
-    std::unique_ptr<ActionNodeBankWithCompressedData> tree_;
+    SampleDoorTree tree_;
     std::vector<CPropAnim*> props_;
     NrBase drawn_;
     uint16_t savedSmash_ = 0xFFFF;

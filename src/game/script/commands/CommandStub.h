@@ -61,14 +61,8 @@ enum class CommandPart : unsigned char {
     PlayerStateInventoryPunishment,
     CutsceneScriptedCut,
     ClockWeatherSimulationPause,
-    // interim(game/script/commands): radar blip commands: rows without bodies are stubs.
-    RadarBlip,
     VehicleCreationPlacementQuery,
     VehicleDrivingTrafficAttribute,
-    // interim(game/script/commands): prop anim references, creation and streaming commands: rows without bodies are stubs.
-    PropAnimReferencesCreation,
-    // interim(game/script/commands): prop anim door, damage, path and action-tree commands: rows without bodies are stubs.
-    PropAnimDoorDamage,
     SoundEffectLoopEmitter,
     MusicStreamSpeech,
     Effect,

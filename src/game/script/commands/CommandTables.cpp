@@ -4,6 +4,7 @@
 
 #include "game/script/commands/AreaCommands.h"
 #include "game/script/commands/AreaPopulationCommands.h"
+#include "game/script/commands/BlipCommands.h"
 #include "game/script/commands/ButtonHistoryCommands.h"
 #include "game/script/commands/CameraCommands.h"
 #include "game/script/commands/ClothingCommands.h"
@@ -37,6 +38,8 @@
 #include "game/script/commands/PhotoCommands.h"
 #include "game/script/commands/ObjectCommands.h"
 #include "game/script/commands/PickupCommands.h"
+#include "game/script/commands/PropAnimCommands.h"
+#include "game/script/commands/PropAnimDoorCommands.h"
 #include "game/script/commands/PunishCommands.h"
 #include "game/script/commands/RestartPointCommands.h"
 #include "game/script/commands/ScriptCameraCommands.h"
@@ -77,11 +80,8 @@ const char* const kCommandPartNames[] = {
     "player state, inventory, punishment and social commands",
     "cutscene and scripted-cut commands",
     "clock, weather and simulation-pause commands",
-    "radar blip commands",
     "vehicle creation, placement and query commands",
     "vehicle driving, traffic and attribute commands",
-    "prop anim references, creation and streaming commands",
-    "prop anim door, damage, path and action-tree commands",
     "sound effect, loop, emitter and bank commands",
     "music, stream and speech commands",
     "effect commands",
