@@ -89,7 +89,8 @@ void CHudServiceImpl::RegisterInventoryChange(int model, int oldCount, int newCo
 
 int CHudServiceImpl::AddAllyHud(CPed* follower) {
     if (follower == nullptr || CPools::ms_pPedPool == nullptr) return -1;
-    const int index = CPools::ms_pPedPool->GetIndex(follower);
+    // The radar follows an entity by its pool slot.
+    const int index = CPools::ms_pPedPool->GetIndexFromPool(follower);
     const int blip = HUDRadar::SetEntityBlip(BlipTypeEnum::PED, index, CRGBA(0, 0, 0, 0), BlipStyleEnum::RADAR,
                                              RadarIconEnum::DOT, false);
     if (blip < 0) return blip;
@@ -107,7 +108,7 @@ void CHudServiceImpl::ClearAllyHud(const CPed* ped, int blip) {
 // with the vision cone and 1 without, at scale 5.
 int CHudServiceImpl::AddPatrolBlip(const CPed* ped, bool visionCone) {
     if (ped == nullptr || CPools::ms_pPedPool == nullptr) return -1;
-    const int index = CPools::ms_pPedPool->GetIndex(ped);
+    const int index = CPools::ms_pPedPool->GetIndexFromPool(ped);
     const int blip = HUDRadar::SetEntityBlip(BlipTypeEnum::AMBIENT_PED, index, CRGBA(0, 0, 0, 0),
                                              visionCone ? BlipStyleEnum::AMBIENT : BlipStyleEnum::RADAR,
                                              RadarIconEnum::DOT, false);

@@ -72,10 +72,11 @@ CVehicle::~CVehicle() {
     CAmbientVehicles::OnVehicleDeletion(m_nModelIndex, m_createdBy);
     CWorld::Remove(this);
     if (CPools::ms_pVehiclePool != nullptr) {
-        const int handle = CPools::ms_pVehiclePool->GetIndex(this);
-        if (handle >= 0) {
-            HudService().ClearBlipForEntity(kBlipVehicle, handle);
-            HudService().ClearBlipForEntity(kBlipPlayersBike, handle);
+        // The radar follows a vehicle by its pool slot.
+        const int slot = CPools::ms_pVehiclePool->GetIndexFromPool(this);
+        if (slot >= 0) {
+            HudService().ClearBlipForEntity(kBlipVehicle, slot);
+            HudService().ClearBlipForEntity(kBlipPlayersBike, slot);
         }
     }
     for (int s = 0; s < VehicleSeatList::kNumSeats; ++s) {
@@ -347,9 +348,9 @@ void CVehicle::AttachDriver(int socket, int node) {
 
 void CVehicle::BlipAsPlayersBike() {
     if (CPools::ms_pVehiclePool == nullptr) return;
-    const int handle = CPools::ms_pVehiclePool->GetIndex(this);
-    if (handle < 0) return;
-    HudService().SetEntityBlip(kBlipPlayersBike, handle, kPlayersBikeColour, kPlayersBikeStyle, kPlayersBikeIcon,
+    const int slot = CPools::ms_pVehiclePool->GetIndexFromPool(this);
+    if (slot < 0) return;
+    HudService().SetEntityBlip(kBlipPlayersBike, slot, kPlayersBikeColour, kPlayersBikeStyle, kPlayersBikeIcon,
                                true);
 }
 

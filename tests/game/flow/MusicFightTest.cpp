@@ -259,7 +259,7 @@ TEST_F(MusicFight, ThePlayersStanceWeaponsAndNeighboursComeFromHisPed) {
 }
 
 // The allies' HUD fills the bar's two slots in turn and frees a follower's
-// slot with its blip.
+// slot with its blip, which follows the follower.
 TEST_F(MusicFight, FollowersTakeTheBarsSlotsInTurnAndLeaveWithTheirBlips) {
     HUDRadar::InitBlips();
     CPed* a = NewPed({1.0f, 0.0f, 1.0f});
@@ -267,6 +267,8 @@ TEST_F(MusicFight, FollowersTakeTheBarsSlotsInTurnAndLeaveWithTheirBlips) {
     CPed* c = NewPed({3.0f, 0.0f, 1.0f});
     const int blipA = TheHudService().AddAllyHud(a);
     ASSERT_GE(blipA, 0);
+    ASSERT_NE(HUDRadar::Blip(blipA), nullptr);
+    EXPECT_EQ(HUDRadar::Blip(blipA)->handle, CPools::ms_pPedPool->GetIndexFromPool(a)) << "the radar follows its slot";
     ASSERT_GE(TheHudService().AddAllyHud(b), 0);
     ASSERT_GE(TheHudService().AddAllyHud(c), 0);
     HUDSecondaryHealthBar& bar = HUDSecondaryHealthBar::Get();

@@ -38,7 +38,7 @@ namespace {
 using query_fixture::BoxModel;
 
 constexpr int kDoorModel = 9741;
-constexpr int kCrateModel = 9742;
+constexpr int kPropCrateModel = 9742;
 constexpr uint32_t kDoorName = 0x5EA1D00Du;
 
 class PropAnimCommands : public query_fixture::QueryWorld {
@@ -50,7 +50,7 @@ protected:
         ASSERT_TRUE(tree_.Load(&error)) << error;
         AddModel(kDoorModel, MODELINFO_PANIM, BoxModel({0, -0.05f, 0}, {1.2f, 0.05f, 2.5f}));
         MakeTestDoor(*CModelInfo::GetPAnimModelInfo(kDoorModel), true);
-        AddModel(kCrateModel, MODELINFO_PANIM, BoxModel({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 1}));
+        AddModel(kPropCrateModel, MODELINFO_PANIM, BoxModel({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 1}));
     }
     void TearDown() override {
         g_EntityPathWrappers.Clear();
@@ -118,7 +118,7 @@ private:
 
 TEST_F(PropAnimCommands, APropIsNamedByEachFormOfReference) {
     CPropAnim* door = NewProp(kDoorModel, {10, 10, 0});
-    CPropAnim* crate = NewProp(kCrateModel, {20, 20, 0});
+    CPropAnim* crate = NewProp(kPropCrateModel, {20, 20, 0});
     const double t = OnTrigger(door, kDoorName);
     const double handle = CPools::GetPropIndex(crate);
     ASSERT_GE(t, 0);
@@ -132,8 +132,8 @@ TEST_F(PropAnimCommands, APropIsNamedByEachFormOfReference) {
     const Case cases[] = {
         {{t, 11, true}, door, 11},                           // a trigger
         {{handle, 5, 12, true}, crate, 12},                  // a pool pair
-        {{kCrateModel, 20.5, 20, 0, 13, true}, crate, 13},   // a model and a place
-        {{kCrateModel, 21.5, 20, 0, 14, true}, nullptr, 14}, // nothing within 1.0
+        {{kPropCrateModel, 20.5, 20, 0, 13, true}, crate, 13},   // a model and a place
+        {{kPropCrateModel, 21.5, 20, 0, 14, true}, nullptr, 14}, // nothing within 1.0
         {{handle, 4, 15, true}, nullptr, 15},                // not a building
         {{"nine", 16, true}, nullptr, 16},                   // neither number nor hash
     };
@@ -153,16 +153,16 @@ TEST_F(PropAnimCommands, APropIsNamedByEachFormOfReference) {
     EXPECT_FALSE(call.Bool(0)) << "a trigger naming nothing";
 
     // The model form is the pool pair PAnimGetPoolIndex answers.
-    ASSERT_EQ(call(cmdPAnimGetPoolIndex, {kCrateModel, 20, 20.2, 0, 1}), 2);
+    ASSERT_EQ(call(cmdPAnimGetPoolIndex, {kPropCrateModel, 20, 20.2, 0, 1}), 2);
     EXPECT_EQ(call.Number(0), handle);
     EXPECT_EQ(call.Number(1), 5);
-    ASSERT_EQ(call(cmdPAnimGetPoolIndex, {kCrateModel, 40, 40, 0, 1}), 2);
+    ASSERT_EQ(call(cmdPAnimGetPoolIndex, {kPropCrateModel, 40, 40, 0, 1}), 2);
     EXPECT_EQ(call.Number(0), -1);
     EXPECT_EQ(call.Number(1), -1);
 }
 
 TEST_F(PropAnimCommands, TargetingWordsAreWrittenNegated) {
-    CPropAnim* crate = NewProp(kCrateModel, {5, 5, 0});
+    CPropAnim* crate = NewProp(kPropCrateModel, {5, 5, 0});
     const double t = OnTrigger(crate);
     struct Case {
         int (*command)(lua_State*);
@@ -233,9 +233,9 @@ TEST_F(PropAnimCommands, AnAreasPropsAreRebuiltAndATriggerKeepsTheOneItHas) {
     offSeason.m_nInSeason2 = season != 2, offSeason.m_nInSeason3 = season != 3;
     CModelInfo::GetPAnimModelInfo(kOutOfSeason)->m_pPropButes = &offSeason;
 
-    const double here = Placing(kCrateModel, 3), offHere = Placing(kOutOfSeason, 3);
-    const double away = Placing(kCrateModel, 4), mission = Placing(kCrateModel, 4, Trigger::kFlagMissionSpecific);
-    const double kept = Placing(kCrateModel, 4, 0, 5);
+    const double here = Placing(kPropCrateModel, 3), offHere = Placing(kOutOfSeason, 3);
+    const double away = Placing(kPropCrateModel, 4), mission = Placing(kPropCrateModel, 4, Trigger::kFlagMissionSpecific);
+    const double kept = Placing(kPropCrateModel, 4, 0, 5);
     for (double t : {away, mission, kept}) call(cmdPAnimCreate, {t});
     CPropAnim* awayProp = g_TriggerManager.GetProp(int(away));
     ASSERT_NE(awayProp, nullptr);
@@ -280,8 +280,8 @@ TEST_F(PropAnimCommands, APropRidesAPathByItsTriggerOrItsPoolHandle) {
         path->PushPointBack(point);
     }
     const double line = PathManager::GetPathIndexFromHash(0xF1);
-    CPropAnim* gate = NewProp(kCrateModel, {0, 0, 0});
-    CPropAnim* lift = NewProp(kCrateModel, {30, 30, 0});
+    CPropAnim* gate = NewProp(kPropCrateModel, {0, 0, 0});
+    CPropAnim* lift = NewProp(kPropCrateModel, {30, 30, 0});
     const double t = OnTrigger(gate);
     const double handle = CPools::GetPropIndex(lift), kind = 5;
 

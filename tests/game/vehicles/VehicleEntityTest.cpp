@@ -266,7 +266,8 @@ TEST_F(VehicleEntity, ThePlayersBikeIsBlippedAndItsBlipsGoWithIt) {
     RadarDouble radar;
     SetHudService(&radar);
     auto* bike = new TestVehicle("bicycle", CREATOR_GARAGE, VEHICLE_TYPE_BIKE);
-    const int handle = CPools::ms_pVehiclePool->GetIndex(bike);
+    // The radar follows the bike by its pool slot, not its script handle.
+    const int handle = CPools::ms_pVehiclePool->GetIndexFromPool(bike);
     bike->BlipAsPlayersBike();
     EXPECT_EQ(radar.set, (std::vector<RadarDouble::Blip>{{12, handle, 1u, 1, 16, true}}));
     CPed rider;

@@ -149,8 +149,9 @@ bool AddRadarBlipTrack::Begin(ActionContext* context) {
         case 2: case 6: case 13: {
             CPed* ped = conditionpeds::Ped(context);
             if (ped != nullptr && CPools::ms_pPedPool != nullptr)
-                m_Blip = HUDRadar::SetEntityBlip(static_cast<int>(m_BlipType), CPools::ms_pPedPool->GetIndex(ped),
-                                                 colour, m_Style, m_Icon, false);
+                m_Blip = HUDRadar::SetEntityBlip(static_cast<int>(m_BlipType),
+                                                 CPools::ms_pPedPool->GetIndexFromPool(ped), colour, m_Style, m_Icon,
+                                                 false);
             break;
         }
         // 7, the prop of a trigger, waits for props made from triggers.
