@@ -23,6 +23,8 @@
 #include "game/areas/DATManager.h"
 #include "game/world/FileLoader.h"
 #include "game/placement/IplStore.h"
+#include "game/visuals/Particle.h"
+#include "game/visuals/Skidmarks.h"
 #include "game/core/ModelIndices.h"
 #include "game/world/ColStore.h"
 #include "game/world/Placeable.h"
@@ -59,8 +61,19 @@ inline void LoadLevelAndStream(CTexDictionary** levelTextures) {
     CStreaming::Init();
 }
 
+// The effects' stores as start-up leaves them: the particle pool ready and
+// every particle and skid trail free. A scene's particles and trails keep
+// their own clock's times, so left for a later scene that starts its clock
+// earlier they would be drawn where they were made (a crash's smoke and
+// sparks at a bollard) and never fade.
+inline void FreeEffects() {
+    CParticle::FreeAll();
+    for (skidmark& trail : Skidmarks::aSkidmarks) trail = skidmark{};
+}
+
 // The level started as the game starts it: pools, matrices, the disc, the
-// world data in area 0, the level streaming and the placement slots listed.
+// world data in area 0, the level streaming and the placement slots listed,
+// no particle or skid trail left from before.
 // beforeLevel runs once the disc is mounted, before the level's
 // descriptions are read (start-up's registrations).
 inline void StartLevel(CTexDictionary** levelTextures, void (*beforeLevel)() = nullptr) {
@@ -76,6 +89,7 @@ inline void StartLevel(CTexDictionary** levelTextures, void (*beforeLevel)() = n
     CIplStore::Initialise();  // start-up hooks the placement store to the world's start
     ASSERT_NO_FATAL_FAILURE(LoadLevelAndStream(levelTextures));
     CStreaming::LoadCdDirectoryIPBFiles();
+    FreeEffects();
 }
 
 // Waits for the reader and gives back what streamed in below `endIndex`.
@@ -124,9 +138,10 @@ inline int BuildingsFiled() {
 }
 
 // The end of a level StartLevel began: what streamed in and every
-// placement slot given back, the world data shut down and the disc
-// unmounted.
+// placement slot given back, the effects its scene left freed, the world
+// data shut down and the disc unmounted.
 inline void EndLevel(CTexDictionary* levelTextures) {
+    FreeEffects();
     RemoveStreamed(StreamIndex::kFirstLip);
     for (int slot = 0; slot < CIplStore::GetSize(); ++slot) CIplStoreI::RemoveIpl(slot);
     // With every placement given back no sector lists a building: a node
