@@ -6,6 +6,7 @@
 #include "base/MemoryHeap.h"
 #include "base/MemoryMgr.h"
 #include "base/Pool.h"
+#include "base/Trace.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/ActionTreeName.h"
@@ -189,11 +190,15 @@ int cmdPedStartConversation(lua_State* L) {
     for (int i = 2; i < count; ++i) {
         CPed* ped = GetPedOrPlayer(L, i);
         if (ped == nullptr || !g_ConversationSystem.AddPed(ped)) {
+            MARROWFEN_TRACE("cmdPedStartConversation", i - 2, false);
             LuaParam::PushBool(L, false);
             return 1;
         }
     }
-    LuaParam::PushBool(L, g_ConversationSystem.Start(LuaParam::GetString(L, 1), LuaParam::GetString(L, 0)));
+    const bool started = g_ConversationSystem.Start(LuaParam::GetString(L, 1), LuaParam::GetString(L, 0));
+    // The peds added, and whether the conversation started.
+    MARROWFEN_TRACE("cmdPedStartConversation", count - 2, started);
+    LuaParam::PushBool(L, started);
     return 1;
 }
 
