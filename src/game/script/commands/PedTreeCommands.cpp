@@ -184,7 +184,14 @@ int cmdPedSetTaskNode(lua_State* L) {
 }
 
 // The peds added before a handle that names nothing stay in the list.
+// While a conversation runs the start is refused before its list is
+// touched: that conversation's end undoes its own participants.
 int cmdPedStartConversation(lua_State* L) {
+    if (g_ConversationSystem.IsActive()) {
+        MARROWFEN_TRACE("cmdPedStartConversation", 0, false);
+        LuaParam::PushBool(L, false);
+        return 1;
+    }
     g_ConversationSystem.ResetPeds();
     const int count = LuaParam::GetParamCount(L);
     for (int i = 2; i < count; ++i) {
