@@ -96,9 +96,6 @@ protected:
     void TearDown() override {
         trace::Enable(false);
         trace::Clear();
-        // A talk at the door left running ends with the test.
-        g_ConversationSystem.End();
-        g_ConversationSystem.ResetPeds();
         SetScriptResourceHooks({});
         sample_disc::EndMissionScripts();
         CSpawnManager::Shutdown();
