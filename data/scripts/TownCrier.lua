@@ -1,7 +1,10 @@
 -- The town crier. At noon, when the player is about the square, the crier
--- steps out of the Gullhouse's door and walks his round of the square. The
--- first time the player comes near him he stops, turns to him and greets
--- him (his own body says the greeting, once he is close), then calls a
+-- steps out of the Gullhouse's door and walks his round of the square. When
+-- the player waits for him at the door, the two talk there first (the
+-- crier's conversation of the dialogue tree) before he sets out. Otherwise
+-- the first time the player comes near him he stops, turns to him and
+-- greets him (his own body says the greeting, once he is close). Either way
+-- he then calls a
 -- passer-by out of the Gullhouse to see the newcomer across the square:
 -- the passer-by joins the player as his ally. The crier walks on and
 -- home to the door; there the script ends, and he and the passer-by go
@@ -30,6 +33,11 @@ local ABOUT_THE_SQUARE = 35
 local NEAR = 3.8
 local GREET_PATIENCE = 150
 local GREETING_LENGTH = 90
+-- How near the door the player must stand as the crier steps out for the
+-- two to talk there, and the conversation's node in the dialogue tree.
+local AT_THE_DOOR = 5
+local DIALOGUE_TREE = "Act/dialog.act"
+local DOOR_TALK = "/Global/Dialog/Crier"
 
 local WALK = 0
 local ONE_WAY = 0
@@ -55,6 +63,9 @@ function main()
         return
     end
     PedSetPedToTypeAttitude(crier, PLAYER_TYPE, ADORE)
+    if F_PlayerWithin(crier, AT_THE_DOOR) then
+        F_TalkAtTheDoor()
+    end
     F_WalkOn()
     while PedIsValid(crier) and not home do
         if not greeted and F_PlayerWithin(crier, NEAR) then
@@ -114,6 +125,24 @@ function F_GreetThePlayer()
         Wait(0)
         frames = frames + 1
     end
+    F_CallThePasserBy()
+end
+
+-- The crier and the player talk at the door (the crier leads, so his lines
+-- come first); the conversation ends itself when its last line is said.
+-- That was his greeting: the passer-by is called out after it.
+function F_TalkAtTheDoor()
+    if not PedStartConversation(DOOR_TALK, DIALOGUE_TREE, crier, 0) then
+        return
+    end
+    greeted = true
+    while PedIsValid(crier) and PedInConversation(crier) do
+        Wait(0)
+    end
+    F_CallThePasserBy()
+end
+
+function F_CallThePasserBy()
     passerBy = PedCreatePoint(TOWNSFOLK, POINTLIST.GullhouseDoorDock)
     if passerBy ~= -1 then
         PedRecruitAlly(0, passerBy)

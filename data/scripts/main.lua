@@ -59,6 +59,7 @@ function gamemain()
     LaunchScript("TownVehicles.lua")
     LaunchScript("TownCrier.lua")
     LaunchScript("TownGarage.lua")
+    LaunchScript("ChairShop.lua")
     while true do
         frames = frames + 1
         Wait(0)

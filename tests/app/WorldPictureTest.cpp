@@ -128,6 +128,16 @@ const PictureRun kTownMenus = {"town-menus",
                                 {"town-menus-restart", 300},
                                 {"town-menus-restarted", 480}}};
 
+// The chair shop's clerk greeting the player (data/input/town-talk.txt):
+// the conversation camera over the player's shoulder, wide-screen, as the
+// clerk behind his stall says his line; then the reverse shot, over the
+// clerk's shoulder, as the player answers. (The English console leaves
+// subtitles off.)
+const PictureRun kTownTalk = {"town-talk",
+                              {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-talk.txt", "--benchmark-frames",
+                               "681"},
+                              {{"town-talk-clerk", 560}, {"town-talk-answer", 680}}};
+
 // The HUD in the town (data/input/town-hud.txt): button 2 names the
 // mission on offer beside its icon, outlined, under the player at his
 // start; the money display, counted at the start, has gone though the
@@ -236,6 +246,7 @@ TEST(TownRoutePicture, TheRouteDrawsTheStoredStills) { RunAndCompare(kTownRoute)
 TEST(TownRoutePicture, TheSquaresTonicGlows) { RunAndCompare(kTownTonic); }
 TEST(TownRidePicture, TheGarageDoorAndTheSkid) { RunAndCompare(kTownRide); }
 TEST(TownMenusPicture, TitlePauseListAndRestartQuestion) { RunAndCompare(kTownMenus); }
+TEST(TownTalkPicture, TheClerksLineAndTheReverseShotForTheAnswer) { RunAndCompare(kTownTalk); }
 TEST(TownHudPicture, ButtonTwoAndTheSocialPad) { RunAndCompare(kTownHud); }
 
 }  // namespace

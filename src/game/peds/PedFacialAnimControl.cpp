@@ -6,6 +6,7 @@
 #include "base/Matrix.h"
 #include "base/Random.h"
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "game/anim/AnimRenObj.h"
 #include "game/anim/AnimResources.h"
 #include "game/anim/AnimationManager.h"
@@ -143,6 +144,9 @@ void PedFacialAnimControl::ApplyJaw(AM_RenObj* object, float mouth) {
 
 void PedFacialAnimControl::Update() {
     m_Mouth.Update();
+    // An open mouth, by whose face it is (the ped's model).
+    if (m_pPed != nullptr && m_Mouth.m_Mouth.m_fValue > 0.0f)
+        MARROWFEN_TRACE("PedFacialAnimControl::Jaw", int(m_pPed->m_nModelIndex), m_pPed->IsPlayer(), m_Mouth.m_Mouth.m_fValue);
     if (m_pPed != nullptr) ApplyJaw(m_pPed->m_pAnimInstance, m_Mouth.m_Mouth.m_fValue);
     m_EyeBrow.Update();
 }

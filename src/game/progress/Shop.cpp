@@ -62,6 +62,15 @@ bool ModelLoaded(int model) {
            CStreaming::ms_aStreamingInfo[model].IsLoaded();
 }
 
+// A clerk is made once his model is in memory; a model with no file on the
+// disc never streams in, so there is nothing to wait for (the ped commands
+// make such peds at once too). A model the disc has no record of waits.
+bool ClerkModelReady(int model) {
+    return ModelLoaded(model) || (model >= 0 && model < CStreaming::kNumRecords &&
+                                  CStreaming::ms_aStreamingInfo != nullptr &&
+                                  CStreaming::ms_aStreamingInfo[model].m_size == 0);
+}
+
 bool InRange(int model, int first, int last) { return first >= 0 && model >= first && model <= last; }
 bool IsWeaponModel(int model) { return InRange(model, MI_FIRSTWEAPON, MI_LASTWEAPON); }
 bool IsObjectModel(int model) { return InRange(model, MI_FIRSTOBJECT, MI_LASTOBJECT); }
@@ -288,7 +297,8 @@ void cShop::Load() {
 }
 
 void cShop::MakeClerk() {
-    if (!m_bClerkPending || !ModelLoaded(static_cast<int>(m_nClerkModel)) || CPools::ms_pPedPool == nullptr) return;
+    if (!m_bClerkPending || !ClerkModelReady(static_cast<int>(m_nClerkModel)) || CPools::ms_pPedPool == nullptr)
+        return;
     m_bClerkPending = false;
     auto* clerk = new CCivilianPed(m_nClerkModel, kClerkCreatedByScript, false);
     if (clerk == nullptr) return;

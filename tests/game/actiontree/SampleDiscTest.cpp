@@ -308,13 +308,17 @@ TEST_F(SampleDisc, TheTownsConversationsChainTheirLinesAndShots) {
         const char* event;
         int speaker;
     };
+    // The clerk's greeting goes on to set the shop browsing, in a node of
+    // its own after the last line.
     const struct {
         const char* start;
         std::vector<Said> lines;
+        int afterLastLine;
     } conversations[] = {
         {"/Global/Dialog/Crier",
-         {{"DLG_CRIER_01", "M_1_01", 0}, {"DLG_CRIER_02", "M_1_02", 1}, {"DLG_CRIER_03", "M_1_03", 0}}},
-        {"/Global/Dialog/Clerk", {{"DLG_CLERK_01", "M_1_04", 0}, {"DLG_CLERK_02", "M_1_05", 1}}},
+         {{"DLG_CRIER_01", "M_1_01", 0}, {"DLG_CRIER_02", "M_1_02", 1}, {"DLG_CRIER_03", "M_1_03", 0}},
+         0},
+        {"/Global/Dialog/Clerk", {{"DLG_CLERK_01", "M_1_04", 0}, {"DLG_CLERK_02", "M_1_05", 1}}, 1},
     };
     for (const auto& c : conversations) {
         ActionNode* node = CPedActionTree::LoadActionNode("Act/dialog.act", c.start);
@@ -345,7 +349,7 @@ TEST_F(SampleDisc, TheTownsConversationsChainTheirLinesAndShots) {
             }
             delete line;
             const bool last = i + 1 == c.lines.size();
-            EXPECT_EQ(node->GetChildCount(), last ? 0 : 1) << c.start << " line " << i;
+            EXPECT_EQ(node->GetChildCount(), last ? c.afterLastLine : 1) << c.start << " line " << i;
             node = last ? nullptr : node->GetChild(0);
         }
     }

@@ -464,3 +464,44 @@ TEST_F(PedFeet, GroundProbeUnderAJoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// The animation callback's drivers follow the ped's flags each frame: the
+// ground tilts a skater (on a board or skating along) unless tilting is
+// forbidden, which holds the floor motion instead; holding hands reaches,
+// by the hand side. The refresh flags are the callers' own and stay.
+TEST_F(PedMovement, MotionDriverFlagsFollowThePedsFlags) {
+    struct Case {
+        const char* name;
+        bool board, skate, noTilt, hands, handSide;
+        bool floor, hold, reach, reachSide;
+    } cases[] = {
+        {"walking", false, false, false, false, false, false, false, false, false},
+        {"on a board", true, false, false, false, false, true, false, false, false},
+        {"skating along", false, true, false, false, false, true, false, false, false},
+        {"on a board, no tilt", true, false, true, false, false, false, true, false, false},
+        {"no tilt on foot", false, false, true, false, false, false, false, false, false},
+        {"holding hands", false, false, false, true, false, false, false, true, false},
+        {"holding hands, other side", false, false, false, true, true, false, false, true, true},
+        {"hand side alone", false, false, false, false, true, false, false, false, true},
+    };
+    CPed* ped = Walker({0.0f, 0.0f, 1.0f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ped->m_PedFlags.Set(kPedFlagSkateboarding, c.board);
+        ped->m_PedFlags.Set(kPedFlagSkateLocomotion, c.skate);
+        ped->m_PedFlags.Set(kPedFlagNoFloorTilt, c.noTilt);
+        ped->m_PedFlags.Set(kPedFlagHoldingHands, c.hands);
+        ped->m_PedFlags.Set(kPedFlagHandHoldingSide, c.handSide);
+        ped->m_bReachRefresh = ped->m_bReachRefreshSide = true;
+        ped->SyncMotionDriverFlags();
+        EXPECT_EQ(ped->m_bFloorMotion, c.floor);
+        EXPECT_EQ(ped->m_bFloorMotionHold, c.hold);
+        EXPECT_EQ(ped->m_bReach, c.reach);
+        EXPECT_EQ(ped->m_bReachSide, c.reachSide);
+        EXPECT_TRUE(ped->m_bReachRefresh && ped->m_bReachRefreshSide);
+    }
+}
+
+}  // namespace

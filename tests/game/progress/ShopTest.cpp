@@ -213,6 +213,7 @@ protected:
 
 TEST_F(ShopTest, TheClerkIsMadeOnceItsModelIsInMemory) {
     CStreaming::ms_aStreamingInfo[kShopClerkModel].m_status = STREAMSTATE_NOTLOADED;
+    CStreaming::ms_aStreamingInfo[kShopClerkModel].m_size = 1;  // a file on the disc to stream in
     Stock({{{kShopMarker, 3, 100, 1}}});
     EXPECT_TRUE(Shop().IsActive());
     EXPECT_EQ(Shop().GetClerk(), nullptr) << "no clerk before its model is loaded";
@@ -233,6 +234,17 @@ TEST_F(ShopTest, TheClerkIsMadeOnceItsModelIsInMemory) {
     EXPECT_EQ(Shop().m_aItems[0].Object(), nullptr);
     EXPECT_FALSE(Shop().m_aItems[0].m_bInUse);
     EXPECT_EQ(Shop().m_nItemCount, 0);
+}
+
+// A figure with no file on the disc never streams in: its clerk is made at
+// once rather than waited for for ever.
+TEST_F(ShopTest, AClerkWhoseModelHasNoFileIsMadeAtOnce) {
+    CStreaming::ms_aStreamingInfo[kShopClerkModel].m_status = STREAMSTATE_NOTLOADED;
+    CStreaming::ms_aStreamingInfo[kShopClerkModel].m_size = 0;
+    Stock({{{kShopMarker, 3, 100, 1}}});
+    ASSERT_NE(Shop().GetClerk(), nullptr);
+    EXPECT_EQ(Shop().GetClerk()->GetPedType(), 10);
+    Shop().EndShop();
 }
 
 TEST_F(ShopTest, SelectionWrapsOnAShelfAndAcrossShelves) {

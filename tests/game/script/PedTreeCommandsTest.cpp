@@ -113,7 +113,17 @@ TEST_F(PedTreeRows, AConversationStopsAtAStaleHandleKeepingThoseBefore) {
     EXPECT_TRUE(call_.Bool(0));
     ASSERT_EQ(call_(cmdPedInConversation, {4242}), 1);
     EXPECT_FALSE(call_.Bool(0));
+
+    // A second start while it runs is refused and leaves its peds alone.
+    auto* other = new CCivilianPed(static_cast<unsigned int>(-1), 2, false);
+    ASSERT_EQ(call_(cmdPedStartConversation, {"Greet", "Crier.cnv", GetPedID(other), a}), 1);
+    EXPECT_FALSE(call_.Bool(0));
+    EXPECT_EQ(g_ConversationSystem.GetPed(0), crier);
+    EXPECT_EQ(g_ConversationSystem.GetPed(1), passer);
+    ASSERT_EQ(call_(cmdPedInConversation, {GetPedID(other)}), 1);
+    EXPECT_FALSE(call_.Bool(0));
     g_ConversationSystem.End();
+    delete other;
     delete crier;
     delete passer;
 }

@@ -6,6 +6,7 @@
 // registrations do at once) unloads only its own world data.
 #include "game/areas/AreaRegistry.h"
 #include "game/core/Pools.h"
+#include "game/hud/ConversationSystem.h"
 #include "game/missions/MissionMgr.h"
 #include "game/missions/MissionScripts.h"
 #include "game/script/LuaScript.h"
@@ -17,6 +18,7 @@
 #include "game/script/ScriptEntities.h"
 #include "game/peds/Ped.h"
 #include "game/physics/Object.h"
+#include "game/progress/Shop.h"
 #include "game/streaming/VehicleModelInfo.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
@@ -78,7 +80,18 @@ inline void StartMissionScripts() {
     g_MissionMgr.Term();
 }
 
+// A conversation or a shop visit the scripts began ends with them, as the
+// mission clean-up ends a scripted conversation: one left running would
+// refuse the next scene's, and an open shop keeps its clerk and the input.
+// Before the purge, while the shop's script callback is still alive.
+inline void EndScriptScenes() {
+    g_ConversationSystem.End();
+    g_ConversationSystem.ResetPeds();
+    cShop::getInstance().EndShop();
+}
+
 inline void EndMissionScripts() {
+    EndScriptScenes();
     g_MissionMgr.Reset();
     g_MissionMgr.Term();
     SetMissionScripts(nullptr);

@@ -19,6 +19,7 @@
 #include "engine/actiontree/ActionController.h"
 #include "game/anim/AnimationManager.h"
 #include "game/core/AiPaths.h"
+#include "game/hud/ConversationSystem.h"
 #include "game/peds/SpawnManager.h"
 #include "game/progress/Clock.h"
 #include "game/script/LuaScript.h"
@@ -50,6 +51,9 @@ const CVector kCrierWatcher(-99.5f, -386.0f, 0.2f);
 const CVector kCrossedTo(-86.0f, -384.0f, 0.2f);
 const CVector kCrierEye(-103.5f, -381.0f, 2.2f);
 const CVector kCrierAt(-100.0f, -392.0f, 0.0f);
+// Waiting for him before the Gullhouse's door, a few steps out on the
+// square.
+const CVector kAtTheDoor(-91.0f, -391.5f, 0.2f);
 
 // How far a point lies from the round's nearest leg.
 float OffTheRound(const CVector& at) {
@@ -270,6 +274,58 @@ TEST_F(TownCrierRun, TheCrierGreetsThePlayerOnTheSquare) {
     Look(kCrierEye, kCrierAt);
     EXPECT_GT(PixelsOf({crier}), 800) << "the crier shows";
     ExpectStoredPicture("town-crier");
+}
+
+// Waiting at the Gullhouse's door as he steps out, the player talks with
+// him there: the crier's conversation starts with the crier leading and
+// speaking first, the two placed a few steps apart facing each other. Once
+// it has ended (here without a speech service the lines wait for their
+// speech, so it is ended as a clean-up would) the crier sets out on his
+// round and calls the passer-by out, and he does not greet the player
+// again on his way.
+TEST_F(TownCrierRun, AtTheDoorTheyTalkBeforeHeSetsOut) {
+    m_at = kAtTheDoor;
+    CPed* crier = AtNoon();
+    ASSERT_NE(crier, nullptr);
+    for (int frame = 0; frame < 30 && !g_ConversationSystem.IsActive(); ++frame) Frame();
+    ASSERT_TRUE(g_ConversationSystem.IsActive()) << "they did not talk at the door";
+    EXPECT_EQ(g_ConversationSystem.GetPed(0), crier);
+    EXPECT_EQ(g_ConversationSystem.GetPed(1), m_player);
+    // The conversation placed him; he stays where it put him.
+    m_at = m_player->GetPosition();
+    CVector between = crier->GetPosition() - m_player->GetPosition();
+    between.z = 0.0f;
+    const float apart = between.Magnitude();
+    EXPECT_GT(apart, 0.5f);
+    EXPECT_LT(apart, 4.0f);
+    between.Normalize();
+    EXPECT_GT(DotProduct(crier->GetForwardVector(), between * -1.0f), 0.8f) << "the crier faces him";
+    EXPECT_GT(DotProduct(m_player->GetForwardVector(), between), 0.8f) << "he faces the crier";
+
+    int again = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        Frame();
+        again += m_greetedThisFrame ? 1 : 0;
+    }
+    ASSERT_TRUE(g_ConversationSystem.IsActive());
+    EXPECT_EQ(g_ConversationSystem.GetCurrentSpeaker(), 0) << "the crier speaks first";
+    EXPECT_TRUE(crier->GetActionController()->IsPlaying("Crier", true, true)) << "his node plays";
+    g_ConversationSystem.End();
+    EXPECT_FALSE(g_ConversationSystem.IsActive());
+
+    CPed* passerBy = nullptr;
+    for (int frame = 0; frame < 60 && passerBy == nullptr; ++frame) {
+        Frame();
+        passerBy = PasserBy();
+    }
+    EXPECT_NE(passerBy, nullptr) << "nobody was called out after the talk";
+    const CVector door = crier->GetPosition();
+    for (int frame = 0; frame < 300; ++frame) {
+        Frame();
+        again += m_greetedThisFrame ? 1 : 0;
+    }
+    EXPECT_GT(CrierApart(crier, door), 2.0f) << "he set out on his round";
+    EXPECT_EQ(again, 0) << "the talk was his greeting";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/actiontree/ActionNode.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/areas/DATManager.h"
+#include "game/camera/CameraBlendInfo.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/Pools.h"
 #include "game/peds/CivilianPed.h"
@@ -99,6 +100,10 @@ protected:
         CWorld::Remove(m_player);
         delete m_player;
         m_player = nullptr;
+        // A camera change the scene asked for with a blend (a conversation's
+        // end hands back the camera so) goes no further: its frames would
+        // run under the next scene's clock.
+        g_CamBlendInfo.Stop();
         g_CameraManager.ShutDown();
         m_navigation.reset();
         m_focus.reset();

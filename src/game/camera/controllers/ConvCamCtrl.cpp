@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/Maths.h"
+#include "base/Trace.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/controllers/CameraLink.h"
 #include "game/camera/controllers/ShotBlend.h"
@@ -351,6 +352,10 @@ bool ConvCamCtrl::SetConvShot(const ConvCamParams& p, bool switchCamera, bool re
         if (given[i] != nullptr) framing.m_pEntity[i] = given[i];
         if (shot != nullptr && framing.m_pEntity[i] == nullptr) framing.m_pEntity[i] = camlink::Player();
     }
+    // Which side of the two the shot is taken from: whether the player is
+    // its first entity (a reverse shot swaps them).
+    MARROWFEN_TRACE("ConvCamCtrl::SetConvShot", shot != nullptr,
+                    framing.m_pEntity[0] != nullptr && framing.m_pEntity[0]->IsPlayerPed());
     if (shot != nullptr && framing.HasBoth()) {
         framing.CalcEntityPositions();
         framing.SaveOriginalEntityPositions();

@@ -6,6 +6,7 @@
 #include "base/MemoryHeap.h"
 #include "base/MemoryMgr.h"
 #include "base/Pool.h"
+#include "base/Trace.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/actiontree/ActionTreeName.h"
@@ -183,17 +184,28 @@ int cmdPedSetTaskNode(lua_State* L) {
 }
 
 // The peds added before a handle that names nothing stay in the list.
+// While a conversation runs the start is refused before its list is
+// touched: that conversation's end undoes its own participants.
 int cmdPedStartConversation(lua_State* L) {
+    if (g_ConversationSystem.IsActive()) {
+        MARROWFEN_TRACE("cmdPedStartConversation", 0, false);
+        LuaParam::PushBool(L, false);
+        return 1;
+    }
     g_ConversationSystem.ResetPeds();
     const int count = LuaParam::GetParamCount(L);
     for (int i = 2; i < count; ++i) {
         CPed* ped = GetPedOrPlayer(L, i);
         if (ped == nullptr || !g_ConversationSystem.AddPed(ped)) {
+            MARROWFEN_TRACE("cmdPedStartConversation", i - 2, false);
             LuaParam::PushBool(L, false);
             return 1;
         }
     }
-    LuaParam::PushBool(L, g_ConversationSystem.Start(LuaParam::GetString(L, 1), LuaParam::GetString(L, 0)));
+    const bool started = g_ConversationSystem.Start(LuaParam::GetString(L, 1), LuaParam::GetString(L, 0));
+    // The peds added, and whether the conversation started.
+    MARROWFEN_TRACE("cmdPedStartConversation", count - 2, started);
+    LuaParam::PushBool(L, started);
     return 1;
 }
 
