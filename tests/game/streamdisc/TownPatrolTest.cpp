@@ -149,7 +149,7 @@ TEST_F(TownPatrol, APrefectPatrolsTheMainStreetInItsHours) {
     EXPECT_EQ(blip->style, 3);
     EXPECT_EQ(blip->icon, 2);
     EXPECT_EQ(blip->scale, 5);
-    EXPECT_EQ(blip->handle, CPools::ms_pPedPool->GetIndex(prefect));
+    EXPECT_EQ(blip->handle, CPools::ms_pPedPool->GetIndexFromPool(prefect)) << "the radar follows his pool slot";
     auto* follow = ObjectiveCast<FollowPathObjective>(prefect->m_ObjectiveQueue.GetDefaultObjective());
     ASSERT_NE(follow, nullptr);
     EXPECT_EQ(follow->m_PathInfo.m_nPathIndex, PathManager::GetPathIndex("MainStreetPatrol"));
