@@ -1,8 +1,8 @@
 -- The game's first script: its thread "gamemain" puts the player at the
 -- town's start, dresses him, gives him a little pocket money, launches the
 -- town's area registrations (the hall's door and the tailor's shop), the
--- square's townsfolk and its vehicles, the crier and the player's garage,
--- then runs the top-level logic.
+-- square's townsfolk and its vehicles, the crier, the player's garage and
+-- the park's dodgeball court, then runs the top-level logic.
 local frames = 0
 
 -- Degrees to radians, without the math library.
@@ -59,6 +59,7 @@ function gamemain()
     LaunchScript("TownVehicles.lua")
     LaunchScript("TownCrier.lua")
     LaunchScript("TownGarage.lua")
+    LaunchScript("Dodgeball.lua")
     while true do
         frames = frames + 1
         Wait(0)
