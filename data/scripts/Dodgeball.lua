@@ -2,8 +2,9 @@
 -- the player walks onto the court, three townsfolk join his side and four
 -- more face them, a referee stands at the end; the arena camera and the
 -- match's HUD take over until a side has won (or the player walks off the
--- court), then everyone goes about his business and the court waits for
--- the player to walk on again.
+-- court), then everyone goes about his business. The game's first script
+-- launches this one when he walks onto the court; it ends once he has
+-- left it, and the court waits for him to walk on again.
 
 -- The townsfolk's figure, for the players and the referee.
 local TOWNSFOLK = 360
@@ -90,15 +91,13 @@ local function F_PlayMatch()
     F_Cleanup()
 end
 
+-- One match, then off the court before the script ends (the game's first
+-- script launches it again when he walks back on).
 function main()
-    while true do
-        if PlayerIsInTrigger(TRIGGER.DodgeballCourt) then
-            F_PlayMatch()
-            -- Off the court before another match starts.
-            while PlayerIsInTrigger(TRIGGER.DodgeballCourt) do
-                Wait(500)
-            end
-        end
-        Wait(250)
+    if PlayerIsInTrigger(TRIGGER.DodgeballCourt) then
+        F_PlayMatch()
+    end
+    while PlayerIsInTrigger(TRIGGER.DodgeballCourt) do
+        Wait(500)
     end
 end
