@@ -1,14 +1,16 @@
--- A game of dodgeball on the park's court. When the player walks onto the
--- court, three townsfolk join his side and four more face them, a referee
--- stands at the end; the arena camera and the match's HUD take over until
--- a side has won (or the player walks off the court), then everyone goes
--- about his business and the court waits for the player to walk on again.
+-- A game of dodgeball on the park's court, in its south-east corner. When
+-- the player walks onto the court, three townsfolk join his side and four
+-- more face them, a referee stands at the end; the arena camera and the
+-- match's HUD take over until a side has won (or the player walks off the
+-- court), then everyone goes about his business. The game's first script
+-- launches this one when he walks onto the court; it ends once he has
+-- left it, and the court waits for him to walk on again.
 
 -- The townsfolk's figure, for the players and the referee.
 local TOWNSFOLK = 360
 -- The court's centre, from which the players come on.
-local COURT_X = 26
-local COURT_Y = -346
+local COURT_X = 82
+local COURT_Y = -364
 local COURT_Z = 0.2
 -- How long the winner shows before the match ends, in milliseconds.
 local WINNER_SHOWN = 3000
@@ -18,7 +20,7 @@ local WINNER_SHOWN = 3000
 local COURT_FILE = "DB_Ped.act"
 local COURT_TREE = "DB_Ped"
 local AI_FILE = "DB_AI.act"
-local AI_TREE = "DB_AI"
+local AI_TREE = "DBAI"
 
 local players = {}
 local count = 0
@@ -73,6 +75,8 @@ local function F_PlayMatch()
     DodgeballInit()
     if F_MakePlayers() then
         DodgeballStartGame("Park", true)
+        -- The match clock runs from its unpausing.
+        DodgeballPause(false)
         DodgeballEnableCamera(true)
         DodgeballEnableHud(true)
         while DodgeballGetWinner() < 0 and PlayerIsInTrigger(TRIGGER.DodgeballCourt) do
@@ -87,15 +91,13 @@ local function F_PlayMatch()
     F_Cleanup()
 end
 
+-- One match, then off the court before the script ends (the game's first
+-- script launches it again when he walks back on).
 function main()
-    while true do
-        if PlayerIsInTrigger(TRIGGER.DodgeballCourt) then
-            F_PlayMatch()
-            -- Off the court before another match starts.
-            while PlayerIsInTrigger(TRIGGER.DodgeballCourt) do
-                Wait(500)
-            end
-        end
-        Wait(250)
+    if PlayerIsInTrigger(TRIGGER.DodgeballCourt) then
+        F_PlayMatch()
+    end
+    while PlayerIsInTrigger(TRIGGER.DodgeballCourt) do
+        Wait(500)
     end
 end

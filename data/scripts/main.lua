@@ -2,8 +2,12 @@
 -- town's start, dresses him, gives him a little pocket money, launches the
 -- town's area registrations (the hall's door and the tailor's shop), the
 -- square's townsfolk and its vehicles, the crier and the player's garage,
--- then runs the top-level logic.
+-- then runs the top-level logic: a match on the park's dodgeball court
+-- whenever he walks onto it.
 local frames = 0
+-- How often the top-level logic looks whether he is on the court, in frames.
+local COURT_LOOK_FRAMES = 8
+local courtLook = 0
 
 -- Degrees to radians, without the math library.
 local radiansPerDegree = 3.14159265 / 180
@@ -62,6 +66,16 @@ function gamemain()
     LaunchScript("ChairShop.lua")
     while true do
         frames = frames + 1
+        -- The court's script runs only for a match (launching it again while
+        -- it runs does nothing): the game runs at most eight scripts at
+        -- once, and the hall's own needs one of them when he walks in.
+        courtLook = courtLook + 1
+        if courtLook >= COURT_LOOK_FRAMES then
+            courtLook = 0
+            if PlayerIsInTrigger(TRIGGER.DodgeballCourt) then
+                LaunchScript("Dodgeball.lua")
+            end
+        end
         Wait(0)
     end
 end

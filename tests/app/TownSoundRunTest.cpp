@@ -115,7 +115,7 @@ const char* const kTraced =
     "ReverbManager::SetReverb,cSfxBankManager::AreaTransition,cSfxAudioManager::PrepareForCutScene,"
     "cSfxAudioManager::PlayCutSceneAudio,StreamManager::PreloadStream,cmdVehicleMakeAmbient"
     ",CarQueue::,CarAudioItem::EngineHeard,cSfxBankManager::BankLoadCallBack,PlaySoundPrimitive::Loop"
-    ",EmitterQueue::StartEmitter,AudioWii::UpdateAudioDevice";
+    ",EmitterQueue::StartEmitter,AudioWii::UpdateAudioDevice,CMiniGameSystem::InitDodgeball";
 
 struct RunResult {
     SoundTrace trace;
@@ -262,6 +262,8 @@ TEST(TownParkSound, TheBirdsJoinInInThePark) {
     EXPECT_GT(park, 2000) << t.Dump("sndStream::Start(1");
     ASSERT_GT(run.capture.size(), 44u);
     EXPECT_GT(Loudness(run.capture, 0.0, double(run.capture.size() - 44) / (32000.0 * 4.0)), 50.0);
+    // His way across the park keeps off the dodgeball court.
+    EXPECT_TRUE(t.All("CMiniGameSystem::InitDodgeball").empty()) << "the run into the park started a match";
 }
 
 // On his way along the street a car of the traffic passes him: its engine,
@@ -312,6 +314,8 @@ TEST(FlyThroughSound, TheNightBedThenTheHallsBedReverbAndCutsceneSoundtrack) {
     EXPECT_GE(t.First("sndStream::Start(4, " + Id("0-01A.vkx"), cutscene), cutscene) << t.Dump("sndStream::Start(4");
     ASSERT_GT(run.capture.size(), 44u);
     EXPECT_GT(Loudness(run.capture, 0.0, double(run.capture.size() - 44) / (32000.0 * 4.0)), 50.0);
+    // His way across the park keeps off the dodgeball court.
+    EXPECT_TRUE(t.All("CMiniGameSystem::InitDodgeball").empty()) << "the run into the park started a match";
 }
 
 // Into the park to its brazier (data/input/town-brazier.txt): as he nears
@@ -357,4 +361,5 @@ TEST(TownParkSound, TheBraziersCrackleAndTheParksEmittersAreHeard) {
     for (const std::string& call : t.All(started))
         park = park || call.ends_with(", true)");
     EXPECT_TRUE(park) << t.Dump(started);
+    EXPECT_TRUE(t.All("CMiniGameSystem::InitDodgeball").empty()) << "the run to the brazier started a match";
 }

@@ -22,6 +22,7 @@ void ShowHud(int component, bool visible) {
 
 bool CMiniGameSystem::InitDodgeball() {
     if (g_pDodgeballGame != nullptr) return false;
+    MARROWFEN_TRACE("CMiniGameSystem::InitDodgeball");
     g_pDodgeballGame = new CDodgeballGame();
     return true;
 }
@@ -34,11 +35,13 @@ void CMiniGameSystem::Term() {
 }
 
 void CMiniGameSystem::Start(const char* name, bool useAIOpponent) {
+    MARROWFEN_TRACE("CMiniGameSystem::Start", name, useAIOpponent);
     if (g_pDodgeballGame != nullptr) g_pDodgeballGame->Start(name, useAIOpponent);
 }
 
 void CMiniGameSystem::End() {
     if (g_pDodgeballGame == nullptr) return;
+    MARROWFEN_TRACE("CMiniGameSystem::End", g_pDodgeballGame->GetWinningTeam());
     ShowHud(kHudDodgeball, false);
     ShowHud(kHudWeapons, true);
     g_pDodgeballGame->End();

@@ -2,6 +2,7 @@
 // a projectile of the "dodgeball" model.
 #include <cstring>
 
+#include "base/Trace.h"
 #include "engine/actiontree/ActionTreeName.h"
 #include "game/camera/CameraManager.h"
 #include "game/minigames/dodgeball/DodgeballGame.h"
@@ -130,6 +131,7 @@ CPhysical* CDodgeballGame::LooseBall() {
 }
 
 void CDodgeballGame::ResetBall() {
+    MARROWFEN_TRACE("CDodgeballGame::ResetBall");
     CleanupWeapons();
     CPickups::RemoveAllPickups();
     CProjectileInfo::RemoveAllProjectiles();

@@ -6,6 +6,7 @@
 
 #include "base/SayOnce.h"
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "engine/input/UserInputManager.h"
@@ -325,6 +326,7 @@ bool CDodgeballGame::IsBallInside(float uMin, float uMax, float vMin, float vMax
 }
 
 void CDodgeballGame::AdjustWeaponFirePos(CVector& target) const {
+    MARROWFEN_TRACE("CDodgeballGame::Throw", target.x, target.y, target.z);
     const CDodgeballArena& arena = GetArena();
     const CVector d = arena.m_vFarCorner - arena.m_vNearCorner;
     const CVector b = arena.m_vWidthAxis * DotProduct(arena.m_vWidthAxis, d);

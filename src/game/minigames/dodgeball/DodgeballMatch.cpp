@@ -6,6 +6,7 @@
 #include "base/General.h"
 #include "base/Random.h"
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionIntention.h"
@@ -147,6 +148,7 @@ void CDodgeballGame::ApplyRules() {
         CDodgeballPed& record = m_Peds[i];
         if (!record.m_Flags.Test(DodgeballFlags::InGame) || health[i] > 0.0f) continue;
         record.m_Flags.Set(DodgeballFlags::InGame, false);
+        MARROWFEN_TRACE("CDodgeballGame::Out", i);
         if (timer[0] > kPlayerHelpDelayMs) m_GameFlags.Set(DodgeballGameFlags::PedOut, true);
         if (!record.m_Flags.Test(DodgeballFlags::IsLead)) continue;
         const int lead = FindNewLead(i);
@@ -176,6 +178,7 @@ void CDodgeballGame::ApplyRules() {
         }
     }
     if (!decided) return;
+    MARROWFEN_TRACE("CDodgeballGame::Winner", m_nWinningTeam);
     for (CDodgeballPed& record : m_Peds)
         if (record.m_pPed != nullptr)
             if (ActionController* task = record.m_pPed->GetTaskController()) task->Stop();

@@ -4,6 +4,7 @@
 
 #include "base/Random.h"
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "engine/actiontree/GlobalName.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
@@ -70,6 +71,8 @@ constexpr float kMinMove = 0.0001f, kMaxMove = 1.0f;
 constexpr float kSteerProbe = 0.2f;
 constexpr uint32_t kFollowFlags = 0x1C;
 constexpr float kFollowSpeed = 1.1f;
+// Slower than this (per step) a loose ball counts as lying still.
+constexpr float kStillBallSpeed = 0.05f;
 
 CDodgeballGame* Game() { return g_pDodgeballGame; }
 
@@ -300,6 +303,9 @@ bool CDodgeballPickupBallTrack::Update(float) {
     if (hit) {
         if (CDodgeballPed* record = game->GetDodgeballPed(owner))
             record->m_nBallTime = static_cast<int>(CTimer::m_snTimeInMilliseconds);
+        // A ball lying still never reaches anybody, so a stamp alone would
+        // leave it on the floor for good: one lying in reach is taken up.
+        if (ball->m_vecMoveSpeed.MagnitudeSqr() < kStillBallSpeed * kStillBallSpeed) PickupBall(owner);
     }
     return true;
 }
@@ -307,8 +313,12 @@ bool CDodgeballPickupBallTrack::Update(float) {
 void CDodgeballPickupBallTrack::PickupBall(CPed* ped) {
     CDodgeballGame* game = Game();
     if (ped == nullptr || game == nullptr) return;
-    if (CProjectile* ball = GetEntityAsProjectile(game->GetBallEntity()))
-        CProjectileInfo::ExpireProjectile(ball->m_nInfoIndex);
+    // A ball somebody holds already is not there to be taken: taking it
+    // would put a second ball in play.
+    CEntity* current = game->GetBallEntity();
+    if (current == nullptr || game->GetPedIndex(current) >= 0) return;
+    MARROWFEN_TRACE("CDodgeballPickupBallTrack::PickupBall", game->GetPedIndex(ped));
+    if (CProjectile* ball = GetEntityAsProjectile(current)) CProjectileInfo::ExpireProjectile(ball->m_nInfoIndex);
     const int model = CDodgeballGame::FindBallModel();
     if (ped->m_pWeapon == nullptr || model < 0) return;
     CWeapon& weapon = *ped->m_pWeapon;
@@ -318,6 +328,9 @@ void CDodgeballPickupBallTrack::PickupBall(CPed* ped) {
     weapon.SetAttachInfo(ped->m_pAnimInstance, SocketOf(ped->m_pAnimInstance, hand),
                          SocketOf(weapon.GetAnimObject(), hand));
     weapon.Attach();
+    // The expired projectile lingers until the projectiles' update removes
+    // it: the ball is looked for afresh, so that it is the holder now.
+    game->FindBall();
     game->UpdateBall();
 }
 

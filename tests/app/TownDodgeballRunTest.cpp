@@ -1,0 +1,214 @@
+// The dodgeball match on the park's court, as the built game plays it: a
+// headless run (data/input/town-dodgeball.txt) from the player's start along
+// the main street and in at the park's middle gap onto the court, where the
+// court's script starts a match, with the match's front door, its outs and
+// winner and the ball's bounces traced to a file (MARROWFEN_TRACE_FILE),
+// read frame by frame of the minigame system, and stills of the match
+// compared with the stored pictures (MARROWFEN_UPDATE_PICTURES=1 stores
+// them instead).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/remote/InputScript.h"
+#include "support/GameProcess.h"
+#include "support/PngDecode.h"
+
+namespace town_dodgeball_run {
+
+namespace fs = std::filesystem;
+
+const std::string kMatchInput = MARROWFEN_SOURCE_DIR "/data/input/town-dodgeball.txt";
+const fs::path kStoredDir = MARROWFEN_SOURCE_DIR "/tests/data/pictures";
+
+// Frames of the running game (counted by the minigame system's update):
+// the run up to the help screen, and the whole file's.
+constexpr int kShortRun = 3310;
+constexpr int kWholeRun = 6600;
+// He steps onto the court at about frame 2,920; the match starts by then.
+constexpr int kOnCourtBy = 3000;
+
+struct Still {
+    const char* name;
+    int frame;
+};
+// The match's start (the players at their places, the count-down on the
+// HUD) and the help screen over the held match.
+const Still kStills[] = {{"town-dodgeball-start", 2960}, {"town-dodgeball-help", 3300}};
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool Updating() {
+    const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");
+    return v != nullptr && std::string(v) == "1";
+}
+
+// The traced calls, each with the frame it came in.
+struct MatchCall {
+    int frame;
+    std::string text;
+};
+
+std::vector<MatchCall> ReadCalls(const std::string& text, int* frames) {
+    std::vector<MatchCall> calls;
+    std::istringstream lines(text);
+    int frame = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "CMiniGameSystem::Update") ++frame;
+        else calls.push_back({frame, line});
+    }
+    *frames = frame;
+    return calls;
+}
+
+std::vector<MatchCall> Only(const std::vector<MatchCall>& calls, const std::string& prefix) {
+    std::vector<MatchCall> out;
+    for (const MatchCall& c : calls)
+        if (c.text.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
+    return out;
+}
+
+std::string Dump(const std::vector<MatchCall>& calls) {
+    std::string out;
+    for (const MatchCall& c : calls)
+        if (c.text.rfind("CDodgeballPhysics::PlayBounceSound", 0) != 0) out += std::to_string(c.frame) + " " + c.text + "\n";
+    return out.size() > 4000 ? out.substr(0, 4000) + "...\n" : out;
+}
+
+// How many pixels of the drawn still differ from the stored one.
+void CompareStill(const fs::path& drawn, const Still& still) {
+    SCOPED_TRACE(still.name);
+    const fs::path stored = kStoredDir / (std::string(still.name) + ".png");
+    if (Updating()) {
+        fs::copy_file(drawn, stored, fs::copy_options::overwrite_existing);
+        std::printf("stored %s\n", stored.string().c_str());
+        return;
+    }
+    DecodedPng a, s;
+    ASSERT_EQ(DecodePngFile(drawn.string(), &a), "");
+    ASSERT_EQ(DecodePngFile(stored.string(), &s), "")
+        << "no stored picture " << stored << ": run with MARROWFEN_UPDATE_PICTURES=1";
+    ASSERT_EQ(a.width, s.width);
+    ASSERT_EQ(a.height, s.height);
+    size_t differing = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
+        differing += a.rgb[i] != s.rgb[i] || a.rgb[i + 1] != s.rgb[i + 1] || a.rgb[i + 2] != s.rgb[i + 2] ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << "pixels differ from " << stored << "; drawn: " << drawn;
+}
+
+// The file is the game's to take: channel 0, connected first, and nothing
+// left held at its end.
+TEST(TownDodgeballRun, TheFileReadsAndLetsGoAtItsEnd) {
+    std::vector<remote::InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(remote::ReadInputScriptFile(kMatchInput, &events, &error)) << error;
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().command, "connect");
+    bool stickHeld = false;
+    std::vector<std::string> held;
+    for (const remote::InputEvent& e : events) {
+        EXPECT_EQ(e.chan, 0) << "line " << e.line;
+        if (e.command == "stick") stickHeld = e.args != std::vector<std::string>{"0", "0"};
+        if (e.command == "press") held.insert(held.end(), e.args.begin(), e.args.end());
+        if (e.command == "release")
+            for (const std::string& b : e.args) std::erase(held, b);
+    }
+    EXPECT_FALSE(stickHeld);
+    EXPECT_TRUE(held.empty()) << held.front();
+}
+
+// Runs the file for `frames` frames with the match traced and the stills
+// drawn; the calls come back, the frames counted.
+std::vector<MatchCall> RunMatch(int frames, bool stills, int* counted) {
+    const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / "towndodgeball";
+    fs::create_directories(dir);
+    const fs::path traceFile = dir / "match.trace";
+    gameprocess::SpawnOptions options = gameprocess::WithEnv(
+        {"MARROWFEN_TRACE_FILE=" + traceFile.string(),
+         "MARROWFEN_TRACE_ONLY=CMiniGameSystem::,CDodgeballGame::,CDodgeballPhysics::,CDodgeballPickupBallTrack::"});
+    options.errFile = (dir / "match.err").string();
+    std::vector<std::string> args = {"--disc", SAMPLE_DISC_DIR, "--headless", "--input", kMatchInput,
+                                     "--benchmark-frames", std::to_string(frames)};
+    for (const Still& s : kStills) {
+        const fs::path shot = dir / (std::string(s.name) + ".png");
+        fs::remove(shot);
+        if (stills) args.insert(args.end(), {"--screenshot-at", std::to_string(s.frame) + ":" + shot.string()});
+    }
+    const int exit = gameprocess::WaitExit(gameprocess::Spawn(args, options));
+    EXPECT_EQ(exit, 0) << ReadText(options.errFile);
+    return ReadCalls(ReadText(traceFile), counted);
+}
+
+// Walking onto the court starts one match, the player's side against the
+// computer's: the arena camera frames it, the HUD counts down, only the two
+// sideline players start out, the ball (set down once, clear of the grass)
+// is taken up once the count-down is over, and the help screen opens over
+// it on the help button.
+TEST(TownDodgeballRun, WalkingOntoTheCourtStartsAMatch) {
+    if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
+    int frames = 0;
+    const std::vector<MatchCall> calls = RunMatch(kShortRun, true, &frames);
+    ASSERT_GE(frames, kShortRun - 10) << "the minigame system was not traced";
+
+    const std::vector<MatchCall> inits = Only(calls, "CMiniGameSystem::InitDodgeball");
+    ASSERT_EQ(inits.size(), 1u) << Dump(calls);
+    EXPECT_LT(inits[0].frame, kOnCourtBy) << "the match started late";
+    EXPECT_GT(inits[0].frame, 2500) << "the match started before he reached the court";
+    const std::vector<MatchCall> starts = Only(calls, "CMiniGameSystem::Start(Park, true)");
+    ASSERT_EQ(starts.size(), 1u) << Dump(calls);
+    EXPECT_EQ(starts[0].frame, inits[0].frame) << "the court's script makes its players in one go";
+    EXPECT_TRUE(Only(calls, "CMiniGameSystem::End(").empty()) << "the match ended early\n" << Dump(calls);
+    // Member 3 of each side starts on the sideline, out from the first frame.
+    const std::vector<MatchCall> outs = Only(calls, "CDodgeballGame::Out(");
+    ASSERT_EQ(outs.size(), 2u) << Dump(calls);
+    EXPECT_EQ(outs[0].text, "CDodgeballGame::Out(3)");
+    EXPECT_EQ(outs[1].text, "CDodgeballGame::Out(7)");
+    // The ball is set down once and stays in play through the count-down
+    // (three seconds), which passes before anybody takes it.
+    EXPECT_EQ(Only(calls, "CDodgeballGame::ResetBall").size(), 1u) << Dump(calls);
+    const std::vector<MatchCall> taken = Only(calls, "CDodgeballPickupBallTrack::PickupBall(");
+    ASSERT_FALSE(taken.empty()) << "nobody took the ball up\n" << Dump(calls);
+    EXPECT_GT(taken[0].frame, starts[0].frame + 140);
+
+    const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / "towndodgeball";
+    for (const Still& s : kStills) CompareStill(dir / (std::string(s.name) + ".png"), s);
+}
+
+// The whole match: its ball is thrown and bounces, players are hit and go
+// out, a side wins, the winner shows and the match ends with it. Disabled:
+// the player keeps a ball he takes up (his throw button does not fire it
+// yet), so the match stalls once he holds it, and he is the first to take
+// it up.
+TEST(TownDodgeballRun, DISABLED_AWholeMatchIsPlayedToItsWinner) {
+    if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
+    int frames = 0;
+    const std::vector<MatchCall> calls = RunMatch(kWholeRun, false, &frames);
+    const std::vector<MatchCall> starts = Only(calls, "CMiniGameSystem::Start(Park, true)");
+    ASSERT_EQ(starts.size(), 1u) << Dump(calls);
+    EXPECT_FALSE(Only(calls, "CDodgeballGame::Throw(").empty()) << "nobody threw\n" << Dump(calls);
+    int bounces = 0;
+    for (const MatchCall& c : Only(calls, "CDodgeballPhysics::PlayBounceSound"))
+        bounces += c.frame > starts[0].frame ? 1 : 0;
+    EXPECT_GT(bounces, 0) << "no thrown ball bounced\n" << Dump(calls);
+    EXPECT_FALSE(Only(calls, "CDodgeballGame::Out(").empty()) << "nobody went out\n" << Dump(calls);
+    const std::vector<MatchCall> winners = Only(calls, "CDodgeballGame::Winner(");
+    ASSERT_EQ(winners.size(), 1u) << Dump(calls);
+    const std::vector<MatchCall> ends = Only(calls, "CMiniGameSystem::End(");
+    ASSERT_FALSE(ends.empty()) << Dump(calls);
+    // The winner shows for three seconds before the script ends the match.
+    EXPECT_GT(ends[0].frame - winners[0].frame, 60);
+    EXPECT_EQ(ends[0].text.substr(std::string("CMiniGameSystem::End").size()),
+              winners[0].text.substr(std::string("CDodgeballGame::Winner").size()));
+}
+
+}  // namespace town_dodgeball_run
