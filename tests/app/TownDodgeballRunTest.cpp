@@ -19,6 +19,7 @@
 
 #include "host/remote/InputScript.h"
 #include "support/GameProcess.h"
+#include "support/InputScriptEnd.h"
 #include "support/PngDecode.h"
 
 namespace town_dodgeball_run {
@@ -109,22 +110,7 @@ void CompareStill(const fs::path& drawn, const Still& still) {
 // The file is the game's to take: channel 0, connected first, and nothing
 // left held at its end.
 TEST(TownDodgeballRun, TheFileReadsAndLetsGoAtItsEnd) {
-    std::vector<remote::InputEvent> events;
-    std::string error;
-    ASSERT_TRUE(remote::ReadInputScriptFile(kMatchInput, &events, &error)) << error;
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.front().command, "connect");
-    bool stickHeld = false;
-    std::vector<std::string> held;
-    for (const remote::InputEvent& e : events) {
-        EXPECT_EQ(e.chan, 0) << "line " << e.line;
-        if (e.command == "stick") stickHeld = e.args != std::vector<std::string>{"0", "0"};
-        if (e.command == "press") held.insert(held.end(), e.args.begin(), e.args.end());
-        if (e.command == "release")
-            for (const std::string& b : e.args) std::erase(held, b);
-    }
-    EXPECT_FALSE(stickHeld);
-    EXPECT_TRUE(held.empty()) << held.front();
+    EXPECT_FALSE(ExpectInputLetsGoAtItsEnd(kMatchInput).empty());
 }
 
 // Runs the file for `frames` frames with the match traced and the stills

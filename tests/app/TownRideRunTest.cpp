@@ -25,6 +25,7 @@
 
 #include "host/remote/InputScript.h"
 #include "support/GameProcess.h"
+#include "support/InputScriptEnd.h"
 
 namespace town_ride {
 
@@ -54,25 +55,10 @@ std::string ReadRideRunText(const fs::path& path) {
 }
 
 TEST(TownRide, TheFileReadsStartsTheStoryAndLetsEverythingGo) {
-    std::vector<remote::InputEvent> events;
-    std::string error;
-    ASSERT_TRUE(remote::ReadInputScriptFile(kRide, &events, &error)) << error;
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.front().command, "connect");
     bool titlePressed = false;
-    bool stickHeld = false;
-    std::vector<std::string> held;
-    for (const remote::InputEvent& e : events) {
-        EXPECT_EQ(e.chan, 0) << "line " << e.line;
+    for (const remote::InputEvent& e : ExpectInputLetsGoAtItsEnd(kRide))
         if (e.time == 3800 && e.command == "press" && e.args == std::vector<std::string>{"A"}) titlePressed = true;
-        if (e.command == "stick") stickHeld = e.args != std::vector<std::string>{"0", "0"};
-        if (e.command == "press") held.insert(held.end(), e.args.begin(), e.args.end());
-        if (e.command == "release")
-            for (const std::string& b : e.args) std::erase(held, b);
-    }
     EXPECT_TRUE(titlePressed) << "A takes the story at 3.8 s";
-    EXPECT_FALSE(stickHeld) << "the stick is let go at the end";
-    EXPECT_TRUE(held.empty()) << "a button is still held at the end: " << held.front();
 }
 
 // A fresh start: the props the town's triggers place (the Gullhouse's

@@ -16,6 +16,7 @@
 
 #include "host/remote/InputScript.h"
 #include "support/GameProcess.h"
+#include "support/InputScriptEnd.h"
 #include "support/PngDecode.h"
 
 namespace {
@@ -40,23 +41,9 @@ std::string ReadRunText(const std::filesystem::path& path) {
 // from its 12 s mark at frame 360: some 135 s), on channel 0, connected
 // first and nothing left held at its end.
 TEST(TownRoute, TheFileReadsAndEndsWithinItsRun) {
-    std::vector<remote::InputEvent> events;
-    std::string error;
-    ASSERT_TRUE(remote::ReadInputScriptFile(kRoute, &events, &error)) << error;
+    const std::vector<remote::InputEvent> events = ExpectInputLetsGoAtItsEnd(kRoute);
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.front().command, "connect");
     EXPECT_LE(events.back().time, 135000);
-    bool stickHeld = false;
-    std::vector<std::string> held;
-    for (const remote::InputEvent& e : events) {
-        EXPECT_EQ(e.chan, 0) << "line " << e.line;
-        if (e.command == "stick") stickHeld = e.args != std::vector<std::string>{"0", "0"};
-        if (e.command == "press") held.insert(held.end(), e.args.begin(), e.args.end());
-        if (e.command == "release")
-            for (const std::string& b : e.args) std::erase(held, b);
-    }
-    EXPECT_FALSE(stickHeld) << "the stick is let go at the end";
-    EXPECT_TRUE(held.empty()) << "a button is still held at the end: " << held.front();
 }
 
 // The route's first half minute of the running game, headless: the run ends
