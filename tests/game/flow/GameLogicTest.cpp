@@ -384,12 +384,20 @@ TEST_F(GameLogicTest, SleepWithNoPointStaysInPlaceOrWakesAtTheHidingProp) {
 
 
 TEST_F(GameLogicTest, StayingInPlaceStandsThePlayerOnTheGroundJustBelowHim) {
+    // Two slots the booted game leaves free: emptying its model table would
+    // shut down the models its world's entities still draw with.
     constexpr int kFloor = 7000, kPlayerModel = 7001;
-    CModelInfo::Initialise();
+    if (CModelInfo::ms_pedModelStore == nullptr) CModelInfo::Initialise();
+    ASSERT_EQ(CModelInfo::GetModelInfo(kFloor), nullptr);
+    ASSERT_EQ(CModelInfo::GetModelInfo(kPlayerModel), nullptr);
     std::unique_ptr<CColModel> floor(query_fixture::BoxModel({-20, -20, -1}, {20, 20, 0}));
     std::unique_ptr<CColModel> body(query_fixture::BoxModel({-0.4f, -0.4f, -0.9f}, {0.4f, 0.4f, 0.9f}));
-    AddTestModel(kFloor, "gl_floor", MODELINFO_SIMPLE)->SetColModel(*floor, false);
-    AddTestModel(kPlayerModel, "gl_body", MODELINFO_PED)->SetColModel(*body, false);
+    CBaseModelInfo* floorInfo = AddTestModel(kFloor, "gl_floor", MODELINFO_SIMPLE);
+    CBaseModelInfo* bodyInfo = AddTestModel(kPlayerModel, "gl_body", MODELINFO_PED);
+    ASSERT_NE(floorInfo, nullptr);
+    ASSERT_NE(bodyInfo, nullptr);
+    floorInfo->SetColModel(*floor, false);
+    bodyInfo->SetColModel(*body, false);
     auto* ground = new CBuilding();
     ground->SetModelIndexNoCreate(kFloor);
     ground->SetPosition(CVector(40.0f, 50.0f, 3.0f));
@@ -415,7 +423,10 @@ TEST_F(GameLogicTest, StayingInPlaceStandsThePlayerOnTheGroundJustBelowHim) {
     player.m_nModelIndex = -1;
     CWorld::Remove(ground);
     delete ground;
-    CModelInfo::Initialise();
+    CModelInfo::SetModelInfo(kFloor, nullptr);
+    CModelInfo::SetModelInfo(kPlayerModel, nullptr);
+    floorInfo->Shutdown();
+    delete static_cast<CSimpleModelInfo*>(floorInfo);
 }
 
 TEST_F(GameLogicTest, MissionFailureSetsTheStateByItsFirstReason) {

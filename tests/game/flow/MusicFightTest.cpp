@@ -58,6 +58,7 @@ formats::IMusicEvent Event(int number, int priority, int firstPiece, int intensi
 
 class MusicFight : public query_fixture::QueryWorld {
 protected:
+    MusicFight() { keepModelTable_ = true; }
     void SetUp() override {
         QueryWorld::SetUp();
         EnsureRegistries();

@@ -2,6 +2,8 @@
 // stimuli to punishment.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "base/Timer.h"
 #include "game/core/PrankService.h"
 #include "game/core/PunishmentService.h"
@@ -15,18 +17,20 @@
 namespace {
 
 using query_fixture::QueryWorld;
-using query_fixture::SphereModel;
 
-class PrankHooks : public QueryWorld {};
+class PrankHooks : public QueryWorld {
+protected:
+    PrankHooks() { keepModelTable_ = true; }
+};
 
 TEST_F(PrankHooks, TheTracksCallsReachThePrankSystem) {
     InstallGameHooks();
-    AddModel(2670, MODELINFO_PED, SphereModel({0, 0, 0}, 0.4f));
-    CPed* prankster = Place<CPed>(2670, {0, 0, 0});
-    CPed* target = Place<CPed>(2670, {1, 0, 0});
-    prankster->SetGrappleTarget(target);
+    const auto prankster = std::make_unique<CPed>(static_cast<unsigned int>(-1), 1);
+    const auto target = std::make_unique<CPed>(static_cast<unsigned int>(-1), 1);
+    target->SetPosition({1, 0, 0});
+    prankster->SetGrappleTarget(target.get());
     CTimer::ms_fTimeStep = 0.05f;
-    ASSERT_TRUE(PrankService().StartPrank(PrankSystem::kRemote, 1, prankster));
+    ASSERT_TRUE(PrankService().StartPrank(PrankSystem::kRemote, 1, prankster.get()));
     EXPECT_TRUE(PrankSystem::getInstance().IsActive());
     EXPECT_TRUE(HUDPrankSystem::Get().IsVisible());
     EXPECT_TRUE(PrankService().UpdatePrank());

@@ -72,7 +72,7 @@ protected:
         test_world::StartPoolsAndWorld();
     }
     void SetUp() override {
-        CModelInfo::Initialise();
+        if (!keepModelTable_) CModelInfo::Initialise();
         SetCameraService(&TheCameraService());  // the view, as the stages install it
     }
     void TearDown() override {
@@ -82,7 +82,7 @@ protected:
             delete e;
         }
         placed_.clear();
-        CModelInfo::Initialise();
+        if (!keepModelTable_) CModelInfo::Initialise();
         for (CColModel* m : models_) delete m;
         models_.clear();
         CWorld::pIgnoreEntity = nullptr;
@@ -93,6 +93,7 @@ protected:
 
     // A model index of the given type with the model as its collision.
     int AddModel(int index, ModelInfoType type, CColModel* model) {
+        EXPECT_FALSE(keepModelTable_) << "a kept model table takes no test models";
         models_.push_back(model);
         CBaseModelInfo* mi = AddTestModel(index, "quarry_stub", type);
         mi->SetColModel(*model, false);
@@ -110,6 +111,10 @@ protected:
         return e;
     }
 
+    // Set by fixtures in programs that boot the whole game: emptying the
+    // model table would shut down the models the booted world's entities
+    // still draw with.
+    bool keepModelTable_ = false;
     std::vector<CEntity*> placed_;
     std::vector<CColModel*> models_;
 };
