@@ -44,13 +44,15 @@
 
 class StreetView : public rendertest::RenderWorldTest {
 protected:
-    // The clock's time, frame count and steps as a scene found them, given
-    // back at its end.
+    // The clock's time, the frame before's, frame count and steps as a
+    // scene found them, given back at its end.
     struct SavedTimer {
-        uint32_t time = CTimer::m_snTimeInMilliseconds, frame = CTimer::m_FrameCounter;
+        uint32_t time = CTimer::m_snTimeInMilliseconds, previous = CTimer::m_snPreviousTimeInMilliseconds,
+                 frame = CTimer::m_FrameCounter;
         float step = CTimer::ms_fTimeStep, unclipped = CTimer::ms_fTimeStepNonClipped;
         void Restore() const {
             CTimer::m_snTimeInMilliseconds = time;
+            CTimer::m_snPreviousTimeInMilliseconds = previous;
             CTimer::m_FrameCounter = frame;
             CTimer::ms_fTimeStep = step;
             CTimer::ms_fTimeStepNonClipped = unclipped;

@@ -73,6 +73,10 @@ protected:
         Clock::ms_nGameClockHours = 11;
         Clock::ms_nGameClockMinutes = 0;
         CTimer::m_snTimeInMilliseconds = 100000;
+        // The frame before as the timer's start has it: peds step their
+        // quarter-second work when the time crosses a boundary since then,
+        // and a scene's frames here move only the time.
+        CTimer::m_snPreviousTimeInMilliseconds = 1;
         CTimer::m_FrameCounter = 0;
         CCivilianPed::m_siCreationCounter = 0;
         base::SeedRandom(seed);
