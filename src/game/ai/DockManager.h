@@ -1,8 +1,9 @@
 #pragma once
 // The dockers scripts have made, at most 40. Scripts hold a docker as an
 // opaque handle (a number the manager gave it, never its address); a
-// handle whose docker is gone, or was never one, finds nothing. Fleeing peds look over every docker at any time of
-// day; others only over the active ones.
+// handle whose docker is gone, or was never one, finds nothing. Fleeing
+// peds look over every docker at any time of day; others only over the
+// active ones.
 #include <cstdint>
 
 #include "base/containers/FixedSizedVector.h"

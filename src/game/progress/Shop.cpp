@@ -57,18 +57,24 @@ constexpr int kBikeGarage = 0;
 
 float HeadingToRadians(float degrees) { return (degrees - 90.0f) * kShopPi / 180.0f; }
 
+// The model's streaming record; null outside the records or before they exist.
+const CStreamingInfo* StreamingRecord(int model) {
+    return model >= 0 && model < CStreaming::kNumRecords && CStreaming::ms_aStreamingInfo != nullptr
+               ? &CStreaming::ms_aStreamingInfo[model]
+               : nullptr;
+}
+
 bool ModelLoaded(int model) {
-    return model >= 0 && model < CStreaming::kNumRecords && CStreaming::ms_aStreamingInfo != nullptr &&
-           CStreaming::ms_aStreamingInfo[model].IsLoaded();
+    const CStreamingInfo* record = StreamingRecord(model);
+    return record != nullptr && record->IsLoaded();
 }
 
 // A clerk is made once his model is in memory; a model with no file on the
 // disc never streams in, so there is nothing to wait for (the ped commands
 // make such peds at once too). A model the disc has no record of waits.
 bool ClerkModelReady(int model) {
-    return ModelLoaded(model) || (model >= 0 && model < CStreaming::kNumRecords &&
-                                  CStreaming::ms_aStreamingInfo != nullptr &&
-                                  CStreaming::ms_aStreamingInfo[model].m_size == 0);
+    const CStreamingInfo* record = StreamingRecord(model);
+    return record != nullptr && (record->IsLoaded() || record->m_size == 0);
 }
 
 bool InRange(int model, int first, int last) { return first >= 0 && model >= first && model <= last; }
