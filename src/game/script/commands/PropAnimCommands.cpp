@@ -70,11 +70,6 @@ void OwnPropModel(int model) {
     if (LuaScript* script = ScriptManager::GetCurrentScriptNoAssert()) script->AddModel(model);
 }
 
-CPAnimModelInfo* PropAnimModelInfo(int model) {
-    CBaseModelInfo* info = CModelInfo::GetModelInfo(model);
-    return info != nullptr && info->m_type == MODELINFO_PANIM ? static_cast<CPAnimModelInfo*>(info) : nullptr;
-}
-
 CMatrix TriggerPropMatrix(const Trigger& trigger) {
     return CPropAnim::PlacementMatrix(trigger.m_vecYawPitchRoll, trigger.m_fYaw, trigger.m_vecPosition);
 }
@@ -287,7 +282,7 @@ int cmdPAnimAreaProps(lua_State* L) {
         Trigger* t = g_TriggerManager.GetTrigger(i);
         if (t == nullptr || !rebuilt(t) || t->m_nAreaCode != area || t->m_pProp != nullptr) continue;
         const int model = TriggerPropModel(t);
-        const CPAnimModelInfo* info = model != -1 ? PropAnimModelInfo(model) : nullptr;
+        const CPAnimModelInfo* info = model != -1 ? CModelInfo::GetPAnimModelInfo(model) : nullptr;
         if (info == nullptr || !info->AppearsInSeason(season)) continue;
         MakeTriggerProp(t, model, true);
     }
@@ -308,7 +303,7 @@ int cmdPAnimForceCreate(lua_State* L) {
         if (!IsNumberArgument(L, i)) return 0;
     }
     const int model = ModelArg(L, 0);
-    CPAnimModelInfo* info = model != -1 ? PropAnimModelInfo(model) : nullptr;
+    CPAnimModelInfo* info = model != -1 ? CModelInfo::GetPAnimModelInfo(model) : nullptr;
     if (info == nullptr) return 0;
     LoadPropStreamUnlessLoaded(model, kPropModelRequestFlags);
     if (const int col = PropCollisionIndex(model); col >= 0) LoadPropStreamNow(col);
@@ -335,7 +330,7 @@ int cmdPAnimForceDelete(lua_State* L) {
 
 int cmdPAnimTypeSetPickupListOverride(lua_State* L) {
     const char* name = LuaParam::GetString(L, 0, nullptr);
-    CPAnimModelInfo* info = name != nullptr ? PropAnimModelInfo(CModelInfo::GetModelIndex(name)) : nullptr;
+    CPAnimModelInfo* info = name != nullptr ? CModelInfo::GetPAnimModelInfo(CModelInfo::GetModelIndex(name)) : nullptr;
     if (info != nullptr) info->OverridePickupList(LuaParam::GetString(L, 1, nullptr));
     return 0;
 }
