@@ -85,9 +85,8 @@ int ScriptEntityBlip(int type, int handle, uint32_t colour, int style, int icon,
 int ScriptObjectiveBlip(const CVector& at, int icon, int style, const BlipMarker& marker) {
     if (!ScriptHasBlipRoom()) return -1;
     g_ObjectiveSystem.SetObjectivePosition(at);
-    return OwnBlip(HUDRadar::SetCoordBlipWithSprite(BlipTypeEnum::COORD, at, CRGBA(kPositionColour), style, icon,
-                                                false),
-               marker);
+    return OwnBlip(
+        HUDRadar::SetCoordBlipWithSprite(BlipTypeEnum::COORD, at, CRGBA(kPositionColour), style, icon, false), marker);
 }
 
 CVector BlipPositionArgs(lua_State* L) {
@@ -113,14 +112,14 @@ void SetHudElementVisible(int id, bool visible) {
 }  // namespace
 
 int cmdBlipAddXYZ(lua_State* L) {
-    return PushBlip(L, ScriptObjectiveBlip(BlipPositionArgs(L), LuaParam::GetInt(L, 3, 0), BlipStyleArg(L, 4, kPositionStyle),
-                                 BlipMarkerArgs(L, 5)));
+    return PushBlip(L, ScriptObjectiveBlip(BlipPositionArgs(L), LuaParam::GetInt(L, 3, 0),
+                                           BlipStyleArg(L, 4, kPositionStyle), BlipMarkerArgs(L, 5)));
 }
 
 int cmdBlipAddSave(lua_State* L) {
     if (!ScriptHasBlipRoom()) return PushBlip(L, -1);
     return PushBlip(L, OwnBlip(HUDRadar::SetCoordBlipWithSprite(BlipTypeEnum::SAVE_POINT, BlipPositionArgs(L),
-                                                        CRGBA(kPositionColour), kSaveStyle, kSaveIcon, false)));
+                                                                CRGBA(kPositionColour), kSaveStyle, kSaveIcon, false)));
 }
 
 int cmdBlipAddPoint(lua_State* L) {
@@ -128,8 +127,8 @@ int cmdBlipAddPoint(lua_State* L) {
     const WorldPoint* point =
         SelectPoint(ScriptPointList(LuaParam::GetInt(L, 0, -1)), count > 2 ? LuaParam::GetInt(L, 2, 1) : 1);
     if (point == nullptr) return PushBlip(L, -1);
-    return PushBlip(L, ScriptObjectiveBlip(point->m_vecPosition, LuaParam::GetInt(L, 1, 0), BlipStyleArg(L, 3, kPositionStyle),
-                                 BlipMarkerArgs(L, 4)));
+    return PushBlip(L, ScriptObjectiveBlip(point->m_vecPosition, LuaParam::GetInt(L, 1, 0),
+                                           BlipStyleArg(L, 3, kPositionStyle), BlipMarkerArgs(L, 4)));
 }
 
 int cmdBlipRemove(lua_State* L) {
