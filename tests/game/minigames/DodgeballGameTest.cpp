@@ -20,6 +20,7 @@
 #include "game/physics/Projectile.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/tuning/GameButes.h"
+#include "game/world/World.h"
 #include "game/world/WorldQueryFixture.h"
 #include "support/TreeText.h"
 
@@ -242,6 +243,30 @@ TEST_F(DodgeballMatch, TheMatchTurnsPedsIntoPlayersAndItsEndGivesTheirTypeAndSta
     EXPECT_EQ(peds_[5]->GetStat(20), 70);
     EXPECT_FLOAT_EQ(peds_[5]->m_fSpecialRate, rate);
     EXPECT_FLOAT_EQ(peds_[7]->m_fHealth, peds_[7]->m_fMaxHealth);
+}
+
+// The player's own stick track gives pad 0 up as the match stops his tree,
+// and the court trees tell him from the others by that pad: the set-up
+// hands it back to him, and the end leaves it with him.
+TEST_F(DodgeballMatch, APlayingPlayerKeepsPadZeroThroughTheMatch) {
+    CPed* const heldBefore = CWorld::Player.m_pPed;
+    CWorld::Player.m_pPed = peds_[0];
+    g_Controller0Ped = nullptr;
+    game_->InitAI();
+    EXPECT_EQ(g_Controller0Ped, peds_[0]);
+    g_Controller0Ped = nullptr;
+    game_->TermAI();
+    EXPECT_EQ(g_Controller0Ped, peds_[0]);
+
+    // A player who is not on the court is not handed the pad by it.
+    CWorld::Player.m_pPed = peds_[0];
+    game_->m_Peds[0].m_pPed = nullptr;
+    g_Controller0Ped = nullptr;
+    game_->InitAI();
+    EXPECT_EQ(g_Controller0Ped, nullptr);
+    game_->m_Peds[0].m_pPed = peds_[0];
+    CWorld::Player.m_pPed = heldBefore;
+    g_Controller0Ped = nullptr;
 }
 
 TEST_F(DodgeballMatch, RegistersItsClassesInOrderOnceAndWithdrawsThemWithTheGame) {

@@ -202,6 +202,8 @@ public:
     void End();
     void InitAI();
     void TermAI();
+    // A participating player keeps pad 0 through the match's set-up.
+    void KeepPadWithPlayer() const;
     void PositionPeds();
     void PositionPed(CPed* ped, const CVector& pos, const CVector& dir);
     bool LoadAnimations();

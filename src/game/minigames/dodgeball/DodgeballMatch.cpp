@@ -25,6 +25,7 @@
 #include "game/tuning/GlobalButes.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponModels.h"
+#include "game/world/World.h"
 
 namespace {
 
@@ -295,7 +296,16 @@ void CDodgeballGame::InitAI() {
         StopControllers(ped);
     }
     ActionNode::ResolveAllVirtualReferences();
+    KeepPadWithPlayer();
     CTimer::Update();
+}
+
+// Stopping the player's own tree lets go of pad 0 (its stick track gives it
+// up as it ends); the court trees tell him from the others by the pad, so a
+// participating player keeps it for the match.
+void CDodgeballGame::KeepPadWithPlayer() const {
+    CPed* player = FindPlayerPed();
+    if (player != nullptr && GetPedIndex(player) >= 0) g_Controller0Ped = player;
 }
 
 void CDodgeballGame::TermAI() {
@@ -321,6 +331,8 @@ void CDodgeballGame::TermAI() {
             ped->m_pPedActionTree->ResetPedTaskTree(ped);
         }
     }
+    // Pad 0 drives the player again, whatever the court trees left.
+    if (CPed* player = FindPlayerPed()) g_Controller0Ped = player;
     CTimer::Update();
 }
 
