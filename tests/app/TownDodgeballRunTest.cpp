@@ -30,9 +30,15 @@ const std::string kMatchInput = MARROWFEN_SOURCE_DIR "/data/input/town-dodgeball
 const fs::path kStoredDir = MARROWFEN_SOURCE_DIR "/tests/data/pictures";
 
 // Frames of the running game (counted by the minigame system's update):
-// the run up to the help screen, and the whole file's.
+// the run up to the help screen, and the whole file's (the whole match,
+// run where the build is not slowed by the sanitizers).
 constexpr int kShortRun = 3310;
 constexpr int kWholeRun = 6600;
+#if defined(MARROWFEN_SANITIZE)
+constexpr bool kWholeMatch = false;
+#else
+constexpr bool kWholeMatch = true;
+#endif
 // He steps onto the court at about frame 2,920; the match starts by then.
 constexpr int kOnCourtBy = 3000;
 
@@ -41,8 +47,9 @@ struct Still {
     int frame;
 };
 // The match's start (the players at their places, the count-down on the
-// HUD) and the help screen over the held match.
-const Still kStills[] = {{"town-dodgeball-start", 2960}, {"town-dodgeball-help", 3300}};
+// HUD), the player's first throw (off the other side's lead, the ball runs
+// back over the grass) and the help screen over the held match.
+const Still kStills[] = {{"town-dodgeball-start", 2960}, {"town-dodgeball-throw", 3215}, {"town-dodgeball-help", 3300}};
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -138,8 +145,9 @@ std::vector<MatchCall> RunMatch(int frames, bool stills, int* counted) {
 // Walking onto the court starts one match, the player's side against the
 // computer's: the arena camera frames it, the HUD counts down, only the two
 // sideline players start out, the ball (set down once, clear of the grass)
-// is taken up once the count-down is over, and the help screen opens over
-// it on the help button.
+// is taken up by the player (his catch button) once the count-down is over
+// and thrown by him (his throw button) to bounce on the court, and the help
+// screen opens over it on the help button.
 TEST(TownDodgeballRun, WalkingOntoTheCourtStartsAMatch) {
     if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
     int frames = 0;
@@ -165,18 +173,28 @@ TEST(TownDodgeballRun, WalkingOntoTheCourtStartsAMatch) {
     const std::vector<MatchCall> taken = Only(calls, "CDodgeballPickupBallTrack::PickupBall(");
     ASSERT_FALSE(taken.empty()) << "nobody took the ball up\n" << Dump(calls);
     EXPECT_GT(taken[0].frame, starts[0].frame + 140);
+    EXPECT_EQ(taken[0].text, "CDodgeballPickupBallTrack::PickupBall(0)") << "the player did not take it up";
+    const std::vector<MatchCall> throws = Only(calls, "CDodgeballGame::Throw(");
+    ASSERT_FALSE(throws.empty()) << "the player never threw\n" << Dump(calls);
+    EXPECT_GT(throws[0].frame, taken[0].frame);
+    int bounces = 0;
+    for (const MatchCall& c : Only(calls, "CDodgeballPhysics::PlayBounceSound"))
+        bounces += c.frame > throws[0].frame ? 1 : 0;
+    EXPECT_GT(bounces, 0) << "his throw never came down\n" << Dump(calls);
 
     const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / "towndodgeball";
     for (const Still& s : kStills) CompareStill(dir / (std::string(s.name) + ".png"), s);
 }
 
 // The whole match: its ball is thrown and bounces, players are hit and go
-// out, a side wins, the winner shows and the match ends with it. Disabled:
-// the player keeps a ball he takes up (his throw button does not fire it
-// yet), so the match stalls once he holds it, and he is the first to take
-// it up.
+// out, a side wins, the winner shows and the match ends with it (run where
+// the build is not slowed by the sanitizers). Disabled: the player throws
+// now, but a ball that comes to rest nearest him is his to fetch and the
+// file never walks him to it, so his side's players wait for him, and a
+// time-up between even sides plays on.
 TEST(TownDodgeballRun, DISABLED_AWholeMatchIsPlayedToItsWinner) {
     if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
+    if (!kWholeMatch) GTEST_SKIP() << "the whole match runs in the build without sanitizers";
     int frames = 0;
     const std::vector<MatchCall> calls = RunMatch(kWholeRun, false, &frames);
     const std::vector<MatchCall> starts = Only(calls, "CMiniGameSystem::Start(Park, true)");
