@@ -279,6 +279,18 @@ bool Exists(const char* name) {
     return SizeOf(name, size) == kOk;
 }
 
+int ModifiedAt(const char* name, Calendar& when) {
+    when = {2000, 0, 1, 0, 0, 0};
+    if (Find(name) == nullptr) return kFailed;
+    struct stat st {};
+    if (::stat((Folder() + "/" + name).c_str(), &st) != 0) return FromErrno(errno);
+    const std::time_t t = st.st_mtime;
+    std::tm tm {};
+    if (localtime_r(&t, &tm) == nullptr) return kFailed;
+    when = {tm.tm_year + 1900, tm.tm_mon, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+    return kOk;
+}
+
 int List(std::vector<std::string>& names) {
     names.clear();
     const std::string folder = Folder();

@@ -71,6 +71,9 @@ int MoveAside(const char* name);
 // kOk with the size of the file, or why not.
 int SizeOf(const char* name, uint64_t& size);
 bool Exists(const char* name);
+// When the file was last written, in local calendar time.
+struct Calendar;
+int ModifiedAt(const char* name, Calendar& when);
 // The names of the folder's entries (all of them, the nine or not); an
 // absent folder lists none. kOk, or kFailed when it cannot be read.
 int List(std::vector<std::string>& names);

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -102,12 +104,18 @@ uint32_t GameData::ComputedChecksum() const { return HashData(m_Bytes + 4, kSize
 void GameData::WriteTail() {
     SetWord(kTail, kTailTag);
     SetWord(kTail + 4, ImageCrc(*this));
-    SetWord(kTail + 8, 0);
 }
+
+float GameData::TailCompletion() const {
+    const float pct = std::bit_cast<float>(Word(kTail + 8));
+    return std::isfinite(pct) && pct >= 0.0f && pct <= 100.0f ? pct : 0.0f;
+}
+
+void GameData::SetTailCompletion(float pct) { SetWord(kTail + 8, std::bit_cast<uint32_t>(pct)); }
 
 bool GameData::TailSound() const {
     if (Word(kTail) == 0 && Word(kTail + 4) == 0 && Word(kTail + 8) == 0) return true;
-    return Word(kTail) == kTailTag && Word(kTail + 4) == ImageCrc(*this) && Word(kTail + 8) == 0;
+    return Word(kTail) == kTailTag && Word(kTail + 4) == ImageCrc(*this);
 }
 
 void SetSettingsRecordHooks(const SettingsRecordHooks& hooks) { g_settingsHooks = hooks; }

@@ -3,8 +3,9 @@
 // over the rest, a version (21), the size, then one block per system in a
 // fixed order, each opening with its version, size and counts and closing
 // with reserved zero words, and 512 reserved words at the end. A slot file
-// is the image and a 12-byte tail (a tag and a CRC-32 of the image, or all
-// zero in a file that predates the tail).
+// is the image and a 12-byte tail (a tag, a CRC-32 of the image and the
+// completion percentage at the save, so the slot table can be rebuilt from
+// the slots; all zero in a file that predates the tail).
 //
 // Filling asks every system for its block. Distributing checks the image
 // whole first (checksum, every header and reserved word, the mission
@@ -72,6 +73,8 @@ public:
     // accepted, anything else must carry the tag and the image's CRC-32.
     void WriteTail();
     bool TailSound() const;
+    float TailCompletion() const;
+    void SetTailCompletion(float pct);
 
     uint8_t m_Bytes[kFileSize] = {};
 };
