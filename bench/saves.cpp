@@ -84,6 +84,18 @@ void LoadSlot(benchmark::State& state) {
 }
 BENCHMARK(LoadSlot)->Unit(benchmark::kMicrosecond);
 
+// The load's share that is checking: the read and every test, no
+// distribution.
+void CheckSlot(benchmark::State& state) {
+    GameData& loaded = GameData::getInstance();
+    for (auto _ : state) {
+        if (savestore::Read("GrispFile1", loaded.m_Bytes, GameData::kFileSize) != savestore::kOk ||
+            NSaveDataStructures::CheckCompatibility(loaded).verdict != NSaveDataStructures::Verdict::kSound)
+            state.SkipWithError("the check failed");
+    }
+}
+BENCHMARK(CheckSlot)->Unit(benchmark::kMicrosecond);
+
 void PlainRead(benchmark::State& state) {
     const std::string path = Folder() + "/plain/slot";
     GameData& loaded = GameData::getInstance();
