@@ -5,7 +5,7 @@
 # when it fails.
 set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
-          liblua5.1-0-dev libsdl2-dev libjpeg62-turbo-dev libpng-dev xvfb
+          liblua5.1-0-dev libsdl2-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev xvfb
           libbullet-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
 PACKAGES+=(libfluidsynth-dev timgm6mb-soundfont)  # the music scores rendered at disc build
 PACKAGES+=(libespeak-ng-dev)  # the sample speech spoken at disc build

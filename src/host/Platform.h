@@ -29,6 +29,8 @@
 //   --input FILE        play the remotes from a scripted input file
 //   --sound-capture FILE  write the main sound mix as a WAV file as it is
 //                       made (checked as --screenshot)
+//   --save-dir DIR      the folder of the saved games (host/SaveStore.h;
+//                       default $XDG_DATA_HOME/marrowfen/save)
 //   --language L        console language: en fr de it es nl ja (default en)
 //   --aspect A          4:3 or 16:9 (default 4:3)
 //   --hz F              50 or 60 (default 60)
@@ -67,6 +69,7 @@ struct Options {
     std::vector<std::pair<int, std::string>> screenshotsAt;  // frame, file
     std::string inputScript;  // a scripted input file for the remotes
     std::string soundCapture;  // the WAV file the sound mix is written to
+    std::string saveDir;  // empty: the user's save folder
     ConsoleSettings settings;
 };
 

@@ -19,6 +19,7 @@
 #include "host/OSSystem.h"
 #include "host/OSTime.h"
 #include "host/PlatformRun.h"
+#include "host/SaveStore.h"
 #include "host/SoundCapture.h"
 #include "host/Video.h"
 #include "host/remote/RemoteScript.h"
@@ -45,6 +46,8 @@ const char kUsage[] =
     "                      as PNG (may be given several times)\n"
     "  --input FILE        play the remotes from a scripted input file\n"
     "  --sound-capture FILE  write the main sound mix as a WAV file\n"
+    "  --save-dir DIR      the folder of the saved games (default:\n"
+    "                      $XDG_DATA_HOME/marrowfen/save)\n"
     "  --language L        console language: en fr de it es nl ja (default en)\n"
     "  --aspect A          4:3 or 16:9 (default 4:3)\n"
     "  --hz F              50 or 60 (default 60)\n"
@@ -256,6 +259,10 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options, st
             if (!needValue()) return ParseResult::kError;
             if (value.empty()) return bad();
             options->soundCapture = value;
+        } else if (arg == "--save-dir") {
+            if (!needValue()) return ParseResult::kError;
+            if (value.empty()) return bad();
+            options->saveDir = value;
         } else if (arg == "--input") {
             if (!needValue()) return ParseResult::kError;
             if (value.empty()) return bad();
@@ -325,6 +332,7 @@ bool Start(const Options& options, std::string* error) {
          !SoundCaptureOpen(options.soundCapture, error)))
         return false;
     SetConsoleSettings(options.settings);
+    if (!options.saveDir.empty()) savestore::SetFolder(options.saveDir);
     OSInit();
     InstallSignalHandlers();
 

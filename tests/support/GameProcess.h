@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +49,21 @@ inline SpawnOptions WithEnv(std::vector<std::string> env) {
     return o;
 }
 
+// One data folder for the runs of this test program, removed at its end.
+inline const std::string& PrivateDataFolder() {
+    static const std::string folder = [] {
+        std::string pattern = "/tmp/marrowfen-run-data-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) return std::string("/tmp/marrowfen-run-data");
+        static const std::string kept = pattern;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(kept, ec);
+        });
+        return pattern;
+    }();
+    return folder;
+}
+
 inline pid_t Spawn(std::vector<std::string> args, SpawnOptions options = {}) {
     args.insert(args.begin(), kGame);
     args.insert(args.begin(), options.launcher.begin(), options.launcher.end());
@@ -69,6 +86,11 @@ inline pid_t Spawn(std::vector<std::string> args, SpawnOptions options = {}) {
         posix_spawnattr_setsigmask(&attr, &mask);
         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
     }
+    // A run keeps its saved games away from the player's: a private data
+    // folder unless the test gives one (or --save-dir).
+    bool dataGiven = false;
+    for (const std::string& x : options.extraEnv) dataGiven |= x.rfind("XDG_DATA_HOME=", 0) == 0;
+    if (!dataGiven) options.extraEnv.push_back("XDG_DATA_HOME=" + PrivateDataFolder());
     std::vector<char*> env;
     for (std::string& e : options.extraEnv) env.push_back(e.data());
     for (char** e = environ; *e; ++e) {

@@ -15,6 +15,8 @@ public:
     virtual bool ShouldMovePlayer() const { return false; }
     virtual int PlayerPositioningMechanism() const { return 0; }
     virtual void ResetShouldMovePlayer() {}
+    // A loaded game puts the player at the saved place (CGameState's).
+    virtual void PlaceSavedPlayer() {}
     // The saved game asks for its mission to be restarted.
     virtual bool RestartMissionRequested() const { return false; }
     virtual bool SystemReady() const { return false; }

@@ -32,3 +32,17 @@ bool SaveRecordHeaderValid(const uint8_t* bytes, const SaveRecordForm& form) {
     const uint32_t header[] = {form.version, form.size, form.entries};
     return SaveRecordWordsValid(bytes, form.size, header, 3, form.padding, form.paddingWords);
 }
+
+namespace NSaveDataStructures {
+
+uint32_t HashData(const uint8_t* data, size_t count) {
+    uint32_t h = 0;
+    for (size_t i = count; i-- > 0;) {
+        h = (h << 4) + data[i];
+        const uint32_t g = h & 0x0F000000u;
+        if (g != 0) h = h ^ (g >> 24) ^ g;
+    }
+    return h;
+}
+
+}  // namespace NSaveDataStructures

@@ -45,3 +45,13 @@ void WriteSaveRecordWords(uint8_t* bytes, const uint32_t* header, size_t headerW
                           size_t paddingWords);
 bool SaveRecordWordsValid(const uint8_t* bytes, size_t size, const uint32_t* header, size_t headerWords,
                           size_t padding, size_t paddingWords);
+
+namespace NSaveDataStructures {
+
+// The saved game's checksum and the missions' name hash: from the last byte
+// to the first, h = (h << 4) + byte, then the bits 24 to 27 folded back
+// into the low byte. The result always fits in 24 bits; stored games
+// depend on this exact form.
+uint32_t HashData(const uint8_t* data, size_t count);
+
+}  // namespace NSaveDataStructures

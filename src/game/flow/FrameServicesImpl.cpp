@@ -16,6 +16,10 @@ public:
     bool ShouldMovePlayer() const override { return CGame::ShouldMovePlayer(); }
     int PlayerPositioningMechanism() const override { return CGame::m_sPlayerPositioningMechanism; }
     void ResetShouldMovePlayer() override { CGame::ResetShouldMovePlayer(); }
+    void PlaceSavedPlayer() override {
+        CGame::m_sPlayerPositioningMechanism = 1;
+        CGame::SetShouldMovePlayer();
+    }
     bool RestartMissionRequested() const override { return CGame::m_sbRestartMission; }
     bool SystemReady() const override { return CGame::ms_bSystemReady; }
     bool InTitleMenu() const override { return FrontEnd::m_bGameTitleMenuActive || FrontEnd::m_bTitleScreenFlag; }

@@ -3,6 +3,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/LoadIcon.h"
+#include "game/flow/SettingsSaveData.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/radar/HUDRadar.h"
 #include "game/progress/GameCompletionMgr.h"
@@ -22,4 +23,5 @@ void InstallFrontEndHooks() {
     h.completionPct = [] { return CGameCompletionMgr::GetCompletedPct(); };
     h.prepareTitle = &PrepareTitle;
     h.radarFullMap = [] { return HUDRadar::GetMapState() == HUDRadar::BIGMAP; };
+    settingssave::InstallSettingsSaveData();
 }

@@ -270,6 +270,10 @@ public:
     void SetLastSaveLocation(uint32_t nameHash) override {
         NSaveLoad::CSaveLocationRegistry::m_sSaveLocationRegistry.SetLastLocation(nameHash);
     }
+    void RegisterSaveLocation(uint32_t nameHash, const CVector& position, float heading, int area,
+                              const CVector& camera) override {
+        NSaveLoad::CSaveLocationRegistry::RegisterSaveLocation(nameHash, position, heading, area, camera);
+    }
     void EnterSaveScreen() override { FrontEnd::EnterSaveScreen(); }
     // The front end's message screen (FrontEnd's screen 7) with a key's text.
     void ShowMessageScreen(const char* key) override {

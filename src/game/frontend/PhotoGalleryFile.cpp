@@ -5,9 +5,7 @@
 #include <filesystem>
 
 #include "game/frontend/WiiLoadSave.h"
-#include "host/FlashStore.h"
-
-#include <sys/statvfs.h>
+#include "host/SaveStore.h"
 
 int PhotoGalleryFile::ParseHeader(const std::vector<uint8_t>& bytes, Header& out) {
     out = Header{};
@@ -56,28 +54,25 @@ int PhotoGalleryFile::SlotOf(const Header& header, int index) {
 }
 
 bool PhotoGalleryFile::ReadGallery(std::vector<uint8_t>& bytes, Header& header) {
-    const flash::Status status = flash::Read(kFileName, bytes);
+    bytes.assign(kFileSize, 0);
+    const int result = savestore::Read(kFileName, bytes.data(), bytes.size());
     m_Refused = 0;
-    if (status == flash::Status::Ok) {
+    if (result == savestore::kOk) {
         m_Refused = ParseHeader(bytes, header);
         return true;
     }
     bytes.clear();
     ParseHeader(bytes, header);
-    if (status == flash::Status::Missing) return true;
-    // A damaged file: the memory is to be examined again (and is written
-    // afresh); one that cannot be read at all is an error.
-    if (status == flash::Status::Corrupt) {
-        m_State = kReexamine;
-        return true;
-    }
+    // No gallery yet is an empty album; one that cannot be read is an
+    // error, not an empty album (its photos may still be there).
+    if (result == savestore::kMissing) return true;
     m_State = kError;
     return false;
 }
 
 bool PhotoGalleryFile::WriteGallery(std::vector<uint8_t>& bytes, const Header& header) {
     WriteHeader(header, bytes);
-    if (flash::Write(kFileName, bytes.data(), kFileSize) != flash::Status::Ok) {
+    if (savestore::Write(kFileName, bytes.data(), kFileSize) != savestore::kOk) {
         m_State = kError;
         return false;
     }
@@ -88,7 +83,7 @@ bool PhotoGalleryFile::GetPhotoHeader(int* count, bool checkDirectory) {
     if (count != nullptr) *count = 0;
     if (checkDirectory) {
         std::error_code ec;
-        const std::string root = flash::Root();
+        const std::string root = savestore::Folder();
         if (std::filesystem::exists(root, ec) && !std::filesystem::is_directory(root, ec)) {
             m_State = kDirectoryDamaged;
             return false;
@@ -96,16 +91,22 @@ bool PhotoGalleryFile::GetPhotoHeader(int* count, bool checkDirectory) {
     }
     std::vector<uint8_t> bytes;
     Header header;
-    if (!ReadGallery(bytes, header)) {
-        m_State = kReexamine;
-        return true;
-    }
+    if (!ReadGallery(bytes, header)) return false;
     if (count != nullptr) *count = header.count;
     return true;
 }
 
 bool PhotoGalleryFile::SavePhoto(const uint8_t* data, unsigned size) {
     if (data == nullptr || size == 0 || size > kPhotoSlotSize) return false;
+    // The first photo makes the save folder's missing files (the others
+    // are kept as they are).
+    if (!savestore::Exists(kFileName)) {
+        if (CWiiLoadSave::Instance() == nullptr) CWiiLoadSave::Init();
+        if (!CWiiLoadSave::Instance()->RepairGameDirectory()) {
+            m_State = kError;
+            return false;
+        }
+    }
     std::vector<uint8_t> bytes;
     Header header;
     if (!ReadGallery(bytes, header)) return false;
@@ -120,9 +121,7 @@ bool PhotoGalleryFile::SavePhoto(const uint8_t* data, unsigned size) {
     header.used[slot] = 1;
     header.index[slot] = int8_t(header.count);
     ++header.count;
-    if (!WriteGallery(bytes, header)) return false;
-    m_State = kReady;
-    return true;
+    return WriteGallery(bytes, header);
 }
 
 bool PhotoGalleryFile::LoadPhoto(int index, uint8_t* data) {
@@ -147,6 +146,8 @@ bool PhotoGalleryFile::DeletePhoto(int index) {
     --header.count;
     header.used[slot] = 0;
     header.index[slot] = -1;
+    // A deleted photo leaves nothing of itself behind.
+    std::memset(bytes.data() + kHeaderSize + size_t(slot) * kPhotoSlotSize, 0, kPhotoSlotSize);
     return WriteGallery(bytes, header);
 }
 
@@ -156,24 +157,19 @@ void PhotoGalleryFile::Update() {
 
 bool PhotoGalleryFile::CheckForAvailableSpace(unsigned bytes, unsigned* needed) {
     if (needed != nullptr) *needed = 0;
-    struct statvfs fs {};
-    std::string folder = flash::Root();
-    // The folder may not exist yet: its nearest existing parent holds it.
-    std::error_code ec;
-    while (!folder.empty() && !std::filesystem::exists(folder, ec))
-        folder = std::filesystem::path(folder).parent_path().string();
-    if (folder.empty() || ::statvfs(folder.c_str(), &fs) != 0) return true;
-    // The gallery is rewritten whole beside the old one.
+    uint64_t room = 0;
+    if (savestore::FreeSpace(room) != savestore::kOk) return true;
+    // The gallery is written whole beside the old one.
     const uint64_t want = uint64_t(kFileSize) + bytes;
-    const uint64_t free = uint64_t(fs.f_bavail) * fs.f_frsize;
-    if (free >= want) return true;
-    if (needed != nullptr) *needed = unsigned(std::min<uint64_t>(want - free, 0xFFFFFFFFu));
+    if (room >= want) return true;
+    if (needed != nullptr) *needed = unsigned(std::min<uint64_t>(want - room, 0xFFFFFFFFu));
     return false;
 }
 
 void PhotoGalleryFile::DeleteAllSavedData() {
-    const flash::Status status = flash::Remove(kFileName);
-    m_State = status == flash::Status::Ok || status == flash::Status::Missing ? kDeleted : kError;
+    // The damaged-data answer repairs what is damaged; good photos stay.
+    if (CWiiLoadSave::Instance() == nullptr) CWiiLoadSave::Init();
+    m_State = CWiiLoadSave::Instance()->RepairGameDirectory() ? kDeleted : kError;
 }
 
 void PhotoGalleryFile::SetWriting(bool writing) { g_bIsSaveSystemWriting = writing; }

@@ -1,14 +1,15 @@
 #pragma once
-// interim(game/frontend): the save system's photo operations stand alone
-// over the flash store; its state machine, error messages, directory
-// creation and the saved games come with the save system.
+// The photo gallery of the save folder (host/SaveStore.h), the save
+// manager's photo operations.
 //
 // "PhotoGallery": a 32-byte header (photo count; 15 used flags; 15 album
 // indexes, -1 for a free slot; one unused byte) and 15 slots of 102,400
 // bytes of JPEG, slot s at 32 + s x 102,400. The file is untrusted: slots
-// whose flag, index or extent is wrong are refused one by one (treated as
-// free), the survivors renumbered in their order and the count taken from
-// them, so a damaged gallery still opens with what it holds.
+// whose flag or index is wrong are refused one by one (treated as free),
+// the survivors renumbered in their order and the count taken from them, so
+// a damaged header still opens with what it holds. A gallery that cannot be
+// read (a short file, an I/O error) is an error. The first photo kept makes
+// the folder's missing files; a deleted photo's data is zeroed.
 #include <cstdint>
 #include <vector>
 
@@ -44,8 +45,7 @@ public:
 
     int GetState() override { return m_State; }
     void SetState(int state) override { m_State = state; }
-    // Examining the memory again finds it ready (the flash store needs no
-    // examination).
+    // Examining the folder again finds it ready.
     void Update() override;
     bool CheckForAvailableSpace(unsigned bytes, unsigned* needed) override;
     void StartFormat() override { m_State = kFilesCreated; }

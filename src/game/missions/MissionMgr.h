@@ -131,6 +131,8 @@ public:
     // Save record.
     void SaveToMemoryCard(NSaveDataStructures::SMissionSaveData& data);
     void LoadFromMemoryCard(const NSaveDataStructures::SMissionSaveData& data);
+    // The hash of the mission table's names a saved game must carry.
+    uint32_t MissionNamesHash() const;
 
     // Mission icons of the running missions.
     CTexture* GetTextureFromRunningMission(int model);

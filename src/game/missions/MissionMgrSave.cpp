@@ -29,6 +29,12 @@ uint32_t HashNameList(const uint32_t* words) {
 }
 }  // namespace
 
+uint32_t CMissionMgr::MissionNamesHash() const {
+    uint32_t words[SMissionSaveData::kStateCount];
+    BuildNameList(words);
+    return HashNameList(words);
+}
+
 void CMissionMgr::SaveToMemoryCard(SMissionSaveData& data) {
     uint32_t words[SMissionSaveData::kStateCount];
     data.m_nVersion = SMissionSaveData::kVersion;

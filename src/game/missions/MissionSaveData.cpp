@@ -1,5 +1,7 @@
 #include "game/missions/MissionSaveData.h"
 
+#include "game/core/SaveRecord.h"
+
 namespace NSaveDataStructures {
 
 namespace {
@@ -69,15 +71,7 @@ bool SMissionSaveData::Read(const uint8_t* in, uint32_t size) {
 }
 
 uint32_t SMissionSaveData::HashData(const uint8_t* data, uint32_t size) {
-    uint32_t h = 0;
-    for (uint32_t i = size; i-- > 0;) {
-        h = (h << 4) + data[i];
-        const uint32_t g = h & 0xF0000000u;
-        // The shift copies the sign bit: a g with the top bit set gives
-        // all ones in the upper 24 bits.
-        if (g != 0) h = h ^ g ^ uint32_t(int32_t(g) >> 24);
-    }
-    return h;
+    return NSaveDataStructures::HashData(data, size);
 }
 
 bool SMissionSaveData::HeaderAndPaddingMatch() const {

@@ -42,8 +42,7 @@ struct SMissionSaveData {
     // is not kSize bytes long.
     bool Read(const uint8_t* in, uint32_t size);
 
-    // The save records' hash of a byte block (from the last byte to the
-    // first).
+    // The saved game's hash of a byte block (NSaveDataStructures::HashData).
     static uint32_t HashData(const uint8_t* data, uint32_t size);
     // Whether the header is the expected one and every padding word zero.
     bool HeaderAndPaddingMatch() const;

@@ -252,8 +252,8 @@ void ScriptManager::Purge() {
     if (ms_pRoot == nullptr) return;
     DATManager::UnloadDat(2);
     DATManager::UnloadDat(0);
-    // interim(game/frontend): the save-location registry is not emptied here
-    // until the front end offers it to lower folders.
+    // The save points stay registered: a game saved at one is loaded after
+    // the scripts that registered it are gone.
     NLuaFuncReferences::ReleaseLuaFuncReferences();
     while (!ms_aScripts.IsEmpty()) {
         const int last = int(ms_aScripts.size()) - 1;

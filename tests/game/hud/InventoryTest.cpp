@@ -196,15 +196,16 @@ TEST_F(Inventory, NoticeFadesInAndOut) {
 }
 
 // The counts go out with the rest of the saved game and come back into an
-// emptied table; a damaged items record is named while the others still load.
+// emptied table; a damaged items record is named and nothing is loaded.
 TEST_F(Inventory, SavedCountsComeBackThroughTheSavedGame) {
+    using NSaveDataStructures::GameData;
     cHUDItems::SetNumber(kSatchel, 2);
     cHUDItems::AddItem(kStub, 40, false, false);
     Doors::Init();
     Doors::GetInstance().SetLocked(kCellarDoor, true);
-    NSaveDataStructures::GameData data;
+    GameData data;
     NSaveDataStructures::FillGameDataStructure(data);
-    EXPECT_EQ(ByteReader::BE32(data.m_ItemsSaveData.bytes + 8), 80u);
+    EXPECT_EQ(ByteReader::BE32(data.At(GameData::kItems) + 8), 80u);
 
     cHUDItems::Reset();
     Doors::Init();
@@ -212,14 +213,17 @@ TEST_F(Inventory, SavedCountsComeBackThroughTheSavedGame) {
     EXPECT_EQ(cHUDItems::GetNumber(kSatchel), 2);
     EXPECT_EQ(cHUDItems::GetNumber(kStub), 40);
 
-    ByteReader::PutBE32(data.m_ItemsSaveData.bytes + NSaveDataStructures::SItemsSaveData::kPadding, 1);
+    ByteReader::PutBE32(data.At(GameData::kItems) + NSaveDataStructures::SItemsSaveData::kPadding, 1);
+    data.StoreChecksum();
+    data.WriteTail();
+    cHUDItems::Reset();
     Doors::Init();
     testing::internal::CaptureStderr();
     NSaveDataStructures::DistributeGameDataStructure(data);
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said.rfind("ItemsSaveData:", 0), 0u) << said;
+    EXPECT_NE(said.find("ItemsSaveData is damaged"), std::string::npos) << said;
     EXPECT_EQ(cHUDItems::GetNumber(kSatchel), 0) << "a new game's counts";
-    EXPECT_TRUE(Doors::GetInstance().GetLocked(kCellarDoor)) << "the other records still load";
+    EXPECT_FALSE(Doors::GetInstance().GetLocked(kCellarDoor)) << "nor do the other records load";
     Doors::Init();
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cstdlib>
 #include <vector>
 
@@ -8,7 +10,7 @@
 #include "game/frontend/PhotoGalleryFile.h"
 #include "game/hud/photo/AlbumInfo.h"
 #include "game/hud/photo/PhotoJpeg.h"
-#include "host/FlashStore.h"
+#include "host/SaveStore.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -49,14 +51,14 @@ bool AlbumNear(int a, int b) { return std::abs(a - b) <= 6; }
 class PhotoAlbum : public ::testing::Test {
 protected:
     void SetUp() override {
-        flash::SetRoot(dir.Path().string());
+        savestore::SetFolder((dir.Path() / "save").string());
         SetPhotoGallery(&PhotoGalleryFile::Instance());
         AlbumInfo::SetPhotoSize(kAlbumW, kAlbumH);
     }
     void TearDown() override {
         album.UnloadAlbum();
         SetPhotoGallery(nullptr);
-        flash::ResetRoot();
+        savestore::ResetFolder();
         AlbumInfo::SetPhotoSize(440, 248);
         AlbumInfo::SetSlotLimit(kPhotoSlotSize);
     }
@@ -66,11 +68,15 @@ protected:
         DestroyPhotoTexture(photo);
     }
     PhotoGalleryFile::Header StoredHeader() {
-        std::vector<uint8_t> bytes;
-        EXPECT_EQ(flash::Read(PhotoGalleryFile::kFileName, bytes), flash::Status::Ok);
+        std::vector<uint8_t> bytes(PhotoGalleryFile::kFileSize);
+        EXPECT_EQ(savestore::Read(PhotoGalleryFile::kFileName, bytes.data(), bytes.size()), savestore::kOk);
         PhotoGalleryFile::Header h;
         PhotoGalleryFile::ParseHeader(bytes, h);
         return h;
+    }
+    void WriteRaw(const std::vector<uint8_t>& bytes) const {
+        std::ofstream((dir.Path() / "save" / PhotoGalleryFile::kFileName), std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     TempDir dir;
     AlbumInfo album;
@@ -204,8 +210,8 @@ TEST_F(PhotoAlbum, APhotoOverItsSlotIsCompressedAgainOrRefused) {
 // Damaged galleries: each bad slot is refused on its own, the rest opens.
 TEST_F(PhotoAlbum, ADamagedGalleryOpensWithWhatIsSound) {
     for (int i = 0; i < 4; ++i) Add(uint8_t(30 + i * 50));
-    std::vector<uint8_t> good;
-    ASSERT_EQ(flash::Read(PhotoGalleryFile::kFileName, good), flash::Status::Ok);
+    std::vector<uint8_t> good(PhotoGalleryFile::kFileSize);
+    ASSERT_EQ(savestore::Read(PhotoGalleryFile::kFileName, good.data(), good.size()), savestore::kOk);
 
     struct Case {
         const char* what;
@@ -214,21 +220,24 @@ TEST_F(PhotoAlbum, ADamagedGalleryOpensWithWhatIsSound) {
         std::vector<int> reds;  // the photos left, in album order
     };
     const std::vector<Case> cases = {
-        {"a short header", [](std::vector<uint8_t>& b) { b.resize(10); }, 0, {}},
+        {"a short header", [](std::vector<uint8_t>& b) { b.resize(10); }, -1, {}},
         {"a wrong count", [](std::vector<uint8_t>& b) { b[0] = 200; }, 4, {30, 80, 130, 180}},
         {"an index out of range", [](std::vector<uint8_t>& b) { b[16 + 1] = 40; }, 3, {30, 130, 180}},
         {"a negative index", [](std::vector<uint8_t>& b) { b[16 + 2] = 0xFE; }, 3, {30, 80, 180}},
         {"a repeated index", [](std::vector<uint8_t>& b) { b[16 + 3] = 0; }, 3, {30, 80, 130}},
         {"a bad used flag", [](std::vector<uint8_t>& b) { b[1 + 0] = 7; }, 3, {80, 130, 180}},
         {"a gap in the indexes", [](std::vector<uint8_t>& b) { b[16 + 3] = 9; }, 4, {30, 80, 130, 180}},
-        {"a cut file", [](std::vector<uint8_t>& b) { b.resize(32 + 2 * kPhotoSlotSize + 100); }, 2, {30, 80}},
+        {"a cut file", [](std::vector<uint8_t>& b) { b.resize(32 + 2 * kPhotoSlotSize + 100); }, -1, {}},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
         c.damage(bytes);
-        ASSERT_EQ(flash::Write(PhotoGalleryFile::kFileName, bytes.data(), bytes.size()), flash::Status::Ok);
+        WriteRaw(bytes);
         AlbumInfo opened;
-        ASSERT_TRUE(opened.LoadHeader(true)) << c.what;
+        // A gallery cut short cannot be read at all: an error, not an
+        // empty album.
+        ASSERT_EQ(opened.LoadHeader(true), c.count >= 0) << c.what;
+        if (c.count < 0) continue;
         EXPECT_EQ(opened.GetPhotoCount(), c.count) << c.what;
         for (int i = 0; i < int(c.reds.size()); ++i) {
             ASSERT_TRUE(opened.SetPhotoToDisplay(i)) << c.what << " photo " << i;
@@ -240,7 +249,7 @@ TEST_F(PhotoAlbum, ADamagedGalleryOpensWithWhatIsSound) {
     // Garbage in one slot: that photo fails to show, the others show.
     std::vector<uint8_t> bytes = good;
     for (unsigned i = 0; i < 64; ++i) bytes[32 + kPhotoSlotSize + i] = uint8_t(i * 7);
-    ASSERT_EQ(flash::Write(PhotoGalleryFile::kFileName, bytes.data(), bytes.size()), flash::Status::Ok);
+    WriteRaw(bytes);
     AlbumInfo opened;
     ASSERT_TRUE(opened.LoadHeader(true));
     EXPECT_FALSE(opened.SetPhotoToDisplay(1));
@@ -249,23 +258,18 @@ TEST_F(PhotoAlbum, ADamagedGalleryOpensWithWhatIsSound) {
     EXPECT_FALSE(opened.LoadThumbnails(0)) << "a failing thumbnail empties the window";
     opened.UnloadAlbum();
 
-    // A file the store finds damaged reads as an empty gallery, to be
-    // examined again; the next photo starts a fresh one.
-    std::vector<uint8_t> raw(100, 0xAB);
-    {
-        std::FILE* f = std::fopen((dir.Path() / PhotoGalleryFile::kFileName).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(raw.data(), 1, raw.size(), f);
-        std::fclose(f);
-    }
+    // A gallery that cannot be read is an error, not an empty album: no
+    // photo is kept over it, and the file stays for a repair to set aside.
+    const std::vector<uint8_t> raw(100, 0xAB);
+    WriteRaw(raw);
     AlbumInfo fresh;
-    ASSERT_TRUE(fresh.LoadHeader(true));
-    EXPECT_EQ(fresh.GetPhotoCount(), 0);
-    EXPECT_EQ(PhotoGalleryFile::Instance().GetState(), PhotoGalleryFile::kReexamine);
+    EXPECT_FALSE(fresh.LoadHeader(true));
+    EXPECT_EQ(PhotoGalleryFile::Instance().GetState(), PhotoGalleryFile::kError);
     CTexture* photo = AlbumFlatPhoto(77);
-    EXPECT_TRUE(fresh.AddPhoto(photo));
+    EXPECT_FALSE(fresh.AddPhoto(photo));
     DestroyPhotoTexture(photo);
-    EXPECT_EQ(StoredHeader().count, 1);
+    EXPECT_EQ(std::filesystem::file_size(dir.Path() / "save" / PhotoGalleryFile::kFileName), raw.size());
+    PhotoGalleryFile::Instance().SetState(PhotoGalleryFile::kReady);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "game/hud/photo/HUDPhoto.h"
 #include "game/hud/photo/PhotoJpeg.h"
 #include "game/visuals/ChannelFilter.h"
-#include "host/FlashStore.h"
+#include "host/SaveStore.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -82,7 +82,7 @@ TEST(PhotoViewfinder, ColourFilmKeepsTheWorldInColour) {
 class PhotoDialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        flash::SetRoot((dir.Path() / "save").string());
+        savestore::SetFolder((dir.Path() / "save").string());
         SetPhotoGallery(&PhotoGalleryFile::Instance());
         PhotoGalleryFile::Instance().SetState(PhotoGalleryFile::kReady);
         HUDPhoto::ms_pfnInput = &PhotoInputNow;
@@ -101,7 +101,7 @@ protected:
         HUDPhoto::ms_pfnInput = nullptr;
         HUDPhoto::ms_pfnUpgrades = nullptr;
         SetPhotoGallery(nullptr);
-        flash::ResetRoot();
+        savestore::ResetFolder();
         AlbumInfo::SetPhotoSize(440, 248);
         gAlbum.SetKnownCount(0);
         gAlbum.LoadHeader(false);
@@ -208,7 +208,7 @@ TEST_F(PhotoDialog, AlbumFullFailedWriteAndFatalStop) {
     std::FILE* f = std::fopen((dir.Path() / "blocker").c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
-    flash::SetRoot((dir.Path() / "blocker" / "save").string());
+    savestore::SetFolder((dir.Path() / "blocker" / "save").string());
     Shown();
     Frame(A());
     Frame(UpA());

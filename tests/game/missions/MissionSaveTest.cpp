@@ -153,15 +153,19 @@ TEST_F(MissionSave, MissionsPastTheRecordsSizeAreLeftOutAndSaidOnce) {
     EXPECT_EQ(g_MissionMgr.State(511).m_nAttempts, 4) << "not in the record: left as it was";
 }
 
-TEST_F(MissionSave, TheHashCopiesTheSignBitOfItsTopNibble) {
+TEST_F(MissionSave, TheHashFoldsBits24To27BackAndFitsIn24Bits) {
     // Worked out by hand from the last byte to the first.
     const uint8_t small[] = {1, 2, 3};
     EXPECT_EQ(SMissionSaveData::HashData(small, 3), 801u);
     const uint8_t ff[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    EXPECT_EQ(SMissionSaveData::HashData(ff, 8), 4335u);
-    // A top nibble with its sign bit set leaves the upper bits all ones.
+    EXPECT_EQ(SMissionSaveData::HashData(ff, 8), 16772848u);
     const uint8_t mixed[] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x11};
-    EXPECT_EQ(SMissionSaveData::HashData(mixed, 9), 4120774322u);
+    EXPECT_EQ(SMissionSaveData::HashData(mixed, 9), 6420920u);
+    EXPECT_EQ(SMissionSaveData::HashData(small, 0), 0u);
+    const uint8_t a[] = {0x41};
+    EXPECT_EQ(SMissionSaveData::HashData(a, 1), 0x41u);
+    const uint8_t two[] = {0x01, 0x02};
+    EXPECT_EQ(SMissionSaveData::HashData(two, 2), 0x21u);
 }
 
 }  // namespace

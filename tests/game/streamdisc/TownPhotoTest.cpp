@@ -51,7 +51,7 @@
 #include "game/hud/photo/AlbumInfo.h"
 #include "game/hud/photo/HUDPhoto.h"
 #include "game/frontend/PhotoGalleryFile.h"
-#include "host/FlashStore.h"
+#include "host/SaveStore.h"
 #include "host/Framebuffer.h"
 #include "engine/render/scenegraph/Texture.h"
 #include "host/gx/GX.h"
@@ -436,8 +436,8 @@ protected:
         m_folder = folder;
         if (const char* xdg = std::getenv("XDG_DATA_HOME")) m_savedXdg = xdg, m_hadXdg = true;
         setenv("XDG_DATA_HOME", m_folder.c_str(), 1);
-        m_savedRoot = flash::Root();
-        flash::ResetRoot();
+        m_savedRoot = savestore::Folder();
+        savestore::ResetFolder();
         HUDPhoto::ms_pfnUpgrades = [] { return HUDPhoto::Upgrades{false, true, false}; };
         SetPhotoGallery(&PhotoGalleryFile::Instance());
         PhotoGalleryFile::Instance().SetState(PhotoGalleryFile::kReady);
@@ -448,7 +448,7 @@ protected:
         HUDPhoto::ms_pfnUpgrades = nullptr;
         gAlbum.UnloadAlbum();
         gAlbum.SetKnownCount(0);
-        flash::Remove(PhotoGalleryFile::kFileName);
+        savestore::Remove(PhotoGalleryFile::kFileName);
         gAlbum.LoadHeader(false);
         PhotoGalleryFile::Instance().SetState(PhotoGalleryFile::kReady);
         SetPhotoGallery(nullptr);
@@ -456,7 +456,7 @@ protected:
             setenv("XDG_DATA_HOME", m_savedXdg.c_str(), 1);
         else
             unsetenv("XDG_DATA_HOME");
-        flash::SetRoot(m_savedRoot);
+        savestore::SetFolder(m_savedRoot);
         std::error_code ec;
         if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ec);
         TownPhotoPlay::TearDown();
@@ -506,10 +506,11 @@ TEST_F(TownPhotoSave, APhotoSavedIsFoundInTheAlbumAfresh) {
     EXPECT_FALSE(m_photo.m_bCameraMode) << "lowered";
 
     // The gallery in the user's data folder, holding one photo.
-    const std::filesystem::path file = std::filesystem::path(m_folder) / "marrowfen" / PhotoGalleryFile::kFileName;
+    const std::filesystem::path file =
+        std::filesystem::path(m_folder) / "marrowfen" / "save" / PhotoGalleryFile::kFileName;
     ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
-    std::vector<uint8_t> bytes;
-    ASSERT_EQ(flash::Read(PhotoGalleryFile::kFileName, bytes), flash::Status::Ok);
+    std::vector<uint8_t> bytes(PhotoGalleryFile::kFileSize);
+    ASSERT_EQ(savestore::Read(PhotoGalleryFile::kFileName, bytes.data(), bytes.size()), savestore::kOk);
     PhotoGalleryFile::Header header;
     EXPECT_EQ(PhotoGalleryFile::ParseHeader(bytes, header), 0) << "no slot refused";
     EXPECT_EQ(header.count, 1);

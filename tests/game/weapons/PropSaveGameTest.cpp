@@ -59,8 +59,8 @@ private:
 TEST_F(PropSaveGame, BothRecordsComeBackThroughTheSavedGame) {
     Play();
     NSaveDataStructures::FillGameDataStructure(data);
-    EXPECT_EQ(ByteReader::BE32(data.m_DoorSaveData.bytes + SDoorSaveData::kCount), 2u);
-    EXPECT_EQ(ByteReader::BE32(data.m_LockerSaveData.bytes + SLockerSaveData::kChapter), 1u);
+    EXPECT_EQ(ByteReader::BE32(data.At(GameData::kDoors) + SDoorSaveData::kCount), 2u);
+    EXPECT_EQ(ByteReader::BE32(data.At(GameData::kLockers) + SLockerSaveData::kChapter), 1u);
 
     Reset();
     NSaveDataStructures::DistributeGameDataStructure(data);
@@ -72,9 +72,9 @@ TEST_F(PropSaveGame, BothRecordsComeBackThroughTheSavedGame) {
     EXPECT_EQ(CLockerStates::GetCount(), 2);
 }
 
-// Each damaged record is named by its own name; its table stays as it was,
-// and the other record is still read.
-TEST_F(PropSaveGame, ADamagedRecordIsNamedAndTheOtherStillLoads) {
+// A damaged record is named, and the saved game is refused whole: neither
+// table changes, though the other record is sound.
+TEST_F(PropSaveGame, ADamagedRecordIsNamedAndNothingLoads) {
     Play();
     NSaveDataStructures::FillGameDataStructure(data);
     const struct {
@@ -82,42 +82,50 @@ TEST_F(PropSaveGame, ADamagedRecordIsNamedAndTheOtherStillLoads) {
         void (*damage)(GameData&);
     } cases[] = {
         {"DoorSaveData",
-         [](GameData& g) { ByteReader::PutBE32(g.m_DoorSaveData.bytes + SDoorSaveData::kPadding, 0x0BADu); }},
-        {"SaveData", [](GameData& g) { ByteReader::PutBE32(g.m_LockerSaveData.bytes + 4, 0x0BADu); }},
+         [](GameData& g) { ByteReader::PutBE32(g.At(GameData::kDoors) + SDoorSaveData::kPadding, 0x0BADu); }},
+        {"SaveData", [](GameData& g) { ByteReader::PutBE32(g.At(GameData::kLockers) + 4, 0x0BADu); }},
     };
     for (const auto& d : cases) {
         SCOPED_TRACE(d.name);
         GameData bad = data;
         d.damage(bad);
+        bad.StoreChecksum();
+        bad.WriteTail();
         Reset();
         doors.SetLockedToPeds(0x6A7E0FFFu, true);
         CLockerStates::Save(0x6A7E1FFFu);
         testing::internal::CaptureStderr();
-        NSaveDataStructures::DistributeGameDataStructure(bad);
+        const auto result = NSaveDataStructures::DistributeGameDataStructure(bad);
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(said.rfind(std::string(d.name) + ":", 0), 0u) << said;
-        EXPECT_EQ(said.find('\n'), said.size() - 1) << "only the damaged record is named: " << said;
-        const bool doorsBad = std::string(d.name) == "DoorSaveData";
-        EXPECT_EQ(doors.GetLockedToPeds(0x6A7E0FFFu), doorsBad) << "a damaged record leaves its table";
-        EXPECT_EQ(doors.GetLocked(kFrontDoor), !doorsBad);
-        EXPECT_EQ(LockerUsed(0x6A7E1FFFu), !doorsBad);
-        EXPECT_EQ(LockerUsed(kHallLocker), doorsBad);
+        EXPECT_EQ(result.verdict, NSaveDataStructures::Verdict::kDamaged);
+        EXPECT_NE(said.find(std::string(" ") + d.name + " is damaged"), std::string::npos) << said;
+        EXPECT_TRUE(doors.GetLockedToPeds(0x6A7E0FFFu)) << "the doors stay as they were";
+        EXPECT_FALSE(doors.GetLocked(kFrontDoor));
+        EXPECT_TRUE(LockerUsed(0x6A7E1FFFu)) << "the lockers stay as they were";
+        EXPECT_FALSE(LockerUsed(kHallLocker));
     }
 }
 
-// A change of chapter empties the lockers; a game saved in the old chapter
-// read in the new one brings none back, read in its own chapter it does.
+// A change of chapter empties the lockers. A saved game brings its chapter
+// back first, so its lockers return; a locker record of another chapter than
+// the game's brings none.
 TEST_F(PropSaveGame, LockersComeBackInTheirOwnChapterOnly) {
     Play();
     NSaveDataStructures::FillGameDataStructure(data);
     g_SeasonManager.SetChapter(0);
     EXPECT_EQ(CLockerStates::GetCount(), 0);
     NSaveDataStructures::DistributeGameDataStructure(data);
+    EXPECT_EQ(g_SeasonManager.GetChapter(), 1);
+    EXPECT_TRUE(LockerUsed(kHallLocker));
+
+    GameData other = data;
+    ByteReader::PutBE32(other.At(GameData::kLockers) + SLockerSaveData::kChapter, 2);
+    other.StoreChecksum();
+    other.WriteTail();
+    g_SeasonManager.SetChapter(0);
+    NSaveDataStructures::DistributeGameDataStructure(other);
     EXPECT_EQ(CLockerStates::GetCount(), 0);
     EXPECT_TRUE(doors.GetLocked(kFrontDoor)) << "the doors do not follow the chapter";
-    g_SeasonManager.SetChapter(1);
-    NSaveDataStructures::DistributeGameDataStructure(data);
-    EXPECT_TRUE(LockerUsed(kHallLocker));
 }
 
 }  // namespace prop_save_game

@@ -29,7 +29,7 @@ TEST(Options, EveryOptionInBothForms) {
     platform::Options o;
     std::string message;
     ASSERT_EQ(Parse({"--disc", "/d", "--headless", "--frames=12", "--screenshot", "s.png", "--language", "de",
-                     "--aspect=16:9", "--hz", "50", "--progressive", "--sound", "surround"},
+                     "--aspect=16:9", "--hz", "50", "--progressive", "--sound", "surround", "--save-dir=/s"},
                     &o, &message),
               platform::ParseResult::kOk)
         << message;
@@ -37,6 +37,7 @@ TEST(Options, EveryOptionInBothForms) {
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 12);
     EXPECT_EQ(o.screenshot, "s.png");
+    EXPECT_EQ(o.saveDir, "/s");
     EXPECT_EQ(o.settings.language, SC_LANG_GERMAN);
     EXPECT_EQ(o.settings.aspectRatio, SC_ASPECT_RATIO_16x9);
     EXPECT_FALSE(o.settings.euRgb60);
@@ -69,6 +70,7 @@ TEST(Options, MistakesAreReported) {
         {"--bogus"},         {"--frames"},         {"--frames", "0"},    {"--frames", "-3"},
         {"--frames", "1x"},  {"--language", "xx"}, {"--aspect", "5:4"},  {"--hz", "30"},
         {"--sound", "5.1"},  {"--headless=yes"},   {"--disc="},          {"extra"},
+        {"--save-dir"},      {"--save-dir="},
     };
     for (const auto& args : cases) {
         platform::Options o;

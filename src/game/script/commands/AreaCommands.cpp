@@ -4,11 +4,13 @@
 
 #include "base/Hash.h"
 #include "engine/script/LuaParam.h"
+#include "engine/script/ScriptVM.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/areas/AreaRegistry.h"
 #include "game/areas/AreaTransitionManager.h"
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
+#include "game/core/FrontEndScreens.h"
 #include "game/core/GameState.h"
 #include "game/core/VisibleArea.h"
 #include "game/placement/IplStore.h"
@@ -295,9 +297,21 @@ int cmdAreaGetTransitionTime(lua_State* L) {
     return 1;
 }
 
-// The save-location registry keeps no locations yet, so a script's save
-// point goes nowhere.
-int cmdAreaSetSavePointLocation(lua_State*) { return 0; }
+// Arguments: the save point's hash, its position, the heading in degrees,
+// the area, the camera's position. The first registration of a hash wins.
+int cmdAreaSetSavePointLocation(lua_State* L) {
+    // A hash made by the scripts, or its number.
+    const uint32_t hash = LuaParam::IsHashID(L, 0) ? LuaParam::GetHashID(L, 0)
+                                                   : uint32_t(int64_t(ScriptVM::ToNumber(L, 1)));
+    const CVector position(LuaParam::GetFloat(L, 1, 0.0f), LuaParam::GetFloat(L, 2, 0.0f),
+                           LuaParam::GetFloat(L, 3, 0.0f));
+    const float heading = LuaParam::GetFloat(L, 4, 0.0f) * 3.14159265f / 180.0f;
+    const int area = LuaParam::GetInt(L, 5, 0);
+    const CVector camera(LuaParam::GetFloat(L, 6, 0.0f), LuaParam::GetFloat(L, 7, 0.0f),
+                         LuaParam::GetFloat(L, 8, 0.0f));
+    FrontEndScreens().RegisterSaveLocation(hash, position, heading, area, camera);
+    return 0;
+}
 
 // ----- Explosions and projectiles
 
