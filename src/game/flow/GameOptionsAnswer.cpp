@@ -10,6 +10,7 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
+#include "host/Video.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ public:
         return gpScreamer != nullptr ? gpScreamer->FrontEnd_GetVolume(type) : RecordedVolume(type);
     }
     void SetVolume(Volume type, int level) override {
+        level = level < 0 ? 0 : level > 10 ? 10 : level;  // a saved level may be anything
         if (gpScreamer != nullptr) gpScreamer->FrontEnd_SetVolume(type, level);
         switch (type) {
             case EFFECTS: g_Settings.m_FirstVolume = level; break;
@@ -99,4 +101,62 @@ private:
 IGameOptions& GameOptionsAnswer() {
     static SettingsOptions answer;
     return answer;
+}
+
+namespace {
+
+PictureKind PictureNow() {
+    const uint32_t format = VIGetTvFormat();
+    return PictureKind{format == VI_TVFORMAT_PAL || format == VI_TVFORMAT_EURGB60, format == VI_TVFORMAT_PAL};
+}
+
+}  // namespace
+
+void SaveSettingsRecord(NSaveDataStructures::SSettingsSaveData& record) {
+    const Settings& s = g_Settings;
+    SettingsSaveFields f;
+    f.vibration = s.m_Vibration;
+    f.byte1 = s.m_OptionByte1;
+    f.word1 = uint32_t(s.m_OptionWord1);
+    f.brightness = s.m_Brightness;
+    f.subtitles = s.m_Subtitles;
+    f.byte2 = s.m_OptionByte2;
+    f.wideScreen = s.m_WideScreen;
+    for (int i = 0; i < 5; ++i) f.bytes3[i] = s.m_OptionBytes3[i];
+    f.bytes3[5] = 0;
+    f.effectsVolume = s.m_FirstVolume;
+    f.musicVolume = s.m_SecondVolume;
+    f.speechVolume = int8_t(s.m_SpeechVolume);
+    f.byte4 = s.m_OptionByte4;
+    f.language = s.m_Language;
+    f.languageIndex = s.m_ConsoleLanguage;
+    f.offsetX = s.m_ScreenOffsetX;
+    f.offsetY = s.m_ScreenOffsetY;
+    f.byte5 = s.m_OptionBytes5[0];
+    f.languageByte = s.m_OptionBytes5[1];
+    f.cameraInvert = s.m_OptionBytes5[2];
+    SaveSettingsToMemoryCard(record, f, PictureNow());
+}
+
+bool LoadSettingsRecord(const NSaveDataStructures::SSettingsSaveData& record) {
+    SettingsSaveFields f;
+    if (!LoadSettingsFromMemoryCard(record, f, PictureNow())) return false;
+    Settings& s = g_Settings;
+    s.m_OptionByte1 = f.byte1;
+    s.m_OptionWord1 = int32_t(f.word1);
+    s.m_Brightness = f.brightness;
+    s.m_Subtitles = f.subtitles;
+    s.m_OptionByte2 = f.byte2;
+    for (int i = 0; i < 5; ++i) s.m_OptionBytes3[i] = f.bytes3[i];
+    s.m_OptionByte4 = f.byte4;
+    s.m_ScreenOffsetX = f.offsetX;
+    s.m_ScreenOffsetY = f.offsetY;
+    s.m_OptionBytes5[0] = f.byte5;
+    s.m_OptionBytes5[2] = f.cameraInvert;
+    IGameOptions& options = GameOptionsAnswer();
+    options.SetOutputMode(f.bytes3[4]);
+    options.SetVolume(IGameOptions::EFFECTS, f.effectsVolume);
+    options.SetVolume(IGameOptions::MUSIC, f.musicVolume);
+    options.SetVolume(IGameOptions::SPEECH, f.speechVolume);
+    return true;
 }

@@ -16,7 +16,7 @@ void FEMessage::SetMessage(const char* key, bool background) {
 
 void FEMessage::OnUpdateActive() {
     if (ms_Frame.start == nullptr || !ms_Frame.start(ms_bBackground)) return;
-    MARROWFEN_TRACE("FEMessage::Draw(%s)", ms_key);
+    MARROWFEN_TRACE("FEMessage::Draw", static_cast<const char*>(ms_key));
     CFont::InitPerFrame();
     DefinedState();
     if (ms_bBackground) {
