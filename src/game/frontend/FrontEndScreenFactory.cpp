@@ -1,12 +1,15 @@
 #include "game/frontend/FrontEndScreenFactory.h"
 
 #include "game/frontend/FEBackground.h"
+#include "game/frontend/FEControls.h"
 #include "game/frontend/FEExitGameToMenu.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FEOptions.h"
 #include "game/frontend/FERestart.h"
 #include "game/frontend/FEStats.h"
+#include "game/frontend/FEStatus.h"
 #include "game/frontend/FEStoryMode.h"
+#include "game/frontend/FETasks.h"
 #include "game/frontend/FEUpgrades.h"
 
 FrontEndScreen* CreateFrontEndScreen(int screen) {
@@ -17,8 +20,7 @@ FrontEndScreen* CreateFrontEndScreen(int screen) {
         case 1: return new FEEmptyScreen(FrontEndScreenEnum::Enum(1));
         case FrontEndScreenEnum::STATS: return new FEStats();
         case FrontEndScreenEnum::UPGRADES: return new FEUpgrades();
-        // interim(game/frontend): the FEControls page (issue 105) is not built; an empty screen stands in.
-        case 4: return new FEEmptyScreen(FrontEndScreenEnum::Enum(4));
+        case FrontEndScreenEnum::CONTROLS: return new FEControls();
         case FrontEndScreenEnum::OPTIONS: return new FEOptions();
         // interim(game/frontend): the photo album (issue 104) is not built; an empty screen stands in.
         case 6: return new FEEmptyScreen(FrontEndScreenEnum::Enum(6));
@@ -27,12 +29,10 @@ FrontEndScreen* CreateFrontEndScreen(int screen) {
         case 8: return new FEEmptyScreen(FrontEndScreenEnum::Enum(8));
         case FrontEndScreenEnum::BACKGROUND: return new FEBackground();
         case FrontEndScreenEnum::RESTART: return new FERestart();
-        // interim(game/frontend): the FETasks page (issue 105) is not built; an empty screen stands in.
-        case 11: return new FEEmptyScreen(FrontEndScreenEnum::Enum(11));
+        case FrontEndScreenEnum::TASKS: return new FETasks();
         // interim(game/frontend): the FEMap page (issue 105) is not built; an empty screen stands in.
         case 12: return new FEEmptyScreen(FrontEndScreenEnum::Enum(12));
-        // interim(game/frontend): the FEStatus page (issue 105) is not built; an empty screen stands in.
-        case 13: return new FEEmptyScreen(FrontEndScreenEnum::Enum(13));
+        case FrontEndScreenEnum::STATUS: return new FEStatus();
         // interim(game/frontend): the FEYearBook page (issue 105) is not built; an empty screen stands in.
         case 14: return new FEEmptyScreen(FrontEndScreenEnum::Enum(14));
         case FrontEndScreenEnum::STORY: return new FEStoryMode();
