@@ -67,6 +67,8 @@ struct VideoState {
     bool pendingBlack = false;
     Framebuffer* flushedFb = nullptr;
     bool flushedBlack = false;
+    int pendingShift[2] = {0, 0};
+    int flushedShift[2] = {0, 0};
     int64_t lastShownRetrace = 0;
     uint32_t shownFrames = 0;
     int frameLimit = 0;
@@ -108,6 +110,25 @@ void StartClock(VideoState& v) {
 
 int64_t RetraceIndex(const VideoState& v, Clock::time_point t) { return (t - v.start) / RetracePeriod(); }
 
+// Moves the picture by the screen position, black where it uncovers.
+void ShiftPicture(Framebuffer& picture, int dx, int dy) {
+    if (dx == 0 && dy == 0) return;
+    const int w = Framebuffer::kWidth, h = Framebuffer::kHeight;
+    if (dx <= -w || dx >= w || dy <= -h || dy >= h) {
+        std::fill(picture.pixels.begin(), picture.pixels.end(), platform::PackRGBA(0, 0, 0, 255));
+        return;
+    }
+    const platform::HostVector<uint32_t> source = picture.pixels;
+    for (int y = 0; y < h; ++y) {
+        const int sy = y - dy;
+        for (int x = 0; x < w; ++x) {
+            const int sx = x - dx;
+            picture.At(x, y) = sx >= 0 && sx < w && sy >= 0 && sy < h ? source[size_t(sy) * w + size_t(sx)]
+                                                                      : platform::PackRGBA(0, 0, 0, 255);
+        }
+    }
+}
+
 void WaitForCopy(VideoState& v, std::unique_lock<std::mutex>& lock) {
     v.copyDone.wait(lock, [&] { return !v.copyBusy; });
 }
@@ -123,6 +144,7 @@ void CopierLoop(VideoState& v) {
         lock.unlock();
         std::copy(source->pixels.begin(), source->pixels.end(), picture->pixels.begin());
         lock.lock();
+        ShiftPicture(*picture, v.flushedShift[0], v.flushedShift[1]);
         v.copySource = nullptr;
         if (v.backend) v.backend->Present(std::move(picture));
         v.copyBusy = false;
@@ -168,6 +190,8 @@ void VIFlush() {
     std::lock_guard<std::mutex> lock(v.mutex);
     v.flushedFb = v.pendingFb;
     v.flushedBlack = v.pendingBlack;
+    v.flushedShift[0] = v.pendingShift[0];
+    v.flushedShift[1] = v.pendingShift[1];
 }
 
 void VIWaitForRetrace() {
@@ -230,6 +254,7 @@ void VIWaitForRetrace() {
             // again once the next one is shown.
             std::shared_ptr<Framebuffer> picture = v.pictures.Take();
             picture->pixels = v.flushedFb->pixels;
+            ShiftPicture(*picture, v.flushedShift[0], v.flushedShift[1]);
             shown = std::move(picture);
             v.lastPicture = shown;
         }
@@ -298,6 +323,13 @@ void VideoSetUnpaced(bool on) {
 }
 
 uint64_t VideoPacedWaits() { return State().pacedWaits.load(); }
+
+void VideoSetPictureShift(int dx, int dy) {
+    VideoState& v = State();
+    std::lock_guard<std::mutex> lock(v.mutex);
+    v.pendingShift[0] = dx;
+    v.pendingShift[1] = dy;
+}
 
 uint32_t VideoShownFrames() {
     VideoState& v = State();

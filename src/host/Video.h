@@ -73,5 +73,9 @@ bool VideoLastPicture(Framebuffer* out);
 void VideoCopyInBackground(bool on);
 // Returns once no picture is being copied out of buffer.
 void VideoFinishCopyOf(const Framebuffer* buffer);
+// The picture's shift in whole pixels, right and down (left and up when
+// negative), from the next flush on: the player's screen position. What
+// it uncovers is black. 0, 0 at start-up.
+void VideoSetPictureShift(int dx, int dy);
 
 }  // namespace platform

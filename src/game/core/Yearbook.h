@@ -1,11 +1,12 @@
 #pragma once
 // The yearbook's photographs as the player's camera and the scripts ask:
 // whether a model may be photographed for it and the page masks a model's
-// photograph unlocks. The front end answers once it keeps a yearbook.
+// photograph unlocks. The front end keeps the photo list; game/flow
+// installs its answer at start-up.
 class IYearbook {
 public:
     virtual ~IYearbook() = default;
-    // interim(game/frontend): the yearbook is not built; no model may be
+    // The resting answer, before the front end's: no model may be
     // photographed for it and every mask is 0.
     virtual bool IsPedValidForYearBookPhoto(int model) {
         (void)model;

@@ -1,18 +1,31 @@
 #include "game/flow/FrontEndHooksInstall.h"
 
+#include "engine/render/Sprite2d.h"
 #include "game/effects/EffectManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/LoadIcon.h"
 #include "game/flow/SettingsSaveData.h"
+#include "game/flow/RenderGame.h"
+#include "game/frontend/FEExitGameToMenu.h"
+#include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/radar/HUDRadar.h"
+#include "game/peds/Ped.h"
 #include "game/progress/GameCompletionMgr.h"
+#include "game/world/World.h"
 
 namespace {
 
 // interim(game/audio): the title's music ("MS_Gobble.vkx") is not among the
 // disc's streams yet; the title plays none and leaves the street's music be.
 void PrepareTitle() { EffectManager::KillAllEffects(); }
+
+// The quit question's "YES": the restart goes back to the title.
+void QuitToTitle() {
+    CGame::m_sbReturnToFE = true;
+    if (CPed* player = CWorld::Player.m_pPed) player->SetEffectedByGravity(true, false);
+    CGame::m_sbLoadedGame = false;
+}
 
 }  // namespace
 
@@ -22,6 +35,12 @@ void InstallFrontEndHooks() {
     h.loadingIconShown = [] { return g_RenderLoadIconOn; };
     h.completionPct = [] { return CGameCompletionMgr::GetCompletedPct(); };
     h.prepareTitle = &PrepareTitle;
+    FEExitGameToMenu::ms_pfnQuitToTitle = &QuitToTitle;
+    FEMessage::ms_Frame.start = [](bool background) {
+        return DoQvlStuffStartOfFrame(0, 0, 0, 0, 0, 0, background ? 255 : 0, false, 0, 0, int16_t(SCREEN_WIDTH),
+                                      int16_t(SCREEN_HEIGHT), true);
+    };
+    FEMessage::ms_Frame.end = [] { DoQvlStuffEndOfFrame(false); };
     h.radarFullMap = [] { return HUDRadar::GetMapState() == HUDRadar::BIGMAP; };
     settingssave::InstallSettingsSaveData();
 }

@@ -40,6 +40,7 @@
 #include "game/core/WorldWeapons.h"
 #include "game/core/Yearbook.h"
 #include "game/flow/GameLogic.h"
+#include "game/flow/GameOptionsAnswer.h"
 #include "game/flow/LoadIcon.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/flow/RenderGame.h"
@@ -51,7 +52,9 @@
 #include "game/flow/TrafficPopulationAnswers.h"
 #include "engine/script/LuaParam.h"
 #include "game/frontend/FEMessage.h"
+#include "game/frontend/FEUpgrades.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/frontend/YearBookPhotos.h"
 #include "game/frontend/PhotoGalleryFile.h"
 #include "game/hud/photo/HUDPhoto.h"
 #include "game/hud/SubtitleMgr.h"
@@ -68,6 +71,7 @@
 #include "game/progress/BulletinBoardMgr.h"
 #include "game/progress/PrankSystem.h"
 #include "game/progress/Stats.h"
+#include "game/progress/StatsSources.h"
 #include "game/render/Renderer.h"
 #include "game/render/VisibilityPlugins.h"
 #include "game/script/LuaScript.h"
@@ -483,6 +487,9 @@ void InstallGameServices() {
     SetWorldPlacement(&GameWorldPlacement());
     SetProjectileTriggers(&GameProjectileTriggers());
     SetHudMenus(&GameHudMenus());
+    SetGameOptions(&GameOptionsAnswer());
+    StatsFrontEndAnswers::cachedCompletionPct = [] { return FrontEnd::ms_fCachedGameCompletionPct; };
+    StatsFrontEndAnswers::fightingMovesUnlocked = &FEUpgrades::GetNumFightingMovesUnlocked;
     SetBulletinBoard(&CBulletinBoardMgr::Answer());
     SetLiquids(&LiquidManagerAnswer());
     // The weapons answer for their own projectile table and the world's
@@ -495,7 +502,7 @@ void InstallGameServices() {
     SetDoorLinks(&GameDoorLinks());
     SetTagServices(&GameTagServices());
     SetRailLinks(&GameRailLinks());
-    // Nothing answers for the yearbook yet: its stand-in comes back, and a
-    // double installed before goes.
-    SetYearbook(nullptr);
+    // The front end's photo list answers for the yearbook (a double
+    // installed before goes).
+    SetYearbook(&YearBookAnswer());
 }

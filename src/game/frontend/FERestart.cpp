@@ -51,13 +51,13 @@ void FERestart::OnUpdateActive() {
     using namespace FRONTEND_GENERIC_CONSTS;
     const int mid = static_cast<int>(FEDraw::GetScreenWidth() / 2.0f);
     CFont::Details.flags |= CFontDetails::kItalic;
-    FEDraw::DrawText(mid, static_cast<int>(kfTitleYPos), "FEM_RESTART_HEADER", TextColourEnum::GREYED_OUT,
+    FEDraw::DrawText(mid, static_cast<int>(kfTitleYPos), m_header, TextColourEnum::GREYED_OUT,
                      JustificationEnum::CENTRE, TextSizeEnum::SMALL, false);
     CFont::Details.flags &= static_cast<uint8_t>(~CFontDetails::kItalic);
     FEDraw::DrawHorizontalSeparator(FEDraw::GetScreenWidth() / 2.0f, kfLineWidth, kfTopContentYPos,
                                     kDefaultHorizontalColour, kfDefaultHorizontalLineWidth);
     CFont::SetCentreSize(FEDraw::GetScreenWidth() - 240.0f);
-    FEDraw::DrawText(m_WarningPos, "MEM_RSTRT", m_Unhighlighted);
+    FEDraw::DrawText(m_WarningPos, m_warning, m_bWarningStyled ? m_Warning : m_Unhighlighted);
     const CRect& r = FEDraw::ms_RenderedTextRect;
     const int y = static_cast<int>((r.bottom > r.top ? r.bottom : r.top) + 10.0f);
     const int y1 = y + 2 + static_cast<int>(CFont::GetFontHeight());

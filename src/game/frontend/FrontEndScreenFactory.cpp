@@ -1,8 +1,16 @@
 #include "game/frontend/FrontEndScreenFactory.h"
 
 #include "game/frontend/FEBackground.h"
+#include "game/frontend/FEControls.h"
+#include "game/frontend/FEExitGameToMenu.h"
+#include "game/frontend/FEMessage.h"
+#include "game/frontend/FEOptions.h"
 #include "game/frontend/FERestart.h"
+#include "game/frontend/FEStats.h"
+#include "game/frontend/FEStatus.h"
 #include "game/frontend/FEStoryMode.h"
+#include "game/frontend/FETasks.h"
+#include "game/frontend/FEUpgrades.h"
 
 FrontEndScreen* CreateFrontEndScreen(int screen) {
     switch (screen) {
@@ -10,28 +18,21 @@ FrontEndScreen* CreateFrontEndScreen(int screen) {
         case 0: return new FEEmptyScreen(FrontEndScreenEnum::Enum(0));
         // interim(game/frontend): the FEInventory page (issue 105) is not built; an empty screen stands in.
         case 1: return new FEEmptyScreen(FrontEndScreenEnum::Enum(1));
-        // interim(game/frontend): the FEStats page (issue 105) is not built; an empty screen stands in.
-        case 2: return new FEEmptyScreen(FrontEndScreenEnum::Enum(2));
-        // interim(game/frontend): the FEUpgrades page (issue 105) is not built; an empty screen stands in.
-        case 3: return new FEEmptyScreen(FrontEndScreenEnum::Enum(3));
-        // interim(game/frontend): the FEControls page (issue 105) is not built; an empty screen stands in.
-        case 4: return new FEEmptyScreen(FrontEndScreenEnum::Enum(4));
-        // interim(game/frontend): the FEOptions page (issue 105) is not built; an empty screen stands in.
-        case 5: return new FEEmptyScreen(FrontEndScreenEnum::Enum(5));
+        case FrontEndScreenEnum::STATS: return new FEStats();
+        case FrontEndScreenEnum::UPGRADES: return new FEUpgrades();
+        case FrontEndScreenEnum::CONTROLS: return new FEControls();
+        case FrontEndScreenEnum::OPTIONS: return new FEOptions();
         // interim(game/frontend): the photo album (issue 104) is not built; an empty screen stands in.
         case 6: return new FEEmptyScreen(FrontEndScreenEnum::Enum(6));
-        // interim(game/frontend): the FEMessage page (issue 105) is not built; an empty screen stands in.
-        case 7: return new FEEmptyScreen(FrontEndScreenEnum::Enum(7));
+        case FrontEndScreenEnum::MESSAGE: return new FEMessage();
         // interim(game/frontend): the save screen (issue 104) is not built; an empty screen stands in.
         case 8: return new FEEmptyScreen(FrontEndScreenEnum::Enum(8));
         case FrontEndScreenEnum::BACKGROUND: return new FEBackground();
         case FrontEndScreenEnum::RESTART: return new FERestart();
-        // interim(game/frontend): the FETasks page (issue 105) is not built; an empty screen stands in.
-        case 11: return new FEEmptyScreen(FrontEndScreenEnum::Enum(11));
+        case FrontEndScreenEnum::TASKS: return new FETasks();
         // interim(game/frontend): the FEMap page (issue 105) is not built; an empty screen stands in.
         case 12: return new FEEmptyScreen(FrontEndScreenEnum::Enum(12));
-        // interim(game/frontend): the FEStatus page (issue 105) is not built; an empty screen stands in.
-        case 13: return new FEEmptyScreen(FrontEndScreenEnum::Enum(13));
+        case FrontEndScreenEnum::STATUS: return new FEStatus();
         // interim(game/frontend): the FEYearBook page (issue 105) is not built; an empty screen stands in.
         case 14: return new FEEmptyScreen(FrontEndScreenEnum::Enum(14));
         case FrontEndScreenEnum::STORY: return new FEStoryMode();
@@ -53,8 +54,7 @@ FrontEndScreen* CreateFrontEndScreen(int screen) {
         case 23: return new FEEmptyScreen(FrontEndScreenEnum::Enum(23));
         // interim(game/frontend): the FEExitMPGame page (issue 106) is not built; an empty screen stands in.
         case 24: return new FEEmptyScreen(FrontEndScreenEnum::Enum(24));
-        // interim(game/frontend): the FEExitGameToMenu page (issue 105) is not built; an empty screen stands in.
-        case 25: return new FEEmptyScreen(FrontEndScreenEnum::Enum(25));
+        case FrontEndScreenEnum::EXIT_GAME_TO_MENU: return new FEExitGameToMenu();
         // interim(game/frontend): the FEMPWinner page (issue 106) is not built; an empty screen stands in.
         case 26: return new FEEmptyScreen(FrontEndScreenEnum::Enum(26));
         // interim(game/frontend): the FEAbortTournament page (issue 106) is not built; an empty screen stands in.

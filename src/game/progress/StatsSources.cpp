@@ -94,8 +94,14 @@ public:
     }
 
     // interim(game/minigames): the arcade tables keep no top scores yet.
-    // interim(game/frontend): the front end keeps no completion or upgrade
-    // list yet.
+
+    float CachedCompletionPct() const override {
+        return StatsFrontEndAnswers::cachedCompletionPct != nullptr ? StatsFrontEndAnswers::cachedCompletionPct() : 0.0f;
+    }
+    int FightingMovesUnlocked() const override {
+        return StatsFrontEndAnswers::fightingMovesUnlocked != nullptr ? StatsFrontEndAnswers::fightingMovesUnlocked()
+                                                                      : 0;
+    }
 
     bool TravelCounted() const override {
         return g_CameraManager.GetScreenFadeStatus() != 1 && !theAreaTransitionManager().IsLoading();

@@ -86,6 +86,13 @@ public:
     virtual StatsTravel PlayerTravel() const { return {}; }
 };
 
+// What the game's answer asks of the front end, which ranks above:
+// game/flow installs them; unset, each answers 0.
+struct StatsFrontEndAnswers {
+    static inline float (*cachedCompletionPct)() = nullptr;
+    static inline int (*fightingMovesUnlocked)() = nullptr;
+};
+
 // Null puts the game's answer back.
 void SetStatsSources(IStatsSources* sources);
 IStatsSources& GameStatsSourcesInstance();

@@ -8,6 +8,7 @@
 
 #include "support/InputFixture.h"
 #include "game/core/MinigameService.h"
+#include "game/frontend/FEExitGameToMenu.h"
 #include "game/frontend/FERestart.h"
 #include "game/frontend/FrontEnd.h"
 
@@ -82,6 +83,26 @@ protected:
     }
     void RunUntil(int64_t ms) {
         while (player.Now() < ms) MenuFrame();
+    }
+    // Two frames of a press: the pads, the manager, then the screen's input
+    // as the draw pass runs it; whether the press's frame recorded an
+    // action.
+    bool ScreenFrame(FrontEndScreen& screen, const std::string& button) {
+        std::string error;
+        const int64_t at = player.Now() + kFrameMs;
+        EXPECT_TRUE(player.Load("0 0 connect\n" + std::to_string(at) + " 0 press " + button + "\n" +
+                                    std::to_string(at + kFrameMs) + " 0 release " + button + "\n",
+                                &error))
+            << error;
+        player.AdvanceTo(at - kFrameMs);
+        bool performed = false;
+        for (int i = 0; i < 2; ++i) {
+            MenuFrame();
+            FrontEnd::ms_bActionPerformed = false;
+            if (FrontEnd::m_bIsInSubMenu) screen.OnInput();
+            if (i == 0) performed = FrontEnd::ms_bActionPerformed;
+        }
+        return performed;
     }
     static std::vector<int> PauseListScreens() {
         std::vector<int> out;
@@ -220,23 +241,8 @@ TEST_F(FrontEndMenus, TheRestartQuestionOffersNoFirstAndYesRestarts) {
     auto* restart = static_cast<FERestart*>(FrontEnd::m_aFrontEndScreens[FrontEndScreenEnum::RESTART]);
     EXPECT_EQ(restart->Choice(), 1) << "NO first";
 
-    // Each frame: the pads, the manager, then the screen's input as the
-    // draw pass runs it; whether the press's frame recorded an action.
     bool performed = false;
-    auto screenFrame = [&](const std::string& script) {
-        std::string error;
-        const int64_t at = player.Now() + kFrameMs;
-        ASSERT_TRUE(player.Load("0 0 connect\n" + std::to_string(at) + " 0 press " + script + "\n" +
-                                    std::to_string(at + kFrameMs) + " 0 release " + script + "\n",
-                                &error));
-        player.AdvanceTo(at - kFrameMs);
-        for (int i = 0; i < 2; ++i) {
-            MenuFrame();
-            FrontEnd::ms_bActionPerformed = false;
-            if (FrontEnd::m_bIsInSubMenu) restart->OnInput();
-            if (i == 0) performed = FrontEnd::ms_bActionPerformed;
-        }
-    };
+    auto screenFrame = [&](const std::string& button) { performed = ScreenFrame(*restart, button); };
     screenFrame("DOWN");
     EXPECT_EQ(restart->Choice(), 1);
     EXPECT_FALSE(performed) << "down on NO records no action";
@@ -252,6 +258,33 @@ TEST_F(FrontEndMenus, TheRestartQuestionOffersNoFirstAndYesRestarts) {
     EXPECT_TRUE(FrontEnd::m_bRestartRequested);
     EXPECT_FALSE(FrontEnd::m_bStartMenuActive);
     EXPECT_FALSE(CTimer::m_UserPause);
+}
+
+int g_quitsToTitle = 0;
+
+TEST_F(FrontEndMenus, TheQuitQuestionOffersNoFirstAndYesGoesBackToTheTitle) {
+    void (*const savedQuit)() = FEExitGameToMenu::ms_pfnQuitToTitle;
+    FEExitGameToMenu::ms_pfnQuitToTitle = [] { ++g_quitsToTitle; };
+    g_quitsToTitle = 0;
+    Begin();
+    Press("1");
+    while (FrontEnd::StartMenuItemScreen(FrontEnd::StartMenuSelectedIndex()) != FrontEndScreenEnum::EXIT_GAME_TO_MENU)
+        Press("DOWN", 20);
+    Press("A", 20);
+    ASSERT_EQ(FrontEnd::m_eCurrentScreen, FrontEndScreenEnum::EXIT_GAME_TO_MENU);
+    auto* quit = static_cast<FEExitGameToMenu*>(FrontEnd::m_aFrontEndScreens[FrontEndScreenEnum::EXIT_GAME_TO_MENU]);
+    EXPECT_EQ(quit->Choice(), 1) << "NO first";
+    auto screenFrame = [&](const std::string& button) { ScreenFrame(*quit, button); };
+    screenFrame("A");  // "NO": back to the list, nothing asked
+    EXPECT_FALSE(FrontEnd::m_bRestartRequested);
+    EXPECT_EQ(g_quitsToTitle, 0);
+    Press("A", 20);
+    screenFrame("UP");
+    EXPECT_EQ(quit->Choice(), 0);
+    screenFrame("A");
+    EXPECT_TRUE(FrontEnd::m_bRestartRequested);
+    EXPECT_EQ(g_quitsToTitle, 1);
+    FEExitGameToMenu::ms_pfnQuitToTitle = savedQuit;
 }
 
 TEST_F(FrontEndMenus, FeedbackSoundsFollowTheAction) {

@@ -1,7 +1,7 @@
 // Every text the front end's foundation shows is in the sample disc's
 // front-end table of each of the five languages: the screens' titles named
 // by the layout's descriptions, the empty pages' lines and the save
-// summary's pieces.
+// summary's pieces, and the pause screens' own texts.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -26,6 +26,10 @@ TEST(FETexts, EveryKeyReadsInEveryLanguage) {
         keys.push_back(line.substr(start, end - start));
     }
     ASSERT_EQ(keys.size(), 12u + 28u);
+    // The pause screens' own: the options, the quit question, the pages.
+    for (const char* key : {"FEO_AUD", "VOLMSC", "DISPB", "DISPASP", "DISDEF", "FEM_ON", "FEM_OFF", "FEO_RESETDEF",
+                            "FEO_CHGCTRL", "MEM_EXIT", "FEST_CONTROLS", "FEU_CONTROLS", "LOCKED", "UH_ENGLISH"})
+        keys.push_back(key);
 
     const std::string savedRoot = platform::DiscRoot();
     const int savedLanguage = TextManager::GetLanguage();

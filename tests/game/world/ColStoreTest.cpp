@@ -362,8 +362,8 @@ TEST_F(ColStore, BlockingLoadRequestsEachSlotAndShowsTheMessageOnlyWhileThePictu
     EXPECT_EQ(Status(near), STREAMSTATE_LOADED);
     EXPECT_EQ(Status(other), STREAMSTATE_NOTLOADED);
     EXPECT_EQ(FrontEnd::m_eCurrentScreen, 7);
-    EXPECT_STREQ(FEMessage::ms_key, "LOADCOL");
-    EXPECT_FALSE(FEMessage::ms_bBackground);
+    EXPECT_STREQ(FEMessage::Key(), "LOADCOL");
+    EXPECT_FALSE(FEMessage::Background());
 
     // Faded out: loads without the message.
     CStreaming::RemoveModel(16460 + near);
@@ -373,7 +373,7 @@ TEST_F(ColStore, BlockingLoadRequestsEachSlotAndShowsTheMessageOnlyWhileThePictu
     CColStore::EnsureCollisionIsInMemory(CVector2D(5.0f, 5.0f));
     EXPECT_EQ(Status(near), STREAMSTATE_LOADED);
     EXPECT_EQ(FrontEnd::m_eCurrentScreen, -1);
-    EXPECT_STREQ(FEMessage::ms_key, "");
+    EXPECT_STREQ(FEMessage::Key(), "");
     trace::Enable(false);
 }
 

@@ -67,6 +67,38 @@ TEST(Video, HeadlessRetracesShowTheFlushedPictureAndEndAtTheFrameLimit) {
     OSSetPowerCallback(old);
 }
 
+TEST(Video, TheScreenPositionShiftsThePictureFromTheNextFlush) {
+    VIInit();
+    static platform::Framebuffer game;
+    std::fill(game.pixels.begin(), game.pixels.end(), platform::PackRGBA(90, 90, 90, 255));
+    game.At(0, 0) = platform::PackRGBA(200, 10, 10, 255);
+    const uint32_t black = platform::PackRGBA(0, 0, 0, 255);
+    platform::Framebuffer seen;
+    VISetNextFrameBuffer(&game);
+    platform::VideoSetPictureShift(6, 3);
+    VIWaitForRetrace();  // not flushed yet
+    VIFlush();
+    VIWaitForRetrace();
+    ASSERT_TRUE(platform::VideoLastPicture(&seen));
+    EXPECT_EQ(seen.At(6, 3), game.At(0, 0));
+    EXPECT_EQ(seen.At(5, 3), black);
+    EXPECT_EQ(seen.At(6, 2), black);
+    EXPECT_EQ(seen.At(639, 479), game.At(633, 476));
+    platform::VideoSetPictureShift(-4, 0);
+    VIFlush();
+    VIWaitForRetrace();
+    platform::VideoLastPicture(&seen);
+    EXPECT_EQ(seen.At(639, 0), black);
+    EXPECT_EQ(seen.At(0, 0), game.At(4, 0));
+    platform::VideoSetPictureShift(0, 0);
+    VIFlush();
+    VIWaitForRetrace();
+    platform::VideoLastPicture(&seen);
+    EXPECT_EQ(seen.pixels, game.pixels);
+    VISetNextFrameBuffer(nullptr);
+    VIFlush();
+}
+
 using hosttest::KeepingBackend;
 
 TEST(Video, EachRetraceShowsTheBufferAsItWasThenAndHeldPicturesStayUnchanged) {

@@ -46,6 +46,9 @@ uint32_t cGu::sm_uLockReportMs = 10000;
 
 namespace {
 
+// The render mode's own origin, from which the screen position moves it.
+uint16_t s_BaseOrigin[2] = {0, 0};
+
 // Waits on the lock run on any thread.
 std::atomic<uint32_t> g_lockReports{0};
 
@@ -97,6 +100,9 @@ void cGu::InitRenderMode() {
         default: OSPanic("Gu", __LINE__, "cGu::InitRenderMode: invalid TV format\n");
     }
     GXAdjustForOverscan(mode, &sm_oRenderMode, 0, 0);
+    s_BaseOrigin[0] = sm_oRenderMode.viXOrigin;
+    s_BaseOrigin[1] = sm_oRenderMode.viYOrigin;
+    platform::VideoSetPictureShift(0, 0);
     VIConfigure(&sm_oRenderMode);
     VIFlush();
     VIWaitForRetrace();
@@ -302,6 +308,8 @@ void cGu::WaitUntilIdle() {
 void cGu::SetVideoOffset(unsigned short x, unsigned short y) {
     sm_oRenderMode.viXOrigin = x;
     sm_oRenderMode.viYOrigin = y;
+    // The host's picture moves by the offset from the mode's own origin.
+    platform::VideoSetPictureShift(int(x) - int(s_BaseOrigin[0]), int(y) - int(s_BaseOrigin[1]));
     VIConfigure(&sm_oRenderMode);
     VIFlush();
 }
