@@ -19,6 +19,7 @@
 #include "game/script/commands/GiftRequirementCommands.h"
 #include "game/script/commands/HUDCommands.h"
 #include "game/script/commands/InventoryCommands.h"
+#include "game/script/commands/MinigameCommands.h"
 #include "game/script/commands/MissionCommands.h"
 #include "game/script/commands/MissionSupportCommands.h"
 #include "game/script/commands/MusicCommands.h"
@@ -87,7 +88,6 @@ const char* const kCommandPartNames[] = {
     "effect commands",
     "pickup commands",
     "garage and tagging commands",
-    "minigame script commands",
     "strength tester and power meter",
     "ball toss and dunk tank",
     "shooting gallery for one player",
