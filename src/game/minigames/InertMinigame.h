@@ -4,8 +4,8 @@
 // when told and does nothing else.
 // interim(game/minigames): darts, lock picking, lawn mowing, the soccer
 // kick, the race, the arcade cabinet, keep-ups and the carnival games
-// (strength tester, ball toss, dunk tank, both shooting galleries) are
-// inert games.
+// but the strength tester (ball toss, dunk tank, both shooting
+// galleries) are inert games.
 // interim(game/minigames/classes): the lessons (numbers 1 to 7 and 20 to
 // 22) are inert games.
 #include "game/minigames/Minigame.h"

@@ -16,6 +16,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectProxy.h"
 #include "game/hud/HUDComponent.h"
+#include "game/minigames/CarnivalStriker.h"
 #include "game/minigames/InertMinigame.h"
 #include "game/minigames/MinigameLinks.h"
 #include "game/streaming/Streaming.h"
@@ -52,8 +53,7 @@ void SetPointerSensitivity(bool minigame) {
     }
 }
 
-// The game of a number: the carnival games and the later games' numbers
-// are inert until their own classes exist.
+// The game of a number; those whose own classes are not built are inert.
 Minigame* Make(int number) {
     using M = Minigame;
     switch (number) {
@@ -64,7 +64,7 @@ Minigame* Make(int number) {
         case M::BIOLOGY: return new (std::nothrow) InertMinigame(M::kClass, M::BIOLOGY);
         case M::CHEM: return new (std::nothrow) InertMinigame(M::kClass, M::CHEM);
         case M::ART: return new (std::nothrow) InertMinigame(M::kClass, M::ART);
-        case M::STRIKER: return new (std::nothrow) InertMinigame(M::kCarnival, M::STRIKER);
+        case M::STRIKER: return new (std::nothrow) CarnivalStriker;
         case M::BALLTOSS: return new (std::nothrow) InertMinigame(M::kCarnival, M::BALLTOSS);
         case M::DARTS: return new (std::nothrow) InertMinigame(M::kOther, M::DARTS);
         case M::LOCK: return new (std::nothrow) InertMinigame(M::kOther, M::LOCK);

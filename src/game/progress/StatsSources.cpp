@@ -6,6 +6,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/GameTime.h"
+#include "game/minigames/Minigame.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
@@ -93,7 +94,12 @@ public:
         return c;
     }
 
-    // interim(game/minigames): the arcade tables keep no top scores yet.
+    bool HasArcadeTopScore(int table) const override {
+        uint16_t mine[Minigame::kInitials];
+        Minigame::PlayerInitials(mine);
+        return Minigame::HasTopScore(table, mine);
+    }
+
     // interim(game/frontend): the front end keeps no completion or upgrade
     // list yet.
 

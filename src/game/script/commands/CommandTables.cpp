@@ -7,6 +7,7 @@
 #include "game/script/commands/BlipCommands.h"
 #include "game/script/commands/ButtonHistoryCommands.h"
 #include "game/script/commands/CameraCommands.h"
+#include "game/script/commands/CarnivalStrikerCommands.h"
 #include "game/script/commands/ClothingCommands.h"
 #include "game/script/commands/CollectibleCommands.h"
 #include "game/script/commands/CutsceneCommands.h"
@@ -88,7 +89,6 @@ const char* const kCommandPartNames[] = {
     "effect commands",
     "pickup commands",
     "garage and tagging commands",
-    "strength tester and power meter",
     "ball toss and dunk tank",
     "shooting gallery for one player",
     "shooting gallery for two players",
