@@ -6,7 +6,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/GameTime.h"
-#include "game/minigames/Minigame.h"
+#include "game/core/MinigameService.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
@@ -94,11 +94,7 @@ public:
         return c;
     }
 
-    bool HasArcadeTopScore(int table) const override {
-        uint16_t mine[Minigame::kInitials];
-        Minigame::PlayerInitials(mine);
-        return Minigame::HasTopScore(table, mine);
-    }
+    bool HasArcadeTopScore(int table) const override { return MinigameService().PlayerHoldsTopScore(table); }
 
     // interim(game/frontend): the front end keeps no completion or upgrade
     // list yet.
