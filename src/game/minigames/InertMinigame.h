@@ -6,8 +6,6 @@
 // kick, the race, the arcade cabinet, keep-ups and the carnival games
 // but the strength tester (ball toss, dunk tank, both shooting
 // galleries) are inert games.
-// interim(game/minigames/classes): the lessons (numbers 1 to 7 and 20 to
-// 22) are inert games.
 #include "game/minigames/Minigame.h"
 
 class InertMinigame : public Minigame {

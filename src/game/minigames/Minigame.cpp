@@ -18,6 +18,7 @@
 #include "game/hud/HUDComponent.h"
 #include "game/minigames/CarnivalStriker.h"
 #include "game/minigames/InertMinigame.h"
+#include "game/minigames/classes/ClassLesson.h"
 #include "game/minigames/MinigameLinks.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
@@ -57,13 +58,13 @@ void SetPointerSensitivity(bool minigame) {
 Minigame* Make(int number) {
     using M = Minigame;
     switch (number) {
-        case M::ENGLISH: return new (std::nothrow) InertMinigame(M::kClass, M::ENGLISH);
-        case M::ENGLISH_2P: return new (std::nothrow) InertMinigame(M::kOther, M::ENGLISH_2P);
-        case M::MATH: return new (std::nothrow) InertMinigame(M::kClass, M::MATH);
-        case M::GEOGRAPHY: return new (std::nothrow) InertMinigame(M::kClass, M::GEOGRAPHY);
-        case M::BIOLOGY: return new (std::nothrow) InertMinigame(M::kClass, M::BIOLOGY);
-        case M::CHEM: return new (std::nothrow) InertMinigame(M::kClass, M::CHEM);
-        case M::ART: return new (std::nothrow) InertMinigame(M::kClass, M::ART);
+        case M::ENGLISH: return new (std::nothrow) ClassLesson(M::kClass, M::ENGLISH);
+        case M::ENGLISH_2P: return new (std::nothrow) ClassLesson(M::kOther, M::ENGLISH_2P);
+        case M::MATH: return new (std::nothrow) ClassLesson(M::kClass, M::MATH);
+        case M::GEOGRAPHY: return new (std::nothrow) ClassLesson(M::kClass, M::GEOGRAPHY);
+        case M::BIOLOGY: return new (std::nothrow) ClassLesson(M::kClass, M::BIOLOGY);
+        case M::CHEM: return new (std::nothrow) ClassLesson(M::kClass, M::CHEM);
+        case M::ART: return new (std::nothrow) ClassLesson(M::kClass, M::ART);
         case M::STRIKER: return new (std::nothrow) CarnivalStriker;
         case M::BALLTOSS: return new (std::nothrow) InertMinigame(M::kCarnival, M::BALLTOSS);
         case M::DARTS: return new (std::nothrow) InertMinigame(M::kOther, M::DARTS);
@@ -77,9 +78,9 @@ Minigame* Make(int number) {
         // Both galleries answer 17 and both art games 7.
         case M::SHOOT_2P: return new (std::nothrow) InertMinigame(M::kCarnival, M::SHOOT);
         case M::KEEPUPS: return new (std::nothrow) InertMinigame(M::kOther, M::KEEPUPS);
-        case M::PHOTOGRAPHY_2P: return new (std::nothrow) InertMinigame(M::kClass, M::PHOTOGRAPHY_2P);
-        case M::ART_2P: return new (std::nothrow) InertMinigame(M::kClass, M::ART);
-        case M::MUSIC: return new (std::nothrow) InertMinigame(M::kClass, M::MUSIC);
+        case M::PHOTOGRAPHY_2P: return new (std::nothrow) ClassLesson(M::kClass, M::PHOTOGRAPHY_2P);
+        case M::ART_2P: return new (std::nothrow) ClassLesson(M::kClass, M::ART);
+        case M::MUSIC: return new (std::nothrow) ClassLesson(M::kClass, M::MUSIC);
         default: return nullptr;
     }
 }
