@@ -28,7 +28,9 @@ public:
     int ClassGrade(int classId) override { return CWorld::Player.GetClassGrade(classId); }
     void SetClassFailed(int classId, bool failed) override { CWorld::Player.SetClassFailed(classId, failed); }
     bool MiniObjectiveComplete(int objective) override { return CWorld::Player.GetIsMiniObjectiveComplete(objective); }
-    void SetMiniObjectiveComplete(int objective) override { CWorld::Player.SetIsMiniObjectiveComplete(objective, true); }
+    void SetMiniObjectiveComplete(int objective) override {
+        CWorld::Player.SetIsMiniObjectiveComplete(objective, true);
+    }
     int StatAsInt(int stat) override { return CStats::GetAsInt(stat); }
     void SetStatAsInt(int stat, int value) override { CStats::SetAsInt(stat, value); }
     bool MenuShowing() override { return IsMenuShowing(); }

@@ -95,11 +95,12 @@ void CarnivalStriker::Update() {
 void CarnivalStriker::Render2D() {
     if (!m_bHUD || m_bSuccess || m_bMeterStopped) return;
     CTexture* icon = CHud::m_HUDTexturePtrs[kShakePrompt];
-    const CVector2D c = CSprite2d::CreatePointBasedOnAlignment(0.0f, 99.0f, HorizontalEnum::CENTRE, VerticalEnum::CENTRE);
+    const CVector2D c =
+        CSprite2d::CreatePointBasedOnAlignment(0.0f, 99.0f, HorizontalEnum::CENTRE, VerticalEnum::CENTRE);
     const float px = CSprite2d::s_gPAR_x, py = CSprite2d::s_gPAR_y;
     const auto quad = [&](float hw, float hh, const CRGBA& colour) {
-        CSprite2d::DrawRect(c.x - hw * px, c.y - hh * py, c.x + hw * px, c.y + hh * py, icon, colour, CVector2D(0.0f, 0.0f),
-                            CVector2D(1.0f, 1.0f));
+        CSprite2d::DrawRect(c.x - hw * px, c.y - hh * py, c.x + hw * px, c.y + hh * py, icon, colour,
+                            CVector2D(0.0f, 0.0f), CVector2D(1.0f, 1.0f));
     };
     quad(17.6f * 1.2f, 35.2f * 1.2f, CRGBA(16, 16, 16, 200));
     quad(16.0f * 1.2f, 32.0f * 1.2f, CRGBA(235, 235, 235, 255));

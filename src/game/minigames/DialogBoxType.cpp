@@ -124,7 +124,8 @@ void DialogBoxType::DrawDialog() {
     const float w = float(SCREEN_WIDTH), h = float(SCREEN_HEIGHT);
     CTexture* back = m_pBackgrounds[SCGetAspectRatio() == SC_ASPECT_RATIO_16x9 ? 1 : 0];
     if (back != nullptr) {
-        CSprite2d::DrawRect(0.0f, 0.0f, w, h, back, CRGBA(255, 255, 255, 255), CVector2D(0.0f, 0.0f), CVector2D(1.0f, 1.0f));
+        CSprite2d::DrawRect(0.0f, 0.0f, w, h, back, CRGBA(255, 255, 255, 255), CVector2D(0.0f, 0.0f),
+                            CVector2D(1.0f, 1.0f));
     } else {
         CSprite2d::DrawRect(CRect(0.0f, 0.0f, w, h), CRGBA(16, 16, 16, 192));
         const CRect box(0.25f * w, 0.25f * h, 0.75f * w, 0.75f * h);

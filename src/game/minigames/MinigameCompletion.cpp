@@ -383,6 +383,7 @@ void Minigame::DrawGrades() {
     if (closable) {
         FormatKey(text, passed ? "CLASS_PASS" : "CLASS_FAIL", nullptr);
         CFont::SetScale(TextSizeEnum::LARGE);
-        PrintEmbossed(320.0f, y0 + 50.0f, text, 255.0f, true, passed ? CRGBA(34, 93, 66, 255) : CRGBA(115, 32, 32, 255));
+        const CRGBA colour = passed ? CRGBA(34, 93, 66, 255) : CRGBA(115, 32, 32, 255);
+        PrintEmbossed(320.0f, y0 + 50.0f, text, 255.0f, true, colour);
     }
 }

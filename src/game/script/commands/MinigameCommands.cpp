@@ -162,7 +162,8 @@ int cmdMinigameSetErrandCompletion(lua_State* L) {
     const int value = count >= 6 ? LuaParam::GetInt(L, 5, 0) : 0;
     if (pass) CStats::AddToInt(kErrandMoneyStat, money);
     CRGBA colour(255, 255, 255, 255);
-    if (auto* errands = dynamic_cast<HUDSocialErrands*>(CHud::m_HUDComponentPtrArray[HUDComponentEnum::SOCIAL_ERRANDS])) {
+    HUDComponent* errandLine = CHud::m_HUDComponentPtrArray[HUDComponentEnum::SOCIAL_ERRANDS];
+    if (auto* errands = dynamic_cast<HUDSocialErrands*>(errandLine)) {
         colour = errands->m_TextColour;
     }
     Minigame::SetCompletion(LuaParam::GetString(L, 1, nullptr), pass, float(money), message, &colour, value);
