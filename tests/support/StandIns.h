@@ -248,7 +248,7 @@ inline void SetPrimaryTakesFailure(bool takes) {
     g_MissionMgr.PrimInst().m_nState = takes ? CMissionRunInst::kRunning : CMissionRunInst::kFailedWaiting;
 }
 inline void SetSecondaryState(int state) { g_MissionMgr.SecInst().m_nState = state; }
-inline void SetShowingCompletion(bool showing) { Minigame::ms_bInterimShowingCompletion = showing; }
+inline void SetShowingCompletion(bool showing) { Minigame::ms_fShowCompletionTime = showing ? 2.0f : 0.0f; }
 // What the triggers and special entities read of missions: which are
 // passed or hidden from the radar, the one the primary instance runs (-1
 // none) and the starts taken (only a mission on offer starts).

@@ -58,6 +58,11 @@ public:
     // The completion screen is the plain, less garish kind: the HUD's
     // large subtitles and help texts stay up beside it.
     virtual bool CompletionLessGarish() { return false; }
+    // The player's own initials hold the top entry of an arcade table.
+    virtual bool PlayerHoldsTopScore(int table) {
+        (void)table;
+        return false;
+    }
     // False when no race runs.
     virtual bool GetRaceStanding(RaceStanding& out) {
         (void)out;

@@ -49,6 +49,7 @@
 #include "game/core/StreamingWorld.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameMain.h"
+#include "game/flow/MinigameLinkAnswers.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/flow/LoadIcon.h"
 #include "game/flow/RenderGame.h"
@@ -276,6 +277,7 @@ void InstallGameHooks() {
     SetScriptEvents(&TheScriptEvents());
     SetMissionScripts(&TheMissionScripts());
     SetMissionLinks(&TheFlowMissionLinks());
+    InstallMinigameLinks();
     // The objectives hold ambient peds back while a script's cut runs.
     static FlowObjectivePedLinks s_ObjectivePedLinks;
     SetObjectivePedLinks(&s_ObjectivePedLinks);

@@ -302,6 +302,11 @@ public:
 class MinigameAnswers final : public IMinigameService {
 public:
     bool ShowingCompletion() override { return Minigame::IsShowingCompletion(); }
+    bool PlayerHoldsTopScore(int table) override {
+        uint16_t mine[Minigame::kInitials];
+        Minigame::PlayerInitials(mine);
+        return Minigame::HasTopScore(table, mine);
+    }
     bool CompletionLessGarish() override { return Minigame::ms_bLessGarish; }
     bool MinigameActive() override { return CMiniGameSystem::IsActive(); }
     int CurrentMinigameNumber() override {

@@ -61,6 +61,12 @@ public:
     float arcEnd = 0.5f;
     int pointCount = 2;
     Point points[kMaxPoints];
+    // The tagging meter's markers: two values with their colours, a size
+    // and a colour.
+    float markerValues[2] = {0.5f, 0.0f};
+    CRGBA markerColours[2] = {{235, 235, 0, 100}, {235, 235, 0, 0}};
+    float markerSize = 1.0f;
+    CRGBA markerColour{235, 235, 0, 100};
     CTexture* texture = nullptr;
     float length = 0.0f;
     int mode = kNothing;

@@ -6,6 +6,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/GameTime.h"
+#include "game/core/MinigameService.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
@@ -93,7 +94,7 @@ public:
         return c;
     }
 
-    // interim(game/minigames): the arcade tables keep no top scores yet.
+    bool HasArcadeTopScore(int table) const override { return MinigameService().PlayerHoldsTopScore(table); }
 
     float CachedCompletionPct() const override {
         return StatsFrontEndAnswers::cachedCompletionPct != nullptr ? StatsFrontEndAnswers::cachedCompletionPct() : 0.0f;

@@ -107,6 +107,8 @@ public:
     // respond to the player only.
     static inline bool ms_bDisabled = false;
     static inline bool ms_bRespondToPlayerOnly = false;
+    // A minigame holds the system while it exists.
+    static inline bool ms_bMinigameSuspended = false;
 
     bool m_bHighRisk = false;
     int m_nPedCursor = 0;

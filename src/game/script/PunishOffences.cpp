@@ -99,7 +99,7 @@ float Punish::CurrentCurfewPunishmentLevel() {
 void Punish::Update() {
     MARROWFEN_TRACE("Punish::Update");
     Punish* self = m_spInstance;
-    if (self == nullptr || ms_bDisabled || CPools::ms_pPedPool == nullptr) return;
+    if (self == nullptr || ms_bDisabled || ms_bMinigameSuspended || CPools::ms_pPedPool == nullptr) return;
     int minutesIntoClass = 0;
     const float skipLevel = CurrentSkippedClassPunishmentLevel(minutesIntoClass);
     const bool late = minutesIntoClass >= 1 && minutesIntoClass <= kMaxLateMinutes;

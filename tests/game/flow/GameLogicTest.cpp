@@ -119,6 +119,8 @@ protected:
         standins::ClearMissions();
         standins::SetShowingCompletion(false);
         Minigame::ms_bUberCompletion = false;
+        // A failure screen draws the wide-screen borders.
+        g_CameraManager.SetBorderMode(false);
         CCutsceneMgr::ms_cutsceneProcessing = false;
         CGame::currArea = 0;
         CGame::ResetShouldMovePlayer();
@@ -481,6 +483,9 @@ TEST_F(GameLogicTest, KillingThePlayerDuringAMissionFailsBothInstancesAndCallsBa
     std::vector<std::string> calls = trace::Take();
     // A sound device an earlier test left running may be serviced meanwhile.
     std::erase_if(calls, [](const std::string& call) { return call.rfind("AudioWii::", 0) == 0; });
+    // The failure screen clears the HUD's big text and tutorial box, when an
+    // earlier test made them.
+    std::erase_if(calls, [](const std::string& call) { return call.rfind("HUD", 0) == 0; });
     const std::vector<std::string> expected = {
         "GameLogic::KillPlayer(true, false, false)",
         "CMissionRunInst::MissionFail(false, true, false, true, false, null, false)",

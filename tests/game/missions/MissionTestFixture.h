@@ -127,6 +127,8 @@ protected:
         RemoveProgress();
         CMissionRunInst::ms_pReadControl = nullptr;
         DialogBoxType::NumActiveBoxes = 0;
+        // A box left open holds the clock by the user pause.
+        CTimer::m_UserPause = false;
         standins::SetShowingCompletion(false);
     }
 

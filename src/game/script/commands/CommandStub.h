@@ -68,10 +68,6 @@ enum class CommandPart : unsigned char {
     Effect,
     Pickup,
     GarageTagging,
-    // interim(game/script/commands): minigame script commands: rows without bodies are stubs.
-    MinigameScript,
-    // interim(game/script/commands): strength tester and power meter: rows without bodies are stubs.
-    StrengthTesterPowerMeter,
     // interim(game/script/commands): ball toss and dunk tank: rows without bodies are stubs.
     BallTossDunkTank,
     // interim(game/script/commands): shooting gallery for one player: rows without bodies are stubs.

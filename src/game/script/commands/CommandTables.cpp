@@ -7,6 +7,7 @@
 #include "game/script/commands/BlipCommands.h"
 #include "game/script/commands/ButtonHistoryCommands.h"
 #include "game/script/commands/CameraCommands.h"
+#include "game/script/commands/CarnivalStrikerCommands.h"
 #include "game/script/commands/ClothingCommands.h"
 #include "game/script/commands/CollectibleCommands.h"
 #include "game/script/commands/CutsceneCommands.h"
@@ -19,6 +20,7 @@
 #include "game/script/commands/GiftRequirementCommands.h"
 #include "game/script/commands/HUDCommands.h"
 #include "game/script/commands/InventoryCommands.h"
+#include "game/script/commands/MinigameCommands.h"
 #include "game/script/commands/MissionCommands.h"
 #include "game/script/commands/MissionSupportCommands.h"
 #include "game/script/commands/MusicCommands.h"
@@ -87,8 +89,6 @@ const char* const kCommandPartNames[] = {
     "effect commands",
     "pickup commands",
     "garage and tagging commands",
-    "minigame script commands",
-    "strength tester and power meter",
     "ball toss and dunk tank",
     "shooting gallery for one player",
     "shooting gallery for two players",

@@ -1,0 +1,17 @@
+#pragma once
+// A minigame whose own class is not built: it stores its category and Name
+// so that the rest of the game sees which game is current, starts and ends
+// when told and does nothing else.
+// interim(game/minigames): darts, lock picking, lawn mowing, the soccer
+// kick, the race, the arcade cabinet, keep-ups and the carnival games
+// but the strength tester (ball toss, dunk tank, both shooting
+// galleries) are inert games.
+#include "game/minigames/Minigame.h"
+
+class InertMinigame : public Minigame {
+public:
+    InertMinigame(int category, int name) {
+        m_Category = category;
+        m_Name = name;
+    }
+};
