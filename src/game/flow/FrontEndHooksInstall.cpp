@@ -5,13 +5,37 @@
 #include "game/flow/LoadIcon.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/radar/HUDRadar.h"
+#include "game/missions/MissionMgr.h"
+#include "game/peds/Ped.h"
 #include "game/progress/GameCompletionMgr.h"
+#include "game/world/World.h"
 
 namespace {
 
 // interim(game/audio): the title's music ("MS_Gobble.vkx") is not among the
 // disc's streams yet; the title plays none and leaves the street's music be.
 void PrepareTitle() { EffectManager::KillAllEffects(); }
+
+// A two-player game is a mission of the table, started as the game-type
+// screen asks; none of this runs in a one-player game.
+bool StartTwoPlayerGame(const char* name) {
+    const int mission = g_MissionMgr.FindMission(name);
+    if (!g_MissionMgr.IsValidMission(mission)) return false;
+    g_MissionMgr.State(mission).Set(0x40, true);
+    g_MissionMgr.UpdateActivations(true);
+    g_MissionMgr.MissionStart(mission, false);
+    if (CWorld::Player.m_pPed != nullptr) CWorld::Player.m_pPed->SetEffectedByGravity(false, false);
+    return true;
+}
+
+// interim(game/minigames): the running minigame is not ended with its
+// mission (its end call is not built); the mission's own end cleans up.
+void PassTwoPlayerGame(bool) { g_MissionMgr.SecInst().MissionSucceed(false, true, true); }
+
+void RestartTwoPlayerGame() {
+    g_MissionMgr.SecInst().MissionEndMain();
+    g_MissionMgr.SecInst().MissionRun();
+}
 
 }  // namespace
 
@@ -22,4 +46,8 @@ void InstallFrontEndHooks() {
     h.completionPct = [] { return CGameCompletionMgr::GetCompletedPct(); };
     h.prepareTitle = &PrepareTitle;
     h.radarFullMap = [] { return HUDRadar::GetMapState() == HUDRadar::BIGMAP; };
+    h.startTwoPlayerGame = &StartTwoPlayerGame;
+    h.passTwoPlayerGame = &PassTwoPlayerGame;
+    h.restartTwoPlayerGame = &RestartTwoPlayerGame;
+    h.twoPlayerGameRunning = [] { return g_MissionMgr.IsOnMission(); };
 }
