@@ -22,6 +22,7 @@ public:
     void Draw();
 
     const FEText& Prompt(int player) const { return player == 0 ? m_P1Prompt : m_P2Prompt; }
+    const FEItem& Background() const { return m_Background; }
     float LabelScale() const { return m_fScale; }
     float PromptScale() const { return m_fInputScale; }
 

@@ -32,6 +32,8 @@ public:
     };
     static constexpr int kMaxPlaced = 18;
     int PlacedCount() const { return m_nPlaced; }
+    // 0 the background, 1 the trophy, 2 + a game type its picture.
+    const FEItem& Item(int i) const { return m_aItems[i]; }
     const Placed& PlacedAt(int i) const { return m_aPlaced[i]; }
 
 private:
@@ -57,6 +59,7 @@ public:
     void UnloadTextures();
 
     int FrameShown() const { return m_uFrame; }
+    const FEItem& Frame(int i) const { return m_aFrames[i]; }
     bool InputReady() const { return m_bInputReady != 0; }
     // The winner's character name ("Tobin" player 1, "Ossie" player 2).
     static const char* WinnerName();

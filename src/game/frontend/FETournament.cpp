@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <set>
-#include <string>
 
 #include "base/MemoryMgr.h"
 #include "engine/input/Pads.h"
@@ -44,9 +42,9 @@ bool ScreenDictionary::Load(const char* slotName, const char* file) {
     const bool loaded = m_nSlot >= 0 && CTxdStore::LoadTxd(m_nSlot, file);
     CStreaming::IHaveUsedStreamingMemory();
     if (!loaded) {
-        static std::set<std::string> s_Said;
-        if (s_Said.insert(file).second)
+        if (!m_bFaultSaid)
             std::fprintf(stderr, "front end: %s cannot be read; the screen shows without its pictures\n", file);
+        m_bFaultSaid = true;
         if (m_nSlot >= 0) CTxdStore::RemoveTxdSlot(m_nSlot);
         m_nSlot = -1;
         return false;

@@ -30,8 +30,9 @@ constexpr int kPads = 2;
 class ScreenDictionary {
 public:
     // Finds or adds the slot and loads the file, making it the current
-    // dictionary until Done; false, said once a file on stderr, when the
-    // file cannot be read (the screen then shows without its pictures).
+    // dictionary until Done; false, said on stderr, when the
+    // file cannot be read (the screen then shows without its pictures);
+    // said once a screen.
     bool Load(const char* slotName, const char* file);
     // Ends the texture reads of Load.
     void Done();
@@ -42,6 +43,7 @@ public:
 private:
     int m_nSlot = -1;
     bool m_bPushed = false;
+    bool m_bFaultSaid = false;
 };
 
 // The texture of that name with its alpha (none for null) in the current

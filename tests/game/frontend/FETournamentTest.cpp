@@ -9,6 +9,7 @@
 
 #include "base/Timer.h"
 #include "engine/input/Pads.h"
+#include "engine/render/Sprite2d.h"
 #include "game/frontend/FEConfirmPlayers.h"
 #include "game/frontend/FEGameType.h"
 #include "game/frontend/FEMultiplayer.h"
@@ -19,7 +20,15 @@
 #include "game/frontend/FrontEndScreenFactory.h"
 #include "host/remote/Kpad.h"
 #include "host/remote/RemoteHost.h"
+#include "formats/FrontEndLayout.h"
+#include "game/frontend/FELayoutFile.h"
+#include "game/streaming/TxdStore.h"
+#include "host/Disc.h"
+#include "host/Framebuffer.h"
 #include "support/RenderTestSupport.h"
+#include "support/StillCheck.h"
+#include "support/TempDir.h"
+#include "writers/formats/SampleFrontEnd.h"
 
 namespace {
 
@@ -405,6 +414,130 @@ TEST_F(TournamentScreens, ExitGameKeepsTheScoresExitTournamentClearsThem) {
     EXPECT_EQ(FrontEnd::ms_eMPStatus, 4);
     EXPECT_FALSE(FrontEnd::ms_bIsIn2PMode);
     EXPECT_TRUE(FrontEnd::ms_bExitFrontEnd);
+}
+
+TEST_F(TournamentScreens, ADamagedConfirmationStyleIsNamedAndKeepsItsDefault) {
+    formats::LayoutArchive::ms_bPrintFaults = false;
+    const std::string text =
+        "FEAbortTournament\nBEGIN\n\tDescription \"FE_ABORT_TOURNEY\"\n\tScreen Type \"OtherMenu\"\n"
+        "\tConfirmationStyleUnHighlighted \"Center Medium 0 0\"\n"
+        "\tConfirmationStyleHighlighted \"Center Medium 0 0 0 Highlighted\"\n"
+        "\tWarningPosInfo \"NOWHERE 0 150\"\nEND\n";
+    FrontEndScreen* screens[FrontEndScreenEnum::COUNT];
+    for (int i = 0; i < FrontEndScreenEnum::COUNT; ++i) screens[i] = FrontEnd::m_aFrontEndScreens[i];
+    std::string said;
+    testing::internal::CaptureStderr();
+    const int faults = FELoadFrontEndText(text.data(), text.size(), "Frontend.HDT", nullptr, screens,
+                                          FrontEndScreenEnum::COUNT);
+    said = testing::internal::GetCapturedStderr();
+    formats::LayoutArchive::ms_bPrintFaults = true;
+    // No manager block, the short style and the alignment.
+    EXPECT_GE(faults, 3);
+    EXPECT_EQ(screens[FrontEndScreenEnum::FE_ABORT_TOURNAMENT]->GetScreenType(), ScreenTypeEnum::OTHER_MENU)
+        << "the block's good values are read all the same";
+}
+
+// The tournament's screens on a disc holding the writer's dictionaries (or
+// none), drawn on the software GPU.
+class TournamentDisc : public TournamentScreens {
+protected:
+    void SetUp() override {
+        rendertest::ResetRenderWorld();
+        TournamentScreens::SetUp();
+        savedRoot_ = platform::DiscRoot();
+        CSprite2d::SetPixelAspectRatio(1.0f, 1.0f, 1.0f, 1.0f);
+        CTxdStore::Initialise();
+    }
+    void TearDown() override {
+        if (FrontEnd::m_eCurrentScreen >= 0 && FrontEnd::m_bIsInSubMenu) Current().OnExit();
+        TournamentScreens::TearDown();
+        platform::DiscMount(savedRoot_);
+    }
+    void Mount(bool withPictures) {
+        if (withPictures)
+            for (const std::string& file : tools::SampleTournamentFiles()) {
+                const std::vector<uint8_t> bytes = tools::SampleTournamentDictionary(file);
+                disc_.Write(file, std::string(bytes.begin(), bytes.end()));
+            }
+        disc_.Write("disc.txt", "tournament test disc\n");
+        ASSERT_TRUE(platform::DiscMount(disc_.Path().string()));
+    }
+    TempDir disc_;
+
+private:
+    std::string savedRoot_;
+};
+
+TEST_F(TournamentDisc, MissingDictionariesAreNamedOnceAndTheScreensStillWork) {
+    Mount(false);
+    testing::internal::CaptureStderr();
+    for (int pass = 0; pass < 2; ++pass) {
+        Enter(FrontEndScreenEnum::GAME_TYPE);
+        Current().OnUpdateActive();
+        Current().OnExit();
+    }
+    Enter(FrontEndScreenEnum::CONFIRM_PLAYERS);
+    Current().OnUpdateActive();
+    const std::string said = testing::internal::GetCapturedStderr();
+    const size_t first = said.find("TXD/gametypes.TXD cannot be read");
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find("TXD/gametypes.TXD", first + 1), std::string::npos) << "named once: " << said;
+    EXPECT_NE(said.find("TXD/playerconfirm.TXD"), std::string::npos) << said;
+    for (int i = 0; i < FEGameType::kItems; ++i)
+        EXPECT_EQ(Screen<FEGameType>(FrontEndScreenEnum::GAME_TYPE).Item(i).GetTexture(), nullptr);
+}
+
+// The confirmation, the trophies with the second under the pointer, the
+// game choice with a game under it, the status after five games and the
+// winner's first frame.
+TEST_F(TournamentDisc, TheScreensStills) {
+    Mount(true);
+    CMPTournament& t = FrontEnd::m_Tournament;
+    struct Still {
+        const char* name;
+        int screen;
+    };
+    const Still stills[] = {{"tournament-confirm", FrontEndScreenEnum::CONFIRM_PLAYERS},
+                            {"tournament-trophies", FrontEndScreenEnum::MULTIPLAYER},
+                            {"tournament-gametypes", FrontEndScreenEnum::GAME_TYPE},
+                            {"tournament-status", FrontEndScreenEnum::FE_STATUS_SCREEN},
+                            {"tournament-winner", FrontEndScreenEnum::FE_MP_WINNER}};
+    for (const Still& still : stills) {
+        SCOPED_TRACE(still.name);
+        t = CMPTournament{};
+        t.m_nWinsNeeded = 3;
+        for (int g : {4, 2, 4}) {
+            t.m_nCurrentGame = g;
+            t.IncrementP1Score();
+        }
+        t.m_nCurrentGame = 7;
+        t.IncrementP2Score();
+        rendertest::SetUpFlatDrawing();
+        GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+        platform::Framebuffer cleared;
+        GXCopyDisp(cleared, GX_TRUE);
+        Enter(still.screen);
+        if (still.screen == FrontEndScreenEnum::MULTIPLAYER) {
+            auto& screen = Screen<FEMultiplayer>(still.screen);
+            ASSERT_NE(screen.Trophy(2).GetTexture(), nullptr);
+            PointAt(screen.Trophy(1).GetPosX(), screen.Trophy(1).GetPosY());
+        } else if (still.screen == FrontEndScreenEnum::GAME_TYPE) {
+            auto& screen = Screen<FEGameType>(still.screen);
+            for (int i = 0; i < FEGameType::kItems; ++i) ASSERT_NE(screen.Item(i).GetTexture(), nullptr) << i;
+            PointAt(screen.Item(4).GetPosX(), screen.Item(4).GetPosY());
+        } else if (still.screen == FrontEndScreenEnum::CONFIRM_PLAYERS) {
+            ASSERT_NE(Screen<FEConfirmPlayers>(still.screen).Background().GetTexture(), nullptr);
+        } else if (still.screen == FrontEndScreenEnum::FE_STATUS_SCREEN) {
+            for (int i = 0; i < FEStatusScreen::kItems; ++i)
+                ASSERT_NE(Screen<FEStatusScreen>(still.screen).Item(i).GetTexture(), nullptr) << i;
+        } else {
+            ASSERT_NE(Screen<FEMPWinner>(still.screen).Frame(1).GetTexture(), nullptr);
+        }
+        for (int frame = 0; frame < 12; ++frame) Current().OnUpdateActive();
+        stillcheck::CheckStill(still.name);
+        Current().OnExit();
+        FrontEnd::m_bIsInSubMenu = false;
+    }
 }
 
 }  // namespace
