@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Timer.h"
+#include "base/FileMgr.h"
 #include "engine/input/Pads.h"
 #include "engine/render/Sprite2d.h"
 #include "game/frontend/FEConfirmPlayers.h"
@@ -18,6 +19,8 @@
 #include "game/frontend/FETournamentExits.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/FrontEndScreenFactory.h"
+#include "game/hud/Font.h"
+#include "game/hud/TextManager.h"
 #include "host/remote/Kpad.h"
 #include "host/remote/RemoteHost.h"
 #include "formats/FrontEndLayout.h"
@@ -491,7 +494,20 @@ TEST_F(TournamentDisc, MissingDictionariesAreNamedOnceAndTheScreensStillWork) {
 // game choice with a game under it, the status after five games and the
 // winner's first frame.
 TEST_F(TournamentDisc, TheScreensStills) {
-    Mount(true);
+    // The sample disc itself: its pictures, fonts and texts.
+    ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
+    CFileMgr::Initialise();
+    CFont::Initialize();
+    TextManager::Init();
+    ASSERT_TRUE(TextManager::Load());
+    ASSERT_TRUE(TextManager::LoadFrontendText("Frontend"));
+    struct FontsBack {
+        ~FontsBack() {
+            TextManager::UnloadFrontend();
+            CFont::DrawFonts();
+            CFont::Shutdown();
+        }
+    } fontsBack;
     CMPTournament& t = FrontEnd::m_Tournament;
     struct Still {
         const char* name;
@@ -515,7 +531,6 @@ TEST_F(TournamentDisc, TheScreensStills) {
         rendertest::SetUpFlatDrawing();
         GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
         platform::Framebuffer cleared;
-        GXCopyDisp(cleared, GX_TRUE);
         Enter(still.screen);
         if (still.screen == FrontEndScreenEnum::MULTIPLAYER) {
             auto& screen = Screen<FEMultiplayer>(still.screen);
@@ -533,7 +548,13 @@ TEST_F(TournamentDisc, TheScreensStills) {
         } else {
             ASSERT_NE(Screen<FEMPWinner>(still.screen).Frame(1).GetTexture(), nullptr);
         }
-        for (int frame = 0; frame < 12; ++frame) Current().OnUpdateActive();
+        // Twelve frames, each on a cleared screen: the items swell meanwhile.
+        for (int frame = 0; frame < 12; ++frame) {
+            GXCopyDisp(cleared, GX_TRUE);
+            CFont::InitPerFrame();
+            Current().OnUpdateActive();
+            CFont::DrawFonts();
+        }
         stillcheck::CheckStill(still.name);
         Current().OnExit();
         FrontEnd::m_bIsInSubMenu = false;
