@@ -7,6 +7,9 @@
 #include "engine/input/UserInput.h"
 #include "engine/render/Sprite2d.h"
 #include "engine/render/scenegraph/Texture.h"
+#include "game/audio/SpeechEventNames.h"
+#include "game/audio/SpeechManager.h"
+#include "game/audio/VolumeTable.h"
 #include "game/frontend/FEDraw.h"
 #include "game/frontend/FETitle.h"
 #include "game/frontend/FrontEnd.h"
@@ -189,13 +192,21 @@ int FEGameType::RequestedSubGame() const {
     return m_nSelected >= 0 && m_nSelected < kItems ? m_aItems[m_nSelected].m_uSubGame : 0;
 }
 
-void FEGameType::PlayerOneTaunts() {
-    if (FrontEnd::ms_Hooks.playTaunt != nullptr) FrontEnd::ms_Hooks.playTaunt(0);
+namespace {
+
+// The players' characters' taunts, by name in the speech events' table.
+void Taunt(const char* event) {
+    const int number = SpeechEventNumber(event);
+    if (number < 0) return;
+    SpeechManager::SelectSpecificSpeechItem(number, 0, nullptr, vt_emitterlarge, nullptr, nullptr, false, false,
+                                            false);
 }
 
-void FEGameType::PlayerTwoTaunts() {
-    if (FrontEnd::ms_Hooks.playTaunt != nullptr) FrontEnd::ms_Hooks.playTaunt(1);
-}
+}  // namespace
+
+void FEGameType::PlayerOneTaunts() { Taunt("MP_TAUNT_MAIN"); }
+
+void FEGameType::PlayerTwoTaunts() { Taunt("MP_TAUNT_LEAD"); }
 
 void FEGameType::OnInput() {
     using FETournament::Pressed;

@@ -38,8 +38,6 @@ struct FrontEndHooks {
     void (*passTwoPlayerGame)(bool endMinigame) = nullptr;
     void (*restartTwoPlayerGame)() = nullptr;
     bool (*twoPlayerGameRunning)() = nullptr;
-    // A player's (0 or 1) taunt.
-    void (*playTaunt)(int player) = nullptr;
     // The tournament's music: a stream started by name on the music player
     // (`second` the other player), or, with a null name, that player stopped.
     void (*tournamentMusic)(const char* name, bool second) = nullptr;
