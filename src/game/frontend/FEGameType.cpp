@@ -32,14 +32,15 @@ float s_fSelectedX = -180.0f, s_fSelTextX = -125.0f, s_fOptionsTextY = 170.0f;
 
 
 void PrintAt(float x, float y, const char* key, const CRGBA& colour, TextSizeEnum::Enum size,
-             JustificationEnum::Enum justification) {
+             JustificationEnum::Enum justification, bool underline = false) {
     CFont::Reset();
+    if (underline) CFont::Details.flags |= CFontDetails::kUnderline;
     CFont::SetColor(colour);
     CFont::SetScale(size);
     CFont::SetJustification(justification);
     const CVector2D at = FETournament::Placed(x, y);
     CFont::PrintString(at.x, at.y, TextManager::Get(key));
-    CFont::DrawFonts();
+    CFont::Details.flags &= static_cast<uint8_t>(~CFontDetails::kUnderline);
 }
 
 }  // namespace
@@ -66,10 +67,8 @@ void GameTypeItem::DrawText() {
     char title[64], description[128];
     std::snprintf(title, sizeof title, "MG_%s", m_pNameKey != nullptr ? m_pNameKey : "");
     std::snprintf(description, sizeof description, "MGT_%s_FE", m_pNameKey != nullptr ? m_pNameKey : "");
-    CFont::Details.flags |= CFontDetails::kUnderline;
     PrintAt(s_fSelTextX * CSprite2d::s_gPAR_x, kSelTextY * CSprite2d::s_gPAR_y, title, kColP1, TextSizeEnum::MEDIUM,
-            JustificationEnum::LEFT);
-    CFont::Details.flags &= static_cast<uint8_t>(~CFontDetails::kUnderline);
+            JustificationEnum::LEFT, true);
     CFont::Reset();
     CFont::SetColor(kColP1);
     CFont::ActuallySetScale(0.5f);
@@ -77,7 +76,6 @@ void GameTypeItem::DrawText() {
     const CVector2D at = FETournament::Placed(s_fSelTextX * CSprite2d::s_gPAR_x, (kSelTextY + 27.0f) * CSprite2d::s_gPAR_y);
     CFont::SetWrapX(at.x + m_fDescriptionWidth);
     CFont::PrintString(at.x, at.y, TextManager::Get(description));
-    CFont::DrawFonts();
 }
 
 FEGameType::FEGameType() : FrontEndScreen(FrontEndScreenEnum::GAME_TYPE) {
@@ -151,6 +149,12 @@ void FEGameType::DrawText() {
         PrintAt(0.0f, y, "FE_WIN_TAUNT", kColP1, TextSizeEnum::SMALL, JustificationEnum::CENTRE);
     }
     m_Help.UpdateAndDraw();
+}
+
+void FEGameType::OnUpdateActive() {
+    DrawText();
+    Draw();
+    CFont::DrawFonts();
 }
 
 void FEGameType::Draw() {

@@ -33,10 +33,8 @@ public:
     void OnEnter() override;
     void OnExit() override { UnloadTextures(); }
     void OnInput() override;
-    void OnUpdateActive() override {
-        DrawText();
-        Draw();
-    }
+    // The frame's texts go out together at its end.
+    void OnUpdateActive() override;
     void LoadTextures();
     void UnloadTextures();
     void DrawText();

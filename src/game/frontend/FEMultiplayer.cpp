@@ -37,14 +37,12 @@ void FEMultiplayerItem::DrawText() {
     const CVector2D at = FETournament::Placed(m_fTextX * CSprite2d::s_gPAR_x, m_fTextY * CSprite2d::s_gPAR_y);
     CFont::Details.flags |= CFontDetails::kUnderline;
     CFont::PrintString(at.x, at.y, TextManager::Get(m_pTitleKey));
-    CFont::DrawFonts();
     CFont::Details.flags &= static_cast<uint8_t>(~CFontDetails::kUnderline);
     CFont::ActuallySetScale(0.5f);
     CFont::SetWrapX(at.x + m_fDescriptionWidth);
     const CVector2D below =
         FETournament::Placed(m_fTextX * CSprite2d::s_gPAR_x, (m_fTextY + 27.0f) * CSprite2d::s_gPAR_y);
     CFont::PrintString(below.x, below.y, TextManager::Get(m_pDescriptionKey));
-    CFont::DrawFonts();
 }
 
 void FEMultiplayer::ReadFromArchive(Archive& archive) {
@@ -133,6 +131,7 @@ void FEMultiplayer::OnUpdateActive() {
     m_Title.UpdateAndDraw();
     m_Help.UpdateAndDraw();
     PickWithPointer();
+    CFont::DrawFonts();
 }
 
 void FEMultiplayer::PickWithPointer() {
