@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "engine/input/Pads.h"
 #include "engine/input/UserInput.h"
 #include "engine/render/Sprite2d.h"
 #include "game/frontend/FEDraw.h"
@@ -10,6 +9,7 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/Font.h"
 #include "game/hud/TextManager.h"
+#include "host/remote/Kpad.h"
 
 namespace {
 
@@ -22,10 +22,11 @@ void ShowReady(FEText& prompt) {
     prompt.SetOriginalScale(0.65f);
 }
 
-// The second remote's absence is said where its prompt stands.
+// The second remote's absence is said where its prompt stands (the pad
+// itself checks its remote only once two players play).
 bool SecondRemoteMissing() {
-    const Pad* pad = CPads::GetPad(1);
-    return pad == nullptr || pad->GetNoController();
+    uint32_t type = 0;
+    return WPADProbe(1, &type) != WPAD_ERR_NONE;
 }
 
 }  // namespace

@@ -213,6 +213,12 @@ TEST_F(TournamentScreens, ConfirmationTakesEachPlayersOwnA) {
     auto& confirm = Screen<FEConfirmPlayers>(FrontEndScreenEnum::CONFIRM_PLAYERS);
     EXPECT_FLOAT_EQ(confirm.LabelScale(), 1.0f);
     EXPECT_FLOAT_EQ(confirm.PromptScale(), 0.6f);
+    remote::Disconnect(1);
+    Current().OnUpdateActive();
+    EXPECT_STREQ(confirm.Prompt(1).GetText(), "FE_P2_NOREMOTE") << "no second remote: player 2 is asked for one";
+    remote::Connect(1, WPAD_DEV_CORE);
+    Current().OnUpdateActive();
+    EXPECT_STREQ(confirm.Prompt(1).GetText(), "FE_TOURNEY_SELECTC");
     Step(kA, kA);
     EXPECT_TRUE(FETitle::ms_sCursorData[0].ready);
     EXPECT_FALSE(FETitle::ms_sCursorData[1].ready) << "both at once confirm player 1 only";
