@@ -50,4 +50,6 @@ void InstallFrontEndHooks() {
     h.passTwoPlayerGame = &PassTwoPlayerGame;
     h.restartTwoPlayerGame = &RestartTwoPlayerGame;
     h.twoPlayerGameRunning = [] { return g_MissionMgr.IsOnMission(); };
+    // interim(game/audio): the tournament's stingers and the winner's music
+    // are not among the disc's streams; tournamentMusic stays unset.
 }
