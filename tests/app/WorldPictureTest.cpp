@@ -148,6 +148,19 @@ const PictureRun kTownHud = {"town-hud",
                              {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-hud.txt", "--benchmark-frames", "1100"},
                              {{"town-hud-tasks", 400}, {"town-hud-pad-shove", 968}, {"town-hud-pad-taunt", 1000}}};
 
+// A tournament's first screens (data/input/tournament.txt, two channels):
+// the confirmation after A on both remotes in one frame, player 1 alone
+// ready; the three trophies once player 2 has confirmed; back on the
+// confirmation, player 2 alone ready; the title menu again after player
+// 2's B took his confirmation back and player 1's B left.
+const PictureRun kTournament = {"tournament",
+                                {"--input", MARROWFEN_SOURCE_DIR "/data/input/tournament.txt", "--benchmark-frames",
+                                 "281"},
+                                {{"tournament-run-confirm", 100},
+                                 {"tournament-run-trophies", 140},
+                                 {"tournament-run-back", 200},
+                                 {"tournament-run-title", 280}}};
+
 bool Updating() {
     const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");
     return v != nullptr && std::string(v) == "1";
@@ -248,5 +261,6 @@ TEST(TownRidePicture, TheGarageDoorAndTheSkid) { RunAndCompare(kTownRide); }
 TEST(TownMenusPicture, TitlePauseListAndRestartQuestion) { RunAndCompare(kTownMenus); }
 TEST(TownTalkPicture, TheClerksLineAndTheReverseShotForTheAnswer) { RunAndCompare(kTownTalk); }
 TEST(TownHudPicture, ButtonTwoAndTheSocialPad) { RunAndCompare(kTownHud); }
+TEST(TournamentPicture, ConfirmationTrophiesAndBack) { RunAndCompare(kTournament); }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/flow/InputIgnoredDisplay.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/flow/SplashScreen.h"
+#include "game/frontend/FEGameType.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/progress/Stats.h"
 
@@ -35,7 +36,10 @@ public:
         if (player == 1) FrontEnd::SetPlayer1WonMatch();
         if (player == 2) FrontEnd::SetPlayer2WonMatch();
     }
-    int RequestedSubMPGame() const override { return FrontEnd::ms_nInterimRequestedSubGame; }
+    int RequestedSubMPGame() const override {
+        const auto* screen = dynamic_cast<const FEGameType*>(FrontEnd::m_aFrontEndScreens[FrontEndScreenEnum::GAME_TYPE]);
+        return screen != nullptr ? screen->RequestedSubGame() : 0;
+    }
 
     void CreditPrint(float x, float y, const char* key, bool flag) override { Credits::Print(x, y, key, flag); }
     void CreditSetup(const CRGBA& colour, float scale, int justification) override {

@@ -4,12 +4,13 @@
 #include "game/effects/EffectManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/LoadIcon.h"
-#include "game/flow/SettingsSaveData.h"
 #include "game/flow/RenderGame.h"
+#include "game/flow/SettingsSaveData.h"
 #include "game/frontend/FEExitGameToMenu.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/radar/HUDRadar.h"
+#include "game/missions/MissionMgr.h"
 #include "game/peds/Ped.h"
 #include "game/progress/GameCompletionMgr.h"
 #include "game/world/World.h"
@@ -25,6 +26,27 @@ void QuitToTitle() {
     CGame::m_sbReturnToFE = true;
     if (CPed* player = CWorld::Player.m_pPed) player->SetEffectedByGravity(true, false);
     CGame::m_sbLoadedGame = false;
+}
+
+// A two-player game is a mission of the table, started as the game-type
+// screen asks; none of this runs in a one-player game.
+bool StartTwoPlayerGame(const char* name) {
+    const int mission = g_MissionMgr.FindMission(name);
+    if (!g_MissionMgr.IsValidMission(mission)) return false;
+    g_MissionMgr.State(mission).Set(0x40, true);
+    g_MissionMgr.UpdateActivations(true);
+    g_MissionMgr.MissionStart(mission, false);
+    if (CWorld::Player.m_pPed != nullptr) CWorld::Player.m_pPed->SetEffectedByGravity(false, false);
+    return true;
+}
+
+// interim(game/minigames): the running minigame is not ended with its
+// mission (its end call is not built); the mission's own end cleans up.
+void PassTwoPlayerGame(bool) { g_MissionMgr.SecInst().MissionSucceed(false, true, true); }
+
+void RestartTwoPlayerGame() {
+    g_MissionMgr.SecInst().MissionEndMain();
+    g_MissionMgr.SecInst().MissionRun();
 }
 
 }  // namespace
@@ -43,4 +65,10 @@ void InstallFrontEndHooks() {
     FEMessage::ms_Frame.end = [] { DoQvlStuffEndOfFrame(false); };
     h.radarFullMap = [] { return HUDRadar::GetMapState() == HUDRadar::BIGMAP; };
     settingssave::InstallSettingsSaveData();
+    h.startTwoPlayerGame = &StartTwoPlayerGame;
+    h.passTwoPlayerGame = &PassTwoPlayerGame;
+    h.restartTwoPlayerGame = &RestartTwoPlayerGame;
+    h.twoPlayerGameRunning = [] { return g_MissionMgr.IsOnMission(); };
+    // interim(game/audio): the tournament's stingers and the winner's music
+    // are not among the disc's streams; tournamentMusic stays unset.
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/Hash.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/input/Pads.h"
@@ -114,6 +115,7 @@ void FrontEnd::Reinitialize() {
     m_eCurrentScreen = -1;
     m_eCurrentScreenType = -1;
     ResetInputState();
+    ms_OptionDialogInfo.Reset();
     m_bFrontEndAndSelectScreensEnabled = true;
     FETitle::Reset();
     FETextures::ResetBackground();
@@ -376,6 +378,19 @@ bool FrontEnd::SwitchToGameTitleMenu() {
     m_bGameTitleMenuActive = true;
     FETextures::LoadTextures();
     SetupGameTitleMenu();
+    if (m_bReturnFromMPGame && (ms_eMPStatus == 3 || ms_eMPStatus == 1)) {
+        // Back from a tournament game: straight onto the game choice (the
+        // game was quit) or the tournament's status.
+        m_bIsInSubMenu = true;
+        ms_bIsFirstFrame = true;
+        m_bReturnFromMPGame = false;
+        m_eCurrentScreen = ms_eMPStatus == 3 ? FrontEndScreenEnum::GAME_TYPE : FrontEndScreenEnum::FE_STATUS_SCREEN;
+        if (FrontEndScreen* s = Screen(m_eCurrentScreen)) s->OnEnter();
+        ms_eMPStatus = 0;
+        Platform_UpdatePads();
+        SetActionPerformed();
+        return false;
+    }
     ms_eMPStatus = 0;
     if (m_bStartMenuActive) {
         ms_bIsFirstFrame = true;
@@ -579,9 +594,20 @@ void FrontEnd::ListInput() {
     }
 }
 
+// A tournament game's mission has ended: the title menu opens again, on
+// the tournament unless it was left.
+void FrontEnd::ReturnFromTwoPlayerGame() {
+    if (!ms_bIsIn2PGame || ms_eMPStatus == 0 || AnyMenuUp() || ms_Hooks.twoPlayerGameRunning == nullptr) return;
+    if (ms_Hooks.twoPlayerGameRunning()) return;
+    if (ms_eMPStatus == 1 || ms_eMPStatus == 3) m_bReturnFromMPGame = true;
+    ms_bIsIn2PGame = false;
+    m_bTitleScreenFlag = true;
+}
+
 void FrontEnd::Update() {
     MARROWFEN_TRACE("FrontEnd::Update");
     UpdateInputState();
+    ReturnFromTwoPlayerGame();
     SwitchMenuOnAndOff();
     if (AnyMenuUp()) {
         FrontEndActivity::ms_dwLastTimeActive = CTimer::m_snTimeInMilliseconds;
@@ -679,8 +705,10 @@ void FrontEnd::Draw() {
     FrontEndScreen* current = Screen(m_eCurrentScreen);
     if (m_bIsInSubMenu && !ms_bIsFirstFrame && ControllerFine() && current != nullptr) {
         current->OnInput();
+        // A screen that switched to another in its input leaves the frame's
+        // drawing to the one entered.
         if (m_bIsInSubMenu) {
-            current->OnUpdateActive();
+            if (FrontEndScreen* now = Screen(m_eCurrentScreen)) now->OnUpdateActive();
         } else {
             FEDraw::DrawHelpTextWithBorder(m_eCurrentScreen != -1 ? "FE_PAUSE_C" : nullptr);
         }

@@ -11,6 +11,8 @@
 #include "base/Rect.h"
 #include "base/Vector.h"
 #include "game/frontend/FrontEndScreen.h"
+#include "game/frontend/MPTournament.h"
+#include "game/frontend/OptionDialogInfo.h"
 
 class CTexture;
 
@@ -28,6 +30,17 @@ struct FrontEndHooks {
     bool (*photoAlbumAvailable)() = nullptr;
     bool (*yearBookAvailable)() = nullptr;
     bool (*playerOnMission)() = nullptr;
+    // The two-player games, run as missions: start the named one (false
+    // when the mission table has none of that name), pass the running one
+    // (ending its minigame when `endMinigame`), restart it, and whether it
+    // still runs.
+    bool (*startTwoPlayerGame)(const char* mission) = nullptr;
+    void (*passTwoPlayerGame)(bool endMinigame) = nullptr;
+    void (*restartTwoPlayerGame)() = nullptr;
+    bool (*twoPlayerGameRunning)() = nullptr;
+    // The tournament's music: a stream started by name on the music player
+    // (`second` the other player), or, with a null name, that player stopped.
+    void (*tournamentMusic)(const char* name, bool second) = nullptr;
 };
 
 class FrontEnd {
@@ -48,13 +61,13 @@ public:
     static inline bool sm_bQuitGame = false;
     static inline bool m_bWantsToLoad = false;
     static inline bool ms_bGameLaunched = false;
-    // interim(game/frontend): no tournament: the two-player results and
-    // game-selection screens are not built; the match's winner (0 none, 1
-    // or 2) and the selected item's sub-game (0) are only kept.
-    static inline int ms_nInterimMatchWinner = 0;
-    static inline int ms_nInterimRequestedSubGame = 0;
-    static void SetPlayer1WonMatch() { ms_nInterimMatchWinner = 1; }
-    static void SetPlayer2WonMatch() { ms_nInterimMatchWinner = 2; }
+    // The two-player tournament's score, which the two-player games report
+    // their winner to, and the one option dialog.
+    static inline CMPTournament m_Tournament;
+    using COptionDialogInfo = ::COptionDialogInfo;
+    static inline COptionDialogInfo ms_OptionDialogInfo;
+    static void SetPlayer1WonMatch() { m_Tournament.IncrementP1Score(); }
+    static void SetPlayer2WonMatch() { m_Tournament.IncrementP2Score(); }
     static inline bool ms_bMiniGameInfoActive = false;
     static inline bool ms_bMiniGameInfoActiveNoPause = false;
     static inline bool ms_bNoControllerMessage = false;
@@ -173,6 +186,7 @@ public:
 
 private:
     static void SwitchMenuOnAndOff();
+    static void ReturnFromTwoPlayerGame();
     static void SwitchToScreenFromPauseMenu();
     static void SwitchToScreenFromSelectMenu();
     static void SwitchToScreenFromMPPauseMenu();

@@ -326,3 +326,41 @@ TEST_F(FrontEndMenus, FeedbackSoundsFollowTheAction) {
 }
 
 }  // namespace
+
+// A tournament game's mission has ended: the title menu opens again, on the
+// tournament's status after a played game, on the game choice after a game
+// left from the pause menu, and on neither once the tournament was left.
+TEST_F(FrontEndMenus, AnEndedTournamentGameReopensTheTitleOnItsScreen) {
+    struct Case {
+        int status;
+        int screen;  // -1: no tournament screen
+    };
+    for (const Case& c : {Case{1, FrontEndScreenEnum::FE_STATUS_SCREEN}, Case{3, FrontEndScreenEnum::GAME_TYPE},
+                          Case{4, -1}}) {
+        SCOPED_TRACE(c.status);
+        Begin();
+        static bool running;
+        running = true;
+        FrontEnd::ms_Hooks.twoPlayerGameRunning = [] { return running; };
+        FrontEnd::ms_bIsIn2PMode = c.status != 4;
+        FrontEnd::ms_bIsIn2PGame = true;
+        FrontEnd::ms_eMPStatus = c.status;
+        RunUntil(player.Now() + 100);
+        EXPECT_FALSE(FrontEnd::m_bGameTitleMenuActive) << "nothing while the game runs";
+        running = false;
+        RunUntil(player.Now() + 100);
+        EXPECT_TRUE(FrontEnd::m_bGameTitleMenuActive);
+        EXPECT_FALSE(FrontEnd::ms_bIsIn2PGame);
+        EXPECT_EQ(FrontEnd::ms_eMPStatus, 0);
+        if (c.screen >= 0) {
+            EXPECT_TRUE(FrontEnd::m_bIsInSubMenu);
+            EXPECT_EQ(FrontEnd::m_eCurrentScreen, c.screen);
+        } else {
+            EXPECT_FALSE(FrontEnd::m_bIsInSubMenu);
+        }
+        if (FrontEnd::m_bIsInSubMenu) FrontEnd::m_aFrontEndScreens[FrontEnd::m_eCurrentScreen]->OnExit();
+        FrontEnd::Reinitialize();
+        FrontEnd::m_Tournament = CMPTournament{};
+        FrontEnd::ms_bIsIn2PMode = false;
+    }
+}

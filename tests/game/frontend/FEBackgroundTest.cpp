@@ -7,8 +7,6 @@
 // MARROWFEN_UPDATE_PICTURES=1 the picture drawn is stored instead).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,15 +20,12 @@
 #include "game/streaming/TxdStore.h"
 #include "host/Disc.h"
 #include "host/Framebuffer.h"
-#include "host/Png.h"
-#include "support/PngDecode.h"
 #include "support/RenderTestSupport.h"
+#include "support/StillCheck.h"
 #include "support/TempDir.h"
 #include "writers/formats/SampleFrontEnd.h"
 
 namespace {
-
-const std::string kTitlePicture = MARROWFEN_SOURCE_DIR "/tests/data/pictures/frontend-title.png";
 
 void WriteBytes(const TempDir& dir, const std::string& relative, const std::vector<uint8_t>& bytes) {
     dir.Write(relative, std::string(bytes.begin(), bytes.end()));
@@ -199,25 +194,7 @@ TEST_F(FEBackgroundDisc, TheTitleMenusFirstFrame) {
     logo.SetTexture(nullptr);
     pointer.SetTexture(nullptr);
 
-    std::vector<uint32_t> pixels(640 * 480);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = GXHostEfbColor()[i];
-    const std::vector<uint8_t> drawn = platform::EncodePng(640, 480, pixels.data());
-    if (std::getenv("MARROWFEN_UPDATE_PICTURES") != nullptr) {
-        std::ofstream(kTitlePicture, std::ios::binary)
-            .write(reinterpret_cast<const char*>(drawn.data()), std::streamsize(drawn.size()));
-        GTEST_SKIP() << "stored " << kTitlePicture;
-    }
-    DecodedPng want, got;
-    ASSERT_EQ(DecodePngFile(kTitlePicture, &want), "");
-    ASSERT_EQ(DecodePng(drawn, &got), "");
-    size_t differing = 0;
-    for (size_t i = 0; i < want.rgb.size() && i < got.rgb.size(); ++i) differing += want.rgb[i] != got.rgb[i];
-    if (differing != 0) {
-        const std::string actual = MARROWFEN_BINARY_DIR "/frontend-title.actual.png";
-        std::ofstream(actual, std::ios::binary)
-            .write(reinterpret_cast<const char*>(drawn.data()), std::streamsize(drawn.size()));
-        ADD_FAILURE() << differing << " bytes differ from " << kTitlePicture << "; drawn: " << actual;
-    }
+    stillcheck::CheckStill("frontend-title");
 }
 
 }  // namespace

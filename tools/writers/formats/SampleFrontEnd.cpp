@@ -199,6 +199,87 @@ TplPicture MenuBackground(bool wide) {
 
 formats::TexDictEntry Entry(const char* name, const TplPicture& pic) { return {name, formats::WriteTplImage(pic)}; }
 
+// ---- the two-player tournament's pictures ----------------------------------
+
+// A game's picture: a rounded tile in the game's own colour with a simple
+// mark of its own, so that the ten tell apart.
+TplPicture GamePicture(int game) {
+    static constexpr int kColours[10][3] = {{200, 70, 60},  {90, 150, 70},  {220, 160, 40}, {70, 110, 200},
+                                            {160, 90, 180}, {60, 170, 170}, {210, 120, 150}, {120, 170, 60},
+                                            {230, 110, 40}, {100, 90, 210}};
+    const int* c = kColours[game];
+    TplPicture pic = Canvas(64, 64);
+    Disc(pic, 12, 12, 11, Rgba(c[0], c[1], c[2], 255));
+    Disc(pic, 51, 12, 11, Rgba(c[0], c[1], c[2], 255));
+    Disc(pic, 12, 51, 11, Rgba(c[0], c[1], c[2], 255));
+    Disc(pic, 51, 51, 11, Rgba(c[0], c[1], c[2], 255));
+    Box(pic, 12, 1, 52, 63, Rgba(c[0], c[1], c[2], 255));
+    Box(pic, 1, 12, 63, 52, Rgba(c[0], c[1], c[2], 255));
+    // The mark: game + 1 white dots on a ring.
+    for (int i = 0; i <= game; ++i) {
+        const float a = 6.2831853f * float(i) / float(game + 1);
+        Disc(pic, 32.0f + 16.0f * std::cos(a), 32.0f + 16.0f * std::sin(a), 4.0f, Rgba(250, 250, 246, 255));
+    }
+    return pic;
+}
+
+// A cup on a foot; bronze, silver or gold by the length it stands for.
+TplPicture Trophy(int length) {
+    static constexpr int kMetal[3][3] = {{190, 120, 60}, {200, 204, 214}, {236, 196, 60}};
+    const uint32_t metal = Rgba(kMetal[length][0], kMetal[length][1], kMetal[length][2], 255);
+    TplPicture pic = Canvas(64, 96);
+    Disc(pic, 32, 28, 24, metal);
+    Box(pic, 8, 4, 56, 28, metal);
+    Box(pic, 28, 50, 36, 74, metal);
+    Box(pic, 14, 74, 50, 86, metal);
+    Disc(pic, 8, 24, 6, Rgba(0, 0, 0, 0));
+    for (int i = 0; i <= length; ++i) Disc(pic, 20.0f + 12.0f * float(i), 24.0f, 4.0f, Rgba(250, 250, 246, 255));
+    return pic;
+}
+
+// A full-screen backdrop: a two-toned field split down the middle, one
+// half a player's colour each.
+TplPicture SplitBackdrop(bool wide, uint32_t shade) {
+    const int w = wide ? 256 : 192, h = 144;
+    TplPicture pic = Canvas(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool left = x < w / 2;
+            const int band = (y / 12) % 2 == 0 ? 8 : 0;
+            pic.rgba[size_t(y) * size_t(w) + size_t(x)] =
+                left ? Rgba(150 + band, 92, 30, 255) : Rgba(30, 104, 150 + band, 255);
+        }
+    Box(pic, w / 2 - 2, 0, w / 2 + 2, h, shade);
+    return pic;
+}
+
+// The winner's picture: his colour, a cup raised, and the frame's arms
+// up (frame 0) or wide (frame 1).
+TplPicture VictoryFrame(int player, int frame, bool wide) {
+    const int w = wide ? 256 : 192, h = 144;
+    TplPicture pic = Canvas(w, h, player == 0 ? Rgba(120, 70, 24, 255) : Rgba(24, 80, 124, 255));
+    const int cx = w / 2;
+    Disc(pic, float(cx), 46, 14, Rgba(236, 200, 160, 255));
+    Box(pic, cx - 14, 60, cx + 14, 110, player == 0 ? Rgba(249, 174, 29, 255) : Rgba(32, 169, 245, 255));
+    const int armY = frame == 0 ? 30 : 56;
+    Box(pic, cx - 40, armY, cx - 14, armY + 8, Rgba(236, 200, 160, 255));
+    Box(pic, cx + 14, armY, cx + 40, armY + 8, Rgba(236, 200, 160, 255));
+    Disc(pic, float(cx + 44), float(armY - 6), 10, Rgba(236, 196, 60, 255));
+    return pic;
+}
+
+constexpr const char* kGamePictures[10] = {"gm_english", "gm_shooting", "gm_art",     "gm_math", "gm_consumo",
+                                           "gm_geo",     "gm_photo",    "gm_biology", "gm_chem", "gm_music"};
+constexpr const char* kTrophies[3] = {"trophy_a", "trophy_b", "trophy_c"};
+
+void AddGamePictures(std::vector<formats::TexDictEntry>& entries) {
+    for (int g = 0; g < 10; ++g) entries.push_back({kGamePictures[g], formats::WriteTplImage(GamePicture(g))});
+}
+
+void AddTrophies(std::vector<formats::TexDictEntry>& entries) {
+    for (int t = 0; t < 3; ++t) entries.push_back({kTrophies[t], formats::WriteTplImage(Trophy(t))});
+}
+
 }  // namespace
 
 std::vector<uint8_t> SampleFrontEndTitleDictionary() {
@@ -235,6 +316,42 @@ std::vector<uint8_t> SampleTitlePictureDictionary(int picture, bool wide) {
     return formats::WriteTexDictionary({{name, formats::WriteTplImage(TitlePicture(picture))}});
 }
 
+
+std::vector<uint8_t> SampleTournamentDictionary(const std::string& file) {
+    std::vector<formats::TexDictEntry> entries;
+    if (file == "TXD/gametypes.TXD") {
+        AddGamePictures(entries);
+    } else if (file == "TXD/multiplayer.TXD") {
+        AddTrophies(entries);
+    } else if (file == "TXD/playerconfirm.TXD") {
+        entries.push_back(Entry("player_confirm", SplitBackdrop(false, Rgba(250, 250, 246, 255))));
+        entries.push_back(Entry("wplayer_confirm", SplitBackdrop(true, Rgba(250, 250, 246, 255))));
+    } else if (file == "TXD/statusscreen.TXD") {
+        entries.push_back(Entry("status_screen", SplitBackdrop(false, Rgba(244, 220, 72, 255))));
+        entries.push_back(Entry("wstatus_screen", SplitBackdrop(true, Rgba(244, 220, 72, 255))));
+        AddTrophies(entries);
+        AddGamePictures(entries);
+    } else {
+        for (int player = 0; player < 2; ++player)
+            for (bool wide : {false, true}) {
+                const std::string name = player == 0 ? "tobin" : "ossie";
+                if (file != std::string("TXD/") + (wide ? "w" : "") + "victory" + name + ".TXD") continue;
+                for (int frame = 0; frame < 2; ++frame)
+                    entries.push_back({std::string(wide ? "w" : "") + "tour_" + name.substr(0, 4) + "_" +
+                                           std::to_string(frame + 1),
+                                       formats::WriteTplImage(VictoryFrame(player, frame, wide))});
+            }
+    }
+    return entries.empty() ? std::vector<uint8_t>{} : formats::WriteTexDictionary(entries);
+}
+
+const std::vector<std::string>& SampleTournamentFiles() {
+    static const std::vector<std::string> files = {
+        "TXD/gametypes.TXD",      "TXD/multiplayer.TXD",     "TXD/playerconfirm.TXD", "TXD/statusscreen.TXD",
+        "TXD/victorytobin.TXD",   "TXD/wvictorytobin.TXD",   "TXD/victoryossie.TXD",  "TXD/wvictoryossie.TXD"};
+    return files;
+}
+
 bool GenerateSampleFrontEnd(DiscBuild& build) {
     const std::filesystem::path path = build.Src().parent_path() / "frontend" / "Frontend.HDT";
     std::vector<uint8_t> source;
@@ -251,6 +368,8 @@ bool GenerateSampleFrontEnd(DiscBuild& build) {
     ok = build.WriteFile(formats::kFrontEndLayoutFile, source) && ok;
     ok = build.WriteFile("TXD/fe1.TXD", SampleFrontEndTitleDictionary()) && ok;
     ok = build.WriteFile("TXD/fe2.TXD", SampleFrontEndMenuDictionary()) && ok;
+    for (const std::string& file : SampleTournamentFiles())
+        ok = build.WriteFile(file, SampleTournamentDictionary(file)) && ok;
     for (int picture = 1; picture <= 4; ++picture) {
         for (bool wide : {false, true}) {
             ok = build.WriteFile(SampleTitlePictureFile(picture, wide), SampleTitlePictureDictionary(picture, wide)) && ok;

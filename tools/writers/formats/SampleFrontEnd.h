@@ -3,7 +3,8 @@
 // "data/frontend/Frontend.HDT", and its pictures, all drawn here: the
 // title set (logo, the two pointers), the menu set (icons, frames, the
 // dotted leader's period, the pause menus' background) and the four title
-// pictures in their own dictionaries, normal and wide.
+// pictures in their own dictionaries, normal and wide; the two-player
+// tournament's pictures.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,13 @@ std::vector<uint8_t> SampleFrontEndMenuDictionary();
 std::vector<uint8_t> SampleTitlePictureDictionary(int picture, bool wide);
 // "TXD/Singles/<picture name>.txd".
 std::string SampleTitlePictureFile(int picture, bool wide);
+
+// The two-player tournament's dictionaries: the game pictures, the
+// trophies, the confirmation's and the status screen's backdrops and the
+// two players' victory pictures ("Tobin" player 1, "Ossie" player 2),
+// by file name; empty for a file not among them.
+std::vector<uint8_t> SampleTournamentDictionary(const std::string& file);
+const std::vector<std::string>& SampleTournamentFiles();
 
 bool GenerateSampleFrontEnd(DiscBuild& build);
 
