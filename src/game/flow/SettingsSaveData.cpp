@@ -67,7 +67,7 @@ const Field kFields[] = {
 };
 constexpr uint32_t kOffsetX = 52, kOffsetY = 56, kSaved50Hz = 63, kSavedPal = 64;
 // Generous bounds: the options screen sets far smaller values.
-constexpr int kMaxVolume = 100;
+constexpr int kMaxVolume = 10;  // the options screen's levels
 constexpr uint32_t kOutputMode = 27;
 
 int64_t Stored(const uint8_t* block, const Field& f) {

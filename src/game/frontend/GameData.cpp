@@ -10,9 +10,13 @@
 #include "base/ByteReader.h"
 #include "base/Trace.h"
 #include "game/core/SaveRecord.h"
+#include "game/frontend/FEOptions.h"
+#include "game/frontend/FEUpgrades.h"
 #include "game/frontend/GeneralSaveData.h"
+#include "game/frontend/UpgradesSaveData.h"
 #include "game/hud/HUDItems.h"
 #include "game/hud/radar/HUDRadar.h"
+#include "game/minigames/MinigameSaveData.h"
 #include "game/missions/MissionMgr.h"
 #include "game/missions/MissionSaveData.h"
 #include "game/peds/ClothingManager.h"
@@ -178,11 +182,18 @@ void FillGameDataStructure(GameData& data) {
         CLockerStates::SaveToMemoryCard(record, g_SeasonManager.GetChapter());
         Put(data, GameData::kLockers, record);
     }
-    // interim(game/frontend): the upgrades' block is its header and zeroes
-    // until the upgrades screen writes its own.
+    // With no rewards screen made yet the block keeps its header and zeroes.
+    if (const FEUpgrades* upgrades = TheUpgradesScreen()) {
+        SUpgradesSaveData record;
+        upgrades->SaveToMemoryCard(record);
+        Put(data, GameData::kUpgrades, record);
+    }
     if (g_settingsHooks.save != nullptr) g_settingsHooks.save(data.At(GameData::kSettings));
-    // interim(game/minigames): the arcade scores' block is its header and
-    // zeroes until the minigames write their own.
+    {
+        SMinigameSaveData record;
+        WriteMinigameSaveData(record);
+        Put(data, GameData::kMinigames, record);
+    }
     {
         SBulletinBoardSaveData record;
         CBulletinBoardMgr::SaveToMemoryCard(record);
@@ -281,12 +292,17 @@ CheckResult DistributeGameDataStructure(GameData& data) {
     g_CollectiblesMgr.LoadFromMemoryCard(Take<SCollectiblesSaveData>(data, GameData::kCollectibles));
     Doors::GetInstance().LoadFromMemoryCard(Take<SDoorSaveData>(data, GameData::kDoors));
     CLockerStates::LoadFromMemoryCard(Take<SLockerSaveData>(data, GameData::kLockers), g_SeasonManager.GetChapter());
+    if (FEUpgrades* upgrades = TheUpgradesScreen())
+        upgrades->LoadFromMemoryCard(Take<SUpgradesSaveData>(data, GameData::kUpgrades));
     if (g_settingsHooks.load != nullptr) g_settingsHooks.load(data.At(GameData::kSettings));
+    ReadMinigameSaveData(Take<SMinigameSaveData>(data, GameData::kMinigames));
     CBulletinBoardMgr::LoadFromMemoryCard(Take<SBulletinBoardSaveData>(data, GameData::kBulletinBoard));
     playersave::LoadErrands(CWorld::Player, data.At(GameData::kErrands), playersave::kErrandSize);
     playersave::LoadMiniObjectives(CWorld::Player, data.At(GameData::kMiniObjectives),
                                    playersave::kMiniObjectiveSize);
     HUDRadar::ChangeSeason();
+    // The options screen shows and applies what the game brought back.
+    InitialiseOptionsAndApply();
     return result;
 }
 
