@@ -130,6 +130,9 @@ protected:
         // A box left open holds the clock by the user pause.
         CTimer::m_UserPause = false;
         standins::SetShowingCompletion(false);
+        // A failure screen left showing keeps the wide-screen borders, which
+        // hold the clock.
+        g_CameraManager.SetBorderMode(false);
     }
 
     void Use(const std::vector<missiontest::MissionEntry>& missions, const std::string& prelude = "") {
