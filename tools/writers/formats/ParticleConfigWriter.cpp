@@ -8,6 +8,7 @@
 #include "formats/ParticleConfig.h"
 #include "formats/TexDictionary.h"
 #include "writers/DiscBuilder.h"
+#include "writers/formats/SampleSky.h"
 
 namespace formats {
 
@@ -131,6 +132,7 @@ std::vector<uint8_t> SampleParticleTextures() {
                         })});
     for (int f = 0; f < 4; ++f) textures.push_back({"cardebris_0" + std::to_string(f + 1), Debris(f)});
     for (int f = 0; f < 5; ++f) textures.push_back({"rubber" + std::to_string(f + 1), Rubber(f)});
+    AppendSampleLightTextures(textures);
     return WriteTexDictionary(textures);
 }
 
