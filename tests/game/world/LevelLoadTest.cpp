@@ -179,7 +179,8 @@ TEST_F(Level, LevelFilesSayOnceWhatTheySkipped) {
          {"junk.dat: 4 of 5 lines are not directives and were skipped (the first is line *",
           "junk.dat: no directives; nothing loaded"}},
         {"mixed.dat",
-         {"mixed.dat: 2 of 6 lines are not directives and were skipped (the first is line 3: "
+         {"MODELS/SKYDOME/s.TXD: texture dictionary not loaded", "MODELS/SKYDOME/s.DFF: *",
+          "mixed.dat: 2 of 6 lines are not directives and were skipped (the first is line 3: "
           "\"this is not a directive\")"}},
     };
     for (const Case& c : cases) {
