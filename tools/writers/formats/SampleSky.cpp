@@ -127,10 +127,14 @@ ModelClump Dome(const std::string& name, float radius, float height, int rings, 
 std::vector<uint8_t> LayerTexture(int layer) {
     if (layer == 2) {
         // The haze: a faint veil whose alpha drifts.
-        return Picture(64, [](float u, float v) { return Rgba(1.0f, 1.0f, 1.0f, 0.35f * Lumps(u, v, 1.0f)); }, 1);
+        return Picture(64, [](float u, float v) { return Rgba(1.0f, 1.0f, 1.0f, 0.2f * Lumps(u, v, 1.0f)); }, 1);
     }
-    const float scale = layer == 0 ? 1.0f : 2.0f;
-    return Picture(64, [scale](float u, float v) { return Grey(std::fmin(1.0f, 1.4f * Lumps(u, v, scale))); }, 1);
+    // Added to the sky: thin, broken cover, the gaps black (adding nothing).
+    const float scale = layer == 0 ? 1.0f : 2.0f, strength = layer == 0 ? 0.45f : 0.3f;
+    return Picture(64, [scale, strength](float u, float v) {
+        const float l = std::fmax(0.0f, Lumps(u, v, scale) - 0.3f) / 0.7f;
+        return Grey(strength * l * l);
+    }, 1);
 }
 
 }  // namespace sample_sky
@@ -186,7 +190,7 @@ void AppendTownLampLights(ModelInfoMember& member, int32_t lampModel) {
     f.u32(1);    // on at night
     f.f32(0.0f).f32(0.0f).f32(0.0f).u32(0);
     f.u32(0);    // no flare
-    f.u32(0x3);  // line-of-sight test; light fog in foggy weather
+    f.u32(0x2);  // light fog in foggy weather; no line test (the glass sits in the post's own box)
     f.u32(1);    // breakable
     member.Record(modelinfo::kEffects, {f});
 }
