@@ -11,7 +11,9 @@
 #include "base/Random.h"
 #include "base/SayOnce.h"
 #include "base/Trace.h"
+#include "host/gx/GXEnums.h"
 #include "engine/render/Sprite2d.h"
+#include "engine/render/device/NrRenderer.h"
 #include "engine/render/device/RenderStates.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
@@ -194,6 +196,7 @@ void Clouds::RenderBackground(short topRed, short topGreen, short topBlue, short
     QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_FOGENABLE, QvlRSValue(0));
+    NrRenderer::Draw2dSetZ(0.0f, nullptr);
     const CMatrix& camera = CameraService().Matrix();
     const float width = float(SCREEN_WIDTH), height = float(SCREEN_HEIGHT);
     const float rightLength = std::sqrt(camera.right.x * camera.right.x + camera.right.y * camera.right.y);
@@ -237,6 +240,9 @@ void Clouds::RenderHorizon() {
     QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_FOGENABLE, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_LIGHTING, QvlRSValue(0));
+    int32_t zTest = 1;
+    QvlRenderStateGet(QVLRS_ZTEST, &zTest);
+    QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(0));
     g_ColourTop.alpha = g_ColourBottom.alpha = 255;
     const float width = float(SCREEN_WIDTH), height = float(SCREEN_HEIGHT);
     const float y = g_fHorizonZ, t = g_fHorizonTilt, band = 32.0f * height / 448.0f;
@@ -250,10 +256,13 @@ void Clouds::RenderHorizon() {
     QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(zWrite));
     QvlRenderStateSet(QVLRS_FOGENABLE, QvlRSValue(fog));
     QvlRenderStateSet(QVLRS_LIGHTING, QvlRSValue(lighting));
+    QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(zTest));
 }
 
 void Clouds::RenderSkyDome() {
-    QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(1));
+    int32_t cull = 0;
+    QvlRenderStateGet(QVLRS_CULLMODE, &cull);
+    QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_NONE));
     QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_FOGENABLE, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_ALPHAUPDATE, QvlRSValue(1));
@@ -292,11 +301,14 @@ void Clouds::RenderSkyDome() {
         m.up = CVector(0.0f, 0.0f, 1.0f);
         m.pos = at;
         clump->GetFrame()->UpdateElements();
+        const bool applied = CMaterial::sm_bApplyMatColor;
         clump->Render(false, false);
+        CMaterial::sm_bApplyMatColor = applied;  // the world's models keep their own setting
     }
     QvlRenderStateSet(QVLRS_FOGENABLE, QvlRSValue(1));
     QvlRenderStateSet(QVLRS_SRCBLEND, QvlRSValue(QVLBLEND_SRCALPHA));
     QvlRenderStateSet(QVLRS_DESTBLEND, QvlRSValue(QVLBLEND_INVSRCALPHA));
+    QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(cull));
 }
 
 float Clouds::MoonBrightness(float minutes, float cover) {
@@ -363,4 +375,5 @@ void Clouds::RenderMoonAndStars() {
     QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(1));
     QvlRenderStateSet(QVLRS_SRCBLEND, QvlRSValue(QVLBLEND_SRCALPHA));
     QvlRenderStateSet(QVLRS_DESTBLEND, QvlRSValue(QVLBLEND_INVSRCALPHA));
+    NrRenderer::Draw2dSetZ(0.0f, nullptr);
 }

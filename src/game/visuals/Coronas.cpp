@@ -7,7 +7,9 @@
 #include "base/Random.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "host/gx/GXEnums.h"
 #include "engine/render/Sprite2d.h"
+#include "engine/render/device/NrRenderer.h"
 #include "engine/render/device/RenderStates.h"
 #include "engine/render/scenegraph/Texture.h"
 #include "game/core/CameraService.h"
@@ -221,7 +223,9 @@ void CCoronas::Update() {
 }
 
 void CCoronas::Render(bool inMirror) {
-    int32_t zWrite = 1, zTest = 1, src = QVLBLEND_SRCALPHA, dst = QVLBLEND_INVSRCALPHA;
+    int32_t zWrite = 1, zTest = 1, src = QVLBLEND_SRCALPHA, dst = QVLBLEND_INVSRCALPHA, cull = 0, alphaUpdate = 0;
+    QvlRenderStateGet(QVLRS_CULLMODE, &cull);
+    QvlRenderStateGet(QVLRS_ALPHAUPDATE, &alphaUpdate);
     QvlRenderStateGet(QVLRS_ZWRITE, &zWrite);
     QvlRenderStateGet(QVLRS_ZTEST, &zTest);
     QvlRenderStateGet(QVLRS_SRCBLEND, &src);
@@ -230,7 +234,7 @@ void CCoronas::Render(bool inMirror) {
     QvlRenderStateSet(QVLRS_ALPHAUPDATE, QvlRSValue(1));
     QvlRenderStateSet(QVLRS_SRCBLEND, QvlRSValue(QVLBLEND_ONE));
     QvlRenderStateSet(QVLRS_DESTBLEND, QvlRSValue(QVLBLEND_ONE));
-    QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(1));
+    QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_NONE));
     QvlRenderStateSet(QVLRS_ALPHATEST, QvlRSValue(0));
     const float width = float(SCREEN_WIDTH), height = float(SCREEN_HEIGHT);
     const float cx = 0.5f * width, cy = 0.5f * height;
@@ -302,4 +306,9 @@ void CCoronas::Render(bool inMirror) {
     QvlRenderStateSet(QVLRS_SRCBLEND, QvlRSValue(src));
     QvlRenderStateSet(QVLRS_DESTBLEND, QvlRSValue(dst));
     QvlRenderStateSet(QVLRS_ALPHATEST, QvlRSValue(1));
+    QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(cull));
+    QvlRenderStateSet(QVLRS_ALPHAUPDATE, QvlRSValue(alphaUpdate));
+    // The sprites left the 2D depth at the last one's; later 2D drawing
+    // (the HUD) goes in front again.
+    NrRenderer::Draw2dSetZ(0.0f, nullptr);
 }

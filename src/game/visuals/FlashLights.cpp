@@ -5,6 +5,7 @@
 
 #include "base/MemoryMgr.h"
 #include "base/Trace.h"
+#include "host/gx/GXEnums.h"
 #include "engine/render/device/RenderStates.h"
 #include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Frame.h"
@@ -107,7 +108,7 @@ void FlashLights::RenderLights() {
         m.pos = l.position;
         own->UpdateElements();
         QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(0));
-        QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(1));
+        QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_NONE));
         QvlRenderStateSet(QVLRS_SRCBLEND, QvlRSValue(QVLBLEND_SRCALPHA));
         QvlRenderStateSet(QVLRS_DESTBLEND, QvlRSValue(QVLBLEND_ONE));
         m_pCone->Render(false);

@@ -8,6 +8,7 @@
 #include "base/SayOnce.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "engine/render/device/NrRenderer.h"
 #include "engine/render/device/RenderStates.h"
 #include "engine/render/scenegraph/QvlLights.h"
 #include "engine/render/scenegraph/Texture.h"
@@ -188,7 +189,8 @@ void CPointLights::RenderFogEffect() {
     if (!any) return;
     CTexture* texture = FogTexture();
     if (texture == nullptr) return;
-    int32_t zWrite = 1, src = QVLBLEND_SRCALPHA, dst = QVLBLEND_INVSRCALPHA;
+    int32_t zWrite = 1, src = QVLBLEND_SRCALPHA, dst = QVLBLEND_INVSRCALPHA, alphaUpdate = 0;
+    QvlRenderStateGet(QVLRS_ALPHAUPDATE, &alphaUpdate);
     QvlRenderStateGet(QVLRS_ZWRITE, &zWrite);
     QvlRenderStateGet(QVLRS_SRCBLEND, &src);
     QvlRenderStateGet(QVLRS_DESTBLEND, &dst);
@@ -211,4 +213,6 @@ void CPointLights::RenderFogEffect() {
     QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(zWrite));
     QvlRenderStateSet(QVLRS_SRCBLEND, QvlRSValue(src));
     QvlRenderStateSet(QVLRS_DESTBLEND, QvlRSValue(dst));
+    QvlRenderStateSet(QVLRS_ALPHAUPDATE, QvlRSValue(alphaUpdate));
+    NrRenderer::Draw2dSetZ(0.0f, nullptr);
 }

@@ -142,10 +142,13 @@ std::vector<uint8_t> LayerTexture(int layer) {
 using namespace sample_sky;
 
 void AppendSampleLightTextures(std::vector<TexDictEntry>& textures) {
+    // A star: bright across most of its width (it is drawn a few pixels
+    // wide), with short rays.
     textures.push_back({"coronastar", Picture(16, [](float u, float v) {
                             const float cross = std::fmax(0.0f, 1.0f - 6.0f * std::fabs(u)) +
                                                 std::fmax(0.0f, 1.0f - 6.0f * std::fabs(v));
-                            return Grey(std::fmin(1.0f, std::fmax(0.0f, 1.0f - Radius(u, v)) * (0.6f + cross)));
+                            const float r = Radius(u, v);
+                            return Grey(std::fmin(1.0f, std::fmax(0.0f, 1.3f * (1.0f - r * r)) + 0.3f * cross));
                         })});
     textures.push_back({"corona", Glow(1.6f)});
     // The moon: a full, faintly marked disc with a soft rim.
