@@ -51,7 +51,6 @@
 #include "game/visuals/DecalManager.h"
 #include "game/visuals/PointLights.h"
 #include "game/visuals/Shadows.h"
-#include "game/visuals/WindowGlowManager.h"
 #include "game/effects/FireManager.h"
 #include "game/effects/ScriptEffectManager.h"
 #include "game/visuals/ChannelFilter.h"
@@ -499,9 +498,6 @@ inline CVector LastGeneratedPickupPosition() {
     const ObjectButes* butes = CModelInfo::Butes(p->m_nModel);
     return p->m_vecPos - CVector(0.0f, 0.0f, butes != nullptr ? butes->m_fHeightAboveGround : 0.1f);
 }
-// The window glows turned off near a place, oldest first, and forgetting them.
-inline const auto& WindowGlowTurnOffs() { return WindowGlowManager::ms_aInterimTurnOffs; }
-inline void ClearWindowGlowTurnOffs() { WindowGlowManager::ms_aInterimTurnOffs.clear(); }
 inline int LightBreakSounds() { return cSfxAudioManager::ms_nInterimLightBreaks; }
 inline CVector LastLightBreakSound() { return cSfxAudioManager::ms_vecInterimLastLightBreak; }
 inline int LastPlacedPickupModel() { return NewestPickup(true) != nullptr ? NewestPickup(true)->m_nModel : 0; }

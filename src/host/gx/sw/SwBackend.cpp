@@ -115,6 +115,7 @@ void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint3
     }
     if (threads_ == 1) {
         Assemble(prim, 0, prims, xv_.data(), 0, tris_);
+        CoPlanar(tris_, 0);
         RasterAll();
         return;
     }
@@ -125,9 +126,31 @@ void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint3
         TriPacket& pk = OpenPacket();
         const size_t first = pk.tris.size();
         Assemble(prim, p, prims - p < kSlicePrims ? prims : p + kSlicePrims, xv_.data(), 0, pk.tris);
+        CoPlanar(pk.tris, first);
         Queued(pk, first);
     }
     Submit(kEagerTris);
+}
+
+void SwBackend::CoPlanar(TriVector& tris, size_t first) {
+    if (first >= tris.size()) return;
+    if (!ds_.coPlanar) {
+        const Tri& t = tris[tris.size() - 1];
+        coPlane_.dzdx = t.dzdx;
+        coPlane_.dzdy = t.dzdy;
+        coPlane_.z = t.z0 - t.dzdx * double(t.originX) - t.dzdy * double(t.originY);
+        coPlane_.valid = true;
+        return;
+    }
+    // Before any triangle was set up there is no plane to take: the
+    // triangles keep their own.
+    if (!coPlane_.valid) return;
+    for (size_t i = first; i < tris.size(); ++i) {
+        Tri& t = tris[i];
+        t.dzdx = coPlane_.dzdx;
+        t.dzdy = coPlane_.dzdy;
+        t.z0 = coPlane_.z + coPlane_.dzdx * double(t.originX) + coPlane_.dzdy * double(t.originY);
+    }
 }
 
 int SwBackend::JobsFor(uint32_t count) const { return threads_ > 1 && count >= kParallelVertices ? threads_ * 2 : 1; }
@@ -172,7 +195,9 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
     // Many threads: a large batch is set up on all of them, each job into a
     // packet of its own (one after another in the queue: draw order); with
     // two, the drawing thread's set-up keeps up with the other's filling.
-    const int jobs = threads_ > 2 ? std::min(JobsFor(count), kPackets / 2) : 1;
+    // A co-planar draw takes the plane of the triangle set up before it, so
+    // it is set up in order on this thread.
+    const int jobs = threads_ > 2 && !ds_.coPlanar ? std::min(JobsFor(count), kPackets / 2) : 1;
     if (sliceVerts_.size() < size_t(jobs)) sliceVerts_.resize(size_t(jobs)), sliceXv_.resize(size_t(jobs));
     // Primitives [p, pe) decoded, transformed and set up into tris, with
     // job j's vertex room.
@@ -202,6 +227,11 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
             }
         };
         RunParallel(jobs, work);
+        for (int j = jobs - 1; j >= 0; --j) {
+            if (pk[j]->tris.empty()) continue;
+            CoPlanar(pk[j]->tris, pk[j]->tris.size() - 1);
+            break;
+        }
         SubmitReserved(seq, jobs);
         return;
     }
@@ -209,6 +239,7 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
         const uint32_t pe = prims - p < kSlicePrims ? prims : p + kSlicePrims;
         if (threads_ == 1) {
             slice(0, p, pe, tris_);
+            CoPlanar(tris_, 0);
             RasterAll();
             continue;
         }
@@ -216,6 +247,7 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
         const size_t first = pk.tris.size();
         PrepareTris(pk.tris, pe - p, ds_.numVary);
         slice(0, p, pe, pk.tris);
+        CoPlanar(pk.tris, first);
         Queued(pk, first);
     }
     if (threads_ > 1) Submit(kEagerTris);
