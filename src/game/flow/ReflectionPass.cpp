@@ -1,5 +1,6 @@
 #include "game/flow/ReflectionPass.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/DefinedState.h"
@@ -98,11 +99,18 @@ void PrepareDepth(const ReflectionInfo& mirror) {
     const CVector at = view.up, up = view.forward, right = view.right;
     QvlRenderStateSet(QVLRS_COLORUPDATE, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_TEXTURE, nullptr);
+    NrRenderer::PushAndSetRenderState(QVLRS_CULLMODE, QvlRSValue(GX_CULL_NONE));
     NrRenderer::PushAndSetRenderState(QVLRS_ZWRITE, QvlRSValue(1));
     NrRenderer::PushAndSetRenderState(QVLRS_ZTEST, QvlRSValue(1));
     NrRenderer::PushAndSetRenderState(QVLRS_ZCOMPARE, QvlRSValue(GX_ALWAYS));
-    const CVector far = view.pos + at * (camera->m_fFarClip - 1.0f);
-    const CVector square[4] = {far - right - up, far + right - up, far + right + up, far - right + up};
+    // A square about the far plane that the rasterizer sets up (one unit
+    // across would cover no pixel's centre that far off, leaving no plane
+    // for the co-planar quad to take).
+    const float depth = camera->m_fFarClip - 1.0f;
+    const float half = std::max(1.0f, 0.01f * depth);
+    const CVector far = view.pos + at * depth;
+    const CVector square[4] = {far - (right + up) * half, far + (right - up) * half, far + (right + up) * half,
+                               far - (right - up) * half};
     static const uint16_t kSquare[6] = {0, 1, 2, 0, 2, 3};
     Triangles(square, kSquare, 6, 4);
     GXSetCoPlanar(GX_TRUE);
@@ -113,6 +121,7 @@ void PrepareDepth(const ReflectionInfo& mirror) {
     NrRenderer::PopRenderState();
     static const uint16_t kMirror[6] = {0, 1, 2, 1, 3, 2};
     Triangles(mirror.corners, kMirror, 6, 4);
+    NrRenderer::PopRenderState();
     QvlRenderStateSet(QVLRS_COLORUPDATE, QvlRSValue(1));
     camera->EndUpdate();
 }

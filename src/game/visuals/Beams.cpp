@@ -31,7 +31,8 @@ CTexture* BeamTextureNamed(const char* name) {
     CTxdStore::SetCurrentTxd(CTxdStore::FindTxdSlot("EffectTextures", false));
     CTexture* t = CTexture::Read(name);
     CTxdStore::PopCurrentTxd();
-    if (s_count < 16) s_cache[s_count++] = {name, t};
+    // A texture not found yet is looked for again (its dictionary may load later).
+    if (t != nullptr && s_count < 16) s_cache[s_count++] = {name, t};
     return t;
 }
 

@@ -178,6 +178,11 @@ void WindowGlowManager::DoUpdate() {
 }
 
 void WindowGlowManager::DoRender() {
+    bool any = false;
+    for (int i = 0; i < m_numGlows && !any; ++i)
+        any = int(m_glows[i].area) == m_currentArea && m_glows[i].on && m_glows[i].alpha > 0;
+    if (!any) return;
+    // Read when first drawn: the effect dictionary is loaded by then.
     if (!m_texturesRead) {
         m_texturesRead = true;
         static const char* const kNames[4] = {"windowglow", "windowglow2", "windowglow3", "windowglow4"};
@@ -186,10 +191,6 @@ void WindowGlowManager::DoRender() {
         for (int i = 0; i < 4; ++i) m_textures[i] = CTexture::Read(kNames[i]);
         CTxdStore::PopCurrentTxd();
     }
-    bool any = false;
-    for (int i = 0; i < m_numGlows && !any; ++i)
-        any = int(m_glows[i].area) == m_currentArea && m_glows[i].on && m_glows[i].alpha > 0;
-    if (!any) return;
     QvlRenderStateSet(QVLRS_ALPHATEST, QvlRSValue(0));
     NrRenderer::RenderStateSetBlend(QVLBLEND_ONE, QVLBLEND_ONE);
     QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(1));

@@ -245,7 +245,8 @@ TEST(WorldConditions, SeasonWeatherAreaAndSlope) {
 
 TEST(WorldConditions, MirrorFacingNeedsTheAngleAndTheHeadInsideTheBox) {
     WorldRig rig;
-    rig.player->SetPosition(CVector(0, 0, 0));
+    // Without a skeleton his head is where he stands: raised to a head's height.
+    rig.player->SetPosition(CVector(0, 0, 1.5f));
     ConditionIsPlayerFacingMirror c;
     c.Reset();  // 10 degrees: facing below -cos(10) = -0.985
     EXPECT_FALSE(c.Match(&rig.context));  // no mirror
@@ -263,7 +264,7 @@ TEST(WorldConditions, MirrorFacingNeedsTheAngleAndTheHeadInsideTheBox) {
     rig.player->SetHeading(0.2f);  // turned 11 degrees away
     EXPECT_FALSE(frame());
     rig.player->SetHeading(0.0f);
-    rig.player->SetPosition(CVector(0, -0.5f, 0));  // stepped back out of the box
+    rig.player->SetPosition(CVector(0, -0.5f, 1.5f));  // stepped back out of the box
     EXPECT_FALSE(frame());
     ReflectionManager::Destroy();
     ReflectionManager::Create();
