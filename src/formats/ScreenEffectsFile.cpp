@@ -57,7 +57,10 @@ std::string WriteScreenEffects(const std::vector<GlowSettingsRecord>& areas) {
     std::string out = "# area, glow on, threshold, strength, scale, offset\n";
     for (const GlowSettingsRecord& r : areas) {
         out += r.area;
-        for (int v : r.values) out += " " + std::to_string(v);
+        for (int v : r.values) {
+            out += ' ';
+            out += std::to_string(v);
+        }
         out += "\n";
     }
     return out;
