@@ -196,6 +196,10 @@ void ColourRamp::ClearRequests() {
 // ---- The pass ------------------------------------------------------------------------
 
 void ColourRamp::Apply() {
+    // Adding or modulating at alpha 0 gives the picture back as it is (the
+    // time cycle asks for it so outdoors by day): no full-screen pass for it.
+    if (m_bAddEnable && m_AddRGBA.alpha == 0) m_bAddEnable = false;
+    if (m_bModulateEnable && m_ModulateRGBA.alpha == 0) m_bModulateEnable = false;
     const bool compose =
         m_bAddEnable || m_bModulateEnable || m_bMBEnable || m_bDOFEnable || m_bOOFEnable || m_bBloomEnable;
     const bool any = compose || m_bMonoEnable || m_bWobbleEnable || m_bHeathazeEnable;
