@@ -231,6 +231,8 @@ public:
     }
     // Waits until every queued triangle is in the EFB (helping to fill).
     void Flush();
+    // See GXHostDepthBlur.
+    void DepthBlur(uint32_t width, uint32_t height, uint32_t farFrom, uint8_t alpha);
     // Tests: queued draws are filled only by a thread waiting for them.
     void HoldQueue(bool on) {
         Flush();
