@@ -195,6 +195,9 @@ TEST_F(MoonFile, ValuesAreReadAndBadFilesNamed) {
 // The sky holds three layers; a fourth line is refused and named once.
 TEST(SkyDome, AFourthLayerIsRefused) {
     Clouds::ClearSkyDome();
+    // Said once a run: a test run before this one (or a repeat) may have
+    // said it already.
+    Clouds::s_saidFourthLayer = false;
     testing::internal::CaptureStderr();
     for (const char* name : {"mist_a", "mist_b", "mist_c", "mist_d", "mist_e"}) Clouds::LoadSkyDomeLayer(name);
     const std::string said = testing::internal::GetCapturedStderr();
