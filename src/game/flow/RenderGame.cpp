@@ -175,7 +175,7 @@ namespace {
 // have been drawn in there.
 struct PendingSkyDome {
     bool pending = false;
-    int32_t alphaTest = 1, lighting = 0;
+    int32_t lighting = 0;
 };
 PendingSkyDome g_skyDome;
 
@@ -187,7 +187,10 @@ void RenderPendingSkyDome() {
     int32_t saved[std::size(kSaved)] = {};
     for (size_t i = 0; i < std::size(kSaved); ++i) QvlRenderStateGet(kSaved[i], &saved[i]);
     QvlRenderStateSet(QVLRS_ZTEST, StateValue(1));
-    QvlRenderStateSet(QVLRS_ALPHATEST, StateValue(g_skyDome.alphaTest));
+    // No alpha test: the layers' clear texels add nothing or blend to
+    // nothing, so the test would change no pixel, and without it the
+    // layers take the rasterizer's fast two-stage loop.
+    QvlRenderStateSet(QVLRS_ALPHATEST, StateValue(0));
     QvlRenderStateSet(QVLRS_LIGHTING, StateValue(g_skyDome.lighting));
     Clouds::RenderSkyDome();
     for (size_t i = 0; i < std::size(kSaved); ++i) QvlRenderStateSet(kSaved[i], StateValue(saved[i]));
@@ -216,7 +219,6 @@ bool DoQvlStuffStartOfFrame_Horizon(bool reflectionDrawn, bool allowWithLoadIcon
         // sky still shows (the picture is the same: they only add to the
         // background, and the scene's opaque parts cover them).
         g_skyDome.pending = true;
-        QvlRenderStateGet(QVLRS_ALPHATEST, &g_skyDome.alphaTest);
         QvlRenderStateGet(QVLRS_LIGHTING, &g_skyDome.lighting);
         DefinedState();
         Clouds::RenderMoonAndStars();

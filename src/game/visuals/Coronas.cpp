@@ -203,8 +203,16 @@ void CCoronas::Update() {
         if (c.offScreen && !c.keepOffScreen) {
             hidden = true;
         } else if (c.checkLineOfSight) {
-            hidden = !(CWorld::IsPointInWorld(camera.x, camera.y) && CWorld::IsPointInWorld(c.position.x, c.position.y) &&
-                       CWorld::GetIsLineOfSightClear(c.position, camera, 5));
+            // A new corona is tested at once; the others in turn, spread
+            // over the frames by their slot.
+            if (c.justCreated || c.linesUntilTest == 0) {
+                c.lineBlocked = !(CWorld::IsPointInWorld(camera.x, camera.y) &&
+                                  CWorld::IsPointInWorld(c.position.x, c.position.y) &&
+                                  CWorld::GetIsLineOfSightClear(c.position, camera, 5));
+                c.linesUntilTest = uint8_t(c.justCreated ? 1 + (&c - aCoronas) % kLineTestFrames : kLineTestFrames);
+            }
+            --c.linesUntilTest;
+            hidden = c.lineBlocked;
         } else {
             hidden = false;
         }

@@ -28,6 +28,8 @@ struct RegisteredCorona {
     bool justCreated = false;  // spared the first update's freeing
     bool fadeNear = false;
     bool keepOffScreen = false;
+    bool lineBlocked = false;  // the last line test's answer
+    uint8_t linesUntilTest = 0;  // frames left before the line is tested again
 };
 
 class CCoronas {
@@ -37,6 +39,9 @@ public:
     // Identifiers the sun takes; owners use others (vehicles their pool
     // slot, entity lights their pool and slot, torches a range of their own).
     static constexpr uint32_t kIdSunCore = 1, kIdSunFlare = 2;
+    // A corona's line of sight is tested once in this many frames: its fade
+    // takes many frames, so a later answer is not seen.
+    static constexpr int kLineTestFrames = 4;
 
     static void Init();
     static void Update();
