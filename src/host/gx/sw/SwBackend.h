@@ -89,6 +89,7 @@ struct DrawState {
     bool fastAlphaTexIsB = true;
     int fastTex = 0;          // 0 none, 1 nearest, 2 bilinear, 3 with level of detail
     int fastBlend = 0;        // 0 replace, 1 source alpha / inverse, 2 general
+    bool fastAdd = false;     // the general blend is one plus one (a saturating add)
     bool fastMaskWrap = false;     // power-of-two repeat-wrapped texture: index with masks
     bool fastClampWrap = false;    // clamped texture of a power-of-two width: vector loop too
     bool fastSimpleWrite = false;  // colour and alpha written as blended

@@ -532,6 +532,7 @@ void SwBackend::ChooseFastPath() {
     else if (d.blendType == GX_BM_BLEND && d.blendSrc == GX_BL_SRCALPHA && d.blendDst == GX_BL_INVSRCALPHA)
         blend = 1;
     d.fastBlend = blend;
+    d.fastAdd = d.blendType == GX_BM_BLEND && d.blendSrc == GX_BL_ONE && d.blendDst == GX_BL_ONE;
     d.fastSimpleWrite = d.colorUpdate && (!d.hasAlpha || (d.alphaUpdate && !d.dstAlphaEnable));
     if (ChainSpanFits(d)) {
         d.fastChain = true;
