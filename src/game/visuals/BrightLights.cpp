@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/Random.h"
+#include "game/visuals/VisualRandom.h"
 #include "base/Trace.h"
 #include "engine/render/Im3DBuffer.h"
 #include "engine/render/device/NrRenderer.h"
@@ -25,7 +25,7 @@ constexpr float kLightUpSign[8] = {1, 1, 1, 1, -1, -1, -1, -1};
 // Half extents (side, front, up) of the lamp boxes: long, small, big, tall.
 constexpr float kLightBoxes[4][3] = {{0.2f, 0.1f, 0.1f}, {0.08f, 0.08f, 0.08f}, {0.15f, 0.15f, 0.15f}, {0.08f, 0.08f, 0.2f}};
 
-float LightJitter() { return float(base::Random() % 2001) / 100000.0f - 0.01f; }
+float LightJitter() { return float(visuals::VisualRandom() % 2001) / 100000.0f - 0.01f; }
 
 void LightStore(const CVector* p, int n, const uint16_t* tris, int numIndices, uint8_t r, uint8_t g, uint8_t b,
            uint8_t a) {
@@ -71,7 +71,7 @@ void CBrightLights::Render() {
     RenderBuffer::Begin();
     for (int i = 0; i < NumBrightLights; ++i) {
         const CBrightLight& l = aBrightLights[i];
-        const uint8_t x = uint8_t(0.2f * float(base::Random() & 255));
+        const uint8_t x = uint8_t(0.2f * float(visuals::VisualRandom() & 255));
         uint8_t r = 255, g = 255, b = 255;
         switch (l.m_type) {
             case 1: r = x, g = 255, b = x; break;

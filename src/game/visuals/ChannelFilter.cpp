@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/FileMgr.h"
-#include "base/Random.h"
+#include "game/visuals/VisualRandom.h"
 #include "base/Trace.h"
 #include "engine/render/scenegraph/Texture.h"
 #include "formats/ScreenEffectsFile.h"
@@ -101,8 +101,8 @@ void CChannelFilter::Render() {
     // 4. The gym's fire.
     if (m_bGymnFireEffectOn) {
         ms_nFireGreen += ms_nFireStep;
-        if (ms_nFireGreen > 160) ms_nFireStep = -(1 + base::Random() % 5);
-        else if (ms_nFireGreen < 50) ms_nFireStep = 1 + base::Random() % 3;
+        if (ms_nFireGreen > 160) ms_nFireStep = -(1 + visuals::VisualRandom() % 5);
+        else if (ms_nFireGreen < 50) ms_nFireStep = 1 + visuals::VisualRandom() % 3;
         const uint8_t alpha = uint8_t(255.0f * m_rGymnFireEffectStrength);
         CScreenFX::Modulate(RGBA{255, uint8_t(ms_nFireGreen), 0, alpha});
         CScreenFX::HeatHaze(m_rGymnFireEffectStrength >= 0.5f ? 1u : 0u);

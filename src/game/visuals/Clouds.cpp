@@ -8,7 +8,7 @@
 #include "base/Archive.h"
 #include "base/Matrix.h"
 #include "base/Rect.h"
-#include "base/Random.h"
+#include "game/visuals/VisualRandom.h"
 #include "base/SayOnce.h"
 #include "base/Trace.h"
 #include "host/gx/GXEnums.h"
@@ -99,8 +99,8 @@ void Clouds::Init() {
     }
     LoadMoonData();
     for (int i = 0; i < kNumStars; ++i) {
-        float x = -100.0f + 200.0f * base::RandomReal(), y = -100.0f + 200.0f * base::RandomReal(),
-              z = 100.0f * base::RandomReal();
+        float x = -100.0f + 200.0f * visuals::VisualRandomReal(), y = -100.0f + 200.0f * visuals::VisualRandomReal(),
+              z = 100.0f * visuals::VisualRandomReal();
         if (x * x + y * y + z * z < 400.0f) {
             x += 50.0f;
             y += 50.0f;
@@ -109,7 +109,7 @@ void Clouds::Init() {
         g_fStarCoorsX[i] = x;
         g_fStarCoorsY[i] = y;
         g_fStarCoorsZ[i] = z;
-        g_fStarSizes[i] = 0.2f + 0.3f * base::RandomReal();
+        g_fStarSizes[i] = 0.2f + 0.3f * visuals::VisualRandomReal();
     }
 }
 
@@ -363,10 +363,10 @@ void Clouds::RenderMoonAndStars() {
     if (s > 0 && star != nullptr) {
         for (int i = 0; i < kNumStars; ++i) {
             const CVector at = camera + CVector(g_fStarCoorsX[i], g_fStarCoorsY[i], g_fStarCoorsZ[i]);
-            const uint8_t grey = SkyByte(float(s) * (1.0f - 0.015f * float(base::Random() & 31)));
+            const uint8_t grey = SkyByte(float(s) * (1.0f - 0.015f * float(visuals::VisualRandom() & 31)));
             DrawSprite(star, at, 0.8f * g_fStarSizes[i], grey, grey, grey);
         }
-        const uint8_t grey = SkyByte(float(s) * (0.5f + 0.0015625f * float(base::Random() & 127)));
+        const uint8_t grey = SkyByte(float(s) * (0.5f + 0.0015625f * float(visuals::VisualRandom() & 127)));
         DrawSprite(star, camera + g_Moon.northStar + CVector(0.0f, -90.0f, 0.0f), 5.0f, grey, grey, grey);
     }
     QvlRenderStateSet(QVLRS_ALPHATEST, QvlRSValue(1));

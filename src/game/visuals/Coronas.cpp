@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/Random.h"
+#include "game/visuals/VisualRandom.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "host/gx/GXEnums.h"
@@ -178,7 +178,7 @@ void CCoronas::DoSunAndMoon() {
     const CVector& toSun = CTimeCycle::m_VectorToSun;
     const CVector sun = CameraService().Position() + toSun * 150.0f;
     if (toSun.z > -0.2f) {
-        const float size = cycle.sunSize * (10.0f + 0.005f * float(base::Random() & 255));
+        const float size = cycle.sunSize * (10.0f + 0.005f * float(visuals::VisualRandom() & 255));
         RegisterCorona(kIdSunCore, cycle.sunCore.red, cycle.sunCore.green, cycle.sunCore.blue, 255, sun, size,
                        1000000.0f, 0, 0, 0, 0, 0.0f, false, false, 0.25f);
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/Random.h"
+#include "game/visuals/VisualRandom.h"
 #include "base/Trace.h"
 #include "engine/render/device/ColourRamp.h"
 #include "engine/render/device/NrRenderer.h"
@@ -24,7 +24,7 @@ bool s_hazeCopied = false;
 }  // namespace
 
 float CScreenParticles::NewSpeed(const LHTABLE& e) {
-    return std::min(e.range, e.intensity * float(8 + (base::Random() & 15)) / 23.0f);
+    return std::min(e.range, e.intensity * float(8 + (visuals::VisualRandom() & 15)) / 23.0f);
 }
 
 int CScreenParticles::LocalizedHeatHazeTableAddEntry(const CVector& origin, const CVector& direction, float range,
@@ -129,7 +129,7 @@ void CScreenParticles::LocalizedHeatHazeTableUpdate() {
         ++ms_nDrawnLastFrame;
         for (int p = 0; p < e.count; ++p) {
             e.position[p] = e.position[p] + e.direction * e.speed[p];
-            const float jitter = e.range * 0.25f * e.intensity * (float(base::Random() & 63) / 63.0f - 0.5f);
+            const float jitter = e.range * 0.25f * e.intensity * (float(visuals::VisualRandom() & 63) / 63.0f - 0.5f);
             e.position[p] = e.position[p] + e.spread * jitter;
             e.speed[p] *= 0.95f;
             if ((e.position[p] - e.origin).Magnitude() > e.range || e.speed[p] < 0.01f) {
