@@ -51,7 +51,6 @@
 #include "game/visuals/DecalManager.h"
 #include "game/visuals/PointLights.h"
 #include "game/visuals/Shadows.h"
-#include "game/visuals/WindowGlowManager.h"
 #include "game/effects/FireManager.h"
 #include "game/effects/ScriptEffectManager.h"
 #include "game/visuals/ChannelFilter.h"
@@ -499,16 +498,8 @@ inline CVector LastGeneratedPickupPosition() {
     const ObjectButes* butes = CModelInfo::Butes(p->m_nModel);
     return p->m_vecPos - CVector(0.0f, 0.0f, butes != nullptr ? butes->m_fHeightAboveGround : 0.1f);
 }
-inline int PointLightings() { return CPointLights::ms_nInterimLightings; }
-// Entities whose own lights were set up, and the last one's model.
-inline int EntityLightings() { return CPointLights::ms_nInterimEntityLightings; }
-inline int LastLitEntityModel() { return CPointLights::ms_nInterimLastLitModel; }
-// The window glows turned off near a place, oldest first, and forgetting them.
-inline const auto& WindowGlowTurnOffs() { return WindowGlowManager::ms_aInterimTurnOffs; }
-inline void ClearWindowGlowTurnOffs() { WindowGlowManager::ms_aInterimTurnOffs.clear(); }
 inline int LightBreakSounds() { return cSfxAudioManager::ms_nInterimLightBreaks; }
 inline CVector LastLightBreakSound() { return cSfxAudioManager::ms_vecInterimLastLightBreak; }
-inline CVector LastPointLitPosition() { return CPointLights::ms_vecInterimLastLit; }
 inline int LastPlacedPickupModel() { return NewestPickup(true) != nullptr ? NewestPickup(true)->m_nModel : 0; }
 
 // Every script and area effect and every fire gone.

@@ -37,6 +37,7 @@
 #include "writers/formats/StreamWriter.h"
 #include "writers/formats/MusicConfigWriter.h"
 #include "writers/formats/ParticleConfigWriter.h"
+#include "writers/formats/SampleSky.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
@@ -79,6 +80,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"radar tables", tools::CheckRadarTables},
     {"front-end layout and pictures", tools::GenerateSampleFrontEnd},
     {"older particles", tools::GenerateParticleConfig},
+    {"sky dome", tools::GenerateSampleSky},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

@@ -12,6 +12,8 @@ public:
     virtual bool ClockPaused() const { return false; }
     // The seconds within the clock's minute.
     virtual int ClockSeconds() const { return 0; }
+    // Whole game days the clock has run through.
+    virtual int DaysPassed() const { return 0; }
     // Whether the clock last moved on by more than five minutes at once, and
     // that mark cleared once the time cycle has followed the jump; no jump
     // until the progress answers.

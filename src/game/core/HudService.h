@@ -103,6 +103,16 @@ public:
         (void)blipType, (void)handle, (void)colour, (void)style, (void)icon, (void)flag;
         return -1;
     }
+    // A 3D marker's radar blip at a place: a coordinate blip with the icon
+    // (colour word 0xRRGGBBAA), scaled to 5 and tied to the mission (-1
+    // none); the answer is the blip, -1 when none is made.
+    virtual int AddMarkerBlip(int blipType, const CVector& position, unsigned int colour, int icon, bool shortRange,
+                              int mission) {
+        (void)blipType, (void)position, (void)colour, (void)icon, (void)shortRange, (void)mission;
+        return -1;
+    }
+    virtual void UpdateMarkerBlip(int blip, bool shortRange, int icon) { (void)blip, (void)shortRange, (void)icon; }
+    virtual void ClearMarkerBlip(int blip) { (void)blip; }
 };
 
 // The resting answer: no component shows and nothing is held. Doubles

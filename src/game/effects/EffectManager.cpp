@@ -26,7 +26,7 @@ EffectTimer s_levelOfDetailTimer;
 EffectContainer* AsContainer(FXNode* n) { return static_cast<EffectContainer*>(static_cast<EffectResource*>(n)); }
 
 bool MirrorInUse() { return ReflectionManager::ms_nCurrentMirrorIndex >= 0; }
-bool DrawingReflection() { return ReflectionManager::ms_pCurrentMirror != nullptr; }
+bool DrawingReflection() { return ReflectionManager::ms_bRendering; }
 
 float InnerFade(float fade) { return std::max(0.95f * fade, fade - 5.0f); }
 

@@ -8,6 +8,7 @@
 #include "game/effects/EffectDefinitionManager.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/LeavesFallingManager.h"
+#include "game/visuals/WindowGlowManager.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ void ScriptEffectManager::CreateAreaEffects(int area) {
     MARROWFEN_TRACE("ScriptEffectManager::CreateAreaEffects", area);
     ms_bNight = true;
     LeavesFallingManager::getInstance().CreateAreaEffects(area);
+    WindowGlowManager::getInstance().CreateAreaEffects(area);
     if (area == ms_nCurrentArea && ms_nAreaEffectsRunning > 0) return;
     KillCurrentAreaEffects();
     ms_nCurrentArea = area;

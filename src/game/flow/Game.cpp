@@ -117,6 +117,7 @@
 #include "game/visuals/Particle.h"
 #include "game/visuals/ProjectedShadows.h"
 #include "game/visuals/ReflectionManager.h"
+#include "game/flow/ReflectionPass.h"
 #include "game/visuals/Shadows.h"
 #include "game/visuals/Skidmarks.h"
 #include "game/visuals/SpecialFX.h"
@@ -203,6 +204,7 @@ bool CGame::Initialise(const char* levelFile) {
     g_CameraManager.Reset();
     DecalManager::StartUp();
     ReflectionManager::Create();
+    InstallReflectionPass();
     theAreaTransitionManager().StartUp();
 
     CPathFind::Init();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #include "game/anim/AnimationManager.h"
 #include "game/anim/CutsceneMgr.h"
@@ -168,6 +169,35 @@ bool DoQvlStuffStartOfFrame(int16_t topRed, int16_t topGreen, int16_t topBlue, i
     return true;
 }
 
+namespace {
+
+// The sky dome asked for at the frame's start, with the states it would
+// have been drawn in there.
+struct PendingSkyDome {
+    bool pending = false;
+    int32_t lighting = 0;
+};
+PendingSkyDome g_skyDome;
+
+void RenderPendingSkyDome() {
+    if (!g_skyDome.pending) return;
+    g_skyDome.pending = false;
+    constexpr QvlRenderState kSaved[] = {QVLRS_ZWRITE,   QVLRS_ZTEST,    QVLRS_FOGENABLE, QVLRS_ALPHAUPDATE,
+                                         QVLRS_SRCBLEND, QVLRS_DESTBLEND, QVLRS_ALPHATEST, QVLRS_LIGHTING};
+    int32_t saved[std::size(kSaved)] = {};
+    for (size_t i = 0; i < std::size(kSaved); ++i) QvlRenderStateGet(kSaved[i], &saved[i]);
+    QvlRenderStateSet(QVLRS_ZTEST, StateValue(1));
+    // No alpha test: the layers' clear texels add nothing or blend to
+    // nothing, so the test would change no pixel, and without it the
+    // layers take the rasterizer's fast two-stage loop.
+    QvlRenderStateSet(QVLRS_ALPHATEST, StateValue(0));
+    QvlRenderStateSet(QVLRS_LIGHTING, StateValue(g_skyDome.lighting));
+    Clouds::RenderSkyDome();
+    for (size_t i = 0; i < std::size(kSaved); ++i) QvlRenderStateSet(kSaved[i], StateValue(saved[i]));
+}
+
+}  // namespace
+
 bool DoQvlStuffStartOfFrame_Horizon(bool reflectionDrawn, bool allowWithLoadIcon) {
     if (g_RenderLoadIconOn && !allowWithLoadIcon) return false;
     // The time cycle's sky, or white for both while lightning flashes over
@@ -185,7 +215,11 @@ bool DoQvlStuffStartOfFrame_Horizon(bool reflectionDrawn, bool allowWithLoadIcon
     if (!reflectionDrawn) {
         Clouds::RenderBackground(top[0], top[1], top[2], bottom[0], bottom[1], bottom[2], 255);
         Clouds::RenderHorizon();
-        Clouds::RenderSkyDome();
+        // The dome's layers are drawn once the opaque scene is in, where the
+        // sky still shows (the picture is the same: they only add to the
+        // background, and the scene's opaque parts cover them).
+        g_skyDome.pending = true;
+        QvlRenderStateGet(QVLRS_LIGHTING, &g_skyDome.lighting);
         DefinedState();
         Clouds::RenderMoonAndStars();
     }
@@ -220,6 +254,7 @@ void RenderScene() {
     Shader::m_bRenderOnlyOpaque = true;
     QvlRenderStateSet(QVLRS_ALPHATEST, StateValue(0));
     CRenderer::RenderEverythingBarRoads();
+    RenderPendingSkyDome();
     Shader::m_bRenderOnlyOpaque = false;
     Shader::m_bRenderOnlyAlpha = true;
     QvlRenderStateSet(QVLRS_ALPHATEST, StateValue(1));

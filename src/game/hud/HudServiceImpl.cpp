@@ -53,6 +53,23 @@ int CHudServiceImpl::SetEntityBlip(int blipType, int handle, unsigned int colour
     return HUDRadar::SetEntityBlip(blipType, handle, CRGBA(colour), style, icon, flag);
 }
 
+int CHudServiceImpl::AddMarkerBlip(int blipType, const CVector& position, unsigned int colour, int icon,
+                                   bool shortRange, int mission) {
+    const int blip = HUDRadar::SetCoordBlipWithSprite(blipType, position, CRGBA(colour), BlipStyleEnum::RADAR, icon,
+                                                      shortRange);
+    if (blip < 0) return blip;
+    HUDRadar::ChangeBlipScale(blip, 5);
+    if (mission >= 0) HUDRadar::AssociateMissionWithBlip(blip, mission);
+    return blip;
+}
+
+void CHudServiceImpl::UpdateMarkerBlip(int blip, bool shortRange, int icon) {
+    HUDRadar::SetBlipRange(blip, shortRange);
+    HUDRadar::SetBlipIcon(blip, icon);
+}
+
+void CHudServiceImpl::ClearMarkerBlip(int blip) { HUDRadar::ClearBlip(blip); }
+
 void CHudServiceImpl::InitFontPerFrame() { CFont::InitPerFrame(); }
 
 void CHudServiceImpl::SetNewHelpMessage(const char* key) { CHud::SetNewHelpMessage(key); }

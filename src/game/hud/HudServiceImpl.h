@@ -34,6 +34,10 @@ public:
     int AddPatrolBlip(const CPed* ped, bool visionCone) override;
     void ClearPatrolBlip(int blip) override;
     int SetEntityBlip(int blipType, int handle, unsigned int colour, int style, int icon, bool flag) override;
+    int AddMarkerBlip(int blipType, const CVector& position, unsigned int colour, int icon, bool shortRange,
+                      int mission) override;
+    void UpdateMarkerBlip(int blip, bool shortRange, int icon) override;
+    void ClearMarkerBlip(int blip) override;
 };
 
 // The one instance game/flow installs.

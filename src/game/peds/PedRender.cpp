@@ -312,19 +312,18 @@ void CPed::UpdateFlashLight() {
     light.position = p;
     light.direction = d;
     light.intensity = 1.0f;
-    const float colours[3][4] = {{36, 31, 24, 255}, {24, 17, 6, 255}, {36, 31, 24, 220}};
-    for (int c = 0; c < 3; ++c) {
-        for (int k = 0; k < 4; ++k) light.colours[c][k] = colours[c][k] / 255.0f;
-    }
-    light.values[0] = 1.0f;
-    light.values[1] = 3.0f;
-    light.range = kFlashLightRange;
+    light.cone = RGBAReal(36 / 255.0f, 31 / 255.0f, 24 / 255.0f, 1.0f);
+    light.halo = RGBAReal(24 / 255.0f, 17 / 255.0f, 6 / 255.0f, 1.0f);
+    light.corona = RGBAReal(36 / 255.0f, 31 / 255.0f, 24 / 255.0f, 220 / 255.0f);
+    light.radius = 1.0f;
+    light.spread = 3.0f;
+    light.length = kFlashLightRange;
     CColPoint point;
     CEntity* hit = nullptr;
     const int everything = CWorld::QUERY_BUILDINGS | CWorld::QUERY_VEHICLES | CWorld::QUERY_PEDS |
                            CWorld::QUERY_OBJECTS | CWorld::QUERY_DUMMIES;
     if (CWorld::ProcessLineOfSight(p, p + d * kFlashLightRange, point, hit, everything)) {
-        light.intensity = 1.1f * (point.m_point - p).Magnitude() / kFlashLightRange;
+        light.lengthScale = 1.1f * (point.m_point - p).Magnitude() / kFlashLightRange;
     }
     g_FlashLights.AddLight(light);
 }

@@ -23,6 +23,7 @@ int CProgressImpl::ClockHours() const { return Clock::ms_nGameClockHours; }
 int CProgressImpl::ClockMinutes() const { return Clock::ms_nGameClockMinutes; }
 bool CProgressImpl::ClockPaused() const { return Clock::m_bPaused; }
 int CProgressImpl::ClockSeconds() const { return Clock::ms_nGameClockSeconds; }
+int CProgressImpl::DaysPassed() const { return Clock::ms_iDaysPassed; }
 bool CProgressImpl::ClockJumped() const { return Clock::m_bDoTheTimeWarp; }
 void CProgressImpl::ClearClockJumped() { Clock::m_bDoTheTimeWarp = false; }
 void CProgressImpl::SetClock(int hours, int minutes) {

@@ -8,6 +8,7 @@ public:
     int ClockMinutes() const override;
     bool ClockPaused() const override;
     int ClockSeconds() const override;
+    int DaysPassed() const override;
     bool ClockJumped() const override;
     void ClearClockJumped() override;
     void SetClock(int hours, int minutes) override;

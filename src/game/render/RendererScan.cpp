@@ -410,10 +410,10 @@ struct CRendererScanEntity {
         e->SetFlag(EF_OFF_SCREEN, false);
         e->SetFlag(EF_BACK_ON_SCREEN, false);
         int vis = ScanCode(e);
-        const ReflectionMirror* mirror = priority ? nullptr : ReflectionManager::GetCurrentMirror();
+        const ReflectionInfo* mirror = priority ? nullptr : ReflectionManager::GetCurrentMirror();
         if (mirror != nullptr) {
             const float h = e->GetPosition().z - CRenderer::ms_vecCameraPosition.z;
-            if (h > mirror->upperLimit || h < mirror->lowerLimit) vis = CRenderer::kVisibilityInvisible;
+            if (h > mirror->highest || h < mirror->lowest) vis = CRenderer::kVisibilityInvisible;
         }
         switch (vis) {
         case CRenderer::kVisibilityVisible:
@@ -537,9 +537,9 @@ void CRenderer::ScanWorld() {
     m_loadingPriority = false;
     if (CWorld::ms_aSectors == nullptr) return;
 
-    if (const ReflectionMirror* mirror = ReflectionManager::GetCurrentMirror()) {
-        const int ax = CWorld::GetSectorIndexRaw(mirror->corners[0].x), ay = CWorld::GetSectorIndexRaw(mirror->corners[0].y);
-        const int bx = CWorld::GetSectorIndexRaw(mirror->corners[1].x), by = CWorld::GetSectorIndexRaw(mirror->corners[1].y);
+    if (const ReflectionInfo* mirror = ReflectionManager::GetCurrentMirror()) {
+        const int ax = CWorld::GetSectorIndexRaw(mirror->zoneMin.x), ay = CWorld::GetSectorIndexRaw(mirror->zoneMin.y);
+        const int bx = CWorld::GetSectorIndexRaw(mirror->zoneMax.x), by = CWorld::GetSectorIndexRaw(mirror->zoneMax.y);
         auto scan = [](int x, int y) {
             if (x >= 0 && x < CWorld::kSectorsX && y >= 0 && y < CWorld::kSectorsY) ScanSectorList(CellLists(x, y));
         };

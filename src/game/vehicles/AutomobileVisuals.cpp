@@ -325,14 +325,12 @@ void CAutomobile::AddSiren(const CMatrix& m, const CVector& forward) {
         light.position = at;
         light.direction = dir;
         light.intensity = 1.0f;
-        light.values[0] = 3.0f * k;
-        light.values[1] = 6.0f;
-        light.range = k;
-        for (int i = 0; i < 4; ++i) {
-            light.colours[0][i] = dim[i];
-            light.colours[1][i] = full[i];
-            light.colours[2][i] = lit[i];
-        }
+        light.radius = 3.0f * k;
+        light.spread = 6.0f;
+        light.length = k;
+        light.cone = RGBAReal(dim[0], dim[1], dim[2], dim[3]);
+        light.halo = RGBAReal(full[0], full[1], full[2], full[3]);
+        light.corona = RGBAReal(lit[0], lit[1], lit[2], lit[3]);
         g_FlashLights.AddLight(light);
     };
     CPointLights::AddLight(0, sr, none, 1.5f * red, 10.0f, 0.0f, 0.0f, 0, false);

@@ -164,6 +164,9 @@ public:
     // Lean, stabilisation, slide, hop and air control (BikeBalance.cpp).
     void UpdateLean(CVector previousMoveSpeed);
     void CalculateLeanMatrix();
+    // The coronas, bright lights, light pools and point lights of a lit bike.
+    void AddLitLights();
+    CVector LightPosition(const char* socket, int dummy, const CVector& fallback, CVector* local) const;
     void UpdateStabilization();
     void UpdateStabilization2();
     void UpdatePowerSlide();

@@ -16,7 +16,11 @@
 #include "game/effects/MotionBlurManager.h"
 #include "game/vehicles/Bike.h"
 #include "game/vehicles/HandlingDataMgr.h"
+#include "game/streaming/VehicleModelInfo.h"
+#include "game/visuals/BrightLights.h"
+#include "game/visuals/Coronas.h"
 #include "game/visuals/Particle.h"
+#include "game/visuals/PointLights.h"
 #include "game/visuals/ProjectedShadows.h"
 #include "game/visuals/Shadows.h"
 #include "game/visuals/Skidmarks.h"
@@ -157,13 +161,83 @@ void CBike::PreRender() {
     const bool engine = (m_vehicleFlags & kFlagEngineOn) != 0, lights = (m_vehicleFlags & kFlagLightsOn) != 0;
     if (engine && lights) {
         CalculateLeanMatrix();
-        // interim(game/visuals): the coronas, bright lights, light pools and
-        // point lights of a lit bike only name themselves.
         MARROWFEN_TRACE("CBike::LitLights", static_cast<int>(m_brakePedal > 0.0f));
+        AddLitLights();
     } else if (GetStatus() != VEHSTATUS_ABANDONED && GetStatus() != VEHSTATUS_WRECKED) {
         CalculateLeanMatrix();
         MARROWFEN_TRACE("CBike::UnlitTaillight", static_cast<int>(m_brakePedal > 0.0f || m_gasPedal < 0.0f));
     }
+}
+
+// A light's place: its socket on the model when it has one, else the
+// model's light dummy (or the default offset) turned with the lean.
+CVector CBike::LightPosition(const char* socket, int dummy, const CVector& fallback, CVector* local) const {
+    CVector at;
+    const CVehicleModelInfo* mi = CVehicleModelInfo::GetVehicleModelInfo(m_nModelIndex);
+    CVector offset = mi != nullptr ? mi->m_dummyPos[dummy] : CVector(0.0f, 0.0f, 0.0f);
+    if (offset.x == 0.0f && offset.y == 0.0f && offset.z == 0.0f) offset = fallback;
+    *local = offset;
+    if (GetSocketWorldPos(socket, at)) return at;
+    return Multiply4x3(m_leanMatrix, offset);
+}
+
+void CBike::AddLitLights() {
+    constexpr int kIdHeadlight = 0, kIdGlare = 6, kIdRear = 14, kIdHeadPool = 22, kIdRearPool = 25;
+    constexpr uint32_t kBlueLights = 0x8000;
+    const auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f)); };
+    CVector v = GetPosition() - CameraService().Position();
+    const float distance = v.Magnitude();
+    v = distance > 0.0f ? v * (1.0f / distance) : CVector(1.0f, 0.0f, 0.0f);
+    const CVector forward = m_leanMatrix.forward, right = m_leanMatrix.right, up = m_leanMatrix.up;
+    const float c = std::clamp(DotProduct(v, GetForwardVector()), -1.0f, 1.0f);
+    const float angle = std::fabs(std::acos(std::fabs(c)));
+    const uint32_t flags = m_pHandling != nullptr ? m_pHandling->m_flags : 0u;
+    const bool blue = (flags & kBlueLights) != 0;
+    CVector headLocal, tailLocal;
+    const CVector head = LightPosition("Headlight", 0, CVector(0.0f, 0.5f, 0.0f), &headLocal);
+    if (c < 0.0f) {
+        if (c < -0.97f && distance < 30.0f) {
+            CCoronas::RegisterCorona(uint32_t(LightIdentity(kIdGlare)), blue ? 150 : 160, blue ? 150 : 160,
+                                     blue ? 195 : 140, 255, head, 0.65f, 45.0f, 3, 0, 0, 0, angle, false, true, 1.5f);
+        }
+        const float b = 0.3f + 0.5f * -c;
+        CCoronas::RegisterCorona(uint32_t(LightIdentity(kIdHeadlight)), byte((blue ? 190.0f : 210.0f) * b),
+                                 byte((blue ? 190.0f : 210.0f) * b), byte((blue ? 255.0f : 195.0f) * b), 255, head,
+                                 0.7f * (1.0f - c), 50.0f, 7, 0, 0, 1, angle, false, true, 1.5f);
+    } else {
+        CCoronas::UpdateCoronaCoors(uint32_t(LightIdentity(kIdHeadlight)), head, 50.0f, angle);
+    }
+    const uint8_t frontKind = m_pHandling != nullptr ? m_pHandling->m_frontLights : 0;
+    const uint8_t rearKind = m_pHandling != nullptr ? m_pHandling->m_rearLights : 0;
+    CBrightLights::RegisterOne(head, up, right, forward, static_cast<uint8_t>(frontKind + 4), 0, 0, 0);
+    const CVector tail = LightPosition("Taillight", 1, CVector(0.0f, -0.7f, 0.0f), &tailLocal);
+    if (c > 0.0f && m_gasPedal >= 0.0f) {
+        float b = 0.4f + 0.4f * c, size = 0.2f * (1.0f + 0.25f * c);
+        if (m_brakePedal > 0.0f) {
+            b += 0.4f;
+            size += 0.05f;
+        }
+        CCoronas::RegisterCorona(uint32_t(LightIdentity(kIdRear)), byte(128.0f * b), 0, 0, 255, tail, size, 50.0f, 7, 0,
+                                 0, 1, angle, false, true, 1.5f);
+    } else if (c <= 0.0f) {
+        CCoronas::UpdateCoronaCoors(uint32_t(LightIdentity(kIdRear)), tail, 50.0f, angle);
+    }
+    CBrightLights::RegisterOne(tail, up, right, forward, static_cast<uint8_t>(rearKind + 8), 0, 0, 0);
+    // Pools of light on the ground before and behind the bike.
+    CVector f(forward.x, forward.y, 0.0f);
+    if (f.x != 0.0f || f.y != 0.0f) f.Normalize();
+    const CVector front = GetPosition() + f * (6.0f + headLocal.y) + CVector(0.0f, 0.0f, 2.0f);
+    Shadows::AddShadowCarLight(this, uint32_t(LightIdentity(kIdHeadPool)), g_pShadowExplosionTex, front, 7.0f * f.x,
+                               7.0f * f.y, 3.5f * f.y, -3.5f * f.x, 45, 45, 45, 7.0f);
+    const CVector back = GetPosition() + f * (tailLocal.y - 2.5f) + CVector(0.0f, 0.0f, 2.0f);
+    Shadows::AddShadowCarLight(this, uint32_t(LightIdentity(kIdRearPool)), g_pShadowExplosionTex, back, 3.0f, 0.0f,
+                               0.0f, -3.0f, 8, 0, 0, 4.0f);
+    const float h2 = m_vecMoveSpeed.x * m_vecMoveSpeed.x + m_vecMoveSpeed.y * m_vecMoveSpeed.y;
+    CPointLights::AddLight(CPointLights::kSpot, GetPosition(), GetForwardVector(), 10.0f, 1.0f, 1.0f, 1.0f,
+                           h2 < 0.2025f ? 1 : 0, false);
+    const bool braking = m_brakePedal > 0.0f;
+    CPointLights::AddLight(CPointLights::kPoint, tail, GetForwardVector() * -1.0f, braking ? 5.0f : 3.5f,
+                           braking ? 0.4f : 0.2f, 0.0f, 0.0f, 0, false);
 }
 
 void CBike::AddExhaust() {

@@ -1,6 +1,6 @@
 #pragma once
-// interim(game/visuals): light beams; the markers props add each frame are
-// kept (at most 32) but not drawn yet.
+// Textured glow pillars of this frame (props, spray tags and beam
+// markers), drawn once at the end of the main pass's effects.
 #include "base/ColourTypes.h"
 #include "base/Matrix.h"
 
@@ -25,6 +25,9 @@ public:
         return true;
     }
     static void Render();
+    // How much of a beam shows at a distance from the camera: full up to
+    // one unit short of its range, gone at the range.
+    static float Fade(float distance, float range);
     static inline int beamCount = 0;
     static inline Beam ms_aBeams[kMaxBeams];
 };

@@ -1,14 +1,17 @@
 #pragma once
-// interim(game/visuals): the normalised time of day ahead of the world visual
-// effects; set once a frame by SetGlobalNormTime.
+// The day/night factor the pre-lit geometry and the time cycle read,
+// recomputed once a frame and whenever the clock is set.
 #include <cstdint>
 
-extern float gNormalizedTime;  // 0.0 to 1.0
+extern float gNormalizedTime;  // 0 full day, 1 full night
 // While set, the per-frame step uses gOverridNormalizedTime instead of the
 // clock (scripts set both).
 extern uint8_t gOverrideNormalizedTime;
 extern float gOverridNormalizedTime;
 void SetGlobalNormTime(float t);
-// The per-frame step: the override while it is on; otherwise the time of
-// day does not run yet, so it keeps the value.
+// From the game clock and the season's dawn and dusk hours: night before
+// the hour ahead of dawn, falling to day over that hour; day until the hour
+// ahead of dusk, rising to night over it.
 void SetGlobalNormTime();
+// The same for a clock time and the two hours, without the override.
+float NormalizedTimeAt(int hours, int minutes, int seconds, float dawnHour, float duskHour);

@@ -363,6 +363,9 @@ public:
     CReference* m_pFirstReference = nullptr;
     float m_fExtra = 0.0f;
     uint32_t m_nExtraWord = 0;
+    // Set by a light of the model that switches the entity's own lights:
+    // 1 while that light is off.
+    uint8_t m_nLightsOff = 0;
     // Set while an entity path wrapper moves the entity along a path (the AI
     // keeps the wrappers; peds leave such entities out of their static
     // candidates and collide with them as with movables).

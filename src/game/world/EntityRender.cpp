@@ -18,6 +18,7 @@
 #include "game/core/GameState.h"
 #include "game/core/HudService.h"
 #include "game/core/ProjectileTable.h"
+#include "game/core/ReflectionActivity.h"
 #include "game/progress/Pickups.h"
 #include "engine/render/scenegraph/Clump.h"
 #include "game/streaming/ModelInfo.h"
@@ -329,8 +330,9 @@ void CEntity::RefreshOffScreen() {
     } else if (!m_flags.Get(EF_OFF_SCREEN)) {
         m_flags.Set(EF_OFF_SCREEN, !GetIsOnScreen());
     }
-    // interim(game/visuals): no mirror reflection is ever drawn yet.
-    if (m_flags.Get(EF_NEVER_OFF_SCREEN)) m_flags.Set(EF_OFF_SCREEN, false);
+    // While a mirror shows, whatever it may reflect keeps animating.
+    if (ReflectionActivity::ms_nCurrentMirror != -1 || m_flags.Get(EF_NEVER_OFF_SCREEN))
+        m_flags.Set(EF_OFF_SCREEN, false);
 }
 
 void CEntity::StepAnim(bool preRender) {

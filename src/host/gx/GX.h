@@ -255,6 +255,10 @@ void GXSetFogColor(GXColor color);
 void GXSetBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op);
 void GXSetZMode(GXBool compareEnable, GXCompare func, GXBool updateEnable);
 void GXSetZCompLoc(GXBool beforeTexture);
+// While on, every triangle takes the depth plane of the last triangle set up
+// before the mode was switched on (a quad over the whole screen then lies at
+// that triangle's depth everywhere).
+void GXSetCoPlanar(GXBool enable);
 void GXSetColorUpdate(GXBool enable);
 void GXSetAlphaUpdate(GXBool enable);
 void GXSetDstAlpha(GXBool enable, uint8_t alpha);

@@ -226,6 +226,11 @@ void GXSetZCompLoc(GXBool before) {
     Touch();
 }
 
+void GXSetCoPlanar(GXBool enable) {
+    Ctx().pe.coPlanar = enable != 0;
+    Touch();
+}
+
 void GXSetColorUpdate(GXBool e) {
     Ctx().pe.colorUpdate = e != 0;
     Touch();

@@ -121,6 +121,7 @@ struct PeState {
     bool zEnable = true, zUpdate = true;
     uint8_t zFunc = GX_LEQUAL;
     bool zBeforeTex = true;
+    bool coPlanar = false;
     bool colorUpdate = true, alphaUpdate = true;
     bool dstAlphaEnable = false;
     uint8_t dstAlpha = 0;

@@ -263,7 +263,6 @@ TEST_F(ColourRampTest, DepthOfFieldBlursOnlyFarPixelsPastTheDistance) {
         const GXColor near0 = rendertest::EfbPixel(500, 100), near1 = rendertest::EfbPixel(501, 100);
         EXPECT_EQ(near0.r, 0) << "near pixels stay sharp";
         EXPECT_EQ(near1.r, 255);
-        EXPECT_EQ(PPPone::ms_iLastStages, 6);
         // Put the checkerboard back for the next case.
         Paint([](int x, int y) { return ((x + y) & 1) ? 0xFFFFFFu : 0u; });
         for (int y = 0; y < H(); ++y)

@@ -17,6 +17,7 @@
 #include "game/anim/CutsceneMgr.h"
 #include "game/core/FrontEndActivity.h"
 #include "game/core/GameState.h"
+#include "game/core/VisibleArea.h"
 #include "game/hud/HUDTaggingMeter.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/PedEnums.h"
@@ -244,23 +245,29 @@ TEST(WorldConditions, SeasonWeatherAreaAndSlope) {
 
 TEST(WorldConditions, MirrorFacingNeedsTheAngleAndTheHeadInsideTheBox) {
     WorldRig rig;
-    rig.player->SetPosition(CVector(0, 0, 0));
-    const CVector head = rig.player->m_PedSense.GetHeadPosition();
+    // Without a skeleton his head is where he stands: raised to a head's height.
+    rig.player->SetPosition(CVector(0, 0, 1.5f));
     ConditionIsPlayerFacingMirror c;
     c.Reset();  // 10 degrees: facing below -cos(10) = -0.985
     EXPECT_FALSE(c.Match(&rig.context));  // no mirror
-    ReflectionManager::ms_nCurrentMirrorIndex = 0;
-    ReflectionManager::ms_fCurrentMirrorFacing = -0.99f;
-    ReflectionManager::ms_vecCurrentMirrorMin = head - CVector(1, 1, 1);
-    ReflectionManager::ms_vecCurrentMirrorMax = head + CVector(1, 1, 1);
-    EXPECT_TRUE(c.Match(&rig.context));
-    ReflectionManager::ms_fCurrentMirrorFacing = -0.98f;
-    EXPECT_FALSE(c.Match(&rig.context));
-    ReflectionManager::ms_fCurrentMirrorFacing = -0.99f;
-    ReflectionManager::ms_vecCurrentMirrorMax.z = head.z;  // on the face: not strictly inside
-    EXPECT_FALSE(c.Match(&rig.context));
-    ReflectionManager::ms_nCurrentMirrorIndex = -1;
-    ReflectionManager::ms_fCurrentMirrorFacing = 0.0f;
+    // A mirror on the wall y = 1 before the player, facing him; the camera
+    // (at the origin) stands in its zone.
+    const std::string area = VisibleAreaEnum::GetName(CGameState::currArea);
+    const std::string line = "-1 1 2.5  1 1 2.5  -1 1 0.5  1 1 0.5  " + area + " -5 -5 5 0.9 -1 3 0 20 3 -3 15 0\n";
+    ReflectionManager::LoadFromText(line.data(), line.size(), "mirrors.dat");
+    auto frame = [&] {
+        const bool mirror = ReflectionManager::CheckForMirrors();
+        if (mirror) ReflectionManager::RenderReflectedScene();
+        return c.Match(&rig.context);
+    };
+    EXPECT_TRUE(frame()) << "looking into it from within the box before it";
+    rig.player->SetHeading(0.2f);  // turned 11 degrees away
+    EXPECT_FALSE(frame());
+    rig.player->SetHeading(0.0f);
+    rig.player->SetPosition(CVector(0, -0.5f, 1.5f));  // stepped back out of the box
+    EXPECT_FALSE(frame());
+    ReflectionManager::Destroy();
+    ReflectionManager::Create();
 }
 
 TEST(WorldConditions, ScenesTaggingAndStealthReadTheirFlags) {

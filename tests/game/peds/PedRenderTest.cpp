@@ -204,10 +204,10 @@ TEST_F(PedRender, TheFlashlightShinesFromItsSocket) {
     const flLight& light = g_FlashLights.GetLight(0);
     EXPECT_EQ(light.position, CVector(4.0f, 5.0f, 1.5f));
     EXPECT_EQ(light.direction, CVector(0.0f, 1.0f, 0.0f));
-    EXPECT_FLOAT_EQ(light.intensity, 1.0f) << "nothing in the way";
-    EXPECT_FLOAT_EQ(light.colours[1][1], 17.0f / 255.0f);
-    EXPECT_FLOAT_EQ(light.colours[2][3], 220.0f / 255.0f);
-    EXPECT_FLOAT_EQ(light.range, 6.0f);
+    EXPECT_FLOAT_EQ(light.lengthScale, 1.0f) << "nothing in the way";
+    EXPECT_FLOAT_EQ(light.halo.green, 17.0f / 255.0f);
+    EXPECT_FLOAT_EQ(light.corona.alpha, 220.0f / 255.0f);
+    EXPECT_FLOAT_EQ(light.length, 6.0f);
 
     model.m_numSockets = 0;
     g_FlashLights.Clear();

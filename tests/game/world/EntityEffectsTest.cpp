@@ -16,6 +16,7 @@
 #include "game/peds/Ped.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/visuals/PointLights.h"
 #include "game/weapons/PropAnim.h"
 #include "game/peds/Accessory.h"
 #include "game/world/BikeAttachment.h"
@@ -209,20 +210,35 @@ protected:
         bool pointLights;
         CVector where;  // the point lights' position, when asked for
     };
+    // One strong point light below the origin: a model set up with the
+    // point lights takes a custom light pointing from it to the model.
+    static constexpr float kLightDepth = -50.0f;
     static Seen Light(CEntity* e) {
         const RGBAReal marker(0.9f, 0.9f, 0.9f, 1.0f);
         CQvlLights::ms_pAmbient->SetColour(marker);
         CQvlLights::ms_pDirectional1->SetColour(marker);
-        const int lightings = standins::PointLightings();
+        CQvlLights::RemoveAllCustomLights();
+        CPointLights::NumLights = 0;
+        CPointLights::AddLight(CPointLights::kPoint, CVector(0, 0, kLightDepth), CVector(), 1000.0f, 0.5f, 0.5f, 0.5f,
+                               0, false);
         e->SetupLighting();
+        CPointLights::NumLights = 0;
         Seen seen{CQvlLights::ms_pAmbient->GetColour().red, CQvlLights::ms_pDirectional1->GetColour().green, false,
                   CVector()};
-        if (standins::PointLightings() != lightings) {
+        if (CQvlLights::ms_nCustomLights > 0) {
             seen.pointLights = true;
-            seen.where = standins::LastPointLitPosition();
+            seen.where = CQvlLights::ms_apCustom[0]->m_pFrame->GetLocal().forward;
         }
+        CQvlLights::RemoveAllCustomLights();
         return seen;
     }
+    // The way the light points at a model standing there.
+    static CVector From(const CVector& at) {
+        CVector d = at - CVector(0, 0, kLightDepth);
+        d.Normalize();
+        return d;
+    }
+    static bool Near(const CVector& a, const CVector& b) { return (a - b).Magnitude() < 1e-4f; }
 };
 
 TEST_F(EntityLightingTest, EachClassChoosesItsLights) {
@@ -264,7 +280,7 @@ TEST_F(EntityLightingTest, EachClassChoosesItsLights) {
         EXPECT_FLOAT_EQ(seen.sky1, c.sky1);
         EXPECT_EQ(seen.pointLights, c.pointLights);
     }
-    EXPECT_EQ(Light(ped).where, CVector(1, 2, 3));
+    EXPECT_TRUE(Near(Light(ped).where, From(CVector(1, 2, 3))));
 
     // Own colours: the ambient takes the colour, the sky lights the sky's.
     object->m_nObjectFlags |= OBJECT_OWN_LIGHT_COLOUR;
@@ -293,13 +309,13 @@ TEST_F(EntityLightingTest, ACutsceneObjectIsLitAtItsRootFrame) {
     actor->SetPosition(CVector(5, 6, 7));
     Seen seen = Light(actor);
     EXPECT_FLOAT_EQ(seen.ambient, 0.2f);
-    EXPECT_EQ(seen.where, CVector(5, 6, 7));
+    EXPECT_TRUE(Near(seen.where, From(CVector(5, 6, 7))));
     CFrame root;
     root.GetLocal().pos = CVector(-1, -2, -3);
     root.UpdateElements();
     actor->m_animObject.m_pRootFrame = &root;
     seen = Light(actor);
-    EXPECT_EQ(seen.where, CVector(-1, -2, -3));
+    EXPECT_TRUE(Near(seen.where, From(CVector(-1, -2, -3))));
     actor->m_animObject.m_pRootFrame = nullptr;
     delete actor;
 }

@@ -916,18 +916,16 @@ TEST_F(Entities, PreRenderAsksForLightsPickupEffectsAndProjectileShadows) {
     trace::Enable(true);
     trace::Clear();
 
-    const int lightingsBefore = standins::EntityLightings();
     CBuilding* none = new CBuilding();
     none->PreRender();  // no model
     EXPECT_TRUE(trace::Take().empty());
-    EXPECT_EQ(standins::EntityLightings(), lightingsBefore);
     CBuilding* lamp = new CBuilding();
     lamp->SetFlag(EF_PROJECTILE, true);  // not an object: lights only
     lamp->SetModelIndexNoCreate(kLamp);
     lamp->PreRender();
-    EXPECT_EQ(trace::Take().size(), 1u);
-    EXPECT_EQ(standins::EntityLightings(), lightingsBefore + 1);
-    EXPECT_EQ(standins::LastLitEntityModel(), kLamp);
+    const std::vector<std::string> lit = trace::Take();
+    ASSERT_EQ(lit.size(), 1u);
+    EXPECT_EQ(lit[0], "CEntity::ProcessLightsForEntity(" + std::to_string(kLamp) + ")");
     delete none;
     delete lamp;
 

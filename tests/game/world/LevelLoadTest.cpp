@@ -77,7 +77,7 @@ protected:
         CModelInfo::Initialise();
         InitModelIndices();
         CStreaming::ResetIndex();
-        Clouds::ms_layers.clear();
+        Clouds::ClearSkyDome();
     }
     static std::vector<formats::CachedFile> Image(const std::string& name) {
         formats::ModelInfoMember a;
@@ -121,8 +121,8 @@ TEST_F(Level, DirectivesCommentsAndExit) {
     EXPECT_NE(CModelInfo::GetModelInfo(102), nullptr);
     EXPECT_EQ(CModelInfo::CountModels(), 3);  // nothing from "late"
     EXPECT_EQ(MI_TRAFFICCONE, 100);
-    ASSERT_EQ(Clouds::ms_layers.size(), 1u);
-    EXPECT_EQ(Clouds::ms_layers[0], "clouds1");
+    ASSERT_EQ(Clouds::g_iSkyDomeCount, 1);
+    EXPECT_EQ(Clouds::g_SkyDome[0].name, "clouds1");
     ASSERT_EQ(CStreaming::ms_StreamingInfoBlocksCount, 1u);
     EXPECT_NE(CTexDictionary::m_current, nullptr);
     EXPECT_FALSE(CFileLoader::LoadLevel("Config/missing.dat"));
@@ -179,7 +179,8 @@ TEST_F(Level, LevelFilesSayOnceWhatTheySkipped) {
          {"junk.dat: 4 of 5 lines are not directives and were skipped (the first is line *",
           "junk.dat: no directives; nothing loaded"}},
         {"mixed.dat",
-         {"mixed.dat: 2 of 6 lines are not directives and were skipped (the first is line 3: "
+         {"MODELS/SKYDOME/s.TXD: texture dictionary not loaded", "MODELS/SKYDOME/s.DFF: *",
+          "mixed.dat: 2 of 6 lines are not directives and were skipped (the first is line 3: "
           "\"this is not a directive\")"}},
     };
     for (const Case& c : cases) {

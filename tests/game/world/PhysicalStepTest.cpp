@@ -10,6 +10,8 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "game/core/GameState.h"
+#include "game/visuals/WindowGlowManager.h"
 #include "game/visuals/DecalManager.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/weapons/ProjectileInfo.h"
@@ -184,7 +186,13 @@ TEST_F(PhysicalStep, BreakableLightShattersOnceAtEachOfItsLights) {
     EXPECT_FALSE(lamp->GetFlag(EF_BROKEN_LIGHT));
     crate->AddCollisionRecord(plainWall, &point, 0.0f);
     trace::Clear();
-    standins::ClearWindowGlowTurnOffs();
+    // Window glows centred at the lamp's two lights and one further off.
+    WindowGlowManager& glows = WindowGlowManager::getInstance();
+    glows.Reset();
+    glows.CreateAreaEffects(CGameState::currArea);
+    for (float x : {5.0f, 6.0f, 7.5f})
+        glows.AddWindowGlow(CVector(x - 0.5f, 5, 3.5f), CVector(x + 0.5f, 5, 3.5f), CVector(x + 0.5f, 5, 2.5f),
+                            CVector(x - 0.5f, 5, 2.5f), CGameState::currArea, 0.0f, 1.0f, 0.0f, false, false, 0);
     const int sounds = standins::LightBreakSounds();
 
     crate->AddCollisionRecord(lamp, &point, 0.0f);
@@ -192,18 +200,16 @@ TEST_F(PhysicalStep, BreakableLightShattersOnceAtEachOfItsLights) {
     std::vector<std::string> events = trace::Take();
     // Every 2D effect of the model shatters, at its place in the world.
     EXPECT_EQ(Matching(events, "EffectManager::CreateEffectAt").size(), 2u);
-    const auto& glows = standins::WindowGlowTurnOffs();
-    ASSERT_EQ(glows.size(), 2u);
-    EXPECT_EQ(glows[0].position, CVector(5, 5, 3));
-    EXPECT_EQ(glows[1].position, CVector(6, 5, 3));
-    EXPECT_EQ(glows[0].radius, 1.0f);
-    EXPECT_EQ(glows[1].radius, 1.0f);
+    // Each light turns off the glows within a unit of it.
+    EXPECT_FALSE(glows.Glow(1).on);
+    EXPECT_FALSE(glows.Glow(2).on);
+    EXPECT_TRUE(glows.Glow(3).on);
     EXPECT_EQ(standins::LightBreakSounds(), sounds + 1);
     EXPECT_EQ(standins::LastLightBreakSound(), CVector(5, 5, 0));
     // Broken, it breaks no more.
     crate->AddCollisionRecord(lamp, &point, 0.0f);
     EXPECT_EQ(standins::LightBreakSounds(), sounds + 1);
-    standins::ClearWindowGlowTurnOffs();
+    glows.Reset();
 }
 
 TEST_F(PhysicalStep, DodgeballRestsOnlyWhenAlmostStill) {

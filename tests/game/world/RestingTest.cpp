@@ -38,7 +38,7 @@ protected:
         CFileMgr::Initialise();
         CModelInfo::Initialise();
         InitModelIndices();
-        Clouds::ms_layers.clear();
+        Clouds::ClearSkyDome();
         ASSERT_TRUE(CFileLoader::LoadLevel("Config/Dat/default.dat"));
         ASSERT_TRUE(CFileLoader::LoadLevel("Config/world.dat"));
 

@@ -39,7 +39,7 @@ TEST(SampleLevel, BootsFromTheSampleDisc) {
     CFileMgr::Initialise();
     CModelInfo::Initialise();
     InitModelIndices();
-    Clouds::ms_layers.clear();
+    Clouds::ClearSkyDome();
 
     testing::internal::CaptureStderr();
     ASSERT_TRUE(CFileLoader::LoadLevel("Config/Dat/default.dat"));
@@ -59,7 +59,7 @@ TEST(SampleLevel, BootsFromTheSampleDisc) {
     EXPECT_EQ(MI_TRAFFICCONE, 2000);
     EXPECT_EQ(MI_WEAPON_SLINGSHOT, 300);
     EXPECT_EQ(MI_ITEM_TICKET, 400);
-    EXPECT_EQ(Clouds::ms_layers.size(), 1u);
+    EXPECT_EQ(Clouds::g_iSkyDomeCount, 3);
 
     int handle = CFileMgr::OpenFile(formats::kSamplePlacementFile, "rb");
     ASSERT_NE(handle, 0);

@@ -43,6 +43,8 @@ struct Case {
     int alpha = 0;
     // Every vertex colour at full alpha, as the town's lit scenery has it.
     bool opaque = false;
+    // Added to the picture (one plus one), as the sky's layers are.
+    bool additive = false;
 };
 
 void Vertex(float x, float y, float z, GXColor c, float s, float t) {
@@ -105,8 +107,8 @@ void SetChainState(const Case& c, const TexImage& tex) {
     GXInitTexObjLOD(&obj, c.filter, c.filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
     GXLoadTexObj(&obj, GX_TEXMAP0);
     GXSetFog(c.fog, c.fogStart, c.fogEnd, 1.0f, 200.0f, GXColor{90, 160, 230, 255});
-    GXSetBlendMode(c.blend, c.blend == GX_BM_LOGIC ? GX_BL_ONE : GX_BL_SRCALPHA,
-                   c.blend == GX_BM_LOGIC ? GX_BL_ZERO : GX_BL_INVSRCALPHA, GX_LO_XOR);
+    GXSetBlendMode(c.blend, c.blend == GX_BM_LOGIC || c.additive ? GX_BL_ONE : GX_BL_SRCALPHA,
+                   c.blend == GX_BM_LOGIC ? GX_BL_ZERO : c.additive ? GX_BL_ONE : GX_BL_INVSRCALPHA, GX_LO_XOR);
     GXSetZMode(GX_TRUE, c.zFunc, c.zUpdate ? GX_TRUE : GX_FALSE);
     GXSetZCompLoc(c.zEarly ? GX_TRUE : GX_FALSE);
 }
@@ -216,6 +218,10 @@ TEST(GxChainSpan, MatchesTheGeneralLoop) {
         {true, GX_FOG_PERSP_LIN, 10, 90, 0, GX_REPEAT, GX_LINEAR, true, true, white, bl, rgb, GX_LEQUAL, true, true, 1, false, 0, true},
         {true, GX_FOG_PERSP_LIN, 10, 90, 1, GX_REPEAT, GX_NEAR, true, false, dim, bl, rgba, GX_LESS, true, true, 4, false, 0, true},
         {false, GX_FOG_ORTHO_LIN, 0.2f, 0.8f, 0, GX_REPEAT, GX_LINEAR, true, true, white, bl, rgba, GX_LEQUAL, true, true, 1, true, 2, true},
+        // Added to the picture, saturating, over either format.
+        {true, GX_FOG_NONE, 0, 0, 0, GX_REPEAT, GX_LINEAR, true, true, dim, bl, rgba, GX_LEQUAL, true, false, 1, false, 0, false, true},
+        {true, GX_FOG_NONE, 0, 0, 1, GX_REPEAT, GX_NEAR, false, true, white, bl, rgb, GX_LEQUAL, true, false, 4, false, 0, true, true},
+        {true, GX_FOG_PERSP_LIN, 10, 90, 0, GX_REPEAT, GX_LINEAR, true, false, white, bl, rgba, GX_LESS, true, true, 1, true, 2, false, true},
     };
     // The general loop, then the fast loop four pixels at a time and eight
     // at a time where the processor has it.

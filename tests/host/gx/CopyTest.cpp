@@ -219,3 +219,31 @@ TEST(GxCopy, DisplayCopiesWaitForThePictureTakenInTheBackground) {
     platform::VideoSetUnpaced(false);
     GXHostSetThreads(1);
 }
+
+// The far-focus blur in place: only pixels at or past the depth move, each
+// towards the halved picture read bilinearly at its place; alpha stays.
+TEST(GxCopy, DepthBlurMovesOnlyFarPixelsTowardsTheHalvedPicture) {
+    Reset2D();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const uint8_t v = x < 4 ? 0 : 255;
+            GXPokeARGB(static_cast<uint16_t>(x), static_cast<uint16_t>(y), GXColor{v, v, v, 77});
+            GXPokeZ(static_cast<uint16_t>(x), static_cast<uint16_t>(y), 0x100000);
+        }
+    constexpr uint32_t kFar = 0xFFC900;
+    GXPokeZ(3, 2, kFar);      // dark, beside the white half
+    GXPokeZ(6, 2, 0xFFFFFF);  // inside the white half
+    GXPokeZ(4, 4, kFar - 1);  // just short of the distance
+    GXHostDepthBlur(8, 8, kFar, 155);
+    // (3, 2) reads a quarter of the white: 64, then 155/255 of the way there.
+    const GXColor edge = Peek(3, 2);
+    EXPECT_NEAR(edge.r, 39, 1);
+    EXPECT_EQ(edge.g, edge.r);
+    EXPECT_EQ(edge.a, 77);
+    EXPECT_EQ(Peek(6, 2), (GXColor{255, 255, 255, 77}));
+    EXPECT_EQ(Peek(4, 4), (GXColor{255, 255, 255, 77}));
+    EXPECT_EQ(Peek(2, 2), (GXColor{0, 0, 0, 77}));
+    // No strength: nothing moves.
+    GXHostDepthBlur(8, 8, 0, 0);
+    EXPECT_EQ(Peek(3, 3), (GXColor{0, 0, 0, 77}));
+}

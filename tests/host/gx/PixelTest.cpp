@@ -107,6 +107,20 @@ TEST(GxPixel, DepthBeforeTexturingIsWrittenEvenWhenTheAlphaTestFails) {
     }
 }
 
+TEST(GxPixel, CoPlanarTrianglesTakeTheDepthPlaneSetUpBeforeThem) {
+    Reset2D();
+    Fill(kDst, 0xFFFFFF);
+    GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);
+    Quad(0, 0, 2, 2, kSrc, -0.25f);
+    const uint32_t small = PeekZ(0, 0);
+    GXSetCoPlanar(GX_TRUE);
+    Quad(0, 0, 8, 8, kSrc, -0.75f);  // a larger quad, elsewhere in depth
+    GXSetCoPlanar(GX_FALSE);
+    for (int p : {0, 3, 7}) EXPECT_EQ(PeekZ(p, p), small) << p << ": the first quad's depth everywhere";
+    Quad(0, 0, 8, 8, kSrc, -0.75f);
+    EXPECT_NE(PeekZ(3, 3), small) << "off again, a quad has its own depth";
+}
+
 TEST(GxPixel, ZScaleOffsetShiftsDepth) {
     Reset2D();
     GXSetZMode(GX_TRUE, GX_ALWAYS, GX_TRUE);

@@ -330,6 +330,9 @@ TEST(GxRaster, FastPixelLoopsMatchTheGeneralLoop) {
         {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT, false, false, false, true, GX_NEQUAL, true},
         {GX_PASSCLR, GX_NEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, false, false, false, false, GX_NEVER, false},
         {GX_MODULATE, GX_LINEAR, GX_BL_ONE, GX_BL_ZERO, false, GX_REPEAT, false, false, true, false, GX_LEQUAL, true},
+        // Added (one plus one, saturating), with depth and without.
+        {GX_MODULATE, GX_LINEAR, GX_BL_ONE, GX_BL_ONE, true, GX_REPEAT, false, false, false, false, GX_LEQUAL, false},
+        {GX_MODULATE, GX_NEAR, GX_BL_ONE, GX_BL_ONE, false, GX_REPEAT, false, false, true, true, GX_LEQUAL, true},
         // Alpha tested without depth: each pixel's own alpha decides, four at a time.
         {GX_MODULATE, GX_LINEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, GX_REPEAT, true, false, true, false, GX_LEQUAL, true},
         {GX_MODULATE, GX_NEAR, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, true, GX_REPEAT, true, false, true, true, GX_LEQUAL, false},

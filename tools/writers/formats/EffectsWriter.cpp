@@ -132,6 +132,35 @@ std::vector<uint8_t> SampleEffectTextures() {
         {"Locker_Locked", Texture(1.0f, 1.0f, 1.0f,
                                   [&](float u, float v) { return Frame(u, v) || std::fabs(v) < 0.12f ? 0.9f : 0.0f; })},
         {"C_Square", Texture(1.0f, 1.0f, 1.0f, [&](float u, float v) { return Frame(u, v) ? 0.7f : 0.0f; })},
+        // The window glows: a soft pane of light, a brighter second pane and
+        // two shafts fading along their length (v) and to their sides (u).
+        {"windowglow", Texture(1.0f, 0.9f, 0.65f, [&](float u, float v) {
+             return std::fmin(1.0f, (1.0f - u * u * u * u) * (1.0f - v * v * v * v) * 0.9f);
+         })},
+        {"windowglow2", Texture(1.0f, 0.95f, 0.8f, [&](float u, float v) { return disc(u, v); })},
+        {"windowglow3", Texture(1.0f, 0.9f, 0.7f, [&](float u, float v) {
+             return std::fmax(0.0f, 1.0f - std::fabs(u)) * std::fmax(0.0f, 0.5f - 0.5f * v);
+         })},
+        {"windowglow4", Texture(1.0f, 0.95f, 0.85f, [&](float u, float v) {
+             const float streaks = 0.6f + 0.4f * std::cos(7.0f * u);
+             return std::fmax(0.0f, 1.0f - std::fabs(u)) * std::fmax(0.0f, 0.5f - 0.5f * v) * streaks;
+         })},
+        // The markers' beams: a ring on the ground for the common marker and
+        // a symbol each for the clothing, hair and punishment markers.
+        {"C_Common", Texture(1.0f, 1.0f, 1.0f, [&](float u, float v) {
+             const float r = std::sqrt(u * u + v * v);
+             return r > 0.6f && r < 0.9f ? 0.9f : (r < 0.25f ? 0.6f : 0.0f);
+         })},
+        {"C_Clothes", Texture(1.0f, 1.0f, 1.0f, [&](float u, float v) {
+             return std::fabs(u) < 0.6f - 0.3f * v && v > -0.7f && v < 0.7f ? 0.9f : 0.0f;
+         })},
+        {"C_Hair", Texture(1.0f, 1.0f, 1.0f, [&](float u, float v) {
+             return std::fabs(std::sin(6.0f * u) * 0.3f - v) < 0.15f ? 0.9f : 0.0f;
+         })},
+        {"C_Punish", Texture(1.0f, 1.0f, 1.0f, [&](float u, float v) { return std::fabs(u) < 0.15f || std::fabs(v) < 0.15f ? 0.9f : 0.0f; })},
+        {"C_Snow", Texture(1.0f, 1.0f, 1.0f, [&](float u, float v) { return std::fabs(u - v) < 0.15f || std::fabs(u + v) < 0.15f ? 0.9f : 0.0f; })},
+        {"C_Spray", Texture(1.0f, 1.0f, 1.0f, [&](float u, float v) { return disc(u * 1.4f, v * 1.4f) > 0.1f ? 0.9f : 0.0f; })},
+        {"C_Lawn", Texture(1.0f, 1.0f, 1.0f, [&](float u, float v) { return std::fabs(std::sin(5.0f * u)) > 0.7f && v > 0.0f ? 0.9f : 0.0f; })},
         // Trails: even along the ribbon, soft towards its two edges.
         {"blur", Texture(1.0f, 1.0f, 1.0f, [](float, float v) { return std::fmax(0.0f, 1.0f - v * v); })},
         // The world effects: a flame tongue, a leaf, a rain drop and a snow

@@ -8,6 +8,7 @@
 #include "formats/ParticleConfig.h"
 #include "formats/TexDictionary.h"
 #include "writers/DiscBuilder.h"
+#include "writers/formats/SampleSky.h"
 
 namespace formats {
 
@@ -129,8 +130,16 @@ std::vector<uint8_t> SampleParticleTextures() {
                             const float d = std::sqrt(u * u + v * v);
                             return SoftEdge(d, 1.0f) * (0.6f + 0.4f * SoftEdge(d, 0.5f));
                         })});
+    // The screen filters' masks: clear in the middle, closing towards the
+    // edges (a heat shimmer's patch; the tired player's blurred rim).
+    textures.push_back({"zoommask", Mark(32, [](float u, float v) { return std::fmin(1.0f, u * u + v * v); })});
+    textures.push_back({"zoommask2", Mark(32, [](float u, float v) {
+                            const float r = std::sqrt(u * u + v * v);
+                            return std::fmin(1.0f, std::fmax(0.0f, (r - 0.4f) * 1.6f));
+                        })});
     for (int f = 0; f < 4; ++f) textures.push_back({"cardebris_0" + std::to_string(f + 1), Debris(f)});
     for (int f = 0; f < 5; ++f) textures.push_back({"rubber" + std::to_string(f + 1), Rubber(f)});
+    AppendSampleLightTextures(textures);
     return WriteTexDictionary(textures);
 }
 

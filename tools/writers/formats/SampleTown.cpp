@@ -6,6 +6,7 @@
 
 #include "formats/ColModelFile.h"
 #include "formats/PlacementFile.h"
+#include "writers/formats/SampleSky.h"
 #include "writers/formats/SampleTownPOIs.h"
 #include "writers/formats/SampleTownPickups.h"
 #include "writers/formats/TownTextures.h"
@@ -134,8 +135,9 @@ std::vector<NamedBytes> SampleTownArchiveMembers() {
 std::vector<uint8_t> SampleTownModelInfo() {
     const int32_t noUv[3] = {0, 0, 0};
     std::vector<Fields> objects, props;
-    int32_t first = -1, last = -1, firstProp = -1, lastProp = -1;
+    int32_t first = -1, last = -1, firstProp = -1, lastProp = -1, lampModel = -1;
     for (const TownModelEntry& e : SampleTownPlan().models) {
+        if (e.name == "town_lamp") lampModel = e.index;
         if (e.animated) {
             props.push_back(PAnimEntry(e.index, e.name, e.txd, TownPropAnimDirectory(e.name), "null", 0, 0, 1));
             if (firstProp < 0) firstProp = e.index;
@@ -148,6 +150,7 @@ std::vector<uint8_t> SampleTownModelInfo() {
     }
     ModelInfoMember member;
     member.Record(formats::modelinfo::kObjects, objects, first, last);
+    AppendTownLampLights(member, lampModel);
     if (!props.empty()) member.Record(formats::modelinfo::kPropAnims, props, firstProp, lastProp);
     // Rails and beams are props of the one invisible rail model.
     if (!SampleTownPlan().rails.empty())

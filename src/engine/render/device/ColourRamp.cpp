@@ -13,6 +13,7 @@
 #include "engine/render/device/RenderStates.h"
 #include "engine/render/scenegraph/Texture.h"
 #include "host/gx/TexCodec.h"
+#include "host/gx/sw/SwControls.h"
 
 bool ColourRamp::m_bAddEnable = false;
 RGBA ColourRamp::m_AddRGBA;
@@ -196,6 +197,10 @@ void ColourRamp::ClearRequests() {
 // ---- The pass ------------------------------------------------------------------------
 
 void ColourRamp::Apply() {
+    // Adding or modulating at alpha 0 gives the picture back as it is (the
+    // time cycle asks for it so outdoors by day): no full-screen pass for it.
+    if (m_bAddEnable && m_AddRGBA.alpha == 0) m_bAddEnable = false;
+    if (m_bModulateEnable && m_ModulateRGBA.alpha == 0) m_bModulateEnable = false;
     const bool compose =
         m_bAddEnable || m_bModulateEnable || m_bMBEnable || m_bDOFEnable || m_bOOFEnable || m_bBloomEnable;
     const bool any = compose || m_bMonoEnable || m_bWobbleEnable || m_bHeathazeEnable;
@@ -229,15 +234,32 @@ void ColourRamp::Apply() {
                                m_MonoRGBA.alpha, nullptr, false, 3, 0);
     }
 
-    if (compose) {
-        // Motion blur after a frame without effects has no previous picture:
-        // it blends this one with itself.
-        if (m_bMBEnable && g_colcheck && !g_prevValid) CopyToPrevious();
-        InitPostProcess();
+    // Depth of field alone (outdoors, most frames) is done on the frame
+    // buffer in place: the same picture as the composed quad without its
+    // three copies and its full-screen program.
+    const bool dofOnly = m_bDOFEnable && !m_bAddEnable && !m_bModulateEnable && !m_bMBEnable && !m_bOOFEnable &&
+                         !m_bBloomEnable;
+    if (dofOnly) {
+        const bool blur = g_colcheck;
+        ApplyColorRampEffect(false);
+        if (blur && m_uDOFDist < 255) {
+            GXHostDepthBlur(Width(), Height(), 0xFF0000u + ((m_uDOFDist + 1u) << 8), uint8_t(255 - Byte(m_uDOFStr)));
+        }
+    } else {
+        if (compose) {
+            // Motion blur after a frame without effects has no previous picture:
+            // it blends this one with itself.
+            if (m_bMBEnable && g_colcheck && !g_prevValid) CopyToPrevious();
+            InitPostProcess();
+        }
+        ApplyColorRampEffect(compose);
     }
-    ApplyColorRampEffect(compose);
 
-    CopyToPrevious();
+    // The previous picture is kept for the wobble, the haze and next frame's
+    // motion blur; after a frame of depth of field alone the blur starts
+    // from its own picture, as after a frame without effects.
+    if (!dofOnly || m_bWobbleEnable || m_bHeathazeEnable) CopyToPrevious();
+    else g_prevValid = false;
 
     if (m_bWobbleEnable) ApplyWobbleEffect();
     if (m_bHeathazeEnable) ApplyHeatHaze(m_bHeathazeStr);

@@ -312,9 +312,8 @@ bool CMissionDoorLockTrack::Begin(ActionContext* context) {
 
 bool CMissionDoorLockTrack::Update(float) {
     if (m_nAreaCode != CGameState::currArea) LookUpTrigger();
-    if (m_pTrigger != nullptr && m_bLocked == 0 && m_bShowBlip != 0) {
-        // interim(game/visuals): the markers keep no range of their own
-        // yet; the door's marker is placed each frame.
+    if (m_pTrigger != nullptr && m_bLocked == 0 && m_bShowBlip != 0 &&
+        C3dMarkers::InRangeOfMarker(m_pTrigger->m_vecPosition)) {
         CVector position = m_pTrigger->m_vecPosition;
         C3dMarkers::PlaceMarker(int8_t(m_nMarkerType), -1, false, position, 1.0f, CVector(0.0f, 0.0f, 0.0f), -1,
                                 kColMissionArrow.red, kColMissionArrow.green, kColMissionArrow.blue, m_pTrigger, false, 5);

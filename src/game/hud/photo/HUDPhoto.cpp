@@ -23,6 +23,7 @@
 #include "game/world/World.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/visuals/ChannelFilter.h"
+#include "game/visuals/ScreenFX.h"
 #include "host/OSSystem.h"
 #include "host/gx/GX.h"
 
@@ -153,11 +154,15 @@ void HUDPhoto::SetPhotoGood(bool good, uint32_t resultKey, uint32_t parameterKey
     m_ResultParameterKey = parameterKey;
 }
 
-void HUDPhoto::OpenFP() { m_bCameraMode = true; }
+void HUDPhoto::OpenFP() {
+    m_bCameraMode = true;
+    CChannelFilter::ms_bPhotoViewOpen = true;
+}
 
 void HUDPhoto::CloseFP() {
     if (!m_bCameraMode) return;
     m_bCameraMode = false;
+    CChannelFilter::ms_bPhotoViewOpen = false;
     // Lowering the camera mid-dialog leaves the dialog too: its pause and
     // the save system's writing flag end with it.
     if (m_State != kViewfinder) {
@@ -293,11 +298,7 @@ void HUDPhoto::TakePhoto() {
     }
     m_pPhoto->SetName("New Photo");
     AlbumInfo::SetPhotoSize(unsigned(x1 - x0), unsigned(y1 - y0));
-    GXSetTexCopySrc(uint16_t(x0), uint16_t(y0), uint16_t(x1 - x0), uint16_t(y1 - y0));
-    GXSetTexCopyDst(uint16_t(x1 - x0), uint16_t(y1 - y0), GX_TF_RGBA8, GX_FALSE);
-    GXCopyTex(m_pPhoto->GetPixelData(), GX_FALSE);
-    GXPixModeSync();
-    GXInvalidateTexAll();
+    CScreenFX::CopyFrameBufferToTexture(m_pPhoto, x0, y0, x1, y1);
     m_Selection = 1;
     m_State = kShown;
     CTimer::StartUserPause();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -33,6 +34,9 @@ void GXHostSetThreads(int count) { gx::SoftwareBackend().SetThreads(count); }
 int GXHostThreads() { return gx::SoftwareBackend().Threads(); }
 void GXHostSetFastPaths(bool on) { gx::SoftwareBackend().SetFastPaths(on); }
 void GXHostHoldQueue(bool on) { gx::SoftwareBackend().HoldQueue(on); }
+void GXHostDepthBlur(uint32_t width, uint32_t height, uint32_t farFrom, uint8_t alpha) {
+    gx::SoftwareBackend().DepthBlur(width, height, farFrom, alpha);
+}
 uint64_t GXHostTextureRehashes() { return gx::SoftwareBackend().TextureRehashes(); }
 size_t GXHostTextureBytes() { return gx::SoftwareBackend().TextureBytes(); }
 
@@ -115,6 +119,7 @@ void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint3
     }
     if (threads_ == 1) {
         Assemble(prim, 0, prims, xv_.data(), 0, tris_);
+        CoPlanar(tris_, 0);
         RasterAll();
         return;
     }
@@ -125,9 +130,31 @@ void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint3
         TriPacket& pk = OpenPacket();
         const size_t first = pk.tris.size();
         Assemble(prim, p, prims - p < kSlicePrims ? prims : p + kSlicePrims, xv_.data(), 0, pk.tris);
+        CoPlanar(pk.tris, first);
         Queued(pk, first);
     }
     Submit(kEagerTris);
+}
+
+void SwBackend::CoPlanar(TriVector& tris, size_t first) {
+    if (first >= tris.size()) return;
+    if (!ds_.coPlanar) {
+        const Tri& t = tris[tris.size() - 1];
+        coPlane_.dzdx = t.dzdx;
+        coPlane_.dzdy = t.dzdy;
+        coPlane_.z = t.z0 - t.dzdx * double(t.originX) - t.dzdy * double(t.originY);
+        coPlane_.valid = true;
+        return;
+    }
+    // Before any triangle was set up there is no plane to take: the
+    // triangles keep their own.
+    if (!coPlane_.valid) return;
+    for (size_t i = first; i < tris.size(); ++i) {
+        Tri& t = tris[i];
+        t.dzdx = coPlane_.dzdx;
+        t.dzdy = coPlane_.dzdy;
+        t.z0 = coPlane_.z + coPlane_.dzdx * double(t.originX) + coPlane_.dzdy * double(t.originY);
+    }
 }
 
 int SwBackend::JobsFor(uint32_t count) const { return threads_ > 1 && count >= kParallelVertices ? threads_ * 2 : 1; }
@@ -172,7 +199,9 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
     // Many threads: a large batch is set up on all of them, each job into a
     // packet of its own (one after another in the queue: draw order); with
     // two, the drawing thread's set-up keeps up with the other's filling.
-    const int jobs = threads_ > 2 ? std::min(JobsFor(count), kPackets / 2) : 1;
+    // A co-planar draw takes the plane of the triangle set up before it, so
+    // it is set up in order on this thread.
+    const int jobs = threads_ > 2 && !ds_.coPlanar ? std::min(JobsFor(count), kPackets / 2) : 1;
     if (sliceVerts_.size() < size_t(jobs)) sliceVerts_.resize(size_t(jobs)), sliceXv_.resize(size_t(jobs));
     // Primitives [p, pe) decoded, transformed and set up into tris, with
     // job j's vertex room.
@@ -202,6 +231,11 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
             }
         };
         RunParallel(jobs, work);
+        for (int j = jobs - 1; j >= 0; --j) {
+            if (pk[j]->tris.empty()) continue;
+            CoPlanar(pk[j]->tris, pk[j]->tris.size() - 1);
+            break;
+        }
         SubmitReserved(seq, jobs);
         return;
     }
@@ -209,6 +243,7 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
         const uint32_t pe = prims - p < kSlicePrims ? prims : p + kSlicePrims;
         if (threads_ == 1) {
             slice(0, p, pe, tris_);
+            CoPlanar(tris_, 0);
             RasterAll();
             continue;
         }
@@ -216,6 +251,7 @@ void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, co
         const size_t first = pk.tris.size();
         PrepareTris(pk.tris, pe - p, ds_.numVary);
         slice(0, p, pe, pk.tris);
+        CoPlanar(pk.tris, first);
         Queued(pk, first);
     }
     if (threads_ > 1) Submit(kEagerTris);
@@ -309,6 +345,80 @@ void SwBackend::CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint3
         }
     }
     if (clear) QueueClear(fill, cx0, cx1, clearedTo, cy1);
+}
+
+void SwBackend::DepthBlur(uint32_t width, uint32_t height, uint32_t farFrom, uint8_t alpha) {
+    Flush();
+    const int w = int(std::min<uint32_t>(width, kEfbWidth)) & ~1, h = int(std::min<uint32_t>(height, kEfbHeight)) & ~1;
+    if (w < 2 || h < 2 || alpha == 0) return;
+    const int hw = w / 2, hh = h / 2;
+    // The halved picture, as the halving copy makes it (rounded 2 × 2
+    // averages), only where a far pixel may read it: rows are made on
+    // demand, two at a time.
+    std::vector<uint32_t> half(size_t(hw) * hh);
+    std::vector<uint8_t> made(size_t(hh), 0);
+    auto halfRow = [&](int y) -> const uint32_t* {
+        y = std::clamp(y, 0, hh - 1);
+        uint32_t* row = half.data() + size_t(y) * hw;
+        if (made[size_t(y)]) return row;
+        made[size_t(y)] = 1;
+        const uint32_t* a = color_.get() + size_t(2 * y) * kEfbWidth;
+        const uint32_t* b = a + kEfbWidth;
+        for (int x = 0; x < hw; ++x) {
+            const uint32_t c[4] = {a[2 * x], a[2 * x + 1], b[2 * x], b[2 * x + 1]};
+            uint32_t v = 0;
+            for (int sh = 0; sh < 32; sh += 8) {
+                uint32_t sum = 2;
+                for (uint32_t k : c) sum += (k >> sh) & 255;
+                v |= (sum >> 2) << sh;
+            }
+            row[x] = v;
+        }
+        return row;
+    };
+    // Every halved row a far pixel of full rows [2k, 2k + 1] reads is made
+    // before any pixel changes: rows k - 1 .. k + 1.
+    std::vector<uint8_t> farRow(size_t(h), 0);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* d = depth_.get() + size_t(y) * kEfbWidth;
+        for (int x = 0; x < w; ++x) {
+            if ((d[x] & 0xFFFFFFu) >= farFrom) {
+                farRow[size_t(y)] = 1;
+                break;
+            }
+        }
+        if (farRow[size_t(y)]) {
+            for (int k = y / 2 - 1; k <= y / 2 + 1; ++k) halfRow(k);
+        }
+    }
+    const uint32_t keep = 255u - alpha;
+    for (int y = 0; y < h; ++y) {
+        if (!farRow[size_t(y)]) continue;
+        // Texel centres: full pixel y reads halved rows y/2 - 1 and y/2
+        // (even y) or y/2 and y/2 + 1 (odd y), weighted 1 : 3 or 3 : 1.
+        const int k = y / 2;
+        const uint32_t* r0 = halfRow((y & 1) ? k : k - 1);
+        const uint32_t* r1 = halfRow((y & 1) ? k + 1 : k);
+        const uint32_t wy0 = (y & 1) ? 3 : 1, wy1 = 4 - wy0;
+        uint32_t* c = color_.get() + size_t(y) * kEfbWidth;
+        const uint32_t* d = depth_.get() + size_t(y) * kEfbWidth;
+        for (int x = 0; x < w; ++x) {
+            if ((d[x] & 0xFFFFFFu) < farFrom) continue;
+            const int j = x / 2;
+            const int x0 = std::max(0, (x & 1) ? j : j - 1), x1 = std::min(hw - 1, (x & 1) ? j + 1 : j);
+            const uint32_t wx0 = (x & 1) ? 3 : 1, wx1 = 4 - wx0;
+            // The alpha plane is left as it is (the program did not write it).
+            uint32_t out = c[x] & 0xFF000000u;
+            for (int sh = 0; sh < 24; sh += 8) {
+                const uint32_t blur = (wy0 * (wx0 * ((r0[x0] >> sh) & 255) + wx1 * ((r0[x1] >> sh) & 255)) +
+                                       wy1 * (wx0 * ((r1[x0] >> sh) & 255) + wx1 * ((r1[x1] >> sh) & 255)) + 8) >>
+                                      4;
+                const uint32_t full = (c[x] >> sh) & 255;
+                out |= ((full * keep + blur * alpha + 127) / 255) << sh;
+            }
+            c[x] = out;
+        }
+    }
 }
 
 void SwBackend::CopyTex(const GXContext& ctx, void* dest, bool clear) {

@@ -76,6 +76,7 @@ struct DrawState {
     int fogColor[3] = {};
     // Pixel engine.
     bool zEnable, zUpdate, zEarly;
+    bool coPlanar;
     uint8_t zFunc;
     uint8_t blendType, blendSrc, blendDst, logicOp;
     bool colorUpdate, alphaUpdate, hasAlpha, dstAlphaEnable;
@@ -88,6 +89,7 @@ struct DrawState {
     bool fastAlphaTexIsB = true;
     int fastTex = 0;          // 0 none, 1 nearest, 2 bilinear, 3 with level of detail
     int fastBlend = 0;        // 0 replace, 1 source alpha / inverse, 2 general
+    bool fastAdd = false;     // the general blend is one plus one (a saturating add)
     bool fastMaskWrap = false;     // power-of-two repeat-wrapped texture: index with masks
     bool fastClampWrap = false;    // clamped texture of a power-of-two width: vector loop too
     bool fastSimpleWrite = false;  // colour and alpha written as blended
@@ -230,6 +232,8 @@ public:
     }
     // Waits until every queued triangle is in the EFB (helping to fill).
     void Flush();
+    // See GXHostDepthBlur.
+    void DepthBlur(uint32_t width, uint32_t height, uint32_t farFrom, uint8_t alpha);
     // Tests: queued draws are filled only by a thread waiting for them.
     void HoldQueue(bool on) {
         Flush();
@@ -247,6 +251,9 @@ private:
     // transformed vertices from vertex vbase on.
     void Assemble(uint32_t prim, uint32_t first, uint32_t last, const XVertex* v, uint32_t vbase,
                   TriVector& tris) const;
+    // Co-planar mode: the triangles from first on take the kept depth
+    // plane; otherwise the last of them becomes the kept plane.
+    void CoPlanar(TriVector& tris, size_t first);
     void AddTriangle(const XVertex& a, const XVertex& b, const XVertex& c, TriVector& tris) const;
     void AddScreenTriangle(const SVertex& a, const SVertex& b, const SVertex& c, bool cull, TriVector& tris) const;
     void AddLine(const XVertex& a, const XVertex& b, TriVector& tris) const;
@@ -287,6 +294,12 @@ private:
     platform::HostVector<Vertex> streamVerts_;  // batches decoded whole
     // One thread: the set-up triangles of the current draw (or slice).
     TriVector tris_;
+    // The depth plane co-planar mode gives its triangles: depth at pixel
+    // (0, 0) and per pixel across and down.
+    struct DepthPlane {
+        double z = 0.0, dzdx = 0.0, dzdy = 0.0;
+        bool valid = false;
+    } coPlane_;
     int bandStart_[kMaxBands + 1] = {};  // first row of each band, then kEfbHeight
     uint8_t rowBand_[kEfbHeight] = {};  // band of each row
     float viewport_[6] = {};

@@ -33,3 +33,10 @@ uint64_t GXHostTextureRehashes();
 // for some hundreds of frames (texture invalidations) is let go, and decoded
 // again, to the same texels, when it is drawn once more.
 size_t GXHostTextureBytes();
+
+// The far-focus blur, done on the frame buffer in place: within the top-left
+// width × height pixels, each pixel whose depth is at least farFrom is moved
+// towards the picture halved (2 × 2 averages) and read back bilinearly at
+// its place, by alpha / 255. The composed full-screen program gives the same
+// picture; on this rasterizer it would cost a large share of a frame.
+void GXHostDepthBlur(uint32_t width, uint32_t height, uint32_t farFrom, uint8_t alpha);

@@ -208,9 +208,20 @@ void FastSpanBody(const DrawState& d, Span& s) {
         }
     };
     // Blending and the write of colour c (0-255 components) over px.
+    const bool add = kBlend == 2 && d.fastAdd;
     auto write = [&](uint32_t& px, const int c[4]) {
-        if (kBlend == 2 || !simpleWrite) {
+        if ((kBlend == 2 && !add) || !simpleWrite) {
             WritePixel(d, px, c);
+        } else if (kBlend == 2) {
+            // One plus one: each byte added, saturating (the general
+            // blend's bits); without an alpha channel alpha reads 255.
+            const uint32_t old = px;
+            uint32_t out = 0;
+            for (int k = 0; k < 4; ++k) {
+                const int v = int((old >> (8 * k)) & 0xFFu) + c[k];
+                out |= uint32_t(v > 255 ? 255 : v) << (8 * k);
+            }
+            px = d.hasAlpha ? out : (out | 0xFF000000u);
         } else if (kBlend == 1) {
             // (s·a + d·(255 - a) + 127) / 255 on two 16-bit lanes at a time;
             // x / 255 = (x + (x >> 8) + 1) >> 8 for x below 65535.
@@ -532,6 +543,7 @@ void SwBackend::ChooseFastPath() {
     else if (d.blendType == GX_BM_BLEND && d.blendSrc == GX_BL_SRCALPHA && d.blendDst == GX_BL_INVSRCALPHA)
         blend = 1;
     d.fastBlend = blend;
+    d.fastAdd = d.blendType == GX_BM_BLEND && d.blendSrc == GX_BL_ONE && d.blendDst == GX_BL_ONE;
     d.fastSimpleWrite = d.colorUpdate && (!d.hasAlpha || (d.alphaUpdate && !d.dstAlphaEnable));
     if (ChainSpanFits(d)) {
         d.fastChain = true;

@@ -148,7 +148,7 @@ struct ChainDraw8 {
     __m128i twShift, tw4;
     const uint32_t* tpx;
     int nv, sOff, co, fogOff;
-    bool fog, fogLinear, konstWhite, linear, clamped, zOn, zUpdate, vecWrite, blend;
+    bool fog, fogLinear, konstWhite, linear, clamped, zOn, zUpdate, vecWrite, blend, add;
     // The triangle's steps per pixel across.
     __m256 dr[4], dS, dT, diw, dF;
     __m256d dz;
@@ -184,7 +184,10 @@ void ChainDrawSetUp(const DrawState& d, ChainDraw8& k) {
     // are sampled a pixel at a time).
     k.clamped = kTex == 0 && tu.wrapS == GX_CLAMP && tu.wrapT == GX_CLAMP;
     k.zOn = d.zEnable, k.zUpdate = d.zUpdate;
-    k.vecWrite = d.fastSimpleWrite && d.fastBlend != 2;
+    // One plus one is a saturating add of every byte (the alpha too), the
+    // general blend's bits exactly.
+    k.add = d.fastBlend == 2 && d.fastAdd;
+    k.vecWrite = d.fastSimpleWrite && (d.fastBlend != 2 || k.add);
     k.blend = d.fastBlend == 1;
     k.alphaOne = d.hasAlpha ? _mm256_setzero_si256() : _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     k.dstAlphaOne = d.hasAlpha ? _mm256_setzero_si256() : Both(_mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
@@ -236,7 +239,7 @@ void ChainSpan8(const DrawState& d, Span& s) {
     const bool zOn = k.zOn, zUpdate = k.zUpdate;
     const __m256d zs = _mm256_set1_pd(s.z);
     const __m256d& dz = k.dz;
-    const bool vecWrite = k.vecWrite, blend = k.blend;
+    const bool vecWrite = k.vecWrite, blend = k.blend, add = k.add;
     const V &alphaOne = k.alphaOne, &dstAlphaOne = k.dstAlphaOne;
     const uint32_t* const tpx = k.tpx;
     const V laneI = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
@@ -353,7 +356,9 @@ void ChainSpan8(const DrawState& d, Span& s) {
         if (vecWrite && wide) {
             const V old = _mm256_loadu_si256(reinterpret_cast<const V*>(row));
             V out;
-            if (blend && !Opaque8(cLo, cHi)) {
+            if (add) {
+                out = _mm256_adds_epu8(_mm256_packus_epi16(cLo, cHi), old);
+            } else if (blend && !Opaque8(cLo, cHi)) {
                 const V dLo = _mm256_or_si256(_mm256_unpacklo_epi8(old, _mm256_setzero_si256()), dstAlphaOne);
                 const V dHi = _mm256_or_si256(_mm256_unpackhi_epi8(old, _mm256_setzero_si256()), dstAlphaOne);
                 out = _mm256_packus_epi16(BlendW(cLo, dLo), BlendW(cHi, dHi));

@@ -176,6 +176,7 @@ void SwBackend::Compile(const GXContext& ctx) {
 
     const PeState& pe = ctx.pe;
     d.zEnable = pe.zEnable;
+    d.coPlanar = pe.coPlanar;
     d.zUpdate = pe.zUpdate;
     d.zFunc = pe.zFunc;
     d.zEarly = pe.zBeforeTex;
