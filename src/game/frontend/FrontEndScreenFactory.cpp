@@ -5,6 +5,7 @@
 #include "game/frontend/FEControls.h"
 #include "game/frontend/FEExitGameToMenu.h"
 #include "game/frontend/FEGameType.h"
+#include "game/frontend/FEInventory.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FEMultiplayer.h"
 #include "game/frontend/FEOptions.h"
@@ -16,13 +17,13 @@
 #include "game/frontend/FETasks.h"
 #include "game/frontend/FETournamentExits.h"
 #include "game/frontend/FEUpgrades.h"
+#include "game/frontend/FEYearBook.h"
 
 FrontEndScreen* CreateFrontEndScreen(int screen) {
     switch (screen) {
         // interim(game/frontend): the load screen (issue 104) is not built; an empty screen stands in.
         case 0: return new FEEmptyScreen(FrontEndScreenEnum::Enum(0));
-        // interim(game/frontend): the FEInventory page (issue 105) is not built; an empty screen stands in.
-        case 1: return new FEEmptyScreen(FrontEndScreenEnum::Enum(1));
+        case FrontEndScreenEnum::INVENTORY: return new FEInventory();
         case FrontEndScreenEnum::STATS: return new FEStats();
         case FrontEndScreenEnum::UPGRADES: return new FEUpgrades();
         case FrontEndScreenEnum::CONTROLS: return new FEControls();
@@ -38,8 +39,7 @@ FrontEndScreen* CreateFrontEndScreen(int screen) {
         // interim(game/frontend): the FEMap page (issue 105) is not built; an empty screen stands in.
         case 12: return new FEEmptyScreen(FrontEndScreenEnum::Enum(12));
         case FrontEndScreenEnum::STATUS: return new FEStatus();
-        // interim(game/frontend): the FEYearBook page (issue 105) is not built; an empty screen stands in.
-        case 14: return new FEEmptyScreen(FrontEndScreenEnum::Enum(14));
+        case FrontEndScreenEnum::YEARBOOK: return new FEYearBook();
         case FrontEndScreenEnum::STORY: return new FEStoryMode();
         case 16: return new FEMultiplayer();
         case 17: return new FEGameType();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/frontend/YearBookPhotos.h"
 #include "game/hud/TextManager.h"
 #include "host/Disc.h"
 
@@ -28,8 +29,12 @@ TEST(FETexts, EveryKeyReadsInEveryLanguage) {
     ASSERT_EQ(keys.size(), 12u + 28u);
     // The pause screens' own: the options, the quit question, the pages.
     for (const char* key : {"FEO_AUD", "VOLMSC", "DISPB", "DISPASP", "DISDEF", "FEM_ON", "FEM_OFF", "FEO_RESETDEF",
-                            "FEO_CHGCTRL", "MEM_EXIT", "FEST_CONTROLS", "FEU_CONTROLS", "LOCKED", "UH_ENGLISH"})
+                            "FEO_CHGCTRL", "MEM_EXIT", "FEST_CONTROLS", "FEU_CONTROLS", "LOCKED", "UH_ENGLISH",
+                            "FEI_SEL_CLCTBLS", "FEI_NO_MISOBJ", "FEI_ITEMINFO", "FEI_CTL_NCHS", "Desc_Tombstone",
+                            "FEYB_PAGENUM", "N_Delphry_Short"})
         keys.push_back(key);
+    // Every yearbook caption.
+    for (int i = 0; i < YearBookPhotos::kCount; ++i) keys.push_back(YearBookPhotos::Name(i));
 
     const std::string savedRoot = platform::DiscRoot();
     const int savedLanguage = TextManager::GetLanguage();
