@@ -16,7 +16,7 @@
 
 namespace savestore {
 
-const FileSpec kFiles[kFileCount] = {
+const SaveFileKind kFiles[kFileCount] = {
     {"GrispTable", kTableSize},  {"PhotoGallery", kGallerySize}, {"banner.bin", kBannerSize},
     {"GrispFile1", kSlotSize},   {"GrispFile2", kSlotSize},      {"GrispFile3", kSlotSize},
     {"GrispFile4", kSlotSize},   {"GrispFile5", kSlotSize},      {"GrispFile6", kSlotSize},
@@ -166,9 +166,9 @@ const char* ResultText(int result) {
 
 const char* SlotName(int slot) { return slot >= 0 && slot < kSlots ? kFiles[3 + slot].name : nullptr; }
 
-const FileSpec* Find(const char* name) {
+const SaveFileKind* Find(const char* name) {
     if (name == nullptr) return nullptr;
-    for (const FileSpec& f : kFiles)
+    for (const SaveFileKind& f : kFiles)
         if (std::strcmp(f.name, name) == 0) return &f;
     return nullptr;
 }
@@ -191,8 +191,8 @@ void SetFolder(const std::string& folder) {
 void ResetFolder() { SetFolder(""); }
 
 int Read(const char* name, uint8_t* out, size_t size) {
-    const FileSpec* spec = Find(name);
-    if (spec == nullptr || out == nullptr || size != spec->size) return kFailed;
+    const SaveFileKind* file = Find(name);
+    if (file == nullptr || out == nullptr || size != file->size) return kFailed;
     const std::string path = Folder() + "/" + name;
     int result = kOk;
     // A read error may be passing: one more try before it is damage.
@@ -205,8 +205,8 @@ int Read(const char* name, uint8_t* out, size_t size) {
 }
 
 int Write(const char* name, const uint8_t* data, size_t size) {
-    const FileSpec* spec = Find(name);
-    if (spec == nullptr || data == nullptr || size != spec->size) return kFailed;
+    const SaveFileKind* file = Find(name);
+    if (file == nullptr || data == nullptr || size != file->size) return kFailed;
     if (const int injected = TakeFault(name, Op::Write); injected != kOk) return injected;
     const std::string folder = Folder();
     const std::string partial = folder + ".partial";

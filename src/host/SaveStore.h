@@ -35,7 +35,7 @@ enum Result : int {
 };
 const char* ResultText(int result);
 
-struct FileSpec {
+struct SaveFileKind {
     const char* name;
     uint32_t size;
 };
@@ -46,11 +46,11 @@ constexpr uint32_t kGallerySize = 1536032;
 constexpr int kSlots = 6;
 constexpr int kFileCount = 9;
 // In the order the save system checks them: table, gallery, banner, slots.
-extern const FileSpec kFiles[kFileCount];
+extern const SaveFileKind kFiles[kFileCount];
 // The name of slot 0 to 5 ("GrispFile1" to "GrispFile6"); null otherwise.
 const char* SlotName(int slot);
-// The spec of one of the nine names; null for any other name.
-const FileSpec* Find(const char* name);
+// The name and size of one of the nine files; null for any other name.
+const SaveFileKind* Find(const char* name);
 
 // The folder in use. Until one is set, the user's folder above.
 std::string Folder();

@@ -38,12 +38,12 @@ bool IsZero(const uint8_t* bytes, size_t size) {
     return true;
 }
 
-std::vector<uint8_t> FreshFile(const savestore::FileSpec& spec) {
-    std::vector<uint8_t> bytes(spec.size, 0);
-    if (std::strcmp(spec.name, "PhotoGallery") == 0) {
+std::vector<uint8_t> FreshFile(const savestore::SaveFileKind& file) {
+    std::vector<uint8_t> bytes(file.size, 0);
+    if (std::strcmp(file.name, "PhotoGallery") == 0) {
         // An empty album: no photo, every position free.
         for (int s = 0; s < kPhotoSlots; ++s) bytes[16 + size_t(s)] = 0xFF;
-    } else if (std::strcmp(spec.name, "banner.bin") == 0) {
+    } else if (std::strcmp(file.name, "banner.bin") == 0) {
         ByteReader::PutBE32(bytes.data(), kBannerTag);
     }
     return bytes;
@@ -223,13 +223,13 @@ bool CWiiLoadSave::CheckForGameDirectory() {
     }
     // Only the nine names count; anything else in the folder is not ours.
     int present = 0;
-    for (const savestore::FileSpec& f : savestore::kFiles)
+    for (const savestore::SaveFileKind& f : savestore::kFiles)
         for (const std::string& n : names) present += n == f.name ? 1 : 0;
     if (present == 0) {
         m_bDataDamaged = false;
         return false;
     }
-    for (const savestore::FileSpec& f : savestore::kFiles) {
+    for (const savestore::SaveFileKind& f : savestore::kFiles) {
         uint64_t size = 0;
         if (savestore::SizeOf(f.name, size) != savestore::kOk || size != f.size) {
             m_bDataDamaged = true;
@@ -245,7 +245,7 @@ bool CWiiLoadSave::CheckForAvailableSpace(uint32_t* blocksNeeded) {
     if (CheckForGameDirectory()) return true;
     // Room for the files still to be made.
     uint64_t want = 0;
-    for (const savestore::FileSpec& f : savestore::kFiles) {
+    for (const savestore::SaveFileKind& f : savestore::kFiles) {
         uint64_t size = 0;
         if (savestore::SizeOf(f.name, size) != savestore::kOk || size != f.size) want += f.size;
     }
@@ -484,7 +484,7 @@ bool CWiiLoadSave::RepairGameDirectory() {
     bool ok = true;
     // The table is rebuilt from the slots that stay.
     bool tableWanted = false;
-    for (const savestore::FileSpec& f : savestore::kFiles) {
+    for (const savestore::SaveFileKind& f : savestore::kFiles) {
         uint64_t size = 0;
         const int r = savestore::SizeOf(f.name, size);
         bool damaged = r == savestore::kOk && size != f.size;

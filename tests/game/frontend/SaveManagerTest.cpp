@@ -86,7 +86,7 @@ TEST_F(SaveManager, SavingWithNoFolderMakesTheNineFilesThenTheSlotAndItLoadsBack
     EXPECT_EQ(Save(2), S::SaveDone);
     EXPECT_FALSE(M().m_bOverwrote);
     EXPECT_FALSE(g_bIsSaveSystemWriting) << "the writing flag ends with the save";
-    for (const savestore::FileSpec& f : savestore::kFiles) EXPECT_EQ(fs::file_size(FileOf(f.name)), f.size) << f.name;
+    for (const savestore::SaveFileKind& f : savestore::kFiles) EXPECT_EQ(fs::file_size(FileOf(f.name)), f.size) << f.name;
     EXPECT_EQ(Raw("GrispFile1"), std::vector<uint8_t>(savestore::kSlotSize, 0));
     EXPECT_TRUE(M().GetTableElement(2)->m_bUsed);
     EXPECT_EQ(M().GetNumUsedSlots(), 1);
@@ -130,7 +130,7 @@ TEST_F(SaveManager, AFullDiskChangesNoFileButAUsedSlotCanStillBeOverwritten) {
     ASSERT_EQ(Save(1), S::SaveDone);
     // Room for one more slot's temporary copy, not for a new folder.
     uint64_t used = 0;
-    for (const savestore::FileSpec& f : savestore::kFiles) used += f.size;
+    for (const savestore::SaveFileKind& f : savestore::kFiles) used += f.size;
     savestore::SetQuota(used + savestore::kSlotSize + 100);
     EXPECT_EQ(Save(1), S::SaveDone);
     savestore::SetQuota(used + 100);
