@@ -10,6 +10,7 @@
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/radar/HUDRadar.h"
+#include "game/minigames/Minigame.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/Ped.h"
 #include "game/progress/GameCompletionMgr.h"
@@ -40,9 +41,12 @@ bool StartTwoPlayerGame(const char* name) {
     return true;
 }
 
-// interim(game/minigames): the running minigame is not ended with its
-// mission (its end call is not built); the mission's own end cleans up.
-void PassTwoPlayerGame(bool) { g_MissionMgr.SecInst().MissionSucceed(false, true, true); }
+// A game left from the pause menu ends its minigame with its mission, the
+// world put back as before the game.
+void PassTwoPlayerGame(bool endMinigame) {
+    if (endMinigame && Minigame::ms_pCurMinigame != nullptr) Minigame::Destroy(true);
+    g_MissionMgr.SecInst().MissionSucceed(false, true, true);
+}
 
 void RestartTwoPlayerGame() {
     g_MissionMgr.SecInst().MissionEndMain();
