@@ -7,6 +7,7 @@
 #include "base/FileMgr.h"
 #include "game/visuals/VisualRandom.h"
 #include "base/Trace.h"
+#include "engine/render/device/ColourRamp.h"
 #include "engine/render/scenegraph/Texture.h"
 #include "formats/ScreenEffectsFile.h"
 #include "game/core/GameState.h"
@@ -29,6 +30,7 @@ void CChannelFilter::Init() {
     m_pScreenFilterMaskTex[1] = CTexture::Read("zoommask2");
     CTxdStore::PopCurrentTxd();
     CScreenFX::Init();
+    ColourRamp::RestartPass();
     CScreenParticles::LocalizedHeatHazeTableRemoveAllEntries();
     for (GlowSettings& s : m_sEffectsSettings) s = GlowSettings{};
     std::vector<unsigned char> buffer(kFilterSettingsBytes);
@@ -68,6 +70,9 @@ void CChannelFilter::Reset() {
     m_bTiredEffectEnable = false, m_rTiredEffectStrength = 0.0f;
     ms_nFireGreen = 160, ms_nFireStep = 1;
     ms_fTiredVortex = 0.0f, ms_fTiredDirection = -0.01f;
+    // The new game's first frame has no picture before it: the screen pass
+    // starts over rather than blurring or blending from the last game's.
+    ColourRamp::RestartPass();
 }
 
 void CChannelFilter::Render() {

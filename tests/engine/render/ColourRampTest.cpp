@@ -139,13 +139,17 @@ TEST_F(ColourRampTest, AdjustModeAndRequestsLastOneFrame) {
 }
 
 TEST_F(ColourRampTest, FirstApplyDrawsNothingAndTheNextOneDraws) {
-    PaintFlat(0x643214);
-    CR::SetAddEffect(true, Rgba(255, 0, 0, 255));
-    CR::Apply();
-    ExpectNear(rendertest::EfbPixel(320, 240), 100, 50, 20, 0, "first frame untouched");
-    CR::SetAddEffect(true, Rgba(255, 0, 0, 255));
-    CR::Apply();
-    ExpectNear(rendertest::EfbPixel(320, 240), 200, 50, 20, 1, "second frame adds");
+    // From start-up, and again once a new scene restarts the pass.
+    for (const char* start : {"start-up", "restarted"}) {
+        PaintFlat(0x643214);
+        CR::SetAddEffect(true, Rgba(255, 0, 0, 255));
+        CR::Apply();
+        ExpectNear(rendertest::EfbPixel(320, 240), 100, 50, 20, 0, start);
+        CR::SetAddEffect(true, Rgba(255, 0, 0, 255));
+        CR::Apply();
+        ExpectNear(rendertest::EfbPixel(320, 240), 200, 50, 20, 1, start);
+        CR::RestartPass();
+    }
 }
 
 TEST_F(ColourRampTest, WithoutEffectsThePictureAndTheBuffersStayAsTheyAre) {

@@ -30,6 +30,7 @@
 #include "game/render/VisibilityPlugins.h"
 #include "game/streaming/Streaming.h"
 #include "game/tuning/GlobalButes.h"
+#include "game/visuals/ChannelFilter.h"
 #include "game/vehicles/AmbientVehicles.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
@@ -133,6 +134,10 @@ protected:
         RenderWorldTest::SetUp();
         CAtomic::Init();
         ASSERT_NO_FATAL_FAILURE(sample_disc::StartLevel(&m_levelTextures, beforeLevel));
+        // The screen filters as a new game sets them: the scene before left
+        // its last picture in the screen pass, which this scene's first
+        // frame would otherwise blur and blend from.
+        CChannelFilter::Reset();
         CRenderer::Init();
         CVisibilityPlugins::Initialise();
         m_camera = CCamera::Create(640, 480, false);

@@ -11,6 +11,7 @@
 #include "game/visuals/ChannelFilter.h"
 #include "game/visuals/ScreenParticles.h"
 #include "game/visuals/TimeCycle.h"
+#include "host/gx/GX.h"
 #include "VisualsTestDoubles.h"
 #include "support/RenderTestSupport.h"
 
@@ -104,6 +105,20 @@ TEST_F(ScreenFilters, MonochromeWinsOverTheTimeCyclesColour) {
     CChannelFilter::Render();
     EXPECT_TRUE(ColourRamp::m_bMonoEnable);
     EXPECT_FALSE(ColourRamp::m_bAddEnable);
+}
+
+// The last game's picture is not this one's: a new game's first frame
+// through the pass is drawn as the first after start-up, untouched.
+TEST_F(ScreenFilters, ANewGameStartsTheScreenPassOver) {
+    rendertest::SetUpFlatDrawing();
+    ColourRamp::Apply();
+    CChannelFilter::Reset();
+    GXPokeARGB(320, 240, GXColor{100, 50, 20, 255});
+    ColourRamp::SetAddEffect(true, RGBA{255, 0, 0, 255});
+    ColourRamp::Apply();
+    const GXColor p = rendertest::EfbPixel(320, 240);
+    EXPECT_EQ(p.r, 100);
+    EXPECT_EQ(p.g, 50);
 }
 
 TEST_F(ScreenFilters, DepthOfFieldOnlyOutdoors) {

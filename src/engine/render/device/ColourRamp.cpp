@@ -429,6 +429,17 @@ void ColourRamp::ApplyHeatHaze(bool strong) {
 
 // ---- Start-up values -------------------------------------------------------------------
 
+void ColourRamp::RestartPass() {
+    g_colcheck = g_prevValid = false;
+    g_wobblePhase = 0.0f;
+    g_wobbleDown = false;
+    rHaze = 3.0f;
+    rHazeWobble = 0.5f;
+    xodd = 0;
+    g_hhfirst = true;
+    g_hazeColumns = 0;
+}
+
 void ColourRamp::ResetToInitialValues() {
     ClearRequests();
     m_AddRGBA = m_ModulateRGBA = m_MonoRGBA = RGBA{};
@@ -438,14 +449,7 @@ void ColourRamp::ResetToInitialValues() {
     m_uOOFBrightRed = m_uOOFBrightGreen = m_uOOFBrightBlue = 128;
     m_uBloomMinIntensity = m_uBloomStr = m_uColStrAlpha = 0;
     m_fWobbleSpeed = m_fWobbleStr = 0.0f;
-    g_colcheck = g_prevValid = false;
-    g_wobblePhase = 0.0f;
-    g_wobbleDown = false;
-    rHaze = 3.0f;
-    rHazeWobble = 0.5f;
-    xodd = 0;
-    g_hhfirst = true;
-    g_hazeColumns = 0;
+    RestartPass();
     m_pRampTex = nullptr;
     m_iRampRow = 0;
     m_fGamma = m_fFadeDuration = m_fFadeLeft = 0.0f;

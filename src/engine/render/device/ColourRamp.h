@@ -38,6 +38,11 @@ public:
     // The picture at full size into the down-sample buffer, for the screen
     // particles' local heat haze.
     static void CopyBackBuffer();
+    // A new scene: the last frame's picture is no longer the one before
+    // this frame, so the pass starts over as at start-up (the first frame
+    // through it skips the composed quad and the depth blur, the wobble and
+    // the haze start from rest).
+    static void RestartPass();
 
     // ---- The colour ramp ---------------------------------------------------------
     static void init();
