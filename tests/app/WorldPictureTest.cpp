@@ -48,8 +48,10 @@ struct PictureRun {
 // passes the tour's 20 game hours in steps of 6 minutes, each shown at once;
 // game/flow/FlyThrough.h), day, dusk and night at the same points of the
 // route as on the default tour, the player running ahead of the camera
-// (in the afternoon sun his shadow, his own shape, falls on the street); at
-// the tour's end the tea room's door with a townsperson before it, in the
+// (in the afternoon sun his shadow, his own shape, falls on the street);
+// in the small hours, the sample mission's marker glowing over its spot on
+// the dark street, the lamp ahead lighting the pavement below it; at the
+// tour's end the tea room's door with a townsperson before it, in the
 // middle of his idle cycle; then the interior: the walk-in trigger at the route's end takes the player inside
 // once the screen has faded out, and the run ends when the fade in has run. A
 // short tour, so that the sanitizer build runs it in reasonable time.
@@ -59,6 +61,7 @@ const PictureRun kFlyThrough = {"flythrough",
                                  {"flythrough-afternoon", 80},  // 15:00
                                  {"flythrough-dusk", 125},   // 19:30
                                  {"flythrough-night", 165},  // 23:30
+                                 {"flythrough-night-marker", 195},  // 02:30
                                  {"flythrough-townsfolk", 200},
                                  {"flythrough-interior", 330}}};
 
@@ -161,6 +164,15 @@ const PictureRun kTournament = {"tournament",
                                  {"tournament-run-back", 200},
                                  {"tournament-run-title", 280}}};
 
+// The sample mission's mark on the square's east side
+// (data/input/town-bump.txt): the player, walked up onto it, is offered
+// "TestRun"; the mission's marker stands over the spot, its beam rising
+// beside him and its ring on the road at his feet.
+const PictureRun kTownMarker = {"town-marker",
+                                {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-bump.txt", "--benchmark-frames",
+                                 "601"},
+                                {{"town-testrun-marker", 600}}};
+
 bool Updating() {
     const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");
     return v != nullptr && std::string(v) == "1";
@@ -262,5 +274,6 @@ TEST(TownMenusPicture, TitlePauseListAndRestartQuestion) { RunAndCompare(kTownMe
 TEST(TownTalkPicture, TheClerksLineAndTheReverseShotForTheAnswer) { RunAndCompare(kTownTalk); }
 TEST(TownHudPicture, ButtonTwoAndTheSocialPad) { RunAndCompare(kTownHud); }
 TEST(TournamentPicture, ConfirmationTrophiesAndBack) { RunAndCompare(kTournament); }
+TEST(TownLightsPicture, AMarkerStandsOverTheTestRunSpot) { RunAndCompare(kTownMarker); }
 
 }  // namespace
