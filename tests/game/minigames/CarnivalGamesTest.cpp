@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "base/Timer.h"
 #include "engine/input/Pads.h"
+#include "engine/render/Sprite2d.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/core/ModelIndices.h"
 #include "game/effects/EffectDefinitionManager.h"
@@ -291,6 +293,27 @@ TEST_F(DunkTankBaseball, StrikesSweatWhileTheGameExistsAndLeaveTheirOwnMarksAfte
     object.m_pProjectileButes = ProjectileButes::s_pProjectileButes;
     ASSERT_TRUE(Minigame::Create(Minigame::DUNKTANK));
     EXPECT_EQ(projectile.m_uFloorDecal, 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Duel, EachAimFollowsItsPointerHeldInsideTheScreen) {
+    remote::ScriptPlayer pad;
+    std::string error;
+    ASSERT_TRUE(pad.Load("0 0 connect\n0 0 pointer 2 0.5\n", &error)) << error;
+    pad.AdvanceTo(0);
+    CPads::GetPad(0)->Init(0);
+    for (int i = 0; i < 40; ++i) {
+        pad.AdvanceBy(20);
+        CTimer::m_snTimeInMilliseconds += 20;
+        HandlePadUserInput(*CPads::GetPad(0));
+        duel->Update();
+    }
+    EXPECT_NEAR(duel->m_aAim[0].x, 320.0f / CSprite2d::s_gPAR_x - 10.0f, 0.01f) << "held off the edge";
+    EXPECT_NEAR(duel->m_aAim[0].y, 120.0f, 2.0f);
+    EXPECT_EQ(duel->m_aAim[1].x, 0.0f) << "the second remote is not connected";
 }
 
 }  // namespace
