@@ -35,6 +35,13 @@ public:
     void SetStatAsInt(int stat, int value) override { CStats::SetAsInt(stat, value); }
     bool MenuShowing() override { return IsMenuShowing(); }
     void SetMiniGameInfoActive(bool on) override { FrontEnd::ms_bMiniGameInfoActive = on; }
+    void MatchWon(int player) override {
+        if (player == 0) {
+            FrontEnd::SetPlayer1WonMatch();
+        } else {
+            FrontEnd::SetPlayer2WonMatch();
+        }
+    }
 };
 
 }  // namespace

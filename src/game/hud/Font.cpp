@@ -174,7 +174,8 @@ CTexture* s_IconTextures[kIconGlyphs] = {};
 formats::FontGlyphRect s_IconRects[kIconGlyphs] = {};
 
 bool IsSmallIcon(int glyph) { return glyph == 52 || glyph == 53; }
-bool IsSpecialIcon(int glyph) { return glyph >= 54 && glyph <= 56; }
+constexpr int kFirstSpecialIcon = 54;
+bool IsSpecialIcon(int glyph) { return glyph >= kFirstSpecialIcon && glyph <= kFirstSpecialIcon + 2; }
 float IconFactor(int font, int glyph) {
     return (font == 1 ? 0.7f : 1.0f) * (IsSmallIcon(glyph) ? 2.0f : IsSpecialIcon(glyph) ? 1.6f : 1.0f);
 }
@@ -820,6 +821,33 @@ void CFont::InitializePostHUD() {
         }
     }
 }
+
+void CFont::SetSpecialIcon(int index, CTexture* texture) {
+    if (texture == nullptr || index < 0 || index > 2) return;
+    const int icon = kFirstSpecialIcon + index;
+    s_IconTextures[icon] = texture;
+    s_IconRects[icon].x1 = int16_t(texture->GetWidth());
+    s_IconRects[icon].y1 = int16_t(texture->GetHeight());
+}
+
+void CFont::ResetSpecialIcons() {
+    for (int icon = kFirstSpecialIcon; icon < kFirstSpecialIcon + 3; ++icon) {
+        s_IconTextures[icon] = nullptr;
+        s_IconRects[icon] = formats::FontGlyphRect{};
+        for (int slot = 0; slot < formats::kHudTextureSlots; ++slot) {
+            const char* name = formats::kHudTextureNames[slot];
+            if (name == nullptr || strcasecmp(name, kIconNames[icon]) != 0) continue;
+            if (CTexture* texture = CHud::m_HUDTexturePtrs[slot]) {
+                s_IconTextures[icon] = texture;
+                s_IconRects[icon].x1 = int16_t(std::min<uint32_t>(texture->GetWidth(), 32));
+                s_IconRects[icon].y1 = int16_t(std::min<uint32_t>(texture->GetHeight(), 32));
+            }
+            break;
+        }
+    }
+}
+
+CTexture* CFont::IconTexture(int glyph) { return glyph >= 0 && glyph < kIconGlyphs ? s_IconTextures[glyph] : nullptr; }
 
 void CFont::Reset() {
     Details = DefaultDetails;

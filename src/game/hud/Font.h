@@ -144,6 +144,11 @@ public:
     // value it leaves out or does not know, the built-in ones stand.
     static void ReLoadFontData();
     // A custom style, unless five are kept already.
+    // A minigame's picture (0 to 2, non-null) drawn for one of the three
+    // special icons; ResetSpecialIcons gives them the HUD's pictures back.
+    static void SetSpecialIcon(int index, CTexture* texture);
+    static void ResetSpecialIcons();
+    static CTexture* IconTexture(int glyph);
     static void AddCustomStyle(const CFontSetup& style);
     static int NumCustomStyles();
     // In a custom style at its place; an index not kept prints nothing.

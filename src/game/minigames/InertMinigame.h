@@ -3,9 +3,7 @@
 // so that the rest of the game sees which game is current, starts and ends
 // when told and does nothing else.
 // interim(game/minigames): darts, lock picking, lawn mowing, the soccer
-// kick, the race, the arcade cabinet, keep-ups and the carnival games
-// but the strength tester (ball toss, dunk tank, both shooting
-// galleries) are inert games.
+// kick, the race, the arcade cabinet and keep-ups are inert games.
 #include "game/minigames/Minigame.h"
 
 class InertMinigame : public Minigame {

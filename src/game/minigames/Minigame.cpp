@@ -16,6 +16,10 @@
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectProxy.h"
 #include "game/hud/HUDComponent.h"
+#include "game/minigames/CarnivalBaseballToss.h"
+#include "game/minigames/CarnivalDunkTank.h"
+#include "game/minigames/CarnivalShooting.h"
+#include "game/minigames/CarnivalShooting2P.h"
 #include "game/minigames/CarnivalStriker.h"
 #include "game/minigames/InertMinigame.h"
 #include "game/minigames/classes/ClassLesson.h"
@@ -66,17 +70,17 @@ Minigame* Make(int number) {
         case M::CHEM: return new (std::nothrow) ClassLesson(M::kClass, M::CHEM);
         case M::ART: return new (std::nothrow) ClassLesson(M::kClass, M::ART);
         case M::STRIKER: return new (std::nothrow) CarnivalStriker;
-        case M::BALLTOSS: return new (std::nothrow) InertMinigame(M::kCarnival, M::BALLTOSS);
+        case M::BALLTOSS: return new (std::nothrow) CarnivalBaseballToss;
         case M::DARTS: return new (std::nothrow) InertMinigame(M::kOther, M::DARTS);
         case M::LOCK: return new (std::nothrow) InertMinigame(M::kOther, M::LOCK);
         case M::LAWNMOWING: return new (std::nothrow) InertMinigame(M::kErrand, M::LAWNMOWING);
         case M::SOCCERP: return new (std::nothrow) InertMinigame(M::kOther, M::SOCCERP);
-        case M::DUNKTANK: return new (std::nothrow) InertMinigame(M::kCarnival, M::DUNKTANK);
+        case M::DUNKTANK: return new (std::nothrow) CarnivalDunkTank;
         case M::RACE: return new (std::nothrow) InertMinigame(M::kOther, M::RACE);
         case M::ARCADE: return new (std::nothrow) InertMinigame(M::kOther, M::ARCADE);
-        case M::SHOOT: return new (std::nothrow) InertMinigame(M::kCarnival, M::SHOOT);
+        case M::SHOOT: return new (std::nothrow) CarnivalShooting;
         // Both galleries answer 17 and both art games 7.
-        case M::SHOOT_2P: return new (std::nothrow) InertMinigame(M::kCarnival, M::SHOOT);
+        case M::SHOOT_2P: return new (std::nothrow) CarnivalShooting2P;
         case M::KEEPUPS: return new (std::nothrow) InertMinigame(M::kOther, M::KEEPUPS);
         case M::PHOTOGRAPHY_2P: return new (std::nothrow) ClassLesson(M::kClass, M::PHOTOGRAPHY_2P);
         case M::ART_2P: return new (std::nothrow) ClassLesson(M::kClass, M::ART);

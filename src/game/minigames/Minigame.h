@@ -191,7 +191,10 @@ public:
     SFXItemPtr m_TimerWarningLoop, m_TimerWarning, m_TimerBell, m_FireworkBang, m_FireworkWhistle;
 
     static inline Minigame* ms_pCurMinigame = nullptr;
-    static constexpr float m_fmarkz = 1.007f;
+    // The depth of the screen-space effects; the two-player gallery's end
+    // brings them nearer.
+    static constexpr float kDefaultMarkZ = 1.007f;
+    static inline float m_fmarkz = kDefaultMarkZ;
     static inline int m_CurEffectProxyIndex[2] = {};
 
     // The completion screen's state.

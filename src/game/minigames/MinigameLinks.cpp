@@ -25,6 +25,7 @@ int IMinigameLinks::StatAsInt(int) { return 0; }
 void IMinigameLinks::SetStatAsInt(int stat, int value) { MARROWFEN_TRACE("MinigameLinks::SetStatAsInt", stat, value); }
 bool IMinigameLinks::MenuShowing() { return false; }
 void IMinigameLinks::SetMiniGameInfoActive(bool) {}
+void IMinigameLinks::MatchWon(int player) { MARROWFEN_TRACE("MinigameLinks::MatchWon", player); }
 
 void SetMinigameLinks(IMinigameLinks* links) { s_pLinks = links != nullptr ? links : &s_Defaults; }
 IMinigameLinks& MinigameLinks() { return *s_pLinks; }

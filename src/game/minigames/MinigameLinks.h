@@ -25,6 +25,8 @@ public:
     // the front end's minigame-information flag.
     virtual bool MenuShowing();
     virtual void SetMiniGameInfoActive(bool on);
+    // A two-player match's winner (0 or 1) for the tournament's score.
+    virtual void MatchWon(int player);
 };
 
 // Null puts the defaults back.

@@ -96,8 +96,19 @@ bool ValidateCommand(const std::string& cmd, const std::vector<std::string>& a, 
         return true;
     }
     if (cmd == "shake") {
-        if (a.empty() || a.size() > 2 || (a[0] != "on" && a[0] != "off") || (a.size() == 2 && a[1] != "nunchuk")) {
-            *why = "shake takes on or off and optionally nunchuk";
+        // "on" may give a strength from 0 to 1 before the nunchuk.
+        size_t next = 1;
+        float strength = 1.0f;
+        if (a.size() > 1 && a[0] == "on" && a[1] != "nunchuk") {
+            if (!ParseInputNumber(a[1], 1.0f, &strength) || strength < 0.0f) {
+                *why = "a shake's strength is a number from 0 to 1";
+                return false;
+            }
+            next = 2;
+        }
+        if (a.empty() || a.size() > next + 1 || (a[0] != "on" && a[0] != "off") ||
+            (a.size() == next + 1 && a[next] != "nunchuk")) {
+            *why = "shake takes on [strength] or off and optionally nunchuk";
             return false;
         }
         return true;

@@ -16,7 +16,8 @@
 //   motion <kind> [nunchuk]            a synthesised motion: left right up
 //                                      down arc thrust lift stab-down stab
 //                                      twist-ccw twist-cw
-//   shake on|off [nunchuk]
+//   shake on [strength] [nunchuk] | shake off [nunchuk]
+//                                      strength 0 to 1 (default 1)
 // Lines need not be in time order; changes at the same time keep their file
 // order.
 #include <cstddef>

@@ -1,5 +1,6 @@
 #include "host/remote/MotionSynth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -83,8 +84,9 @@ void MotionSynth::Play(MotionKind kind) {
     for (const Step& s : PathOf(kind)) m_path.push_back({s.to, s.ms});
 }
 
-void MotionSynth::SetShaking(bool on) {
+void MotionSynth::SetShaking(bool on, float strength) {
     if (on && !m_shaking) m_shakeSample = 0;
+    m_shakeStrength = std::clamp(strength, 0.0f, 1.0f);
     if (!on && m_shaking) {
         // Settle back to rest from wherever the oscillation stopped.
         m_path.clear();
@@ -104,11 +106,11 @@ void MotionSynth::Clear() {
 
 Vec MotionSynth::NextSample() {
     if (m_shaking) {
-        // 8 Hz, 3 g each way: about 0.5 g of change per sample, well above
-        // the hard-shake level.
+        // 8 Hz, 3 g each way at full strength: about 0.5 g of change per
+        // sample, well above the hard-shake level.
         constexpr float kTwoPi = 6.28318530718f;
         const float t = static_cast<float>(++m_shakeSample) * kSampleMs / 1000.0f;
-        m_pos = {3.0f * std::sin(kTwoPi * 8.0f * t), kRest.y, kRest.z};
+        m_pos = {3.0f * m_shakeStrength * std::sin(kTwoPi * 8.0f * t), kRest.y, kRest.z};
         return m_pos;
     }
     if (m_path.empty()) {

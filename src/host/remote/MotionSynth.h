@@ -37,8 +37,10 @@ public:
 
     // Queues a motion; it starts when the ones before it have ended.
     void Play(MotionKind kind);
-    // Shaking runs while on and takes precedence over queued motions.
-    void SetShaking(bool on);
+    // Shaking runs while on and takes precedence over queued motions; its
+    // strength (0 to 1) scales how far each swing goes, 1 the hardest.
+    void SetShaking(bool on, float strength = 1.0f);
+    float ShakeStrength() const { return m_shakeStrength; }
     bool IsShaking() const { return m_shaking; }
     bool IsIdle() const { return m_path.empty() && !m_shaking; }
     // Advances one sample period and returns the acceleration.
@@ -56,6 +58,7 @@ private:
     int m_elapsed = 0;
     bool m_shaking = false;
     int m_shakeSample = 0;
+    float m_shakeStrength = 1.0f;
 };
 
 }  // namespace remote

@@ -76,7 +76,10 @@ void ScriptPlayer::Apply(const InputEvent& e) {
         MotionKindFromName(a[0].c_str(), &k);
         (a.size() == 2 ? d.nunchukMotion : d.remoteMotion).Play(k);
     } else if (e.command == "shake") {
-        (a.size() == 2 ? d.nunchukMotion : d.remoteMotion).SetShaking(a[0] == "on");
+        const bool nunchuk = a.back() == "nunchuk";
+        float strength = 1.0f;
+        if (a.size() > 1 && a[1] != "nunchuk") ParseInputNumber(a[1], 1.0f, &strength);
+        (nunchuk ? d.nunchukMotion : d.remoteMotion).SetShaking(a[0] == "on", strength);
     }
 }
 

@@ -2,6 +2,7 @@
 // bell, the level sinks when the shaking stops, and its commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/Timer.h"
@@ -68,6 +69,33 @@ TEST_F(Striker, ShakingDrivesTheLevelToTheBellAndStillnessLetsItSink) {
     striker->m_fLevel = 0.5f;
     for (int i = 0; i < 100; ++i) striker->Update();
     EXPECT_EQ(striker->m_fLevel, 0.0f);
+}
+
+TEST_F(Striker, AGentlerShakeDrivesThePuckLessFar) {
+    // The same shakes at full and at a gentler strength, for one second.
+    float reached[2] = {};
+    const char* strengths[2] = {"1", "0.6"};
+    for (int k = 0; k < 2; ++k) {
+        std::string script = "0 0 connect\n";
+        for (int t = 100; t < 1100; t += 200) {
+            script += std::to_string(t) + " 0 shake on " + strengths[k] + "\n" + std::to_string(t + 100) +
+                      " 0 shake off\n";
+        }
+        remote::ScriptPlayer pad;
+        std::string error;
+        ASSERT_TRUE(pad.Load(script, &error)) << error;
+        pad.AdvanceTo(0);
+        CPads::GetPad(0)->Init(0);
+        striker->Start();
+        striker->MeterStart();
+        striker->SetParams(0.1f, 60.0f, 0.08f);
+        for (int i = 0; i < 50; ++i) {
+            Play(pad, 1);
+            reached[k] = std::max(reached[k], striker->m_fLevel);
+        }
+    }
+    EXPECT_GT(reached[0], 0.0f);
+    EXPECT_LT(reached[1], reached[0]);
 }
 
 TEST_F(Striker, CommandsStartReadAndTuneTheMeter) {

@@ -38,6 +38,8 @@ TEST(InputScriptFile, EveryCommandReadsBackAsWritten) {
         {61, 0, 0, "motion", {"stab-down", "nunchuk"}},
         {70, 0, 0, "shake", {"on", "nunchuk"}},
         {71, 0, 0, "shake", {"off"}},
+        {72, 0, 0, "shake", {"on", "0.25"}},
+        {73, 0, 1, "shake", {"on", "0.5", "nunchuk"}},
         {remote::kMaxScriptTimeMs, 0, 1, "disconnect", {}},
     };
     std::string text, error;
@@ -72,6 +74,9 @@ TEST(InputScriptFile, TheWriterRefusesWhatTheReaderWould) {
         {{0, 0, 0, "stick", {"1.5", "0"}}, "stick takes"},
         {{0, 0, 0, "accel", {"0", "0", "# 1"}}, "accel takes"},
         {{0, 0, 0, "motion", {"left", "remote"}}, "motion takes"},
+        {{0, 0, 0, "shake", {"on", "1.5"}}, "strength"},
+        {{0, 0, 0, "shake", {"on", "-0.5"}}, "strength"},
+        {{0, 0, 0, "shake", {"off", "0.5"}}, "shake takes"},
     };
     for (const auto& c : cases) {
         std::string text = "untouched", error;

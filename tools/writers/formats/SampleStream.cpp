@@ -8,6 +8,7 @@
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/SampleHudCards.h"
 #include "writers/formats/SampleKinds.h"
+#include "writers/formats/SampleMinigameTextures.h"
 #include "writers/formats/SampleModels.h"
 #include "writers/formats/SamplePlacements.h"
 #include "writers/formats/SampleBikes.h"
@@ -54,6 +55,9 @@ StreamArchive BuildSampleStreamArchive(std::vector<StreamFile> last) {
     // The town's tag pictures, after the TV's.
     for (NamedBytes& member : TownTagArchiveMembers()) files.push_back({member.name, std::move(member.bytes), 0});
     for (StreamFile& f : last) files.push_back(std::move(f));
+    // The minigames' pictures at the very end, so that every other member
+    // keeps its slot.
+    for (NamedBytes& member : SampleMinigameTextureMembers()) files.push_back({member.name, std::move(member.bytes), 0});
     return BuildStreamArchive(files);
 }
 

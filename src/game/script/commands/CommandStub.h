@@ -68,12 +68,6 @@ enum class CommandPart : unsigned char {
     Effect,
     Pickup,
     GarageTagging,
-    // interim(game/script/commands): ball toss and dunk tank: rows without bodies are stubs.
-    BallTossDunkTank,
-    // interim(game/script/commands): shooting gallery for one player: rows without bodies are stubs.
-    ShootingGalleryForOne,
-    // interim(game/script/commands): shooting gallery for two players: rows without bodies are stubs.
-    ShootingGalleryForTwo,
     // interim(game/script/commands): arcade screen, resource and layer commands: rows without bodies are stubs.
     ArcadeScreenResourceLayer,
     // interim(game/script/commands): arcade sprite, maths and cabinet commands: rows without bodies are stubs.

@@ -7,6 +7,7 @@
 #include "game/script/commands/BlipCommands.h"
 #include "game/script/commands/ButtonHistoryCommands.h"
 #include "game/script/commands/CameraCommands.h"
+#include "game/script/commands/CarnivalGameCommands.h"
 #include "game/script/commands/CarnivalStrikerCommands.h"
 #include "game/script/commands/ClothingCommands.h"
 #include "game/script/commands/CollectibleCommands.h"
@@ -89,9 +90,6 @@ const char* const kCommandPartNames[] = {
     "effect commands",
     "pickup commands",
     "garage and tagging commands",
-    "ball toss and dunk tank",
-    "shooting gallery for one player",
-    "shooting gallery for two players",
     "arcade screen, resource and layer commands",
     "arcade sprite, maths and cabinet commands",
     "keep-ups minigame",

@@ -8,6 +8,7 @@
 #include "game/hud/HUDSocialErrands.h"
 #include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
+#include "game/minigames/CarnivalShooting2P.h"
 #include "game/minigames/Minigame.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/Stats.h"
@@ -48,9 +49,6 @@ void InitialsFromKey(const char* key, uint16_t out[Minigame::kInitials]) {
     for (int i = 0; i < 3; ++i) out[i] = uint16_t(text[i]);
     out[3] = 0;
 }
-
-// The shooting galleries' variant sequence.
-int s_nNextGalleryId = 0;
 
 }  // namespace
 
@@ -99,8 +97,7 @@ int cmdMinigameIsSuccess(lua_State* L) {
 }
 
 int cmdGetNextShootingGalleryID(lua_State* L) {
-    LuaParam::PushInt(L, s_nNextGalleryId);
-    s_nNextGalleryId = (s_nNextGalleryId + 1) % 4;
+    LuaParam::PushInt(L, CarnivalShooting2P::GetShootingGalleryID());
     return 1;
 }
 

@@ -13,7 +13,7 @@
 #include "game/collision/ColModel.h"
 #include "game/core/EntityTypes.h"
 #include "game/core/Pools.h"
-#include "game/minigames/GalleryTarget.h"
+#include "game/minigames/CarnivalShooting2P.h"
 #include "game/minigames/Minigame.h"
 #include "game/physics/Object.h"
 #include "game/progress/SeasonManager.h"
@@ -193,7 +193,7 @@ int cmdPAnimCreate(lua_State* L) {
 int cmdPAnimCreateSGTarget(lua_State* L) {
     Trigger* trigger = PropTriggerArg(L, 0);
     if (Minigame::ms_pCurMinigame == nullptr || trigger == nullptr || trigger->m_pPerimeter == nullptr) return 0;
-    const int target = GalleryTargetModelIndex();
+    const int target = CarnivalShooting2P::GetTargetModelIndex(TriggerPropModel(trigger));
     if (target == -1) return 0;
     trigger->m_pPerimeter->m_nPlacementModel = target;
     CreateTriggerProp(L, trigger, target);
