@@ -14,6 +14,7 @@
 #include "writers/formats/SampleSocialAnims.h"
 #include "writers/formats/SampleSpeech.h"
 #include "writers/formats/SampleTown.h"
+#include "writers/formats/SampleYearbook.h"
 #include "writers/formats/TownTVShow.h"
 #include "writers/formats/TownTags.h"
 #include "formats/ArchiveDirectory.h"
@@ -54,6 +55,10 @@ StreamArchive BuildSampleStreamArchive(std::vector<StreamFile> last) {
     // The town's tag pictures, after the TV's.
     for (NamedBytes& member : TownTagArchiveMembers()) files.push_back({member.name, std::move(member.bytes), 0});
     for (StreamFile& f : last) files.push_back(std::move(f));
+    // The yearbook's pictures after everything else, so that every other
+    // member keeps its slot.
+    NamedBytes yearbook = SampleYearbookMember();
+    files.push_back({yearbook.name, std::move(yearbook.bytes), 0});
     return BuildStreamArchive(files);
 }
 
