@@ -131,6 +131,17 @@ const PictureRun kTownMenus = {"town-menus",
                                 {"town-menus-restart", 300},
                                 {"town-menus-restarted", 480}}};
 
+// The pause pages in play (data/input/town-pause.txt): the map page with
+// the town's full map, the inventory with his money, the statistics (the
+// sample's scripts lay out none) and the on-foot controls picture.
+const PictureRun kTownPause = {"town-pause",
+                               {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-pause.txt", "--benchmark-frames",
+                                "1200"},
+                               {{"town-pause-map", 300},
+                                {"town-pause-inventory", 500},
+                                {"town-pause-stats", 700},
+                                {"town-pause-controls", 920}}};
+
 // The chair shop's clerk greeting the player (data/input/town-talk.txt):
 // the conversation camera over the player's shoulder, wide-screen, as the
 // clerk behind his stall says his line; then the reverse shot, over the
@@ -271,6 +282,7 @@ TEST(TownRoutePicture, TheRouteDrawsTheStoredStills) { RunAndCompare(kTownRoute)
 TEST(TownRoutePicture, TheSquaresTonicGlows) { RunAndCompare(kTownTonic); }
 TEST(TownRidePicture, TheGarageDoorAndTheSkid) { RunAndCompare(kTownRide); }
 TEST(TownMenusPicture, TitlePauseListAndRestartQuestion) { RunAndCompare(kTownMenus); }
+TEST(TownPausePicture, MapInventoryStatsAndControls) { RunAndCompare(kTownPause); }
 TEST(TownTalkPicture, TheClerksLineAndTheReverseShotForTheAnswer) { RunAndCompare(kTownTalk); }
 TEST(TownHudPicture, ButtonTwoAndTheSocialPad) { RunAndCompare(kTownHud); }
 TEST(TournamentPicture, ConfirmationTrophiesAndBack) { RunAndCompare(kTournament); }

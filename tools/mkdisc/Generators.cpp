@@ -11,6 +11,7 @@
 #include "writers/formats/SampleBikes.h"
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
+#include "writers/formats/SampleControlsPictures.h"
 #include "writers/formats/SampleFrontEnd.h"
 #include "writers/formats/SampleHud.h"
 #include "writers/formats/SampleHumanoid.h"
@@ -79,6 +80,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"HUD layout and textures", tools::GenerateSampleHud},
     {"radar tables", tools::CheckRadarTables},
     {"front-end layout and pictures", tools::GenerateSampleFrontEnd},
+    {"controls pictures", tools::GenerateSampleControlsPictures},
     {"older particles", tools::GenerateParticleConfig},
     {"sky dome", tools::GenerateSampleSky},
 };

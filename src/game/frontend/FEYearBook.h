@@ -7,6 +7,8 @@
 // names are drawn empty and that is said once.
 #include <cstdint>
 
+#include "formats/YearbookNames.h"
+
 #include "game/frontend/FELayout.h"
 #include "game/frontend/FrontEndScreen.h"
 #include "game/frontend/YearBookPhotos.h"
@@ -17,8 +19,8 @@ namespace FEYEARBOOK_CONSTS {
 inline constexpr const char* TEXT_YEARBOOK_STYLE_INFO = "TextStyle";
 inline constexpr const char* LEFT_SCROLL_GRAPHIC_INFO = "LeftScrollGraphicInfo";
 inline constexpr const char* RIGHT_SCROLL_GRAPHIC_INFO = "RightScrollGraphicInfo";
-inline constexpr const char* kDictionary = "Yearbook";
-inline constexpr const char* kPlaceholder = "unknown";
+inline constexpr const char* kDictionary = formats::kYearbookDictionary;
+inline constexpr const char* kPlaceholder = formats::kYearbookPlaceholder;
 inline constexpr int kPerDoublePage = 12;
 // The first photo of the last double page.
 inline constexpr int kLastFirst = 60;

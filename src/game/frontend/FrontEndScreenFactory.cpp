@@ -6,6 +6,7 @@
 #include "game/frontend/FEExitGameToMenu.h"
 #include "game/frontend/FEGameType.h"
 #include "game/frontend/FEInventory.h"
+#include "game/frontend/FEMap.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FEMultiplayer.h"
 #include "game/frontend/FEOptions.h"
@@ -36,8 +37,7 @@ FrontEndScreen* CreateFrontEndScreen(int screen) {
         case FrontEndScreenEnum::BACKGROUND: return new FEBackground();
         case FrontEndScreenEnum::RESTART: return new FERestart();
         case FrontEndScreenEnum::TASKS: return new FETasks();
-        // interim(game/frontend): the FEMap page (issue 105) is not built; an empty screen stands in.
-        case 12: return new FEEmptyScreen(FrontEndScreenEnum::Enum(12));
+        case FrontEndScreenEnum::MAP: return new FEMap();
         case FrontEndScreenEnum::STATUS: return new FEStatus();
         case FrontEndScreenEnum::YEARBOOK: return new FEYearBook();
         case FrontEndScreenEnum::STORY: return new FEStoryMode();

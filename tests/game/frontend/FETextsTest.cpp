@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/frontend/FEUpgrades.h"
 #include "game/frontend/YearBookPhotos.h"
 #include "game/hud/TextManager.h"
 #include "host/Disc.h"
@@ -31,8 +32,12 @@ TEST(FETexts, EveryKeyReadsInEveryLanguage) {
     for (const char* key : {"FEO_AUD", "VOLMSC", "DISPB", "DISPASP", "DISDEF", "FEM_ON", "FEM_OFF", "FEO_RESETDEF",
                             "FEO_CHGCTRL", "MEM_EXIT", "FEST_CONTROLS", "FEU_CONTROLS", "LOCKED", "UH_ENGLISH",
                             "FEI_SEL_CLCTBLS", "FEI_NO_MISOBJ", "FEI_ITEMINFO", "FEI_CTL_NCHS", "Desc_Tombstone",
-                            "FEYB_PAGENUM", "N_Delphry_Short"})
+                            "FEYB_PAGENUM", "N_Delphry_Short", "FE_MAPT", "FE_SELECT_Z", "FE_SELECT_C",
+                            "FE_STATUST", "FEC_CONTROLS", "Label_Vehicle", "DISP_WS", "FEL_SPA", "FE_TASKTITLE",
+                            "MISTATUS", "CN_MUS", "STATUS_DROPOUTS", "CHAPTER1", "CHAPTER7"})
         keys.push_back(key);
+    // Every reward's name.
+    for (int i = 0; i < UpgradesEnum::COUNT; ++i) keys.push_back(UpgradesEnum::GetName(i));
     // Every yearbook caption.
     for (int i = 0; i < YearBookPhotos::kCount; ++i) keys.push_back(YearBookPhotos::Name(i));
 

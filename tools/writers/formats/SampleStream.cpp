@@ -15,6 +15,7 @@
 #include "writers/formats/SampleSocialAnims.h"
 #include "writers/formats/SampleSpeech.h"
 #include "writers/formats/SampleTown.h"
+#include "writers/formats/SampleYearbook.h"
 #include "writers/formats/TownTVShow.h"
 #include "writers/formats/TownTags.h"
 #include "formats/ArchiveDirectory.h"
@@ -55,9 +56,13 @@ StreamArchive BuildSampleStreamArchive(std::vector<StreamFile> last) {
     // The town's tag pictures, after the TV's.
     for (NamedBytes& member : TownTagArchiveMembers()) files.push_back({member.name, std::move(member.bytes), 0});
     for (StreamFile& f : last) files.push_back(std::move(f));
-    // The minigames' pictures at the very end, so that every other member
+    // The minigames' pictures after the rest, so that every other member
     // keeps its slot.
     for (NamedBytes& member : SampleMinigameTextureMembers()) files.push_back({member.name, std::move(member.bytes), 0});
+    // The yearbook's pictures after the minigames', so that every other
+    // member keeps its slot.
+    NamedBytes yearbook = SampleYearbookMember();
+    files.push_back({yearbook.name, std::move(yearbook.bytes), 0});
     return BuildStreamArchive(files);
 }
 
