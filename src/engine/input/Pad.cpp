@@ -52,6 +52,7 @@ bool Pad::Update() {
     if (checked) m_Stable = false;
 
     const int32_t n = std::max<int32_t>(0, KPADRead(m_Channel, m_Samples, kSamples));
+    const bool pointerWasValid = m_PointerValid;
     m_PointerValid = false;
     m_NoController = false;
     m_WrongController = false;
@@ -76,7 +77,13 @@ bool Pad::Update() {
     m_Stable = !m_NoController && !m_WrongController;
     if (wasNoController) m_MessageDelay = kMessageDelayFrames;
 
-    if (n == 0) return false;
+    // A second read in the same frame finds no new sample when the clock
+    // has not moved (a scripted run's fixed clock): the pointer stays where
+    // the newest sample left it.
+    if (n == 0) {
+        m_PointerValid = pointerWasValid;
+        return false;
+    }
     const KPADStatus& newest = m_Samples[0];
 
     if (newest.dpd_valid_fg > 0) {

@@ -1,6 +1,8 @@
 #include "game/flow/FrontEndHooksInstall.h"
 
 #include "engine/render/Sprite2d.h"
+#include "game/audio/InteractiveMusic.h"
+#include "game/audio/MusicPlayer.h"
 #include "game/effects/EffectManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/LoadIcon.h"
@@ -18,8 +20,9 @@
 
 namespace {
 
-// interim(game/audio): the title's music ("MS_Gobble.vkx") is not among the
-// disc's streams yet; the title plays none and leaves the street's music be.
+// interim(game/audio): the title plays no music yet (its piece,
+// "MS_Gobble.vkx", is on the disc for the tournament's winner); it leaves
+// the street's music be.
 void PrepareTitle() { EffectManager::KillAllEffects(); }
 
 // The quit question's "YES": the restart goes back to the title.
@@ -48,6 +51,27 @@ void PassTwoPlayerGame(bool endMinigame) {
     g_MissionMgr.SecInst().MissionSucceed(false, true, true);
 }
 
+// The tournament's music: the winner's stinger on the music player and
+// the winner screen's tune on the second. Stopping the music player fades
+// it out; stopping the second ends the tune and gives the interactive
+// music back to the game.
+void TournamentMusic(const char* name, bool second) {
+    MusicPlayer& player = MusicPlayer::Player(second ? 1 : 0);
+    if (name == nullptr) {
+        if (!second) {
+            player.StopMusicWithFade(MUSIC_PRIORITY_NONE, -1);
+            return;
+        }
+        player.StopMusic(MUSIC_PRIORITY_WINNER);
+        InteractiveMusic::DisabledByScript = false;
+        return;
+    }
+    if (second)
+        player.PlayMusic(name, 0.4f, 1, MUSIC_PRIORITY_SCRIPT);
+    else
+        player.PlayMusic(name, 1.0f, 0, MUSIC_PRIORITY_WINNER);
+}
+
 void RestartTwoPlayerGame() {
     g_MissionMgr.SecInst().MissionEndMain();
     g_MissionMgr.SecInst().MissionRun();
@@ -73,6 +97,5 @@ void InstallFrontEndHooks() {
     h.passTwoPlayerGame = &PassTwoPlayerGame;
     h.restartTwoPlayerGame = &RestartTwoPlayerGame;
     h.twoPlayerGameRunning = [] { return g_MissionMgr.IsOnMission(); };
-    // interim(game/audio): the tournament's stingers and the winner's music
-    // are not among the disc's streams; tournamentMusic stays unset.
+    h.tournamentMusic = &TournamentMusic;
 }

@@ -30,6 +30,7 @@ constexpr float kDragTurnMaxPending = 160.0f;
 struct PendingMotion {
     MotionKind kind;
     bool nunchuk;
+    bool rightStick = false;  // a flick of a controller's right stick
 };
 
 // What the event thread has seen of one channel.
@@ -182,9 +183,9 @@ void RemoveController(SdlState& s, SDL_JoystickID id) {
 void RightStick(Input& in, Vec2 now) {
     auto crossed = [](float before, float after) { return std::fabs(before) < kFlick && std::fabs(after) >= kFlick; };
     if (crossed(in.rightStick.x, now.x))
-        in.motions.push_back({now.x < 0 ? MotionKind::kSwingLeft : MotionKind::kSwingRight, false});
+        in.motions.push_back({now.x < 0 ? MotionKind::kSwingLeft : MotionKind::kSwingRight, false, true});
     if (crossed(in.rightStick.y, now.y))
-        in.motions.push_back({now.y < 0 ? MotionKind::kSwingUp : MotionKind::kSwingDown, false});
+        in.motions.push_back({now.y < 0 ? MotionKind::kSwingUp : MotionKind::kSwingDown, false, true});
     in.rightStick = now;
 }
 
@@ -471,15 +472,26 @@ void RemoteSdlFrame(int64_t nowMs) {
                 stick = {kx / len, ky / len};
             }
             d.stick = stick;
-            if (p == 1 && s.controllers[p] != nullptr) {
-                // The second player has no mouse: the right stick moves
-                // the pointer, which stays on the screen.
+            // The second player has no mouse: the right stick moves his
+            // pointer, which stays on the screen. The first player's right
+            // stick moves his only while the game reads his pointer (the
+            // menus, aiming); otherwise its flicks are his swings.
+            const bool stickPointer =
+                s.controllers[p] != nullptr && (p == 1 || (p == 0 && PointerReadingOn(0)));
+            if (stickPointer) {
                 const float step = kStickPointerSpeed * static_cast<float>(std::max<int64_t>(0, nowMs - in.lastFrameMs)) / 1000.0f;
                 const float dead = 0.2f;
                 auto move = [&](float v) { return std::fabs(v) < dead ? 0.0f : v * std::min(step, 0.1f); };
-                in.pointer = {std::clamp(in.pointer.x + move(in.rightStick.x), -1.0f, 1.0f),
-                              std::clamp(in.pointer.y + move(in.rightStick.y), -1.0f, 1.0f)};
-                in.pointerInside = true;
+                const bool pushed = std::fabs(in.rightStick.x) >= dead || std::fabs(in.rightStick.y) >= dead;
+                if (p == 1 || pushed) {
+                    in.pointer = {std::clamp(in.pointer.x + move(in.rightStick.x), -1.0f, 1.0f),
+                                  std::clamp(in.pointer.y + move(in.rightStick.y), -1.0f, 1.0f)};
+                    in.pointerInside = true;
+                }
+                if (p == 0)
+                    in.motions.erase(std::remove_if(in.motions.begin(), in.motions.end(),
+                                                    [](const PendingMotion& m) { return m.rightStick; }),
+                                     in.motions.end());
             }
             in.lastFrameMs = nowMs;
             d.pointerOnScreen = in.pointerInside;

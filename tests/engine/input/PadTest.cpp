@@ -216,7 +216,12 @@ TEST_F(ScriptedPads, PointerInVirtualScreenUnitsAndValidity) {
     EXPECT_TRUE(pads[0].GetPointerValid());
     EXPECT_NEAR(pads[0].GetState(T::INPUT_POINTER_X), 160.0f, 1e-3f);
     EXPECT_NEAR(pads[0].GetState(T::INPUT_POINTER_Y), -60.0f, 1e-3f);
+    // A second read in the same frame, with no new sample, keeps it.
+    HandlePadUserInput(pads[0]);
+    EXPECT_TRUE(pads[0].GetPointerValid());
     Frames(5);
+    EXPECT_FALSE(pads[0].GetPointerValid());
+    HandlePadUserInput(pads[0]);
     EXPECT_FALSE(pads[0].GetPointerValid());
     EXPECT_GT(pads[0].GetPointerLostTime(), 0);
 }

@@ -79,3 +79,34 @@ TEST_F(SampleMission, TheSampleMissionIsOfferedRunByItsScriptAndPassed) {
 }
 
 }  // namespace
+
+// The tournament's race "MGSumo2P": hidden, never offered by itself,
+// before or after a game of it has passed it; made available and started
+// as the game choice does, it sets up and runs its script on the secondary
+// instance, passed or not. (The fixture's world has no ground for the
+// runners, so the race itself is not run here.)
+TEST_F(SampleMission, TheTwoPlayerRaceRunsOnlyWhenTheGameChoiceStartsIt) {
+    g_MissionMgr.Init("MissionBank", "Act/Missions.act");
+    ASSERT_TRUE(g_MissionMgr.IsInitialised());
+    const int race = g_MissionMgr.FindMission("MGSumo2P");
+    ASSERT_GE(race, 0);
+    EXPECT_NE(g_MissionMgr.Data(race).m_bHidden, 0);
+    Frame();
+    Frame();
+    EXPECT_EQ(g_MissionMgr.FindMissionInstSlot(race), -1) << "not offered by itself";
+    g_MissionMgr.State(race).m_nSuccesses = 1;
+    g_MissionMgr.UpdateActivations(true);
+    Frame();
+    EXPECT_EQ(g_MissionMgr.FindMissionInstSlot(race), -1) << "nor once a game has passed it";
+
+    g_MissionMgr.State(race).Set(CMissionState::kForcedAvailable, true);
+    g_MissionMgr.UpdateActivations(true);
+    g_MissionMgr.MissionStart(race, false);
+    CMissionRunInst& sec = g_MissionMgr.SecInst();
+    for (int frame = 0; frame < 200 && sec.GetState() != CMissionRunInst::kRunning; ++frame) Frame();
+    ASSERT_EQ(sec.GetState(), CMissionRunInst::kRunning);
+    EXPECT_EQ(sec.m_nMission, race);
+    LuaScript* script = ScriptManager::GetScriptByName("MGSumo2P.lua");
+    ASSERT_NE(script, nullptr);
+    EXPECT_TRUE(script->IsThreadAlive("main"));
+}
