@@ -11,6 +11,7 @@
 #include "game/frontend/FEExitGameToMenu.h"
 #include "game/frontend/FERestart.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/hud/radar/HUDRadar.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ protected:
         CTimer::m_snTimeInMillisecondsPauseMode = 0;
     }
     void TearDown() override {
+        // The map page leaves the radar on the small map as it closes; a
+        // test that ends with the page open puts it back as leaving would.
+        HUDRadar::SetMapState(HUDRadar::MINIMAP);
         FrontEnd::Reinitialize();
         FrontEnd::m_bTitleScreenFlag = false;
         FrontEnd::m_bRestartRequested = false;
