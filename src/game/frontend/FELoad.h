@@ -7,7 +7,7 @@
 
 class FELoad : public FEMemCardScreen {
 public:
-    enum SubState : int { kList = 0, kConfirm = 1, kDeleted = 3, kFailed = 4, kNoData = 5, kDamaged = 6 };
+    enum Page : int { kList = 0, kConfirm = 1, kDeleted = 3, kFailed = 4, kNoData = 5, kDamaged = 6 };
     FELoad() : FEMemCardScreen(FrontEndScreenEnum::LOAD) {}
     void OnEnter() override;
     void OnExit() override;

@@ -8,7 +8,7 @@
 
 class FESave : public FEMemCardScreen {
 public:
-    enum SubState : int {
+    enum Page : int {
         kList = 0, kConfirmFree = 1, kConfirmOverwrite = 2, kConfirmFormat = 3, kFailed = 4, kFinished = 5,
         kDamaged = 6, kConfirmDelete = 7, kNoRoom = 8, kConfirmQuit = 9, kNandDamaged = 10,
     };
