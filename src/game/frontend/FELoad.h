@@ -16,8 +16,9 @@ public:
 
     bool LoadStarted() const { return m_bLoadStarted; }
 
-    // What a load chosen on the screen tells the game above (it marks the
-    // restart as a loaded game's); game/flow installs it.
+    // What a load chosen here or by the story entry tells the game above
+    // (the restart is a loaded game's, straight into play); game/flow
+    // installs it.
     static inline void (*ms_pfnLoadChosen)() = nullptr;
 
 private:

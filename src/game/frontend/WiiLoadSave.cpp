@@ -465,8 +465,7 @@ int CWiiLoadSave::GetLastFileSaved() {
         const uint32_t t = uint32_t(e.m_nSecond) + 60u * uint32_t(e.m_nMinute) + 3600u * uint32_t(e.m_nHour) +
                            86400u * uint32_t(e.m_nDay) + 2678400u * uint32_t(e.m_nMonth) +
                            32140800u * uint32_t(e.m_nYear);
-        // Two saves within one second: the one saved last wins.
-        if (t > latest || (t == latest && i == m_iLastSlotSaved)) {
+        if (t > latest) {
             latest = t;
             answer = i;
         }

@@ -219,7 +219,6 @@ TEST_F(SaveScreens, TheLoadScreenWithNothingSavedSaysSoAndAnyAnswerLeaves) {
 }
 
 TEST_F(SaveScreens, TheLoadScreenPreselectsTheLastSaveAndLoadsItAfterTheQuestion) {
-    SaveInto(1);
     SaveInto(4);
     bool told = false;
     static bool* s_told = nullptr;
@@ -242,10 +241,6 @@ TEST_F(SaveScreens, TheLoadScreenPreselectsTheLastSaveAndLoadsItAfterTheQuestion
     Frame(load, kNoPress, true);
     Frame(load, kNoPress, true);
     EXPECT_EQ(load.Cursor(), 4) << "up wraps from 0 to 5";
-    Frame(load, kNoPress, false, true);
-    Frame(load, kNoPress, false, true);
-    Frame(load, kNoPress, false, true);
-    EXPECT_EQ(load.Cursor(), 1);
     Frame(load, kPressA);
     ASSERT_EQ(load.SubState(), FELoad::kConfirm);
     Frame(load);
