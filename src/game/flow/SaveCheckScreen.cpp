@@ -134,6 +134,11 @@ void Finish() {
 
 const Shown& LastShown() { return s_Shown; }
 
+const Shown& DrawQuestion(const CWiiLoadSave& manager) {
+    Question(manager);
+    return s_Shown;
+}
+
 bool Frame(CWiiLoadSave& m, bool* a, bool* up, bool* down) {
     // The usual paths ask nothing: no frame of their own.
     if (m.StartupMessageKey() == nullptr) return true;

@@ -21,5 +21,7 @@ struct Shown {
     int option = 0;
 };
 const Shown& LastShown();
+// Draws the question the check's state asks (no frame of its own).
+const Shown& DrawQuestion(const CWiiLoadSave& manager);
 
 }  // namespace savecheck

@@ -83,12 +83,12 @@ void FEMemCardScreen::DrawFileTable(CWiiLoadSave& manager) {
     }
 }
 
-void FEMemCardScreen::DrawYesNo(int y) const {
+void FEMemCardScreen::DrawYesNo(int y, int choice, const CTextStyle& highlighted, const CTextStyle& unhighlighted) {
     const int mid = int(FEDraw::GetScreenWidth() / 2.0f);
     const int y1 = y + 2 + int(CFont::GetFontHeight());
-    FEDraw::DrawText(mid, m_nChoice == 0 ? y : y1, "FESA_HILITE", m_Highlighted);
-    FEDraw::DrawText(mid, y, "YES", m_nChoice == 0 ? m_Highlighted : m_Unhighlighted);
-    FEDraw::DrawText(mid, y1, "NO", m_nChoice == 1 ? m_Highlighted : m_Unhighlighted);
+    FEDraw::DrawText(mid, choice == 0 ? y : y1, "FESA_HILITE", highlighted);
+    FEDraw::DrawText(mid, y, "YES", choice == 0 ? highlighted : unhighlighted);
+    FEDraw::DrawText(mid, y1, "NO", choice == 1 ? highlighted : unhighlighted);
 }
 
 int FEMemCardScreen::BelowLastText(int gap) {

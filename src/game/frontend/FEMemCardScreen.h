@@ -40,7 +40,12 @@ protected:
     void NoteState(int state);
     void DrawFileTable(CWiiLoadSave& manager);
     // "YES" and "NO" at y and the line under it, the marker on the choice.
-    void DrawYesNo(int y) const;
+    void DrawYesNo(int y) const { DrawYesNo(y, m_nChoice, m_Highlighted, m_Unhighlighted); }
+
+public:
+    static void DrawYesNo(int y, int choice, const CTextStyle& highlighted, const CTextStyle& unhighlighted);
+
+protected:
     // 10 below the last text drawn.
     static int BelowLastText(int gap = 10);
     // The manager's message at the warning position in the warning style.

@@ -64,8 +64,9 @@ void FEPhotoAlbum::OnExit() {
 }
 
 uint32_t FEPhotoAlbum::Now() {
-    return CTimer::m_UserPause || CTimer::m_CodePause ? CTimer::m_snTimeInMillisecondsPauseMode
-                                                      : uint32_t(CTimer::m_snTimeInMillisecondsNonClipped);
+    if (CTimer::m_UserPause || CTimer::m_CodePause) return CTimer::m_snTimeInMillisecondsPauseMode;
+    const float ms = CTimer::m_snTimeInMillisecondsNonClipped;
+    return ms > 0.0f && ms < 4.0e9f ? uint32_t(ms) : 0u;
 }
 
 bool FEPhotoAlbum::Failing(int state) const {
@@ -93,11 +94,15 @@ void FEPhotoAlbum::DrawFilm(bool dim) const {
 }
 
 void FEPhotoAlbum::DrawAnswers(int y) const {
-    const int mid = int(FEDraw::GetScreenWidth() / 2.0f);
-    const int y1 = y + 2 + int(CFont::GetFontHeight());
-    FEDraw::DrawText(mid, m_nChoice == 0 ? y : y1, "FESA_HILITE", m_Highlighted);
-    FEDraw::DrawText(mid, y, "YES", m_nChoice == 0 ? m_Highlighted : m_Unhighlighted);
-    FEDraw::DrawText(mid, y1, "NO", m_nChoice == 1 ? m_Highlighted : m_Unhighlighted);
+    FEMemCardScreen::DrawYesNo(y, m_nChoice, m_Highlighted, m_Unhighlighted);
+}
+
+void FEPhotoAlbum::DrawNoPictures() {
+    DrawFrame(true);
+    DrawFilm(true);
+    m_pShownKey = "FEPA_NOPICS";
+    FEDraw::DrawText(m_NoPicturesPos, "FEPA_NOPICS", m_NoPicturesStyle);
+    Help("FEPA_CONTROLS_N");
 }
 
 void FEPhotoAlbum::OnUpdateActive() {
@@ -129,15 +134,12 @@ void FEPhotoAlbum::OnUpdateActive() {
         return;
     }
     if (state == S::NoSaveData) {
-        DrawFrame(true);
-        DrawFilm(true);
-        m_pShownKey = "FEPA_NOPICS";
-        FEDraw::DrawText(m_NoPicturesPos, "FEPA_NOPICS", m_NoPicturesStyle);
-        Help("FEPA_CONTROLS_N");
+        DrawNoPictures();
         return;
     }
     if (m_nHeldAction != kNone) {
-        if (Now() <= m_nHoldUntil) {
+        // Held by the clock, and by a frame count should the clock stand.
+        if (Now() <= m_nHoldUntil && ++m_nHeldFrames < kMessageFrames) {
             DrawActionMessage(m_nHeldAction);
             return;
         }
@@ -172,6 +174,7 @@ bool FEPhotoAlbum::LoadAlbumFromMemoryCard() {
     // The message stays long enough to be read rather than flashing.
     m_nHeldAction = kLoadAlbum;
     m_nHoldUntil = started + kMessageMs;
+    m_nHeldFrames = 0;
     return done;
 }
 
@@ -220,6 +223,7 @@ bool FEPhotoAlbum::DeletePhotoFromMemoryCard() {
     if (CWiiLoadSave* m = CWiiLoadSave::Instance()) m->m_eOperation = S::OpDelete;
     m_nHeldAction = kDelete;
     m_nHoldUntil = started + kMessageMs;
+    m_nHeldFrames = 0;
     return loaded;
 }
 
@@ -238,11 +242,7 @@ void FEPhotoAlbum::DrawAlbum() {
     using namespace FRONTEND_GENERIC_CONSTS;
     const int count = gAlbum.GetPhotoCount();
     if (count == 0 && m_nMode != kDeleted) {
-        DrawFrame(true);
-        DrawFilm(true);
-        m_pShownKey = "FEPA_NOPICS";
-        FEDraw::DrawText(m_NoPicturesPos, "FEPA_NOPICS", m_NoPicturesStyle);
-        Help("FEPA_CONTROLS_N");
+        DrawNoPictures();
         return;
     }
     DrawFilm(m_nMode != kBrowsing);

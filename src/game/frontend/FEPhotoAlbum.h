@@ -34,6 +34,7 @@ public:
     const char* HelpKey() const { return m_pHelpKey; }
     // The milliseconds a loading or deleting message stays up at least.
     static constexpr uint32_t kMessageMs = 2000;
+    static constexpr int kMessageFrames = 120;
 
 private:
     bool Failing(int state) const;
@@ -41,6 +42,7 @@ private:
     void DrawFrame(bool dim) const;
     void DrawFilm(bool dim) const;
     void DrawAnswers(int y) const;
+    void DrawNoPictures();
     void DrawAlbum();
     void DrawActionMessage(int action);
     bool PerformMemoryCardActions();
@@ -71,6 +73,7 @@ private:
     // While the clock is before it, the last action's message stays up.
     uint32_t m_nHoldUntil = 0;
     int m_nHeldAction = kNone;
+    int m_nHeldFrames = 0;
     const char* m_pShownKey = nullptr;
     const char* m_pHelpKey = nullptr;
 };

@@ -31,6 +31,9 @@ protected:
         CWiiLoadSave::Update();
         gAlbum.SetKnownCount(0);
         gAlbum.LoadHeader(false);
+        // The album is a pause-menu screen: the game is paused under it.
+        paused = CTimer::m_UserPause;
+        CTimer::m_UserPause = true;
     }
     void TearDown() override {
         gAlbum.UnloadAlbum();
@@ -41,6 +44,7 @@ protected:
         FrontEnd::ResetInputState();
         FrontEnd::m_bIsInSubMenu = false;
         g_bIsSaveSystemWriting = false;
+        CTimer::m_UserPause = paused;
     }
     void AddPhotos(int n) {
         for (int i = 0; i < n; ++i) {
@@ -54,7 +58,6 @@ protected:
     // One frame, the clock moving on by a second (past every message's hold).
     void Frame(const AlbumPress& pressed = kAlbumNone, bool left = false, bool right = false, bool up = false) {
         CTimer::m_snTimeInMillisecondsPauseMode += 1000;
-        CTimer::m_snTimeInMillisecondsNonClipped += 1000.0f;
         FrontEnd::ms_bIsLeftDown = left;
         FrontEnd::ms_bIsRightDown = right;
         FrontEnd::ms_bIsUpDown = up;
@@ -72,6 +75,7 @@ protected:
     }
     TempDir dir;
     FEPhotoAlbum screen;
+    bool paused = false;
 };
 
 TEST_F(AlbumScreen, WithNoPhotosOnlyBLeaves) {
