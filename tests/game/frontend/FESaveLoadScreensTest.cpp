@@ -12,6 +12,7 @@
 #include "game/core/GameState.h"
 #include "game/frontend/FELoad.h"
 #include "game/frontend/FESave.h"
+#include "game/frontend/FEStoryMode.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/WiiLoadSave.h"
 #include "host/SaveStore.h"
@@ -39,6 +40,8 @@ protected:
         FrontEnd::m_bIsInSubMenu = false;
         CWiiLoadSave::ms_bSavedGameRead = false;
         FELoad::ms_pfnLoadChosen = nullptr;
+        FrontEnd::ms_bGameLaunched = false;
+        FrontEnd::m_bStoryModeActive = false;
         g_bIsSaveSystemWriting = false;
         g_bIsReturnToWiiMenu = false;
         savestore::SetQuota(0);
@@ -276,6 +279,37 @@ TEST_F(SaveScreens, AFailureOffersARetryThatStartsTheScreenAgain) {
     EXPECT_EQ(load.SubState(), FELoad::kList);
     EXPECT_EQ(load.Cursor(), 2);
     load.OnExit();
+}
+
+TEST_F(SaveScreens, TheStoryEntryAfterAGameRestartsFromTheSlotSavedLastOnlyWithASave) {
+    FEStoryMode story;
+    // The first entry goes on with the game the start-up made.
+    FrontEnd::ms_bGameLaunched = false;
+    SaveInto(3);
+    story.OnEnter();
+    EXPECT_FALSE(FrontEnd::m_bRestartRequested);
+    EXPECT_TRUE(FrontEnd::ms_bGameLaunched);
+    EXPECT_TRUE(FrontEnd::m_bStoryModeActive);
+    // After a quit to the title with a game saved: a restart into it.
+    story.OnEnter();
+    EXPECT_TRUE(FrontEnd::m_bRestartRequested);
+    EXPECT_TRUE(CWiiLoadSave::ms_bSavedGameRead);
+    EXPECT_TRUE(FrontEnd::m_bWantsToLoad);
+    EXPECT_EQ(S::GetState(), S::Refresh);
+    // Without one the game made by the quit goes on.
+    FrontEnd::m_bRestartRequested = FrontEnd::m_bWantsToLoad = CWiiLoadSave::ms_bSavedGameRead = false;
+    FESave save;
+    Enter(save);
+    Frames(save, 2);
+    Frame(save, kPressZ);
+    Frame(save, kNoPress, true);
+    Frame(save, kPressA);
+    Frames(save, 4);
+    ASSERT_EQ(S::GetState(), S::DeleteDone);
+    save.OnExit();
+    story.OnEnter();
+    EXPECT_FALSE(FrontEnd::m_bRestartRequested);
+    EXPECT_FALSE(CWiiLoadSave::ms_bSavedGameRead);
 }
 
 }  // namespace
