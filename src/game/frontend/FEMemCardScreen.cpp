@@ -97,8 +97,8 @@ int FEMemCardScreen::BelowLastText(int gap) {
 }
 
 void FEMemCardScreen::DrawStatus(const CWiiLoadSave& manager) {
-    const char* key = manager.StatusKey();
-    DrawWarning(key != nullptr ? key : "");
+    // A state without a message (a refresh) shows nothing for its frame.
+    if (const char* key = manager.StatusKey()) DrawWarning(key);
 }
 
 void FEMemCardScreen::DrawWarning(const char* key) {

@@ -122,10 +122,12 @@ void FEPhotoAlbum::OnUpdateActive() {
         if (m != nullptr) m->m_bTableStale = true;
         DrawFrame(true);
         DrawFilm(true);
+        // States 0 and 1 have no message of their own: the retry question
+        // stands alone.
         const char* key = m != nullptr ? m->StatusKey() : nullptr;
-        m_pShownKey = key != nullptr ? key : "";
+        m_pShownKey = key != nullptr ? key : "RETRY_Q";
         CFont::SetCentreSize(FEDraw::GetScreenWidth() - 240.0f);
-        FEDraw::DrawText(m_WarningPos, m_pShownKey, m_Warning);
+        if (key != nullptr) FEDraw::DrawText(m_WarningPos, key, m_Warning);
         const CRect r = FEDraw::ms_RenderedTextRect;
         const float bottom = r.bottom > r.top ? r.bottom : r.top;
         FEDraw::DrawText(int(FEDraw::GetScreenWidth() / 2.0f), int(bottom + 30.0f), "RETRY_Q", m_Unhighlighted);
