@@ -7,8 +7,10 @@
 #include "game/flow/Game.h"
 #include "game/flow/LoadIcon.h"
 #include "game/flow/RenderGame.h"
+#include "game/flow/SaveCheckScreen.h"
 #include "game/flow/SettingsSaveData.h"
 #include "game/frontend/FEExitGameToMenu.h"
+#include "game/frontend/FELoad.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/radar/HUDRadar.h"
@@ -86,6 +88,13 @@ void InstallFrontEndHooks() {
     h.completionPct = [] { return CGameCompletionMgr::GetCompletedPct(); };
     h.prepareTitle = &PrepareTitle;
     FEExitGameToMenu::ms_pfnQuitToTitle = &QuitToTitle;
+    // A loaded game restarts into play, not the title, even after a quit to
+    // the title earlier in the run.
+    FELoad::ms_pfnLoadChosen = [] {
+        CGame::m_sbLoadedGame = true;
+        CGame::m_sbReturnToFE = false;
+    };
+    savecheck::InstallSaveCheckScreen();
     FEMessage::ms_Frame.start = [](bool background) {
         return DoQvlStuffStartOfFrame(0, 0, 0, 0, 0, 0, background ? 255 : 0, false, 0, 0, int16_t(SCREEN_WIDTH),
                                       int16_t(SCREEN_HEIGHT), true);

@@ -1,8 +1,9 @@
 #pragma once
-// The title menu's story entry: entering it hands control to the game.
-// interim(game/frontend): the save check and the restart into a loaded or
-// fresh game are not built; entering goes straight on with the game the
-// start-up made.
+// The title menu's story entry: entering it hands control to the game. After
+// a game has been played since the start (the player quit to the title) and
+// with a game saved, the story restarts from the slot saved last, the save
+// check run again; otherwise it goes straight on with the game the start-up
+// or the quit made (which loaded the save there was at start-up).
 #include "game/frontend/FELayout.h"
 #include "game/frontend/FrontEndScreen.h"
 

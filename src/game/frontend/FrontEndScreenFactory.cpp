@@ -6,11 +6,14 @@
 #include "game/frontend/FEExitGameToMenu.h"
 #include "game/frontend/FEGameType.h"
 #include "game/frontend/FEInventory.h"
+#include "game/frontend/FELoad.h"
 #include "game/frontend/FEMap.h"
 #include "game/frontend/FEMessage.h"
 #include "game/frontend/FEMultiplayer.h"
 #include "game/frontend/FEOptions.h"
+#include "game/frontend/FEPhotoAlbum.h"
 #include "game/frontend/FERestart.h"
+#include "game/frontend/FESave.h"
 #include "game/frontend/FEStats.h"
 #include "game/frontend/FEStatus.h"
 #include "game/frontend/FEStatusScreen.h"
@@ -22,18 +25,15 @@
 
 FrontEndScreen* CreateFrontEndScreen(int screen) {
     switch (screen) {
-        // interim(game/frontend): the load screen (issue 104) is not built; an empty screen stands in.
-        case 0: return new FEEmptyScreen(FrontEndScreenEnum::Enum(0));
+        case FrontEndScreenEnum::LOAD: return new FELoad();
         case FrontEndScreenEnum::INVENTORY: return new FEInventory();
         case FrontEndScreenEnum::STATS: return new FEStats();
         case FrontEndScreenEnum::UPGRADES: return new FEUpgrades();
         case FrontEndScreenEnum::CONTROLS: return new FEControls();
         case FrontEndScreenEnum::OPTIONS: return new FEOptions();
-        // interim(game/frontend): the photo album (issue 104) is not built; an empty screen stands in.
-        case 6: return new FEEmptyScreen(FrontEndScreenEnum::Enum(6));
+        case FrontEndScreenEnum::PHOTO_ALBUM: return new FEPhotoAlbum();
         case FrontEndScreenEnum::MESSAGE: return new FEMessage();
-        // interim(game/frontend): the save screen (issue 104) is not built; an empty screen stands in.
-        case 8: return new FEEmptyScreen(FrontEndScreenEnum::Enum(8));
+        case FrontEndScreenEnum::SAVE: return new FESave();
         case FrontEndScreenEnum::BACKGROUND: return new FEBackground();
         case FrontEndScreenEnum::RESTART: return new FERestart();
         case FrontEndScreenEnum::TASKS: return new FETasks();

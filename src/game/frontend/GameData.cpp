@@ -21,12 +21,15 @@
 #include "game/missions/MissionSaveData.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/Ped.h"
+#include "game/peds/clothing/ClothingManagerImpl.h"
 #include "game/peds/clothing/ClothingSaveData.h"
 #include "game/progress/BulletinBoardMgr.h"
 #include "game/progress/CollectiblesMgr.h"
 #include "game/progress/PlayerSaveRecords.h"
 #include "game/progress/SeasonManager.h"
 #include "game/progress/Stats.h"
+#include "game/script/LuaScript.h"
+#include "game/script/ScriptManager.h"
 #include "game/vehicles/Garages.h"
 #include "game/weapons/Doors.h"
 #include "game/weapons/PropLocker.h"
@@ -300,9 +303,21 @@ CheckResult DistributeGameDataStructure(GameData& data) {
     playersave::LoadErrands(CWorld::Player, data.At(GameData::kErrands), playersave::kErrandSize);
     playersave::LoadMiniObjectives(CWorld::Player, data.At(GameData::kMiniObjectives),
                                    playersave::kMiniObjectiveSize);
+    // The player wears what the restored wardrobe says.
+    CClothingManager::LoadClothingOverlay();
+    if (ClothingManagerImpl* impl = CClothingManager::GetImpl(); impl != nullptr && CWorld::Player.m_pPed != nullptr)
+        impl->BuildPlayer(CWorld::Player.m_pPed);
+    CClothingManager::UnloadClothingOverlay();
     HUDRadar::ChangeSeason();
     // The options screen shows and applies what the game brought back.
     InitialiseOptionsAndApply();
+    // The main script hears of the load (a script without the function
+    // ignores it).
+    if (LuaScript* main = ScriptManager::GetScript(0)) {
+        main->ExecuteFunctionCall("F_HandleLoadGame", 0, false);
+        ScriptManager::Update();
+        ScriptManager::GarbageCollect();
+    }
     return result;
 }
 

@@ -33,6 +33,8 @@ struct StartupCheckHooks {
     // Shows one frame of the check and reads pad 0; false while the
     // controller is not ready (the check waits).
     bool (*frame)(CWiiLoadSave& manager, bool* a, bool* up, bool* down) = nullptr;
+    // The check is over (what the frames held is let go).
+    void (*finish)() = nullptr;
 };
 
 // One slot's line of the table (56 bytes in the file).

@@ -19,6 +19,8 @@ void RunCheck() {
     CWiiLoadSave::ms_bSavedGameRead = false;
     const StartupCheckHooks& hooks = CWiiLoadSave::ms_StartupHooks;
     for (int frame = 0;; ++frame) {
+        // A closed window or the quit answer ends the check at once.
+        if (g_bIsReturnToWiiMenu || g_bIsShutdown) break;
         bool a = false, up = false, down = false;
         if (hooks.frame != nullptr && !hooks.frame(s, &a, &up, &down)) continue;
         if (s.QueryInitialMemCardState(a, up, down)) break;
@@ -29,6 +31,7 @@ void RunCheck() {
             break;
         }
     }
+    if (hooks.finish != nullptr) hooks.finish();
     s.SetState(CWiiLoadSave::Refresh);
 }
 

@@ -61,6 +61,25 @@ TEST(GameDataHash, FoldsFromTheLastByteAndFitsIn24Bits) {
     EXPECT_LT(NSaveDataStructures::HashData(big.data(), big.size()), 1u << 24);
 }
 
+// The values stored in saved games: records with runs of zero bytes of
+// every length between their bytes (byte k is (k + 1) x step when k is a
+// multiple of the period, else 0) keep the hashes they always had.
+TEST(GameDataHash, ZeroRunsKeepTheStoredValues) {
+    const struct {
+        int size, period, step;
+        uint32_t hash;
+    } cases[] = {
+        {64, 1, 0x25, 0x005150D9u},   {64, 7, 0x5B, 0x0010C78Du},   {300, 13, 0xFF, 0x00F10CE0u},
+        {1000, 1, 0xFF, 0x0070B2EAu}, {257, 9, 0xF1, 0x0067E7FFu},  {4096, 100, 0x5A, 0x0079E853u},
+        {23, 23, 0xFF, 0x000000FFu},  {19, 5, 0xEF, 0x00EA00E6u},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes(size_t(c.size), 0);
+        for (int k = 0; k < c.size; k += c.period) bytes[size_t(k)] = uint8_t((k + 1) * c.step);
+        EXPECT_EQ(NSaveDataStructures::HashData(bytes.data(), bytes.size()), c.hash) << c.size << " " << c.period;
+    }
+}
+
 class GameDataRecord : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -175,7 +175,10 @@ ActionTreeName SaveGameTrack::m_MembersClassName("SaveGameTrack");
 bool SaveGameTrack::Begin(ActionContext* context) {
     m_pContext = context;
     const CPropAnim* prop = context != nullptr ? context->m_PropAnim.Get() : nullptr;
-    if (prop != nullptr && prop->m_pTrigger != nullptr) FrontEndScreens().SetLastSaveLocation(prop->m_pTrigger->m_nNameHash);
+    // A save screen opened with no trigger clears the point: a load must
+    // not put the player back at one he saved elsewhere than.
+    FrontEndScreens().SetLastSaveLocation(prop != nullptr && prop->m_pTrigger != nullptr ? prop->m_pTrigger->m_nNameHash
+                                                                                           : 0u);
     FrontEndScreens().EnterSaveScreen();
     return false;
 }
