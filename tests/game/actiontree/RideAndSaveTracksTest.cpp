@@ -236,12 +236,13 @@ struct HookRig {
 };
 
 // The trigger that placed the prop names the save location; without a
-// prop, or a prop without a trigger, the screen still opens.
+// prop, or a prop without a trigger, the screen still opens and the point
+// is cleared, so a load does not put him back at an earlier save point.
 TEST(SaveGameTrack, OffersTheTriggersLocationAndOpensTheSaveScreen) {
     HookRig hooks;
     CPools::Initialise();
     Trigger bench;
-    bench.m_nNameHash = HashUCstring("FENWICK_DORM_BED");
+    bench.m_nNameHash = HashUCstring("QUAY_HALL_BENCH");
     CPropAnim prop;
     ActionContext context;
     SaveGameTrack track;
@@ -249,10 +250,10 @@ TEST(SaveGameTrack, OffersTheTriggersLocationAndOpensTheSaveScreen) {
     EXPECT_FALSE(track.Begin(&context));
     context.m_PropAnim = &prop;
     EXPECT_FALSE(track.Begin(&context));
-    EXPECT_TRUE(HookRecord::locations.empty());
+    EXPECT_EQ(HookRecord::locations, (std::vector<uint32_t>{0u, 0u}));
     prop.m_pTrigger = &bench;
     EXPECT_FALSE(track.Begin(&context));
-    EXPECT_EQ(HookRecord::locations, (std::vector<uint32_t>{HashUCstring("FENWICK_DORM_BED")}));
+    EXPECT_EQ(HookRecord::locations, (std::vector<uint32_t>{0u, 0u, HashUCstring("QUAY_HALL_BENCH")}));
     EXPECT_EQ(HookRecord::screens, 3);
     prop.m_pTrigger = nullptr;
 }
