@@ -34,13 +34,17 @@ bool ClothingVisible() {
 
 float ScreenAspect() { return CHomeButtonMenu::getInstance()->IsWideScreen() ? 16.0f / 9.0f : 4.0f / 3.0f; }
 
-void DrawReflectedScene(const CMatrix& reflection, const ReflectionInfo& mirror, float distance) {
+void DrawReflectedScene(const CMatrix&, const ReflectionInfo& mirror, float distance) {
     CCamera* camera = Scene.camera;
     if (camera == nullptr || camera->GetFrame() == nullptr) return;
     CFrame* frame = camera->GetFrame();
     const CMatrix local = frame->GetLocal();
     const float farClip = camera->m_fFarClip, nearClip = camera->m_fNearClip;
-    frame->GetLocal() = reflection * frame->GetLTM();
+    // The scene camera's own frame mirrored in the glass's plane. (The
+    // reflected camera matrix the manager hands over is the view's, whose
+    // axes a camera frame holds in another order; applied to the frame it
+    // would move the camera a second time, out of the room.)
+    frame->GetLocal() = ReflectionManager::ReflectionMatrix(mirror) * frame->GetLTM();
     frame->UpdateElements();
     camera->m_fFarClip = mirror.farClip;
     camera->m_fNearClip = 0.05f;
@@ -117,10 +121,15 @@ void PrepareDepth(const ReflectionInfo& mirror) {
     NrRenderer::DrawQuad2d(0.0f, 0.0f, 1.0f, 1.0f, 255, 255, 255, 255, nullptr, false, 0, 0);
     GXSetCoPlanar(GX_FALSE);
     NrRenderer::PopRenderState();
-    NrRenderer::PopRenderState();
-    NrRenderer::PopRenderState();
+    // The glass's own depth, written whatever the reflected pass left the
+    // depth states at (its effects end with depth writes off, which left
+    // the mask empty and the room drawn over the whole reflection).
+    NrRenderer::PushAndSetRenderState(QVLRS_ZCOMPARE, QvlRSValue(GX_LEQUAL));
     static const uint16_t kMirror[6] = {0, 1, 2, 1, 3, 2};
     Triangles(mirror.corners, kMirror, 6, 4);
+    NrRenderer::PopRenderState();
+    NrRenderer::PopRenderState();
+    NrRenderer::PopRenderState();
     NrRenderer::PopRenderState();
     QvlRenderStateSet(QVLRS_COLORUPDATE, QvlRSValue(1));
     camera->EndUpdate();
