@@ -3,8 +3,17 @@
 -- town's area registrations (the hall's door and the tailor's shop), the
 -- square's townsfolk and its vehicles, the crier and the player's garage,
 -- then runs the top-level logic: a match on the park's dodgeball court
--- whenever he walks onto it.
+-- whenever he walks onto it, the park's striker stall put up when he
+-- first comes near it and a go at the striker when he steps up to it.
 local frames = 0
+-- The striker stall in the park, over its box "StrikerStall": put up when
+-- the player first comes this near, so that it changes nothing of the
+-- town (its crowd among it) before he does.
+local STALL_X = 25
+local STALL_Y = -352
+local STALL_Z = 0.1
+local STALL_NEAR = 15
+local stallUp = false
 -- How often the top-level logic looks whether he is on the court, in frames.
 local COURT_LOOK_FRAMES = 8
 local courtLook = 0
@@ -49,6 +58,15 @@ end
 -- two at the tailor's.
 local POCKET_MONEY = 1000
 
+function F_PutUpStallWhenNear()
+    local x, y = PlayerGetPosXYZ()
+    local dx, dy = x - STALL_X, y - STALL_Y
+    if dx * dx + dy * dy <= STALL_NEAR * STALL_NEAR then
+        CreatePersistentEntity("town_striker", STALL_X, STALL_Y, STALL_Z, 0, 0)
+        stallUp = true
+    end
+end
+
 function gamemain()
     CreatePlayerAtStart()
     DressPlayer()
@@ -66,14 +84,20 @@ function gamemain()
     LaunchScript("ChairShop.lua")
     while true do
         frames = frames + 1
-        -- The court's script runs only for a match (launching it again while
-        -- it runs does nothing): the game runs at most eight scripts at
-        -- once, and the hall's own needs one of them when he walks in.
+        -- The court's and the stall's scripts run only for a go (launching
+        -- one again while it runs does nothing): the game runs at most eight
+        -- scripts at once, and the hall's own needs one of them when he
+        -- walks in.
         courtLook = courtLook + 1
         if courtLook >= COURT_LOOK_FRAMES then
             courtLook = 0
+            if not stallUp then
+                F_PutUpStallWhenNear()
+            end
             if PlayerIsInTrigger(TRIGGER.DodgeballCourt) then
                 LaunchScript("Dodgeball.lua")
+            elseif PlayerIsInTrigger(TRIGGER.StrikerStall) then
+                LaunchScript("Striker.lua")
             end
         end
         Wait(0)

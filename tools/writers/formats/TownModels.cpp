@@ -20,7 +20,7 @@ const char* const kTownProps[] = {"town_lamp",    "town_tree",    "town_bench", 
                                   kTownNoticeBoard, kTownFortuneMachine, kTownGlobe, "town_beam",
                                   kTownTV,        kTownTagLocation,
                                   kTownHookPost,  kTownHookSign,
-                                  kTownGarage,    kTownGarageDoor};
+                                  kTownGarage,    kTownGarageDoor, kTownStriker};
 const int kTownPropCount = static_cast<int>(sizeof kTownProps / sizeof kTownProps[0]);
 const char* const kTownFurniture[] = {"town_table", "town_chair", "town_shelf", "town_counter",
                                       kTownTVSet};
@@ -719,6 +719,21 @@ TownModel Prop(const std::string& name) {
             mesh.Box(trim, {0.05f, -1.9f, z - 0.03f}, {0.08f, 1.9f, z + 0.03f}, 1.0f);
         }
         return Rigged(name, TownMesh(), mesh, Boxes(name, {{{-0.05f, -1.98f, -2.68f}, {0.05f, 1.98f, 0.0f}}}, kLampPost));
+    }
+    if (name == kTownStriker) {
+        // A red pole on a wooden base with the pad the hammer falls on, a
+        // white rail for the puck up its front and the bell at the top.
+        const int wood = mesh.Material("town_wood"), red = mesh.Material("town_red");
+        const int metal = mesh.Material("town_metal"), trim = mesh.Material("town_trim");
+        mesh.Box(wood, {-0.6f, -0.6f, 0.0f}, {0.6f, 0.6f, 0.25f}, 1.0f);
+        mesh.Box(metal, {0.15f, -0.2f, 0.25f}, {0.5f, 0.2f, 0.35f}, 1.0f);
+        mesh.Box(red, {-0.12f, -0.12f, 0.25f}, {0.12f, 0.12f, 4.0f}, 1.0f);
+        mesh.Box(trim, {0.12f, -0.04f, 0.35f}, {0.16f, 0.04f, 3.8f}, 1.0f);
+        mesh.Prism(metal, 0, 0, 4.0f, 4.05f, 0.04f, 0.04f, 6);
+        mesh.Prism(metal, 0, 0, 4.05f, 4.35f, 0.28f, 0.08f, 10);
+        return Finish(name, mesh, Boxes(name, {{{-0.6f, -0.6f, 0}, {0.6f, 0.6f, 0.35f}},
+                                               {{-0.12f, -0.12f, 0.35f}, {0.16f, 0.12f, 4.35f}}},
+                                        kWood));
     }
     if (name == kTownRoom) return Room(name, kGullhouseHall);
     if (name == kTownShopRoom) return Room(name, kTailorsRoom);

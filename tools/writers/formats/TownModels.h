@@ -50,6 +50,8 @@ constexpr const char* kTownCrate = "town_crate";
 // (the model's name is the one the garages know their doors by).
 constexpr const char* kTownGarage = "town_garage";
 constexpr const char* kTownGarageDoor = "BikeGar";
+// The park's strength tester: a pole with its bell on a wooden base.
+constexpr const char* kTownStriker = "town_striker";
 // The hall's readable props: the notice board, the fortune machine and the
 // globe, each facing +x where its reader stands. Their names are the
 // models the sign close-ups know them by.
