@@ -132,12 +132,14 @@ const PictureRun kTownMenus = {"town-menus",
                                 {"town-menus-restarted", 480}}};
 
 // The pause pages in play (data/input/town-pause.txt): the map page with
-// the town's full map, the inventory with his money, the statistics (the
+// the town's full map and the tab row over it, its tasks tab (the test run
+// open, its blip shown), the inventory with his money, the statistics (the
 // sample's scripts lay out none) and the on-foot controls picture.
 const PictureRun kTownPause = {"town-pause",
                                {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-pause.txt", "--benchmark-frames",
                                 "1200"},
                                {{"town-pause-map", 300},
+                                {"town-pause-tasks", 380},
                                 {"town-pause-inventory", 500},
                                 {"town-pause-stats", 700},
                                 {"town-pause-controls", 920}}};
@@ -282,7 +284,7 @@ TEST(TownRoutePicture, TheRouteDrawsTheStoredStills) { RunAndCompare(kTownRoute)
 TEST(TownRoutePicture, TheSquaresTonicGlows) { RunAndCompare(kTownTonic); }
 TEST(TownRidePicture, TheGarageDoorAndTheSkid) { RunAndCompare(kTownRide); }
 TEST(TownMenusPicture, TitlePauseListAndRestartQuestion) { RunAndCompare(kTownMenus); }
-TEST(TownPausePicture, MapInventoryStatsAndControls) { RunAndCompare(kTownPause); }
+TEST(TownPausePicture, MapTasksInventoryStatsAndControls) { RunAndCompare(kTownPause); }
 TEST(TownTalkPicture, TheClerksLineAndTheReverseShotForTheAnswer) { RunAndCompare(kTownTalk); }
 TEST(TownHudPicture, ButtonTwoAndTheSocialPad) { RunAndCompare(kTownHud); }
 TEST(TournamentPicture, ConfirmationTrophiesAndBack) { RunAndCompare(kTournament); }

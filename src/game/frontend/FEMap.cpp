@@ -14,6 +14,9 @@ namespace {
 constexpr int kMapA = 9;  // pressed this frame, pad 0
 constexpr int kMapB = 7;
 constexpr const char* kTabKeys[FEMap::kTabs] = {"FE_MAP", "FE_AVAIL_TASKS", "FE_STATUS"};
+// The tab row's default place: above the title, where the full map (which
+// covers the middle of the screen) leaves it in sight on every tab.
+const CPositionInfo kTabRow{CPositionInfo::TOP, 0.0f, 30.0f};
 
 // The tasks and status screens the map shows as its tabs, when the front
 // end has made them.
@@ -26,7 +29,15 @@ FrontEndScreen* Borrowed(int tab) {
 
 const uint32_t MAP_CONSTS::iMapTitleHash = HashUCstring("FE_MAPT");
 
-FEMap::FEMap() : FrontEndScreen(FrontEndScreenEnum::MAP) { SetTabs(); }
+FEMap::FEMap() : FrontEndScreen(FrontEndScreenEnum::MAP) {
+    PlaceTabs(kTabRow);
+    SetTabs();
+}
+
+void FEMap::PlaceTabs(const CPositionInfo& at) {
+    m_TabList.m_x = at.GetXPos();
+    m_TabList.m_y = at.GetYPos();
+}
 
 void FEMap::SetTabs() {
     m_TabList.Initialise();
@@ -35,6 +46,8 @@ void FEMap::SetTabs() {
 
 void FEMap::ReadFromArchive(Archive& archive) {
     ReadNecessaryData(archive);
+    CPositionInfo at = kTabRow;
+    if (at.ReadFromArchive(archive, "SelListPosInfo")) PlaceTabs(at);
     SetTabs();
 }
 

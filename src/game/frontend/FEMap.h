@@ -3,9 +3,12 @@
 // status. The map tab shows the radar's full map, which A zooms into and B
 // leaves again; the other two tabs are the tasks and status screens
 // themselves, entered and left with this one and drawn and fed as its tabs.
+// The tab row stands where the layout's "SelListPosInfo" puts it, else
+// above the title, clear of the map.
 #include <cstdint>
 
 #include "game/frontend/FEList.h"
+#include "game/frontend/FELayout.h"
 #include "game/frontend/FrontEndScreen.h"
 
 namespace MAP_CONSTS {
@@ -27,9 +30,13 @@ public:
     void Input(bool a, bool b);
 
     int CurrentTab() const { return m_TabList.GetSelectedItemIndex(); }
+    // Where the tab row is drawn (its middle, and its top).
+    float TabRowX() const { return m_TabList.m_x; }
+    float TabRowY() const { return m_TabList.m_y; }
     static bool Zoomed();
 
 private:
     void SetTabs();
+    void PlaceTabs(const CPositionInfo& at);
     FESelectionListWindowT<kTabs> m_TabList;
 };

@@ -1,12 +1,15 @@
 // The map screen: entering it shows the full map and enters the tasks and
 // status tabs with it; left and right change tabs but not while zoomed, A
 // zooms only on the map tab, B leaves the zoom before it leaves the screen,
-// and up and down reach the tab shown.
+// and up and down reach the tab shown. The tab row stands where the layout
+// puts it, else clear of the full map.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "base/Timer.h"
+#include "formats/FrontEndLayout.h"
+#include "game/frontend/FELayoutFile.h"
 #include "game/frontend/FEMap.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/radar/HUDRadar.h"
@@ -101,6 +104,36 @@ TEST_F(FEMapScreen, FramesThroughZoomTabsAndBack) {
         EXPECT_EQ(FrontEnd::ms_bActionPerformed, f.action);
         EXPECT_EQ(tasks.inputs, f.tasksInputs);
         EXPECT_EQ(status.inputs, f.statusInputs);
+    }
+}
+
+TEST(FEMapLayout, TheTabRowStandsWhereTheLayoutPutsItElseAboveTheTitle) {
+    struct Case {
+        const char* line;  // the block's position line, or none
+        float x, y;
+        bool fault;
+    };
+    const Case cases[] = {
+        {"\tSelListPosInfo \"BOTTOM 10 -60\"\n", 330.0f, 420.0f, false},
+        {"", 320.0f, 30.0f, false},                                  // missing: the default
+        {"\tSelListPosInfo \"TOP across\"\n", 320.0f, 30.0f, true},  // damaged: the default
+    };
+    int cleanFaults = -1;  // what the other screens' missing blocks count
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string text = std::string("Map\nBEGIN\n\tDescription \"FE_MAP\"\n\tScreen Type \"StartMenu\"\n") +
+                                 c.line + "END\n";
+        FEMap screen;
+        FrontEndScreen* screens[FrontEndScreenEnum::COUNT] = {};
+        screens[FrontEndScreenEnum::MAP] = &screen;
+        formats::LayoutArchive::ms_bPrintFaults = false;
+        const int faults =
+            FELoadFrontEndText(text.data(), text.size(), "Frontend.HDT", nullptr, screens, FrontEndScreenEnum::COUNT);
+        formats::LayoutArchive::ms_bPrintFaults = true;
+        if (cleanFaults < 0) cleanFaults = faults;
+        EXPECT_EQ(faults > cleanFaults, c.fault);
+        EXPECT_FLOAT_EQ(screen.TabRowX(), c.x);
+        EXPECT_FLOAT_EQ(screen.TabRowY(), c.y);
     }
 }
 
