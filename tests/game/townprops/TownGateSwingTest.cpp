@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Hash.h"
+#include "base/Random.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
@@ -67,6 +68,9 @@ protected:
         g_AreaTransitionManager->CreateAreaProps(VisibleAreaEnum(0));
         g_CameraManager.StartUp();
         g_CameraManager.Reset();
+        // The townsperson's stance draws from the game's sequence; a scene
+        // run before must not change the still.
+        base::SeedRandom(2029);
     }
     void TearDown() override {
         if (m_victim != nullptr) {
