@@ -79,11 +79,12 @@ TEST_F(SampleTown, EveryPlacedModelHasADescriptionAndACollisionModel) {
     }
     // Every model the plan names is placed somewhere, but the square's
     // tonic, which the world data lays as a pickup, the board the lane's
-    // post hangs on itself through its tree, and the garage's shed and door,
-    // which the town's garage script puts up as the player comes near.
+    // post hangs on itself through its tree, and the garage's shed and door
+    // and the striker's pole, which the town's scripts put up as the player
+    // comes near.
     for (const formats::TownModelEntry& e : plan.models) {
         if (placed.count(e.index) == 0 && e.name != formats::kTownHookSign && e.name != formats::kTownGarage &&
-            e.name != formats::kTownGarageDoor) {
+            e.name != formats::kTownGarageDoor && e.name != formats::kTownStriker) {
             EXPECT_EQ(e.name, formats::kTownTonicModel);
         }
     }
