@@ -95,7 +95,6 @@ void FrontEnd::Initialize() {
         for (int i = 0; i < FrontEndScreenEnum::COUNT; ++i) m_aFrontEndScreens[i] = CreateFrontEndScreen(i);
         m_bInitialized = true;
     }
-    FEEmptyScreen::ms_pfnReturnToList = [] { m_bIsInSubMenu = false; };
     FETitle::ms_pfnTexture = [](int slot) { return FETextures::GetFrontEndTexturePtr(slot); };
     Reinitialize();
     FELoadFrontEndData(nullptr, m_aFrontEndScreens, FrontEndScreenEnum::COUNT);

@@ -23,23 +23,3 @@ void FrontEndScreen::ReadNecessaryData(Archive& archive) {
         }
     }
 }
-
-namespace {
-constexpr int kInputA = 9, kInputB = 7;  // pressed this frame, pad 0
-}
-
-void FEEmptyScreen::OnInput() {
-    if (Platform_GetUserInputState_IsBeingPressed(UserInput::Type(kInputB), 0) ||
-        Platform_GetUserInputState_IsBeingPressed(UserInput::Type(kInputA), 0)) {
-        if (ms_pfnReturnToList != nullptr) ms_pfnReturnToList();
-    }
-}
-
-void FEEmptyScreen::OnUpdateActive() {
-    using namespace FRONTEND_GENERIC_CONSTS;
-    FEDraw::SetFrontEndRenderStates();
-    const CTextStyle title(JustificationEnum::CENTRE, TextSizeEnum::LARGE, 0.0f, 0.0f, 0.0f, TextColourEnum::WHITE);
-    FEDraw::DrawShadedUnderlinedTitle(kfFGTileHOffset, kfTitleYPos, TextManager::Get(m_uTitleHash), title);
-    FEDraw::DrawInformationText("FE_NOT_READY");
-    FEDraw::DrawHelpTextWithBorder("FE_HELP_BACK");
-}

@@ -33,19 +33,3 @@ protected:
     uint32_t m_uTitleHash = 0;
     ScreenTypeEnum::Enum m_eScreenType = ScreenTypeEnum::START_MENU;
 };
-
-// A screen whose page is not built yet: it shows its title and the help
-// line, and B (or A) returns to the menu list.
-class FEEmptyScreen : public FrontEndScreen {
-public:
-    explicit FEEmptyScreen(FrontEndScreenEnum::Enum id) : FrontEndScreen(id) {}
-    void ReadFromArchive(Archive& archive) override { ReadNecessaryData(archive); }
-    void OnEnter() override {}
-    void OnExit() override {}
-    void OnInput() override;
-    void OnUpdateActive() override;
-
-    // How a screen goes back to its menu list; the manager installs it
-    // (it clears its in-sub-menu flag). Null: nothing happens.
-    static inline void (*ms_pfnReturnToList)() = nullptr;
-};
