@@ -23,16 +23,23 @@
 #include "game/world/TempColModels.h"
 #include "host/Disc.h"
 
-inline void BenchStartSampleDisc(const char* bench) {
-    CPools::Initialise();
-    CPlaceable::InitMatrixArray();
-    CTempColModels::Initialise();
+// The memory manager, the disc mounted and its file store: what a
+// benchmark that only draws from the disc needs; a disc that does not
+// mount stops the run, naming the benchmark.
+inline void BenchMountSampleDisc(const char* bench) {
     if (!IsMemoryMgrReady()) InitMemoryMgr();
     if (!platform::DiscMount(SAMPLE_DISC_DIR)) {
         std::fprintf(stderr, "%s: the sample disc does not mount\n", bench);
         std::exit(1);
     }
     CFileMgr::Initialise();
+}
+
+inline void BenchStartSampleDisc(const char* bench) {
+    CPools::Initialise();
+    CPlaceable::InitMatrixArray();
+    CTempColModels::Initialise();
+    BenchMountSampleDisc(bench);
     SetStreamingStores(nullptr);
     AddStreamingServices();
     SetProgress(&TheProgress());

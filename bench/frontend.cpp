@@ -23,6 +23,7 @@
 #include "host/remote/RemoteScript.h"
 
 #include "Bench2dScreen.h"
+#include "BenchSampleDisc.h"
 
 namespace {
 
@@ -31,12 +32,7 @@ bool g_feDisc = false;
 
 void SetUpMenus() {
     if (!g_feDisc) {
-        if (!IsMemoryMgrReady()) InitMemoryMgr();
-        if (!platform::DiscMount(SAMPLE_DISC_DIR)) {
-            std::fprintf(stderr, "bench_frontend: the sample disc does not mount\n");
-            std::exit(1);
-        }
-        CFileMgr::Initialise();
+        BenchMountSampleDisc("bench_frontend");
         CTxdStore::Initialise();
         // A remote and nunchuk connected: without them the menu would sit
         // under the missing-controller message.

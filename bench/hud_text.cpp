@@ -24,6 +24,7 @@
 #include "host/Disc.h"
 
 #include "Bench2dScreen.h"
+#include "BenchSampleDisc.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ HUDRacing g_racing;
 
 void SetUp() {
     if (!g_disc) {
-        if (!IsMemoryMgrReady()) InitMemoryMgr();
-        if (!platform::DiscMount(SAMPLE_DISC_DIR)) {
-            std::fprintf(stderr, "bench_hud_text: the sample disc does not mount\n");
-            std::exit(1);
-        }
-        CFileMgr::Initialise();
+        BenchMountSampleDisc("bench_hud_text");
         CTxdStore::Initialise();
         g_disc = true;
     }

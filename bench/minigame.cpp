@@ -25,6 +25,7 @@
 #include "host/remote/RemoteScript.h"
 
 #include "Bench2dScreen.h"
+#include "BenchSampleDisc.h"
 
 namespace {
 
@@ -34,12 +35,7 @@ remote::ScriptPlayer g_pad;
 
 void SetUpStriker() {
     if (!g_mgDisc) {
-        if (!IsMemoryMgrReady()) InitMemoryMgr();
-        if (!platform::DiscMount(SAMPLE_DISC_DIR)) {
-            std::fprintf(stderr, "bench_minigame: the sample disc does not mount\n");
-            std::exit(1);
-        }
-        CFileMgr::Initialise();
+        BenchMountSampleDisc("bench_minigame");
         CTxdStore::Initialise();
         if (!CdStreamInit(2)) {
             std::fprintf(stderr, "bench_minigame: the disc reader does not start\n");

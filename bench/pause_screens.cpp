@@ -25,6 +25,7 @@
 #include "host/Disc.h"
 
 #include "Bench2dScreen.h"
+#include "BenchSampleDisc.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ constexpr const char* kStatKey = "FE_STATUST";
 
 void SetUp() {
     if (!g_disc) {
-        if (!IsMemoryMgrReady()) InitMemoryMgr();
-        if (!platform::DiscMount(SAMPLE_DISC_DIR)) {
-            std::fprintf(stderr, "bench_pause_screens: the sample disc does not mount\n");
-            std::exit(1);
-        }
-        CFileMgr::Initialise();
+        BenchMountSampleDisc("bench_pause_screens");
         CTxdStore::Initialise();
         g_disc = true;
     }

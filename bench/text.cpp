@@ -22,6 +22,7 @@
 #include "host/Disc.h"
 
 #include "Bench2dScreen.h"
+#include "BenchSampleDisc.h"
 
 namespace {
 
@@ -34,12 +35,7 @@ const char16_t* const kFormat =
 
 void TextBenchSetUp() {
     if (!g_textDisc) {
-        if (!IsMemoryMgrReady()) InitMemoryMgr();
-        if (!platform::DiscMount(SAMPLE_DISC_DIR)) {
-            std::fprintf(stderr, "bench_text: the sample disc does not mount\n");
-            std::exit(1);
-        }
-        CFileMgr::Initialise();
+        BenchMountSampleDisc("bench_text");
         CTxdStore::Initialise();
         g_textDisc = true;
     }

@@ -26,6 +26,7 @@
 #include "host/remote/RemoteScript.h"
 
 #include "Bench2dScreen.h"
+#include "BenchSampleDisc.h"
 
 namespace {
 
@@ -35,12 +36,7 @@ bool g_disc = false;
 // The choice entered on the sample disc with both remotes pointing.
 FEGameType& SetUpChoice() {
     if (!g_disc) {
-        if (!IsMemoryMgrReady()) InitMemoryMgr();
-        if (!platform::DiscMount(SAMPLE_DISC_DIR)) {
-            std::fprintf(stderr, "bench_tournament: the sample disc does not mount\n");
-            std::exit(1);
-        }
-        CFileMgr::Initialise();
+        BenchMountSampleDisc("bench_tournament");
         CTxdStore::Initialise();
         remote::ResetHost();
         remote::ScriptPlayer pads;
