@@ -20,14 +20,13 @@
 #include "host/remote/InputScript.h"
 #include "support/GameProcess.h"
 #include "support/InputScriptEnd.h"
-#include "support/PngDecode.h"
+#include "support/StoredRunStill.h"
 
 namespace town_dodgeball_run {
 
 namespace fs = std::filesystem;
 
 const std::string kMatchInput = MARROWFEN_SOURCE_DIR "/data/input/town-dodgeball.txt";
-const fs::path kStoredDir = MARROWFEN_SOURCE_DIR "/tests/data/pictures";
 
 // Frames of the running game (counted by the minigame system's update):
 // the run up to the help screen, and the whole file's (the whole match,
@@ -54,11 +53,6 @@ const Still kStills[] = {{"town-dodgeball-start", 2960}, {"town-dodgeball-throw"
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool Updating() {
-    const char* v = std::getenv("MARROWFEN_UPDATE_PICTURES");
-    return v != nullptr && std::string(v) == "1";
 }
 
 // The traced calls, each with the frame it came in.
@@ -91,27 +85,6 @@ std::string Dump(const std::vector<MatchCall>& calls) {
     for (const MatchCall& c : calls)
         if (c.text.rfind("CDodgeballPhysics::PlayBounceSound", 0) != 0) out += std::to_string(c.frame) + " " + c.text + "\n";
     return out.size() > 4000 ? out.substr(0, 4000) + "...\n" : out;
-}
-
-// How many pixels of the drawn still differ from the stored one.
-void CompareStill(const fs::path& drawn, const Still& still) {
-    SCOPED_TRACE(still.name);
-    const fs::path stored = kStoredDir / (std::string(still.name) + ".png");
-    if (Updating()) {
-        fs::copy_file(drawn, stored, fs::copy_options::overwrite_existing);
-        std::printf("stored %s\n", stored.string().c_str());
-        return;
-    }
-    DecodedPng a, s;
-    ASSERT_EQ(DecodePngFile(drawn.string(), &a), "");
-    ASSERT_EQ(DecodePngFile(stored.string(), &s), "")
-        << "no stored picture " << stored << ": run with MARROWFEN_UPDATE_PICTURES=1";
-    ASSERT_EQ(a.width, s.width);
-    ASSERT_EQ(a.height, s.height);
-    size_t differing = 0;
-    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
-        differing += a.rgb[i] != s.rgb[i] || a.rgb[i + 1] != s.rgb[i + 1] || a.rgb[i + 2] != s.rgb[i + 2] ? 1 : 0;
-    EXPECT_EQ(differing, 0u) << "pixels differ from " << stored << "; drawn: " << drawn;
 }
 
 // The file is the game's to take: channel 0, connected first, and nothing
@@ -183,7 +156,7 @@ TEST(TownDodgeballRun, WalkingOntoTheCourtStartsAMatch) {
     EXPECT_GT(bounces, 0) << "his throw never came down\n" << Dump(calls);
 
     const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / "towndodgeball";
-    for (const Still& s : kStills) CompareStill(dir / (std::string(s.name) + ".png"), s);
+    for (const Still& s : kStills) runstill::CompareStill(dir / (std::string(s.name) + ".png"), s.name);
 }
 
 // The whole match: its ball is thrown and bounces, players are hit and go
