@@ -16,6 +16,7 @@
 #include "host/Disc.h"
 #include "support/CommandCall.h"
 #include "support/PadPress.h"
+#include "support/RenderTestSupport.h"
 #include "support/ScriptTestSupport.h"
 #include "support/TempDir.h"
 
@@ -352,6 +353,84 @@ TEST_F(Arcade, DistancesAndDirectionsBetweenSpritePositions) {
     EXPECT_EQ(call.Number(1), 0.0);
     call(cmdMGArcade_GetDistanceBetweenSprites, {layer, 1, layer, 1});
     EXPECT_EQ(call.Number(0), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The cabinet's screen on the software GPU: the background, a layer's
+// rectangle, plain and turned sprites, the edge rules and the noise over it
+// all. With MARROWFEN_DUMP_PICTURES set the picture is written as
+// "arcade-screen.png".
+class ArcadeScreen : public rendertest::RenderWorldTest {
+protected:
+    void SetUp() override {
+        RenderWorldTest::SetUp();
+        ASSERT_TRUE(Minigame::Create(Minigame::ARCADE));
+        game = MGArcade::Current();
+        game->Start();
+        game->m_bHUD = true;
+    }
+    void TearDown() override { Minigame::Destroy(false); }
+    // A visible sprite of the layer, w × h at (x, y) in a colour.
+    int Box(int layer, float x, float y, float w, float h, CRGBA colour, float degrees = 0.0f) {
+        call(cmdMGArcade_Layer_AddSprite, {layer});
+        const int s = int(call.Number(0));
+        call(cmdMGArcade_Sprite_SetSize, {layer, s, double(w), double(h)});
+        call(cmdMGArcade_Sprite_SetPos, {layer, s, double(x), double(y)});
+        call(cmdMGArcade_Sprite_SetCol, {layer, s, colour.red, colour.green, colour.blue, 255});
+        call(cmdMGArcade_Sprite_SetRot, {layer, s, double(degrees)});
+        call(cmdMGArcade_Sprite_SetVisible, {layer, s, true});
+        return s;
+    }
+    static bool Near(GXColor c, int r, int g, int b) {
+        return std::abs(c.r - r) <= 40 && std::abs(c.g - g) <= 40 && std::abs(c.b - b) <= 40;
+    }
+    MGArcade* game = nullptr;
+    CommandCall call;
+};
+
+TEST_F(ArcadeScreen, SpritesDrawOverTheirLayerAndTheEdgesClipOrHideThem) {
+    rendertest::SetUpFlatDrawing();
+    call(cmdMGArcade_InitScreen, {0, 0, 96});
+    call(cmdMGArcade_CreateLayer, {400.0, 300.0});
+    const int layer = int(call.Number(0));
+    call(cmdMGArcade_Layer_SetCol, {layer, 30, 60, 30, 255});
+    Box(layer, -100.0f, 0.0f, 60.0f, 60.0f, CRGBA(220, 40, 40, 255));
+    Box(layer, 100.0f, 0.0f, 60.0f, 60.0f, CRGBA(40, 220, 40, 255), 45.0f);
+    Box(layer, 310.0f, -200.0f, 60.0f, 60.0f, CRGBA(240, 240, 40, 255));       // over the right edge, unturned
+    Box(layer, 310.0f, 200.0f, 60.0f, 60.0f, CRGBA(240, 240, 40, 255), 10.0f);  // over the edge, turned
+    call(cmdMGArcade_CreateLayer, {100.0, 100.0});
+    const int gone = int(call.Number(0));
+    call(cmdMGArcade_Layer_SetPos, {gone, 500.0, 0.0});
+    // Its sprite is placed back on the display, but its layer is off it.
+    const int hidden = Box(gone, -500.0f, 150.0f, 40.0f, 40.0f, CRGBA(250, 250, 250, 255));
+    EXPECT_EQ(hidden, 0);
+    call(cmdMGArcade_SetRasteryEffect, {true});
+    game->Render2D();
+    rendertest::DumpEfbPicture("arcade-screen");
+
+    const struct {
+        const char* what;
+        int x, y, r, g, b;
+        bool match;
+    } probes[] = {
+        {"the background", 20, 240, 0, 0, 96, true},
+        {"the layer", 320, 140, 30, 60, 30, true},
+        {"the box", 220, 240, 220, 40, 40, true},
+        {"the turned box's corner is turned away", 395, 215, 40, 220, 40, false},
+        {"the turned box's middle", 420, 240, 40, 220, 40, true},
+        {"the clipped box", 636, 40, 240, 240, 40, true},
+        {"no turned box over the edge", 636, 440, 240, 240, 40, false},
+        {"no sprite of a layer off the display", 320, 390, 250, 250, 250, false},
+    };
+    for (const auto& p : probes) {
+        const GXColor c = rendertest::EfbPixel(p.x, p.y);
+        // The noise moves each pixel a little.
+        EXPECT_EQ(Near(c, p.r, p.g, p.b), p.match)
+            << p.what << ": " << int(c.r) << ", " << int(c.g) << ", " << int(c.b);
+    }
 }
 
 }  // namespace
