@@ -144,12 +144,7 @@ MGArcade::MGArcade() {
 
 MGArcade::~MGArcade() {
     if (s_pTicking == this) s_pTicking = nullptr;
-    DestroyRaster();
-    StopAmbiences(false);
-    m_bRunning = false;
-    m_bHUD = false;
-    Script_UnloadTXD();
-    Script_UnloadBNK();
+    MGArcade::End();
 }
 
 MGArcade::GameLayer* MGArcade::NewLayer() {
