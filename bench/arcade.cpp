@@ -12,6 +12,7 @@
 #include "base/Random.h"
 #include "base/Timer.h"
 #include "engine/render/Sprite2d.h"
+#include "engine/render/scenegraph/Texture.h"
 #include "game/minigames/arcade/MGArcade.h"
 #include "game/script/ScriptEventsImpl.h"
 #include "host/Framebuffer.h"
