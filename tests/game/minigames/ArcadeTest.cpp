@@ -8,7 +8,11 @@
 
 #include "base/FileMgr.h"
 #include "base/Timer.h"
+#include "engine/render/scenegraph/Texture.h"
 #include "formats/TexDictionary.h"
+#include "game/audio/EmitterQueue.h"
+#include "game/audio/SfxAmbienceManager.h"
+#include "game/audio/SfxAudioManager.h"
 #include "game/minigames/arcade/MGArcade.h"
 #include "game/script/ScriptEventsImpl.h"
 #include "game/script/commands/ArcadeCommands.h"
@@ -338,6 +342,20 @@ TEST_F(Arcade, AStillScreenQuitsOnBAMovingOneOnOneAndTheQuestionComesFirst) {
     padpress::ReleasePad0();
     EXPECT_FALSE(game->m_bRunning) << "without the question it quits at once";
     EXPECT_FALSE(game->m_Dialog.IsOpen());
+}
+
+TEST_F(Arcade, ThePlaceIsQuietWhileTheCabinetRunsAndItsNoiseGoesWithIt) {
+    EXPECT_TRUE(cSfxAudioManager::Ambience().m_bStoppedByScript);
+    EXPECT_TRUE(EmitterQueue::ms_bStopped);
+    ASSERT_NE(MGArcade::gpEffectRaster, nullptr);
+    EXPECT_EQ(MGArcade::gpEffectRaster->GetWidth(), 64u);
+    const int layer = LayerWith(1);
+    game->End();
+    EXPECT_FALSE(cSfxAudioManager::Ambience().m_bStoppedByScript);
+    EXPECT_FALSE(EmitterQueue::ms_bStopped);
+    EXPECT_EQ(MGArcade::gpEffectRaster, nullptr);
+    EXPECT_FALSE(game->m_bRunning);
+    EXPECT_NE(game->Sprite(layer, 0), nullptr) << "layers stay until the game goes";
 }
 
 TEST_F(Arcade, DistancesAndDirectionsBetweenSpritePositions) {
