@@ -30,6 +30,7 @@ public:
     // runs.
     virtual bool FunctionValid(const NLuaFuncReferences::CLuaFuncRef&) const { return false; }
     virtual void CallFunctionWithInts(NLuaFuncReferences::CLuaFuncRef&, const int*, int, bool) {}
+    virtual void CallFunctionWithNumbers(NLuaFuncReferences::CLuaFuncRef&, const float*, int) {}
     // The id of the script running now, which owns what it loads; -2 when
     // none runs.
     virtual int CurrentScriptId() const = 0;

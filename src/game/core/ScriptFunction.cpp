@@ -30,3 +30,7 @@ bool ScriptFunction::IsValid() const { return m_pRef != nullptr && ScriptEvents(
 void ScriptFunction::Call(const int* args, int count, bool asItsScript) {
     if (IsValid()) ScriptEvents().CallFunctionWithInts(*m_pRef, args, count, asItsScript);
 }
+
+void ScriptFunction::CallWithNumbers(const float* args, int count) {
+    if (IsValid()) ScriptEvents().CallFunctionWithNumbers(*m_pRef, args, count);
+}

@@ -30,6 +30,8 @@ public:
     // asItsScript: its own script is the current one during the call (and
     // the previous one after); otherwise the current script is left alone.
     void Call(const int* args, int count, bool asItsScript);
+    // Calls it with number arguments, its own script current for the call.
+    void CallWithNumbers(const float* args, int count);
     NLuaFuncReferences::CLuaFuncRef* Get() const { return m_pRef; }
 
 private:

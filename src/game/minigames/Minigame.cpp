@@ -24,6 +24,7 @@
 #include "game/minigames/InertMinigame.h"
 #include "game/minigames/classes/ClassLesson.h"
 #include "game/minigames/MinigameLinks.h"
+#include "game/minigames/arcade/MGArcade.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
 
@@ -77,7 +78,7 @@ Minigame* Make(int number) {
         case M::SOCCERP: return new (std::nothrow) InertMinigame(M::kOther, M::SOCCERP);
         case M::DUNKTANK: return new (std::nothrow) CarnivalDunkTank;
         case M::RACE: return new (std::nothrow) InertMinigame(M::kOther, M::RACE);
-        case M::ARCADE: return new (std::nothrow) InertMinigame(M::kOther, M::ARCADE);
+        case M::ARCADE: return new (std::nothrow) MGArcade;
         case M::SHOOT: return new (std::nothrow) CarnivalShooting;
         // Both galleries answer 17 and both art games 7.
         case M::SHOOT_2P: return new (std::nothrow) CarnivalShooting2P;

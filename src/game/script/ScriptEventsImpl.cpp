@@ -35,6 +35,14 @@ void CScriptEventsImpl::CallFunctionWithInts(NLuaFuncReferences::CLuaFuncRef& fu
     LuaParam::CallFunction(state, count, 0);
 }
 
+void CScriptEventsImpl::CallFunctionWithNumbers(NLuaFuncReferences::CLuaFuncRef& function, const float* args,
+                                                int count) {
+    lua_State* state = function.BeginCall();
+    if (state == nullptr) return;
+    for (int i = 0; i < count; ++i) LuaParam::PushFloat(state, args[i]);
+    function.EndCall(state, count);
+}
+
 int CScriptEventsImpl::CurrentScriptId() const { return ScriptManager::GetCurrentScriptId(); }
 
 void CScriptEventsImpl::RecordStaticActionTree(const char* name, ActionNode* top) {

@@ -8,6 +8,7 @@ public:
     bool FunctionValid(const NLuaFuncReferences::CLuaFuncRef& function) const override;
     void CallFunctionWithInts(NLuaFuncReferences::CLuaFuncRef& function, const int* args, int count,
                               bool asItsScript) override;
+    void CallFunctionWithNumbers(NLuaFuncReferences::CLuaFuncRef& function, const float* args, int count) override;
     int CurrentScriptId() const override;
     void RecordStaticActionTree(const char* name, ActionNode* top) override;
     bool OnPropEvent(CPropAnim* prop, PropEvent event) override;

@@ -68,10 +68,6 @@ enum class CommandPart : unsigned char {
     Effect,
     Pickup,
     GarageTagging,
-    // interim(game/script/commands): arcade screen, resource and layer commands: rows without bodies are stubs.
-    ArcadeScreenResourceLayer,
-    // interim(game/script/commands): arcade sprite, maths and cabinet commands: rows without bodies are stubs.
-    ArcadeSpriteMathsCabinet,
     // interim(game/script/commands): keep-ups minigame: rows without bodies are stubs.
     KeepUpsMinigame,
     // interim(game/script/commands): lock-picking minigame: rows without bodies are stubs.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/script/commands/ArcadeCommands.h"
 #include "game/script/commands/AreaCommands.h"
 #include "game/script/commands/AreaPopulationCommands.h"
 #include "game/script/commands/BlipCommands.h"
@@ -90,8 +91,6 @@ const char* const kCommandPartNames[] = {
     "effect commands",
     "pickup commands",
     "garage and tagging commands",
-    "arcade screen, resource and layer commands",
-    "arcade sprite, maths and cabinet commands",
     "keep-ups minigame",
     "lock-picking minigame",
     "race script commands",
