@@ -305,6 +305,9 @@ TEST_F(SkillGames, TheDartSightDriftsBouncesAndThrowsOnlyWithItsHUD) {
 
 TEST_F(SkillGames, StuckDartsLeaveTenShadowsAndNumbersOnlyInTheDartsGame) {
     MGDartsAddShadow(CVector(1, 2, 3), CVector(-1, 0, 0));  // no game: nothing
+    CommandCall call;
+    EXPECT_EQ(call(cmdMGDartsGetTargetPos, {}), 3);
+    EXPECT_EQ(call.Number(0) + call.Number(1) + call.Number(2), 0.0) << "no game, the origin";
     auto& darts = Make<MGDarts>(Minigame::DARTS);
     darts.m_vAimPos = CVector2D(0.0f, -70.0f);
     for (int i = 0; i < MGDarts::kShadows + 1; ++i) {
@@ -322,7 +325,6 @@ TEST_F(SkillGames, StuckDartsLeaveTenShadowsAndNumbersOnlyInTheDartsGame) {
     }
     EXPECT_EQ(darts.m_nNumShadows, MGDarts::kShadows) << "an eleventh landing adds none";
     for (const auto& n : darts.m_aNumbers) EXPECT_EQ(n.life, 2.0f);
-    CommandCall call;
     call(cmdMGDartsRemoveProjectiles, {});
     EXPECT_EQ(darts.m_nNumShadows, 0);
     EXPECT_EQ(darts.m_aNumbers[0].life, 2.0f) << "the numbers fade by themselves";
