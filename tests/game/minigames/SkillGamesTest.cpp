@@ -333,6 +333,39 @@ TEST_F(SkillGames, StuckDartsLeaveTenShadowsAndNumbersOnlyInTheDartsGame) {
     EXPECT_EQ(darts.m_anPoints[19], 7);
 }
 
+TEST_F(SkillGames, AScriptThrowsADartAtTheBoardAndReadsItsScore) {
+    SetScriptEvents(&TheScriptEvents());
+    {
+        ScriptTestRuntime runtime({{"darts.lua", "points = -1\n"
+                                                 "function main()\n"
+                                                 "  MinigameCreate(\"DARTS\", true)\n"
+                                                 "  MinigameEnableHUD(true)\n"
+                                                 "  MGDartsStartAiming()\n"
+                                                 "  while MGDartsIsAiming() do Wait(0) end\n"
+                                                 "  points = MGDartsGetTargetPoints()\n"
+                                                 "  while true do Wait(0) end\n"
+                                                 "end\n"
+                                                 "function Points() return points end\n"}});
+        LuaScript* script = ScriptManager::LoadScript("darts.lua", true);
+        ASSERT_NE(script, nullptr);
+        NextScriptFrame();
+        auto* darts = dynamic_cast<MGDarts*>(Minigame::ms_pCurMinigame);
+        ASSERT_NE(darts, nullptr);
+        ASSERT_TRUE(darts->IsAiming());
+        // The sight drifting slowly over the triple twenty when he throws.
+        darts->m_vAimPos = CVector2D(0.0f, -70.0f);
+        darts->m_vAimVel = CVector2D(0.5f, 0.0f);
+        remote::ScriptPlayer pad;
+        padpress::PressOnPad0(pad, "B");
+        darts->Update();
+        NextScriptFrame();
+        EXPECT_EQ(script->ExecuteFunctionCall("Points", 0, false), 60);
+        Minigame::Destroy(false);
+        ScriptManager::SetCurrentScript(nullptr);
+    }
+    SetScriptEvents(nullptr);
+}
+
 // ---- Soccer ----
 
 TEST_F(SkillGames, TheKickHitsTheGoalsCentreTargetsByEdgeAndOrderAndThePedInTheWay) {
