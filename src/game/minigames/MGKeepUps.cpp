@@ -176,14 +176,14 @@ void MGKeepUps::DrawAction(int action, float x, float y, const CRGBA& colour, fl
     const float side = action <= kStickLeft ? -44.0f : 44.0f;
     const float cx = x + side * scale * px, cy = y + 30.0f * scale * py;
     const float hx = 32.0f * scale * px, hy = 32.0f * scale * py;
-    // Corners top-left, top-right, bottom-right, bottom-left, turned by
-    // quarter turns so that the arrow points the prompt's way.
+    // Corners top-left, top-right, bottom-right, bottom-left: each turn
+    // clockwise moves the picture's corners one place on.
     const float corners[4][2] = {{cx - hx, cy - hy}, {cx + hx, cy - hy}, {cx + hx, cy + hy}, {cx - hx, cy + hy}};
     const int t = ArrowTurns(action);
-    const auto& c1 = corners[(4 - t) % 4];
-    const auto& c2 = corners[(5 - t) % 4];
-    const auto& c4 = corners[(6 - t) % 4];
-    const auto& c3 = corners[(7 - t) % 4];
+    const auto& c1 = corners[t % 4];
+    const auto& c2 = corners[(t + 1) % 4];
+    const auto& c4 = corners[(t + 2) % 4];
+    const auto& c3 = corners[(t + 3) % 4];
     CSprite2d::DrawSkewed(c1[0], c1[1], c2[0], c2[1], c3[0], c3[1], c4[0], c4[1], GameTexture(kArrowTexture), colour,
                           CVector2D(0.0f, 0.0f), CVector2D(1.0f, 1.0f));
     if (!overlay) return;
