@@ -20,6 +20,7 @@
 #include "support/CommandCall.h"
 #include "support/PadPress.h"
 #include "support/ScriptTestSupport.h"
+#include "support/StartedMinigame.h"
 
 namespace {
 
@@ -32,11 +33,7 @@ protected:
     }
     template <class Game>
     Game& Make(int number) {
-        EXPECT_TRUE(Minigame::Create(number));
-        auto* game = dynamic_cast<Game*>(Minigame::ms_pCurMinigame);
-        EXPECT_NE(game, nullptr);
-        game->Start();
-        return *game;
+        return MakeStartedMinigame<Game>(number);
     }
 };
 
