@@ -148,8 +148,27 @@ TplPicture Ball() {
     return pic;
 }
 
+// The picture at half its size, each pixel the mean of the four it covers:
+// the archive keeps to a town's size.
+TplPicture Half(const TplPicture& pic) {
+    TplPicture out = Blank(pic.width / 2);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            uint32_t sum[4] = {};
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t t = pic.rgba[size_t(2 * y + k / 2) * pic.width + size_t(2 * x + k % 2)];
+                for (int c = 0; c < 4; ++c) sum[c] += (t >> (24 - 8 * c)) & 0xFFu;
+            }
+            uint32_t mean = 0;
+            for (int c = 0; c < 4; ++c) mean |= (sum[c] / 4) << (24 - 8 * c);
+            out.rgba[size_t(y) * out.width + size_t(x)] = mean;
+        }
+    }
+    return out;
+}
+
 void Add(std::vector<TexDictEntry>& entries, const char* name, const TplPicture& pic) {
-    entries.push_back({name, WriteTplImage(pic)});
+    entries.push_back({name, WriteTplImage(Half(pic))});
 }
 
 // A picture and the mask the game names beside it, the picture's alpha as
