@@ -5,6 +5,7 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/minigames/MinigameLinks.h"
 #include "game/missions/MissionObjectiveMgr.h"
+#include "game/missions/ObjectiveSystem.h"
 #include "game/peds/Population.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/progress/Stats.h"
@@ -19,6 +20,7 @@ public:
     void SuspendPunishment(bool on) override { Punish::ms_bMinigameSuspended = on; }
     void ResetObjectives() override { g_MissionObjectiveMgr.Reset(); }
     void SetObjectiveReminderTime(float seconds) override { g_MissionObjectiveMgr.SetObjectiveReminderTime(seconds); }
+    void SetObjectiveTimePaused(bool paused) override { g_ObjectiveSystem.SetObjectiveTimePaused(paused); }
     void RestoreWorld() override {
         CPopulation::DisableOverride();
         CAmbientVehicles::DisableOverride();

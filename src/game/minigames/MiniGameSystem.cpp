@@ -5,6 +5,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HUDComponent.h"
+#include "game/minigames/MGDarts.h"
 #include "game/minigames/dodgeball/DodgeballGame.h"
 #include "game/minigames/dodgeball/DodgeballPhysics.h"
 #include "game/physics/Object.h"
@@ -103,8 +104,18 @@ void CMiniGameSystem::SetHelp(bool on) {
 
 int CMiniGameSystem::GetWinningTeam() { return g_pDodgeballGame != nullptr ? g_pDodgeballGame->GetWinningTeam() : 0; }
 
-void MGDartsPlaySound(const CVector& at) { MARROWFEN_TRACE("MGDartsPlaySound", at.x, at.y, at.z); }
+namespace {
+
+MGDarts* CurrentDarts() {
+    return Minigame::CurrentName() == Minigame::DARTS ? static_cast<MGDarts*>(Minigame::ms_pCurMinigame) : nullptr;
+}
+
+}  // namespace
+
+void MGDartsPlaySound(const CVector& at) {
+    if (MGDarts* darts = CurrentDarts()) darts->PlaySound(at);
+}
 
 void MGDartsAddShadow(const CVector& at, const CVector& normal) {
-    MARROWFEN_TRACE("MGDartsAddShadow", at.x, at.y, at.z, normal.z);
+    if (MGDarts* darts = CurrentDarts()) darts->AddShadow(at, normal);
 }

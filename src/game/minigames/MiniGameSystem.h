@@ -10,8 +10,8 @@ class CPhysical;
 class CVector;
 struct CMiniGamePedInfo;
 
-// interim(game/minigames): the darts game's hit sound and the shadow of a
-// stuck dart only record themselves.
+// A dart stuck in something: the darts game, when it is current, plays the
+// hit or the miss and leaves the dart's shadow and its score.
 void MGDartsPlaySound(const CVector& at);
 void MGDartsAddShadow(const CVector& at, const CVector& normal);
 

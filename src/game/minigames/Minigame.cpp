@@ -22,6 +22,10 @@
 #include "game/minigames/CarnivalShooting2P.h"
 #include "game/minigames/CarnivalStriker.h"
 #include "game/minigames/InertMinigame.h"
+#include "game/minigames/MGDarts.h"
+#include "game/minigames/MGKeepUps.h"
+#include "game/minigames/MGLock.h"
+#include "game/minigames/SoccerP.h"
 #include "game/minigames/classes/ClassLesson.h"
 #include "game/minigames/MinigameLinks.h"
 #include "game/minigames/arcade/MGArcade.h"
@@ -72,17 +76,17 @@ Minigame* Make(int number) {
         case M::ART: return new (std::nothrow) ClassLesson(M::kClass, M::ART);
         case M::STRIKER: return new (std::nothrow) CarnivalStriker;
         case M::BALLTOSS: return new (std::nothrow) CarnivalBaseballToss;
-        case M::DARTS: return new (std::nothrow) InertMinigame(M::kOther, M::DARTS);
-        case M::LOCK: return new (std::nothrow) InertMinigame(M::kOther, M::LOCK);
+        case M::DARTS: return new (std::nothrow) MGDarts;
+        case M::LOCK: return new (std::nothrow) MGLock;
         case M::LAWNMOWING: return new (std::nothrow) InertMinigame(M::kErrand, M::LAWNMOWING);
-        case M::SOCCERP: return new (std::nothrow) InertMinigame(M::kOther, M::SOCCERP);
+        case M::SOCCERP: return new (std::nothrow) SoccerP;
         case M::DUNKTANK: return new (std::nothrow) CarnivalDunkTank;
         case M::RACE: return new (std::nothrow) InertMinigame(M::kOther, M::RACE);
         case M::ARCADE: return new (std::nothrow) MGArcade;
         case M::SHOOT: return new (std::nothrow) CarnivalShooting;
         // Both galleries answer 17 and both art games 7.
         case M::SHOOT_2P: return new (std::nothrow) CarnivalShooting2P;
-        case M::KEEPUPS: return new (std::nothrow) InertMinigame(M::kOther, M::KEEPUPS);
+        case M::KEEPUPS: return new (std::nothrow) MGKeepUps;
         case M::PHOTOGRAPHY_2P: return new (std::nothrow) ClassLesson(M::kClass, M::PHOTOGRAPHY_2P);
         case M::ART_2P: return new (std::nothrow) ClassLesson(M::kClass, M::ART);
         case M::MUSIC: return new (std::nothrow) ClassLesson(M::kClass, M::MUSIC);

@@ -12,6 +12,9 @@ void IMinigameLinks::ResetObjectives() { MARROWFEN_TRACE("MinigameLinks::ResetOb
 void IMinigameLinks::SetObjectiveReminderTime(float seconds) {
     MARROWFEN_TRACE("MinigameLinks::SetObjectiveReminderTime", seconds);
 }
+void IMinigameLinks::SetObjectiveTimePaused(bool paused) {
+    MARROWFEN_TRACE("MinigameLinks::SetObjectiveTimePaused", paused);
+}
 void IMinigameLinks::RestoreWorld() { MARROWFEN_TRACE("MinigameLinks::RestoreWorld"); }
 int IMinigameLinks::ClassGrade(int) { return 0; }
 void IMinigameLinks::SetClassFailed(int classId, bool failed) {

@@ -11,6 +11,8 @@ public:
     virtual void ResetObjectives();
     // A negative time puts the default back.
     virtual void SetObjectiveReminderTime(float seconds);
+    // Holds the objective's clock while a game's question is asked.
+    virtual void SetObjectiveTimePaused(bool paused);
     // The population's and traffic's overrides ended, the points of
     // interest on again, no ped type disabled.
     virtual void RestoreWorld();

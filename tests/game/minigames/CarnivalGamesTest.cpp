@@ -24,6 +24,7 @@
 #include "game/tuning/ObjectButes.h"
 #include "support/CommandCall.h"
 #include "support/PadPress.h"
+#include "support/StartedMinigame.h"
 
 namespace {
 
@@ -47,11 +48,7 @@ protected:
     }
     template <class Game>
     Game& Make(int number) {
-        EXPECT_TRUE(Minigame::Create(number));
-        auto* game = dynamic_cast<Game*>(Minigame::ms_pCurMinigame);
-        EXPECT_NE(game, nullptr);
-        game->Start();
-        return *game;
+        return MakeStartedMinigame<Game>(number);
     }
     WinnerDouble links;
 };

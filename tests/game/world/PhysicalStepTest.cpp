@@ -18,6 +18,7 @@
 #include "support/StageHooks.h"
 #include "game/core/ModelIndices.h"
 #include "game/flow/EngineHooks.h"
+#include "game/minigames/MGDarts.h"
 #include "game/physics/Projectile.h"
 #include "game/world/World.h"
 #include "game/world/PhysicalFixture.h"
@@ -70,8 +71,9 @@ TEST_F(PhysicalStep, DartSticksJustInsideWhatItStrikes) {
     dart->m_nPhysicsFlagsA |= CPhysical::kPfaGravity;
     dart->m_vecMoveSpeed.z = 0.008f;  // gravity cancelled for this frame
     InstallGameHooks();  // the darts game's sound and shadow, as the stages answer them
-    trace::Enable(true);
-    trace::Clear();
+    ASSERT_TRUE(Minigame::Create(Minigame::DARTS));
+    auto* darts = static_cast<MGDarts*>(Minigame::ms_pCurMinigame);
+    darts->Start();
     dart->ProcessShift(false);
     // Face at 9.5, radius 0.1: contact at 0.7 of the move, backed off 0.005
     // of it, then 0.1 further along the flight.
@@ -80,9 +82,12 @@ TEST_F(PhysicalStep, DartSticksJustInsideWhatItStrikes) {
     EXPECT_TRUE(dart->GetFlag(EF_STATIC));
     EXPECT_FALSE(dart->GetFlag(EF_USES_COLLISION));
     EXPECT_EQ(dart->m_nPhysicsFlagsA & CPhysical::kPfaGravity, 0);
-    const std::vector<std::string> events = trace::Take();
-    EXPECT_EQ(Matching(events, "MGDartsPlaySound").size(), 1u);
-    EXPECT_EQ(Matching(events, "MGDartsAddShadow").size(), 1u);
+    // The darts game took the landing: one shadow on the wall's face and the
+    // score rising from just in front of the dart.
+    EXPECT_EQ(darts->m_nNumShadows, 1);
+    EXPECT_EQ(darts->m_aNumbers[0].life, 2.0f);
+    EXPECT_NEAR(darts->m_aNumbers[0].world.x, dart->GetPosition().x + 0.02f, 1e-4f);
+    Minigame::Destroy(false);
     stage_hooks::RemoveServices();
 }
 

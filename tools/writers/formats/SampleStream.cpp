@@ -9,6 +9,7 @@
 #include "writers/formats/SampleHudCards.h"
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleMinigameTextures.h"
+#include "writers/formats/SampleSkillGameTextures.h"
 #include "writers/formats/SampleModels.h"
 #include "writers/formats/SamplePlacements.h"
 #include "writers/formats/SampleBikes.h"
@@ -63,6 +64,9 @@ StreamArchive BuildSampleStreamArchive(std::vector<StreamFile> last) {
     // member keeps its slot.
     NamedBytes yearbook = SampleYearbookMember();
     files.push_back({yearbook.name, std::move(yearbook.bytes), 0});
+    // The skill games' pictures after the yearbook's, so that every other
+    // member keeps its slot.
+    for (NamedBytes& member : SampleSkillGameTextureMembers()) files.push_back({member.name, std::move(member.bytes), 0});
     return BuildStreamArchive(files);
 }
 

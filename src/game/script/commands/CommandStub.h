@@ -68,16 +68,8 @@ enum class CommandPart : unsigned char {
     Effect,
     Pickup,
     GarageTagging,
-    // interim(game/script/commands): keep-ups minigame: rows without bodies are stubs.
-    KeepUpsMinigame,
-    // interim(game/script/commands): lock-picking minigame: rows without bodies are stubs.
-    LockPickingMinigame,
     // interim(game/script/commands): race script commands: rows without bodies are stubs.
     RaceScript,
-    // interim(game/script/commands): darts: rows without bodies are stubs.
-    Darts,
-    // interim(game/script/commands): soccer kick at targets: rows without bodies are stubs.
-    SoccerKickAtTargets,
     // interim(game/script/commands): lawn mowing commands and placement file: rows without bodies are stubs.
     LawnMowingPlacementFile,
     // interim(game/script/commands): english class: rows without bodies are stubs.

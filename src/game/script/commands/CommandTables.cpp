@@ -48,6 +48,7 @@
 #include "game/script/commands/RestartPointCommands.h"
 #include "game/script/commands/ScriptCameraCommands.h"
 #include "game/script/commands/ShopCommands.h"
+#include "game/script/commands/SkillGameCommands.h"
 #include "game/script/commands/SpawnerCommands.h"
 #include "game/script/commands/SoundCommands.h"
 #include "game/script/commands/SystemCommands.h"
@@ -91,11 +92,7 @@ const char* const kCommandPartNames[] = {
     "effect commands",
     "pickup commands",
     "garage and tagging commands",
-    "keep-ups minigame",
-    "lock-picking minigame",
     "race script commands",
-    "darts",
-    "soccer kick at targets",
     "lawn mowing commands and placement file",
     "english class",
     "two-player English",
