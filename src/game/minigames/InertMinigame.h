@@ -3,7 +3,7 @@
 // so that the rest of the game sees which game is current, starts and ends
 // when told and does nothing else.
 // interim(game/minigames): darts, lock picking, lawn mowing, the soccer
-// kick, the race, the arcade cabinet and keep-ups are inert games.
+// kick, the arcade cabinet and keep-ups are inert games.
 #include "game/minigames/Minigame.h"
 
 class InertMinigame : public Minigame {

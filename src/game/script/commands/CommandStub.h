@@ -76,8 +76,6 @@ enum class CommandPart : unsigned char {
     KeepUpsMinigame,
     // interim(game/script/commands): lock-picking minigame: rows without bodies are stubs.
     LockPickingMinigame,
-    // interim(game/script/commands): race script commands: rows without bodies are stubs.
-    RaceScript,
     // interim(game/script/commands): darts: rows without bodies are stubs.
     Darts,
     // interim(game/script/commands): soccer kick at targets: rows without bodies are stubs.

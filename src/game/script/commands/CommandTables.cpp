@@ -44,6 +44,7 @@
 #include "game/script/commands/PropAnimCommands.h"
 #include "game/script/commands/PropAnimDoorCommands.h"
 #include "game/script/commands/PunishCommands.h"
+#include "game/script/commands/RaceCommands.h"
 #include "game/script/commands/RestartPointCommands.h"
 #include "game/script/commands/ScriptCameraCommands.h"
 #include "game/script/commands/ShopCommands.h"
@@ -94,7 +95,6 @@ const char* const kCommandPartNames[] = {
     "arcade sprite, maths and cabinet commands",
     "keep-ups minigame",
     "lock-picking minigame",
-    "race script commands",
     "darts",
     "soccer kick at targets",
     "lawn mowing commands and placement file",
