@@ -38,9 +38,9 @@ void PlayWithSoundManager(const ExplosionSound& sound) {
 
 // The arcade race's rocket is heard as the race places it, without position.
 bool ArcadeRocketSound(int weapon, const CVector& at, ExplosionSound& sound) {
+    if (weapon < 0 || !MinigameService().ArcadeRaceVolPan(at, 5, sound.m_nVolume, sound.m_nPan)) return false;
     char rocket[] = "brocket";
-    if (weapon < 0 || weapon != CModelInfo::FindWeapon(rocket)) return false;
-    if (!MinigameService().ArcadeRaceVolPan(at, 5, sound.m_nVolume, sound.m_nPan)) return false;
+    if (weapon != CModelInfo::FindWeapon(rocket)) return false;
     sound.m_bManual = true;
     sound.m_nSound = cSfxAudioManager::GetSfxID("MissleExplode");
     sound.m_vecCentre = at;

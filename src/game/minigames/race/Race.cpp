@@ -16,6 +16,7 @@
 #include "game/hud/HUDRacing.h"
 #include "game/hud/Hud.h"
 #include "game/hud/radar/HUDRadar.h"
+#include "game/minigames/race/RaceHelpers.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedFlags.h"
 #include "game/progress/PlayerInfo.h"
@@ -27,26 +28,13 @@ namespace {
 constexpr float kProgressPassBound = 306.25f;  // 17.5 units, squared
 constexpr int kProgressCheckpointSound = 28;     // "Generic_Pickup"
 constexpr uint32_t kProgressWrongWayMs = 2000;
-constexpr int kProgressGroundFlags = CWorld::QUERY_BUILDINGS | CWorld::QUERY_OBJECTS;
 
 float ProgressFlat2(const CVector& a, const CVector& b) {
     const float dx = a.x - b.x, dy = a.y - b.y;
     return dx * dx + dy * dy;
 }
 
-CVector ProgressUnit(CVector v) {
-    v.Normalize();
-    return v;
-}
-
 HUDRacing* ProgressHud() { return dynamic_cast<HUDRacing*>(CHud::m_HUDComponentPtrArray[HUDComponentEnum::RACING_HUD]); }
-
-bool ProgressGroundBelow(const CVector& at) {
-    CColPoint point;
-    CEntity* entity = nullptr;
-    return CWorld::ProcessVerticalLine(at + CVector(0.0f, 0.0f, 20.0f), at.z - 120.0f, point, entity, kProgressGroundFlags,
-                                       nullptr);
-}
 
 }  // namespace
 
@@ -76,7 +64,7 @@ bool CRacerInfo::IsPlayer() const {
 void CRacerInfo::IncRaceNode(CRacerNodeInfo* m, bool probe) {
     if (m_pRace == nullptr || m == nullptr) return;
     // A racer out of sight does not advance onto ground that is not loaded.
-    if (probe && !IsPlayer() && !ProgressGroundBelow(GetNextNodePos())) return;
+    if (probe && !IsPlayer() && !racehelp::GroundBelow(GetNextNodePos(), 20.0f, 120.0f)) return;
     ++m->m_nNode;
     if (m->m_nNode < m_pRace->NodesOfPath(m->GetPathId(*m_pRace))) return;
     if (m->m_pRoute != nullptr) {
@@ -422,15 +410,15 @@ bool CRace::UpdateRacerNode(CRacerInfo* racer) {
     const float d2 = ProgressFlat2(p, t);
     const bool player = racer->IsPlayer();
     const auto planeTest = [&] {
-        const CVector u = ProgressUnit(racer->GetPrevNodePos() - t), v = ProgressUnit(racer->GetNextNodePos() - t),
-                      w = ProgressUnit(p - t);
+        const CVector u = racehelp::Unit(racer->GetPrevNodePos() - t), v = racehelp::Unit(racer->GetNextNodePos() - t),
+                      w = racehelp::Unit(p - t);
         return DotProduct(v, w) >= DotProduct(u, w);
     };
 
     const bool finishNode = racer->m_Node.IsNextNodeFinishLine(*this);
     if (finishNode) {
         // The finish counts once its line is crossed, however far aside.
-        if (DotProduct(ProgressUnit(t - racer->GetPrevNodePos()), ProgressUnit(p - t)) < 0.0f) return false;
+        if (DotProduct(racehelp::Unit(t - racer->GetPrevNodePos()), racehelp::Unit(p - t)) < 0.0f) return false;
         if (m_bArcade && player) {
             if (HUDRacing* hud = ProgressHud()) hud->UpdateTimingLapTime(now - m_nLapStartTime);
             m_nLapStartTime = now;

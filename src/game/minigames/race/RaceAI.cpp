@@ -14,6 +14,7 @@
 #include "game/core/GameState.h"
 #include "game/core/Pools.h"
 #include "game/minigames/race/Race.h"
+#include "game/minigames/race/RaceHelpers.h"
 #include "game/peds/Ped.h"
 #include "game/tuning/PedButes.h"
 #include "game/vehicles/Automobile.h"
@@ -27,26 +28,13 @@ constexpr int kAiGoKartArea = 42;  // "TGOKart"
 constexpr int kAiGoKartClass = 7;
 constexpr uint32_t kAiJumpChargeMs = 200;
 constexpr int kAiSightFlags = CWorld::QUERY_BUILDINGS;
-constexpr int kAiGroundFlags = CWorld::QUERY_BUILDINGS | CWorld::QUERY_OBJECTS;
 constexpr int kAiSurfaceTarmac = 1, kAiSurfacePavement = 6;
-
-CVector AiUnit(CVector v) {
-    v.Normalize();
-    return v;
-}
 
 // The right perpendicular of a direction.
 CVector AiRightOf(const CVector& d) { return CVector(d.y, -d.x, d.z); }
 
 CVehicle* AiVehicleOf(const CPed* ped) {
     return ped != nullptr && ped->IsInVehicle() ? ped->m_pMyVehicle.Get() : nullptr;
-}
-
-bool AiGround(const CVector& at) {
-    CColPoint point;
-    CEntity* entity = nullptr;
-    return CWorld::ProcessVerticalLine(at + CVector(0.0f, 0.0f, 20.0f), at.z - 120.0f, point, entity, kAiGroundFlags,
-                                       nullptr);
 }
 
 bool AiInSquare(const CVector& p, const CVector& centre) {
@@ -74,7 +62,7 @@ bool CRacerInfo::TakeShortCut() {
             CRacerNodeInfo entry;
             entry.m_pRoute = &route;
             const CVector s = m_pRace->NodePosition(entry);
-            const CVector u = AiUnit(s - prev), v = AiUnit(s - ped->GetPosition());
+            const CVector u = racehelp::Unit(s - prev), v = racehelp::Unit(s - ped->GetPosition());
             if (DotProduct(u, v) > t && DotProduct(forward, u) > t) {
                 m_Node = entry;
                 return true;
@@ -93,7 +81,7 @@ void CRacerInfo::JumpIfRequired() {
     if (std::find(jumps.begin(), jumps.end(), here) == jumps.end()) return;
     if (DotProduct(ped->GetPosition() - g_CameraManager.GetPosition(), g_CameraManager.GetForward()) <= 0.0f) return;
     const CVector k = m_pRace->NodePosition(m_Node), n = m_pRace->NextNodePosition(m_Node);
-    const CVector u = AiUnit(n - k), v = AiUnit(n - ped->GetPosition());
+    const CVector u = racehelp::Unit(n - k), v = racehelp::Unit(n - ped->GetPosition());
     if (DotProduct(u, v) <= 0.93f || DotProduct(ped->GetForwardVector(), u) <= 0.93f) return;
     m_nJumpTime = CTimer::m_snTimeInMilliseconds;
     if (ActionIntention* intention = ped->GetActionIntention())
@@ -129,7 +117,7 @@ bool CRace::CatchUpWarp(CRacerInfo& racer, CPed* ped) {
         const float d = (x - p).MagnitudeSqr();
         const bool missing = attempt == 0 && RacerInFrontOfOther(mine, &racer) && GetDistanceOfPedBehindPlayer(ped) > 150.0f
                                  ? true
-                                 : !AiGround(x);
+                                 : !racehelp::GroundBelow(x, 20.0f, 120.0f);
         if (!missing) break;
         const bool behind = GetRacerId(ped) > GetRacerId(player);
         const CVector node = behind ? racer.GetNextNodePos() : racer.GetPrevNodePos();
@@ -235,7 +223,7 @@ float CRace::GetRacerSpeed(CPed* ped) {
     CRacerInfo* racer = GetRacerInfo(ped);
     if (racer == nullptr) return 1.0f;
     const float behind = GetDistanceOfPedBehindPlayer(ped);
-    const CVector along = AiUnit(NodePosition(racer->m_Node) - racer->GetPrevNodePos());
+    const CVector along = racehelp::Unit(NodePosition(racer->m_Node) - racer->GetPrevNodePos());
     const float a = DotProduct(along, ped->GetForwardVector());
     float speed = racer->m_fNormalSpeed;
     racer->m_fBoostTimer += CTimer::ms_fTimeStep / 50.0f;
@@ -292,12 +280,12 @@ CVector& CRace::GetSmoothedTarget(CVector& out, CPed* ped, float blend) {
         return out;
 
     CVector t = t0, p = racer->GetPrevNodePos(), n = racer->GetNextNodePos();
-    const CVector dn = AiUnit(n - t), rn = AiRightOf(dn);
+    const CVector dn = racehelp::Unit(n - t), rn = AiRightOf(dn);
     const CVector at = vehicle->GetPosition();
     const bool kart = vehicle->GetVehicleClass() == kAiGoKartClass;
     if (racer->m_nLane != 0) {
         const float lane = static_cast<float>(racer->m_nLane);
-        const CVector rc = AiRightOf(AiUnit(t - p));
+        const CVector rc = AiRightOf(racehelp::Unit(t - p));
         const CVector up(0.0f, 0.0f, 1.0f);
         float k = 0.1f * lane;
         if (!IsBottleneck(racer->m_Node.m_pRoute == nullptr ? racer->m_Node.m_nNode : -1)) {
@@ -308,8 +296,8 @@ CVector& CRace::GetSmoothedTarget(CVector& out, CPed* ped, float blend) {
         p += k * rc;
         n += k * rn;
     }
-    CVector vdir = AiUnit(vehicle->m_vecMoveSpeed);
-    const CVector tdir = AiUnit(t - at);
+    CVector vdir = racehelp::Unit(vehicle->m_vecMoveSpeed);
+    const CVector tdir = racehelp::Unit(t - at);
     if (DotProduct(vdir, tdir) <= -0.01f) return out;
 
     bool straight = false;
@@ -329,7 +317,7 @@ CVector& CRace::GetSmoothedTarget(CVector& out, CPed* ped, float blend) {
         const float s = segment > 0.0f ? std::clamp(dP / (0.4f * segment), 0.0f, 1.0f) : 1.0f;
         vdir = (1.0f - s) * vdir + s * tdir;
         const float f = vehicle->m_vehicleType == VEHICLE_TYPE_BIKE ? blend : 0.4f * blend;
-        out = at + 5.0f * AiUnit(f * vdir + (1.0f - f) * tdir);
+        out = at + 5.0f * racehelp::Unit(f * vdir + (1.0f - f) * tdir);
     } else if (straight) {
         out = t + (dP - dT) * dn;
     }

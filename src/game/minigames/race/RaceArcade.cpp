@@ -22,6 +22,7 @@
 #include "game/hud/Font.h"
 #include "game/hud/TextManager.h"
 #include "game/minigames/race/Race.h"
+#include "game/minigames/race/RaceHelpers.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/TxdStore.h"
 #include "game/vehicles/Automobile.h"
@@ -34,7 +35,6 @@ constexpr int kArcadeCarVehicleClass = 10;
 constexpr int kArcadeWreckedStatus = 5;
 constexpr uint32_t kArcadeRepairMs = 2500, kArcadeBlowUpGuardMs = 5000, kArcadeShakeMs = 1000;
 constexpr int kArcadeSplashMemId = 8;
-constexpr int kArcadeGroundFlags = CWorld::QUERY_BUILDINGS | CWorld::QUERY_OBJECTS;
 constexpr float kArcadePi = 3.14159265358979f;
 
 struct ArcadeScreen {
@@ -51,16 +51,6 @@ constexpr ArcadeScreen kArcadeScreens[9] = {
 };
 
 const CRGBA kArcadeShadow(16, 16, 16, 255), kArcadeYellow(235, 235, 16, 255), kArcadeWhite(235, 235, 235, 255);
-
-CVector ArcadeUnit(CVector v) {
-    v.Normalize();
-    return v;
-}
-
-void ArcadeStart(EffectProxySetLocation& proxy, const char* name) {
-    if (proxy.GetEffectContainerPtr() != nullptr) return;
-    EffectManager::CreateEffect(EffectDefinitionManager::GetEffectIdentifierFromCharString(name), &proxy, false);
-}
 
 CMatrix ArcadeAxes(const CVector& right, const CVector& forward, const CVector& up, const CVector& at) {
     CMatrix m;
@@ -203,28 +193,28 @@ void CRace::BarrierEffects() {
             GetVolPan(m, 1, volume, pan);
             LoopSoundMgr::Play(&m_aBarrierSounds[i], cSfxAudioManager::GetSfxID("PlasmaSparks"), pan, 1, volume, 0,
                                false);
-            ArcadeStart(fx[0], "ElectrocuteLRG_Far");
+            racehelp::StartEffect(fx[0], "ElectrocuteLRG_Far");
             fx[0].SetLocation(a, false);
-            ArcadeStart(fx[1], "ElectrocuteLRG_Far");
+            racehelp::StartEffect(fx[1], "ElectrocuteLRG_Far");
             fx[1].SetLocation(b, false);
-            CVector d = ArcadeUnit(a - b);
+            CVector d = racehelp::Unit(a - b);
             d.z = 0.0f;
             const CVector p(d.y, -d.x, 0.0f), z(0.0f, 0.0f, 1.0f), mid = 0.5f * (a + b);
             if (fx[2].GetEffectContainerPtr() == nullptr) {
-                ArcadeStart(fx[2], "ElectrocuteArc");
+                racehelp::StartEffect(fx[2], "ElectrocuteArc");
                 fx[2].SetMatrix(ArcadeAxes(d, p, z, mid), false);
             }
             if (fx[3].GetEffectContainerPtr() == nullptr) {
-                ArcadeStart(fx[3], "ElectrocuteArc");
+                racehelp::StartEffect(fx[3], "ElectrocuteArc");
                 fx[3].SetMatrix(ArcadeAxes(d, z, p, mid), false);
             }
         } else {
             // The warning: sparks at both ends grow to full size.
             const float s = 0.1f + 0.9f * static_cast<float>(now - m_nBarrierPhaseTime) / 1800.0f;
             const CVector up(0.0f, 0.0f, 1.0f);
-            ArcadeStart(fx[0], "ElectrocuteLRG_Far");
+            racehelp::StartEffect(fx[0], "ElectrocuteLRG_Far");
             fx[0].SetMatrix(ArcadeAxes(CVector(s, 0, 0), CVector(0, -s, 0), CVector(0, 0, s), a + up), false);
-            ArcadeStart(fx[1], "ElectrocuteLRG_Far");
+            racehelp::StartEffect(fx[1], "ElectrocuteLRG_Far");
             fx[1].SetMatrix(ArcadeAxes(CVector(s, 0, 0), CVector(0, -s, 0), CVector(0, 0, s), b + up), false);
             fx[2].KillEffect();
             fx[3].KillEffect();
@@ -255,7 +245,7 @@ void CRace::ProcessWreck(CPed* ped) {
     const CVector at = car->GetPosition();
     if (ped->CheckInterval(16)) {
         EffectProxySetLocation once;
-        ArcadeStart(once, "CarDestroyed");
+        racehelp::StartEffect(once, "CarDestroyed");
         once.SetMatrix(ArcadeAxes(CVector(1, 0, 0), CVector(0, 0, 1), CVector(0, 1, 0), at + CVector(0, 0, 1)), false);
         once.EffectManager_DropEffectContainerPointer();
         if (gpScreamer != nullptr) {
@@ -284,8 +274,7 @@ void CRace::ProcessWreck(CPed* ped) {
     // Wrecked opponents spin above the track, each at its own height.
     car->m_vecTurnSpeed = CVector(0.0f, 0.0f, 0.2f);
     CColPoint point;
-    CEntity* entity = nullptr;
-    if (CWorld::ProcessVerticalLine(at + CVector(0.0f, 0.0f, 5.0f), -100.0f, point, entity, kArcadeGroundFlags, nullptr))
+    if (racehelp::GroundBelow(at, 5.0f, at.z + 100.0f, &point))
         car->SetPosition(at.x, at.y, point.m_point.z + 9.0f + 0.1f * static_cast<float>(GetRacerId(ped) + 1));
 }
 

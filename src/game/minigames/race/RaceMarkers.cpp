@@ -16,6 +16,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/hud/radar/HUDRadar.h"
 #include "game/minigames/race/Race.h"
+#include "game/minigames/race/RaceHelpers.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/world/World.h"
@@ -26,34 +27,21 @@ constexpr float kMarkerDegreesToRadians = 3.14159265358979f / 180.0f;
 constexpr int kMarkerBlipType = 4, kMarkerBlipStyle = 1, kMarkerBlipIcon = 0, kMarkerBlipScale = 5;
 constexpr int kMarkerWreckedStatus = 5;
 constexpr uint32_t kMarkerBoostSoundMs = 1000;
-constexpr int kMarkerGroundFlags = CWorld::QUERY_BUILDINGS | CWorld::QUERY_OBJECTS;
-
-CVector MarkerUnit(CVector v) {
-    v.Normalize();
-    return v;
-}
-
-void MarkerStart(EffectProxySetLocation& proxy, const char* name) {
-    if (proxy.GetEffectContainerPtr() != nullptr) return;
-    const uint16_t id = EffectDefinitionManager::GetEffectIdentifierFromCharString(name);
-    EffectManager::CreateEffect(id, &proxy, false);
-}
 
 // The ground under a point probed from a height down to z = -100: the hit
 // raised a little and its normal, or false.
 bool MarkerGroundAt(const CVector& from, CVector& ground, CVector& up) {
     CColPoint point;
-    CEntity* entity = nullptr;
-    if (!CWorld::ProcessVerticalLine(from, -100.0f, point, entity, kMarkerGroundFlags, nullptr)) return false;
+    if (!racehelp::GroundBelow(from, 0.0f, from.z + 100.0f, &point)) return false;
     ground = point.m_point + CVector(0.0f, 0.0f, 0.25f);
-    up = MarkerUnit(point.m_normal);
+    up = racehelp::Unit(point.m_normal);
     return true;
 }
 
 // Rows right, forward, up and the position, forward being the direction
 // flattened onto the ground and turned back towards where it came from.
 CMatrix MarkerGroundMatrix(const CVector& at, const CVector& dir, const CVector& up) {
-    const CVector f = MarkerUnit(dir);
+    const CVector f = racehelp::Unit(dir);
     const CVector right = CrossProduct(f, up);
     CMatrix m;
     m.right = right;
@@ -97,9 +85,9 @@ void CRace::PlaceWaypointEffectAtLocation(const CVector& pos, const CVector& dir
     MarkerGroundAt(pos + CVector(0.0f, 0.0f, 3.0f), ground, up);
     const CMatrix m = MarkerGroundMatrix(ground, dir, up);
     if (final) KillCheckpointEffects();
-    MarkerStart(m_BeamEffect, final ? "RaceBeamFinal" : "RaceBeam");
+    racehelp::StartEffect(m_BeamEffect, final ? "RaceBeamFinal" : "RaceBeam");
     m_BeamEffect.SetLocation(ground + CVector(0.0f, 0.0f, 2.5f), false);
-    MarkerStart(m_WaypointEffect, final ? "RaceWaypointFinal" : "RaceWaypoint");
+    racehelp::StartEffect(m_WaypointEffect, final ? "RaceWaypointFinal" : "RaceWaypoint");
     m_WaypointEffect.SetMatrix(m, false);
 }
 
@@ -154,7 +142,7 @@ void CRace::BoostPointEffects() {
         MarkerGroundAt(CVector(pad.x, pad.y, 1000.0f), ground, up);
         const float h = pad.z * kMarkerDegreesToRadians;
         const CMatrix m = MarkerGroundMatrix(ground, CVector(-std::sin(h), -std::cos(h), 0.0f), up);
-        MarkerStart(m_aBoostEffects[i], "RaceBoost");
+        racehelp::StartEffect(m_aBoostEffects[i], "RaceBoost");
         m_aBoostEffects[i].SetMatrix(m, false);
     }
 }
@@ -165,5 +153,5 @@ void CRace::GetVolPan(const CVector& pos, int, int& volume, int& pan) const {
     const CPed* player = FindPlayerPed();
     const CVehicle* vehicle = player != nullptr ? player->m_pMyVehicle.Get() : nullptr;
     if (vehicle == nullptr) return;
-    pan = static_cast<int>(90.0f * MarkerUnit(pos - vehicle->GetPosition()).x);
+    pan = static_cast<int>(90.0f * racehelp::Unit(pos - vehicle->GetPosition()).x);
 }
