@@ -95,7 +95,11 @@ struct Track {
         }
     }
     void Move() {
-        for (size_t i = 0; i < angles.size(); ++i) angles[i] += 0.004f + 0.0005f * static_cast<float>(i % 3);
+        // Even speeds on the whole, each racer surging and falling back in
+        // turn, so that places change but nobody laps the field.
+        ++frame;
+        for (size_t i = 0; i < angles.size(); ++i)
+            angles[i] += 0.004f + 0.002f * std::sin(0.01f * static_cast<float>(frame) + static_cast<float>(i));
         Place();
         CTimer::m_snTimeInMilliseconds += 20;
     }
@@ -103,6 +107,7 @@ struct Track {
     CRace* race = nullptr;
     std::vector<CPed*> peds;
     std::vector<float> angles;
+    int frame = 0;
 };
 
 Track& TheTrack() {

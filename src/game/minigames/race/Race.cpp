@@ -94,7 +94,14 @@ void CRacerInfo::IncRaceNodeUntilHighlighted(CRacerNodeInfo* m) {
     // Every lap ends at the highlighted finish node, so this is bounded;
     // the cap only guards a route whose rejoin node is not on the path.
     for (int guard = 0; guard < 4 * m_pRace->NumNodes() + 4096; ++guard) {
-        if (m->m_pRoute == nullptr && m_pRace->IsHighlighted(m->m_nNode)) return;
+        if (m->m_pRoute == nullptr) {
+            // On the race path the finish is always a checkpoint, so the
+            // next one comes before the lap ends.
+            if (const int next = m_pRace->NextHighlighted(m->m_nNode); next >= 0) {
+                m->m_nNode = next;
+                return;
+            }
+        }
         IncRaceNode(m, false);
     }
 }
@@ -243,6 +250,44 @@ void CRace::InsertSorted(std::vector<int>& list, int node) const {
     std::vector<uint8_t>& mask = &list == &m_HighlightNodes ? const_cast<std::vector<uint8_t>&>(m_HighlightMask)
                                                              : const_cast<std::vector<uint8_t>&>(m_BottleneckMask);
     if (node >= 0 && node < static_cast<int>(mask.size())) mask[static_cast<size_t>(node)] = 1;
+    m_bCheckpointsIndexed = false;
+}
+
+void CRace::IndexCheckpoints() const {
+    if (m_bCheckpointsIndexed) return;
+    m_bCheckpointsIndexed = true;
+    const int n = NumNodes();
+    m_NextHighlight.assign(static_cast<size_t>(n), -1);
+    m_HighlightPlace.assign(static_cast<size_t>(n), -1);
+    for (int i = n - 1, next = -1; i >= 0; --i) {
+        if (IsHighlighted(i)) next = i;
+        m_NextHighlight[static_cast<size_t>(i)] = next;
+    }
+    const size_t m = m_HighlightNodes.size();
+    m_HighlightRun.assign(m + 1, 0.0f);
+    for (size_t j = 0; j < m; ++j) {
+        const int node = m_HighlightNodes[j];
+        if (node >= 0 && node < n) m_HighlightPlace[static_cast<size_t>(node)] = static_cast<int>(j);
+        const CVector a = NodeAt(m_nPathId, node), b = NodeAt(m_nPathId, m_HighlightNodes[(j + 1) % m]);
+        m_HighlightRun[j + 1] = m_HighlightRun[j] + std::sqrt(ProgressFlat2(a, b));
+    }
+}
+
+int CRace::NextHighlighted(int node) const {
+    IndexCheckpoints();
+    return node >= 0 && node < NumNodes() ? m_NextHighlight[static_cast<size_t>(node)] : -1;
+}
+
+float CRace::CheckpointDistance(const CRacerNodeInfo& from, const CRacerNodeInfo& to) const {
+    IndexCheckpoints();
+    const auto place = [&](const CRacerNodeInfo& m) {
+        return m.m_nNode >= 0 && m.m_nNode < NumNodes() ? m_HighlightPlace[static_cast<size_t>(m.m_nNode)] : -1;
+    };
+    const int a = place(from), b = place(to);
+    if (a < 0 || b < 0) return 0.0f;
+    const float lap = m_HighlightRun.back();
+    return static_cast<float>(to.m_nLap - from.m_nLap) * lap + m_HighlightRun[static_cast<size_t>(b)] -
+           m_HighlightRun[static_cast<size_t>(a)];
 }
 
 void CRace::AddNodeIds(std::vector<int>& list, int pointNumber) const {
@@ -505,15 +550,8 @@ float CRace::GetDistanceOfRacerBehindRacer(const CRacerInfo* a, const CRacerInfo
     stepper.IncRaceNodeUntilHighlighted(&ca);
     stepper.IncRaceNodeUntilHighlighted(&cb);
     if (cb < ca) return -GetDistanceOfRacerBehindRacer(b, a);
-    CVector at = NodePosition(ca);
-    float sum = std::sqrt(ProgressFlat2(pa->GetPosition(), at));
-    for (int guard = 0; !(ca == cb) && guard < 64 * (NumNodes() + 1); ++guard) {
-        stepper.IncRaceNode(&ca, false);
-        stepper.IncRaceNodeUntilHighlighted(&ca);
-        const CVector next = NodePosition(ca);
-        sum += std::sqrt(ProgressFlat2(at, next));
-        at = next;
-    }
+    // From a's checkpoint along the checkpoints to b's.
+    const float sum = std::sqrt(ProgressFlat2(pa->GetPosition(), NodePosition(ca))) + CheckpointDistance(ca, cb);
     return sum - std::sqrt(ProgressFlat2(pb->GetPosition(), NodePosition(cb)));
 }
 

@@ -181,6 +181,11 @@ public:
     CVector NextNodePosition(const CRacerNodeInfo& m) const;
     int NodesOfPath(int pathId) const;
     bool IsHighlighted(int node) const;
+    // The first checkpoint at or after a race-path node, -1 outside it.
+    int NextHighlighted(int node) const;
+    // The 2D length along the checkpoints from one checkpoint marker to a
+    // later one (both on the race path at checkpoints).
+    float CheckpointDistance(const CRacerNodeInfo& from, const CRacerNodeInfo& to) const;
     bool IsBottleneck(int node) const;
 
     // What the HUD and the lower folders read of the running race.
@@ -262,4 +267,11 @@ private:
     std::vector<uint8_t> m_HighlightMask;   // by race-path node
     std::vector<uint8_t> m_BottleneckMask;  // by race-path node
     std::vector<PathNodes> m_RoutePaths;
+    // Derived from the checkpoints when they change: by race-path node the
+    // first checkpoint at or after it and a checkpoint's place in the list,
+    // and the lap's running length through the checkpoints.
+    void IndexCheckpoints() const;
+    mutable bool m_bCheckpointsIndexed = false;
+    mutable std::vector<int> m_NextHighlight, m_HighlightPlace;
+    mutable std::vector<float> m_HighlightRun;  // size + 1 entries; the last is the lap
 };
