@@ -270,6 +270,36 @@ TEST_F(RaceTest, TheFrameMarksTheNextCheckpointUntilTheFinish) {
     EXPECT_TRUE(placed().empty()) << "nothing is marked after the finish";
 }
 
+// With checkpoints unmarked, driving against the circuit for over two
+// seconds warns once a second; near a shortcut's points it never does.
+TEST_F(RaceTest, DrivingTheWrongWayWarnsAfterTwoSecondsButNotByAShortcut) {
+    for (const bool nearShortcut : {false, true}) {
+        ASSERT_TRUE(Minigame::Create(Minigame::RACE));
+        race_ = dynamic_cast<CRace*>(Minigame::ms_pCurMinigame);
+        race_->Create(pathId_, 1, 0, false);
+        race_->AddHightlightNodeId(-2);
+        if (nearShortcut) race_->AddShortcut(MakePath(kCutHash + 1, {CVector(31, 1, 1), CVector(40, 20, 1)}), 1, 4);
+        Seat(player_);
+        player_->SetPosition(CVector(30, 0, 1));
+        player_->m_pMyVehicle->SetPosition(CVector(30, 0, 1));
+        player_->m_pMyVehicle->SetHeading(kRaceHalfPi, false);  // facing -x, against the circuit
+        race_->StartRace();
+        trace::Enable(true);
+        trace::Clear();
+        int warnings = 0;
+        for (int frame = 0; frame < 200; ++frame) {  // four seconds
+            CTimer::m_snTimeInMilliseconds += 20;
+            race_->Update();
+        }
+        for (const std::string& e : trace::Take())
+            warnings += e.rfind("CHud::SetBigTextMessage(RACE_WRONG_WAY", 0) == 0 ? 1 : 0;
+        if (nearShortcut)
+            EXPECT_EQ(warnings, 0);
+        else
+            EXPECT_EQ(warnings, 2) << "the third and fourth seconds";
+    }
+}
+
 TEST_F(RaceTest, SpeedFactorsFollowTheGapAndTheAlignment) {
     struct Case {
         CVector at;
