@@ -51,6 +51,7 @@ protected:
     void TearDown() override {
         Minigame::Destroy(false);
         for (CPed* p : peds_) {
+            CWorld::Remove(p);  // a warped ped is in the world
             p->m_pMyVehicle = nullptr;
             delete p;
         }
@@ -297,6 +298,51 @@ TEST_F(RaceTest, DrivingTheWrongWayWarnsAfterTwoSecondsButNotByAShortcut) {
             EXPECT_EQ(warnings, 0);
         else
             EXPECT_EQ(warnings, 2) << "the third and fourth seconds";
+    }
+}
+
+// An opponent far behind on ground not loaded is moved on node by node
+// towards the player, three at most a frame, never nearer than two nodes
+// behind him and never onto a node another racer holds; not in arcade.
+TEST_F(RaceTest, AFarOpponentWarpsTowardsThePlayer) {
+    struct Case {
+        int node;        // the opponent's marker
+        float x;         // where the opponent stands
+        bool blocker;    // another racer stands at the next node
+        bool arcade;
+        int after;       // its marker after a frame
+    };
+    const Case cases[] = {
+        {1, 210, false, false, 4},    // three nodes on
+        {15, 790, false, false, 16},  // stops two behind the player's node 18
+        {15, 790, true, false, 15},   // the next node is taken
+        {1, 210, false, true, 1},     // no warp in arcade races
+    };
+    // Forty units apart, all past the loaded ground.
+    std::vector<CVector> far;
+    for (int i = 0; i < 20; ++i) far.push_back(CVector(200.0f + 40.0f * static_cast<float>(i), 0, 1));
+    const int farPath = MakePath(kCutHash + 2, far);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Minigame::Create(Minigame::RACE));
+        race_ = dynamic_cast<CRace*>(Minigame::ms_pCurMinigame);
+        race_->Create(farPath, 3, 2, c.arcade);
+        race_->AddHightlightNodeId(-1);
+        CPed* rival = NewPed(CVector(c.x, 0, 1));
+        CPed* other = NewPed(c.blocker ? far[static_cast<size_t>(c.node + 1)] : CVector(1000, 500, 1));
+        race_->AddRacer(rival);
+        race_->AddRacer(other);
+        race_->StartRace();
+        player_->SetPosition(far[18]);
+        race_->GetRacerInfo(player_)->m_Node = CRacerNodeInfo{18, 0, nullptr};
+        race_->GetRacerInfo(rival)->m_Node = CRacerNodeInfo{c.node, 0, nullptr};
+        race_->GetRacerInfo(other)->m_Node = CRacerNodeInfo{c.blocker ? c.node + 1 : 19, 0, nullptr};
+        race_->SortRacers();
+        ASSERT_GT(race_->GetRacerId(rival), race_->GetRacerId(player_));
+        race_->UpdateRacer(rival);
+        EXPECT_EQ(race_->GetRacerInfo(rival)->m_Node.m_nNode, c.after) << "from node " << c.node;
+        if (c.after != c.node) {
+            EXPECT_FLOAT_EQ(rival->GetPosition().x, far[static_cast<size_t>(c.after)].x);
+        }
     }
 }
 
