@@ -9,6 +9,7 @@
 #include <deque>
 #include <vector>
 
+#include "base/Matrix.h"
 #include "base/Vector.h"
 #include "engine/render/Sprite2d.h"
 #include "game/core/MinigameService.h"
@@ -231,6 +232,8 @@ public:
     CVector m_aBoostPoints[kMaxBoostPoints];
     EffectProxySetLocation m_aBoostEffects[kMaxBoostPoints];
     int m_nNumBoostPoints = 0;
+    CMatrix m_aBoostMatrices[kMaxBoostPoints];
+    bool m_abBoostPlaced[kMaxBoostPoints] = {};
     int m_nTransitionScreen = -1;
     CSprite2d m_Splash;
     int m_nSplashTxdSlot = -1;

@@ -98,6 +98,7 @@ bool CRace::AddBoostPoint(const CVector& point) {
         MARROWFEN_TRACE("CRace::AddBoostPoint refused");
         return false;
     }
+    m_abBoostPlaced[m_nNumBoostPoints] = false;
     m_aBoostPoints[m_nNumBoostPoints++] = point;
     return true;
 }
@@ -138,12 +139,16 @@ void CRace::BoostPointEffects() {
             m_aBoostEffects[i].KillEffect();
             continue;
         }
-        CVector ground = pad, up(0.0f, 0.0f, 1.0f);
-        MarkerGroundAt(CVector(pad.x, pad.y, 1000.0f), ground, up);
-        const float h = pad.z * kMarkerDegreesToRadians;
-        const CMatrix m = MarkerGroundMatrix(ground, CVector(-std::sin(h), -std::cos(h), 0.0f), up);
+        // The pad and the ground under it stay put: probed once.
+        if (!m_abBoostPlaced[i]) {
+            CVector ground = pad, up(0.0f, 0.0f, 1.0f);
+            MarkerGroundAt(CVector(pad.x, pad.y, 1000.0f), ground, up);
+            const float h = pad.z * kMarkerDegreesToRadians;
+            m_aBoostMatrices[i] = MarkerGroundMatrix(ground, CVector(-std::sin(h), -std::cos(h), 0.0f), up);
+            m_abBoostPlaced[i] = true;
+        }
         racehelp::StartEffect(m_aBoostEffects[i], "RaceBoost");
-        m_aBoostEffects[i].SetMatrix(m, false);
+        m_aBoostEffects[i].SetMatrix(m_aBoostMatrices[i], false);
     }
 }
 
