@@ -64,7 +64,7 @@
 #include "game/minigames/MiniGameSystem.h"
 #include "game/physics/Object.h"
 #include "game/minigames/Minigame.h"
-#include "game/minigames/Race.h"
+#include "game/minigames/race/Race.h"
 #include "game/missions/CharacterTriggers.h"
 #include "game/missions/MissionMgr.h"
 #include "game/placement/IplStore.h"
@@ -323,10 +323,11 @@ public:
         MGDartsAddShadow(at, normal);
     }
     bool GetRaceStanding(RaceStanding& out) override { return CRace::GetStanding(out); }
-    bool RacerInsideRect(const CRect& rect) override {
-        const Minigame* minigame = Minigame::ms_pCurMinigame;
-        return minigame != nullptr && minigame->m_bRunning && minigame->GetName() == CRace::kMinigameNumber &&
-               CRace::RacerInsideRect(rect);
+    bool RacerInsideRect(const CRect& rect) override { return CRace::RacerInsideRunningRect(rect); }
+    bool RacerBoostTime(const CEntity* racer, uint32_t& out) override { return CRace::RacerBoostTime(racer, out); }
+    bool RacePlayerPosOverride(CVector& out) override { return CRace::PlayerPosOverride(out); }
+    bool ArcadeRaceVolPan(const CVector& at, int volumeTable, int& volume, int& pan) override {
+        return CRace::ArcadeVolPan(at, volumeTable, volume, pan);
     }
     int ActiveMinigame() override {
         const Minigame* minigame = Minigame::ms_pCurMinigame;

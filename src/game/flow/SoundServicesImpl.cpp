@@ -22,6 +22,7 @@
 #include "game/frontend/FrontEnd.h"
 #include "game/hud/HUDSecondaryHealthBar.h"
 #include "game/minigames/Minigame.h"
+#include "game/minigames/race/Race.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/ClothingManager.h"
 #include "game/peds/PedEnums.h"
@@ -114,6 +115,7 @@ public:
         return CGameState::IsOutSide(CGameState::currArea) && g_SeasonManager.GetCurrentSeason() == SeasonManager::WINTER;
     }
     int CameraType() const override { return g_CameraManager.m_CurrentCameraType; }
+    bool RaceTransitionScreen() const override { return CRace::m_bTransitionScreenActive; }
     bool FrontEndPause() const override {
         return FrontEnd::ms_bMPPauseMenuActive || FrontEnd::m_bStartMenuActive || FrontEnd::m_bSelectMenuActive ||
                FrontEnd::m_bGameTitleMenuActive || FrontEnd::m_bTitleScreenFlag || FrontEnd::ms_bMiniGameInfoActive;

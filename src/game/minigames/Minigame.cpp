@@ -29,6 +29,7 @@
 #include "game/minigames/classes/ClassLesson.h"
 #include "game/minigames/MinigameLinks.h"
 #include "game/minigames/arcade/MGArcade.h"
+#include "game/minigames/race/Race.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
 
@@ -81,7 +82,7 @@ Minigame* Make(int number) {
         case M::LAWNMOWING: return new (std::nothrow) InertMinigame(M::kErrand, M::LAWNMOWING);
         case M::SOCCERP: return new (std::nothrow) SoccerP;
         case M::DUNKTANK: return new (std::nothrow) CarnivalDunkTank;
-        case M::RACE: return new (std::nothrow) InertMinigame(M::kOther, M::RACE);
+        case M::RACE: return new (std::nothrow) CRace;
         case M::ARCADE: return new (std::nothrow) MGArcade;
         case M::SHOOT: return new (std::nothrow) CarnivalShooting;
         // Both galleries answer 17 and both art games 7.

@@ -10,8 +10,10 @@
 #include "game/core/AiStimuli.h"
 #include "game/core/GameEffects.h"
 #include "game/core/GameState.h"
+#include "game/core/MinigameService.h"
 #include "game/core/ModelIndices.h"
 #include "game/effects/EffectManager.h"
+#include "game/streaming/ModelInfo.h"
 #include "game/tuning/GlobalButes.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/world/World.h"
@@ -27,7 +29,22 @@ ProjectileButes* Mutable(const ProjectileButes* butes) { return const_cast<Proje
 void PlayWithSoundManager(const ExplosionSound& sound) {
     MARROWFEN_TRACE("CExplosion::PlaySound", static_cast<int>(sound.m_nNearLevel),
                     static_cast<int>(sound.m_nFarLevel));
+    if (sound.m_bManual) {
+        if (gpScreamer != nullptr) gpScreamer->PlaySoundManual(sound.m_nSound, sound.m_nVolume, sound.m_nPan, 0, 0);
+        return;
+    }
     cSfxAudioManager::PlaySound(sound.m_nSound, sound.m_vecCentre, sound.m_nVolumeTable);
+}
+
+// The arcade race's rocket is heard as the race places it, without position.
+bool ArcadeRocketSound(int weapon, const CVector& at, ExplosionSound& sound) {
+    if (weapon < 0 || !MinigameService().ArcadeRaceVolPan(at, 5, sound.m_nVolume, sound.m_nPan)) return false;
+    char rocket[] = "brocket";
+    if (weapon != CModelInfo::FindWeapon(rocket)) return false;
+    sound.m_bManual = true;
+    sound.m_nSound = cSfxAudioManager::GetSfxID("MissleExplode");
+    sound.m_vecCentre = at;
+    return true;
 }
 }  // namespace
 
@@ -148,15 +165,14 @@ void CExplosion::Trigger(bool first) {
     }
     if (first && b.m_nSound != 0) {
         ExplosionSound sound;
-        // interim(game/minigames): the arcade race's own volume and pan for
-        // its rocket ("MissleExplode", without position) are not built;
-        // every blast is heard at its place.
-        const bool water = m_vecPosition.z < 0.0f && CGameState::IsOutSide(CGameState::currArea);
-        sound.m_nSound = water ? cSfxAudioManager::GetSfxID("WaterExplosion") : static_cast<uint32_t>(b.m_nSound);
-        sound.m_vecCentre = m_vecPosition;
-        sound.m_nVolumeTable = b.m_nExplosionSoundVolume;
-        SoundLevels((cSfxAudioManager::GetAudioFocusVector() - m_vecPosition).Magnitude(), &sound.m_nNearLevel,
-                    &sound.m_nFarLevel);
+        if (!ArcadeRocketSound(m_nType, m_vecPosition, sound)) {
+            const bool water = m_vecPosition.z < 0.0f && CGameState::IsOutSide(CGameState::currArea);
+            sound.m_nSound = water ? cSfxAudioManager::GetSfxID("WaterExplosion") : static_cast<uint32_t>(b.m_nSound);
+            sound.m_vecCentre = m_vecPosition;
+            sound.m_nVolumeTable = b.m_nExplosionSoundVolume;
+            SoundLevels((cSfxAudioManager::GetAudioFocusVector() - m_vecPosition).Magnitude(), &sound.m_nNearLevel,
+                        &sound.m_nFarLevel);
+        }
         ms_pfnPlaySound(sound);
     }
     if (b.m_bExplosionStimulus != 0) AiStimuli().AddStimulus(kStimulusExplosion, m_pCulprit.Get(), nullptr);

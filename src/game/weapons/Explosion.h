@@ -22,6 +22,10 @@ struct ExplosionSound {
     int m_nVolumeTable = 0;
     uint8_t m_nNearLevel = 0;
     uint8_t m_nFarLevel = 0;
+    // Played without position at this volume and pan.
+    bool m_bManual = false;
+    int m_nVolume = 0;
+    int m_nPan = 0;
 };
 
 class CExplosion {

@@ -11,7 +11,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "game/actiontree/tracks/RaceTrack.h"
-#include "game/minigames/Race.h"
+#include "game/minigames/race/Race.h"
 #include "game/vehicles/Automobile.h"
 #include "game/world/Building.h"
 #include "game/world/WorldQueryFixture.h"
@@ -157,8 +157,8 @@ TEST_F(RaceTrackTest, AggressionRisesWithPlace) {
 TEST_F(RaceTrackTest, RocketsWaitSixSecondsAndReachFourteenMetres) {
     race_.m_bStarted = true;
     race_.info.m_fAggression = 0.5f;
-    race_.info.m_fNormalCruiseSpeed = 20.0f;
-    race_.info.m_fBehindDistance = race_.info.m_fAheadDistance = 100.0f;
+    race_.info.m_fNormalSpeed = 20.0f;
+    race_.info.m_fCatchUpDistance = race_.info.m_fSlowDownDistance = 100.0f;
     Ride(racer_, VEHICLE_TYPE_CAR, CVector(0, 0, 0), VEHCLASS_ARCADE_CAR);
     ASSERT_EQ(racer_->m_pMyVehicle->GetVehicleClass(), RaceTrack::kRocketVehicleClass);
     struct Case {

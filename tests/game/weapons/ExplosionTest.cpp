@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "base/Timer.h"
+#include "game/audio/SfxAudioManager.h"
+#include "game/core/MinigameService.h"
+#include "game/core/ModelIndices.h"
+#include "game/streaming/ModelInfo.h"
 #include "game/core/AiStimuli.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/weapons/Explosion.h"
@@ -161,6 +165,43 @@ TEST_F(Explosions, AreaRemovalSparesABlastExactlyAtTheRadius) {
     CExplosion::RemoveAllExplosionsInArea(CVector(0, 0, 0), 5.0f);
     EXPECT_TRUE(CExplosion::gaExplosion[0].m_bActive);
     EXPECT_FALSE(CExplosion::gaExplosion[1].m_bActive);
+}
+
+// While the player drives an arcade car the race places the rocket's blast
+// in the head; any other blast is heard at its place.
+class ArcadeRaceDouble : public IMinigameService {
+public:
+    bool ArcadeRaceVolPan(const CVector&, int table, int& volume, int& pan) override {
+        tables.push_back(table);
+        volume = 700;
+        pan = -45;
+        return true;
+    }
+    std::vector<int> tables;
+};
+
+TEST_F(Explosions, TheArcadeRocketIsHeardAsTheRacePlacesIt) {
+    const int32_t oldFirst = MI_FIRSTWEAPON;
+    CModelInfo::Initialise();
+    CModelInfo::AddWeaponModel(600, "brocket");
+    MI_FIRSTWEAPON = 600;
+    ArcadeRaceDouble race;
+    SetMinigameService(&race);
+    const int surface = 0;
+    ASSERT_TRUE(CExplosion::AddExplosion(600, false, surface, nullptr, nullptr, CVector(10, 0, 0), CVector(0, 0, 1),
+                                         &m_butes));
+    ASSERT_TRUE(Add(m_butes));  // another weapon
+    SetMinigameService(nullptr);
+    MI_FIRSTWEAPON = oldFirst;
+    CModelInfo::Initialise();
+    ASSERT_EQ(g_sounds.size(), 2u);
+    EXPECT_TRUE(g_sounds[0].m_bManual);
+    EXPECT_EQ(g_sounds[0].m_nSound, cSfxAudioManager::GetSfxID("MissleExplode"));
+    EXPECT_EQ(g_sounds[0].m_nVolume, 700);
+    EXPECT_EQ(g_sounds[0].m_nPan, -45);
+    EXPECT_EQ(race.tables.front(), 5);
+    EXPECT_FALSE(g_sounds[1].m_bManual);
+    EXPECT_EQ(g_sounds[1].m_nSound, 4321u);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "game/collision/ColModel.h"
 #include "game/core/Pools.h"
 #include "game/minigames/Minigame.h"
-#include "game/minigames/Race.h"
+#include "game/minigames/race/Race.h"
 #include "game/peds/Ped.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/Bike.h"
@@ -481,9 +481,7 @@ bool ConditionIsTargetOnBike::Match(ActionContext* context) {
 }
 
 bool ConditionInBikeRace::Match(ActionContext* context) {
-    const Minigame* game = Minigame::ms_pCurMinigame;
-    return game != nullptr && game->m_bRunning && game->GetName() == CRace::kMinigameNumber &&
-           CRace::InRace(conditionpeds::Ped(context));
+    return CRace::InRunningRace(conditionpeds::Ped(context));
 }
 
 bool ConditionAttemptAnchorToVehicle::Match(ActionContext* context) {

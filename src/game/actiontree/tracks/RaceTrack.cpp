@@ -13,7 +13,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectProxy.h"
 #include "game/effects/GlobalEffects.h"
-#include "game/minigames/Race.h"
+#include "game/minigames/race/Race.h"
 #include "game/peds/Ped.h"
 #include "game/physics/Projectile.h"
 #include "game/progress/PlayerInfo.h"
@@ -47,7 +47,7 @@ CVector RaceFlat(CVector v) {
 int8_t RaceCruise(float speed) { return static_cast<int8_t>(std::clamp(speed, -128.0f, 127.0f)); }
 
 void RaceGoTo(CVehicle* car, const CRacerInfo& info, CVector target) {
-    car->m_autoPilot.m_nCruiseSpeed = RaceCruise(info.m_fNormalCruiseSpeed);
+    car->m_autoPilot.m_nCruiseSpeed = RaceCruise(info.m_fNormalSpeed);
     car->m_autoPilot.m_nDrivingMode = 2;
     car->m_autoPilot.m_nMission = 8;
     CCarAI::GetCarToGoToCoors(car, &target);
@@ -156,11 +156,11 @@ bool RaceTrack::SteerRacer(CRace& race, CPed* ped, const CRacerInfo& info, CVect
         const float behind = -race.GetDistanceOfPedBehindPlayer(ped);
         vehicle->m_autoPilot.m_nMission = 3;
         float steerSpeed = speed;
-        if (behind > info.m_fAheadDistance) {
+        if (behind > info.m_fSlowDownDistance) {
             vehicle->m_autoPilot.m_nCruiseSpeed = RaceCruise(speed);
         } else {
-            vehicle->m_autoPilot.m_nCruiseSpeed = RaceCruise(info.m_fBlockCruiseSpeed);
-            steerSpeed = std::max(speed, info.m_fBlockCruiseSpeed);
+            vehicle->m_autoPilot.m_nCruiseSpeed = RaceCruise(info.m_fBoostSpeed);
+            steerSpeed = std::max(speed, info.m_fBoostSpeed);
         }
         return ped->m_SteeringBehaviour.MakeForTarget(target, 0x1C408, steerSpeed, 0.3f, nullptr, 0);
     }
@@ -193,19 +193,19 @@ bool RaceTrack::DriveCar(CRace& race, CPed* ped, CVehicle* car, const CRacerInfo
     if (a > 0.7f && playerMoving && DotProduct(u, RaceUnit(s)) > 1.0f - a && uw > 1.0f - 2.0f * a && uw < 0.707f) {
         pilot.m_nDrivingMode = 3;
         pilot.m_nMission = 5;
-        pilot.m_nCruiseSpeed = RaceCruise(info.m_fBlockCruiseSpeed);
+        pilot.m_nCruiseSpeed = RaceCruise(info.m_fBoostSpeed);
     } else if (a > 0.45f && playerMoving && behindPlayer && uw > 1.0f - a && uw < 0.707f) {
         pilot.m_nDrivingMode = 3;
         pilot.m_nMission = 3;
-        pilot.m_nCruiseSpeed = RaceCruise(info.m_fBlockCruiseSpeed);
+        pilot.m_nCruiseSpeed = RaceCruise(info.m_fBoostSpeed);
     } else {
         RaceGoTo(car, info, target);
     }
     // Rubber band: held back when far ahead, pushed on when far behind.
-    if (behindPlayer && q > info.m_fBehindDistance * info.m_fBehindDistance)
-        pilot.m_nCruiseSpeed = RaceCruise(static_cast<float>(pilot.m_nCruiseSpeed) * info.m_fBehindFactor);
-    else if (!behindPlayer && q > info.m_fAheadDistance * info.m_fAheadDistance)
-        pilot.m_nCruiseSpeed = RaceCruise(static_cast<float>(pilot.m_nCruiseSpeed) * info.m_fAheadFactor);
+    if (behindPlayer && q > info.m_fCatchUpDistance * info.m_fCatchUpDistance)
+        pilot.m_nCruiseSpeed = RaceCruise(static_cast<float>(pilot.m_nCruiseSpeed) * info.m_fCatchUpSpeed);
+    else if (!behindPlayer && q > info.m_fSlowDownDistance * info.m_fSlowDownDistance)
+        pilot.m_nCruiseSpeed = RaceCruise(static_cast<float>(pilot.m_nCruiseSpeed) * info.m_fSlowSpeed);
 
     if (car->GetVehicleClass() == kRocketVehicleClass && car->GetStatus() != kRaceAbandonedStatus &&
         ped->CheckInterval(16) && q < kRocketRangeSq && uw > 1.0f - 0.3f * a && race.m_bStarted &&

@@ -16,6 +16,7 @@
 #include "game/areas/TriggerManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/collision/ColModel.h"
+#include "game/core/MinigameService.h"
 #include "game/core/Collectibles.h"
 #include "game/core/GameTime.h"
 #include "game/core/MissionProgress.h"
@@ -520,7 +521,10 @@ void HUDRadar::DrawBlips() {
 
     const CPed* player = FindPlayerPed();
     if (!m_b3DOnly && !m_bHidePlayerBlip && player != nullptr) {
-        const CVector2D at = TransformRadarPointToScreenSpace(TransformRealWorldPointToRadarSpace(viewerShown));
+        CVector shown = viewerShown, over;
+        // A race script may place the player elsewhere on the maps.
+        if (m_eMapState != MINIMAP && MinigameService().RacePlayerPosOverride(over)) shown = GetBlipCoordBasedOnZone(over);
+        const CVector2D at = TransformRadarPointToScreenSpace(TransformRealWorldPointToRadarSpace(shown));
         const float heading = player->GetHeading();
         const float angle = m_eMapState == MINIMAP ? heading : heading - CMaths::PI / 2.0f - Area(viewerZone).compass;
         DrawRotatingRadarSprite(&m_aPieces[0], at.x, at.y, angle, 255);

@@ -45,6 +45,7 @@
 #include "game/script/commands/PropAnimCommands.h"
 #include "game/script/commands/PropAnimDoorCommands.h"
 #include "game/script/commands/PunishCommands.h"
+#include "game/script/commands/RaceCommands.h"
 #include "game/script/commands/RestartPointCommands.h"
 #include "game/script/commands/ScriptCameraCommands.h"
 #include "game/script/commands/ShopCommands.h"
@@ -92,7 +93,6 @@ const char* const kCommandPartNames[] = {
     "effect commands",
     "pickup commands",
     "garage and tagging commands",
-    "race script commands",
     "lawn mowing commands and placement file",
     "english class",
     "two-player English",
