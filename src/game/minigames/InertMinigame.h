@@ -2,7 +2,7 @@
 // A minigame whose own class is not built: it stores its category and Name
 // so that the rest of the game sees which game is current, starts and ends
 // when told and does nothing else.
-// interim(game/minigames): darts, lock picking, lawn mowing, the soccer
+// interim(game/minigames): darts, lock picking, the soccer
 // kick, the race, the arcade cabinet and keep-ups are inert games.
 #include "game/minigames/Minigame.h"
 

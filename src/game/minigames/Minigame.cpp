@@ -22,6 +22,7 @@
 #include "game/minigames/CarnivalShooting2P.h"
 #include "game/minigames/CarnivalStriker.h"
 #include "game/minigames/InertMinigame.h"
+#include "game/minigames/LawnMowing.h"
 #include "game/minigames/classes/ClassLesson.h"
 #include "game/minigames/MinigameLinks.h"
 #include "game/streaming/Streaming.h"
@@ -73,7 +74,7 @@ Minigame* Make(int number) {
         case M::BALLTOSS: return new (std::nothrow) CarnivalBaseballToss;
         case M::DARTS: return new (std::nothrow) InertMinigame(M::kOther, M::DARTS);
         case M::LOCK: return new (std::nothrow) InertMinigame(M::kOther, M::LOCK);
-        case M::LAWNMOWING: return new (std::nothrow) InertMinigame(M::kErrand, M::LAWNMOWING);
+        case M::LAWNMOWING: return new (std::nothrow) PLawnMowing;
         case M::SOCCERP: return new (std::nothrow) InertMinigame(M::kOther, M::SOCCERP);
         case M::DUNKTANK: return new (std::nothrow) CarnivalDunkTank;
         case M::RACE: return new (std::nothrow) InertMinigame(M::kOther, M::RACE);

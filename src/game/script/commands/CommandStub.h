@@ -82,8 +82,6 @@ enum class CommandPart : unsigned char {
     Darts,
     // interim(game/script/commands): soccer kick at targets: rows without bodies are stubs.
     SoccerKickAtTargets,
-    // interim(game/script/commands): lawn mowing commands and placement file: rows without bodies are stubs.
-    LawnMowingPlacementFile,
     // interim(game/script/commands): english class: rows without bodies are stubs.
     EnglishClass,
     // interim(game/script/commands): two-player English: rows without bodies are stubs.

@@ -21,6 +21,7 @@
 #include "game/script/commands/GiftRequirementCommands.h"
 #include "game/script/commands/HUDCommands.h"
 #include "game/script/commands/InventoryCommands.h"
+#include "game/script/commands/LawnMowingCommands.h"
 #include "game/script/commands/MinigameCommands.h"
 #include "game/script/commands/MissionCommands.h"
 #include "game/script/commands/MissionSupportCommands.h"
@@ -97,7 +98,6 @@ const char* const kCommandPartNames[] = {
     "race script commands",
     "darts",
     "soccer kick at targets",
-    "lawn mowing commands and placement file",
     "english class",
     "two-player English",
     "chemistry class",
