@@ -246,6 +246,18 @@ TEST_F(LawnMowing, PlacementLawnsAreLaidWithTheirScatterAndAMissingFileIsNamed) 
     EXPECT_TRUE(std::equal(std::begin(layout[0]), std::end(layout[0]), std::begin(layout[1])));
 }
 
+TEST_F(LawnMowing, SampleDiscGivesEveryMowerALawn) {
+    ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
+    PLawnMowing& game = Make();
+    EXPECT_EQ(said_.find(formats::kMowerPlacementFile), std::string::npos) << said_;
+    for (int mower = 1; mower <= 3; ++mower) {
+        const PLawnMowing::CutableSection* section = game.GetCutableSection(mower);
+        ASSERT_NE(section, nullptr);
+        EXPECT_TRUE(section->read) << mower;
+        EXPECT_GT(game.GetP2MaxX(unsigned(mower)) - game.GetP2MinX(unsigned(mower)), 10.0f) << mower;
+    }
+}
+
 TEST_F(LawnMowing, SecondPlayerCommandTakesOnlyAPed) {
     PLawnMowing& game = Make();
     CommandCall call;
