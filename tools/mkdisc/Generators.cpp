@@ -39,6 +39,7 @@
 #include "writers/formats/MusicConfigWriter.h"
 #include "writers/formats/ParticleConfigWriter.h"
 #include "writers/formats/SampleSky.h"
+#include "writers/formats/SampleMowerPlacement.h"
 
 const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"layout", tools::GenerateDiscLayout},
@@ -83,6 +84,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"controls pictures", tools::GenerateSampleControlsPictures},
     {"older particles", tools::GenerateParticleConfig},
     {"sky dome", tools::GenerateSampleSky},
+    {"lawn-mowing lawns", tools::GenerateSampleMowerPlacement},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

@@ -2,7 +2,6 @@
 // A minigame whose own class is not built: it stores its category and Name
 // so that the rest of the game sees which game is current, starts and ends
 // when told and does nothing else.
-// interim(game/minigames): lawn mowing is an inert game.
 #include "game/minigames/Minigame.h"
 
 class InertMinigame : public Minigame {

@@ -26,6 +26,7 @@
 #include "game/minigames/MGKeepUps.h"
 #include "game/minigames/MGLock.h"
 #include "game/minigames/SoccerP.h"
+#include "game/minigames/LawnMowing.h"
 #include "game/minigames/classes/ClassLesson.h"
 #include "game/minigames/MinigameLinks.h"
 #include "game/minigames/arcade/MGArcade.h"
@@ -79,7 +80,7 @@ Minigame* Make(int number) {
         case M::BALLTOSS: return new (std::nothrow) CarnivalBaseballToss;
         case M::DARTS: return new (std::nothrow) MGDarts;
         case M::LOCK: return new (std::nothrow) MGLock;
-        case M::LAWNMOWING: return new (std::nothrow) InertMinigame(M::kErrand, M::LAWNMOWING);
+        case M::LAWNMOWING: return new (std::nothrow) PLawnMowing;
         case M::SOCCERP: return new (std::nothrow) SoccerP;
         case M::DUNKTANK: return new (std::nothrow) CarnivalDunkTank;
         case M::RACE: return new (std::nothrow) CRace;

@@ -291,7 +291,7 @@ void CPhysical::ApplyGravity() {
             return;
         }
     }
-    m_vecMoveSpeed.z -= GetGravityForce() * CTimer::ms_fTimeStep * m_fTimeScale;
+    m_vecMoveSpeed.z -= GetGravityForce() * m_fGravityMult * CTimer::ms_fTimeStep * m_fTimeScale;
 }
 
 void CPhysical::ApplyMoveSpeed() {
@@ -307,7 +307,7 @@ void CPhysical::ApplyMoveSpeed() {
     pos.y += m_vecMoveSpeed.y * s;
     // Held over a hole the entity does not sink by the half step either.
     if ((m_nPhysicsFlagsA & kPfaGravity) != 0 && !GetUsesSimpleIntegration() && !m_bHeldOverHole) {
-        pos.z += m_vecMoveSpeed.z * s - 0.5f * GetGravityForce() * s * s;
+        pos.z += m_vecMoveSpeed.z * s - 0.5f * GetGravityForce() * m_fGravityMult * s * s;
     } else {
         pos.z += m_vecMoveSpeed.z * s;
     }

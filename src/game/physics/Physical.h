@@ -135,6 +135,9 @@ public:
     CVector m_vecAverageMoveSpeed;
     CVector m_vecAverageTurnSpeed;
     float m_fTimeScale = 1.0f;
+    // Scales the gravity the physical step applies (a worn mower sinks
+    // heavier).
+    float m_fGravityMult = 1.0f;
     float m_fMass = 0.0f;
     float m_fTurnMass = 0.0f;
     float m_fAirResistance = 0.0f;

@@ -27,7 +27,8 @@ TEST_F(CarnivalDictionaries, EachGameFindsEveryPictureItNames) {
     } games[] = {{Minigame::BALLTOSS, 4, "MG_ballt"},
                  {Minigame::DUNKTANK, 1, "MG_dunkt"},
                  {Minigame::SHOOT, 3, "MG_shgal"},
-                 {Minigame::SHOOT_2P, 6, "MG_shgal"}};
+                 {Minigame::SHOOT_2P, 6, "MG_shgal"},
+                 {Minigame::LAWNMOWING, 10, "PLawnM"}};
     for (const auto& g : games) {
         ASSERT_TRUE(Minigame::Create(g.number)) << g.number;
         const Minigame& game = *Minigame::ms_pCurMinigame;

@@ -314,8 +314,8 @@ TEST_F(CarLights, TwoPlayerMowersLayNoWheelMarks) {
     CAutomobile* alone = Make();
     CAutomobile* first = Make();
     CAutomobile* second = Make();
-    PLawnMowing::Start(alone, nullptr);
-    PLawnMowing::Start(first, second);
+    PLawnMowing::MarkMowerPair(alone, nullptr);
+    PLawnMowing::MarkMowerPair(first, second);
     for (CAutomobile* mower : {alone, first, second}) {
         mower->SetStatus(VEHSTATUS_PHYSICS);
         mower->m_vecMoveSpeed = CVector(0.0f, 0.2f, 0.0f);

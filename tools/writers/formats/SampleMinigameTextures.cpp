@@ -145,6 +145,42 @@ TplPicture Bullet() {
     return pic;
 }
 
+// The lawn's pictures: a grass tuft's blades, a flower of five petals round
+// its heart, a weed's ragged leaves, an orchid and a player's mower badge.
+TplPicture Tuft() {
+    TplPicture pic = Filled(32, 32, kClear);
+    for (int blade = 0; blade < 6; ++blade) {
+        const int x = 3 + blade * 5;
+        const int top = 4 + (blade % 3) * 5;
+        Box(pic, x, top, x + 2, 32, blade % 2 == 0 ? 0x5AA040FFu : 0x3E8030FFu);
+    }
+    return pic;
+}
+
+TplPicture Flower(uint32_t petal, uint32_t heart) {
+    TplPicture pic = Filled(32, 32, kClear);
+    for (int i = 0; i < 5; ++i) {
+        const double a = double(i) * 2.0 * 3.14159 / 5.0;
+        const int cx = 16 + int(std::lround(8.0 * std::cos(a))), cy = 16 + int(std::lround(8.0 * std::sin(a)));
+        Box(pic, cx - 4, cy - 4, cx + 4, cy + 4, petal);
+    }
+    Box(pic, 13, 13, 19, 19, heart);
+    return pic;
+}
+
+TplPicture Weeds() {
+    TplPicture pic = Filled(32, 32, kClear);
+    for (int y = 4; y < 30; y += 4) Box(pic, 16 - (y % 12), y, 16 + (y % 12), y + 2, 0x6A7A28FFu);
+    Box(pic, 15, 2, 17, 30, 0x4A5A18FFu);
+    return pic;
+}
+
+TplPicture Badge(uint32_t colour) {
+    TplPicture pic = Disc(32, colour, 0x202020FFu, 2.0f);
+    Box(pic, 9, 12, 23, 20, 0xD0D0D0FFu);
+    return pic;
+}
+
 // The mask the games name beside a picture: its alpha as grey.
 TplPicture MaskOf(const TplPicture& pic) {
     TplPicture mask = pic;
@@ -208,6 +244,22 @@ std::vector<NamedBytes> SampleMinigameTextureMembers() {
         Add(e, "SG_wiipnt2", "SG_wiipnt2m", Cursor(0x00B9FFFFu));
         Add(e, "Bullet", "Bullet_m", Bullet());
         members.push_back(Dictionary("MG_shgal", e));
+    }
+    {
+        std::vector<TexDictEntry> e;
+        Add(e, "grass", "grassm", Tuft());
+        const uint32_t petals[5] = {0xE04040FFu, 0xF0D030FFu, 0x8050D0FFu, 0xF0F0F0FFu, 0xF08030FFu};
+        for (int i = 0; i < 5; ++i) {
+            const std::string name = "flower_0" + std::to_string(i + 1);
+            const std::string mask = name + "_x";
+            e.push_back({name, WriteTplImage(Flower(petals[i], 0xF0C020FFu))});
+            e.push_back({mask, WriteTplImage(MaskOf(Flower(petals[i], 0xF0C020FFu)))});
+        }
+        Add(e, "weeds", "weedsm", Weeds());
+        Add(e, "orchid", "orchid_x", Flower(0xD070D0FFu, 0xFFFFFFFFu));
+        Add(e, "mower_play1", "mower_play1_m", Badge(0xEBC810FFu));
+        Add(e, "mower_play2", "mower_play2_m", Badge(0x50AFFFFFu));
+        members.push_back(Dictionary("PLawnM", e));
     }
     return members;
 }

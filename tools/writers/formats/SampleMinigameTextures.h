@@ -6,6 +6,7 @@
 // ball toss's ball and players ("MG_ballt"), the dunk tank's ball
 // ("MG_dunkt") and the shooting gallery's targets, cursors and bullet
 // ("MG_shgal"). Plain drawn pictures, each its own colours.
+// The lawn-mowing game's tuft, flowers, weeds, orchid and mower badges: "PLawnM".
 #include <vector>
 
 #include "formats/ArchiveWriters.h"

@@ -68,8 +68,6 @@ enum class CommandPart : unsigned char {
     Effect,
     Pickup,
     GarageTagging,
-    // interim(game/script/commands): lawn mowing commands and placement file: rows without bodies are stubs.
-    LawnMowingPlacementFile,
     // interim(game/script/commands): english class: rows without bodies are stubs.
     EnglishClass,
     // interim(game/script/commands): two-player English: rows without bodies are stubs.

@@ -22,6 +22,7 @@
 #include "game/script/commands/GiftRequirementCommands.h"
 #include "game/script/commands/HUDCommands.h"
 #include "game/script/commands/InventoryCommands.h"
+#include "game/script/commands/LawnMowingCommands.h"
 #include "game/script/commands/MinigameCommands.h"
 #include "game/script/commands/MissionCommands.h"
 #include "game/script/commands/MissionSupportCommands.h"
@@ -93,7 +94,6 @@ const char* const kCommandPartNames[] = {
     "effect commands",
     "pickup commands",
     "garage and tagging commands",
-    "lawn mowing commands and placement file",
     "english class",
     "two-player English",
     "chemistry class",
