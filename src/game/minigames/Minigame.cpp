@@ -22,7 +22,10 @@
 #include "game/minigames/CarnivalShooting2P.h"
 #include "game/minigames/CarnivalStriker.h"
 #include "game/minigames/InertMinigame.h"
+#include "game/minigames/classes/ClassChem.h"
+#include "game/minigames/classes/ClassEnglish.h"
 #include "game/minigames/classes/ClassLesson.h"
+#include "game/minigames/classes/MGEnglish2P.h"
 #include "game/minigames/MinigameLinks.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
@@ -62,12 +65,12 @@ void SetPointerSensitivity(bool minigame) {
 Minigame* Make(int number) {
     using M = Minigame;
     switch (number) {
-        case M::ENGLISH: return new (std::nothrow) ClassLesson(M::kClass, M::ENGLISH);
-        case M::ENGLISH_2P: return new (std::nothrow) ClassLesson(M::kOther, M::ENGLISH_2P);
+        case M::ENGLISH: return new (std::nothrow) ClassEnglish;
+        case M::ENGLISH_2P: return new (std::nothrow) MGEnglish2P;
         case M::MATH: return new (std::nothrow) ClassLesson(M::kClass, M::MATH);
         case M::GEOGRAPHY: return new (std::nothrow) ClassLesson(M::kClass, M::GEOGRAPHY);
         case M::BIOLOGY: return new (std::nothrow) ClassLesson(M::kClass, M::BIOLOGY);
-        case M::CHEM: return new (std::nothrow) ClassLesson(M::kClass, M::CHEM);
+        case M::CHEM: return new (std::nothrow) ClassChem;
         case M::ART: return new (std::nothrow) ClassLesson(M::kClass, M::ART);
         case M::STRIKER: return new (std::nothrow) CarnivalStriker;
         case M::BALLTOSS: return new (std::nothrow) CarnivalBaseballToss;

@@ -84,11 +84,8 @@ enum class CommandPart : unsigned char {
     SoccerKickAtTargets,
     // interim(game/script/commands): lawn mowing commands and placement file: rows without bodies are stubs.
     LawnMowingPlacementFile,
-    // interim(game/script/commands): english class: rows without bodies are stubs.
     EnglishClass,
-    // interim(game/script/commands): two-player English: rows without bodies are stubs.
     TwoPlayerEnglish,
-    // interim(game/script/commands): chemistry class: rows without bodies are stubs.
     ChemistryClass,
     // interim(game/script/commands): maths script commands: rows without bodies are stubs.
     MathsScript,
