@@ -20,7 +20,6 @@ namespace {
 
 constexpr float kEnLetterX = 0.0f, kEnRowY = -24.0f, kEnWordY = -94.0f;
 constexpr int kEnRepeatMs = 300;
-constexpr int kEnTextMax = 64;
 
 const Minigame::TexDef kEnTextures[] = {{0, "enterbg", "enterbg_x"}, {1, "wrdpuzz", nullptr}};
 const Minigame::SndDef kEnSounds[] = {{0, "ChalkShort"},     {1, "ChalkLong"},      {2, "ChalkLong"},
@@ -28,23 +27,10 @@ const Minigame::SndDef kEnSounds[] = {{0, "ChalkShort"},     {1, "ChalkLong"},  
                                     {6, "ChalkNails"},     {7, "TimeWarning"},    {8, "Scramble"}};
 enum EnSound { kEnMoved = 0, kEnPicked = 1, kEnRemoved = 2, kEnNewWord = 3, kEnWiped = 4, kEnScrambled = 8 };
 
-constexpr CRGBA kEnColBG{215, 215, 215, 255}, kEnColEnterBG{215, 215, 215, 255}, kEnColWord{16, 16, 16, 200},
-    kEnColLetter{235, 235, 235, 255}, kEnColLetterSel{235, 200, 16, 255}, kEnColLetterSelMin{235, 200, 16, 150},
-    kEnColLetterOutSel{16, 16, 16, 255}, kEnColEnter{16, 16, 16, 255}, kEnColTime{235, 235, 235, 255},
-    kEnColTimeLow{115, 32, 32, 255}, kEnColScore{34, 93, 66, 255}, kEnColScoreBad{115, 32, 32, 255},
-    kEnColCtrls{235, 235, 235, 255};
+constexpr CRGBA kEnColLetterSel{235, 200, 16, 255}, kEnColLetterSelMin{235, 200, 16, 150},
+    kEnColScore{34, 93, 66, 255}, kEnColScoreBad{115, 32, 32, 255};
 
 bool EnPressed(UserInput::Type type) { return Platform_GetUserInputState_IsBeingPressed(type, 0); }
-
-CVector2D EnCentred(float x, float y) {
-    return CSprite2d::CreatePointBasedOnAlignment(x, y, HorizontalEnum::CENTRE, VerticalEnum::CENTRE);
-}
-
-void EnPrintKey(const char* key, const CVector2D& at) {
-    char16_t text[kEnTextMax];
-    wordpuzzle::FormatKey(text, kEnTextMax, key);
-    CFont::PrintString(at.x, at.y, text);
-}
 
 }  // namespace
 
@@ -76,9 +62,7 @@ void ClassEnglish::Start() {
     m_nScoreMessages = 0;
     m_Row.Init(m_Lists.LongestWord());
     LoadTextures(2, kEnTextures, "MG_English");
-    CStreaming::ImGonnaUseStreamingMemory();
-    CFont::LoadFont(3);
-    CStreaming::IHaveUsedStreamingMemory();
+    wordpuzzle::LoadLetterFont();
     LoadSounds(9, kEnSounds, "EngClass");
     m_Dialog.SetDialog(2, "MGCE_INFO", "MGCE_FOOTER", UserInput::INPUT_A, UserInput::INPUT_NONE);
 }
@@ -87,7 +71,7 @@ void ClassEnglish::End() {
     m_bRunning = false;
     m_bHUD = false;
     UnloadSounds();
-    if (CFont::IsFontLoaded(3)) CFont::UnloadFont(3);
+    wordpuzzle::UnloadLetterFont();
     UnloadTextures();
 }
 
@@ -148,9 +132,7 @@ void ClassEnglish::PlaySound(int slot) {
 void ClassEnglish::SubmitWord() {
     wordpuzzle::Word word;
     m_Row.PickedWord(word);
-    int n = 0;
-    for (; word[n] != 0; ++n) m_szLastWord[n] = char(word[n] & 0xFF);
-    m_szLastWord[n] = 0;
+    wordpuzzle::CopyLastWord(word, m_szLastWord);
     for (bool& flag : m_abVerdict) flag = false;
     const wordpuzzle::Judgement j = wordpuzzle::Judge(m_Lists, word, m_aFound);
     switch (j.verdict) {
@@ -231,55 +213,46 @@ void ClassEnglish::TimerEvents() {
 
 void ClassEnglish::Render2D() {
     if (!m_bHUD) return;
-    const float par = CSprite2d::s_gPAR_x, pary = CSprite2d::s_gPAR_y;
-    const CVector2D c =
-        CSprite2d::CreatePointBasedOnAlignmentNoAspect(0.0f, 0.0f, HorizontalEnum::CENTRE, VerticalEnum::CENTRE);
-    const float hw = float(SCREEN_WIDTH_WIDE / 2) * par, hh = float(SCREEN_HEIGHT) / 2.0f;
-    CSprite2d::DrawRect(c.x - hw, c.y - hh, c.x + hw, c.y + hh, GameTexture(1), kEnColBG, CVector2D(0.0f, 0.0f),
-                        CVector2D(1.0f, 1.0f));
-    const CVector2D a = EnCentred(110.0f, 46.0f);
-    CSprite2d::DrawRect(a.x - 75.0f * par, a.y, a.x + 75.0f * par, a.y + 45.0f * pary, GameTexture(0), kEnColEnterBG,
-                        CVector2D(0.0f, 0.0f), CVector2D(1.0f, 1.0f));
+    const float par = CSprite2d::s_gPAR_x;
+    wordpuzzle::DrawBoard(GameTexture(1));
+    const CVector2D a = wordpuzzle::DrawPanel(GameTexture(0), 110.0f, 46.0f);
 
     CFont::Reset();
     CFont::SetFontStyle(3);
     CFont::SetJustification(JustificationEnum::CENTRE);
     CFont::ActuallySetScale(1.0f);
     const bool box = m_Dialog.IsOpen();
-    m_Row.Draw(kEnColLetter, wordpuzzle::PulseColour(kEnColLetterSelMin, kEnColLetterSel, m_fPulseStart, box),
-               kEnColLetterOutSel);
+    m_Row.Draw(wordpuzzle::kColLetter, wordpuzzle::PulseColour(kEnColLetterSelMin, kEnColLetterSel, m_fPulseStart, box),
+               wordpuzzle::kColOutline);
 
     CFont::SetJustification(JustificationEnum::LEFT);
     CFont::ActuallySetScale(0.46f);
     CRGBA colours[wordpuzzle::kMaxWords];
-    for (CRGBA& colour : colours) colour = kEnColWord;
+    for (CRGBA& colour : colours) colour = wordpuzzle::kColWord;
     wordpuzzle::DrawWordBoard(-255.0f, -144.0f, m_Lists, m_aFound, colours);
 
     CFont::SetFontStyle(0);
     CFont::SetScale(TextSizeEnum::GENERIC);
     TimerEvents();
-    CFont::SetColor(m_fTimeLeft <= m_fWarningTime ? kEnColTimeLow : kEnColTime);
+    CFont::SetColor(m_fTimeLeft <= m_fWarningTime ? wordpuzzle::kColTimeLow : wordpuzzle::kColTime);
     CFont::AddFormatParamNum(std::trunc(m_fTimeLeft / 60.0f));
     CFont::AddFormatParamNum(std::trunc(std::fmod(m_fTimeLeft, 60.0f)));
-    EnPrintKey("MGCE_TIME", EnCentred(-270.0f, -199.0f));
+    wordpuzzle::PrintKey("MGCE_TIME", wordpuzzle::Centred(-270.0f, -199.0f));
 
     const float percent = std::trunc(GetScorePercentage());
     CFont::SetColor(Passed() ? kEnColScore : kEnColScoreBad);
-    if (const char* message = CurrentScoreMessage()) EnPrintKey(message, EnCentred(60.0f, -199.0f));
+    if (const char* message = CurrentScoreMessage()) wordpuzzle::PrintKey(message, wordpuzzle::Centred(60.0f, -199.0f));
     CFont::AddFormatParamNum(percent);
-    EnPrintKey("MGCE_SCORE", EnCentred(-20.0f, -199.0f));
+    wordpuzzle::PrintKey("MGCE_SCORE", wordpuzzle::Centred(-20.0f, -199.0f));
 
     CFont::SetJustification(JustificationEnum::CENTRE);
-    CFont::SetColor(kEnColCtrls);
+    CFont::SetColor(wordpuzzle::kColCtrls);
     CFont::SetScale(TextSizeEnum::SMALL);
     const char* const controls[] = {"MGCE_SEL", "MGCE_DEL", "MGCE_SCRAM", "MGCE_EXIT"};
-    const CVector2D row = EnCentred(-230.0f, 176.0f);
-    for (int i = 0; i < 4; ++i) EnPrintKey(controls[i], CVector2D(row.x + 150.0f * float(i) * par, row.y));
+    const CVector2D row = wordpuzzle::Centred(-230.0f, 176.0f);
+    for (int i = 0; i < 4; ++i) wordpuzzle::PrintKey(controls[i], CVector2D(row.x + 150.0f * float(i) * par, row.y));
 
-    CFont::ActuallySetScale(0.72f);
-    CFont::SetFontStyle(3);
-    CFont::SetColor(kEnColEnter);
-    EnPrintKey("MGCE_ENTER", CVector2D(a.x - 3.0f * par, a.y + 8.0f));
+    wordpuzzle::PrintPanelLabel("MGCE_ENTER", a);
     CFont::DrawFonts();
     if (box) m_Dialog.DrawDialog();
 }

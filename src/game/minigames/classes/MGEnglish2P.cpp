@@ -19,7 +19,6 @@ using wordpuzzle::Verdict;
 namespace {
 
 constexpr int kE2RepeatMs = 200;
-constexpr int kE2TextMax = 64;
 constexpr float kE2RowX = 30.0f;
 constexpr float kE2RowY[2] = {-65.0f, 30.0f}, kE2WordY[2] = {-125.0f, 90.0f};
 constexpr float kE2PanelX = 120.0f, kE2PanelY[2] = {-175.0f, 135.0f};
@@ -31,22 +30,9 @@ const Minigame::SndDef kE2Sounds[] = {{0, "ChalkShort"},     {1, "ChalkLong"},  
                                     {9, "Scramble"}};
 enum E2Sound { kE2Moved = 0, kE2Picked = 1, kE2Removed = 2, kE2NewWord = 3, kE2Wiped = 5, kE2Scrambled = 9 };
 
-constexpr CRGBA kE2ColBG{215, 215, 215, 255}, kE2ColEnterBG{215, 215, 215, 255}, kE2ColWord{16, 16, 16, 200},
-    kE2ColLetter{235, 235, 235, 255}, kE2ColEnter{16, 16, 16, 255}, kE2ColTime{235, 235, 235, 255},
-    kE2ColTimeLow{115, 32, 32, 255}, kE2ColCtrls{235, 235, 235, 255}, kE2ColDupWord{255, 16, 16, 200},
-    kE2ColOutline{16, 16, 16, 255};
+constexpr CRGBA kE2ColDupWord{255, 16, 16, 200};
 constexpr CRGBA kE2ColSel[2] = {{235, 200, 16, 255}, {80, 175, 255, 255}};
 constexpr CRGBA kE2ColSelMin[2] = {{235, 200, 16, 150}, {80, 175, 255, 150}};
-
-CVector2D E2Centred(float x, float y) {
-    return CSprite2d::CreatePointBasedOnAlignment(x, y, HorizontalEnum::CENTRE, VerticalEnum::CENTRE);
-}
-
-void E2PrintKey(const char* key, const CVector2D& at) {
-    char16_t text[kE2TextMax];
-    wordpuzzle::FormatKey(text, kE2TextMax, key);
-    CFont::PrintString(at.x, at.y, text);
-}
 
 }  // namespace
 
@@ -88,9 +74,7 @@ void MGEnglish2P::Start() {
     m_Lists.ReadBadAndShort("MGE2");
     LoadWordSet();
     LoadTextures(2, kE2Textures, "MG_English2P");
-    CStreaming::ImGonnaUseStreamingMemory();
-    CFont::LoadFont(3);
-    CStreaming::IHaveUsedStreamingMemory();
+    wordpuzzle::LoadLetterFont();
     LoadSounds(10, kE2Sounds, "EngClass");
     OpenInformation();
     m_Dialog.m_bCountDownPending = true;
@@ -101,7 +85,7 @@ void MGEnglish2P::End() {
     m_bRunning = false;
     m_bHUD = false;
     UnloadSounds();
-    if (CFont::IsFontLoaded(3)) CFont::UnloadFont(3);
+    wordpuzzle::UnloadLetterFont();
     UnloadTextures();
     // Destroy ends a running game and the destructor ends it again: one
     // point a match. Level scores count for player 2.
@@ -156,9 +140,7 @@ void MGEnglish2P::SubmitWord(int player) {
     wordpuzzle::LetterRow& row = m_aRows[player];
     wordpuzzle::Word word;
     row.PickedWord(word);
-    int n = 0;
-    for (; word[n] != 0; ++n) m_szLastWord[n] = char(word[n] & 0xFF);
-    m_szLastWord[n] = 0;
+    wordpuzzle::CopyLastWord(word, m_szLastWord);
     for (bool& flag : m_abVerdict) flag = false;
     const wordpuzzle::Judgement j = wordpuzzle::Judge(m_Lists, word, m_aFound);
     switch (j.verdict) {
@@ -228,7 +210,7 @@ void MGEnglish2P::UpdateTimer() {
         if (!m_bSuddenDeath || GetScore(0) != GetScore(1)) Decide();
         return;
     }
-    if (hud != nullptr) hud->SetTimerColor(m_fTimeLeft <= m_fWarningTime ? kE2ColTimeLow : kE2ColTime);
+    if (hud != nullptr) hud->SetTimerColor(m_fTimeLeft <= m_fWarningTime ? wordpuzzle::kColTimeLow : wordpuzzle::kColTime);
     if (!m_bTrigDone && m_fTimeLeft <= m_fNextTick) {
         m_bTrigDone = true;
         m_TrigFunc.Call(nullptr, 0, false);
@@ -261,23 +243,14 @@ void MGEnglish2P::Render2D() {
         Enable2PCountDown();
     }
     const float par = CSprite2d::s_gPAR_x, pary = CSprite2d::s_gPAR_y;
-    const CVector2D c =
-        CSprite2d::CreatePointBasedOnAlignmentNoAspect(0.0f, 0.0f, HorizontalEnum::CENTRE, VerticalEnum::CENTRE);
-    const float hw = float(SCREEN_WIDTH_WIDE / 2) * par, hh = float(SCREEN_HEIGHT) / 2.0f;
-    CSprite2d::DrawRect(c.x - hw, c.y - hh, c.x + hw, c.y + hh, GameTexture(1), kE2ColBG, CVector2D(0.0f, 0.0f),
-                        CVector2D(1.0f, 1.0f));
+    wordpuzzle::DrawBoard(GameTexture(1));
     if (HUD2Player* hud = TwoPlayerHud()) {
         hud->DrawScores(0);
         hud->DrawTimer();
     }
     if (m_bSuddenDeath) DrawSuddenDeath();
     CVector2D panels[2];
-    for (int p = 0; p < 2; ++p) {
-        panels[p] = E2Centred(kE2PanelX, kE2PanelY[p]);
-        const CVector2D& a = panels[p];
-        CSprite2d::DrawRect(a.x - 75.0f * par, a.y, a.x + 75.0f * par, a.y + 45.0f * pary, GameTexture(0),
-                            kE2ColEnterBG, CVector2D(0.0f, 0.0f), CVector2D(1.0f, 1.0f));
-    }
+    for (int p = 0; p < 2; ++p) panels[p] = wordpuzzle::DrawPanel(GameTexture(0), kE2PanelX, kE2PanelY[p]);
 
     CFont::Reset();
     CFont::SetFontStyle(3);
@@ -285,15 +258,15 @@ void MGEnglish2P::Render2D() {
     CFont::ActuallySetScale(1.0f);
     const bool box = m_Dialog.IsOpen();
     for (int p = 0; p < 2; ++p) {
-        m_aRows[p].Draw(kE2ColLetter, wordpuzzle::PulseColour(kE2ColSelMin[p], kE2ColSel[p], m_fPulseStart, box),
-                        kE2ColOutline);
+        m_aRows[p].Draw(wordpuzzle::kColLetter, wordpuzzle::PulseColour(kE2ColSelMin[p], kE2ColSel[p], m_fPulseStart, box),
+                        wordpuzzle::kColOutline);
     }
 
     CFont::SetJustification(JustificationEnum::LEFT);
     CFont::ActuallySetScale(0.46f);
     CRGBA colours[wordpuzzle::kMaxWords];
     for (int i = 0; i < wordpuzzle::kMaxWords; ++i) {
-        colours[i] = kE2ColWord;
+        colours[i] = wordpuzzle::kColWord;
         if (m_aDuplicate[i] == 0) continue;
         m_afDuplicateTime[i] += CTimer::ms_fTimeStep;
         if (m_afDuplicateTime[i] >= kDuplicateFlash) {
@@ -307,15 +280,12 @@ void MGEnglish2P::Render2D() {
 
     CFont::SetFontStyle(0);
     CFont::SetJustification(JustificationEnum::CENTRE);
-    CFont::SetColor(kE2ColCtrls);
+    CFont::SetColor(wordpuzzle::kColCtrls);
     CFont::SetScale(TextSizeEnum::SMALL);
     const char* const controls[] = {"MGE2_SEL", "MGE2_DEL", "MGE2_SCRAM", "MGE2_EXIT"};
-    const CVector2D row = E2Centred(-125.0f, 184.0f * pary);
-    for (int i = 0; i < 4; ++i) E2PrintKey(controls[i], CVector2D(row.x + 125.0f * float(i) * par, row.y));
-    CFont::ActuallySetScale(0.72f);
-    CFont::SetFontStyle(3);
-    CFont::SetColor(kE2ColEnter);
-    for (const CVector2D& a : panels) E2PrintKey("MGE2_ENTER", CVector2D(a.x - 3.0f * par, a.y + 8.0f));
+    const CVector2D row = wordpuzzle::Centred(-125.0f, 184.0f * pary);
+    for (int i = 0; i < 4; ++i) wordpuzzle::PrintKey(controls[i], CVector2D(row.x + 125.0f * float(i) * par, row.y));
+    for (const CVector2D& a : panels) wordpuzzle::PrintPanelLabel("MGE2_ENTER", a);
     CFont::DrawFonts();
     if (m_bCountDown) {
         Draw2PCountDown();
@@ -326,13 +296,13 @@ void MGEnglish2P::Render2D() {
 }
 
 void MGEnglish2P::DrawSuddenDeath() {
-    char16_t text[kE2TextMax];
-    wordpuzzle::FormatKey(text, kE2TextMax, "TPM_SUDDENDEATH");
+    char16_t text[64];
+    wordpuzzle::FormatKey(text, 64, "TPM_SUDDENDEATH");
     CFont::Reset();
     CFont::SetFontStyle(6);
     CFont::ActuallySetScale(0.6f);
     CFont::SetJustification(JustificationEnum::CENTRE);
-    const CVector2D at = E2Centred(140.0f, -10.0f);
+    const CVector2D at = wordpuzzle::Centred(140.0f, -10.0f);
     CFont::SetColor(CRGBA(16, 16, 16, 255));
     for (float dx : {-1.0f, 1.0f}) {
         for (float dy : {-1.0f, 1.0f}) CFont::PrintString(at.x + dx, at.y + dy, text);

@@ -12,6 +12,7 @@
 #include "engine/render/Sprite2d.h"
 #include "game/hud/Font.h"
 #include "game/hud/TextManager.h"
+#include "game/streaming/Streaming.h"
 
 namespace wordpuzzle {
 
@@ -38,10 +39,6 @@ int WpReadCount(const char* key) {
         if (value > 100000) break;
     }
     return value;
-}
-
-CVector2D WpCentred(float x, float y) {
-    return CSprite2d::CreatePointBasedOnAlignment(x, y, HorizontalEnum::CENTRE, VerticalEnum::CENTRE);
 }
 
 }  // namespace
@@ -221,7 +218,7 @@ void LetterRow::Draw(const CRGBA& normal, const CRGBA& cursorColour, const CRGBA
         Letter& l = letters[i];
         l.x += (l.targetX - l.x) * t;
         l.y += (l.targetY - l.y) * t;
-        const CVector2D p = WpCentred(l.x, l.y);
+        const CVector2D p = Centred(l.x, l.y);
         const char16_t text[2] = {l.character, 0};
         if (i == cursor && l.available) {
             CFont::SetColor(outline);
@@ -235,6 +232,55 @@ void LetterRow::Draw(const CRGBA& normal, const CRGBA& cursorColour, const CRGBA
     }
 }
 
+CVector2D Centred(float x, float y) {
+    return CSprite2d::CreatePointBasedOnAlignment(x, y, HorizontalEnum::CENTRE, VerticalEnum::CENTRE);
+}
+
+void PrintKey(const char* key, const CVector2D& at) {
+    char16_t text[kWpReadBuffer];
+    FormatKey(text, kWpReadBuffer, key);
+    CFont::PrintString(at.x, at.y, text);
+}
+
+void DrawBoard(CTexture* board) {
+    const CVector2D c =
+        CSprite2d::CreatePointBasedOnAlignmentNoAspect(0.0f, 0.0f, HorizontalEnum::CENTRE, VerticalEnum::CENTRE);
+    const float hw = float(SCREEN_WIDTH_WIDE / 2) * CSprite2d::s_gPAR_x, hh = float(SCREEN_HEIGHT) / 2.0f;
+    CSprite2d::DrawRect(c.x - hw, c.y - hh, c.x + hw, c.y + hh, board, kColBG, CVector2D(0.0f, 0.0f),
+                        CVector2D(1.0f, 1.0f));
+}
+
+CVector2D DrawPanel(CTexture* panel, float x, float y) {
+    const CVector2D a = Centred(x, y);
+    const float hw = 75.0f * CSprite2d::s_gPAR_x;
+    CSprite2d::DrawRect(a.x - hw, a.y, a.x + hw, a.y + 45.0f * CSprite2d::s_gPAR_y, panel, kColEnterBG,
+                        CVector2D(0.0f, 0.0f), CVector2D(1.0f, 1.0f));
+    return a;
+}
+
+void PrintPanelLabel(const char* key, const CVector2D& anchor) {
+    CFont::ActuallySetScale(0.72f);
+    CFont::SetFontStyle(3);
+    CFont::SetColor(kColEnter);
+    PrintKey(key, CVector2D(anchor.x - 3.0f * CSprite2d::s_gPAR_x, anchor.y + 8.0f));
+}
+
+void CopyLastWord(const char16_t* word, char* out) {
+    int n = 0;
+    for (; n <= kWordLetters && word[n] != 0; ++n) out[n] = char(word[n] & 0xFF);
+    out[n] = 0;
+}
+
+void LoadLetterFont() {
+    CStreaming::ImGonnaUseStreamingMemory();
+    CFont::LoadFont(3);
+    CStreaming::IHaveUsedStreamingMemory();
+}
+
+void UnloadLetterFont() {
+    if (CFont::IsFontLoaded(3)) CFont::UnloadFont(3);
+}
+
 void CountDownDelay(int& delay) {
     if (delay <= 0) return;
     delay -= int(1000.0f * CTimer::ms_fTimeStep / 50.0f);
@@ -242,7 +288,7 @@ void CountDownDelay(int& delay) {
 }
 
 void DrawWordBoard(float originX, float originY, const WordLists& lists, const uint8_t* found, const CRGBA* colours) {
-    const CVector2D o = WpCentred(originX, originY);
+    const CVector2D o = Centred(originX, originY);
     const float par = CSprite2d::s_gPAR_x;
     auto print = [&](int i, float x, float y) {
         Word shown;

@@ -6,13 +6,21 @@
 #include <cstdint>
 
 #include "base/ColourTypes.h"
+#include "base/Vector.h"
 #include "engine/input/Pads.h"
+
+class CTexture;
 
 namespace wordpuzzle {
 
 constexpr int kWordLetters = 7;  // letters of a word, not counting its 0
 constexpr int kMaxWords = 70, kMaxBadWords = 15, kMaxShortWords = 30;
 using Word = char16_t[kWordLetters + 1];
+
+// The chalkboard's colours, both games'.
+constexpr CRGBA kColBG{215, 215, 215, 255}, kColEnterBG{215, 215, 215, 255}, kColWord{16, 16, 16, 200},
+    kColLetter{235, 235, 235, 255}, kColEnter{16, 16, 16, 255}, kColTime{235, 235, 235, 255},
+    kColTimeLow{115, 32, 32, 255}, kColCtrls{235, 235, 235, 255}, kColOutline{16, 16, 16, 255};
 
 int WordLength(const char16_t* word);
 // Exact, case-sensitive.
@@ -157,5 +165,19 @@ CRGBA PulseColour(const CRGBA& a, const CRGBA& b, float& pulseStart, bool boxOpe
 // A text of the text database formatted into out (capacity units, always
 // terminated).
 void FormatKey(char16_t* out, int capacity, const char* key);
+// An offset from the screen's centre as a screen point.
+CVector2D Centred(float x, float y);
+// A key's formatted text at a screen point, in the current style.
+void PrintKey(const char* key, const CVector2D& at);
+// The board over the whole screen; the word panel at an offset from the
+// centre, giving its anchor; the panel's label at its anchor.
+void DrawBoard(CTexture* board);
+CVector2D DrawPanel(CTexture* panel, float x, float y);
+void PrintPanelLabel(const char* key, const CVector2D& anchor);
+// The low bytes of a submitted word's letters, zero-terminated.
+void CopyLastWord(const char16_t* word, char* out);
+// The board's letter font, loaded in streaming memory, and let go.
+void LoadLetterFont();
+void UnloadLetterFont();
 
 }  // namespace wordpuzzle
