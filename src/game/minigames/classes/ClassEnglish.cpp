@@ -54,7 +54,7 @@ void ClassEnglish::Start() {
     m_nMinScore = 6;
     m_nMoveDelay = 0;
     m_fPulseStart = float(CTimer::m_snTimeInMilliseconds) * 0.001f;
-    m_bTimerWarningPlayed = false;
+    m_bTimerWarningPlayed = m_bTimerBellPlayed = false;
     m_Lists.ReadBadAndShort("MGCE");
     m_Lists.ReadWords("MGCE", m_nLevel + 1);
     std::memset(m_aFound, 0, sizeof m_aFound);

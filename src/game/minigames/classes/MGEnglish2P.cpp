@@ -60,6 +60,7 @@ void MGEnglish2P::Start() {
     m_fWarningTime = 30.0f;
     m_fNextTick = 15.0f;
     m_bTrigDone = false;
+    m_bTimerWarningPlayed = m_bTimerBellPlayed = false;
     m_bPointGiven = false;
     m_fPenaltyTime = 0.0f;
     m_pHudElement = CHud::m_HUDComponentPtrArray[HUDComponentEnum::TWO_PLAYER];

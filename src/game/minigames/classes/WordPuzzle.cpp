@@ -213,7 +213,9 @@ void LetterRow::PickedWord(Word out) const {
 }
 
 void LetterRow::Draw(const CRGBA& normal, const CRGBA& cursorColour, const CRGBA& outline) {
-    const float t = std::pow(0.4f, CTimer::ms_fTimeStep);
+    // Four tenths of the distance left in a frame of a fiftieth of a second,
+    // and as far in longer frames as in that many short ones.
+    const float t = 1.0f - std::pow(0.6f, CTimer::ms_fTimeStep);
     for (int i = 0; i < count; ++i) {
         Letter& l = letters[i];
         l.x += (l.targetX - l.x) * t;

@@ -94,8 +94,8 @@ public:
     void ClearAll();
     // The picked letters in picking order, zero-terminated.
     void PickedWord(Word out) const;
-    // Each letter moves the fraction 0.4 to the power of the time step of
-    // its distance left; the cursor's in the pulse colours, with its outline.
+    // Each letter glides four tenths of its distance left a fiftieth of a
+    // second; the cursor's in the pulse colours, with its outline.
     void Draw(const CRGBA& normal, const CRGBA& cursor, const CRGBA& outline);
 
     Letter letters[kWordLetters + 1];
