@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/TexDictionary.h"
+#include "writers/formats/SampleLessonTextures.h"
 
 namespace formats {
 
@@ -209,6 +210,7 @@ std::vector<NamedBytes> SampleMinigameTextureMembers() {
         Add(e, "Bullet", "Bullet_m", Bullet());
         members.push_back(Dictionary("MG_shgal", e));
     }
+    AppendSampleLessonTextures(members);
     return members;
 }
 
