@@ -27,7 +27,10 @@
 #include "game/minigames/MGLock.h"
 #include "game/minigames/SoccerP.h"
 #include "game/minigames/LawnMowing.h"
+#include "game/minigames/classes/ClassChem.h"
+#include "game/minigames/classes/ClassEnglish.h"
 #include "game/minigames/classes/ClassLesson.h"
+#include "game/minigames/classes/MGEnglish2P.h"
 #include "game/minigames/MinigameLinks.h"
 #include "game/minigames/arcade/MGArcade.h"
 #include "game/minigames/race/Race.h"
@@ -69,12 +72,12 @@ void SetPointerSensitivity(bool minigame) {
 Minigame* Make(int number) {
     using M = Minigame;
     switch (number) {
-        case M::ENGLISH: return new (std::nothrow) ClassLesson(M::kClass, M::ENGLISH);
-        case M::ENGLISH_2P: return new (std::nothrow) ClassLesson(M::kOther, M::ENGLISH_2P);
+        case M::ENGLISH: return new (std::nothrow) ClassEnglish;
+        case M::ENGLISH_2P: return new (std::nothrow) MGEnglish2P;
         case M::MATH: return new (std::nothrow) ClassLesson(M::kClass, M::MATH);
         case M::GEOGRAPHY: return new (std::nothrow) ClassLesson(M::kClass, M::GEOGRAPHY);
         case M::BIOLOGY: return new (std::nothrow) ClassLesson(M::kClass, M::BIOLOGY);
-        case M::CHEM: return new (std::nothrow) ClassLesson(M::kClass, M::CHEM);
+        case M::CHEM: return new (std::nothrow) ClassChem;
         case M::ART: return new (std::nothrow) ClassLesson(M::kClass, M::ART);
         case M::STRIKER: return new (std::nothrow) CarnivalStriker;
         case M::BALLTOSS: return new (std::nothrow) CarnivalBaseballToss;

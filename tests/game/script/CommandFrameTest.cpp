@@ -123,7 +123,7 @@ TEST(CommandTables, EveryStubGivesItsRowsFallback) {
         const char* results;  // b false, t true, 0 zero, m minus one, h minus a hundred, n nil
     };
     const Known known[] = {
-        {"ClassEnglishWordWasValid", "b"},
+        {"ClassMathValidAnswer", "b"},
     };
     std::map<std::string, std::string> stubs;
     for (int s = 0; s < gNumScriptCommandStubRows; ++s) {

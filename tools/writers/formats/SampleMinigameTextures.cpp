@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/TexDictionary.h"
+#include "writers/formats/SampleLessonTextures.h"
 
 namespace formats {
 
@@ -261,6 +262,7 @@ std::vector<NamedBytes> SampleMinigameTextureMembers() {
         Add(e, "mower_play2", "mower_play2_m", Badge(0x50AFFFFFu));
         members.push_back(Dictionary("PLawnM", e));
     }
+    AppendSampleLessonTextures(members);
     return members;
 }
 

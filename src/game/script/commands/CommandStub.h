@@ -68,12 +68,6 @@ enum class CommandPart : unsigned char {
     Effect,
     Pickup,
     GarageTagging,
-    // interim(game/script/commands): english class: rows without bodies are stubs.
-    EnglishClass,
-    // interim(game/script/commands): two-player English: rows without bodies are stubs.
-    TwoPlayerEnglish,
-    // interim(game/script/commands): chemistry class: rows without bodies are stubs.
-    ChemistryClass,
     // interim(game/script/commands): maths script commands: rows without bodies are stubs.
     MathsScript,
     // interim(game/script/commands): geography script commands: rows without bodies are stubs.

@@ -10,12 +10,14 @@
 #include "game/script/commands/CameraCommands.h"
 #include "game/script/commands/CarnivalGameCommands.h"
 #include "game/script/commands/CarnivalStrikerCommands.h"
+#include "game/script/commands/ChemistryClassCommands.h"
 #include "game/script/commands/ClothingCommands.h"
 #include "game/script/commands/CollectibleCommands.h"
 #include "game/script/commands/CutsceneCommands.h"
 #include "game/script/commands/DebugCommands.h"
 #include "game/script/commands/DodgeballCommands.h"
 #include "game/script/commands/EffectCommands.h"
+#include "game/script/commands/EnglishClassCommands.h"
 #include "game/script/commands/EventHandlingCommands.h"
 #include "game/script/commands/GeneralCommands.h"
 #include "game/script/commands/GeometryCommands.h"
@@ -94,9 +96,6 @@ const char* const kCommandPartNames[] = {
     "effect commands",
     "pickup commands",
     "garage and tagging commands",
-    "english class",
-    "two-player English",
-    "chemistry class",
     "maths script commands",
     "geography script commands",
     "art script commands",
