@@ -23,6 +23,7 @@
 #include "game/minigames/CarnivalStriker.h"
 #include "game/minigames/InertMinigame.h"
 #include "game/minigames/classes/ClassLesson.h"
+#include "game/minigames/classes/ClassMusic.h"
 #include "game/minigames/MinigameLinks.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
@@ -84,7 +85,7 @@ Minigame* Make(int number) {
         case M::KEEPUPS: return new (std::nothrow) InertMinigame(M::kOther, M::KEEPUPS);
         case M::PHOTOGRAPHY_2P: return new (std::nothrow) ClassLesson(M::kClass, M::PHOTOGRAPHY_2P);
         case M::ART_2P: return new (std::nothrow) ClassLesson(M::kClass, M::ART);
-        case M::MUSIC: return new (std::nothrow) ClassLesson(M::kClass, M::MUSIC);
+        case M::MUSIC: return new (std::nothrow) ClassMusic;
         default: return nullptr;
     }
 }
