@@ -51,8 +51,9 @@ void ReadActionText(const uint8_t* field, char* out, size_t keep) {
     for (size_t i = 0; i < kMusicActionTextSize; ++i) {
         if (field[i] != ' ') buffer[i] = char(field[i]);
     }
-    std::strncpy(out, buffer, keep);
-    out[keep] = '\0';
+    const size_t length = strnlen(buffer, keep);
+    std::memcpy(out, buffer, length);
+    out[length] = '\0';
 }
 
 }  // namespace

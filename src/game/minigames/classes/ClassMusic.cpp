@@ -49,8 +49,9 @@ constexpr int kPlainMarkerSize = 32;
 constexpr int kLargestFile = 4 + ClassMusic::kMaxActions * int(formats::kMusicActionRecordSize);
 
 void CopyKey(char* out, const char* key) {
-    std::strncpy(out, key, ClassMusic::kKeyLength - 1);
-    out[ClassMusic::kKeyLength - 1] = '\0';
+    const size_t length = strnlen(key, ClassMusic::kKeyLength - 1);
+    std::memcpy(out, key, length);
+    out[length] = '\0';
 }
 
 Pad* PadOf(int seq) { return CPads::GetPad(seq == 0 ? 0 : 1); }
@@ -125,19 +126,17 @@ bool ClassMusic::LoadActionSet(int slot, const char* name) {
     }
     const int size = CFileMgr::GetFileSize(file);
     std::vector<uint8_t> bytes;
-    bool read = size > 0 && size <= kLargestFile;
-    if (read) {
+    const char* fault = nullptr;
+    if (size > kLargestFile) {
+        fault = "larger than a track holds";
+    } else if (size > 0) {
         bytes.resize(size_t(size));
-        read = CFileMgr::Seek(file, 0, 0) && CFileMgr::Read(file, reinterpret_cast<char*>(bytes.data()), size) == size;
+        if (!CFileMgr::Seek(file, 0, 0) || CFileMgr::Read(file, reinterpret_cast<char*>(bytes.data()), size) != size)
+            fault = "not read whole";
     }
     CFileMgr::CloseFile(file);
-    if (!read && size > 0 && size <= kLargestFile) {
-        std::fprintf(stderr, "ClassMusic: %s: not read whole; track %d is unchanged\n", path.c_str(), slot + 1);
-        return false;
-    }
-    if (size > kLargestFile) {
-        std::fprintf(stderr, "ClassMusic: %s: %d bytes, more than a track holds; track %d is unchanged\n",
-                     path.c_str(), size, slot + 1);
+    if (fault != nullptr) {
+        std::fprintf(stderr, "ClassMusic: %s: %s; track %d is unchanged\n", path.c_str(), fault, slot + 1);
         return false;
     }
     ActionSet& set = m_aSets[slot];
