@@ -4,17 +4,24 @@
 // behind in flight, every marker in both columns; the lesson updated and
 // drawn. Beside it a plain loop moving the same markers and drawing the
 // same quads. Nobody answers, so the tracks end level and replay in sudden
-// death for as long as the benchmark runs.
+// death for as long as the benchmark runs, so the plain loop prints the
+// sudden-death line as the lesson does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "base/Timer.h"
 #include "engine/render/Sprite2d.h"
+#include "engine/render/scenegraph/Texture.h"
 #include "formats/MusicActionSet.h"
 #include "game/hud/Font.h"
 #include "game/hud/TextManager.h"
 #include "game/minigames/classes/ClassMusic.h"
+#include "game/streaming/CdStream.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/TxdStore.h"
 
 #include "Bench2dScreen.h"
 #include "BenchSampleDisc.h"
@@ -30,6 +37,13 @@ constexpr int kInFlight = 17;
 void SetUpLesson() {
     if (!g_lessonDisc) {
         BenchMountSampleDisc("bench_lessons");
+        CTxdStore::Initialise();
+        if (!CdStreamInit(2)) {
+            std::fprintf(stderr, "bench_lessons: the disc reader does not start\n");
+            std::exit(1);
+        }
+        CdStreamSetReader(CdStreamDefaultReader());
+        CStreaming::Init();
         g_lessonDisc = true;
     }
     BenchOpen2dScreen(g_lessonOpen);
@@ -90,31 +104,60 @@ BENCHMARK(BM_MusicLessonFrame)->Unit(benchmark::kMicrosecond);
 // seventeen, each in two columns.
 void BM_PlainMarkerFrame(benchmark::State& state) {
     SetUpLesson();
+    // The lesson made for its marker picture only.
+    ClassMusic* lesson = MakeLesson();
+    if (lesson == nullptr) {
+        state.SkipWithError("no music lesson");
+        return;
+    }
+    CTexture* marker = lesson->GameTexture(0);
+    const float side = marker != nullptr ? float(marker->GetWidth()) : 32.0f;
     float position[2][kInFlight];
     for (auto& track : position) {
         for (int i = 0; i < kInFlight; ++i) track[i] = -180.0f * kSpacing * float(i);
     }
     const float baseX[2] = {320.0f - 160.0f * CSprite2d::s_gPAR_x, 320.0f + 160.0f * CSprite2d::s_gPAR_x};
     const float baseY = 360.0f, step = -3.6f;
-    const CRGBA colour(215, 215, 215, 255);
+    const CRGBA waiting(215, 215, 215, 255);
+    char16_t suddenDeath[64] = {};
+    CFont::FormatText(suddenDeath, TextManager::Get("TPM_SUDDENDEATH"), 64);
+    const CVector2D line = CSprite2d::CreatePointBasedOnAlignment(0.0f, -170.0f, HorizontalEnum::CENTRE,
+                                                                  VerticalEnum::CENTRE);
     for (auto _ : state) {
         CTimer::m_snTimeInMilliseconds += 20;
         CFont::InitPerFrame();
         for (int seq = 0; seq < 2; ++seq) {
             for (float& p : position[seq]) {
                 const float y = baseY + ClassMusic::kTravPixDist - p;
-                const float half = 32.0f * std::min(0.25f - 0.001f * p, 0.45f);
+                const float half = side * std::min(0.25f - 0.001f * p, 0.45f);
+                // Past the line a marker is missed: red, fading.
+                CRGBA colour = waiting;
+                if (p < ClassMusic::kTravPixDist - 14.4f) {
+                    colour = CRGBA(235, 30, 15, uint8_t(std::clamp(255.0f + 7.0833f * (p + 374.4f), 0.0f, 255.0f)));
+                }
                 for (float x : {baseX[seq] - 30.0f, baseX[seq] + 30.0f}) {
-                    CSprite2d::DrawRect(x - half, y - half, x + half, y + half, nullptr, colour, CVector2D(0.0f, 0.0f),
+                    CSprite2d::DrawRect(x - half, y - half, x + half, y + half, marker, colour, CVector2D(0.0f, 0.0f),
                                         CVector2D(1.0f, 1.0f));
                 }
                 p += step;
                 if (p < -400.0f) p += 180.0f * kSpacing * float(kInFlight);
             }
         }
+        // The sudden-death line with its four dark copies.
+        CFont::SetFontStyle(6);
+        CFont::ActuallySetScale(0.6f);
+        CFont::SetJustification(JustificationEnum::CENTRE);
+        CFont::SetColor(CRGBA(16, 16, 16, 255));
+        for (const CVector2D& o : {CVector2D(1.0f, 1.0f), CVector2D(1.0f, -1.0f), CVector2D(-1.0f, -1.0f),
+                                   CVector2D(-1.0f, 1.0f)}) {
+            CFont::PrintString(line.x + o.x, line.y + o.y, suddenDeath);
+        }
+        CFont::SetColor(CRGBA(169, 50, 38, 255));
+        CFont::PrintString(line.x, line.y, suddenDeath);
         CFont::DrawFonts();
     }
     benchmark::DoNotOptimize(position);
+    Minigame::Destroy(false);
 }
 BENCHMARK(BM_PlainMarkerFrame)->Unit(benchmark::kMicrosecond);
 

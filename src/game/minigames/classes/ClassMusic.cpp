@@ -641,6 +641,8 @@ void ClassMusic::DrawPercent(SequenceIndex seq) {
 }
 
 void ClassMusic::DrawSuddenDeath() {
+    // Its four dark copies are its outline; the verdicts' is not wanted.
+    CFont::Details.flags &= uint8_t(~CFontDetails::kOutline);
     CFont::SetFontStyle(6);
     CFont::ActuallySetScale(0.6f);
     CFont::SetJustification(JustificationEnum::CENTRE);
