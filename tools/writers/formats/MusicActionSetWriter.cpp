@@ -34,7 +34,8 @@ bool GenerateMusicActionSets(DiscBuild& build) {
         const std::vector<uint8_t> bytes = formats::WriteMusicActionSet(records);
         formats::MusicActionSet set;
         if (records.empty() || records.back().type != "END" ||
-            !formats::ReadMusicActionSet(bytes.data(), bytes.size(), target.c_str(), size_t(formats::kMusicTrackRecords), set, error)) {
+            !formats::ReadMusicActionSet(bytes.data(), bytes.size(), target.c_str(),
+                                         size_t(formats::kMusicTrackRecords), set, error)) {
             build.Error(source + ": " + (error.empty() ? "the last record is not END" : error));
             ok = false;
             continue;

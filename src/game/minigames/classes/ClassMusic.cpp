@@ -464,7 +464,7 @@ void ClassMusic::Update() {
     if (m_bMusicReady) {
         m_fFrameTime = CTimer::ms_fTimeStep / 50.0f;
         m_fSongTime += m_fFrameTime;
-        for (int seq = 0; seq < (m_nMode == 3 ? 2 : SequencesInUse()); ++seq) ProcessAction(SequenceIndex(seq));
+        for (int seq = 0; seq < SequencesInUse(); ++seq) ProcessAction(SequenceIndex(seq));
     }
     if (!m_bSeqRunning) return;
     if (m_nMode != 2 && MusicButtonPressed(UserInput::INPUT_ONE, 0)) {
@@ -472,9 +472,9 @@ void ClassMusic::Update() {
         MinigameLinks().SetMiniGameInfoActive(true);
         return;
     }
-    if (m_nMode != 3 && (MusicButtonPressed(UserInput::INPUT_TWO, 0) || (m_nMode == 2 && MusicButtonPressed(UserInput::INPUT_TWO, 1)))) {
-        OpenInformation();
-    }
+    const bool info = MusicButtonPressed(UserInput::INPUT_TWO, 0) ||
+                      (m_nMode == 2 && MusicButtonPressed(UserInput::INPUT_TWO, 1));
+    if (m_nMode != 3 && info) OpenInformation();
 }
 
 void ClassMusic::Render2D() {
