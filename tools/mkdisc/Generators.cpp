@@ -36,6 +36,7 @@
 #include "writers/formats/PickupColoursWriter.h"
 #include "writers/formats/SoundBankWriter.h"
 #include "writers/formats/StreamWriter.h"
+#include "writers/formats/MusicActionSetWriter.h"
 #include "writers/formats/MusicConfigWriter.h"
 #include "writers/formats/ParticleConfigWriter.h"
 #include "writers/formats/SampleSky.h"
@@ -77,6 +78,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"stream containers", tools::GenerateStreamContainers},
     {"sample speech", tools::GenerateSampleSpeech},
     {"music and ambience configuration", tools::GenerateMusicConfig},
+    {"music lesson action sets", tools::GenerateMusicActionSets},
     {"effects", tools::GenerateSampleEffects},
     {"HUD layout and textures", tools::GenerateSampleHud},
     {"radar tables", tools::CheckRadarTables},

@@ -34,6 +34,7 @@
 #include "game/hud/HUDEntityHealth.h"
 #include "game/hud/Hud.h"
 #include "game/minigames/Minigame.h"
+#include "game/minigames/classes/ClassMusic.h"
 #include "game/visuals/Clouds.h"
 #include "engine/render/DefinedState.h"
 #include "game/render/FrameProfile.h"
@@ -347,7 +348,9 @@ bool RenderWorldFrame(bool preRendered, bool reflectionDrawn) {
     CQvlLights::SetLightsWithTimeOfDayColor();
     const bool winter = CGame::currArea == 0 && g_SeasonManager.GetCurrentSeason() == SeasonManager::WINTER;
     gSeasonCPV = iActualSeasonCPV = winter ? 1 : 0;
-    if (Scene.camera != nullptr) Scene.camera->m_fFarClip = float(CTimeCycle::m_currentCycle.farClip);
+    // An active music lesson keeps the time cycle's far plane off.
+    if (Scene.camera != nullptr && !ClassMusic::TakeFarPlane(Scene.camera->m_fFarClip))
+        Scene.camera->m_fFarClip = float(CTimeCycle::m_currentCycle.farClip);
     g_CameraManager.SetFogDistance(float(CTimeCycle::m_currentCycle.fogStart));
     if (!DoQvlStuffStartOfFrame_Horizon(reflectionDrawn, false)) return false;
 

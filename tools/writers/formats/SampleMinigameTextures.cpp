@@ -154,6 +154,22 @@ TplPicture Tuft() {
         const int x = 3 + blade * 5;
         const int top = 4 + (blade % 3) * 5;
         Box(pic, x, top, x + 2, 32, blade % 2 == 0 ? 0x5AA040FFu : 0x3E8030FFu);
+// The music lesson's marker: an arrow pointing down to the hit line, white
+// so that the lesson's colours tint it.
+TplPicture Arrow() {
+    TplPicture pic = Filled(32, 32, kClear);
+    Box(pic, 12, 2, 20, 16, 0xFFFFFFFFu);
+    for (int y = 16; y < 30; ++y) Box(pic, 16 - (30 - y), y, 16 + (30 - y), y + 1, 0xFFFFFFFFu);
+    return pic;
+}
+
+// A four-pointed star of a colour.
+TplPicture Star(uint32_t colour) {
+    TplPicture pic = Filled(32, 32, kClear);
+    for (int y = 0; y < 32; ++y) {
+        const int reach = (y < 16 ? y : 31 - y) / 3 + 1;
+        Box(pic, 16 - reach, y, 16 + reach, y + 1, colour);
+        Box(pic, y, 16 - reach, y + 1, 16 + reach, colour);
     }
     return pic;
 }
@@ -263,6 +279,17 @@ std::vector<NamedBytes> SampleMinigameTextureMembers() {
         members.push_back(Dictionary("PLawnM", e));
     }
     AppendSampleLessonTextures(members);
+    {
+        std::vector<TexDictEntry> e;
+        Add(e, "music_arrow_32", "music_arrow_32_x", Arrow());
+        Add(e, "Explosion_Flash", "Explosion_Flash_x", Disc(32, 0xFFF0C0FFu, 0xFFC060FFu, 4.0f));
+        Add(e, "Glow", "Glow_x", Disc(32, 0xFFFFFF80u, 0xFFFFFF40u, 6.0f));
+        e.push_back({"music_star", WriteTplImage(Star(0xFFFFFFFFu))});
+        Add(e, "goldstar", "goldstar_x", Star(0xE8C040FFu));
+        Add(e, "music_face_p2", "music_face_p2_x", Figure(0x50AFFFFFu, 0xC8A070FFu));
+        Add(e, "music_face_p1", "music_face_p1_x", Figure(0xEBC810FFu, 0xC8A070FFu));
+        members.push_back(Dictionary("MG_Music", e));
+    }
     return members;
 }
 

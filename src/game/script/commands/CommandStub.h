@@ -78,7 +78,6 @@ enum class CommandPart : unsigned char {
     BiologyClass,
     // interim(game/script/commands): photography class: rows without bodies are stubs.
     PhotographyClass,
-    // interim(game/script/commands): music class: rows without bodies are stubs.
     MusicClass,
     Count  // the number of groups; their names' table is checked against it
 };
