@@ -24,7 +24,7 @@ constexpr int kTailors = 34;
 // Before the mirror on the shop's east wall, facing it; the camera a few
 // steps behind him, looking at the glass over his shoulder.
 const CVector kBeforeTheMirror(404.4f, -373.2f, 0.2f);
-const CVector kEye(401.6f, -372.5f, 1.75f);
+const CVector kMirrorEye(401.6f, -372.5f, 1.75f);
 const CVector kGlass(405.98f, -373.0f, 1.4f);
 
 class TailorsMirror : public TownSquareView {
@@ -41,7 +41,7 @@ protected:
         // His figure loaded and bound to him as the game binds it.
         CStreaming::RequestModel(formats::kSamplePlayerIndex, 0x10);
         CStreaming::LoadAllRequestedModels(false);
-        PutPlayerOnTheSquare(kBeforeTheMirror, 3301, kEye, kGlass);
+        PutPlayerOnTheSquare(kBeforeTheMirror, 3301, kMirrorEye, kGlass);
         CWorld::Remove(m_player);
         m_player->SetModelIndex(formats::kSamplePlayerIndex, true);
         m_player->m_nPedType = 13;
@@ -70,7 +70,7 @@ protected:
         m_timer.Restore();
     }
     static void LookAtTheGlass() {
-        g_CameraManager.SetTransform(kEye, kGlass);
+        g_CameraManager.SetTransform(kMirrorEye, kGlass);
         g_CameraManager.UpdateInverseMatrix();
         g_CameraManager.UpdateFrustum();
     }

@@ -146,14 +146,6 @@ TplPicture Bullet() {
     return pic;
 }
 
-// The lawn's pictures: a grass tuft's blades, a flower of five petals round
-// its heart, a weed's ragged leaves, an orchid and a player's mower badge.
-TplPicture Tuft() {
-    TplPicture pic = Filled(32, 32, kClear);
-    for (int blade = 0; blade < 6; ++blade) {
-        const int x = 3 + blade * 5;
-        const int top = 4 + (blade % 3) * 5;
-        Box(pic, x, top, x + 2, 32, blade % 2 == 0 ? 0x5AA040FFu : 0x3E8030FFu);
 // The music lesson's marker: an arrow pointing down to the hit line, white
 // so that the lesson's colours tint it.
 TplPicture Arrow() {
@@ -170,6 +162,18 @@ TplPicture Star(uint32_t colour) {
         const int reach = (y < 16 ? y : 31 - y) / 3 + 1;
         Box(pic, 16 - reach, y, 16 + reach, y + 1, colour);
         Box(pic, y, 16 - reach, y + 1, 16 + reach, colour);
+    }
+    return pic;
+}
+
+// The lawn's pictures: a grass tuft's blades, a flower of five petals round
+// its heart, a weed's ragged leaves, an orchid and a player's mower badge.
+TplPicture Tuft() {
+    TplPicture pic = Filled(32, 32, kClear);
+    for (int blade = 0; blade < 6; ++blade) {
+        const int x = 3 + blade * 5;
+        const int top = 4 + (blade % 3) * 5;
+        Box(pic, x, top, x + 2, 32, blade % 2 == 0 ? 0x5AA040FFu : 0x3E8030FFu);
     }
     return pic;
 }

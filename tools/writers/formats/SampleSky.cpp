@@ -13,7 +13,7 @@ namespace sample_sky {
 
 constexpr float kPi = 3.14159265f;
 
-uint32_t Rgba(float r, float g, float b, float a) {
+uint32_t SkyRgba(float r, float g, float b, float a) {
     auto c = [](float v) { return static_cast<uint32_t>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
     return c(r) << 24 | c(g) << 16 | c(b) << 8 | c(a);
 }
@@ -39,7 +39,7 @@ std::vector<uint8_t> Picture(int size, Shade shade, uint32_t wrap = 0) {
 float Radius(float u, float v) { return std::sqrt(u * u + v * v); }
 
 // A grey level g with the same alpha.
-uint32_t Grey(float g) { return Rgba(g, g, g, g); }
+uint32_t Grey(float g) { return SkyRgba(g, g, g, g); }
 
 // A soft glow falling off from the middle.
 std::vector<uint8_t> Glow(float power) {
@@ -127,7 +127,7 @@ ModelClump Dome(const std::string& name, float radius, float height, int rings, 
 std::vector<uint8_t> LayerTexture(int layer) {
     if (layer == 2) {
         // The haze: a faint veil whose alpha drifts.
-        return Picture(64, [](float u, float v) { return Rgba(1.0f, 1.0f, 1.0f, 0.2f * Lumps(u, v, 1.0f)); }, 1);
+        return Picture(64, [](float u, float v) { return SkyRgba(1.0f, 1.0f, 1.0f, 0.2f * Lumps(u, v, 1.0f)); }, 1);
     }
     // Added to the sky: thin, broken cover, the gaps black (adding nothing).
     const float scale = layer == 0 ? 1.0f : 2.0f, strength = layer == 0 ? 0.45f : 0.3f;

@@ -1,4 +1,5 @@
 #include "game/minigames/arcade/MGArcade.h"
+#include "game/minigames/TextKey.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,15 +32,10 @@ constexpr int kArcadeMemId = 8;
 // clears it, and the update stops there.
 MGArcade* s_pTicking = nullptr;
 
-void CopyKey(char (&out)[MGArcade::kKeyLength], const char* key) {
-    std::memset(out, 0, sizeof out);
-    if (key != nullptr) std::strncpy(out, key, sizeof out - 1);
-}
-
 }  // namespace
 
 void MGArcade::TextItem::Set(float atX, float atY, const char* text) {
-    CopyKey(key, text);
+    CopyTextKey(key, text);
     x = atX;
     y = atY;
     count = 0;
@@ -51,7 +47,7 @@ void MGArcade::GameSprite::SetSize(float w, float h) {
     collisionSize = CVector2D(w, h);
 }
 
-void MGArcade::GameSprite::SetText(const char* key) { CopyKey(text, key); }
+void MGArcade::GameSprite::SetText(const char* key) { CopyTextKey(text, key); }
 
 CVector2D MGArcade::GameSprite::CollisionCentre() const {
     return CVector2D(position.x + offset.x * scale.x + 0.5f * size.x * scale.x,

@@ -1,4 +1,5 @@
 #include "game/minigames/classes/ClassMusic.h"
+#include "game/minigames/TextKey.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,12 +48,6 @@ constexpr int kFormatted = 64;
 constexpr int kPlainMarkerSize = 32;
 // The largest file a slot can take: its count and 640 records.
 constexpr int kLargestFile = 4 + ClassMusic::kMaxActions * int(formats::kMusicActionRecordSize);
-
-void CopyKey(char* out, const char* key) {
-    const size_t length = strnlen(key, ClassMusic::kKeyLength - 1);
-    std::memcpy(out, key, length);
-    out[length] = '\0';
-}
 
 Pad* PadOf(int seq) { return CPads::GetPad(seq == 0 ? 0 : 1); }
 
@@ -164,7 +159,7 @@ void ClassMusic::AddAction(SequenceIndex slot, int type, const char* label, floa
     if (set.count >= kMaxActions) return;
     ActionRecord& r = set.records[set.count];
     r.type = type;
-    CopyKey(r.label, label != nullptr ? label : "");
+    CopyTextKey(r.label, label != nullptr ? label : "");
     r.time = time - 1.0f;
     Action& a = set.states[set.count];
     a = Action{};
@@ -222,8 +217,8 @@ bool ClassMusic::StartSeq(int level) {
         s.verdictColour = CRGBA(0, 0, 0, 0);
         s.fullHits = 0;
         if (hud != nullptr) hud->SetScore(seq, s.score);
-        CopyKey(s.resultKey, Key("MC_PERFECT", "MC2P_PERFECT", "3_01C_PERFECT"));
-        CopyKey(s.bonusKey, Key("MC_BONUS", "MC2P_BONUS", "3_01C_BONUS"));
+        CopyTextKey(s.resultKey, Key("MC_PERFECT", "MC2P_PERFECT", "3_01C_PERFECT"));
+        CopyTextKey(s.bonusKey, Key("MC_BONUS", "MC2P_BONUS", "3_01C_BONUS"));
         s.base = Centred(seq == 1 && m_nMode == 2 ? x : -x, 120.0f);
     }
     if (hud != nullptr) hud->m_bScores = true;
@@ -398,14 +393,14 @@ void ClassMusic::TextChangeState(SequenceIndex seq, MarkerState verdict, bool bo
     ActionSet& s = m_aSets[seq];
     if (verdict == kVerdictGood || verdict == kVerdictGoodBonus) {
         s.verdictColour = kColGoodHit;
-        CopyKey(s.resultKey, Key("MC_GOOD", "MC2P_GOOD", "3_01C_GOOD"));
+        CopyTextKey(s.resultKey, Key("MC_GOOD", "MC2P_GOOD", "3_01C_GOOD"));
     } else if (verdict == kVerdictPerfect || verdict == kVerdictPerfectBonus) {
         s.verdictColour = kColPerfectHit;
-        CopyKey(s.resultKey, Key("MC_PERFECT", "MC2P_PERFECT", "3_01C_PERFECT"));
+        CopyTextKey(s.resultKey, Key("MC_PERFECT", "MC2P_PERFECT", "3_01C_PERFECT"));
     } else {
         return;
     }
-    if (bonus) CopyKey(s.bonusKey, Key("MC_BONUS", "MC2P_BONUS", "3_01C_BONUS"));
+    if (bonus) CopyTextKey(s.bonusKey, Key("MC_BONUS", "MC2P_BONUS", "3_01C_BONUS"));
 }
 
 void ClassMusic::EndSeq() {
