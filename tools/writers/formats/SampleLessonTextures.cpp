@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/TexDictionary.h"
+#include "writers/formats/PaintedPicture.h"
 
 namespace formats {
 
@@ -15,27 +16,9 @@ constexpr uint32_t kClear = 0u;
 constexpr uint32_t kChalk = 0xE8E8E0FFu;
 constexpr uint32_t kNunchukGround = 0x2E6A3AFFu, kRemoteGround = 0x2E4A8AFFu, kRim = 0xE8E8E0FFu;
 
-TplPicture Filled(int width, int height, uint32_t colour) {
-    TplPicture pic;
-    pic.width = uint16_t(width);
-    pic.height = uint16_t(height);
-    pic.rgba.assign(size_t(width) * size_t(height), colour);
-    return pic;
-}
-
-void Box(TplPicture& pic, int x0, int y0, int x1, int y1, uint32_t colour) {
-    for (int y = std::max(0, y0); y < y1 && y < pic.height; ++y)
-        for (int x = std::max(0, x0); x < x1 && x < pic.width; ++x) pic.rgba[size_t(y) * pic.width + size_t(x)] = colour;
-}
-
-TplPicture MaskOf(const TplPicture& pic) {
-    TplPicture mask = pic;
-    for (uint32_t& t : mask.rgba) {
-        const uint32_t a = t & 0xFFu;
-        t = (a << 24) | (a << 16) | (a << 8) | 0xFFu;
-    }
-    return mask;
-}
+using paint::Box;
+using paint::Filled;
+using paint::MaskOf;
 
 void AddPicture(std::vector<TexDictEntry>& entries, const std::string& name, bool mask, const TplPicture& pic) {
     entries.push_back({name, WriteTplImage(pic)});

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/TexDictionary.h"
+#include "writers/formats/PaintedPicture.h"
 #include "writers/formats/SampleLessonTextures.h"
 
 namespace formats {
@@ -13,18 +14,9 @@ namespace {
 
 constexpr uint32_t kClear = 0u;
 
-TplPicture Filled(int width, int height, uint32_t colour) {
-    TplPicture pic;
-    pic.width = uint16_t(width);
-    pic.height = uint16_t(height);
-    pic.rgba.assign(size_t(width) * size_t(height), colour);
-    return pic;
-}
-
-void Box(TplPicture& pic, int x0, int y0, int x1, int y1, uint32_t colour) {
-    for (int y = std::max(0, y0); y < y1 && y < pic.height; ++y)
-        for (int x = std::max(0, x0); x < x1 && x < pic.width; ++x) pic.rgba[size_t(y) * pic.width + size_t(x)] = colour;
-}
+using paint::Box;
+using paint::Filled;
+using paint::MaskOf;
 
 // A disc of a colour, its rim another, on a clear ground.
 TplPicture Disc(int side, uint32_t fill, uint32_t rim, float rimWidth) {
@@ -200,16 +192,6 @@ TplPicture Badge(uint32_t colour) {
     TplPicture pic = Disc(32, colour, 0x202020FFu, 2.0f);
     Box(pic, 9, 12, 23, 20, 0xD0D0D0FFu);
     return pic;
-}
-
-// The mask the games name beside a picture: its alpha as grey.
-TplPicture MaskOf(const TplPicture& pic) {
-    TplPicture mask = pic;
-    for (uint32_t& t : mask.rgba) {
-        const uint32_t a = t & 0xFFu;
-        t = (a << 24) | (a << 16) | (a << 8) | 0xFFu;
-    }
-    return mask;
 }
 
 void Add(std::vector<TexDictEntry>& entries, const char* name, const char* mask, const TplPicture& pic) {
