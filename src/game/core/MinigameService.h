@@ -74,15 +74,15 @@ public:
         (void)racer, (void)out;
         return false;
     }
-    // The volume and pan the running race gives a sound at a place while
-    // the player drives an arcade car (volume table as the sound's); false
-    // otherwise.
     // Where a script has the radar's maps show the player while the race
     // is the current minigame; false when it has not.
     virtual bool RacePlayerPosOverride(CVector& out) {
         (void)out;
         return false;
     }
+    // The volume and pan the running race gives a sound at a place while
+    // the player drives an arcade car (volume table as the sound's); false
+    // otherwise.
     virtual bool ArcadeRaceVolPan(const CVector& at, int volumeTable, int& volume, int& pan) {
         (void)at, (void)volumeTable, (void)volume, (void)pan;
         return false;
