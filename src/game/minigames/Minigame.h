@@ -93,6 +93,11 @@ public:
     static int CurrentName() { return ms_pCurMinigame != nullptr ? ms_pCurMinigame->GetName() : 0; }
     static int CurrentType() { return ms_pCurMinigame != nullptr ? ms_pCurMinigame->GetType() : 0; }
     static bool IsActive() { return ms_pCurMinigame != nullptr && ms_pCurMinigame->m_bRunning; }
+    // The current game when it is of this class; null for another or none.
+    template <class Game>
+    static Game* CurrentAs() {
+        return dynamic_cast<Game*>(ms_pCurMinigame);
+    }
     // Moves the game clock on, each sum kept in 8 bits.
     static void SetElapsedGameTime(unsigned char hours, unsigned char minutes);
     // Start-up and every restart: no grade or completion screen, the

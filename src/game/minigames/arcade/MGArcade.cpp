@@ -150,7 +150,7 @@ MGArcade::GameLayer* MGArcade::NewLayer() {
     return layer;
 }
 
-MGArcade* MGArcade::Current() { return dynamic_cast<MGArcade*>(ms_pCurMinigame); }
+MGArcade* MGArcade::Current() { return CurrentAs<MGArcade>(); }
 
 MGArcade::GameSprite* MGArcade::Sprite(int layer, int index) const {
     GameLayer* found = m_Screen.GetLayer(layer);

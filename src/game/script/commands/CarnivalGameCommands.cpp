@@ -12,7 +12,7 @@ namespace {
 // these commands'.
 template <class Game>
 Game* CurrentCarnivalGame() {
-    return dynamic_cast<Game*>(Minigame::ms_pCurMinigame);
+    return Minigame::CurrentAs<Game>();
 }
 
 void SetBallCount(lua_State* L, int& count) {

@@ -7,7 +7,7 @@ namespace {
 
 // The current game when it is the strength tester; another game's fields
 // are not the meter's.
-CarnivalStriker* Striker() { return dynamic_cast<CarnivalStriker*>(Minigame::ms_pCurMinigame); }
+CarnivalStriker* Striker() { return Minigame::CurrentAs<CarnivalStriker>(); }
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 
 template <class Lesson>
 Lesson* CurrentLesson(const char* lessonName) {
-    auto* lesson = dynamic_cast<Lesson*>(Minigame::ms_pCurMinigame);
+    auto* lesson = Minigame::CurrentAs<Lesson>();
     static bool s_Said = false;
     if (lesson == nullptr && !s_Said) {
         s_Said = true;

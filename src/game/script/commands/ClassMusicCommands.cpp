@@ -14,7 +14,7 @@ namespace {
 // The current game when it is the music lesson; another game's fields are
 // not these commands'.
 ClassMusic* Lesson() {
-    auto* lesson = dynamic_cast<ClassMusic*>(Minigame::ms_pCurMinigame);
+    auto* lesson = Minigame::CurrentAs<ClassMusic>();
     if (lesson == nullptr) {
         static std::atomic<bool> said{false};
         SayOnce(said, "Scripts: the music class's commands need the music lesson current; they give their fallbacks");

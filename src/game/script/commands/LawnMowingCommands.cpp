@@ -8,7 +8,7 @@ namespace {
 
 // The current game when it is the lawn-mowing game; another game's fields
 // are not these commands'.
-PLawnMowing* CurrentLawn() { return dynamic_cast<PLawnMowing*>(Minigame::ms_pCurMinigame); }
+PLawnMowing* CurrentLawn() { return Minigame::CurrentAs<PLawnMowing>(); }
 
 }  // namespace
 

@@ -11,7 +11,7 @@ namespace {
 
 // The current game when it is a race; another game's fields are not a
 // race's.
-CRace* Race() { return dynamic_cast<CRace*>(Minigame::ms_pCurMinigame); }
+CRace* Race() { return Minigame::CurrentAs<CRace>(); }
 
 HUDRacing* RacePanel() {
     return dynamic_cast<HUDRacing*>(CHud::m_HUDComponentPtrArray[HUDComponentEnum::RACING_HUD]);

@@ -16,7 +16,7 @@ namespace {
 // The current game when it is of that class.
 template <class Game>
 Game* Current() {
-    return dynamic_cast<Game*>(Minigame::ms_pCurMinigame);
+    return Minigame::CurrentAs<Game>();
 }
 
 float Arg(lua_State* L, int i) { return LuaParam::GetFloat(L, i, 0.0f); }
