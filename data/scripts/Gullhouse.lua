@@ -10,6 +10,21 @@ local PLAY_LIMIT_MS = 15000
 
 local played = false
 
+-- The English lesson at the hall's west table: the level's word list, the
+-- clock and its bonus a word (s), the share of letters that passes, and
+-- the teacher's remarks by score (percent, text key).
+local ENGLISH_LEVEL = 0
+local ENGLISH_TIME = 120
+local ENGLISH_BONUS = 3
+local ENGLISH_PASS_PERCENT = 20
+local ENGLISH_REMARKS = {
+    { 0, "CLASS_ENGLISH_LOW" },
+    { 20, "CLASS_ENGLISH_MID" },
+    { 60, "CLASS_ENGLISH_HIGH" },
+}
+-- What a passed lesson pays, in cents.
+local LESSON_PRIZE = 100
+
 -- The hall's piece, its volume and its fade as he leaves (ms).
 local HALL_STREAM = "MUS_HALL"
 local HALL_STREAM_VOLUME = 0.7
@@ -30,6 +45,10 @@ function main()
     -- Loaded while he stays in the hall; leaving, the door's transition
     -- asks the script to end and waits for it.
     while not SystemShouldEndScript() do
+        if PlayerIsInTrigger(TRIGGER.HallDeskEnglish) then
+            F_EnglishLesson()
+            F_WaitOffDesk(TRIGGER.HallDeskEnglish)
+        end
         Wait(0)
     end
     -- At the door on the way out the piece fades away.
@@ -56,6 +75,49 @@ function F_PlayCrier()
     end
     StopCutscene()
     played = true
+end
+
+-- One English lesson, the player held at the table while it runs; the
+-- completion screen says how it went.
+function F_EnglishLesson()
+    PlayerSetControl(0)
+    MinigameCreate("ENGLISH", false)
+    if not MinigameIsReady() then
+        PlayerSetControl(1)
+        return
+    end
+    ClassEnglishSetLevel(ENGLISH_LEVEL)
+    MinigameStart()
+    ClassEnglishSetTimer(ENGLISH_TIME, ENGLISH_BONUS)
+    ClassEnglishSetScorePercentage(ENGLISH_PASS_PERCENT)
+    local i = 1
+    while ENGLISH_REMARKS[i] do
+        ClassEnglishSetScoreMsg(ENGLISH_REMARKS[i][1], ENGLISH_REMARKS[i][2])
+        i = i + 1
+    end
+    MinigameEnableHUD(true)
+    while MinigameIsActive() do
+        Wait(0)
+    end
+    local passed = MinigameIsSuccess()
+    MinigameEnableHUD(false)
+    if passed then
+        MinigameSetCompletion("CLASS_ENGLISH_PASS", true, LESSON_PRIZE)
+    else
+        MinigameSetCompletion("CLASS_ENGLISH_FAIL", false)
+    end
+    while MinigameIsShowingCompletion() do
+        Wait(0)
+    end
+    MinigameDestroy()
+    PlayerSetControl(1)
+end
+
+-- After a lesson the table waits until he has stepped away from it.
+function F_WaitOffDesk(trigger)
+    while PlayerIsInTrigger(trigger) and not SystemShouldEndScript() do
+        Wait(0)
+    end
 end
 
 -- Whether the crier's cutscene has played through since the hall loaded.
