@@ -19,7 +19,7 @@ using paint::MaskOf;
 
 constexpr uint32_t kClear = 0u, kWhite = 0xFFFFFFFFu, kInk = 0x303030FFu;
 constexpr uint32_t kSea = 0x3C6E9CFFu, kBorder = 0x2A2A22FFu;
-constexpr int kMapW = 112, kMapH = 84, kFlagW = 40, kFlagH = 28, kPinnedW = 20, kPinnedH = 14;
+constexpr int kMapW = 80, kMapH = 60, kFlagW = 32, kFlagH = 24, kPinnedW = 16, kPinnedH = 12;
 // The land's colours, one per region in turn.
 constexpr uint32_t kLand[] = {0x9CB86AFFu, 0xD8C07AFFu, 0xB89A6AFFu, 0x8CA86AFFu,
                               0xC8A888FFu, 0xA8C08AFFu, 0xD0B090FFu, 0xB8B070FFu};
