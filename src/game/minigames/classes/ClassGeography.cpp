@@ -128,7 +128,9 @@ void ClassGeography::Start() {
         t.panelOrder = t.flag;
         t.slot = i < kPanelFlags ? CVector2D(kGePanelX[i], kPanelY) : CVector2D(kWaitingX, kWaitingY);
         if (i < m_nTargetCount) {
-            t.slot.y *= parY;
+            // Waiting flags keep their mark below the screen, which the
+            // star and the slide-in tell them by.
+            if (i < kPanelFlags) t.slot.y *= parY;
             t.position.y *= parY;
         }
     }
