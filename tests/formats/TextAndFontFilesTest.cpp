@@ -116,6 +116,10 @@ TEST(TextSource, KeysAndTextsInUtf8WithCommentsAndBadLinesNamed) {
     EXPECT_FALSE(formats::ParseTextSource("BAD \xF0\x9F\x98\x80\n", texts, error)) << "outside the basic plane";
     EXPECT_FALSE(formats::ParseTextSource("TWICE one\ntwice two\n", texts, error)) << "a key given twice";
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    ASSERT_TRUE(formats::ParseTextSource("\"TWO WORDS\"  A text\n", texts, error)) << error;
+    EXPECT_EQ(texts[0].first, "TWO WORDS") << "a quoted key holds its spaces";
+    EXPECT_EQ(texts[0].second, u"A text");
+    EXPECT_FALSE(formats::ParseTextSource("\"OPEN text\n", texts, error)) << "a quote left open";
 }
 
 TEST(FontFile, MetricsReadBackAndDamagedFilesLeaveNoMetrics) {

@@ -29,6 +29,7 @@
 #include "game/minigames/LawnMowing.h"
 #include "game/minigames/classes/ClassChem.h"
 #include "game/minigames/classes/ClassEnglish.h"
+#include "game/minigames/classes/ClassGeography.h"
 #include "game/minigames/classes/ClassLesson.h"
 #include "game/minigames/classes/MGEnglish2P.h"
 #include "game/minigames/classes/ClassMusic.h"
@@ -76,7 +77,7 @@ Minigame* Make(int number) {
         case M::ENGLISH: return new (std::nothrow) ClassEnglish;
         case M::ENGLISH_2P: return new (std::nothrow) MGEnglish2P;
         case M::MATH: return new (std::nothrow) ClassLesson(M::kClass, M::MATH);
-        case M::GEOGRAPHY: return new (std::nothrow) ClassLesson(M::kClass, M::GEOGRAPHY);
+        case M::GEOGRAPHY: return new (std::nothrow) ClassGeography;
         case M::BIOLOGY: return new (std::nothrow) ClassLesson(M::kClass, M::BIOLOGY);
         case M::CHEM: return new (std::nothrow) ClassChem;
         case M::ART: return new (std::nothrow) ClassLesson(M::kClass, M::ART);

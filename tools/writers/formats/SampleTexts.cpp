@@ -47,9 +47,15 @@ bool ParseTextSource(const std::string& text, TextPairs& out, std::string& error
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line[start] == '#') continue;
-        const size_t keyEnd = line.find_first_of(" \t", start);
+        // A key holding spaces is written in double quotes.
+        const bool quoted = line[start] == '"';
+        const size_t closing = quoted ? line.find('"', start + 1) : std::string::npos;
+        if (quoted && closing == std::string::npos)
+            return error = "line " + std::to_string(lineNo) + ": a quoted key without its closing quote", false;
+        const size_t keyEnd = quoted ? (closing + 1 < line.size() ? closing + 1 : std::string::npos)
+                                     : line.find_first_of(" \t", start);
         if (keyEnd == std::string::npos) return error = "line " + std::to_string(lineNo) + ": a key without a text", false;
-        const std::string key = line.substr(start, keyEnd - start);
+        const std::string key = quoted ? line.substr(start + 1, closing - start - 1) : line.substr(start, keyEnd - start);
         const size_t textStart = line.find_first_not_of(" \t", keyEnd);
         std::u16string wide;
         if (key.size() > 127 || !Widen(line.substr(textStart == std::string::npos ? line.size() : textStart), wide))

@@ -21,6 +21,7 @@
 #include "game/script/commands/EnglishClassCommands.h"
 #include "game/script/commands/EventHandlingCommands.h"
 #include "game/script/commands/GeneralCommands.h"
+#include "game/script/commands/GeographyClassCommands.h"
 #include "game/script/commands/GeometryCommands.h"
 #include "game/script/commands/GiftRequirementCommands.h"
 #include "game/script/commands/HUDCommands.h"
@@ -98,7 +99,6 @@ const char* const kCommandPartNames[] = {
     "pickup commands",
     "garage and tagging commands",
     "maths script commands",
-    "geography script commands",
     "art script commands",
     "biology class",
     "photography class",
