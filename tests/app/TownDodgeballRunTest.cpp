@@ -162,12 +162,9 @@ TEST(TownDodgeballRun, WalkingOntoTheCourtStartsAMatch) {
 // The whole match: its ball is thrown and bounces, players are hit and go
 // out, a side wins, the winner shows and the match ends with it (run where
 // the build is not slowed by the sanitizers). Disabled: the computer's
-// players, standing at their places, are off the world's moving list after
-// the match's first frames (only the player's rest test is off) and never
-// processed again: their AI never steers them, and the hit tree a
-// throw starts on them never runs, so his hits take no health; with nobody
-// out the time-up finds even sides and plays on. A ball that comes to rest
-// nearest him is his to fetch, and the file never walks him to it.
+// players now play (they throw, and the player's hits reach them), but a
+// ball that comes to rest nearest him is his to fetch, and the file never
+// walks him to it; nor has a run been seen to reach the time-up's winner.
 TEST(TownDodgeballRun, DISABLED_AWholeMatchIsPlayedToItsWinner) {
     if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
     if (!kWholeMatch) GTEST_SKIP() << "the whole match runs in the build without sanitizers";

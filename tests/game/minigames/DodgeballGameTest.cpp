@@ -245,6 +245,19 @@ TEST_F(DodgeballMatch, TheMatchTurnsPedsIntoPlayersAndItsEndGivesTheirTypeAndSta
     EXPECT_FLOAT_EQ(peds_[7]->m_fHealth, peds_[7]->m_fMaxHealth);
 }
 
+// A computer player resting at his place before the match stays processed
+// through it (his AI and the hits on him run every frame); its end gives
+// his rest test back.
+TEST_F(DodgeballMatch, PlayersAtRestStayProcessedThroughTheMatch) {
+    peds_[5]->SetIsStatic(true);
+    peds_[5]->SetFlag(CPhysical::kEfRestSuspendPed, false);
+    game_->InitAI();
+    EXPECT_FALSE(peds_[5]->GetFlag(EF_STATIC));
+    EXPECT_TRUE(peds_[5]->GetFlag(CPhysical::kEfRestSuspendPed));
+    game_->TermAI();
+    EXPECT_FALSE(peds_[5]->GetFlag(CPhysical::kEfRestSuspendPed));
+}
+
 // The player's own stick track gives pad 0 up as the match stops his tree,
 // and the court trees tell him from the others by that pad: the set-up
 // hands it back to him, and the end leaves it with him.

@@ -158,6 +158,7 @@ public:
     // What the match changes on the ped and gives back at its end.
     int m_nSavedPedType = -1;
     int m_nSavedStats[3] = {};  // stats 5, 10 and 20
+    bool m_bSavedRestSuspend = false;
 };
 
 // The argument record of SetPed.

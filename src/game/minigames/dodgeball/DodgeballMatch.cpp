@@ -270,6 +270,13 @@ void CDodgeballGame::InitAI() {
         record.m_nBallTime = 0;
         ped->m_nPedType = PedTypeEnum::PLAYER1;
         ped->m_fMinHealth = 1.0f;
+        // A player waiting at his place is still in the match: at rest he
+        // would leave the moving list, and neither his AI nor a hit on him
+        // would run again.
+        record.m_bSavedRestSuspend = ped->GetFlag(CPhysical::kEfRestSuspendPed);
+        ped->SetFlag(CPhysical::kEfRestSuspendPed, true);
+        ped->SetIsStatic(false);
+        ped->AddToMovingList();
     }
     m_Peds[0].m_Flags.Set(DodgeballFlags::IsLead, true);
     m_Peds[0].m_Flags.Set(DodgeballFlags::MyTurn, true);
@@ -326,6 +333,7 @@ void CDodgeballGame::TermAI() {
             record.m_nSavedPedType = -1;
         }
         ped->m_nFightingSystem = 0;
+        ped->SetFlag(CPhysical::kEfRestSuspendPed, record.m_bSavedRestSuspend);
         if (ped->m_pPedActionTree != nullptr) {
             ped->m_pPedActionTree->ResetActionTree(ped);
             ped->m_pPedActionTree->ResetPedTaskTree(ped);
