@@ -1,7 +1,6 @@
 #include "game/minigames/classes/ClassPhotography2P.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -101,17 +100,9 @@ bool ClassPhotography2P::InvalidOperation() {
 }
 
 bool ClassPhotography2P::SetScoreMessage(float threshold, const char* key) {
-    if (m_nScoreMessages >= kScoreMessages || key == nullptr) return false;
-    if (std::strlen(key) > size_t(kScoreKeyChars)) {
-        static bool s_Said = false;
-        if (!s_Said) std::fprintf(stderr, "ClassPhotography2PSetScoreMsg: a key over 63 characters is refused\n");
-        s_Said = true;
-        return false;
-    }
-    ScoreMessage& m = m_aScoreMessages[m_nScoreMessages++];
-    m.threshold = threshold;
-    std::snprintf(m.key, sizeof m.key, "%s", key);
-    return true;
+    static bool s_Said = false;
+    return lessons::AppendScoreMessage(m_aScoreMessages, m_nScoreMessages, kScoreMessages, threshold, key,
+                                       "ClassPhotography2PSetScoreMsg", s_Said);
 }
 
 bool ClassPhotography2P::SetLocation(int location) {
@@ -515,7 +506,7 @@ void ClassPhotography2P::DrawSuddenDeath() {
     char16_t text[kPhFormatted];
     CFont::FormatText(text, TextManager::Get("TPM_SUDDENDEATH"), kPhFormatted);
     CFont::SetFontStyle(6);
-    CFont::ActuallySetScale(1.0f);
+    CFont::SetScale(TextSizeEnum::SMALL);
     CFont::SetColor(kColSuddenDeath);
     CFont::SetJustification(JustificationEnum::CENTRE);
     const CVector2D at = PhCentred(0.0f, -170.0f);

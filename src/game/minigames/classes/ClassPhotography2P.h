@@ -12,13 +12,14 @@
 #include "base/Vector.h"
 #include "game/core/ScriptFunction.h"
 #include "game/minigames/Minigame.h"
+#include "game/minigames/classes/ScoreMessages.h"
 
 class HUD2Player;
 
 class ClassPhotography2P : public Minigame {
 public:
     static constexpr int kLocations = 3, kMaxViews = 10, kMaxTargets = 16;
-    static constexpr int kScoreMessages = 10, kScoreKeyChars = 63;
+    static constexpr int kScoreMessages = 10;
     static constexpr int kTextures = 22;
     static constexpr int kHitRadius = 45, kRechargeFrames = 35, kPolaroidFrames = 16;
     static constexpr int kHintSlide = 160000;
@@ -27,10 +28,6 @@ public:
     static constexpr int kHintCounts[kLocations] = {30, 28, 28};
     enum TexIndex : int { kFlash = 0, kBlack = 1, kPolaroid = 17, kPhotoMag = 18, kNewFrame = 19 };
 
-    struct ScoreMessage {
-        float threshold = 0.0f;
-        char key[kScoreKeyChars + 1] = {};
-    };
     // One frame's controls of a player: the pointer, A held, A released.
     struct Controls {
         CVector2D pointer;
@@ -102,7 +99,7 @@ public:
     int m_anHintSlots[kLocations] = {-1, -1, -1};
     int m_nLevel = 0;
     int m_nScoreMessages = 0;
-    ScoreMessage m_aScoreMessages[kScoreMessages];
+    lessons::ScoreMessage m_aScoreMessages[kScoreMessages];
     ScriptFunction m_TrigFunc;
     float m_fTotalTime = 0.0f;
     float m_fScorePercentage = 0.0f;
