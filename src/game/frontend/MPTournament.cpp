@@ -21,6 +21,13 @@ void CMPTournament::Increment(int player) {
     m_nLastWinner = player;
 }
 
+void CMPTournament::IncrementBothScores() {
+    const int32_t game = m_nCurrentGame;
+    Increment(0);
+    m_nCurrentGame = game;
+    Increment(1);
+}
+
 bool CMPTournament::IsOver() const {
     return m_nWinsNeeded != 0 && (m_nP1Wins >= m_nWinsNeeded || m_nP2Wins >= m_nWinsNeeded);
 }

@@ -33,6 +33,7 @@
 #include "game/minigames/classes/ClassLesson.h"
 #include "game/minigames/classes/MGEnglish2P.h"
 #include "game/minigames/classes/ClassMusic.h"
+#include "game/minigames/classes/ClassPhotography2P.h"
 #include "game/minigames/MinigameLinks.h"
 #include "game/minigames/arcade/MGArcade.h"
 #include "game/minigames/race/Race.h"
@@ -94,7 +95,7 @@ Minigame* Make(int number) {
         // Both galleries answer 17 and both art games 7.
         case M::SHOOT_2P: return new (std::nothrow) CarnivalShooting2P;
         case M::KEEPUPS: return new (std::nothrow) MGKeepUps;
-        case M::PHOTOGRAPHY_2P: return new (std::nothrow) ClassLesson(M::kClass, M::PHOTOGRAPHY_2P);
+        case M::PHOTOGRAPHY_2P: return new (std::nothrow) ClassPhotography2P;
         case M::ART_2P: return new (std::nothrow) ClassLesson(M::kClass, M::ART);
         case M::MUSIC: return new (std::nothrow) ClassMusic;
         default: return nullptr;

@@ -245,7 +245,7 @@ public:
     static inline bool ms_bCountDownSound[3] = {};
     static inline int ms_nEndFrame = 0;
 
-private:
+protected:
     // Reads a texture of a dictionary made current; null when it is absent.
     static CTexture* ReadFrom(int slot, const char* name, const char* mask);
     static int LoadDictionary(const char* name);

@@ -29,6 +29,7 @@ void IMinigameLinks::SetStatAsInt(int stat, int value) { MARROWFEN_TRACE("Miniga
 bool IMinigameLinks::MenuShowing() { return false; }
 void IMinigameLinks::SetMiniGameInfoActive(bool) {}
 void IMinigameLinks::MatchWon(int player) { MARROWFEN_TRACE("MinigameLinks::MatchWon", player); }
+void IMinigameLinks::MatchWonByBoth() { MARROWFEN_TRACE("MinigameLinks::MatchWonByBoth"); }
 
 void SetMinigameLinks(IMinigameLinks* links) { s_pLinks = links != nullptr ? links : &s_Defaults; }
 IMinigameLinks& MinigameLinks() { return *s_pLinks; }

@@ -29,6 +29,8 @@ public:
     virtual void SetMiniGameInfoActive(bool on);
     // A two-player match's winner (0 or 1) for the tournament's score.
     virtual void MatchWon(int player);
+    // A level match: both players win it, each with the game played.
+    virtual void MatchWonByBoth();
 };
 
 // Null puts the defaults back.

@@ -8,6 +8,7 @@
 #include "writers/formats/PaintedPicture.h"
 #include "writers/formats/SampleGeographyTextures.h"
 #include "writers/formats/SampleLessonTextures.h"
+#include "writers/formats/SamplePhotoTextures.h"
 
 namespace formats {
 
@@ -278,6 +279,7 @@ std::vector<NamedBytes> SampleMinigameTextureMembers() {
         Add(e, "music_face_p1", "music_face_p1_x", Figure(0xEBC810FFu, 0xC8A070FFu));
         members.push_back(Dictionary("MG_Music", e));
     }
+    AppendSamplePhotoTextures(members);
     return members;
 }
 

@@ -96,17 +96,9 @@ bool ClassEnglish::Passed() const {
 void ClassEnglish::SetLevel(int level) { m_nLevel = level < 0 ? 0 : level >= kLevels ? kLevels - 1 : level; }
 
 bool ClassEnglish::SetScoreMessage(float threshold, const char* key) {
-    if (m_nScoreMessages >= kScoreMessages || key == nullptr) return false;
-    if (std::strlen(key) > size_t(kScoreKeyChars)) {
-        static bool s_Said = false;
-        if (!s_Said) std::fprintf(stderr, "ClassEnglishSetScoreMsg: a key over 63 characters is refused\n");
-        s_Said = true;
-        return false;
-    }
-    ScoreMessage& m = m_aScoreMessages[m_nScoreMessages++];
-    m.threshold = threshold;
-    std::snprintf(m.key, sizeof m.key, "%s", key);
-    return true;
+    static bool s_Said = false;
+    return lessons::AppendScoreMessage(m_aScoreMessages, m_nScoreMessages, kScoreMessages, threshold, key,
+                                       "ClassEnglishSetScoreMsg", s_Said);
 }
 
 const char* ClassEnglish::CurrentScoreMessage() const {

@@ -9,15 +9,13 @@
 // time runs out or the player quits.
 #include "game/core/ScriptFunction.h"
 #include "game/minigames/Minigame.h"
+#include "game/minigames/classes/ScoreMessages.h"
 #include "game/minigames/classes/WordPuzzle.h"
 
 class ClassEnglish : public Minigame {
 public:
-    static constexpr int kLevels = 5, kScoreMessages = 10, kScoreKeyChars = 63;
-    struct ScoreMessage {
-        float threshold = 0.0f;  // percent
-        char key[kScoreKeyChars + 1] = {};
-    };
+    static constexpr int kLevels = 5, kScoreMessages = 10, kScoreKeyChars = lessons::kScoreKeyChars;
+    using ScoreMessage = lessons::ScoreMessage;
 
     ClassEnglish();
     ~ClassEnglish() override;

@@ -74,7 +74,6 @@ enum class CommandPart : unsigned char {
     ArtScript,
     // interim(game/script/commands): biology class: rows without bodies are stubs.
     BiologyClass,
-    // interim(game/script/commands): photography class: rows without bodies are stubs.
     PhotographyClass,
     MusicClass,
     Count  // the number of groups; their names' table is checked against it

@@ -12,6 +12,7 @@
 #include "game/script/commands/CarnivalStrikerCommands.h"
 #include "game/script/commands/ChemistryClassCommands.h"
 #include "game/script/commands/ClassMusicCommands.h"
+#include "game/script/commands/PhotographyClassCommands.h"
 #include "game/script/commands/ClothingCommands.h"
 #include "game/script/commands/CollectibleCommands.h"
 #include "game/script/commands/CutsceneCommands.h"
