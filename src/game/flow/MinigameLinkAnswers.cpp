@@ -44,6 +44,7 @@ public:
             FrontEnd::SetPlayer2WonMatch();
         }
     }
+    void MatchWonByBoth() override { FrontEnd::SetBothWonMatch(); }
 };
 
 }  // namespace

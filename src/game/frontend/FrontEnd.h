@@ -68,6 +68,7 @@ public:
     static inline COptionDialogInfo ms_OptionDialogInfo;
     static void SetPlayer1WonMatch() { m_Tournament.IncrementP1Score(); }
     static void SetPlayer2WonMatch() { m_Tournament.IncrementP2Score(); }
+    static void SetBothWonMatch() { m_Tournament.IncrementBothScores(); }
     static inline bool ms_bMiniGameInfoActive = false;
     static inline bool ms_bMiniGameInfoActiveNoPause = false;
     static inline bool ms_bNoControllerMessage = false;

@@ -21,6 +21,14 @@ void CMPTournament::Increment(int player) {
     m_nLastWinner = player;
 }
 
+void CMPTournament::IncrementBothScores() {
+    const int32_t game = m_nCurrentGame;
+    Increment(0);
+    // Each win clears the game being played: the second is listed with it too.
+    if (!m_bResultLocked) m_nCurrentGame = game;
+    Increment(1);
+}
+
 bool CMPTournament::IsOver() const {
     return m_nWinsNeeded != 0 && (m_nP1Wins >= m_nWinsNeeded || m_nP2Wins >= m_nWinsNeeded);
 }

@@ -17,6 +17,8 @@ public:
     void Reset();
     void IncrementP1Score() { Increment(0); }
     void IncrementP2Score() { Increment(1); }
+    // A level match: a win for each, both listed with the game played.
+    void IncrementBothScores();
 
     // Whether either player's wins reached a nonzero wins needed.
     bool IsOver() const;
