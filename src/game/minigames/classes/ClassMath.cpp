@@ -221,6 +221,10 @@ void ClassMath::Start() {
         hud->m_bScores = hud->m_bTimer = true;
         hud->m_fTimer = m_fTimeLeft;
         hud->SetTimerColor(kColTime);
+        // The display shows a score only when a label reaches it: none of
+        // the last game's stays meanwhile.
+        hud->SetScore(0, 0.0f);
+        hud->SetScore(1, 0.0f);
     }
     m_bSuddenDeath = false;
     m_nPassPercent = 100;
