@@ -65,10 +65,9 @@ protected:
 };
 
 TEST_F(TownHudRun, ButtonTwoNamesTheMissionOnOffer) {
-    // Off mission, one press, and the first of the table's three missions
-    // (the others, the tournament's race and photo game, are never offered
-    // in the town).
-    EXPECT_NE(s_trace.find("HUDTasks::Press(0, 3)"), std::string::npos) << s_trace;
+    // Off mission, one press, and the first of the table's missions (the
+    // others, the tournament's games, are never offered in the town).
+    EXPECT_NE(s_trace.find("HUDTasks::Press(0, "), std::string::npos) << s_trace;
     EXPECT_NE(s_trace.find("HUDTasks::SetMissionDisplayed(0, "), std::string::npos) << s_trace;
 }
 

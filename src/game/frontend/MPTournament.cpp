@@ -24,7 +24,8 @@ void CMPTournament::Increment(int player) {
 void CMPTournament::IncrementBothScores() {
     const int32_t game = m_nCurrentGame;
     Increment(0);
-    m_nCurrentGame = game;
+    // Each win clears the game being played: the second is listed with it too.
+    if (!m_bResultLocked) m_nCurrentGame = game;
     Increment(1);
 }
 

@@ -31,6 +31,7 @@
 #include "game/minigames/classes/ClassEnglish.h"
 #include "game/minigames/classes/ClassGeography.h"
 #include "game/minigames/classes/ClassLesson.h"
+#include "game/minigames/classes/ClassMath.h"
 #include "game/minigames/classes/MGEnglish2P.h"
 #include "game/minigames/classes/ClassMusic.h"
 #include "game/minigames/classes/ClassPhotography2P.h"
@@ -77,7 +78,7 @@ Minigame* Make(int number) {
     switch (number) {
         case M::ENGLISH: return new (std::nothrow) ClassEnglish;
         case M::ENGLISH_2P: return new (std::nothrow) MGEnglish2P;
-        case M::MATH: return new (std::nothrow) ClassLesson(M::kClass, M::MATH);
+        case M::MATH: return new (std::nothrow) ClassMath;
         case M::GEOGRAPHY: return new (std::nothrow) ClassGeography;
         case M::BIOLOGY: return new (std::nothrow) ClassLesson(M::kClass, M::BIOLOGY);
         case M::CHEM: return new (std::nothrow) ClassChem;

@@ -29,7 +29,10 @@ void IMinigameLinks::SetStatAsInt(int stat, int value) { MARROWFEN_TRACE("Miniga
 bool IMinigameLinks::MenuShowing() { return false; }
 void IMinigameLinks::SetMiniGameInfoActive(bool) {}
 void IMinigameLinks::MatchWon(int player) { MARROWFEN_TRACE("MinigameLinks::MatchWon", player); }
-void IMinigameLinks::MatchWonByBoth() { MARROWFEN_TRACE("MinigameLinks::MatchWonByBoth"); }
+void IMinigameLinks::MatchWonByBoth() {
+    MatchWon(0);
+    MatchWon(1);
+}
 
 void SetMinigameLinks(IMinigameLinks* links) { s_pLinks = links != nullptr ? links : &s_Defaults; }
 IMinigameLinks& MinigameLinks() { return *s_pLinks; }

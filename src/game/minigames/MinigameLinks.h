@@ -29,7 +29,8 @@ public:
     virtual void SetMiniGameInfoActive(bool on);
     // A two-player match's winner (0 or 1) for the tournament's score.
     virtual void MatchWon(int player);
-    // A level match: both players win it, each with the game played.
+    // A level match: a win for each player, each listed with the game
+    // played. The default reports both players' wins.
     virtual void MatchWonByBoth();
 };
 

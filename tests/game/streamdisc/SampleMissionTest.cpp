@@ -8,6 +8,7 @@
 #include "engine/actiontree/ActionNode.h"
 #include "engine/render/scenegraph/Texture.h"
 #include "game/camera/CameraManager.h"
+#include "game/minigames/classes/ClassMath.h"
 #include "game/missions/MissionMgr.h"
 #include "game/missions/MissionScripts.h"
 #include "game/progress/Clock.h"
@@ -76,6 +77,45 @@ TEST_F(SampleMission, TheSampleMissionIsOfferedRunByItsScriptAndPassed) {
     EXPECT_EQ(Clock::ms_nGameClockHours, 13);
     EXPECT_EQ(Clock::ms_nGameClockMinutes, 0);
     EXPECT_EQ(g_MissionMgr.CreateTextureFromRunningMission("icon_lantern", nullptr), nullptr);
+}
+
+// The tournament's maths quiz "MGMath2P", started as the game choice does:
+// its script makes the two-player lesson and poses its first question; a
+// right answer brings the next.
+TEST_F(SampleMission, TheTwoPlayerMathsQuizPosesItsQuestionsInTurn) {
+    g_MissionMgr.Init("MissionBank", "Act/Missions.act");
+    const int quiz = g_MissionMgr.FindMission("MGMath2P");
+    ASSERT_GE(quiz, 0);
+    EXPECT_NE(g_MissionMgr.Data(quiz).m_bHidden, 0);
+    g_MissionMgr.State(quiz).Set(CMissionState::kForcedAvailable, true);
+    g_MissionMgr.UpdateActivations(true);
+    g_MissionMgr.MissionStart(quiz, false);
+    ClassMath* lesson = nullptr;
+    for (int frame = 0; frame < 200 && lesson == nullptr; ++frame) {
+        Frame();
+        lesson = Minigame::CurrentAs<ClassMath>();
+    }
+    ASSERT_NE(lesson, nullptr);
+    Frame();
+    EXPECT_TRUE(lesson->TwoPlayers());
+    EXPECT_TRUE(lesson->m_bHUD);
+    EXPECT_EQ(lesson->m_fTimeLeft, 90.0f);
+    ASSERT_EQ(lesson->m_nKind, ClassMath::kEquation);
+    EXPECT_EQ(lesson->m_nAnswers, 4);
+    EXPECT_EQ(lesson->m_nCorrect, 2);
+    lesson->m_aCursor[1] = CVector2D(lesson->m_afAnswerX[2] - 5.0f, lesson->m_afAnswerY[2] + 40.0f);
+    lesson->AnswerCheck(1);
+    Frame();
+    EXPECT_EQ(lesson->GetScore(1), 100);
+    EXPECT_EQ(lesson->m_nKind, ClassMath::kHighest) << "the next question";
+    EXPECT_EQ(lesson->m_nAnswers, 5);
+    // Over: the script lets the lesson go and passes its mission.
+    lesson->SetFinished();
+    CMissionRunInst& sec = g_MissionMgr.SecInst();
+    for (int frame = 0; frame < 200 && sec.GetState() != CMissionRunInst::kIdle; ++frame) Frame();
+    EXPECT_EQ(sec.GetState(), CMissionRunInst::kIdle);
+    EXPECT_EQ(Minigame::ms_pCurMinigame, nullptr);
+    EXPECT_EQ(g_MissionMgr.State(quiz).m_nSuccesses, 1);
 }
 
 }  // namespace

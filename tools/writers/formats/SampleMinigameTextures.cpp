@@ -9,6 +9,7 @@
 #include "writers/formats/SampleGeographyTextures.h"
 #include "writers/formats/SampleLessonTextures.h"
 #include "writers/formats/SamplePhotoTextures.h"
+#include "writers/formats/SampleMathTextures.h"
 
 namespace formats {
 
@@ -280,6 +281,7 @@ std::vector<NamedBytes> SampleMinigameTextureMembers() {
         members.push_back(Dictionary("MG_Music", e));
     }
     AppendSamplePhotoTextures(members);
+    AppendSampleMathTextures(members);
     return members;
 }
 

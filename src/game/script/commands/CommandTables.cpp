@@ -28,6 +28,7 @@
 #include "game/script/commands/HUDCommands.h"
 #include "game/script/commands/InventoryCommands.h"
 #include "game/script/commands/LawnMowingCommands.h"
+#include "game/script/commands/MathClassCommands.h"
 #include "game/script/commands/MinigameCommands.h"
 #include "game/script/commands/MissionCommands.h"
 #include "game/script/commands/MissionSupportCommands.h"
@@ -99,7 +100,6 @@ const char* const kCommandPartNames[] = {
     "effect commands",
     "pickup commands",
     "garage and tagging commands",
-    "maths script commands",
     "art script commands",
     "biology class",
     "photography class",
