@@ -72,7 +72,6 @@ enum class CommandPart : unsigned char {
     MathsScript,
     // interim(game/script/commands): geography script commands: rows without bodies are stubs.
     GeographyScript,
-    // interim(game/script/commands): art script commands: rows without bodies are stubs.
     ArtScript,
     // interim(game/script/commands): biology class: rows without bodies are stubs.
     BiologyClass,
