@@ -140,6 +140,11 @@ public:
 
     // 0 outside the deck.
     uint32_t GetCell(unsigned x, unsigned y) const;
+    // The word of the cell under a position clamped into the deck.
+    uint32_t GetCellAt(const CVector2D& position) const;
+    // The player whose capture filled the cell under a position: 0 when it
+    // carries player 0's owner bit, else 1.
+    unsigned short GetCapturerAt(const CVector2D& position) const;
     // The nearest corner, clamped into the deck.
     void MapRealPosition(const CVector2D& position, unsigned& x, unsigned& y) const;
     void MapRealPlayerPositionDelta(const CVector2D& position, int& dx, int& dy, unsigned short p = 0) const;
@@ -178,6 +183,8 @@ public:
 
     CTexture* m_pBackground = nullptr;
     CTexture* m_pPicture = nullptr;
+    // The lesson's "Frame" picture drawn over the deck last; the lesson sets it.
+    CTexture* m_pFrame = nullptr;
     Pencil m_aPencils[kMaxPlayers];
     // Two-player: whose capture was committed last.
     uint16_t m_uLastCapturer = 0;
