@@ -205,7 +205,7 @@ int ArtLesson::EnemyKindOf(int objectType) const {
 }
 
 int ArtLesson::PickupKindOf(int objectType) const {
-    const int first = m_bTwoPlayerNumbering ? art::OBJ2P_PICKUP_SPEED_BOOST : art::OBJ_PICKUP_SPEED_BOOST;
+    const int first = m_bTwoPlayerNumbering ? int(art::OBJ2P_PICKUP_SPEED_BOOST) : int(art::OBJ_PICKUP_SPEED_BOOST);
     // In object order: speed boost, freeze, reversal, clear.
     const int kinds[4] = {art::POWERUP_SPEED_BOOST, art::POWERUP_FREEZE, art::POWERUP_REVERSAL, art::POWERUP_CLEAR};
     const int i = objectType - first;
@@ -392,7 +392,7 @@ art::GameObject* ArtLesson::CreateEnemy(int type) {
 
 art::GameObject* ArtLesson::CreatePowerup(int type) {
     if (type < 0 || type >= art::kPowerUpTypes) return nullptr;
-    const int first = m_bTwoPlayerNumbering ? art::OBJ2P_PICKUP_SPEED_BOOST : art::OBJ_PICKUP_SPEED_BOOST;
+    const int first = m_bTwoPlayerNumbering ? int(art::OBJ2P_PICKUP_SPEED_BOOST) : int(art::OBJ_PICKUP_SPEED_BOOST);
     CTexture* texture = GameTexture(m_Slots.pickup[type]);
     const float speed = m_Active.powerUpSpeed[type];
     art::GameObject* object = nullptr;

@@ -75,6 +75,7 @@ void MGClassArt::AllocateInstance(const GameParams& params) {
     std::snprintf(grey, sizeof grey, "BG_%d_mono", n);
     LoadPictures(dictionary, colour, grey, 1);
     m_pDeck = std::make_unique<Deck>(m_Active.deckResolution, m_apPictures[0], m_apPictures[1], 1);
+    m_pDeck->m_pFrame = GameTexture(18);
     m_apPlayers[0] = new Player(GameTexture(kArtPencil), GameTexture(kArtGlow), GameTexture(kArtReversalPencil),
                                 *m_pDeck, m_Active.playerSpeed, m_Active.pathSpeedupFactor, m_Active.speedBoostFactor,
                                 m_Active.freezeFactor);
@@ -94,12 +95,13 @@ void MGClassArt::Quit() {
 
 void MGClassArt::Update() {
     if (!m_bAllocated) return;
-    if (m_Dialog.IsOpen()) {
-        if (m_Dialog.DialogId() == 1) {
-            if (m_Dialog.GetDialogResponse() == 2) Quit();
-        } else {
-            m_Dialog.GetDialogResponse();
-        }
+    // The exit question's answer is read once, also when the box closed
+    // before this update asked.
+    if (m_Dialog.IsOpen() || m_bExitAsked) {
+        const bool exitQuestion = m_Dialog.DialogId() == 1;
+        const int answer = m_Dialog.GetDialogResponse();
+        if (!m_Dialog.IsOpen()) m_bExitAsked = false;
+        if (exitQuestion && answer == 2) Quit();
         AdvanceClock(true);
         return;
     }
@@ -109,6 +111,7 @@ void MGClassArt::Update() {
     }
     if (ArtPressed(UserInput::INPUT_ONE) && m_nState != STATE_INSTRUCTIONS && m_nState != STATE_WON_PICTURE) {
         m_Dialog.SetDialog(1, "EXIT_QUESTION", "EXIT_BUTTONS", UserInput::INPUT_A, UserInput::INPUT_B);
+        m_bExitAsked = true;
         AdvanceClock(true);
         return;
     }

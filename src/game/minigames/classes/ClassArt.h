@@ -60,5 +60,6 @@ private:
     Player& ThePlayer() const { return *m_apPlayers[0]; }
 
     GameObject* m_pKiller = nullptr;
+    bool m_bExitAsked = false;
     SFXItemPtr m_PowerUpSound, m_BrushSound, m_LineSound;
 };

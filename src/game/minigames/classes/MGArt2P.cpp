@@ -94,6 +94,7 @@ void MGArt2P::AllocateInstance(const GameParams& params) {
     std::snprintf(colour, sizeof colour, "BG2P%c", char('A' + picture));
     LoadPictures(dictionary, colour, "BG_5_mono", 2);
     m_pDeck = std::make_unique<Deck>(m_Active.deckResolution, m_apPictures[0], m_apPictures[1], 2);
+    m_pDeck->m_pFrame = GameTexture(20);
     for (unsigned short p = 0; p < 2; ++p) {
         m_apPlayers[p] = new Player(GameTexture(kArt2PPencil + p), GameTexture(kArt2PGlow),
                                     GameTexture(kArt2PReversal), *m_pDeck, m_Active.playerSpeed,
