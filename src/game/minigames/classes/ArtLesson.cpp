@@ -111,11 +111,27 @@ const Minigame::SndDef ArtLesson::kSoundList[ArtLesson::kSounds] = {
     {8, "PwrUpSpawn"},     {9, "GlueFreeze"},    {10, "Scissors"},     {11, "SpeedBoost"},
     {12, "Erasor"},        {13, "ArtMusic"},     {14, "ArtFail"},      {15, "ArtSuccess"}};
 
+const Minigame::TexDef ArtLesson::kCommonTextureList[ArtLesson::kCommonTextures] = {
+    {0, "Bouncer", "Bouncer_x"},
+    {1, "Clear", "Clear_x"},
+    {2, "Exploder", "Exploder_x"},
+    {3, "Exploder_Debris", "Exploder_Debris_x"},
+    {4, "Explosion_Flash", "Explosion_Flash_x"},
+    {5, "FastLineCrawler", "FastLineCrawler_x"},
+    {6, "Bouncer", "Bouncer_x"},
+    {7, "Freeze", "Freeze_x"},
+    {8, "Glow", "Glow_x"},
+    {9, "Homer", "Homer_x"},
+    {10, "LineCrawler", "LineCrawler_x"},
+};
+
 ArtLesson::ArtLesson(const GameParams::Shape& shape, const Slots& slots, bool twoPlayerNumbering)
     : m_Shape(shape),
       m_Slots(slots),
       m_bTwoPlayerNumbering(twoPlayerNumbering),
-      m_Effects(twoPlayerNumbering ? art::DeckFrame::TwoPlayer() : art::DeckFrame::OnePlayer()) {
+      m_Effects(twoPlayerNumbering ? art::DeckFrame::TwoPlayer() : art::DeckFrame::OnePlayer()),
+      m_fSoftSpread(twoPlayerNumbering ? 20.0f / 580.0f : 0.04f),
+      m_fSoftSize(twoPlayerNumbering ? 50.0f / 580.0f : 0.1f) {
     m_Category = kClass;
     m_Name = ART;
     m_bRunning = false;
@@ -216,6 +232,12 @@ bool ArtLesson::IsLineObjectType(int objectType) const {
     if (objectType == art::OBJ_CRAWLER || objectType == art::OBJ_FAST_CRAWLER || objectType == 5) return true;
     const int kind = PickupKindOf(objectType);
     return kind == art::POWERUP_SPEED_BOOST || kind == art::POWERUP_REVERSAL;
+}
+
+void ArtLesson::LoadTextureList(const TexDef* own, int ownCount) {
+    std::vector<TexDef> list(kCommonTextureList, kCommonTextureList + kCommonTextures);
+    list.insert(list.end(), own, own + ownCount);
+    LoadTextures(int(list.size()), list.data(), "MG_Art");
 }
 
 void ArtLesson::ResetInstance(const GameParams& params) {
@@ -482,6 +504,34 @@ void ArtLesson::AddPowerUpHUD(int type, int player) {
                                               uint16_t(player)));
 }
 
+bool ArtLesson::FadeInWonPicture(uint32_t step) {
+    m_uStateCounter += step;
+    art::Deck& deck = *m_pDeck;
+    if (m_uStateCounter < 255) {
+        deck.SetEdgeAlpha(uint8_t(255 - m_uStateCounter));
+        deck.m_RevealColour.alpha = uint8_t(m_uStateCounter);
+        m_uTextAlpha = uint8_t(255 - m_uStateCounter);
+        return false;
+    }
+    deck.SetEdgeAlpha(0);
+    deck.m_RevealColour.alpha = 255;
+    m_uTextAlpha = 0;
+    return true;
+}
+
+void ArtLesson::UpdatePencilSounds(const art::Player& player, SFXItemPtr& brush, SFXItemPtr& line, uint8_t remote) {
+    const bool drawing = player.IsDrawing();
+    if (player.m_bMoving != 0) {
+        PlayLoop(brush, SND_BRUSH, remote);
+        if (drawing) PlayLoop(line, SND_LINE_DRAW, remote);
+    }
+    if (!drawing) StopSound(line);
+    if (player.m_bMoving == 0) {
+        StopSound(brush);
+        StopSound(line);
+    }
+}
+
 void ArtLesson::PlayLoop(SFXItemPtr& item, int sound, uint8_t remote) {
     if (item || gpScreamer == nullptr) return;
     item.Set(gpScreamer->PlaySoundWii(SoundId(sound), remote, 0));
@@ -509,7 +559,7 @@ CVector2D ArtLesson::EffectPoint(const CVector2D& p) const {
     return CVector2D((p.x - 0.5f) * 500.0f * CSprite2d::s_gPAR_x, p.y * 330.0f - 165.0f);
 }
 
-void ArtLesson::Spawn3DEffect(const CVector2D& position, int objectType, float softSpread, float softSize) {
+void ArtLesson::Spawn3DEffect(const CVector2D& position, int objectType) {
     const char* effect = nullptr;
     if (objectType == art::OBJ_CRAWLER || objectType == art::OBJ_FAST_CRAWLER || objectType == 5) {
         PlayPlain(SND_SCISSORS);
@@ -528,8 +578,93 @@ void ArtLesson::Spawn3DEffect(const CVector2D& position, int objectType, float s
         SpawnEffect(effect, EffectPoint(position), 0, false);
         return;
     }
-    m_Effects.SpawnSoftExplosion(position, softSpread, softSize, GameTexture(m_Slots.glow),
+    m_Effects.SpawnSoftExplosion(position, m_fSoftSpread, m_fSoftSize, GameTexture(m_Slots.glow),
                                  GameTexture(m_Slots.explosionFlash));
+}
+
+SFXItem* ArtLesson::PlayPowerUpSound(int sound) { return m_bTwoPlayerNumbering ? PlayPlain(sound) : PlayWii(sound, 1); }
+
+void ArtLesson::UpdateObjects(unsigned ticks) {
+    // Objects added during the pass (debris) are updated in it too.
+    for (size_t i = 0; i < m_Objects.size();) {
+        art::GameObject& object = *m_Objects[i];
+        const int result = object.Update(ticks);
+        const auto p = uint16_t(m_bTwoPlayerNumbering ? object.m_uPlayerIndex & 1 : 0);
+        const art::Player& player = *m_apPlayers[p];
+        const bool pickup = IsPickupObject(object);
+        const bool grown = player.m_uAge >= art::kSpawnGraceTicks;
+        switch (result) {
+            case art::RESULT_FINISHED: RemoveObject(i); continue;
+            case art::RESULT_HIT_PLAYER:
+                if (pickup) {
+                    object.SwitchPhase(art::PHASE_DYING);
+                    PowerUpPickup(object, p);
+                } else if (grown) {
+                    const bool reversed = player.m_bPowerUpActive && player.m_nPowerUpType == art::POWERUP_REVERSAL;
+                    if (object.m_nType != art::OBJ_EXPLODER_DEBRIS && reversed) {
+                        EnemyKilled(object);
+                    } else {
+                        KillPlayer(&object, p);
+                    }
+                }
+                break;
+            case art::RESULT_HIT_NEW_EDGE:
+                if (grown) KillPlayer(&object, p);
+                break;
+            case art::RESULT_CAPTURED:
+                if (pickup) {
+                    object.SwitchPhase(art::PHASE_DYING);
+                    PowerUpPickup(object, p);
+                } else {
+                    EnemyKilled(object);
+                }
+                break;
+            case art::RESULT_BURST: {
+                const CVector2D at = object.m_vPosition;
+                const int type = object.m_nType;
+                BurstExploder(object);
+                Spawn3DEffect(at, type);
+                ExploderBurstFeedback();
+                break;
+            }
+            default: break;
+        }
+        ++i;
+    }
+}
+
+void ArtLesson::PowerUpPickup(art::GameObject& pickup, unsigned short p) {
+    const int kind = PickupKindOf(pickup.m_nType);
+    if (kind < 0) return;
+    SFXItemPtr& sound = m_aPowerUpSound[p & 1];
+    if (sound && kind != art::POWERUP_CLEAR) StopSound(sound);
+    const CRGBA colour = m_Active.powerUpColour[kind];
+    const float duration = m_Active.powerUpDuration[kind];
+    art::Player& player = *m_apPlayers[p & 1];
+    switch (kind) {
+        case art::POWERUP_SPEED_BOOST:
+            player.SetPowerUp(art::POWERUP_SPEED_BOOST, colour, duration);
+            Spawn3DEffect(pickup.m_vPosition, pickup.m_nType);
+            sound.Set(PlayPowerUpSound(SND_SPEED_BOOST));
+            break;
+        case art::POWERUP_FREEZE:
+            FreezeGameObjects(true, false, p);
+            player.SetPowerUp(art::POWERUP_FREEZE, colour, duration);
+            Spawn3DEffect(pickup.m_vPosition, pickup.m_nType);
+            sound.Set(PlayPowerUpSound(SND_GLUE_FREEZE));
+            break;
+        case art::POWERUP_REVERSAL:
+            ReverseLineObjects();
+            player.SetPowerUp(art::POWERUP_REVERSAL, colour, duration);
+            sound.Set(PlayPowerUpSound(SND_SCISSORS));
+            break;
+        default:
+            BlowClearPowerUp(pickup.m_vPosition, p);
+            Spawn3DEffect(pickup.m_vPosition, pickup.m_nType);
+            PlayWii(SND_ERASER, uint8_t(p + 1));
+            return;
+    }
+    AddPowerUpHUD(kind, p);
 }
 
 void ArtLesson::RenderRect(float x, float y, float w, float h, CTexture* texture) {

@@ -115,6 +115,11 @@ struct GameParams {
 
 class ArtLesson : public Minigame {
 public:
+    using Deck = art::Deck;
+    using GameObject = art::GameObject;
+    using Player = art::Player;
+    using EffectController = art::EffectController;
+    using PowerUpHUD = art::PowerUpHUD;
     using GameParams = art::GameParams;
     using EnemyType = art::EnemyType;
     using PowerUpType = art::PowerUpType;
@@ -144,6 +149,9 @@ public:
     };
 
     static const SndDef kSoundList[kSounds];
+    // The texture slots both games load alike, from 0.
+    static constexpr int kCommonTextures = 11;
+    static const TexDef kCommonTextureList[kCommonTextures];
 
     // Numbers of a few texture slots, which differ by game.
     struct Slots {
@@ -227,6 +235,8 @@ protected:
 
     ArtLesson(const GameParams::Shape& shape, const Slots& slots, bool twoPlayerNumbering);
 
+    // Loads "MG_Art": the common slots and the game's own after them.
+    void LoadTextureList(const TexDef* own, int ownCount);
     // Copies params into the active set, resets the spawner and the state.
     void ResetInstance(const GameParams& params);
     // Reads the canvas pictures of a dictionary (-1 when absent: a plain
@@ -247,6 +257,19 @@ protected:
     void UnregisterGameObject(const art::GameObject& object);
     // Removes (and deletes) object i of the list.
     void RemoveObject(size_t i);
+    // The objects' pass: each object's update and the game's answer to its
+    // result, for the player the object concerns.
+    void UpdateObjects(unsigned ticks);
+    // A touched or enclosed pickup's power-up for player p.
+    void PowerUpPickup(art::GameObject& pickup, unsigned short p);
+    virtual void EnemyKilled(art::GameObject& enemy) = 0;
+    virtual void KillPlayer(art::GameObject* killer, unsigned short victim) = 0;
+    virtual void FreezeGameObjects(bool freeze, bool withPickups, unsigned short p) = 0;
+    virtual void BlowClearPowerUp(const CVector2D& centre, unsigned short p) = 0;
+    // The exploder's burst sound and rumble.
+    virtual void ExploderBurstFeedback() = 0;
+    // A power-up's sound: on the player's remote alone, or for both.
+    SFXItem* PlayPowerUpSound(int sound);
     void BurstExploder(const art::GameObject& exploder);
     void ReverseLineObjects();
     void ResetLineObjects();
@@ -254,6 +277,11 @@ protected:
     void UpdateHUD(unsigned ticks);
     void RemovePowerUpHUD(int player = -1);
     void AddPowerUpHUD(int type, int player);
+    // The won picture's fade: the edges and texts out, the picture in; true
+    // once it shows whole.
+    bool FadeInWonPicture(uint32_t step);
+    // The pencil's brush while it moves and its line while it also draws.
+    void UpdatePencilSounds(const art::Player& player, SFXItemPtr& brush, SFXItemPtr& line, uint8_t remote);
     void StopSound(SFXItemPtr& item) { item.Release(); }
     void PlayLoop(SFXItemPtr& item, int sound, uint8_t remote);
     SFXItem* PlayWii(int sound, uint8_t remote);
@@ -261,7 +289,7 @@ protected:
     void StartMusic();
     void KillAmbientSound() { StopSound(m_Music); }
     // The soft explosion or named effect of an object's death.
-    void Spawn3DEffect(const CVector2D& position, int objectType, float softSpread, float softSize);
+    void Spawn3DEffect(const CVector2D& position, int objectType);
     CVector2D EffectPoint(const CVector2D& position) const;
     bool IsLineObjectType(int objectType) const;
 
@@ -300,4 +328,7 @@ protected:
     std::vector<std::unique_ptr<art::PowerUpHUD>> m_Labels;
     std::vector<std::unique_ptr<art::GameObject>> m_Objects;
     float m_fIconCycle = 0.0f;
+    SFXItemPtr m_aPowerUpSound[2];
+    // The soft explosion of an ordinary death: its spread and size.
+    float m_fSoftSpread, m_fSoftSize;
 };

@@ -11,18 +11,8 @@
 
 namespace {
 
-const Minigame::TexDef kArtTextures[MGClassArt::kTextures] = {
-    {0, "Bouncer", "Bouncer_x"},
-    {1, "Clear", "Clear_x"},
-    {2, "Exploder", "Exploder_x"},
-    {3, "Exploder_Debris", "Exploder_Debris_x"},
-    {4, "Explosion_Flash", "Explosion_Flash_x"},
-    {5, "FastLineCrawler", "FastLineCrawler_x"},
-    {6, "Bouncer", "Bouncer_x"},
-    {7, "Freeze", "Freeze_x"},
-    {8, "Glow", "Glow_x"},
-    {9, "Homer", "Homer_x"},
-    {10, "LineCrawler", "LineCrawler_x"},
+// The slots past the games' common ones.
+const Minigame::TexDef kArtOwnTextures[MGClassArt::kTextures - ArtLesson::kCommonTextures] = {
     {11, "player1_pencil", "player1_pencil_x"},
     {12, "Mark_Particle", "Mark_Particle_x"},
     {13, "player1_pencil", "player1_pencil_x"},
@@ -47,7 +37,7 @@ MGClassArt::MGClassArt() : ArtLesson(GameParams::kOnePlayer, kArtSlots, false) {
 MGClassArt::~MGClassArt() { MGClassArt::End(); }
 
 void MGClassArt::Start() {
-    LoadTextures(kTextures, kArtTextures, "MG_Art");
+    LoadTextureList(kArtOwnTextures, kTextures - kCommonTextures);
     LoadSounds(kSounds, kSoundList, "ArtClass");
     AllocateInstance(m_Pending);
     m_bSuccess = false;
@@ -173,19 +163,9 @@ bool MGClassArt::StepState(unsigned ticks) {
             }
             return true;
         case STATE_WON_PICTURE:
-            m_uStateCounter += 4 * ticks;
-            if (m_uStateCounter < 255) {
-                deck.SetEdgeAlpha(uint8_t(255 - m_uStateCounter));
-                deck.m_RevealColour.alpha = uint8_t(m_uStateCounter);
-                m_uTextAlpha = uint8_t(255 - m_uStateCounter);
-            } else {
-                deck.SetEdgeAlpha(0);
-                deck.m_RevealColour.alpha = 255;
-                m_uTextAlpha = 0;
-                if (m_uStateCounter >= 2400 || ArtPressed(UserInput::INPUT_A)) {
-                    m_uStateCounter = 0;
-                    m_nState = STATE_WON_FADE;
-                }
+            if (FadeInWonPicture(4 * ticks) && (m_uStateCounter >= 2400 || ArtPressed(UserInput::INPUT_A))) {
+                m_uStateCounter = 0;
+                m_nState = STATE_WON_FADE;
             }
             return true;
         case STATE_LOST_FADE:
@@ -210,25 +190,11 @@ bool MGClassArt::StepState(unsigned ticks) {
     }
 }
 
-void MGClassArt::UpdatePencilSounds() {
-    const Player& player = ThePlayer();
-    const bool drawing = m_pDeck->IsDrawing();
-    if (player.m_bMoving != 0) {
-        PlayLoop(m_BrushSound, SND_BRUSH, 1);
-        if (drawing) PlayLoop(m_LineSound, SND_LINE_DRAW, 1);
-    }
-    if (!drawing) StopSound(m_LineSound);
-    if (player.m_bMoving == 0) {
-        StopSound(m_BrushSound);
-        StopSound(m_LineSound);
-    }
-}
-
 void MGClassArt::UpdateGame(uint32_t elapsedMs, unsigned ticks) {
     if (!m_bAllocated || !StepState(ticks)) return;
     Player& player = ThePlayer();
     player.Update(ticks);
-    UpdatePencilSounds();
+    UpdatePencilSounds(player, m_BrushSound, m_LineSound, 1);
     if (m_nState == STATE_PLAYING) {
         switch (player.m_nMoveResult) {
             case 2: m_Effects.SpawnMarkSparks(m_pDeck->GetPlayerPosition(), GameTexture(kArtMark)); break;
@@ -247,91 +213,14 @@ void MGClassArt::UpdateGame(uint32_t elapsedMs, unsigned ticks) {
     }
 }
 
-void MGClassArt::UpdateObjects(unsigned ticks) {
-    const Player& player = ThePlayer();
-    // Objects added during the pass (debris) are updated in it too.
-    for (size_t i = 0; i < m_Objects.size();) {
-        GameObject& object = *m_Objects[i];
-        const bool pickup = IsPickupObject(object);
-        const bool grown = player.m_uAge >= art::kSpawnGraceTicks;
-        switch (object.Update(ticks)) {
-            case art::RESULT_FINISHED:
-                if (m_pKiller == &object) m_pKiller = nullptr;
-                RemoveObject(i);
-                continue;
-            case art::RESULT_HIT_PLAYER:
-                if (pickup) {
-                    object.SwitchPhase(art::PHASE_DYING);
-                    PowerUpPickup(object);
-                } else if (grown) {
-                    const bool reversed = player.m_bPowerUpActive && player.m_nPowerUpType == art::POWERUP_REVERSAL;
-                    if (object.m_nType != art::OBJ_EXPLODER_DEBRIS && reversed) {
-                        EnemyKilled(object);
-                    } else {
-                        PlayerKilled(&object);
-                    }
-                }
-                break;
-            case art::RESULT_HIT_NEW_EDGE:
-                if (grown) PlayerKilled(&object);
-                break;
-            case art::RESULT_CAPTURED:
-                if (pickup) {
-                    object.SwitchPhase(art::PHASE_DYING);
-                    PowerUpPickup(object);
-                } else {
-                    EnemyKilled(object);
-                }
-                break;
-            case art::RESULT_BURST: {
-                PlayWii(SND_EXPLODER_DESTROYED, 1);
-                const CVector2D at = object.m_vPosition;
-                const int type = object.m_nType;
-                BurstExploder(object);
-                Spawn3DEffect(at, type, 0.04f, 0.1f);
-                Platform_PadStartVibration(0, 100, 255, false);
-                break;
-            }
-            default: break;
-        }
-        ++i;
-    }
+void MGClassArt::KillPlayer(GameObject* killer, unsigned short) { PlayerKilled(killer); }
+
+void MGClassArt::ExploderBurstFeedback() {
+    PlayWii(SND_EXPLODER_DESTROYED, 1);
+    Platform_PadStartVibration(0, 100, 255, false);
 }
 
-void MGClassArt::PowerUpPickup(GameObject& pickup) {
-    const int kind = PickupKindOf(pickup.m_nType);
-    if (kind < 0) return;
-    if (m_PowerUpSound && kind != art::POWERUP_CLEAR) StopSound(m_PowerUpSound);
-    const CRGBA colour = m_Active.powerUpColour[kind];
-    const float duration = m_Active.powerUpDuration[kind];
-    Player& player = ThePlayer();
-    switch (kind) {
-        case art::POWERUP_SPEED_BOOST:
-            player.SetPowerUp(art::POWERUP_SPEED_BOOST, colour, duration);
-            Spawn3DEffect(pickup.m_vPosition, pickup.m_nType, 0.04f, 0.1f);
-            m_PowerUpSound.Set(PlayWii(SND_SPEED_BOOST, 1));
-            break;
-        case art::POWERUP_FREEZE:
-            FreezeGameObjects(true, false);
-            player.SetPowerUp(art::POWERUP_FREEZE, colour, duration);
-            Spawn3DEffect(pickup.m_vPosition, pickup.m_nType, 0.04f, 0.1f);
-            m_PowerUpSound.Set(PlayWii(SND_GLUE_FREEZE, 1));
-            break;
-        case art::POWERUP_REVERSAL:
-            ReverseLineObjects();
-            player.SetPowerUp(art::POWERUP_REVERSAL, colour, duration);
-            m_PowerUpSound.Set(PlayWii(SND_SCISSORS, 1));
-            break;
-        default:
-            BlowClearPowerUp(pickup.m_vPosition);
-            Spawn3DEffect(pickup.m_vPosition, pickup.m_nType, 0.04f, 0.1f);
-            PlayWii(SND_ERASER, 1);
-            return;
-    }
-    AddPowerUpHUD(kind, 0);
-}
-
-void MGClassArt::BlowClearPowerUp(const CVector2D& centre) {
+void MGClassArt::BlowClearPowerUp(const CVector2D& centre, unsigned short) {
     const float r = m_Active.clearRadius;
     for (auto& object : m_Objects) {
         if (EnemyKindOf(object->m_nType) < 0 || object->m_nPhase == art::PHASE_DYING) continue;
@@ -340,7 +229,7 @@ void MGClassArt::BlowClearPowerUp(const CVector2D& centre) {
     }
 }
 
-void MGClassArt::FreezeGameObjects(bool freeze, bool withPickups) {
+void MGClassArt::FreezeGameObjects(bool freeze, bool withPickups, unsigned short) {
     for (auto& object : m_Objects) {
         if (object->m_nType == art::OBJ_EXPLODER_DEBRIS || object->m_nPhase == art::PHASE_DYING) continue;
         if (!withPickups && IsPickupObject(*object)) continue;
@@ -368,7 +257,7 @@ void MGClassArt::ResetGameObjects() {
 
 void MGClassArt::EnemyKilled(GameObject& enemy) {
     enemy.SwitchPhase(art::PHASE_DYING);
-    Spawn3DEffect(enemy.m_vPosition, enemy.m_nType, 0.04f, 0.1f);
+    Spawn3DEffect(enemy.m_vPosition, enemy.m_nType);
     const int type = enemy.m_nType;
     if (type != art::OBJ_CRAWLER && type != art::OBJ_FAST_CRAWLER && type != 5) PlayWii(SND_ENEMY_DESTROYED, 1);
     Platform_PadStartVibration(0, 100, 200, false);

@@ -10,12 +10,6 @@
 
 class MGClassArt : public ArtLesson {
 public:
-    using Deck = art::Deck;
-    using GameObject = art::GameObject;
-    using Player = art::Player;
-    using EffectController = art::EffectController;
-    using PowerUpHUD = art::PowerUpHUD;
-
     enum ArtGameState : int {
         STATE_INTRO = 0,
         STATE_PLAYING = 1,
@@ -45,14 +39,13 @@ public:
 private:
     // The state step; false when the update ends there.
     bool StepState(unsigned ticks);
-    void UpdatePencilSounds();
-    void UpdateObjects(unsigned ticks);
-    void PowerUpPickup(GameObject& pickup);
-    void BlowClearPowerUp(const CVector2D& centre);
-    void FreezeGameObjects(bool freeze, bool withPickups);
+    void BlowClearPowerUp(const CVector2D& centre, unsigned short p) override;
+    void FreezeGameObjects(bool freeze, bool withPickups, unsigned short p = 0) override;
     void RemoveGameObjects(bool withPlayer);
     void ResetGameObjects();
-    void EnemyKilled(GameObject& enemy);
+    void EnemyKilled(GameObject& enemy) override;
+    void KillPlayer(GameObject* killer, unsigned short victim) override;
+    void ExploderBurstFeedback() override;
     void PlayerKilled(GameObject* killer);
     void ExitGame(bool success, FailureCode code);
     void KillPlayerSounds();
@@ -61,5 +54,6 @@ private:
 
     GameObject* m_pKiller = nullptr;
     bool m_bExitAsked = false;
-    SFXItemPtr m_PowerUpSound, m_BrushSound, m_LineSound;
+    SFXItemPtr& m_PowerUpSound = m_aPowerUpSound[0];
+    SFXItemPtr m_BrushSound, m_LineSound;
 };

@@ -14,18 +14,8 @@
 
 namespace {
 
-const Minigame::TexDef kArt2PTextures[MGArt2P::kTextures] = {
-    {0, "Bouncer", "Bouncer_x"},
-    {1, "Clear", "Clear_x"},
-    {2, "Exploder", "Exploder_x"},
-    {3, "Exploder_Debris", "Exploder_Debris_x"},
-    {4, "Explosion_Flash", "Explosion_Flash_x"},
-    {5, "FastLineCrawler", "FastLineCrawler_x"},
-    {6, "Bouncer", "Bouncer_x"},
-    {7, "Freeze", "Freeze_x"},
-    {8, "Glow", "Glow_x"},
-    {9, "Homer", "Homer_x"},
-    {10, "LineCrawler", "LineCrawler_x"},
+// The slots past the games' common ones.
+const Minigame::TexDef kArt2POwnTextures[MGArt2P::kTextures - ArtLesson::kCommonTextures] = {
     {11, "lives", "lives_x"},
     {12, "Mark_Particle", "Mark_Particle_x"},
     {13, "Player", "Player_x"},
@@ -44,7 +34,6 @@ enum Art2PSlot : int { kArt2PGlow = 8, kArt2PFlash = 4, kArt2PMark = 12, kArt2PP
 const ArtLesson::Slots kArt2PSlots = {kArt2PGlow, kArt2PFlash, kArt2PMark, 3, {10, 5, -1, 6, 0, -1, 2, 21},
                                       {19, 16, 7, 1}, {0, 5, 2}, {19, 1, 7}, 144.0f};
 
-constexpr float kArt2PSoftSpread = 20.0f / 580.0f, kArt2PSoftSize = 50.0f / 580.0f;
 const CRGBA kColArt2PPercent[2] = {{255, 192, 0, 255}, {3, 181, 255, 255}};
 
 bool Art2PPressed(UserInput::Type type, int pad) { return Platform_GetUserInputState_IsBeingPressed(type, pad); }
@@ -68,7 +57,7 @@ void MGArt2P::Start() {
         hud->m_fTimer = 180.0f;
         hud->SetTimerColor(CRGBA(255, 255, 255, 255));
     }
-    LoadTextures(kTextures, kArt2PTextures, "MG_Art");
+    LoadTextureList(kArt2POwnTextures, kTextures - kCommonTextures);
     LoadSounds(kSounds, kSoundList, "ArtClass");
     AllocateInstance(m_Pending);
     m_bSuccess = false;
@@ -170,19 +159,9 @@ bool MGArt2P::StepState(unsigned ticks) {
             if (Art2PPressed(UserInput::INPUT_TWO, 0)) m_nState = STATE_INSTRUCTIONS;
             return true;
         case STATE_WON_PICTURE:
-            m_uStateCounter += 12 * ticks;
-            if (m_uStateCounter < 255) {
-                deck.SetEdgeAlpha(uint8_t(255 - m_uStateCounter));
-                deck.m_RevealColour.alpha = uint8_t(m_uStateCounter);
-                m_uTextAlpha = uint8_t(255 - m_uStateCounter);
-            } else {
-                deck.SetEdgeAlpha(0);
-                deck.m_RevealColour.alpha = 255;
-                m_uTextAlpha = 0;
-                if (m_uStateCounter >= 2400 || Art2PPressed(UserInput::INPUT_B, 0)) {
-                    m_uStateCounter = 0;
-                    m_nState = STATE_DECIDE_WINNER_AFTER_PICTURE;
-                }
+            if (FadeInWonPicture(12 * ticks) && (m_uStateCounter >= 2400 || Art2PPressed(UserInput::INPUT_B, 0))) {
+                m_uStateCounter = 0;
+                m_nState = STATE_DECIDE_WINNER_AFTER_PICTURE;
             }
             return true;
         case STATE_DECIDE_WINNER:
@@ -216,16 +195,7 @@ void MGArt2P::UpdatePlayer(unsigned short p, unsigned ticks) {
         PlayerKilled(m_apPlayers[other], p, false);
         return;
     }
-    const bool drawing = m_pDeck->IsDrawing(p);
-    if (player.m_bMoving != 0) {
-        PlayLoop(m_aBrushSound[p], SND_BRUSH, 0);
-        if (drawing) PlayLoop(m_aLineSound[p], SND_LINE_DRAW, 0);
-    }
-    if (!drawing) StopSound(m_aLineSound[p]);
-    if (player.m_bMoving == 0) {
-        StopSound(m_aBrushSound[p]);
-        StopSound(m_aLineSound[p]);
-    }
+    UpdatePencilSounds(player, m_aBrushSound[p], m_aLineSound[p], 0);
     if (m_nState != STATE_PLAYING) return;
     if (player.m_nPhase == art::PHASE_DEAD && ++m_auRespawn[p] >= kRespawnUpdates) {
         m_auRespawn[p] = 0;
@@ -260,87 +230,10 @@ void MGArt2P::UpdateGame(uint32_t elapsedMs, unsigned ticks) {
     }
 }
 
-void MGArt2P::UpdateObjects(unsigned ticks) {
-    for (size_t i = 0; i < m_Objects.size();) {
-        GameObject& object = *m_Objects[i];
-        const int result = object.Update(ticks);
-        const auto p = uint16_t(object.m_uPlayerIndex & 1);
-        const Player& player = *m_apPlayers[p];
-        const bool pickup = IsPickupObject(object);
-        const bool grown = player.m_uAge >= art::kSpawnGraceTicks;
-        switch (result) {
-            case art::RESULT_FINISHED: RemoveObject(i); continue;
-            case art::RESULT_HIT_PLAYER:
-                if (pickup) {
-                    object.SwitchPhase(art::PHASE_DYING);
-                    PowerUpPickup(object, p);
-                } else if (grown) {
-                    const bool reversed = player.m_bPowerUpActive && player.m_nPowerUpType == art::POWERUP_REVERSAL;
-                    if (object.m_nType != art::OBJ_EXPLODER_DEBRIS && reversed) {
-                        EnemyKilled(object);
-                    } else {
-                        PlayerKilled(&object, p, false);
-                    }
-                }
-                break;
-            case art::RESULT_HIT_NEW_EDGE:
-                if (grown) PlayerKilled(&object, p, false);
-                break;
-            case art::RESULT_CAPTURED:
-                if (pickup) {
-                    object.SwitchPhase(art::PHASE_DYING);
-                    PowerUpPickup(object, p);
-                } else {
-                    EnemyKilled(object);
-                }
-                break;
-            case art::RESULT_BURST: {
-                PlayPlain(SND_EXPLODER_DESTROYED);
-                const CVector2D at = object.m_vPosition;
-                const int type = object.m_nType;
-                BurstExploder(object);
-                Spawn3DEffect(at, type, kArt2PSoftSpread, kArt2PSoftSize);
-                Platform_PadStartVibration(0, 100, 255, false);
-                Platform_PadStartVibration(1, 100, 255, false);
-                break;
-            }
-            default: break;
-        }
-        ++i;
-    }
-}
-
-void MGArt2P::PowerUpPickup(GameObject& pickup, unsigned short p) {
-    const int kind = PickupKindOf(pickup.m_nType);
-    if (kind < 0) return;
-    if (m_aPowerUpSound[p] && kind != art::POWERUP_CLEAR) StopSound(m_aPowerUpSound[p]);
-    const CRGBA colour = m_Active.powerUpColour[kind];
-    const float duration = m_Active.powerUpDuration[kind];
-    Player& player = *m_apPlayers[p];
-    switch (kind) {
-        case art::POWERUP_SPEED_BOOST:
-            player.SetPowerUp(art::POWERUP_SPEED_BOOST, colour, duration);
-            Spawn3DEffect(pickup.m_vPosition, pickup.m_nType, kArt2PSoftSpread, kArt2PSoftSize);
-            m_aPowerUpSound[p].Set(PlayPlain(SND_SPEED_BOOST));
-            break;
-        case art::POWERUP_FREEZE:
-            FreezeGameObjects(true, false, p);
-            player.SetPowerUp(art::POWERUP_FREEZE, colour, duration);
-            Spawn3DEffect(pickup.m_vPosition, pickup.m_nType, kArt2PSoftSpread, kArt2PSoftSize);
-            m_aPowerUpSound[p].Set(PlayPlain(SND_GLUE_FREEZE));
-            break;
-        case art::POWERUP_REVERSAL:
-            ReverseLineObjects();
-            player.SetPowerUp(art::POWERUP_REVERSAL, colour, duration);
-            m_aPowerUpSound[p].Set(PlayPlain(SND_SCISSORS));
-            break;
-        default:
-            BlowClearPowerUp(pickup.m_vPosition, p);
-            Spawn3DEffect(pickup.m_vPosition, pickup.m_nType, kArt2PSoftSpread, kArt2PSoftSize);
-            PlayWii(SND_ERASER, uint8_t(p + 1));
-            return;
-    }
-    AddPowerUpHUD(kind, p);
+void MGArt2P::ExploderBurstFeedback() {
+    PlayPlain(SND_EXPLODER_DESTROYED);
+    Platform_PadStartVibration(0, 100, 255, false);
+    Platform_PadStartVibration(1, 100, 255, false);
 }
 
 void MGArt2P::BlowClearPowerUp(const CVector2D& centre, unsigned short p) {
@@ -386,7 +279,7 @@ void MGArt2P::RemoveGameObjects() {
 
 void MGArt2P::EnemyKilled(GameObject& enemy) {
     enemy.SwitchPhase(art::PHASE_DYING);
-    Spawn3DEffect(enemy.m_vPosition, enemy.m_nType, kArt2PSoftSpread, kArt2PSoftSize);
+    Spawn3DEffect(enemy.m_vPosition, enemy.m_nType);
     const uint16_t q = enemy.m_uPlayerIndex & 1;
     if (!IsCrawlerType(enemy.m_nType)) PlayWii(SND_ENEMY_DESTROYED, uint8_t(q));
     Platform_PadStartVibration(q, 100, 200, false);

@@ -12,12 +12,6 @@ class HUD2Player;
 
 class MGArt2P : public ArtLesson {
 public:
-    using Deck = art::Deck;
-    using GameObject = art::GameObject;
-    using Player = art::Player;
-    using EffectController = art::EffectController;
-    using PowerUpHUD = art::PowerUpHUD;
-
     enum ArtGameState : int {
         STATE_INTRO = 0,
         STATE_PLAYING = 1,
@@ -57,13 +51,13 @@ private:
     HUD2Player* TwoPlayerHud() const;
     bool StepState(unsigned ticks);
     void UpdatePlayer(unsigned short p, unsigned ticks);
-    void UpdateObjects(unsigned ticks);
     void DecideWinner();
-    void PowerUpPickup(GameObject& pickup, unsigned short p);
-    void BlowClearPowerUp(const CVector2D& centre, unsigned short p);
-    void FreezeGameObjects(bool freeze, bool withPickups, unsigned short p);
+    void BlowClearPowerUp(const CVector2D& centre, unsigned short p) override;
+    void FreezeGameObjects(bool freeze, bool withPickups, unsigned short p) override;
     void RemoveGameObjects();
-    void EnemyKilled(GameObject& enemy);
+    void EnemyKilled(GameObject& enemy) override;
+    void KillPlayer(GameObject* killer, unsigned short victim) override { PlayerKilled(killer, victim, false); }
+    void ExploderBurstFeedback() override;
     void PlayerKilled(GameObject* killer, unsigned short victim, bool selfDestruct);
     void CommitSuicide(unsigned short p);
     void ExitGame(bool success, FailureCode code);
@@ -75,5 +69,5 @@ private:
     uint32_t m_auRespawn[2] = {};
     uint16_t m_uFreezingPlayer = kNobody;
     bool m_bCountDownPending = false;
-    SFXItemPtr m_aPowerUpSound[2], m_aBrushSound[2], m_aLineSound[2];
+    SFXItemPtr m_aBrushSound[2], m_aLineSound[2];
 };
