@@ -474,15 +474,14 @@ int FloaterObject::Update(unsigned ticks) {
     return result;
 }
 
-// ---- Exploder ----
+// ---- Orbiter, Exploder ----
 
 namespace {
 constexpr float kPi = 3.14159265f;
 }
 
-Exploder::Exploder(CTexture* texture, const Deck& deck, float timeOutSeconds, Player* const* players)
-    : PlayerAwareObject(OBJ_EXPLODER, texture, deck, players),
-      m_uTimeOut(timeOutSeconds > 0.0f ? uint32_t(timeOutSeconds) : 0),
+Orbiter::Orbiter(int type, CTexture* texture, const Deck& deck, Player* const* players)
+    : PlayerAwareObject(type, texture, deck, players),
       m_fFirstRadius(0.5f / float(deck.Resolution())),
       m_fLastRadius(1.0f / float(deck.Resolution())),
       m_fFirstAngularSpeed(kPi),
@@ -490,23 +489,57 @@ Exploder::Exploder(CTexture* texture, const Deck& deck, float timeOutSeconds, Pl
     m_vPosition = m_vCentre = deck.GetRandomUnfilledPos();
 }
 
-void Exploder::SetPreInstanceInfo(const PreInstanceObjectInfo& info) { m_vPosition = m_vCentre = info.Position(); }
+void Orbiter::SetPreInstanceInfo(const PreInstanceObjectInfo& info) { m_vPosition = m_vCentre = info.Position(); }
 
-int Exploder::Update(unsigned ticks) {
-    int result = GameObject::Update(ticks);
-    if (m_nPhase == PHASE_DYING) return result;
-    if (m_bBurst) return RESULT_FINISHED;
+bool Orbiter::Settled(unsigned ticks, int& result) {
+    result = GameObject::Update(ticks);
+    if (m_nPhase == PHASE_DYING) return true;
     if (m_pDeck->IsPositionFilled(m_vPosition)) {
         m_uAlpha = 255;
         m_uPlayerIndex = m_pDeck->GetCapturerAt(m_vPosition);
-        return RESULT_CAPTURED;
+        result = RESULT_CAPTURED;
+        return true;
     }
     if (m_nPhase == PHASE_FROZEN) {
         if (m_uAge >= kSpawnGraceTicks && PlayersRunInto(Drawing::DRAWING)) result = RESULT_HIT_PLAYER;
         StorePlayerPositions();
-        return result;
+        return true;
     }
-    if (m_nPhase != PHASE_ACTIVE) return RESULT_NONE;
+    if (m_nPhase != PHASE_ACTIVE) {
+        result = RESULT_NONE;
+        return true;
+    }
+    return false;
+}
+
+int Orbiter::Orbit(float angularSpeed, float radius, float dt, Drawing condition) {
+    m_fOrbitAngle += angularSpeed * dt;
+    const CVector2D next = m_vCentre + CVector2D(std::cos(m_fOrbitAngle), std::sin(m_fOrbitAngle)) * radius;
+    int result = RESULT_NONE;
+    if (m_uAge >= kSpawnGraceTicks && StepHitsPlayers(next - m_vPosition, condition)) result = RESULT_HIT_PLAYER;
+    m_vPosition = next;
+    StorePlayerPositions();
+    return result;
+}
+
+void Orbiter::Render() {
+    if (m_nPhase == PHASE_ACTIVE)
+        GameObject::Render(m_pTexture, CRGBA(255, 255, 255, m_uAlpha), 1.0f + 0.1f * std::cos(m_fAngle));
+    else
+        GameObject::Render();
+}
+
+Exploder::Exploder(CTexture* texture, const Deck& deck, float timeOutSeconds, Player* const* players)
+    : Orbiter(OBJ_EXPLODER, texture, deck, players),
+      m_uTimeOut(timeOutSeconds > 0.0f ? uint32_t(timeOutSeconds) : 0) {}
+
+int Exploder::Update(unsigned ticks) {
+    int result = RESULT_NONE;
+    if (m_nPhase != PHASE_DYING && m_bBurst) {
+        GameObject::Update(ticks);
+        return RESULT_FINISHED;
+    }
+    if (Settled(ticks, result)) return result;
     const float dt = float(ticks) / 60.0f;
     m_fElapsed += dt;
     if (m_fElapsed >= float(m_uTimeOut)) {
@@ -529,22 +562,8 @@ int Exploder::Update(unsigned ticks) {
             m_fFlashTimeLeft = period / 3.0f;
         }
     }
-    const float angularSpeed = m_fFirstAngularSpeed + f * (m_fLastAngularSpeed - m_fFirstAngularSpeed);
-    const float radius = (m_fFirstRadius + f * (m_fLastRadius - m_fFirstRadius)) * 0.5f;
-    m_fOrbitAngle += angularSpeed * dt;
-    const CVector2D next = m_vCentre + CVector2D(std::cos(m_fOrbitAngle), std::sin(m_fOrbitAngle)) * radius;
-    if (m_uAge >= kSpawnGraceTicks && StepHitsPlayers(next - m_vPosition, Drawing::DRAWING))
-        result = RESULT_HIT_PLAYER;
-    m_vPosition = next;
-    StorePlayerPositions();
-    return result;
-}
-
-void Exploder::Render() {
-    if (m_nPhase == PHASE_ACTIVE)
-        GameObject::Render(m_pTexture, CRGBA(255, 255, 255, m_uAlpha), 1.0f + 0.1f * std::cos(m_fAngle));
-    else
-        GameObject::Render();
+    return Orbit(m_fFirstAngularSpeed + f * (m_fLastAngularSpeed - m_fFirstAngularSpeed),
+                 (m_fFirstRadius + f * (m_fLastRadius - m_fFirstRadius)) * 0.5f, dt, Drawing::DRAWING);
 }
 
 // ---- ExploderDebris ----
@@ -573,43 +592,20 @@ int ExploderDebris::Update(unsigned ticks) {
 
 Giant::Giant(CTexture* texture, const Deck& deck, float startGrowth, float startShrink, float growthRate,
              float shrinkRate, float maxGrowth, Player* const* players)
-    : PlayerAwareObject(OBJ2P_GIANT, texture, deck, players),
-      m_fFirstRadius(0.5f / float(deck.Resolution())),
-      m_fLastRadius(1.0f / float(deck.Resolution())),
-      m_fFirstAngularSpeed(kPi),
-      m_fLastAngularSpeed(6.0f * kPi),
+    : Orbiter(OBJ2P_GIANT, texture, deck, players),
       m_fStartGrowth(startGrowth),
       m_fStartShrink(startShrink),
       m_fGrowthRate(growthRate),
       m_fShrinkRate(shrinkRate),
-      m_fMaxGrowth(maxGrowth) {
-    m_vPosition = m_vCentre = deck.GetRandomUnfilledPos();
-}
-
-void Giant::SetPreInstanceInfo(const PreInstanceObjectInfo& info) { m_vPosition = m_vCentre = info.Position(); }
+      m_fMaxGrowth(maxGrowth) {}
 
 int Giant::Update(unsigned ticks) {
-    int result = GameObject::Update(ticks);
-    if (m_nPhase == PHASE_DYING) return result;
-    if (m_pDeck->IsPositionFilled(m_vPosition)) {
-        m_uAlpha = 255;
-        m_uPlayerIndex = m_pDeck->GetCapturerAt(m_vPosition);
-        return RESULT_CAPTURED;
-    }
-    if (m_nPhase == PHASE_FROZEN) {
-        if (m_uAge >= kSpawnGraceTicks && PlayersRunInto(Drawing::DRAWING)) result = RESULT_HIT_PLAYER;
-        StorePlayerPositions();
-        return result;
-    }
-    if (m_nPhase != PHASE_ACTIVE) return RESULT_NONE;
+    int result = RESULT_NONE;
+    if (Settled(ticks, result)) return result;
     const float dt = float(ticks) / 60.0f;
     m_fElapsed += dt;
     m_bShrinking = m_fElapsed >= m_fStartShrink;
     m_bGrowing = !m_bShrinking && m_fElapsed >= m_fStartGrowth;
-    // A steady orbit at half the exploder's last speed and radius.
-    m_fOrbitAngle += m_fLastAngularSpeed * 0.5f * dt;
-    const CVector2D next =
-        m_vCentre + CVector2D(std::cos(m_fOrbitAngle), std::sin(m_fOrbitAngle)) * (m_fLastRadius * 0.5f);
     if (m_bGrowing) m_fScale = std::min(m_fScale + m_fGrowthRate * dt, m_fMaxGrowth);
     if (m_bShrinking) {
         m_fScale -= m_fShrinkRate * dt;
@@ -618,19 +614,12 @@ int Giant::Update(unsigned ticks) {
             return RESULT_FINISHED;
         }
     }
+    // Recomputed from the texture by the common update, so no build-up.
     m_fRadius *= m_fScale;
     m_vSize *= 0.6f * m_fScale;
-    if (m_uAge >= kSpawnGraceTicks && StepHitsPlayers(next - m_vPosition, Drawing::ANY)) result = RESULT_HIT_PLAYER;
-    m_vPosition = next;
-    StorePlayerPositions();
-    return result;
-}
-
-void Giant::Render() {
-    if (m_nPhase == PHASE_ACTIVE)
-        GameObject::Render(m_pTexture, CRGBA(255, 255, 255, m_uAlpha), 1.0f + 0.1f * std::cos(m_fAngle));
-    else
-        GameObject::Render();
+    // A steady orbit at half the exploder's last speed and radius, harmful
+    // whether or not the pencil draws.
+    return Orbit(m_fLastAngularSpeed * 0.5f, m_fLastRadius * 0.5f, dt, Drawing::ANY);
 }
 
 }  // namespace art

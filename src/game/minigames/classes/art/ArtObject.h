@@ -210,29 +210,46 @@ public:
     float m_fSpeed;
 };
 
-// Circles its spawn point faster and faster, flashing, then bursts.
-class Exploder : public PlayerAwareObject {
+// The exploder and the giant: circle their spawn point, die when the cell
+// under them is captured, and while frozen only stop a drawing pencil.
+class Orbiter : public PlayerAwareObject {
 public:
-    Exploder(CTexture* texture, const Deck& deck, float timeOutSeconds, Player* const* players);
+    Orbiter(int type, CTexture* texture, const Deck& deck, Player* const* players);
 
     void SetPreInstanceInfo(const PreInstanceObjectInfo& info) override;
-    int Update(unsigned ticks) override;
     void Render() override;
 
-    uint32_t m_uTimeOut;
-    float m_fFirstFlashRate = 0.33f;
-    float m_fLastFlashRate = 5.0f;
     float m_fFirstRadius;
     float m_fLastRadius;
     float m_fFirstAngularSpeed;
     float m_fLastAngularSpeed;
     uint8_t m_uAlpha = 255;
     CVector2D m_vCentre;
-    bool m_bBurst = false;
     float m_fElapsed = 0.0f;
+    float m_fOrbitAngle = 0.0f;
+
+protected:
+    // The common update and what comes before the orbit: true when the
+    // update ends here with result.
+    bool Settled(unsigned ticks, int& result);
+    // Steps round the centre at that speed and radius; the step is tested
+    // against the pencils after the first 60 ticks.
+    int Orbit(float angularSpeed, float radius, float dt, Drawing condition);
+};
+
+// Circles its spawn point faster and faster, flashing, then bursts.
+class Exploder : public Orbiter {
+public:
+    Exploder(CTexture* texture, const Deck& deck, float timeOutSeconds, Player* const* players);
+
+    int Update(unsigned ticks) override;
+
+    uint32_t m_uTimeOut;
+    float m_fFirstFlashRate = 0.33f;
+    float m_fLastFlashRate = 5.0f;
+    bool m_bBurst = false;
     float m_fLastFlash = 0.0f;
     float m_fFlashTimeLeft = 0.0f;
-    float m_fOrbitAngle = 0.0f;
 };
 
 // Flies straight across the deck, through edges and captures.
@@ -248,26 +265,16 @@ public:
 };
 
 // Two-player: circles its spawn point, grows, holds, shrinks and vanishes.
-class Giant : public PlayerAwareObject {
+class Giant : public Orbiter {
 public:
     Giant(CTexture* texture, const Deck& deck, float startGrowth, float startShrink, float growthRate,
           float shrinkRate, float maxGrowth, Player* const* players);
 
-    void SetPreInstanceInfo(const PreInstanceObjectInfo& info) override;
     int Update(unsigned ticks) override;
-    void Render() override;
 
     bool m_bGrowing = false;
     bool m_bShrinking = false;
     float m_fScale = 1.0f;
-    float m_fFirstRadius;
-    float m_fLastRadius;
-    float m_fFirstAngularSpeed;
-    float m_fLastAngularSpeed;
-    uint8_t m_uAlpha = 255;
-    CVector2D m_vCentre;
-    float m_fElapsed = 0.0f;
-    float m_fOrbitAngle = 0.0f;
     float m_fStartGrowth;
     float m_fStartShrink;
     float m_fGrowthRate;

@@ -41,13 +41,12 @@ void Player::ResetPosition() {
 }
 
 CVector2D Player::GetPadInput() {
-    const int pad = m_uIndex;
     CVector2D input(0.0f, 0.0f);
     bool held = false;
     // Reading order: right, left, up, down; a later one of an axis wins.
     for (UserInput::Type type : {UserInput::INPUT_RIGHT, UserInput::INPUT_LEFT, UserInput::INPUT_UP,
                                  UserInput::INPUT_DOWN}) {
-        if (Platform_GetUserInputState(type, pad) == 0.0f) continue;
+        if (ReadInput(type) == 0.0f) continue;
         held = true;
         if (m_nFirstDpadDirection < 0) m_nFirstDpadDirection = type;
         const float magnitude = m_nFirstDpadDirection == type ? 1.0f : 0.99f;
@@ -60,13 +59,14 @@ CVector2D Player::GetPadInput() {
     }
     if (!held) {
         m_nFirstDpadDirection = -1;
-        input = {-Platform_GetUserInputState(UserInput::INPUT_STICK_X, pad),
-                 -Platform_GetUserInputState(UserInput::INPUT_STICK_Y, pad)};
+        input = {-ReadInput(UserInput::INPUT_STICK_X), -ReadInput(UserInput::INPUT_STICK_Y)};
     }
     // Moving ends a fresh life's blinking and protection at once.
     if (input.Magnitude() > kStickWish && m_uAge < kSpawnGraceTicks) m_uAge = kSpawnGraceTicks;
     return input;
 }
+
+float Player::ReadInput(UserInput::Type type) const { return Platform_GetUserInputState(type, m_uIndex); }
 
 bool Player::Trapped() const {
     const Deck::Pencil& s = m_Deck.GetPencil(m_uIndex);
@@ -97,7 +97,7 @@ int Player::Update(unsigned ticks) {
     m_bMoving = 0;
     const int common = GameObject::Update(ticks);
     if (m_nPhase != PHASE_ACTIVE && !(twoPlayer && m_nPhase == PHASE_FROZEN)) return common;
-    if (twoPlayer && Platform_GetUserInputState(UserInput::INPUT_SPARE, m_uIndex) != 0.0f)
+    if (twoPlayer && ReadInput(UserInput::INPUT_SPARE) != 0.0f)
         return PLAYER_SELF_DESTRUCT;
     if (m_bPowerUpActive) {
         const float t = float(ticks) / 60.0f;

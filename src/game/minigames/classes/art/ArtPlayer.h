@@ -7,6 +7,7 @@
 // capture closes round its corner.
 #include <cstdint>
 
+#include "engine/input/UserInput.h"
 #include "game/minigames/classes/art/ArtObject.h"
 
 namespace art {
@@ -67,6 +68,10 @@ public:
     uint32_t m_uCellAbove = 0, m_uCellRight = 0, m_uCellBelow = 0, m_uCellLeft = 0;
     // UserInput type of the d-pad direction held first; -1 when none.
     int32_t m_nFirstDpadDirection = -1;
+
+protected:
+    // One control of the pencil's own pad (pad 0 in the one-player game).
+    virtual float ReadInput(UserInput::Type type) const;
 
 private:
     bool Trapped() const;
