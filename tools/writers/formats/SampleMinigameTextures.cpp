@@ -6,6 +6,7 @@
 
 #include "formats/TexDictionary.h"
 #include "writers/formats/PaintedPicture.h"
+#include "writers/formats/SampleArtTextures.h"
 #include "writers/formats/SampleLessonTextures.h"
 
 namespace formats {
@@ -276,6 +277,7 @@ std::vector<NamedBytes> SampleMinigameTextureMembers() {
         Add(e, "music_face_p1", "music_face_p1_x", Figure(0xEBC810FFu, 0xC8A070FFu));
         members.push_back(Dictionary("MG_Music", e));
     }
+    AppendSampleArtTextures(members);
     return members;
 }
 

@@ -726,6 +726,8 @@ void ArtLesson::RenderInstructions() {
         CFont::ActuallySetScale(1.2f);
         CFont::PrintString(w / 2.0f, row.headingY, Text(row.heading));
         CFont::ActuallySetScale(0.9f);
+        // Each description wraps under its own icon.
+        CFont::SetCentreSize(1.1f * row.spread * px);
         for (int i = 0; i < 3; ++i) {
             const float cx = w / 2.0f + float(i - 1) * row.spread * px;
             RenderRect(cx - iw / 2.0f, row.iconY - ih / 2.0f, iw, ih, GameTexture(row.icons[i]));
@@ -733,6 +735,7 @@ void ArtLesson::RenderInstructions() {
         }
     }
     CFont::DrawFonts();
+    CFont::SetCentreSize(450.0f * px);
     CFont::PrintString(w / 2.0f, 0.87f * h, Text(art::LS_INSTRUCTIONS_RETURN_TO_GAME_TEXT));
     CFont::DrawFonts();
 }

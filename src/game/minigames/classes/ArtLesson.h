@@ -204,6 +204,8 @@ public:
 
     bool IsAllocated() const { return m_bAllocated; }
     art::Deck* GetDeck() const { return m_pDeck.get(); }
+    // The canvas pictures: 0 the grey one, then the colour copies.
+    CTexture* Picture(int i) const { return i >= 0 && i < 3 ? m_apPictures[i] : nullptr; }
     art::Player* GetPlayer(int p = 0) const { return m_apPlayers[p & 1]; }
     const std::vector<std::unique_ptr<art::GameObject>>& Objects() const { return m_Objects; }
     const std::vector<std::unique_ptr<art::PowerUpHUD>>& Labels() const { return m_Labels; }
