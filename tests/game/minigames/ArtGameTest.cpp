@@ -357,4 +357,25 @@ TEST_F(ArtGames, TwoPlayerDeadPencilRespawnsAfterItsWaitAndTheInstructionsResume
     EXPECT_FALSE(game.m_bCountDown);
 }
 
+TEST_F(ArtGames, TwoPlayerSelfDestructTakesWhatIsNearButSparesTheGiant) {
+    Make<MGArt2P>(Minigame::ART_2P);
+    NoTimedSpawns(true);
+    call(cmdMGArt2P_SetSelfDestructRadius, {0.5});
+    call(cmdMGArt2P_SetEnemySpeed, {int(art::ENEMY_FLOATER), 0.0});
+    call(cmdMGArt2P_PreInstanceEnemy, {int(art::ENEMY_GIANT), 0.1, 0.1});
+    call(cmdMGArt2P_PreInstanceEnemy, {int(art::ENEMY_FLOATER), 0.2, 0.1, 0});
+    call(cmdMGArt2P_PreInstanceEnemy, {int(art::ENEMY_FLOATER), 0.9, 0.9, 0});
+    auto& game = Playing2P();
+    game.Update();
+    game.m_bCountDown = false;
+    ASSERT_EQ(game.Objects().size(), 3u);
+    Press(game, "MENU");
+    EXPECT_EQ(game.GetPlayer(0)->m_nPhase, art::PHASE_DEAD) << "the first player blew himself up";
+    EXPECT_EQ(game.GetPlayer(1)->m_nPhase, art::PHASE_ACTIVE) << "the other stood beyond the radius";
+    EXPECT_EQ(game.Objects()[0]->m_nType, art::OBJ2P_GIANT);
+    EXPECT_NE(game.Objects()[0]->m_nPhase, art::PHASE_DYING);
+    EXPECT_EQ(game.Objects()[1]->m_nPhase, art::PHASE_DYING);
+    EXPECT_NE(game.Objects()[2]->m_nPhase, art::PHASE_DYING);
+}
+
 }  // namespace
