@@ -267,6 +267,27 @@ TEST(ArtDeck, TheTwoPlayerCanvasBlocksTheDrawingOpponentsCornerAndOwnsCaptures) 
     EXPECT_TRUE(deck.GetCell(5, 5) & EDGE_LEFT);
 }
 
+TEST(ArtDeck, NoPencilStepsOntoABendOfTheDrawingOpponentsLine) {
+    Deck deck(10, nullptr, nullptr, 2);
+    // Player 1 in from the right border along row 3 to (7, 3), then down.
+    Walk(deck, "U7L3D2", 1);
+    ASSERT_TRUE(deck.IsDrawing(1));
+    // Player 0 down column 7 from the top: the bend at (7, 3) is refused.
+    EXPECT_EQ(Walk(deck, "R7D3", 0), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 2, 2, 0}));
+    EXPECT_EQ(deck.GetPlayerPosition(0), CVector2D(0.7f, 0.2f));
+    // Once player 1 stops drawing the corner is open again.
+    deck.RemoveNewEdge(1);
+    EXPECT_EQ(deck.MovePlayer(AXIS_DOWN, 0), 2);
+}
+
+// Far past what the start-up work buffer would have held for the fill.
+TEST(ArtDeck, ALargeCanvasFillsInAScratchOfItsOwn) {
+    Deck deck(200, nullptr, nullptr);
+    EXPECT_EQ(Last(deck, "D200"), 3);
+    EXPECT_EQ(deck.m_uCoveredCells, 20000u);
+    EXPECT_EQ(FilledInColumn(deck, 150), 200u);
+}
+
 TEST(ArtDeck, TwoPlayerRespawnsLandOnTheBorder) {
     Deck deck(10, nullptr, nullptr, 2);
     for (int i = 0; i < 32; ++i) {

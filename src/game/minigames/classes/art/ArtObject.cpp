@@ -14,6 +14,12 @@ namespace art {
 namespace {
 constexpr float kPulseStep = 0.0698132f;  // 4° a tick
 constexpr float kHalfPi = 1.5707963f;
+
+// A position a script gives, kept inside the deck (a NaN goes to its edge).
+CVector2D InsideDeck(const CVector2D& p) {
+    auto inside = [](float v) { return v > 0.0f ? std::min(v, 0.9999f) : 0.0001f; };
+    return {inside(p.x), inside(p.y)};
+}
 }  // namespace
 
 void PreInstanceObjectInfo::SetCorner(unsigned column, unsigned row) {
@@ -415,10 +421,7 @@ void FloaterObject::SetMoveDirection(DiagonalMoveDirection direction) {
 }
 
 void FloaterObject::SetPreInstanceInfo(const PreInstanceObjectInfo& info) {
-    const CVector2D p = info.Position();
-    // Kept inside the deck: a NaN goes to the edge.
-    auto inside = [](float v) { return v > 0.0f ? std::min(v, 0.9999f) : 0.0001f; };
-    m_vPosition = {inside(p.x), inside(p.y)};
+    m_vPosition = InsideDeck(info.Position());
     SetMoveDirection(DiagonalMoveDirection(info.direction & 3));
 }
 
@@ -489,7 +492,9 @@ Orbiter::Orbiter(int type, CTexture* texture, const Deck& deck, Player* const* p
     m_vPosition = m_vCentre = deck.GetRandomUnfilledPos();
 }
 
-void Orbiter::SetPreInstanceInfo(const PreInstanceObjectInfo& info) { m_vPosition = m_vCentre = info.Position(); }
+void Orbiter::SetPreInstanceInfo(const PreInstanceObjectInfo& info) {
+    m_vPosition = m_vCentre = InsideDeck(info.Position());
+}
 
 bool Orbiter::Settled(unsigned ticks, int& result) {
     result = GameObject::Update(ticks);
