@@ -393,18 +393,23 @@ art::GameObject* ArtLesson::CreateEnemy(int type) {
     CTexture* texture = GameTexture(m_Slots.enemy[type]);
     const float speed = m_Active.enemySpeed[type];
     art::Deck& deck = *m_pDeck;
+    art::Player* const* players = m_apPlayers;
     switch (type) {
-        case art::ENEMY_CRAWLER: object = new art::LineObject(art::OBJ_CRAWLER, texture, deck, speed, m_apPlayers); break;
+        case art::ENEMY_CRAWLER: object = new art::LineObject(art::OBJ_CRAWLER, texture, deck, speed, players); break;
         case art::ENEMY_FAST_CRAWLER:
-            object = new art::LineObject(art::OBJ_FAST_CRAWLER, texture, deck, speed, m_apPlayers);
+            object = new art::LineObject(art::OBJ_FAST_CRAWLER, texture, deck, speed, players);
             break;
-        case art::ENEMY_FLOATER: object = new art::FloaterObject(art::OBJ_FLOATER, texture, deck, speed, m_apPlayers); break;
-        case art::ENEMY_BOUNCER: object = new art::FloaterObject(art::OBJ_BOUNCER, texture, deck, speed, m_apPlayers); break;
-        case art::ENEMY_EXPLODER: object = new art::Exploder(texture, deck, m_Active.exploderTimeOut, m_apPlayers); break;
+        case art::ENEMY_FLOATER:
+            object = new art::FloaterObject(art::OBJ_FLOATER, texture, deck, speed, players);
+            break;
+        case art::ENEMY_BOUNCER:
+            object = new art::FloaterObject(art::OBJ_BOUNCER, texture, deck, speed, players);
+            break;
+        case art::ENEMY_EXPLODER: object = new art::Exploder(texture, deck, m_Active.exploderTimeOut, players); break;
         case art::ENEMY_GIANT:
             object = new art::Giant(texture, deck, m_Active.giantStartGrowthTime, m_Active.giantStartShrinkTime,
                                     m_Active.giantGrowthRate, m_Active.giantShrinkRate, m_Active.giantMaxGrowthMultiple,
-                                    m_apPlayers);
+                                    players);
             break;
         default: return nullptr;
     }
@@ -419,11 +424,13 @@ art::GameObject* ArtLesson::CreatePowerup(int type) {
     const float speed = m_Active.powerUpSpeed[type];
     art::GameObject* object = nullptr;
     // Object numbers run speed boost, freeze, reversal, clear.
+    art::Deck& deck = *m_pDeck;
+    art::Player* const* players = m_apPlayers;
     switch (type) {
-        case art::POWERUP_SPEED_BOOST: object = new art::LineObject(first, texture, *m_pDeck, speed, m_apPlayers); break;
-        case art::POWERUP_FREEZE: object = new art::FloaterObject(first + 1, texture, *m_pDeck, speed, m_apPlayers); break;
-        case art::POWERUP_REVERSAL: object = new art::LineObject(first + 2, texture, *m_pDeck, speed, m_apPlayers); break;
-        default: object = new art::FloaterObject(first + 3, texture, *m_pDeck, speed, m_apPlayers); break;
+        case art::POWERUP_SPEED_BOOST: object = new art::LineObject(first, texture, deck, speed, players); break;
+        case art::POWERUP_FREEZE: object = new art::FloaterObject(first + 1, texture, deck, speed, players); break;
+        case art::POWERUP_REVERSAL: object = new art::LineObject(first + 2, texture, deck, speed, players); break;
+        default: object = new art::FloaterObject(first + 3, texture, deck, speed, players); break;
     }
     object->m_pOverlayTexture = GameTexture(m_Slots.glow);
     object->m_OverlayColour = m_Active.powerUpColour[type];

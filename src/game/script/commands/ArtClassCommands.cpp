@@ -99,75 +99,278 @@ int ArtPushFailure(lua_State* L) {
 
 }  // namespace
 
-// clang-format off
-int cmdMGCA_SetLocaleStringKey(lua_State* L) { return ArtSetKey<MGClassArt>(L); }
-int cmdMGCA_SetTextureBank(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetTextureBank); }
-int cmdMGCA_SetCompletionThreshold(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetCompletionThreshold); }
-int cmdMGCA_SetPlayerSpeed(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetPlayerSpeed); }
-int cmdMGCA_SetPathSpeedupFactor(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetPathSpeedupFactor); }
-int cmdMGCA_SetEnemySpeed(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetEnemySpeed); }
-int cmdMGCA_SetEnemyInitialPeriod(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetEnemyInitialPeriod); }
-int cmdMGCA_SetEnemyPeriod(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetEnemyPeriod); }
-int cmdMGCA_SetEnemyInstanceMax(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetEnemyInstanceMax); }
-int cmdMGCA_SetEnemyTotalMax(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetEnemyTotalMax); }
-int cmdMGCA_SetEnemyCompletionSpawnThreshold(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetEnemyCompletionSpawnThreshold); }
-int cmdMGCA_SetExploderTimeOut(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetExploderTimeOut); }
-int cmdMGCA_SetExploderDebrisCount(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetExploderDebrisCount); }
-int cmdMGCA_SetExploderDebrisSpeed(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetExploderDebrisSpeed); }
-int cmdMGCA_PreInstanceEnemy(lua_State* L) { return ArtPreInstance<MGClassArt>(L, true); }
-int cmdMGCA_SetPowerUpSpeed(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpSpeed); }
-int cmdMGCA_SetPowerUpInitialPeriod(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpInitialPeriod); }
-int cmdMGCA_SetPowerUpPeriod(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpPeriod); }
-int cmdMGCA_SetPowerUpInstanceMax(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpInstanceMax); }
-int cmdMGCA_SetPowerUpTotalMax(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpTotalMax); }
-int cmdMGCA_SetPowerUpCompletionSpawnThreshold(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpCompletionSpawnThreshold); }
-int cmdMGCA_SetPowerUpDuration(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpDuration); }
-int cmdMGCA_SetPowerUpSpeedBoostFactor(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpSpeedBoostFactor); }
-int cmdMGCA_SetPowerUpFreezeFactor(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpFreezeFactor); }
-int cmdMGCA_SetSetPowerUpClearRadius(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpClearRadius); }
-int cmdMGCA_PreInstancePowerUp(lua_State* L) { return ArtPreInstance<MGClassArt>(L, false); }
-int cmdMGCA_SetLevelTimeout(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetLevelTimeout); }
-int cmdMGCA_SetLives(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetLives); }
-int cmdMGCA_GetLives(lua_State* L) { return ArtPushLives<MGClassArt>(L); }
-int cmdMGCA_SetDeckResolution(lua_State* L) { return ArtSet<MGClassArt>(L, &ArtLesson::SetDeckResolution); }
-int cmdMGCA_GetFailureCode(lua_State* L) { return ArtPushFailure<MGClassArt>(L); }
+int cmdMGCA_SetLocaleStringKey(lua_State* L) {
+    return ArtSetKey<MGClassArt>(L);
+}
 
-int cmdMGArt2P_SetLocaleStringKey(lua_State* L) { return ArtSetKey<MGArt2P>(L); }
-int cmdMGArt2P_SetTextureBank(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetTextureBank); }
-int cmdMGArt2P_SetCompletionThreshold(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetCompletionThreshold); }
-int cmdMGArt2P_SetPlayerSpeed(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetPlayerSpeed); }
-int cmdMGArt2P_SetPathSpeedupFactor(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetPathSpeedupFactor); }
-int cmdMGArt2P_SetEnemySpeed(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetEnemySpeed); }
-int cmdMGArt2P_SetEnemyInitialPeriod(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetEnemyInitialPeriod); }
-int cmdMGArt2P_SetEnemyPeriod(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetEnemyPeriod); }
-int cmdMGArt2P_SetEnemyInstanceMax(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetEnemyInstanceMax); }
-int cmdMGArt2P_SetEnemyTotalMax(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetEnemyTotalMax); }
-int cmdMGArt2P_SetEnemyCompletionSpawnThreshold(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetEnemyCompletionSpawnThreshold); }
-int cmdMGArt2P_SetExploderTimeOut(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetExploderTimeOut); }
-int cmdMGArt2P_SetExploderDebrisCount(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetExploderDebrisCount); }
-int cmdMGArt2P_SetExploderDebrisSpeed(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetExploderDebrisSpeed); }
-int cmdMGArt2P_SetGiantStartGrowthTime(lua_State* L) { return ArtSet<MGArt2P>(L, &MGArt2P::SetGiantStartGrowthTime); }
-int cmdMGArt2P_SetGiantStartShrinkTime(lua_State* L) { return ArtSet<MGArt2P>(L, &MGArt2P::SetGiantStartShrinkTime); }
-int cmdMGArt2P_SetGiantGrowthRate(lua_State* L) { return ArtSet<MGArt2P>(L, &MGArt2P::SetGiantGrowthRate); }
-int cmdMGArt2P_SetGiantShrinkRate(lua_State* L) { return ArtSet<MGArt2P>(L, &MGArt2P::SetGiantShrinkRate); }
-int cmdMGArt2P_SetGiantMaxGrowthMultiple(lua_State* L) { return ArtSet<MGArt2P>(L, &MGArt2P::SetGiantMaxGrowthMultiple); }
-int cmdMGArt2P_PreInstanceEnemy(lua_State* L) { return ArtPreInstance<MGArt2P>(L, true); }
-int cmdMGArt2P_SetPowerUpSpeed(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpSpeed); }
-int cmdMGArt2P_SetPowerUpInitialPeriod(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpInitialPeriod); }
-int cmdMGArt2P_SetPowerUpPeriod(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpPeriod); }
-int cmdMGArt2P_SetPowerUpInstanceMax(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpInstanceMax); }
-int cmdMGArt2P_SetPowerUpTotalMax(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpTotalMax); }
-int cmdMGArt2P_SetPowerUpCompletionSpawnThreshold(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpCompletionSpawnThreshold); }
-int cmdMGArt2P_SetPowerUpDuration(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpDuration); }
-int cmdMGArt2P_SetPowerUpSpeedBoostFactor(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpSpeedBoostFactor); }
-int cmdMGArt2P_SetPowerUpFreezeFactor(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpFreezeFactor); }
-int cmdMGArt2P_SetPowerUpClearRadius(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpClearRadius); }
-int cmdMGArt2P_SetSelfDestructRadius(lua_State* L) { return ArtSet<MGArt2P>(L, &MGArt2P::SetSelfDestructRadius); }
-int cmdMGArt2P_SetNewEdgeSlowFactor(lua_State* L) { return ArtSet<MGArt2P>(L, &MGArt2P::SetNewEdgeSlowFactor); }
-int cmdMGArt2P_PreInstancePowerUp(lua_State* L) { return ArtPreInstance<MGArt2P>(L, false); }
-int cmdMGArt2P_SetLevelTimeout(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetLevelTimeout); }
-int cmdMGArt2P_SetLives(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetLives); }
-int cmdMGArt2P_GetLives(lua_State* L) { return ArtPushLives<MGArt2P>(L); }
-int cmdMGArt2P_SetDeckResolution(lua_State* L) { return ArtSet<MGArt2P>(L, &ArtLesson::SetDeckResolution); }
-int cmdMGArt2P_GetFailureCode(lua_State* L) { return ArtPushFailure<MGArt2P>(L); }
-// clang-format on
+int cmdMGCA_SetTextureBank(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetTextureBank);
+}
+
+int cmdMGCA_SetCompletionThreshold(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetCompletionThreshold);
+}
+
+int cmdMGCA_SetPlayerSpeed(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetPlayerSpeed);
+}
+
+int cmdMGCA_SetPathSpeedupFactor(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetPathSpeedupFactor);
+}
+
+int cmdMGCA_SetEnemySpeed(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetEnemySpeed);
+}
+
+int cmdMGCA_SetEnemyInitialPeriod(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetEnemyInitialPeriod);
+}
+
+int cmdMGCA_SetEnemyPeriod(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetEnemyPeriod);
+}
+
+int cmdMGCA_SetEnemyInstanceMax(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetEnemyInstanceMax);
+}
+
+int cmdMGCA_SetEnemyTotalMax(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetEnemyTotalMax);
+}
+
+int cmdMGCA_SetEnemyCompletionSpawnThreshold(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetEnemyCompletionSpawnThreshold);
+}
+
+int cmdMGCA_SetExploderTimeOut(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetExploderTimeOut);
+}
+
+int cmdMGCA_SetExploderDebrisCount(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetExploderDebrisCount);
+}
+
+int cmdMGCA_SetExploderDebrisSpeed(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetExploderDebrisSpeed);
+}
+
+int cmdMGCA_PreInstanceEnemy(lua_State* L) {
+    return ArtPreInstance<MGClassArt>(L, true);
+}
+
+int cmdMGCA_SetPowerUpSpeed(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpSpeed);
+}
+
+int cmdMGCA_SetPowerUpInitialPeriod(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpInitialPeriod);
+}
+
+int cmdMGCA_SetPowerUpPeriod(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpPeriod);
+}
+
+int cmdMGCA_SetPowerUpInstanceMax(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpInstanceMax);
+}
+
+int cmdMGCA_SetPowerUpTotalMax(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpTotalMax);
+}
+
+int cmdMGCA_SetPowerUpCompletionSpawnThreshold(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpCompletionSpawnThreshold);
+}
+
+int cmdMGCA_SetPowerUpDuration(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpDuration);
+}
+
+int cmdMGCA_SetPowerUpSpeedBoostFactor(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpSpeedBoostFactor);
+}
+
+int cmdMGCA_SetPowerUpFreezeFactor(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpFreezeFactor);
+}
+
+int cmdMGCA_SetSetPowerUpClearRadius(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetPowerUpClearRadius);
+}
+
+int cmdMGCA_PreInstancePowerUp(lua_State* L) {
+    return ArtPreInstance<MGClassArt>(L, false);
+}
+
+int cmdMGCA_SetLevelTimeout(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetLevelTimeout);
+}
+
+int cmdMGCA_SetLives(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetLives);
+}
+
+int cmdMGCA_GetLives(lua_State* L) {
+    return ArtPushLives<MGClassArt>(L);
+}
+
+int cmdMGCA_SetDeckResolution(lua_State* L) {
+    return ArtSet<MGClassArt>(L, &ArtLesson::SetDeckResolution);
+}
+
+int cmdMGCA_GetFailureCode(lua_State* L) {
+    return ArtPushFailure<MGClassArt>(L);
+}
+
+int cmdMGArt2P_SetLocaleStringKey(lua_State* L) {
+    return ArtSetKey<MGArt2P>(L);
+}
+
+int cmdMGArt2P_SetTextureBank(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetTextureBank);
+}
+
+int cmdMGArt2P_SetCompletionThreshold(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetCompletionThreshold);
+}
+
+int cmdMGArt2P_SetPlayerSpeed(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetPlayerSpeed);
+}
+
+int cmdMGArt2P_SetPathSpeedupFactor(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetPathSpeedupFactor);
+}
+
+int cmdMGArt2P_SetEnemySpeed(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetEnemySpeed);
+}
+
+int cmdMGArt2P_SetEnemyInitialPeriod(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetEnemyInitialPeriod);
+}
+
+int cmdMGArt2P_SetEnemyPeriod(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetEnemyPeriod);
+}
+
+int cmdMGArt2P_SetEnemyInstanceMax(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetEnemyInstanceMax);
+}
+
+int cmdMGArt2P_SetEnemyTotalMax(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetEnemyTotalMax);
+}
+
+int cmdMGArt2P_SetEnemyCompletionSpawnThreshold(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetEnemyCompletionSpawnThreshold);
+}
+
+int cmdMGArt2P_SetExploderTimeOut(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetExploderTimeOut);
+}
+
+int cmdMGArt2P_SetExploderDebrisCount(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetExploderDebrisCount);
+}
+
+int cmdMGArt2P_SetExploderDebrisSpeed(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetExploderDebrisSpeed);
+}
+
+int cmdMGArt2P_SetGiantStartGrowthTime(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &MGArt2P::SetGiantStartGrowthTime);
+}
+
+int cmdMGArt2P_SetGiantStartShrinkTime(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &MGArt2P::SetGiantStartShrinkTime);
+}
+
+int cmdMGArt2P_SetGiantGrowthRate(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &MGArt2P::SetGiantGrowthRate);
+}
+
+int cmdMGArt2P_SetGiantShrinkRate(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &MGArt2P::SetGiantShrinkRate);
+}
+
+int cmdMGArt2P_SetGiantMaxGrowthMultiple(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &MGArt2P::SetGiantMaxGrowthMultiple);
+}
+
+int cmdMGArt2P_PreInstanceEnemy(lua_State* L) {
+    return ArtPreInstance<MGArt2P>(L, true);
+}
+
+int cmdMGArt2P_SetPowerUpSpeed(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpSpeed);
+}
+
+int cmdMGArt2P_SetPowerUpInitialPeriod(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpInitialPeriod);
+}
+
+int cmdMGArt2P_SetPowerUpPeriod(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpPeriod);
+}
+
+int cmdMGArt2P_SetPowerUpInstanceMax(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpInstanceMax);
+}
+
+int cmdMGArt2P_SetPowerUpTotalMax(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpTotalMax);
+}
+
+int cmdMGArt2P_SetPowerUpCompletionSpawnThreshold(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpCompletionSpawnThreshold);
+}
+
+int cmdMGArt2P_SetPowerUpDuration(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpDuration);
+}
+
+int cmdMGArt2P_SetPowerUpSpeedBoostFactor(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpSpeedBoostFactor);
+}
+
+int cmdMGArt2P_SetPowerUpFreezeFactor(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpFreezeFactor);
+}
+
+int cmdMGArt2P_SetPowerUpClearRadius(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetPowerUpClearRadius);
+}
+
+int cmdMGArt2P_SetSelfDestructRadius(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &MGArt2P::SetSelfDestructRadius);
+}
+
+int cmdMGArt2P_SetNewEdgeSlowFactor(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &MGArt2P::SetNewEdgeSlowFactor);
+}
+
+int cmdMGArt2P_PreInstancePowerUp(lua_State* L) {
+    return ArtPreInstance<MGArt2P>(L, false);
+}
+
+int cmdMGArt2P_SetLevelTimeout(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetLevelTimeout);
+}
+
+int cmdMGArt2P_SetLives(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetLives);
+}
+
+int cmdMGArt2P_GetLives(lua_State* L) {
+    return ArtPushLives<MGArt2P>(L);
+}
+
+int cmdMGArt2P_SetDeckResolution(lua_State* L) {
+    return ArtSet<MGArt2P>(L, &ArtLesson::SetDeckResolution);
+}
+
+int cmdMGArt2P_GetFailureCode(lua_State* L) {
+    return ArtPushFailure<MGArt2P>(L);
+}
