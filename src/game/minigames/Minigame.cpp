@@ -27,11 +27,13 @@
 #include "game/minigames/MGLock.h"
 #include "game/minigames/SoccerP.h"
 #include "game/minigames/LawnMowing.h"
+#include "game/minigames/classes/ClassArt.h"
 #include "game/minigames/classes/ClassChem.h"
 #include "game/minigames/classes/ClassEnglish.h"
 #include "game/minigames/classes/ClassGeography.h"
 #include "game/minigames/classes/ClassLesson.h"
 #include "game/minigames/classes/ClassMath.h"
+#include "game/minigames/classes/MGArt2P.h"
 #include "game/minigames/classes/MGEnglish2P.h"
 #include "game/minigames/classes/ClassMusic.h"
 #include "game/minigames/classes/ClassPhotography2P.h"
@@ -82,7 +84,7 @@ Minigame* Make(int number) {
         case M::GEOGRAPHY: return new (std::nothrow) ClassGeography;
         case M::BIOLOGY: return new (std::nothrow) ClassLesson(M::kClass, M::BIOLOGY);
         case M::CHEM: return new (std::nothrow) ClassChem;
-        case M::ART: return new (std::nothrow) ClassLesson(M::kClass, M::ART);
+        case M::ART: return new (std::nothrow) MGClassArt;
         case M::STRIKER: return new (std::nothrow) CarnivalStriker;
         case M::BALLTOSS: return new (std::nothrow) CarnivalBaseballToss;
         case M::DARTS: return new (std::nothrow) MGDarts;
@@ -97,7 +99,7 @@ Minigame* Make(int number) {
         case M::SHOOT_2P: return new (std::nothrow) CarnivalShooting2P;
         case M::KEEPUPS: return new (std::nothrow) MGKeepUps;
         case M::PHOTOGRAPHY_2P: return new (std::nothrow) ClassPhotography2P;
-        case M::ART_2P: return new (std::nothrow) ClassLesson(M::kClass, M::ART);
+        case M::ART_2P: return new (std::nothrow) MGArt2P;
         case M::MUSIC: return new (std::nothrow) ClassMusic;
         default: return nullptr;
     }

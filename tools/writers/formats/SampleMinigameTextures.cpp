@@ -7,6 +7,7 @@
 #include "formats/TexDictionary.h"
 #include "writers/formats/PaintedPicture.h"
 #include "writers/formats/SampleGeographyTextures.h"
+#include "writers/formats/SampleArtTextures.h"
 #include "writers/formats/SampleLessonTextures.h"
 #include "writers/formats/SamplePhotoTextures.h"
 #include "writers/formats/SampleMathTextures.h"
@@ -282,6 +283,7 @@ std::vector<NamedBytes> SampleMinigameTextureMembers() {
     }
     AppendSamplePhotoTextures(members);
     AppendSampleMathTextures(members);
+    AppendSampleArtTextures(members);
     return members;
 }
 

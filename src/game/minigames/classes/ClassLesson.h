@@ -1,7 +1,7 @@
 #pragma once
-// The lessons the factory makes for numbers 5, 7 and 21.
-// interim(game/minigames/classes): biology and art are inert games that
-// store their category and Name.
+// The lesson the factory makes for number 5.
+// interim(game/minigames/classes): biology is an inert game that stores
+// its category and Name.
 #include "game/minigames/InertMinigame.h"
 
 using ClassLesson = InertMinigame;

@@ -68,7 +68,6 @@ enum class CommandPart : unsigned char {
     Effect,
     Pickup,
     GarageTagging,
-    // interim(game/script/commands): art script commands: rows without bodies are stubs.
     ArtScript,
     // interim(game/script/commands): biology class: rows without bodies are stubs.
     BiologyClass,

@@ -5,6 +5,7 @@
 #include "game/script/commands/ArcadeCommands.h"
 #include "game/script/commands/AreaCommands.h"
 #include "game/script/commands/AreaPopulationCommands.h"
+#include "game/script/commands/ArtClassCommands.h"
 #include "game/script/commands/BlipCommands.h"
 #include "game/script/commands/ButtonHistoryCommands.h"
 #include "game/script/commands/CameraCommands.h"
