@@ -36,10 +36,10 @@ const Minigame::SndDef kPhSounds[] = {{0, "ShutterClick"}, {1, "Zooms_Short"}, {
                                       {3, "Recharge"},     {4, "Warning"},     {5, "NewTarget"}};
 enum PhSound { kPhShutter = 0, kPhFound = 1, kPhMissed = 3, kPhNewTarget = 5 };
 
-const CRGBA kColTime{235, 235, 235, 255};
-const CRGBA kColTimeLow{115, 32, 32, 255};
-const CRGBA kColSelection{215, 215, 215, 255};
-const CRGBA kColBlack{55, 55, 55, 188};
+const CRGBA kPhColTime{235, 235, 235, 255};
+const CRGBA kPhColTimeLow{115, 32, 32, 255};
+const CRGBA kPhColSelection{215, 215, 215, 255};
+const CRGBA kPhColBlack{55, 55, 55, 188};
 const CRGBA kColGray{255, 255, 255, 94};
 const CRGBA kColPlayer1{255, 192, 4, 255};
 const CRGBA kColPlayer2{51, 152, 255, 255};
@@ -140,7 +140,7 @@ void ClassPhotography2P::Start() {
         hud->SetVisibility(true);
         hud->m_bScores = hud->m_bTimer = true;
         hud->m_fTimer = m_fTimeLeft;
-        hud->SetTimerColor(kColTime);
+        hud->SetTimerColor(kPhColTime);
         hud->SetScore(0, 0.0f);
         hud->SetScore(1, 0.0f);
         hud->m_afTimerPos[0] = 0.0f;
@@ -388,10 +388,10 @@ void ClassPhotography2P::UpdateTimer() {
     if (hud != nullptr) hud->m_fTimer = m_fTimeLeft;
     PlayTimerSounds(m_fTimeLeft);
     if (m_fTimeLeft <= m_fWarningTime) {
-        CFont::SetColor(kColTimeLow);
-        if (hud != nullptr) hud->SetTimerColor(kColTimeLow);
+        CFont::SetColor(kPhColTimeLow);
+        if (hud != nullptr) hud->SetTimerColor(kPhColTimeLow);
     } else {
-        CFont::SetColor(kColTime);
+        CFont::SetColor(kPhColTime);
     }
 }
 
@@ -452,13 +452,13 @@ void ClassPhotography2P::SetTarget(int index) {
     const CVector2D c = PhCentred(kfHintX, kfHintY + float(m_nHintSlide));
     m_nHintSlide = m_nHintSlide > 0 ? m_nHintSlide / 2 : 0;
     const CVector2D at(c.x - 10.0f, c.y - 6.0f);
-    PhDrawCentred(picture, at, kfHintScale * hw * par, kfHintScale * hh * pary, kColSelection);
-    PhDrawCentred(GameTexture(kPhotoMag), at, kfHintScale * hw * par, kfHintScale * hh * pary, kColSelection);
+    PhDrawCentred(picture, at, kfHintScale * hw * par, kfHintScale * hh * pary, kPhColSelection);
+    PhDrawCentred(GameTexture(kPhotoMag), at, kfHintScale * hw * par, kfHintScale * hh * pary, kPhColSelection);
     if (m_nHintSlide != 0 || !TextManager::Has(m_apTargetKeys[index])) return;
     char16_t name[kPhFormatted];
     CFont::FormatText(name, TextManager::Get(m_apTargetKeys[index]), kPhFormatted);
     CFont::SetJustification(JustificationEnum::LEFT);
-    CFont::SetColor(kColBlack);
+    CFont::SetColor(kPhColBlack);
     CFont::PrintString(c.x + 32.0f, c.y - 4.0f, name);
     CFont::SetColor(kColHintName);
     CFont::PrintString(c.x + 30.0f, c.y - 6.0f, name);
