@@ -27,6 +27,7 @@
 #include "game/minigames/MGLock.h"
 #include "game/minigames/SoccerP.h"
 #include "game/minigames/LawnMowing.h"
+#include "game/minigames/classes/ClassBiology.h"
 #include "game/minigames/classes/ClassChem.h"
 #include "game/minigames/classes/ClassEnglish.h"
 #include "game/minigames/classes/ClassLesson.h"
@@ -77,7 +78,7 @@ Minigame* Make(int number) {
         case M::ENGLISH_2P: return new (std::nothrow) MGEnglish2P;
         case M::MATH: return new (std::nothrow) ClassLesson(M::kClass, M::MATH);
         case M::GEOGRAPHY: return new (std::nothrow) ClassLesson(M::kClass, M::GEOGRAPHY);
-        case M::BIOLOGY: return new (std::nothrow) ClassLesson(M::kClass, M::BIOLOGY);
+        case M::BIOLOGY: return new (std::nothrow) ClassBiology;
         case M::CHEM: return new (std::nothrow) ClassChem;
         case M::ART: return new (std::nothrow) ClassLesson(M::kClass, M::ART);
         case M::STRIKER: return new (std::nothrow) CarnivalStriker;

@@ -157,6 +157,8 @@ public:
     // The animal whose stages are played: animals whose units are not built
     // play the frog's (said once).
     static int PlayedAnimal(int animal);
+    // The one-player progress shown: whole percent of the stages done.
+    static int Progress(int stage, int stageCount);
 
     void SetupStage(int player);
     void CheckAction(int player);

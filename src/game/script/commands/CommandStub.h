@@ -74,8 +74,6 @@ enum class CommandPart : unsigned char {
     GeographyScript,
     // interim(game/script/commands): art script commands: rows without bodies are stubs.
     ArtScript,
-    // interim(game/script/commands): biology class: rows without bodies are stubs.
-    BiologyClass,
     // interim(game/script/commands): photography class: rows without bodies are stubs.
     PhotographyClass,
     MusicClass,

@@ -10,6 +10,7 @@
 #include "game/script/commands/CameraCommands.h"
 #include "game/script/commands/CarnivalGameCommands.h"
 #include "game/script/commands/CarnivalStrikerCommands.h"
+#include "game/script/commands/BiologyClassCommands.h"
 #include "game/script/commands/ChemistryClassCommands.h"
 #include "game/script/commands/ClassMusicCommands.h"
 #include "game/script/commands/ClothingCommands.h"
@@ -100,7 +101,6 @@ const char* const kCommandPartNames[] = {
     "maths script commands",
     "geography script commands",
     "art script commands",
-    "biology class",
     "photography class",
     "music class",
 };
