@@ -86,9 +86,8 @@ TEST_F(Biology, AnimalsClampAndKeepTheirStageCountsAndTwoPlayerStarts) {
     struct Case {
         int asked, played, stages, twoPlayerStart;
     };
-    // The rat, perch, pigeon, pig and turtle play the frog until built.
     const Case cases[] = {{-3, Bio::kFrog, 15, 1}, {0, Bio::kFrog, 15, 1}, {5, Bio::kBat, 15, 1},
-                          {7, Bio::kAlien, 17, 1}, {9, Bio::kAlien, 17, 1}, {4, Bio::kFrog, 15, 1}};
+                          {7, Bio::kAlien, 17, 1}, {9, Bio::kAlien, 17, 1}, {4, Bio::kPig, 24, 4}};
     for (const Case& c : cases) {
         Bio game;
         game.SetAnimal(c.asked);

@@ -7,7 +7,22 @@
 
 namespace cbpig {
 
-using namespace biokit;
+using biokit::Place;
+using biokit::Point;
+using biokit::Items;
+using biokit::ItemList;
+using biokit::Pins;
+using biokit::ShowPins;
+using biokit::Identify;
+using biokit::Cut;
+using biokit::Carry;
+using biokit::Flaps;
+using biokit::DishOut;
+using biokit::ToolDown;
+using biokit::Check;
+using biokit::kNone;
+using biokit::kGrossOut;
+using biokit::kLast;
 
 [[maybe_unused]] const CRGBA kColBG(215, 215, 215, 255);
 
@@ -192,7 +207,7 @@ void Setup(ClassBiology& game, int player, const Layout& l) {
 
 constexpr int kId = ClassBiology::kOpIdentify, kPin = ClassBiology::kOpPin, kCutOp = ClassBiology::kOpCut,
               kTw = ClassBiology::kOpTweeze;
-constexpr uint8_t kSnd = kIdentifySound;
+constexpr uint8_t kSnd = biokit::kIdentifySound;
 
 constexpr Check kChecks[] = {
     {kPin, kNone},      {kId, kSnd},    {kCutOp, kNone}, {kTw, kGrossOut}, {kId, kSnd},     {kCutOp, kNone},

@@ -8,7 +8,22 @@
 
 namespace cbturtle {
 
-using namespace biokit;
+using biokit::Place;
+using biokit::Point;
+using biokit::Items;
+using biokit::ItemList;
+using biokit::Pins;
+using biokit::ShowPins;
+using biokit::Identify;
+using biokit::Cut;
+using biokit::CutRoundItem;
+using biokit::Carry;
+using biokit::DishOut;
+using biokit::ToolDown;
+using biokit::Check;
+using biokit::kNone;
+using biokit::kClearPins;
+using biokit::kLast;
 
 [[maybe_unused]] const CRGBA kColBG(215, 215, 215, 255);
 
@@ -140,7 +155,7 @@ void Setup(ClassBiology& game, int player, const Layout& l) {
 
 constexpr int kId = ClassBiology::kOpIdentify, kPin = ClassBiology::kOpPin, kCutOp = ClassBiology::kOpCut,
               kTw = ClassBiology::kOpTweeze;
-constexpr uint8_t kSnd = kIdentifySound;
+constexpr uint8_t kSnd = biokit::kIdentifySound;
 
 // Neither game type raises the gross-out flag for the turtle.
 constexpr Check kChecks[] = {

@@ -72,12 +72,25 @@ const BioUnit* BioUnitOf(int animal) {
                                   &C::SetupBatTextures};
     static constexpr BioUnit kAlien{&C::SetupAlienStage, &C::SetupAlienStage2P, &C::CheckAlienAction,
                                     &C::CheckAlienAction2P, &C::SetupAlienTextures};
+    static constexpr BioUnit kRat{&C::SetupRatStage, &C::SetupRatStage2P, &C::CheckRatAction, &C::CheckRatAction2P,
+                                  &C::SetupRatTextures};
+    static constexpr BioUnit kPerch{&C::SetupPerchStage, &C::SetupPerchStage2P, &C::CheckPerchAction,
+                                    &C::CheckPerchAction2P, &C::SetupPerchTextures};
+    static constexpr BioUnit kPigeon{&C::SetupPigeonStage, &C::SetupPigeonStage2P, &C::CheckPigeonAction,
+                                     &C::CheckPigeonAction2P, &C::SetupPigeonTextures};
+    static constexpr BioUnit kPig{&C::SetupPigStage, &C::SetupPigStage2P, &C::CheckPigAction, &C::CheckPigAction2P,
+                                  &C::SetupPigTextures};
+    static constexpr BioUnit kTurtle{&C::SetupTurtleStage, &C::SetupTurtleStage2P, &C::CheckTurtleAction,
+                                     &C::CheckTurtleAction2P, &C::SetupTurtleTextures};
     switch (animal) {
         case C::kFrog: return &kFrog;
+        case C::kRat: return &kRat;
+        case C::kPerch: return &kPerch;
+        case C::kPigeon: return &kPigeon;
+        case C::kPig: return &kPig;
         case C::kBat: return &kBat;
+        case C::kTurtle: return &kTurtle;
         case C::kAlien: return &kAlien;
-        // interim(game/minigames/classes): the rat, perch, pigeon, pig and
-        // turtle play the frog's stages until their units are built.
         default: return nullptr;
     }
 }
