@@ -132,6 +132,29 @@ void ToolDown(ClassBiology& game, int player) {
     p.operation = ClassBiology::kOpNone;
 }
 
+void FindLast(ClassBiology& game, int player, const Place* inside, int count, bool dishOut, bool toolDown) {
+    ItemList(game, player, 1, inside, count);
+    Identify(game, player, {inside[count - 1].x, inside[count - 1].y});
+    if (dishOut) DishOut(game, player);
+    if (toolDown) ToolDown(game, player);
+}
+
+void CloseUp(ClassBiology& game, int player, const Place& organ, int animal, Point bonus, int pins, bool outline) {
+    ItemList(game, player, 2, &organ, 1);
+    if (outline)
+        CutRoundItem(game, player, animal);
+    else
+        Cut(game, player, animal, bonus);
+    if (pins >= 0) ShowPins(game, player, pins);
+}
+
+void LiftLast(ClassBiology& game, int player, const Place* inside, int count, int pins, const Point* grab) {
+    ItemList(game, player, 1, inside, count);
+    const Place& organ = inside[count - 1];
+    Carry(game, player, count - 1, organ.slot, grab != nullptr ? *grab : Point{organ.x, organ.y}, organ.scale);
+    if (pins >= 0) ShowPins(game, player, pins);
+}
+
 void RunCheck(ClassBiology& game, int player, const Check* checks, int count, int firstStage) {
     ClassBiology::Player& p = Record(game, player);
     const int stage = p.stage;

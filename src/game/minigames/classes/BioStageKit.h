@@ -49,6 +49,19 @@ void Flaps(ClassBiology& game, int player, Point rightGrab, Point leftGrab, int 
 void DishOut(ClassBiology& game, int player);
 void ToolDown(ClassBiology& game, int player);
 
+// The organ stages, on the opened body (picture 1) whose items still in are
+// listed with the next organ last, on top.
+// Find it with the magnifying glass; after a removal the dish goes out and
+// the tool is put down.
+void FindLast(ClassBiology& game, int player, const Place* inside, int count, bool dishOut, bool toolDown);
+// Its close-up: the organ alone on picture 2 with the stage's loop round it
+// (an outline placed on it when outline is set); pins shows that many placed
+// pins (-1 leaves them).
+void CloseUp(ClassBiology& game, int player, const Place& organ, int animal, Point bonus, int pins,
+             bool outline = false);
+// Carry it to the dish at its own scale, from grab when given.
+void LiftLast(ClassBiology& game, int player, const Place* inside, int count, int pins, const Point* grab = nullptr);
+
 // A stage's check: the operation it wants and what its success does.
 enum Success : uint8_t {
     kNone = 0,

@@ -8,6 +8,9 @@
 namespace cbperch {
 
 using biokit::Place;
+using biokit::LiftLast;
+using biokit::CloseUp;
+using biokit::FindLast;
 using biokit::Point;
 using biokit::Items;
 using biokit::ItemList;
@@ -62,6 +65,7 @@ void Setup(ClassBiology& game, int player, const Layout& l) {
         if (stage < 1 || stage > 14) return;
         rec.instruction = stage - 1;
     }
+    const Place inside[] = {l.stomach, l.liver, l.gills};
     auto cut = [&] { Cut(game, player, ClassBiology::kPerch, l.bonus[stage]); };
     auto pins0 = [&] {
         if (!two) ShowPins(game, player, 0);
@@ -109,34 +113,20 @@ void Setup(ClassBiology& game, int player, const Layout& l) {
         case 6:
         case 9:
         case 12: {
-            const Place items[] = {l.stomach, l.liver, l.gills};
-            const int count = stage == 6 ? 3 : stage == 9 ? 2 : 1;
-            ItemList(game, player, 1, items, count);
-            Identify(game, player, At(items[count - 1]));
-            DishOut(game, player);
-            ToolDown(game, player);
+            FindLast(game, player, inside, 3 - (stage - 6) / 3, true, true);
             break;
         }
         case 7:
         case 10:
-        case 13: {
-            const Place items[] = {stage == 7 ? l.gillsClose : stage == 10 ? l.liverClose : l.stomachClose};
-            Items(game, player, 2, items);
-            cut();
-            pins0();
+        case 13:
+            CloseUp(game, player, stage == 7 ? l.gillsClose : stage == 10 ? l.liverClose : l.stomachClose,
+                    ClassBiology::kPerch, l.bonus[stage], two ? -1 : 0);
             break;
-        }
         case 8:
         case 11:
-        case 14: {
-            const Place items[] = {l.stomach, l.liver, l.gills};
-            const int count = stage == 8 ? 3 : stage == 11 ? 2 : 1;
-            ItemList(game, player, 1, items, count);
-            const Place& organ = items[count - 1];
-            Carry(game, player, count - 1, organ.slot, At(organ), organ.scale);
-            pins0();
+        case 14:
+            LiftLast(game, player, inside, 3 - (stage - 8) / 3, two ? -1 : 0);
             break;
-        }
         default:
             break;
     }

@@ -8,6 +8,9 @@
 namespace cbpig {
 
 using biokit::Place;
+using biokit::LiftLast;
+using biokit::CloseUp;
+using biokit::FindLast;
 using biokit::Point;
 using biokit::Items;
 using biokit::ItemList;
@@ -98,13 +101,9 @@ void Setup(ClassBiology& game, int player, const Layout& l) {
             Identify(game, player, At(l.snoutLong));
             break;
         case 2:
-        case 5: {
-            const Place items[] = {stage == 2 ? l.snoutClose : l.cordClose};
-            Items(game, player, 2, items);
-            Cut(game, player, ClassBiology::kPig, l.bonus[stage]);
-            ShowPins(game, player, 0);
+        case 5:
+            CloseUp(game, player, stage == 2 ? l.snoutClose : l.cordClose, ClassBiology::kPig, l.bonus[stage], 0);
             break;
-        }
         case 3:
             Items(game, player, 0, onBoard);
             Carry(game, player, 1, kSnout, At(l.snoutLong), l.snoutLong.scale);
@@ -166,40 +165,26 @@ void Setup(ClassBiology& game, int player, const Layout& l) {
         case 12:
         case 15:
         case 18:
-        case 21: {
-            const int count = 6 - (stage - 12) / 3;
-            ItemList(game, player, 1, opened, count);
-            Identify(game, player, At(opened[count - 1]));
-            if (stage != 12) {
-                DishOut(game, player);
-                ToolDown(game, player);
-            }
+        case 21:
+            FindLast(game, player, opened, 6 - (stage - 12) / 3, stage != 12, stage != 12);
             break;
-        }
         case 13:
         case 16:
         case 19:
-        case 22: {
-            const Place items[] = {stage == 13   ? l.heartClose
-                                   : stage == 16 ? l.lungsClose
-                                   : stage == 19 ? l.stomachClose
-                                                 : l.intestinesClose};
-            Items(game, player, 2, items);
-            Cut(game, player, ClassBiology::kPig, l.bonus[stage]);
-            ShowPins(game, player, 0);
+        case 22:
+            CloseUp(game, player,
+                    stage == 13   ? l.heartClose
+                    : stage == 16 ? l.lungsClose
+                    : stage == 19 ? l.stomachClose
+                                  : l.intestinesClose,
+                    ClassBiology::kPig, l.bonus[stage], 0);
             break;
-        }
         case 14:
         case 17:
         case 20:
-        case 23: {
-            const int count = 6 - (stage - 14) / 3;
-            ItemList(game, player, 1, opened, count);
-            const Place& organ = opened[count - 1];
-            Carry(game, player, count - 1, organ.slot, At(organ), organ.scale);
-            ShowPins(game, player, 2);
+        case 23:
+            LiftLast(game, player, opened, 6 - (stage - 14) / 3, 2);
             break;
-        }
         default:
             break;
     }

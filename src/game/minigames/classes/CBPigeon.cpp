@@ -9,6 +9,9 @@
 namespace cbpigeon {
 
 using biokit::Place;
+using biokit::LiftLast;
+using biokit::CloseUp;
+using biokit::FindLast;
 using biokit::Point;
 using biokit::Items;
 using biokit::ItemList;
@@ -143,44 +146,25 @@ void Setup(ClassBiology& game, int player, const Layout& l) {
             break;
         case 6:
         case 9:
-        case 12: {
-            const int count = 5 - (stage - 6) / 3;
-            ItemList(game, player, 1, opened, count);
-            Identify(game, player, At(opened[count - 1]));
-            if (stage != 6) {
-                DishOut(game, player);
-                ToolDown(game, player);
-            }
+        case 12:
+            FindLast(game, player, opened, 5 - (stage - 6) / 3, stage != 6, stage != 6);
             break;
-        }
         case 7:
         case 10:
-        case 13: {
-            const Place items[] = {stage == 7 ? l.heartClose : stage == 10 ? l.liverClose : l.gizzardClose};
-            Items(game, player, 2, items);
-            Cut(game, player, ClassBiology::kPigeon, l.bonus[stage]);
-            ShowPins(game, player, 0);
+        case 13:
+            CloseUp(game, player, stage == 7 ? l.heartClose : stage == 10 ? l.liverClose : l.gizzardClose,
+                    ClassBiology::kPigeon, l.bonus[stage], 0);
             break;
-        }
         case 8:
-        case 11: {
-            const int count = stage == 8 ? 5 : 4;
-            ItemList(game, player, 1, opened, count);
-            const Place& organ = opened[count - 1];
-            Carry(game, player, count - 1, organ.slot, At(organ), organ.scale);
-            ShowPins(game, player, 2);
+        case 11:
+            LiftLast(game, player, opened, stage == 8 ? 5 : 4, 2);
             break;
-        }
         case 14:
         case 15:
-        case 16: {
-            const int count = 6 - (stage - 14);
-            ItemList(game, player, 1, pebbles, count);
-            const Place& pebble = pebbles[count - 1];
-            Carry(game, player, count - 1, pebble.slot, At(pebble), pebble.scale);
-            if (!two) ShowPins(game, player, 2);
+        case 16:
+            // The pebbles come out top first; two players see no pins here.
+            LiftLast(game, player, pebbles, 6 - (stage - 14), two ? -1 : 2);
             break;
-        }
         default:
             break;
     }

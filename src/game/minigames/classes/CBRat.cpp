@@ -8,6 +8,9 @@
 namespace cbrat {
 
 using biokit::Place;
+using biokit::LiftLast;
+using biokit::CloseUp;
+using biokit::FindLast;
 using biokit::Point;
 using biokit::Items;
 using biokit::ItemList;
@@ -134,40 +137,26 @@ void Setup(ClassBiology& game, int player, const Layout& l) {
         case 6:
         case 9:
         case 12:
-        case 15: {
-            const int count = 6 - (stage - 6) / 3;
-            ItemList(game, player, 1, opened, count);
-            Identify(game, player, At(opened[count - 1]));
-            if (stage != 6) {
-                DishOut(game, player);
-                ToolDown(game, player);
-            }
+        case 15:
+            FindLast(game, player, opened, 6 - (stage - 6) / 3, stage != 6, stage != 6);
             break;
-        }
         case 7:
         case 10:
         case 13:
-        case 16: {
-            const Place items[] = {stage == 7    ? l.heartClose
-                                   : stage == 10 ? l.liverClose
-                                   : stage == 13 ? l.intestinesClose
-                                                 : l.testesClose};
-            Items(game, player, 2, items);
-            Cut(game, player, ClassBiology::kRat, l.bonus[stage]);
-            ShowPins(game, player, 0);
+        case 16:
+            CloseUp(game, player,
+                    stage == 7    ? l.heartClose
+                    : stage == 10 ? l.liverClose
+                    : stage == 13 ? l.intestinesClose
+                                  : l.testesClose,
+                    ClassBiology::kRat, l.bonus[stage], 0);
             break;
-        }
         case 8:
         case 11:
         case 14:
-        case 17: {
-            const int count = 6 - (stage - 8) / 3;
-            ItemList(game, player, 1, opened, count);
-            const Place& organ = opened[count - 1];
-            Carry(game, player, count - 1, organ.slot, At(organ), organ.scale);
-            ShowPins(game, player, 2);
+        case 17:
+            LiftLast(game, player, opened, 6 - (stage - 8) / 3, 2);
             break;
-        }
         default:
             break;
     }

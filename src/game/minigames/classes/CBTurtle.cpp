@@ -9,6 +9,9 @@
 namespace cbturtle {
 
 using biokit::Place;
+using biokit::LiftLast;
+using biokit::CloseUp;
+using biokit::FindLast;
 using biokit::Point;
 using biokit::Items;
 using biokit::ItemList;
@@ -108,46 +111,30 @@ void Setup(ClassBiology& game, int player, const Layout& l) {
         case 6:
         case 9:
         case 12:
-        case 15: {
-            const int count = 5 - (stage - 3) / 3;
-            ItemList(game, player, 1, inside, count);
-            Identify(game, player, At(inside[count - 1]));
-            if (stage >= 9 || (two && stage == 3)) ToolDown(game, player);
-            if (stage >= 9 || two) DishOut(game, player);
+        case 15:
+            FindLast(game, player, inside, 5 - (stage - 3) / 3, stage >= 9 || two, stage >= 9 || (two && stage == 3));
             break;
-        }
         case 4:
         case 7:
         case 10:
         case 13:
-        case 16: {
-            const Place items[] = {stage == 4    ? l.lungsClose
-                                   : stage == 7  ? l.heartClose
-                                   : stage == 10 ? l.stomachClose
-                                   : stage == 13 ? l.intestinesClose
-                                                 : l.liverClose};
-            Items(game, player, 2, items);
-            if (two) {
-                Cut(game, player, ClassBiology::kTurtle, l.bonus[stage]);
-            } else {
-                CutRoundItem(game, player, ClassBiology::kTurtle);
-                ShowPins(game, player, 0);
-            }
+        case 16:
+            CloseUp(game, player,
+                    stage == 4    ? l.lungsClose
+                    : stage == 7  ? l.heartClose
+                    : stage == 10 ? l.stomachClose
+                    : stage == 13 ? l.intestinesClose
+                                  : l.liverClose,
+                    ClassBiology::kTurtle, l.bonus[stage], two ? -1 : 0, !two);
             break;
-        }
         case 2:
         case 5:
         case 8:
         case 11:
         case 14:
-        case 17: {
-            const int count = 6 - (stage - 2) / 3;
-            ItemList(game, player, 1, inside, count);
-            const Place& organ = inside[count - 1];
-            Carry(game, player, count - 1, organ.slot, stage == 17 ? l.lastGrab : At(organ), organ.scale);
-            if (!two) ShowPins(game, player, 2);
+        case 17:
+            LiftLast(game, player, inside, 6 - (stage - 2) / 3, two ? -1 : 2, stage == 17 ? &l.lastGrab : nullptr);
             break;
-        }
         default:
             break;
     }
