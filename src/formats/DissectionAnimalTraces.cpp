@@ -159,9 +159,23 @@ const TraceRow* AnimalTraceRows(int* count) {
 }
 
 const TraceRow* FindAnimalTrace(int animal, int twoPlayer, int stage) {
-    for (const TraceRow& row : kRows)
-        if (row.animal == animal && row.twoPlayer == twoPlayer && row.stage == stage) return &row;
-    return nullptr;
+    // Every stage set-up looks its row up: a table by animal, game type and
+    // stage, made once.
+    constexpr int kAnimals = 8, kStages = 32;
+    struct Index {
+        signed char row[kAnimals][2][kStages];
+        Index() {
+            for (auto& a : row)
+                for (auto& t : a)
+                    for (signed char& r : t) r = -1;
+            for (int i = 0; i < kRowCount; ++i) row[kRows[i].animal][kRows[i].twoPlayer][kRows[i].stage] = (signed char)i;
+        }
+    };
+    static const Index index;
+    if (animal < 0 || animal >= kAnimals || twoPlayer < 0 || twoPlayer > 1 || stage < 0 || stage >= kStages)
+        return nullptr;
+    const int i = index.row[animal][twoPlayer][stage];
+    return i >= 0 ? &kRows[i] : nullptr;
 }
 
 int AnimalTraceNodes(const TraceRow& row, OutlinePoint* out, int max) {

@@ -3,6 +3,7 @@
 // body items and the dish.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/Timer.h"
 #include "engine/input/Pad.h"
@@ -433,11 +434,12 @@ void ClassBiology::SetupTracingFlags(int player, float xOffset) {
         t.started = t.done = 0;
         t.direction = 0;
         t.currentNode = 0;
-        for (int n = 0; n < kNodes; ++n) t.touched[n] = t.cut[n] = 0;
+        std::memset(t.touched, 0, sizeof t.touched);
+        std::memset(t.cut, 0, sizeof t.cut);
+        const float offset = player == 1 ? xOffset : 0.0f, par = CSprite2d::s_gPAR_y;
         for (int n = 0; n < t.nodeCount && n < kNodes; ++n) {
-            if (player == 1) t.nodes[n].x += xOffset;
-            t.nodes[n].x *= CSprite2d::s_gPAR_y;
-            t.nodes[n].y *= CSprite2d::s_gPAR_y;
+            t.nodes[n].x = (t.nodes[n].x + offset) * par;
+            t.nodes[n].y *= par;
         }
     }
     q.tracing = 0;
