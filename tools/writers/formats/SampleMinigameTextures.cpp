@@ -6,6 +6,7 @@
 
 #include "formats/TexDictionary.h"
 #include "writers/formats/PaintedPicture.h"
+#include "writers/formats/SampleBiologyTextures.h"
 #include "writers/formats/SampleLessonTextures.h"
 
 namespace formats {
@@ -265,6 +266,7 @@ std::vector<NamedBytes> SampleMinigameTextureMembers() {
         members.push_back(Dictionary("PLawnM", e));
     }
     AppendSampleLessonTextures(members);
+    AppendSampleBiologyTextures(members);
     {
         std::vector<TexDictEntry> e;
         Add(e, "music_arrow_32", "music_arrow_32_x", Arrow());
