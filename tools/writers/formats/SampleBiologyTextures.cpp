@@ -13,7 +13,6 @@ namespace formats {
 namespace biology_pictures {
 
 using paint::Filled;
-using paint::MaskOf;
 
 constexpr uint32_t kClear = 0u, kTray = 0x5A6A78FFu, kTrayRim = 0x3A4652FFu, kSteel = 0xC8CCD4FFu,
                    kDark = 0x303038FFu, kGold = 0xEBC810FFu, kWhite = 0xF0F0F0FFu;
@@ -58,9 +57,11 @@ void Line(TplPicture& pic, float ax, float ay, float bx, float by, float width, 
     }
 }
 
-void AddPicture(std::vector<TexDictEntry>& entries, const std::string& name, bool mask, const TplPicture& pic) {
+// The lesson names a mask beside most pictures; the pictures carry their
+// own alpha, which is what is drawn, so the masks are left out of the disc
+// to keep it small.
+void AddPicture(std::vector<TexDictEntry>& entries, const std::string& name, bool, const TplPicture& pic) {
     entries.push_back({name, WriteTplImage(pic)});
-    if (mask) entries.push_back({name + "_x", WriteTplImage(MaskOf(pic))});
 }
 
 NamedBytes Dictionary(const std::string& name, const std::vector<TexDictEntry>& entries) {
@@ -201,7 +202,7 @@ TplPicture Board(const AnimalLook& a, int width, int height, int body, float bod
 // A skin flap: closed, pinched (a fold at its grab), pulled (narrower) or
 // open (wider, its inside showing); the right flap lies on the viewer's left.
 TplPicture Flap(const AnimalLook& a, int state, bool right) {
-    const int width = state == 3 ? 40 : 24, height = 112;
+    const int width = state == 3 ? 32 : 20, height = 112;
     TplPicture pic = Filled(width, height, kClear);
     const float w = state == 2 ? float(width) * 0.8f : float(width);
     const float x0 = right ? float(width) - w : 0.0f;
@@ -229,11 +230,11 @@ void AppendAnimal(std::vector<NamedBytes>& members, const AnimalLook& a, const c
                   int firstCount, int secondCount) {
     const std::string p = a.prefix;
     std::vector<Entry> order;
-    order.push_back({p + "_long", false, Board(a, 160, 120, 1, 0.0f, 1.0f)});
-    order.push_back({p + "_close", false, Board(a, 160, 120, 2, 0.0f, 1.0f)});
-    order.push_back({p + "_guts", false, Board(a, 40, 30, 0, 0.0f, 1.0f)});
-    order.push_back({p + "_2p_long", false, Board(a, 160, 120, 2, 0.0f, 0.5f)});
-    order.push_back({p + "_2p_guts", false, Board(a, 40, 30, 0, 0.0f, 1.0f)});
+    order.push_back({p + "_long", false, Board(a, 80, 60, 1, 0.0f, 1.0f)});
+    order.push_back({p + "_close", false, Board(a, 80, 60, 2, 0.0f, 1.0f)});
+    order.push_back({p + "_guts", false, Board(a, 20, 15, 0, 0.0f, 1.0f)});
+    order.push_back({p + "_2p_long", false, Board(a, 80, 60, 2, 0.0f, 0.5f)});
+    order.push_back({p + "_2p_guts", false, Board(a, 20, 15, 0, 0.0f, 1.0f)});
     std::vector<Entry> organs, flaps;
     for (int i = 0; i < 4 && a.organs[i] != nullptr; ++i) {
         organs.push_back({a.organs[i]->texture, true, Organ(*a.organs[i], a.organColours[i])});
