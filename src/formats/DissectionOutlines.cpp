@@ -121,16 +121,16 @@ constexpr OutlinePoint kFlap[] = {{-0.95f, -0.95f}, {0.95f, -0.95f}, {0.95f, 0.9
 
 }  // namespace
 
-const OrganShape kFrogHeart{"frog_heart", 96, 96, 10, kHeart};
-const OrganShape kFrogStomach{"frog_stoma", 96, 96, 10, kBean};
-const OrganShape kFrogIntestines{"frog_intes", 128, 96, 12, kCoil};
-const OrganShape kAlienHeart{"alien_heart", 96, 96, 10, kHeart};
-const OrganShape kAlienKidney{"alien_kidney", 96, 96, 10, kBean};
-const OrganShape kAlienSpleen{"alien_spleen", 128, 96, 8, kOval};
-const OrganShape kAlienStomach{"alien_stomach", 96, 96, 12, kCoil};
-const OrganShape kBatHeart{"bat_heart", 96, 96, 10, kHeart};
-const OrganShape kBatLungs{"bat_LUNGS", 128, 96, 12, kLobes};
-const OrganShape kBatLiver{"bat_liver", 128, 96, 10, kBean};
+const OrganShape kFrogHeart{"frog_heart", 64, 64, 10, kHeart};
+const OrganShape kFrogStomach{"frog_stoma", 64, 64, 10, kBean};
+const OrganShape kFrogIntestines{"frog_intes", 80, 64, 12, kCoil};
+const OrganShape kAlienHeart{"alien_heart", 64, 64, 10, kHeart};
+const OrganShape kAlienKidney{"alien_kidney", 64, 64, 10, kBean};
+const OrganShape kAlienSpleen{"alien_spleen", 80, 64, 8, kOval};
+const OrganShape kAlienStomach{"alien_stomach", 64, 64, 12, kCoil};
+const OrganShape kBatHeart{"bat_heart", 64, 64, 10, kHeart};
+const OrganShape kBatLungs{"bat_LUNGS", 80, 64, 12, kLobes};
+const OrganShape kBatLiver{"bat_liver", 80, 64, 10, kBean};
 
 const OutlinePoint kRoundBody[] = {kBody[0], kBody[1], kBody[2], kBody[3], kBody[4], kBody[5],
                                    kBody[6], kBody[7], kBody[8], kBody[9], kBody[10], kBody[11]};

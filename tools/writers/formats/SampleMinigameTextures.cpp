@@ -6,6 +6,7 @@
 
 #include "formats/TexDictionary.h"
 #include "writers/formats/PaintedPicture.h"
+#include "writers/formats/SampleBiologyTextures.h"
 #include "writers/formats/SampleDissectionAnimals.h"
 #include "writers/formats/SampleLessonTextures.h"
 
@@ -266,6 +267,7 @@ std::vector<NamedBytes> SampleMinigameTextureMembers() {
         members.push_back(Dictionary("PLawnM", e));
     }
     AppendSampleLessonTextures(members);
+    AppendSampleBiologyTextures(members);
     AppendSampleDissectionAnimalTextures(members);
     {
         std::vector<TexDictEntry> e;

@@ -277,10 +277,13 @@ void ClassBiology::DrawTracingGuides() {
                 CFont::ActuallySetScale(line.scale);
                 const CVector2D at = BioCentred(t.bonusPos.x, t.bonusPos.y + line.dy);
                 constexpr float offsets[5][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}, {0, 0}};
+                // Formatted once, printed five times.
+                if (line.number) CFont::AddFormatParamNum(std::trunc(t.bonusTime));
+                char16_t text[64];
+                wordpuzzle::FormatKey(text, 64, line.key);
                 for (int k = 0; k < 5; ++k) {
                     CFont::SetColor(k < 4 ? kBioColBlk : kBioColTraceTime);
-                    if (line.number) CFont::AddFormatParamNum(std::trunc(t.bonusTime));
-                    BioPrint(line.key, CVector2D(at.x + offsets[k][0], at.y + offsets[k][1]));
+                    CFont::PrintString(at.x + offsets[k][0], at.y + offsets[k][1], text);
                 }
             }
         }
@@ -348,15 +351,25 @@ void ClassBiology::DrawInstruction() {
 
 void ClassBiology::DrawScoreTransfers() {
     const bool two = TwoPlayers();
+    CFont::SetFontStyle(6);
+    CFont::SetScale(TextSizeEnum::SMALL);
+    CFont::SetJustification(JustificationEnum::CENTRE);
+    BioEdge(1);
+    // Most points in flight carry the same amount: each amount is formatted
+    // once.
+    char16_t text[64] = {};
+    float formatted = -1.0f;
     for (int i = 0; i < m_transferCount; ++i) {
         const Transfer& t = m_transfers[i];
         CFont::SetColor(!two ? kBioColScoreTransfer : t.player == 0 ? kBioColP1 : kBioColP2);
-        CFont::SetFontStyle(6);
-        CFont::SetScale(TextSizeEnum::SMALL);
-        CFont::SetJustification(JustificationEnum::CENTRE);
-        BioEdge(1);
-        CFont::AddFormatParamNum(std::trunc(t.amount));
-        BioPrint(two ? "MGB2_SCORE" : "MGBI_SCORE", BioCentred(t.pos.x, t.pos.y));
+        const float amount = std::trunc(t.amount);
+        if (amount != formatted) {
+            CFont::AddFormatParamNum(amount);
+            wordpuzzle::FormatKey(text, 64, two ? "MGB2_SCORE" : "MGBI_SCORE");
+            formatted = amount;
+        }
+        const CVector2D at = BioCentred(t.pos.x, t.pos.y);
+        CFont::PrintString(at.x, at.y, text);
     }
     CFont::DrawFonts();
 }

@@ -108,7 +108,9 @@ ClassBiology::ClassBiology() {
 }
 
 ClassBiology::~ClassBiology() {
-    if (m_bRunning) End();
+    // Also after a two-player ending has stopped the game: the match is
+    // reported then.
+    End();
     m_TrigFunc.Release();
 }
 
@@ -344,6 +346,7 @@ void ClassBiology::Start() {
     CStreaming::IHaveUsedStreamingMemory();
     LoadSounds(kSounds, kBioSounds, "BioClass");
     OpenInformation(true);
+    m_bMatchPending = TwoPlayers();
     m_stageCount = StageCount(m_animal);
     const int first = TwoPlayers() ? TwoPlayerStartStage(m_animal) : 0;
     for (int p = 0; p < Players(); ++p) {
@@ -354,7 +357,6 @@ void ClassBiology::Start() {
 }
 
 void ClassBiology::End() {
-    const bool wasRunning = m_bRunning;
     m_bRunning = false;
     m_bHUD = false;
     for (int p = 0; p < kPlayers; ++p) {
@@ -365,7 +367,8 @@ void ClassBiology::End() {
     UnloadBiologyTextures();
     BioUnloadTexturesSubsection();
     if (CFont::IsFontLoaded(kBioFont)) CFont::UnloadFont(kBioFont);
-    if (!TwoPlayers() || !wasRunning) return;
+    if (!m_bMatchPending) return;
+    m_bMatchPending = false;
     const float s0 = m_players[0].score, s1 = m_players[1].score;
     const bool first = s0 > s1 || (s0 == s1 && m_players[0].finished != 0);
     MinigameLinks().MatchWon(first ? 0 : 1);

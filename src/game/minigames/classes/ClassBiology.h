@@ -301,6 +301,8 @@ public:
     int m_anAnimalCounts[2] = {};
 
 private:
+    // A started two-player match not yet reported to the tournament.
+    bool m_bMatchPending = false;
     HUD2Player* TwoPlayerHud() const;
     void OpenInformation(bool twoPlayerFlags);
     void ReleaseHold(int player);
