@@ -3,7 +3,8 @@
 // each with a full trail, half of every loop cut, 32 points in flight and
 // 16 body items each; the lesson's cut checks (as while A is held), its
 // per-frame updates and its drawing. Beside it a plain loop making the same
-// distance tests and queueing the same quads, lines and texts.
+// distance tests and queueing the same quads, lines and texts. The stage
+// walk over every animal's stages is DissectionStageWalk.h's.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -23,6 +24,7 @@
 
 #include "Bench2dScreen.h"
 #include "BenchSampleDisc.h"
+#include "DissectionStageWalk.h"
 
 namespace {
 
