@@ -44,6 +44,9 @@ protected:
         game.m_bCountDown = false;
         game.m_bHUD = true;
         game.m_fTimeLeft = 95.0f;
+        // The two-player panel is the town's, there only when the town has
+        // built its HUD: the stills are the lesson's own drawing.
+        game.m_pHudElement = nullptr;
         return game;
     }
     // A later stage as the checks before it leave the record: what they
