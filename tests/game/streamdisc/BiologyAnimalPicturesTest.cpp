@@ -44,9 +44,6 @@ protected:
         game.m_bCountDown = false;
         game.m_bHUD = true;
         game.m_fTimeLeft = 95.0f;
-        // The two-player panel is the town's, there only when the town has
-        // built its HUD: the stills are the lesson's own drawing.
-        game.m_pHudElement = nullptr;
         return game;
     }
     // A later stage as the checks before it leave the record: what they
@@ -61,7 +58,13 @@ protected:
         DrawFrame("lesson_world");
         CSprite2d::DrawRect(CRect(0.0f, 0.0f, 640.0f, 480.0f), CRGBA(24, 28, 40, 255));
         CFont::InitPerFrame();
+        // The two-player panel is the town's, there only when the town has
+        // built its HUD: the stills are the lesson's own drawing. The lesson
+        // keeps its panel to close it.
+        HUDComponent* hud = game.m_pHudElement;
+        game.m_pHudElement = nullptr;
         game.Render2D();
+        game.m_pHudElement = hud;
         CFont::DrawFonts();
         rendertest::DumpEfbPicture(name);
     }
