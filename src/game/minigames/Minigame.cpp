@@ -28,10 +28,10 @@
 #include "game/minigames/SoccerP.h"
 #include "game/minigames/LawnMowing.h"
 #include "game/minigames/classes/ClassArt.h"
+#include "game/minigames/classes/ClassBiology.h"
 #include "game/minigames/classes/ClassChem.h"
 #include "game/minigames/classes/ClassEnglish.h"
 #include "game/minigames/classes/ClassGeography.h"
-#include "game/minigames/classes/ClassLesson.h"
 #include "game/minigames/classes/ClassMath.h"
 #include "game/minigames/classes/MGArt2P.h"
 #include "game/minigames/classes/MGEnglish2P.h"
@@ -82,7 +82,7 @@ Minigame* Make(int number) {
         case M::ENGLISH_2P: return new (std::nothrow) MGEnglish2P;
         case M::MATH: return new (std::nothrow) ClassMath;
         case M::GEOGRAPHY: return new (std::nothrow) ClassGeography;
-        case M::BIOLOGY: return new (std::nothrow) ClassLesson(M::kClass, M::BIOLOGY);
+        case M::BIOLOGY: return new (std::nothrow) ClassBiology;
         case M::CHEM: return new (std::nothrow) ClassChem;
         case M::ART: return new (std::nothrow) MGClassArt;
         case M::STRIKER: return new (std::nothrow) CarnivalStriker;

@@ -9,6 +9,7 @@
 #include "engine/render/scenegraph/Texture.h"
 #include "game/camera/CameraManager.h"
 #include "game/minigames/classes/ClassMath.h"
+#include "game/minigames/classes/ClassBiology.h"
 #include "game/missions/MissionMgr.h"
 #include "game/missions/MissionScripts.h"
 #include "game/progress/Clock.h"
@@ -149,4 +150,32 @@ TEST_F(SampleMission, TheTwoPlayerRaceRunsOnlyWhenTheGameChoiceStartsIt) {
     LuaScript* script = ScriptManager::GetScriptByName("MGSumo2P.lua");
     ASSERT_NE(script, nullptr);
     EXPECT_TRUE(script->IsThreadAlive("main"));
+}
+
+// The tournament's dissection "MGBiology2P", started as the game choice
+// starts it: its script makes the biology lesson for two players with the
+// frog, and the lesson waits on its information box.
+TEST_F(SampleMission, TheTwoPlayerDissectionStartsTheLessonForTwoPlayers) {
+    g_MissionMgr.Init("MissionBank", "Act/Missions.act");
+    ASSERT_TRUE(g_MissionMgr.IsInitialised());
+    const int dissection = g_MissionMgr.FindMission("MGBiology2P");
+    ASSERT_GE(dissection, 0);
+    EXPECT_NE(g_MissionMgr.Data(dissection).m_bHidden, 0);
+    g_MissionMgr.State(dissection).Set(CMissionState::kForcedAvailable, true);
+    g_MissionMgr.UpdateActivations(true);
+    g_MissionMgr.MissionStart(dissection, false);
+    ClassBiology* lesson = nullptr;
+    for (int frame = 0; frame < 200 && lesson == nullptr; ++frame) {
+        Frame();
+        lesson = Minigame::CurrentAs<ClassBiology>();
+    }
+    ASSERT_NE(lesson, nullptr);
+    EXPECT_TRUE(lesson->TwoPlayers());
+    EXPECT_EQ(lesson->m_animal, ClassBiology::kFrog);
+    EXPECT_TRUE(lesson->m_bRunning);
+    EXPECT_TRUE(lesson->m_bHUD);
+    EXPECT_EQ(lesson->m_players[1].stage, 1);
+    EXPECT_NE(lesson->GameTexture(3), nullptr) << "the frog's two-player picture is on the disc";
+    EXPECT_NE(lesson->ClassTexture(ClassBiology::kTexScalpel), nullptr);
+    Minigame::Destroy(false);
 }

@@ -8,6 +8,8 @@
 #include "writers/formats/PaintedPicture.h"
 #include "writers/formats/SampleGeographyTextures.h"
 #include "writers/formats/SampleArtTextures.h"
+#include "writers/formats/SampleBiologyTextures.h"
+#include "writers/formats/SampleDissectionAnimals.h"
 #include "writers/formats/SampleLessonTextures.h"
 #include "writers/formats/SamplePhotoTextures.h"
 #include "writers/formats/SampleMathTextures.h"
@@ -270,6 +272,8 @@ std::vector<NamedBytes> SampleMinigameTextureMembers() {
     }
     AppendSampleLessonTextures(members);
     AppendSampleGeographyTextures(members);
+    AppendSampleBiologyTextures(members);
+    AppendSampleDissectionAnimalTextures(members);
     {
         std::vector<TexDictEntry> e;
         Add(e, "music_arrow_32", "music_arrow_32_x", Arrow());

@@ -69,8 +69,6 @@ enum class CommandPart : unsigned char {
     Pickup,
     GarageTagging,
     ArtScript,
-    // interim(game/script/commands): biology class: rows without bodies are stubs.
-    BiologyClass,
     PhotographyClass,
     MusicClass,
     Count  // the number of groups; their names' table is checked against it

@@ -11,6 +11,7 @@
 #include "game/script/commands/CameraCommands.h"
 #include "game/script/commands/CarnivalGameCommands.h"
 #include "game/script/commands/CarnivalStrikerCommands.h"
+#include "game/script/commands/BiologyClassCommands.h"
 #include "game/script/commands/ChemistryClassCommands.h"
 #include "game/script/commands/ClassMusicCommands.h"
 #include "game/script/commands/PhotographyClassCommands.h"
@@ -102,7 +103,6 @@ const char* const kCommandPartNames[] = {
     "pickup commands",
     "garage and tagging commands",
     "art script commands",
-    "biology class",
     "photography class",
     "music class",
 };
