@@ -21,7 +21,6 @@
 #include "game/minigames/CarnivalShooting.h"
 #include "game/minigames/CarnivalShooting2P.h"
 #include "game/minigames/CarnivalStriker.h"
-#include "game/minigames/InertMinigame.h"
 #include "game/minigames/MGDarts.h"
 #include "game/minigames/MGKeepUps.h"
 #include "game/minigames/MGLock.h"
