@@ -85,12 +85,12 @@ TEST(CommandTables, RegisteredInOrderWithUniqueNames) {
     EXPECT_EQ(all.at("PedCharacterTrigger"), all.at("PedCharacterTriggerDelete"));
 }
 
-// Pushes what a row gives for a handle naming nothing and nothing else.
+// Pushes what a row gives for a handle naming nothing and nothing else
+// (every row has its body now; a stub added later is checked here).
 TEST(CommandTables, EveryStubGivesItsRowsFallback) {
     lua_State* L = ScriptVM::Open();
     ASSERT_NE(L, nullptr);
     const std::map<std::string, CommandFunction> all = AllCommands();
-    ASSERT_GT(gNumScriptCommandStubRows, 0);
     for (int s = 0; s < gNumScriptCommandStubRows; ++s) {
         const ScriptCommandStubRow& stub = gScriptCommandStubRows[s];
         ASSERT_EQ(all.count(stub.m_pName), 1u) << stub.m_pName;

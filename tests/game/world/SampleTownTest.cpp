@@ -210,9 +210,9 @@ TEST_F(SampleTown, EveryPictureIsMadeAndEveryShopHasAFrontOfItsOwn) {
 TEST_F(SampleTown, TheArchiveIsOfATownsSizeAndTheSameEachBuild) {
     const formats::StreamArchive a = formats::BuildSampleStreamArchive();
     // Several megabytes, as a town's streaming would be, yet quick to build
-    // (the minigames' and lessons' pictures take about a ninth of it).
+    // (the minigames' and lessons' pictures take more than half of it).
     EXPECT_GT(a.img.size(), 5u << 20);
-    EXPECT_LT(a.img.size(), 12u << 20) << "keep the disc quick to build and to stream";
+    EXPECT_LT(a.img.size(), 28u << 20) << "keep the disc quick to build and to stream";
     const formats::StreamArchive b = formats::BuildSampleStreamArchive();
     EXPECT_TRUE(a.img == b.img && a.dir == b.dir);
     const formats::TownStats stats = formats::SampleTownStats();
