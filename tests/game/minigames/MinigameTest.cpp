@@ -9,6 +9,7 @@
 
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "game/audio/MusicPlayer.h"
 #include "game/core/GameTime.h"
 #include "game/core/Pools.h"
 #include "game/minigames/Minigame.h"
@@ -54,6 +55,9 @@ protected:
     void SetUp() override {
         SetMinigameLinks(&links);
         CTimer::ms_fTimeStep = 1.0f;  // a fiftieth of a second a frame
+        // A two-player ending left its success sting queued: with no sound
+        // it never plays out, and the completion screen waits for it.
+        MusicPlayer::InitPlayers();
         Minigame::Initialize();
     }
     void TearDown() override {

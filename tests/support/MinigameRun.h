@@ -1,0 +1,76 @@
+#pragma once
+// A headless run of the built game on the sample disc from an input file
+// (--benchmark-frames), its minigame calls traced to a file and its stills
+// written where a test keeps them (build/<folder>/<name>.png), for the
+// game-run tests of minigames played in the town.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/GameProcess.h"
+#include "support/StoredRunStill.h"
+
+namespace minigamerun {
+
+struct Still {
+    const char* name;
+    int frame;
+};
+
+inline std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the game for `frames` frames of the running game; false (with the
+// game's errors reported) when it did not exit cleanly. `trace` gets the
+// traced "Minigame::" calls.
+template <size_t N>
+bool Run(const std::string& folder, const std::string& input, int frames, const Still (&stills)[N],
+         std::string& trace) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / folder;
+    fs::create_directories(dir);
+    const fs::path traceFile = dir / "minigame.trace";
+    gameprocess::SpawnOptions options =
+        gameprocess::WithEnv({"MARROWFEN_TRACE_FILE=" + traceFile.string(), "MARROWFEN_TRACE_ONLY=Minigame::"});
+    options.errFile = (dir / "game.err").string();
+    std::vector<std::string> args = {"--disc", SAMPLE_DISC_DIR, "--headless", "--input", input,
+                                     "--benchmark-frames", std::to_string(frames)};
+    for (const Still& s : stills) {
+        const fs::path shot = dir / (std::string(s.name) + ".png");
+        fs::remove(shot);
+        args.insert(args.end(), {"--screenshot-at", std::to_string(s.frame) + ":" + shot.string()});
+    }
+    const int status = gameprocess::WaitExit(gameprocess::Spawn(args, options));
+    EXPECT_EQ(status, 0) << ReadText(options.errFile);
+    trace = ReadText(traceFile);
+    return status == 0;
+}
+
+// How many traced lines are the call given, or start with it.
+inline int CountExact(const std::string& trace, const std::string& line) {
+    std::istringstream lines(trace);
+    int n = 0;
+    for (std::string l; std::getline(lines, l);) n += l == line ? 1 : 0;
+    return n;
+}
+inline int CountStarting(const std::string& trace, const std::string& start) {
+    std::istringstream lines(trace);
+    int n = 0;
+    for (std::string l; std::getline(lines, l);) n += l.rfind(start, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+template <size_t N>
+void CompareStills(const std::string& folder, const Still (&stills)[N]) {
+    const std::filesystem::path dir = std::filesystem::path(MARROWFEN_BINARY_DIR) / folder;
+    for (const Still& s : stills) runstill::CompareStill(dir / (std::string(s.name) + ".png"), s.name);
+}
+
+}  // namespace minigamerun
