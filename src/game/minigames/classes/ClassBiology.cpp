@@ -18,6 +18,7 @@
 #include "game/minigames/MinigameLinks.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
+#include "game/minigames/classes/LessonBoxes.h"
 
 namespace {
 
@@ -377,19 +378,13 @@ void ClassBiology::End() {
 void ClassBiology::Update() {
     if (!m_bRunning) return;
     if (m_bCountDown || m_bEnding) return;
-    if (m_Dialog.IsOpen() && m_Dialog.DialogId() == 1) {
-        if (sndStream* music = StreamManager::m_Streams[0]; music != nullptr && music->IsPlaying()) music->Pause();
-        if (m_Dialog.GetDialogResponse() == 2) m_bRunning = false;
+    if (const auto frame = lessonboxes::Hold(m_Dialog); frame != lessonboxes::Frame::kPlay) {
+        if (frame == lessonboxes::Frame::kLeft) m_bRunning = false;
         return;
     }
-    if (m_Dialog.IsOpen() && m_Dialog.DialogId() == 2) {
-        m_Dialog.GetDialogResponse();
-        return;
-    }
-    if (DialogBoxType::NumActiveBoxes != 0) return;
     UpdateTimer();
     if (!m_bRunning || m_bEnding) return;
-    if (sndStream* music = StreamManager::m_Streams[0]; music != nullptr && music->IsPaused()) music->Resume();
+    lessonboxes::ResumeMusic();
     UpdateInputs();
     UpdateDish();
     UpdateCursor();

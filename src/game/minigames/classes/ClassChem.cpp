@@ -15,6 +15,7 @@
 #include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
 #include "game/minigames/MinigameLinks.h"
+#include "game/minigames/classes/LessonBoxes.h"
 
 namespace {
 
@@ -226,15 +227,11 @@ void ClassChem::NotifyScriptOfFeedback(int player, int kind, bool success, int n
 void ClassChem::Update() {
     if (!m_bRunning) return;
     if (TwoPlayers() && (m_bCountDown || m_bEnding)) return;
-    if (m_Dialog.IsOpen() && m_Dialog.DialogId() == 1) {
-        if (m_Dialog.GetDialogResponse() == 2) m_bRunning = false;
+    // The chemistry lesson's music plays on under its exit question.
+    if (const auto frame = lessonboxes::Hold(m_Dialog, false); frame != lessonboxes::Frame::kPlay) {
+        if (frame == lessonboxes::Frame::kLeft) m_bRunning = false;
         return;
     }
-    if (m_Dialog.IsOpen() && m_Dialog.DialogId() == 2) {
-        m_Dialog.GetDialogResponse();
-        return;
-    }
-    if (DialogBoxType::NumActiveBoxes != 0) return;
     if (m_bSeqRunning && m_nSabotageOwner == kNoOwner) {
         m_fFrameTime = CTimer::ms_fTimeStep / 50.0f;
         for (int s = 0; s <= m_nLastPlayer && m_bSeqRunning && m_bRunning; ++s) {

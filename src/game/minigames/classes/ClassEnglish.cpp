@@ -13,6 +13,7 @@
 #include "game/hud/Font.h"
 #include "game/hud/TextManager.h"
 #include "game/streaming/Streaming.h"
+#include "game/minigames/classes/LessonBoxes.h"
 
 using wordpuzzle::Verdict;
 
@@ -148,19 +149,13 @@ void ClassEnglish::SubmitWord() {
 
 void ClassEnglish::Update() {
     if (!m_bRunning) return;
-    if (m_Dialog.IsOpen() && m_Dialog.DialogId() == 1) {
-        if (sndStream* music = StreamManager::m_Streams[0]; music != nullptr && music->IsPlaying()) music->Pause();
-        if (m_Dialog.GetDialogResponse() == 2) {
+    if (const auto frame = lessonboxes::Hold(m_Dialog); frame != lessonboxes::Frame::kPlay) {
+        if (frame == lessonboxes::Frame::kLeft) {
             m_bSuccess = Passed();
             m_bRunning = false;
         }
         return;
     }
-    if (m_Dialog.IsOpen() && m_Dialog.DialogId() == 2) {
-        m_Dialog.GetDialogResponse();
-        return;
-    }
-    if (DialogBoxType::NumActiveBoxes != 0) return;
     if (GetScore() == GetMaxScore()) {
         m_bSuccess = true;
         m_bRunning = false;
@@ -173,7 +168,7 @@ void ClassEnglish::Update() {
         m_bRunning = false;
         return;
     }
-    if (sndStream* music = StreamManager::m_Streams[0]; music != nullptr && music->IsPaused()) music->Resume();
+    lessonboxes::ResumeMusic();
     ReadControls();
 }
 

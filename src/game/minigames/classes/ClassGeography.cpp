@@ -19,6 +19,7 @@
 #include "game/minigames/TextKey.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
+#include "game/minigames/classes/LessonBoxes.h"
 
 namespace {
 
@@ -470,20 +471,14 @@ void ClassGeography::UpdateTimer() {
 void ClassGeography::Update() {
     if (!m_bRunning) return;
     if (m_bCountDown || m_bEnding) return;
-    if (m_Dialog.IsOpen() && m_Dialog.DialogId() == 1) {
-        if (sndStream* music = StreamManager::m_Streams[0]; music != nullptr && music->IsPlaying()) music->Pause();
-        if (m_Dialog.GetDialogResponse() == 2) m_bRunning = false;
+    if (const auto frame = lessonboxes::Hold(m_Dialog); frame != lessonboxes::Frame::kPlay) {
+        if (frame == lessonboxes::Frame::kLeft) m_bRunning = false;
         return;
     }
-    if (m_Dialog.IsOpen() && m_Dialog.DialogId() == 2) {
-        m_Dialog.GetDialogResponse();
-        return;
-    }
-    if (DialogBoxType::NumActiveBoxes != 0) return;
     if (!m_bMapChange) m_fTimeLeft -= CTimer::ms_fTimeStep / 50.0f;
     UpdateTimer();
     if (!m_bRunning) return;
-    if (sndStream* music = StreamManager::m_Streams[0]; music != nullptr && music->IsPaused()) music->Resume();
+    lessonboxes::ResumeMusic();
     for (int p = 0; p < 2; ++p) {
         if (!m_aHands[p].inFlight && Platform_GetUserInputState_IsBeingPressed(UserInput::INPUT_A, p))
             CheckSelection(m_aHands[p].cursor);

@@ -21,6 +21,7 @@
 #include "game/minigames/classes/WordPuzzle.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/TxdStore.h"
+#include "game/minigames/classes/LessonBoxes.h"
 
 namespace {
 
@@ -527,19 +528,13 @@ void ClassMath::UpdateTimer() {
 void ClassMath::Update() {
     if (!m_bRunning) return;
     if (TwoPlayers() && (m_bCountDown || m_bEnding)) return;
-    if (m_Dialog.IsOpen() && m_Dialog.DialogId() == 1) {
-        if (sndStream* music = StreamManager::m_Streams[0]; music != nullptr && music->IsPlaying()) music->Pause();
-        if (m_Dialog.GetDialogResponse() == 2) m_bRunning = false;
+    if (const auto frame = lessonboxes::Hold(m_Dialog); frame != lessonboxes::Frame::kPlay) {
+        if (frame == lessonboxes::Frame::kLeft) m_bRunning = false;
         return;
     }
-    if (m_Dialog.IsOpen() && m_Dialog.DialogId() == 2) {
-        m_Dialog.GetDialogResponse();
-        return;
-    }
-    if (DialogBoxType::NumActiveBoxes != 0) return;
     UpdateTimer();
     if (!m_bRunning) return;
-    if (sndStream* music = StreamManager::m_Streams[0]; music != nullptr && music->IsPaused()) music->Resume();
+    lessonboxes::ResumeMusic();
     UpdateCursor(0);
     if (TwoPlayers()) {
         UpdateCursor(1);

@@ -13,6 +13,7 @@
 #include "game/hud/Hud.h"
 #include "game/minigames/MinigameLinks.h"
 #include "game/streaming/Streaming.h"
+#include "game/minigames/classes/LessonBoxes.h"
 
 using wordpuzzle::Verdict;
 
@@ -195,7 +196,7 @@ void MGEnglish2P::Update() {
     }
     UpdateTimer();
     if (!m_bRunning || m_bEnding) return;
-    if (sndStream* music = StreamManager::m_Streams[0]; music != nullptr && music->IsPaused()) music->Resume();
+    lessonboxes::ResumeMusic();
     UpdateInputs();
 }
 
