@@ -1,5 +1,8 @@
 #include "game/minigames/classes/BioScheme.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/render/Sprite2d.h"
 #include "game/minigames/classes/ClassBiology.h"
 
@@ -14,6 +17,28 @@ using BsPlayer = ClassBiology::Player;
 int BsFirstOrganStage(const Board& b) { return b.lineCount + 3; }
 
 CVector2D BsScaled(CVector2D p) { return CVector2D(p.x * CSprite2d::s_gPAR_y, p.y * CSprite2d::s_gPAR_y); }
+
+// A guide's nodes are the same at every set-up of its stage (the schemes
+// are fixed tables): each is walked once and copied after.
+struct BsWalked {
+    const void* guide;
+    int count;
+    formats::OutlinePoint nodes[formats::kMaxTraceNodes];
+};
+
+template <class Walk>
+int BsNodes(const void* guide, formats::OutlinePoint* out, Walk walk) {
+    static std::vector<BsWalked> walked;
+    auto it = std::find_if(walked.begin(), walked.end(), [guide](const BsWalked& w) { return w.guide == guide; });
+    if (it == walked.end()) {
+        BsWalked w{guide, 0, {}};
+        w.count = walk(w.nodes);
+        walked.push_back(w);
+        it = walked.end() - 1;
+    }
+    std::copy(it->nodes, it->nodes + it->count, out);
+    return it->count;
+}
 
 float BsOffset(const ClassBiology& game, int player) { return player == 1 ? game.m_twoPlayerOffset : 0.0f; }
 
@@ -81,7 +106,10 @@ void BsSetupStage(ClassBiology& game, const Animal& a, int player, Stage s) {
             BsAddItem(q, a.flapTextures[0], b.flapClosed[0]);
             BsAddItem(q, a.flapTextures[1], b.flapClosed[1]);
             game.InitBodyItems(player);
-            const int count = formats::GuideLineNodes(b.lines[s.index], nodes, ClassBiology::kNodes);
+            const formats::GuideLine& line = b.lines[s.index];
+            const int count = BsNodes(&line, nodes, [&line](formats::OutlinePoint* out) {
+                return formats::GuideLineNodes(line, out, ClassBiology::kNodes);
+            });
             BsSetTrace(game, player, false, nodes, count);
             if (two) game.SetupTraceTimeBonus(player, b.lineBonus[s.index].x, b.lineBonus[s.index].y, game.m_twoPlayerOffset);
             break;
@@ -134,11 +162,10 @@ void BsSetupStage(ClassBiology& game, const Animal& a, int player, Stage s) {
             BsAddItem(q, organ.texture, organ.closeUp);
             game.InitBodyItems(player);
             q.pinCount = 0;
-            const int count =
-                organ.shape != nullptr
-                    ? formats::OrganLoopNodes(*organ.shape, organ.loopNodes, {organ.closeUp.x, organ.closeUp.y},
-                                              organ.closeUp.scale, nodes, ClassBiology::kNodes)
-                    : 0;
+            const int count = organ.shape == nullptr ? 0 : BsNodes(&organ, nodes, [&organ](formats::OutlinePoint* out) {
+                return formats::OrganLoopNodes(*organ.shape, organ.loopNodes, {organ.closeUp.x, organ.closeUp.y},
+                                               organ.closeUp.scale, out, ClassBiology::kNodes);
+            });
             BsSetTrace(game, player, true, nodes, count);
             if (two) game.SetupTraceTimeBonus(player, organ.bonus.x, organ.bonus.y, game.m_twoPlayerOffset);
             break;
