@@ -45,9 +45,13 @@ function main()
     -- Loaded while he stays in the hall; leaving, the door's transition
     -- asks the script to end and waits for it.
     while not SystemShouldEndScript() do
-        if PlayerIsInTrigger(TRIGGER.HallDeskEnglish) then
-            F_EnglishLesson()
-            F_WaitOffDesk(TRIGGER.HallDeskEnglish)
+        local i = 1
+        while DESKS[i] do
+            if PlayerIsInTrigger(DESKS[i][1]) then
+                DESKS[i][2]()
+                F_WaitOffDesk(DESKS[i][1])
+            end
+            i = i + 1
         end
         Wait(0)
     end
@@ -127,3 +131,9 @@ function CrierPlayed()
     end
     return 0
 end
+
+-- The classroom's desks: the box where he stands and the lesson played
+-- there, a line a desk.
+DESKS = {
+    { TRIGGER.HallDeskEnglish, F_EnglishLesson },
+}
