@@ -154,6 +154,15 @@ const PictureRun kTownTalk = {"town-talk",
                                "681"},
                               {{"town-talk-clerk", 560}, {"town-talk-answer", 680}}};
 
+// The same greeting on a French console (data/input/town-talk-fr.txt),
+// whose subtitles are on: the clerk's line under his shot, the answer
+// under the reverse one.
+const PictureRun kTownTalkSubtitled = {"town-talk-fr",
+                                       {"--language", "fr", "--input",
+                                        MARROWFEN_SOURCE_DIR "/data/input/town-talk-fr.txt", "--benchmark-frames",
+                                        "741"},
+                                       {{"town-talk-clerk-fr", 620}, {"town-talk-answer-fr", 740}}};
+
 // The HUD in the town (data/input/town-hud.txt): button 2 names the
 // mission on offer beside its icon, outlined, under the player at his
 // start; the money display, counted at the start, has gone though the
@@ -286,6 +295,7 @@ TEST(TownRidePicture, TheGarageDoorAndTheSkid) { RunAndCompare(kTownRide); }
 TEST(TownMenusPicture, TitlePauseListAndRestartQuestion) { RunAndCompare(kTownMenus); }
 TEST(TownPausePicture, MapTasksInventoryStatsAndControls) { RunAndCompare(kTownPause); }
 TEST(TownTalkPicture, TheClerksLineAndTheReverseShotForTheAnswer) { RunAndCompare(kTownTalk); }
+TEST(TownTalkPicture, BothShotsShowTheirSubtitlesOnAFrenchConsole) { RunAndCompare(kTownTalkSubtitled); }
 TEST(TownHudPicture, ButtonTwoAndTheSocialPad) { RunAndCompare(kTownHud); }
 TEST(TournamentPicture, ConfirmationTrophiesAndBack) { RunAndCompare(kTournament); }
 TEST(TownLightsPicture, AMarkerStandsOverTheTestRunSpot) { RunAndCompare(kTownMarker); }
