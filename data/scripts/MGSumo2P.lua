@@ -1,10 +1,12 @@
 -- The two-player fountain race ("MGSumo2P", the tournament's fifth game):
 -- player 1 and player 2's runner start either side of the square's
--- fountain and run three laps round it, each by his own pad's stick. The
+-- fountain and run a lap round it, each by his own pad's stick. The
 -- camera looks down on the square from the south, so that both are seen
 -- and both sticks steer alike. A lap is the four quarters round the
--- fountain in turn, either way round; the first to finish his third wins,
--- and the race reports him to the tournament and passes.
+-- fountain in turn, either way round; the first to finish it wins, and the
+-- race reports him to the tournament and passes. The square is cleared of
+-- townsfolk and traffic while they run, so that nobody stands or drives
+-- across the course.
 local TOWNSFOLK = 360
 local RACER_FILE = "Racer2P.act"
 local RACER_TREE = "/Global/Racer2P"
@@ -17,7 +19,7 @@ local GROUND_Z = 0.2
 -- runner this far north, on the outside.
 local START_INSIDE = 3.0
 local START_OUTSIDE = 5.0
-local LAPS = 3
+local LAPS = 1
 -- How long the runners stand at the start before the race, in ms.
 local READY = 1500
 
@@ -64,7 +66,16 @@ function MissionSetup()
     LoadActionTree(RACER_FILE)
 end
 
+-- The course kept clear: no townsfolk or traffic made, none left.
+local function F_ClearCourse()
+    AreaOverridePopulation(0)
+    VehicleOverrideAmbient(0, 0, 0, 0)
+    AreaClearAllPeds()
+    AreaClearAllVehicles()
+end
+
 function main()
+    F_ClearCourse()
     PlayerSetPosXYZ(FOUNTAIN_X, FOUNTAIN_Y - START_INSIDE, GROUND_Z)
     racer = PedCreateXYZ(TOWNSFOLK, FOUNTAIN_X, FOUNTAIN_Y + START_OUTSIDE, GROUND_Z)
     if racer == -1 then
@@ -109,6 +120,8 @@ function F_Finish(winner)
 end
 
 function MissionCleanup()
+    AreaRevertToDefaultPopulation()
+    VehicleRevertToDefaultAmbient()
     CameraReturnToPlayer()
     if racer ~= -1 and PedIsValid(racer) then
         PedDelete(racer)

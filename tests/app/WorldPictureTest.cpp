@@ -11,6 +11,7 @@
 // drawn instead of comparing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "host/Framebuffer.h"
 #include "host/Png.h"
+#include "host/remote/InputScript.h"
 #include "support/GameProcess.h"
 #include "support/PngDecode.h"
 
@@ -186,6 +188,23 @@ const PictureRun kTournament = {"tournament",
                                  {"tournament-run-back", 200},
                                  {"tournament-run-title", 280}}};
 
+// The whole of data/input/tournament.txt: after its first screens, a
+// tournament first to 3 of fountain races. The status screen after player
+// 1's first win; the game choice then offered to player 2, the loser, with
+// the winner's taunt line and his pointer on the race; the status screen
+// at 3-1 with the four games won; the winner screen's first frame; the
+// multiplayer pause menu of a later tournament's race on Leave
+// Tournament; and the title menu once it was left.
+const PictureRun kTournamentWhole = {"tournament-whole",
+                                     {"--input", MARROWFEN_SOURCE_DIR "/data/input/tournament.txt",
+                                      "--benchmark-frames", "4250"},
+                                     {{"tournament-run-status-first", 1092},
+                                      {"tournament-run-loser-picks", 1140},
+                                      {"tournament-run-status-final", 3293},
+                                      {"tournament-run-winner", 3325},
+                                      {"tournament-run-pause", 3850},
+                                      {"tournament-run-left", 4245}}};
+
 // The sample mission's mark on the square's east side
 // (data/input/town-bump.txt): the player, walked up onto it, is offered
 // "TestRun"; the mission's marker stands over the spot, its beam rising
@@ -298,6 +317,34 @@ TEST(TownTalkPicture, TheClerksLineAndTheReverseShotForTheAnswer) { RunAndCompar
 TEST(TownTalkPicture, BothShotsShowTheirSubtitlesOnAFrenchConsole) { RunAndCompare(kTownTalkSubtitled); }
 TEST(TownHudPicture, ButtonTwoAndTheSocialPad) { RunAndCompare(kTownHud); }
 TEST(TournamentPicture, ConfirmationTrophiesAndBack) { RunAndCompare(kTournament); }
+TEST(TournamentPicture, AWholeTournamentToItsWinnerThenOneLeftFromThePauseMenu) {
+    RunAndCompare(kTournamentWhole);
+}
+
+// Both remotes of the tournament's file are let go at its end: a button or
+// a stick left held would go on acting in a window after the file.
+TEST(TournamentPicture, TheFileLetsGoOfBothRemotesAtItsEnd) {
+    std::vector<remote::InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(remote::ReadInputScriptFile(MARROWFEN_SOURCE_DIR "/data/input/tournament.txt", &events, &error))
+        << error;
+    for (int chan = 0; chan < 2; ++chan) {
+        SCOPED_TRACE(chan);
+        bool stickHeld = false, pointerOn = false;
+        std::vector<std::string> held;
+        for (const remote::InputEvent& e : events) {
+            if (e.chan != chan) continue;
+            if (e.command == "stick") stickHeld = e.args != std::vector<std::string>{"0", "0"};
+            if (e.command == "pointer") pointerOn = e.args != std::vector<std::string>{"off"};
+            if (e.command == "press") held.insert(held.end(), e.args.begin(), e.args.end());
+            if (e.command == "release")
+                for (const std::string& b : e.args) std::erase(held, b);
+        }
+        EXPECT_FALSE(stickHeld);
+        EXPECT_FALSE(pointerOn);
+        EXPECT_TRUE(held.empty()) << held.front();
+    }
+}
 TEST(TownLightsPicture, AMarkerStandsOverTheTestRunSpot) { RunAndCompare(kTownMarker); }
 
 }  // namespace

@@ -464,16 +464,20 @@ void FrontEnd::SwitchMenuOnAndOff() {
 
     const bool errorTrigger = CallHook(ms_Hooks.systemReady) && padBad && inputOn && !loadIcon;
 
+    // A tournament's game pauses to the multiplayer menu, minigame or not:
+    // a game that is a mission of its own has none, and the story's pause
+    // menu would offer its saves and quits in the middle of a tournament.
+    const bool twoPlayerGame = ms_eMPStatus != 0 && (MinigameUp() || ms_bIsIn2PGame);
     bool pauseToggle = false;
     if (!border || m_bStartMenuActive) {
         const int minigame = MinigameUp() ? MinigameService().CurrentMinigameNumber() : 0;
-        pauseToggle = ((one && (minigame == 0 || minigame == 15 || minigame == 12)) ||
+        pauseToggle = ((one && !twoPlayerGame && (minigame == 0 || minigame == 15 || minigame == 12)) ||
                        (b && m_bStartMenuActive && !m_bIsInSubMenu)) &&
                       !m_bSelectMenuActive && (m_bStartMenuActive || ClockFree()) && !m_bGameTitleMenuActive;
     }
     if (m_bRestartRequested && m_bStartMenuActive) pauseToggle = true;
 
-    bool mpToggle = ((one && MinigameUp() && ms_eMPStatus != 0) || (b && ms_bMPPauseMenuActive && !m_bIsInSubMenu)) &&
+    bool mpToggle = ((one && twoPlayerGame) || (b && ms_bMPPauseMenuActive && !m_bIsInSubMenu)) &&
                     !m_bGameTitleMenuActive && (ms_bMPPauseMenuActive || ClockFree());
     if (m_bRestartRequested && ms_bMPPauseMenuActive) mpToggle = true;
 

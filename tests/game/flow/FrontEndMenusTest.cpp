@@ -368,3 +368,45 @@ TEST_F(FrontEndMenus, AnEndedTournamentGameReopensTheTitleOnItsScreen) {
         FrontEnd::ms_bIsIn2PMode = false;
     }
 }
+
+// Button 1 in a tournament's game opens the multiplayer pause menu, never
+// the story's, whether the game is a minigame or a mission of its own (the
+// fountain race runs none); outside a tournament a minigame keeps its rule.
+TEST_F(FrontEndMenus, ATournamentGamePausesToTheMultiplayerMenuMinigameOrNot) {
+    struct Case {
+        const char* what;
+        int minigame;
+        bool tournament;
+        bool mpPause, storyPause;
+    };
+    const Case cases[] = {
+        {"a tournament's minigame", 3, true, true, false},
+        {"a tournament's mission with no minigame", 0, true, true, false},
+        {"a tournament's minigame that may pause alone", 15, true, true, false},
+        {"play outside a tournament", 0, false, false, true},
+        {"a minigame outside a tournament", 3, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrontEnd::Reinitialize();
+        FrontEnd::m_bStoryModeActive = true;
+        CTimer::m_UserPause = false;
+        minigame.number = 0;
+        Begin();
+        FrontEnd::ms_Hooks.twoPlayerGameRunning = [] { return true; };
+        FrontEnd::ms_bIsIn2PMode = c.tournament;
+        FrontEnd::ms_bIsIn2PGame = c.tournament;
+        FrontEnd::ms_eMPStatus = c.tournament ? 1 : 0;
+        minigame.number = c.minigame;
+        Press("1");
+        EXPECT_EQ(FrontEnd::ms_bMPPauseMenuActive, c.mpPause);
+        EXPECT_EQ(FrontEnd::m_bStartMenuActive, c.storyPause);
+        // 1 closes whichever opened, the clock and the game's sound going on.
+        if (c.mpPause || c.storyPause) Press("1");
+        EXPECT_FALSE(FrontEnd::ms_bMPPauseMenuActive || FrontEnd::m_bStartMenuActive);
+        EXPECT_FALSE(CTimer::m_UserPause);
+        EXPECT_FALSE(FrontEnd::ms_bMiniGameInfoActive);
+        FrontEnd::ms_bIsIn2PMode = FrontEnd::ms_bIsIn2PGame = false;
+        FrontEnd::ms_eMPStatus = 0;
+    }
+}
