@@ -132,8 +132,135 @@ function CrierPlayed()
     return 0
 end
 
+-- The maths lesson at the west table's north side: every kind of question
+-- in turn, once each, the next posed as soon as one is answered. Its clock
+-- (s), the share of right answers that passes and the remarks by score.
+local MATHS_TIME = 90
+local MATHS_PASS_PERCENT = 50
+local MATHS_REMARKS = {
+    { 0, "CLASS_MATHS_LOW" },
+    { 50, "CLASS_MATHS_MID" },
+    { 90, "CLASS_MATHS_HIGH" },
+}
+-- Picture slots of the lesson's texture list: "tri01" (one triangle) to
+-- "tri06", the heights, the sizes and the speeds.
+local MATHS_TRI = 4
+local MATHS_TALL = 10
+local MATHS_SIZE = 22
+local MATHS_SPEED = 38
+local MATHS_QUESTIONS = {
+    function() ClassMathSetEquation("7 + 5 = ?", 3, 2, "11", "12", "13") end,
+    function() ClassMathSetHighest(4, 1, "83", "38", "8", "3") end,
+    function() ClassMathSetLowest(3, 3, "0.4", "4", "0.04") end,
+    function() ClassMathSetFastest(3, 2, MATHS_SPEED + 9, MATHS_SPEED + 7, MATHS_SPEED + 11) end,
+    function() ClassMathSetSlowest(4, 4, MATHS_SPEED + 4, MATHS_SPEED + 6, MATHS_SPEED + 10, MATHS_SPEED + 8) end,
+    function() ClassMathSetTallest(3, 3, MATHS_TALL + 10, MATHS_TALL + 3, MATHS_TALL + 9) end,
+    function() ClassMathSetShortest(3, 1, MATHS_TALL + 11, MATHS_TALL + 2, MATHS_TALL + 8) end,
+    function() ClassMathSetFattest(4, 2, MATHS_SIZE + 1, MATHS_SIZE + 15, MATHS_SIZE + 8, MATHS_SIZE + 4) end,
+    function() ClassMathSetThinnest(3, 2, MATHS_SIZE + 10, MATHS_SIZE + 9, MATHS_SIZE + 11) end,
+    function() ClassMathSetDifference(4, 3, MATHS_SIZE + 2, MATHS_SIZE + 14) end,
+    function() ClassMathSetTriangles(MATHS_TRI + 2, 3, 1, "3", "4", "5") end,
+    function() ClassMathSetCircles(7, 3, 1, "7", "6", "8") end,
+    function() ClassMathSetSquares(5, 3, 3, "4", "6", "5") end,
+}
+
+-- One maths lesson, the player held at the table: the questions in turn
+-- until all are answered or the clock runs out.
+function F_MathsLesson()
+    PlayerSetControl(0)
+    MinigameCreate("MATH", false)
+    if not MinigameIsReady() then
+        PlayerSetControl(1)
+        return
+    end
+    local count = table.getn(MATHS_QUESTIONS)
+    ClassMathSetGameType(1)
+    ClassMathSetNumQuestions(count)
+    MinigameStart()
+    ClassMathSetTimer(MATHS_TIME)
+    ClassMathSetScorePercentage(MATHS_PASS_PERCENT)
+    local i = 1
+    while MATHS_REMARKS[i] do
+        ClassMathSetScoreMsg(MATHS_REMARKS[i][1], MATHS_REMARKS[i][2])
+        i = i + 1
+    end
+    MinigameEnableHUD(true)
+    local asked = 1
+    MATHS_QUESTIONS[asked]()
+    while MinigameIsActive() do
+        Wait(0)
+        if ClassMathAnswerGiven() then
+            ClassMathValidAnswer()
+            ClassMathInvalidAnswer()
+            asked = asked + 1
+            if MATHS_QUESTIONS[asked] then
+                MATHS_QUESTIONS[asked]()
+            else
+                ClassMathFinished()
+            end
+        end
+    end
+    F_DeskLessonOver(ClassMathGetScorePercentage() >= MATHS_PASS_PERCENT, "CLASS_MATHS_PASS", "CLASS_MATHS_FAIL")
+end
+
+-- The geography lesson at the middle table's north side: a map a lesson,
+-- the next of the list each time he sits down (the small maps first, each
+-- of them passed by pinning all its flags); its clock (s) and remarks.
+local GEOGRAPHY_LEVELS = { 8, 9, 6, 1 }
+local GEOGRAPHY_TIME = 60
+local GEOGRAPHY_REMARKS = {
+    { 0, "CLASS_GEOGRAPHY_LOW" },
+    { 50, "CLASS_GEOGRAPHY_MID" },
+    { 75, "CLASS_GEOGRAPHY_HIGH" },
+}
+local geographyNext = 1
+
+function F_GeographyLesson()
+    PlayerSetControl(0)
+    MinigameCreate("GEOGRAPHY", false)
+    if not MinigameIsReady() then
+        PlayerSetControl(1)
+        return
+    end
+    ClassGeographySetLevel(GEOGRAPHY_LEVELS[geographyNext])
+    geographyNext = geographyNext + 1
+    if not GEOGRAPHY_LEVELS[geographyNext] then
+        geographyNext = 1
+    end
+    MinigameStart()
+    ClassGeographySetTimer(GEOGRAPHY_TIME)
+    local i = 1
+    while GEOGRAPHY_REMARKS[i] do
+        ClassGeographySetScoreMsg(GEOGRAPHY_REMARKS[i][1], GEOGRAPHY_REMARKS[i][2])
+        i = i + 1
+    end
+    MinigameEnableHUD(true)
+    while MinigameIsActive() do
+        Wait(0)
+    end
+    F_DeskLessonOver(MinigameIsSuccess(), "CLASS_GEOGRAPHY_PASS", "CLASS_GEOGRAPHY_FAIL")
+end
+
+-- A lesson's end: the HUD off, the pass (paying the prize) or fail screen
+-- until it has shown, the lesson let go and the controls back.
+function F_DeskLessonOver(passed, passKey, failKey)
+    MinigameEnableHUD(false)
+    if passed then
+        MinigameSetCompletion(passKey, true, LESSON_PRIZE)
+    else
+        MinigameSetCompletion(failKey, false)
+    end
+    while MinigameIsShowingCompletion() do
+        Wait(0)
+    end
+    MinigameDestroy()
+    PlayerSetControl(1)
+end
+
 -- The classroom's desks: the box where he stands and the lesson played
 -- there, a line a desk.
 DESKS = {
     { TRIGGER.HallDeskEnglish, F_EnglishLesson },
+    { TRIGGER.HallDeskMaths, F_MathsLesson },
+    { TRIGGER.HallDeskGeography, F_GeographyLesson },
 }

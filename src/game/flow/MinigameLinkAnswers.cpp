@@ -2,6 +2,7 @@
 
 #include "game/ai/POIManager.h"
 #include "game/flow/RenderGame.h"
+#include "game/frontend/FEGameType.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/minigames/MinigameLinks.h"
 #include "game/missions/MissionObjectiveMgr.h"
@@ -45,6 +46,10 @@ public:
         }
     }
     void MatchWonByBoth() override { FrontEnd::SetBothPlayersWonMatch(); }
+    void SetGameTypeSubGame(int value) override {
+        if (auto* screen = dynamic_cast<FEGameType*>(FrontEnd::m_aFrontEndScreens[FrontEndScreenEnum::GAME_TYPE]))
+            screen->SetSubType(value);
+    }
 };
 
 }  // namespace

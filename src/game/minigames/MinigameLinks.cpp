@@ -34,5 +34,7 @@ void IMinigameLinks::MatchWonByBoth() {
     MatchWon(1);
 }
 
+void IMinigameLinks::SetGameTypeSubGame(int value) { MARROWFEN_TRACE("MinigameLinks::SetGameTypeSubGame", value); }
+
 void SetMinigameLinks(IMinigameLinks* links) { s_pLinks = links != nullptr ? links : &s_Defaults; }
 IMinigameLinks& MinigameLinks() { return *s_pLinks; }

@@ -32,6 +32,9 @@ public:
     // A level match: a win for each player, each listed with the game
     // played. The default reports both players' wins.
     virtual void MatchWonByBoth();
+    // The game-type screen's selected game is told the sub-game (a map)
+    // its match was decided on.
+    virtual void SetGameTypeSubGame(int value);
 };
 
 // Null puts the defaults back.

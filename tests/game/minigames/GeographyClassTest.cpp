@@ -24,7 +24,9 @@ namespace {
 class GeographyWinners : public IMinigameLinks {
 public:
     void MatchWon(int player) override { winners.push_back(player); }
+    void SetGameTypeSubGame(int value) override { subGames.push_back(value); }
     std::vector<int> winners;
+    std::vector<int> subGames;
 };
 
 class GeographyLesson : public ::testing::Test {
@@ -274,11 +276,14 @@ TEST_F(GeographyLesson, LevelScoresAtTimeOutGoToSuddenDeathAndTheNextPinDecides)
     game.Update();
     EXPECT_TRUE(game.m_bSuddenDeath);
     EXPECT_FALSE(game.m_bEnding);
+    EXPECT_TRUE(links.subGames.empty()) << "no map is told while the match is level";
     game.m_aHands[0].cursor = CVector2D(-300.0f, -200.0f);
     Pin(game, 1, 1);
     game.Update();
     EXPECT_TRUE(game.m_bEnding);
     EXPECT_EQ(game.m_nWinner, 1);
+    game.Update();
+    EXPECT_EQ(links.subGames, std::vector<int>{ClassGeography::kEurope}) << "the game-type screen is told the map, once";
     Minigame::Destroy(false);
     ASSERT_EQ(links.winners, std::vector<int>{1});
     // Level scores at the end credit player 2.

@@ -10,6 +10,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/minigames/classes/ClassMath.h"
 #include "game/minigames/classes/ClassBiology.h"
+#include "game/minigames/classes/ClassGeography.h"
 #include "game/missions/MissionMgr.h"
 #include "game/missions/MissionScripts.h"
 #include "game/progress/Clock.h"
@@ -178,4 +179,38 @@ TEST_F(SampleMission, TheTwoPlayerDissectionStartsTheLessonForTwoPlayers) {
     EXPECT_NE(lesson->GameTexture(3), nullptr) << "the frog's two-player picture is on the disc";
     EXPECT_NE(lesson->ClassTexture(ClassBiology::kTexScalpel), nullptr);
     Minigame::Destroy(false);
+}
+
+// The tournament's geography match "MGGeography2P", started as the game
+// choice starts it: its script makes the lesson for two players on the map
+// of the screen's sub-game (none here: the first map) with its own clock,
+// and the lesson waits on its information box; the lesson let go, the
+// script passes its mission.
+TEST_F(SampleMission, TheTwoPlayerGeographyMatchStartsOnTheSubGamesMap) {
+    g_MissionMgr.Init("MissionBank", "Act/Missions.act");
+    ASSERT_TRUE(g_MissionMgr.IsInitialised());
+    const int match = g_MissionMgr.FindMission("MGGeography2P");
+    ASSERT_GE(match, 0);
+    EXPECT_NE(g_MissionMgr.Data(match).m_bHidden, 0);
+    g_MissionMgr.State(match).Set(CMissionState::kForcedAvailable, true);
+    g_MissionMgr.UpdateActivations(true);
+    g_MissionMgr.MissionStart(match, false);
+    ClassGeography* lesson = nullptr;
+    for (int frame = 0; frame < 200 && lesson == nullptr; ++frame) {
+        Frame();
+        lesson = Minigame::CurrentAs<ClassGeography>();
+    }
+    ASSERT_NE(lesson, nullptr);
+    Frame();
+    EXPECT_TRUE(lesson->m_bTwoPlayers);
+    EXPECT_EQ(lesson->m_nMap, ClassGeography::kEurope);
+    EXPECT_EQ(lesson->m_fTimeLeft, 30.0f);
+    EXPECT_TRUE(lesson->m_bHUD);
+    EXPECT_NE(lesson->GetMapTexture(ClassGeography::kEurope, 0), nullptr) << "the map is on the disc";
+    lesson->m_bRunning = false;
+    CMissionRunInst& sec = g_MissionMgr.SecInst();
+    for (int frame = 0; frame < 200 && sec.GetState() != CMissionRunInst::kIdle; ++frame) Frame();
+    EXPECT_EQ(sec.GetState(), CMissionRunInst::kIdle);
+    EXPECT_EQ(Minigame::ms_pCurMinigame, nullptr);
+    EXPECT_EQ(g_MissionMgr.State(match).m_nSuccesses, 1);
 }

@@ -432,6 +432,7 @@ void ClassGeography::UpdateTimer() {
         if (m_bTwoPlayers) {
             if (m_anScores[0] != m_anScores[1]) {
                 SetEndingStart(m_anScores[1] > m_anScores[0] ? 1 : 0, true);
+                MinigameLinks().SetGameTypeSubGame(m_nMap);
             } else {
                 m_bSuddenDeath = true;
             }
