@@ -132,8 +132,85 @@ function CrierPlayed()
     return 0
 end
 
+-- The photography lesson at the east table: the hall's first location,
+-- the script camera standing at one spot of the hall for each of its views
+-- (an eye and the point it looks at), walked in turn as the views are
+-- done; a short clock, and one view done passes.
+local PHOTO_LOCATION = 1
+local PHOTO_TIME = 12
+local PHOTO_WARN_TIME = 5
+local PHOTO_PASS_VIEWS = 1
+local PHOTO_VIEWS = {
+    { 400.0, -401.0, 2.0, 400.0, -394.0, 2.0 },
+    { 404.0, -400.0, 2.0, 410.0, -399.0, 2.0 },
+    { 396.0, -399.0, 2.0, 390.0, -400.0, 2.0 },
+    { 398.0, -398.0, 2.0, 398.0, -406.0, 2.0 },
+    { 392.0, -402.0, 2.0, 400.0, -394.0, 2.0 },
+    { 408.0, -396.0, 2.0, 400.0, -406.0, 2.0 },
+    { 392.0, -396.0, 2.2, 410.0, -404.0, 1.8 },
+    { 408.0, -404.0, 2.2, 390.0, -396.0, 1.8 },
+}
+
+-- The camera at a view of the lesson; a view past the last starts again
+-- from the first.
+function F_PhotoLook(view)
+    local n = table.getn(PHOTO_VIEWS)
+    while view > n do
+        view = view - n
+    end
+    local v = PHOTO_VIEWS[view]
+    CameraSetXYZ(v[1], v[2], v[3], v[4], v[5], v[6])
+end
+
+-- One photography lesson, the player held at the table while it runs; it
+-- ends on the lesson's own winner screen, and the hall's completion screen
+-- says whether enough views were done.
+function F_PhotoLesson()
+    PlayerSetControl(0)
+    MinigameCreate("PHOTOGRAPHY2P", false)
+    if not MinigameIsReady() then
+        PlayerSetControl(1)
+        return
+    end
+    ClassPhotography2PSetLocation(PHOTO_LOCATION)
+    MinigameStart()
+    ClassPhotography2PSetTimer(PHOTO_TIME)
+    ClassPhotography2PSetWarnTime(PHOTO_WARN_TIME)
+    MinigameEnableHUD(true)
+    local shown = 0
+    local done = 0
+    while MinigameIsActive() do
+        local view = ClassPhotography2PGetAngle()
+        if view ~= shown then
+            -- Each view after the first means the one before was done.
+            if shown ~= 0 then
+                done = done + 1
+            end
+            F_PhotoLook(view)
+            shown = view
+        end
+        Wait(0)
+    end
+    MinigameEnableHUD(false)
+    MinigameEnd()
+    -- The end screen leaves the screen faded out: the hall comes back.
+    CameraReturnToPlayer()
+    CameraFade(-1, 1)
+    if done >= PHOTO_PASS_VIEWS then
+        MinigameSetCompletion("CLASS_PHOTO_PASS", true, LESSON_PRIZE)
+    else
+        MinigameSetCompletion("CLASS_PHOTO_FAIL", false)
+    end
+    while MinigameIsShowingCompletion() do
+        Wait(0)
+    end
+    MinigameDestroy()
+    PlayerSetControl(1)
+end
+
 -- The classroom's desks: the box where he stands and the lesson played
 -- there, a line a desk.
 DESKS = {
     { TRIGGER.HallDeskEnglish, F_EnglishLesson },
+    { TRIGGER.HallDeskPhoto, F_PhotoLesson },
 }
