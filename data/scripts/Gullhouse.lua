@@ -133,33 +133,65 @@ function CrierPlayed()
 end
 
 -- The photography lesson at the east table: the hall's first location,
--- the script camera standing at one spot of the hall for each of its views
--- (an eye and the point it looks at), walked in turn as the views are
--- done; a short clock, and one view done passes.
+-- the script camera standing at one spot of the hall for each of its views,
+-- walked in turn as the views are done; a short clock, and one view done
+-- passes. The cameras, and the boards that are each view's objects, come
+-- from the disc's "HallPhoto.lua"; a view's boards stand only while it is
+-- shown.
 local PHOTO_LOCATION = 1
 local PHOTO_TIME = 12
 local PHOTO_WARN_TIME = 5
 local PHOTO_PASS_VIEWS = 1
-local PHOTO_VIEWS = {
-    { 400.0, -401.0, 2.0, 400.0, -394.0, 2.0 },
-    { 404.0, -400.0, 2.0, 410.0, -399.0, 2.0 },
-    { 396.0, -399.0, 2.0, 390.0, -400.0, 2.0 },
-    { 398.0, -398.0, 2.0, 398.0, -406.0, 2.0 },
-    { 392.0, -402.0, 2.0, 400.0, -394.0, 2.0 },
-    { 408.0, -396.0, 2.0, 400.0, -406.0, 2.0 },
-    { 392.0, -396.0, 2.2, 410.0, -404.0, 1.8 },
-    { 408.0, -404.0, 2.2, 390.0, -396.0, 1.8 },
-}
+local HALL_AREA = 36
+local photo = nil
+local boards = {}
 
--- The camera at a view of the lesson; a view past the last starts again
--- from the first.
-function F_PhotoLook(view)
-    local n = table.getn(PHOTO_VIEWS)
-    while view > n do
-        view = view - n
+-- The cameras and the boards, read once; a missing script leaves the
+-- lesson with the camera where it is and no boards.
+function F_PhotoTables()
+    if photo == nil then
+        photo = {}
+        local ok, chunk = pcall(ImportScript, "HallPhoto.lua")
+        if ok and chunk then
+            setfenv(chunk, photo)
+            pcall(chunk)
+        end
     end
-    local v = PHOTO_VIEWS[view]
+    return photo
+end
+
+function F_PhotoBoardsDown()
+    local i = 1
+    while boards[i] do
+        DeletePersistentEntity(boards[i][1], boards[i][2])
+        i = i + 1
+    end
+    boards = {}
+end
+
+-- The camera at a view of the lesson (past the last camera the first
+-- again), and the view's boards put up in place of the last view's.
+function F_PhotoLook(view)
+    F_PhotoBoardsDown()
+    local t = F_PhotoTables()
+    if not t.PHOTO_VIEWS then
+        return
+    end
+    local n = table.getn(t.PHOTO_VIEWS)
+    local camera = view
+    while camera > n do
+        camera = camera - n
+    end
+    local v = t.PHOTO_VIEWS[camera]
     CameraSetXYZ(v[1], v[2], v[3], v[4], v[5], v[6])
+    local list = t.PHOTO_BOARDS and t.PHOTO_BOARDS[PHOTO_LOCATION] and t.PHOTO_BOARDS[PHOTO_LOCATION][view]
+    local i = 1
+    while list and list[i] do
+        local b = list[i]
+        local handle, kind = CreatePersistentEntity(b[1], b[2], b[3], b[4], b[5], HALL_AREA)
+        boards[i] = { handle, kind }
+        i = i + 1
+    end
 end
 
 -- One photography lesson, the player held at the table while it runs; it
@@ -193,6 +225,7 @@ function F_PhotoLesson()
     end
     MinigameEnableHUD(false)
     MinigameEnd()
+    F_PhotoBoardsDown()
     -- The end screen leaves the screen faded out: the hall comes back.
     CameraReturnToPlayer()
     CameraFade(-1, 1)
