@@ -85,6 +85,8 @@ NamedBytes PhotoDictionary(const char* name, const std::vector<TexDictEntry>& en
 
 }  // namespace photo_pictures
 
+TplPicture PhotoHintPicture(const char* name, int index) { return photo_pictures::Hint(name, index); }
+
 void AppendSamplePhotoTextures(std::vector<NamedBytes>& members) {
     using namespace photo_pictures;
     {

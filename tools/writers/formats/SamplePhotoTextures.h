@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "formats/ArchiveWriters.h"
+#include "formats/TexDictionary.h"
 
 namespace formats {
 
 // Appends the "<name>.txd" members, in a fixed order.
 void AppendSamplePhotoTextures(std::vector<NamedBytes>& members);
+
+// The hint picture of the name at an index of its set.
+TplPicture PhotoHintPicture(const char* name, int index);
 
 }  // namespace formats

@@ -13,6 +13,7 @@ extern "C" {
 #include <sstream>
 
 #include "formats/ScriptArchive.h"
+#include "writers/formats/HallPhotoProps.h"
 
 namespace tools {
 
@@ -56,27 +57,34 @@ bool GenerateSampleScripts(DiscBuild& build) {
     }
     std::sort(files.begin(), files.end());
     std::vector<formats::NamedBytes> members;
-    for (const std::filesystem::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
+    const auto add = [&](const std::string& text, const std::string& fileName) {
         formats::NamedBytes member;
-        member.name = formats::ScriptMemberName(file.filename().string());
+        member.name = formats::ScriptMemberName(fileName);
         std::string error;
-        if (!CompileLua(text.str(), file.filename().string(), member.bytes, error)) {
+        if (!CompileLua(text, fileName, member.bytes, error)) {
             build.Error(error);
             return false;
         }
         if (build.Lua50Scripts()) {
             formats::lua50::Proto main;
             if (!formats::lua50::Downgrade(member.bytes, main, error)) {
-                build.Error(file.filename().string() + ": " + error);
+                build.Error(fileName + ": " + error);
                 return false;
             }
             member.bytes = formats::lua50::WriteLua50Chunk(main);
         }
         members.push_back(std::move(member));
+        return true;
+    };
+    for (const std::filesystem::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!add(text.str(), file.filename().string())) return false;
     }
+    // Made here rather than written by hand: where the hall's cameras show
+    // the photography lesson's objects.
+    if (!add(formats::HallPhotoScriptText(), formats::kHallPhotoScript)) return false;
     const formats::DirImage archive = formats::BuildScriptArchive(members);
     return build.WriteFile(formats::kScriptDirName, archive.dir) &&
            build.WriteFile(formats::kScriptImageName, archive.img);

@@ -5,6 +5,7 @@
 
 #include "formats/CharacterImage.h"
 #include "formats/SurfaceTables.h"
+#include "writers/formats/HallPhotoProps.h"
 #include "writers/formats/HumanoidFigure.h"
 #include "writers/formats/SampleCollision.h"
 #include "writers/formats/TownMesh.h"
@@ -693,6 +694,17 @@ TownModel Prop(const std::string& name) {
         ColModelDesc none;
         FitBounds(none, {-0.3f, -0.02f, 0.0f}, {0.3f, 0.02f, 0.52f});
         return Finish(name, mesh, none);
+    }
+    if (IsHallPhotoProp(name)) {
+        // A board 0.6 m square on end, its picture on both faces (-y and +y)
+        // within a dark edge, centred on its placement.
+        const int picture = mesh.Material(name), edge = mesh.Material("town_metal");
+        mesh.Face(picture, {-0.3f, -0.03f, -0.3f}, {0.3f, -0.03f, -0.3f}, {0.3f, -0.03f, 0.3f}, {-0.3f, -0.03f, 0.3f},
+                  1.0f, 1.0f);
+        mesh.Face(picture, {0.3f, 0.03f, -0.3f}, {-0.3f, 0.03f, -0.3f}, {-0.3f, 0.03f, 0.3f}, {0.3f, 0.03f, 0.3f},
+                  1.0f, 1.0f);
+        mesh.Box(edge, {-0.33f, -0.025f, -0.33f}, {0.33f, 0.025f, 0.33f}, 1.0f, -1, true);
+        return Finish(name, mesh, Boxes(name, {{{-0.33f, -0.03f, -0.33f}, {0.33f, 0.03f, 0.33f}}}, kLampPost));
     }
     if (name == kTownGarage) {
         // Stone walls and a flat roof round a room 6.5 deep and 4 wide,

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "writers/formats/HallPhotoProps.h"
 #include "writers/formats/TownTextures.h"
 #include "writers/formats/TownWalkable.h"
 
@@ -155,6 +156,7 @@ public:
         if (key == "slot") return Slot(line);
         if (key == "colslot") return ColSlot(line);
         if (key == "model") return Model(line);
+        if (key == "photoprops") return PhotoProps(line);
         if (key == "ground") return Ground(line);
         if (key == "tile") return Tile(line);
         if (key == "row") return Row(line);
@@ -358,6 +360,23 @@ private:
         e.animated = f.Has("animated");
         e.object = f.Has("object");
         return Number(f.Values("draw")[0], e.drawDistance) && AddModel(std::move(e));
+    }
+
+    // The photography lesson's boards, a model each, all alike but for
+    // their names.
+    bool PhotoProps(const PlanLine& line) {
+        PlanFields f;
+        if (!Count(line, 1, 99, "photoprops txd TXD col SLOT draw DISTANCE") ||
+            !Fields(line, 1, {{"txd", 1, true}, {"col", 1, true}, {"draw", 1, true}}, f))
+            return false;
+        for (const std::string& name : HallPhotoPropNames()) {
+            TownModelEntry e;
+            e.name = name;
+            e.txd = f.Values("txd")[0];
+            e.colSlot = f.Values("col")[0];
+            if (!Number(f.Values("draw")[0], e.drawDistance) || !AddModel(std::move(e))) return false;
+        }
+        return true;
     }
 
     bool Ground(const PlanLine& line) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "writers/formats/HallPhotoProps.h"
 #include "writers/formats/TownMesh.h"
 
 namespace formats {
@@ -334,6 +335,7 @@ TplPicture Painting(int n) {
 // ---- Everything by name --------------------------------------------------
 
 TplPicture Named(const std::string& name) {
+    if (IsHallPhotoProp(name)) return HallPhotoPicture(name);
     if (name == "town_asphalt" || name == "town_road") {
         const bool line = name == "town_road";
         return Paint(kSize, [&](int x, int y) -> Rgb {
