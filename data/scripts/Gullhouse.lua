@@ -105,15 +105,7 @@ function F_EnglishLesson()
     end
     local passed = MinigameIsSuccess()
     MinigameEnableHUD(false)
-    if passed then
-        MinigameSetCompletion("CLASS_ENGLISH_PASS", true, LESSON_PRIZE)
-    else
-        MinigameSetCompletion("CLASS_ENGLISH_FAIL", false)
-    end
-    while MinigameIsShowingCompletion() do
-        Wait(0)
-    end
-    MinigameDestroy()
+    F_LessonDone(passed, "ENGLISH")
     PlayerSetControl(1)
 end
 
@@ -130,6 +122,20 @@ function CrierPlayed()
         return 1
     end
     return 0
+end
+
+-- A lesson's pass or fail screen (the texts "CLASS_<subject>_PASS" and
+-- "_FAIL", a pass paying the prize); once it has gone, so does the lesson.
+function F_LessonDone(passed, subject)
+    if passed then
+        MinigameSetCompletion("CLASS_" .. subject .. "_PASS", true, LESSON_PRIZE)
+    else
+        MinigameSetCompletion("CLASS_" .. subject .. "_FAIL", false)
+    end
+    while MinigameIsShowingCompletion() do
+        Wait(0)
+    end
+    MinigameDestroy()
 end
 
 -- The chemistry lesson at the hall's west table: a row of gestures, each
@@ -191,15 +197,7 @@ function F_ChemLesson()
     local passed = MinigameIsSuccess() and not chemMissed
     MinigameEnableHUD(false)
     HUDRestoreVisibility()
-    if passed then
-        MinigameSetCompletion("CLASS_CHEM_PASS", true, LESSON_PRIZE)
-    else
-        MinigameSetCompletion("CLASS_CHEM_FAIL", false)
-    end
-    while MinigameIsShowingCompletion() do
-        Wait(0)
-    end
-    MinigameDestroy()
+    F_LessonDone(passed, "CHEM")
     PlayerSetControl(1)
 end
 
@@ -236,15 +234,7 @@ function F_MusicLesson()
     local passed = MinigameIsSuccess() and result == MUSIC_PASSED
     MinigameEnableHUD(false)
     HUDRestoreVisibility()
-    if passed then
-        MinigameSetCompletion("CLASS_MUSIC_PASS", true, LESSON_PRIZE)
-    else
-        MinigameSetCompletion("CLASS_MUSIC_FAIL", false)
-    end
-    while MinigameIsShowingCompletion() do
-        Wait(0)
-    end
-    MinigameDestroy()
+    F_LessonDone(passed, "MUSIC")
     SoundPlayStream(HALL_STREAM, HALL_STREAM_VOLUME)
     PlayerSetControl(1)
 end
