@@ -105,15 +105,7 @@ function F_EnglishLesson()
     end
     local passed = MinigameIsSuccess()
     MinigameEnableHUD(false)
-    if passed then
-        MinigameSetCompletion("CLASS_ENGLISH_PASS", true, LESSON_PRIZE)
-    else
-        MinigameSetCompletion("CLASS_ENGLISH_FAIL", false)
-    end
-    while MinigameIsShowingCompletion() do
-        Wait(0)
-    end
-    MinigameDestroy()
+    F_LessonDone(passed, "ENGLISH")
     PlayerSetControl(1)
 end
 
@@ -366,6 +358,121 @@ function F_PhotoLesson()
     PlayerSetControl(1)
 end
 
+-- A lesson's pass or fail screen (the texts "CLASS_<subject>_PASS" and
+-- "_FAIL", a pass paying the prize); once it has gone, so does the lesson.
+function F_LessonDone(passed, subject)
+    if passed then
+        MinigameSetCompletion("CLASS_" .. subject .. "_PASS", true, LESSON_PRIZE)
+    else
+        MinigameSetCompletion("CLASS_" .. subject .. "_FAIL", false)
+    end
+    while MinigameIsShowingCompletion() do
+        Wait(0)
+    end
+    MinigameDestroy()
+end
+
+-- The chemistry lesson at the hall's west table: a row of gestures, each
+-- played as a lead-in, the gesture's window and a follow-up (s), then the
+-- end marker. The gestures by kind: a shake of the nunchuk, the remote
+-- swung down, the nunchuk swung right, Z held.
+local CHEM_GESTURES = { 0, 13, 5, 9 }
+local CHEM_LEAD_IN = 0.6
+local CHEM_WINDOW = 2.5
+local CHEM_FOLLOW_UP = 0.3
+local CHEM_END = 0.5
+-- Kinds of the pause between gestures and of the end marker.
+local CHEM_PAUSE = 22
+local CHEM_END_MARKER = 23
+local chemMissed = false
+
+-- Told of every finished action: one gesture missed stops the sequence,
+-- and the lesson is failed (the end marker is told as not done).
+function F_ChemFeedback(player, kind, success, number, sabotage)
+    if not success and kind ~= CHEM_END_MARKER then
+        chemMissed = true
+    end
+end
+
+-- One chemistry lesson for one player, as the English lesson is played.
+function F_ChemLesson()
+    PlayerSetControl(0)
+    MinigameCreate("CHEM", false)
+    if not MinigameIsReady() then
+        PlayerSetControl(1)
+        return
+    end
+    ClassChemSetPlayers(0)
+    ClassChemSetGameType("CHEM")
+    MinigameSetType(0)
+    -- The gesture pictures come in at the foot of the screen, where the
+    -- radar stands: the HUD is put away while the lesson runs.
+    HUDSaveVisibility()
+    HUDClearAllElements()
+    MinigameStart()
+    chemMissed = false
+    ClassChemFeedbackCallback(F_ChemFeedback)
+    local i = 1
+    while CHEM_GESTURES[i] do
+        ClassChemAddAction(0, CHEM_PAUSE, 0, CHEM_LEAD_IN, false)
+        ClassChemAddAction(0, CHEM_GESTURES[i], 0, CHEM_WINDOW, false)
+        ClassChemAddAction(0, CHEM_PAUSE, 0, CHEM_FOLLOW_UP, false)
+        i = i + 1
+    end
+    ClassChemAddAction(0, CHEM_END_MARKER, 0, CHEM_END, false)
+    ClassChemStartSeq(1)
+    MinigameEnableHUD(true)
+    while MinigameIsActive() do
+        if chemMissed then
+            MinigameEnd()
+        end
+        Wait(0)
+    end
+    local passed = MinigameIsSuccess() and not chemMissed
+    MinigameEnableHUD(false)
+    HUDRestoreVisibility()
+    F_LessonDone(passed, "CHEM")
+    PlayerSetControl(1)
+end
+
+-- The music lesson at the hall's east table: one player against the
+-- lesson's song, the moves of an action set, and the level whose pass
+-- mark the average points an action must reach.
+local MUSIC_SONG = "MUS_LESSON"
+local MUSIC_VOLUME = 0.9
+local MUSIC_SET = "ClassSolo"
+local MUSIC_LEVEL = 1
+-- The winner's value of a passed one-player lesson.
+local MUSIC_PASSED = 0
+
+-- One music lesson; the hall's own piece comes back after it.
+function F_MusicLesson()
+    PlayerSetControl(0)
+    MinigameCreate("MUSIC", false)
+    if not MinigameIsReady() then
+        PlayerSetControl(1)
+        return
+    end
+    ClassMusicSetPlayers(1)
+    ClassMusicSetSong(MUSIC_SONG, MUSIC_VOLUME)
+    ClassMusicInstrument(1, MUSIC_SET)
+    HUDSaveVisibility()
+    HUDClearAllElements()
+    MinigameStart()
+    ClassMusicStartSeq(MUSIC_LEVEL)
+    MinigameEnableHUD(true)
+    while MinigameIsActive() do
+        Wait(0)
+    end
+    local result = ClassMusicGetWinner()
+    local passed = MinigameIsSuccess() and result == MUSIC_PASSED
+    MinigameEnableHUD(false)
+    HUDRestoreVisibility()
+    F_LessonDone(passed, "MUSIC")
+    SoundPlayStream(HALL_STREAM, HALL_STREAM_VOLUME)
+    PlayerSetControl(1)
+end
+
 -- The classroom's desks: the box where he stands and the lesson played
 -- there, a line a desk.
 DESKS = {
@@ -373,4 +480,6 @@ DESKS = {
     { TRIGGER.HallDeskMaths, F_MathsLesson },
     { TRIGGER.HallDeskGeography, F_GeographyLesson },
     { TRIGGER.HallDeskPhoto, F_PhotoLesson },
+    { TRIGGER.HallDeskChem, F_ChemLesson },
+    { TRIGGER.HallDeskMusic, F_MusicLesson },
 }

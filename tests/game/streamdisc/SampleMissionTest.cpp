@@ -11,6 +11,7 @@
 #include "game/minigames/classes/ClassMath.h"
 #include "game/minigames/classes/ClassBiology.h"
 #include "game/minigames/classes/ClassGeography.h"
+#include "game/minigames/classes/MGEnglish2P.h"
 #include "game/missions/MissionMgr.h"
 #include "game/missions/MissionScripts.h"
 #include "game/progress/Clock.h"
@@ -213,4 +214,37 @@ TEST_F(SampleMission, TheTwoPlayerGeographyMatchStartsOnTheSubGamesMap) {
     EXPECT_EQ(sec.GetState(), CMissionRunInst::kIdle);
     EXPECT_EQ(Minigame::ms_pCurMinigame, nullptr);
     EXPECT_EQ(g_MissionMgr.State(match).m_nSuccesses, 1);
+// The tournament's word puzzle "MGEnglish2P", started as the game choice
+// starts it: its script makes the two-player game on the first word set;
+// a tie carries the scores into the next set; every set of the disc's
+// fifteen has its words.
+TEST_F(SampleMission, TheTwoPlayerWordPuzzleGoesOnToTheNextSetAfterATie) {
+    g_MissionMgr.Init("MissionBank", "Act/Missions.act");
+    const int puzzle = g_MissionMgr.FindMission("MGEnglish2P");
+    ASSERT_GE(puzzle, 0);
+    EXPECT_NE(g_MissionMgr.Data(puzzle).m_bHidden, 0);
+    g_MissionMgr.State(puzzle).Set(CMissionState::kForcedAvailable, true);
+    g_MissionMgr.UpdateActivations(true);
+    g_MissionMgr.MissionStart(puzzle, false);
+    MGEnglish2P* game = nullptr;
+    for (int frame = 0; frame < 200 && game == nullptr; ++frame) {
+        Frame();
+        game = Minigame::CurrentAs<MGEnglish2P>();
+    }
+    ASSERT_NE(game, nullptr);
+    for (int frame = 0; frame < 5; ++frame) Frame();
+    EXPECT_TRUE(game->m_bRunning);
+    EXPECT_EQ(game->m_nWordSet, 0);
+    EXPECT_EQ(game->m_Lists.wordCount, 10);
+    EXPECT_FLOAT_EQ(game->m_fBonusTime, 2.0f);
+    game->m_bTie = true;
+    for (int frame = 0; frame < 5; ++frame) Frame();
+    EXPECT_EQ(game->m_nWordSet, 1) << "the tie's next set";
+    EXPECT_FALSE(game->m_bTie);
+    for (int set = 0; set < MGEnglish2P::kWordSets; ++set) {
+        game->SetWordSet(set);
+        game->LoadWordSet();
+        EXPECT_GE(game->m_Lists.wordCount, 8) << "set " << set + 1;
+    }
+    Minigame::Destroy(false);
 }
