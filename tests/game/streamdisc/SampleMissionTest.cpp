@@ -214,6 +214,8 @@ TEST_F(SampleMission, TheTwoPlayerGeographyMatchStartsOnTheSubGamesMap) {
     EXPECT_EQ(sec.GetState(), CMissionRunInst::kIdle);
     EXPECT_EQ(Minigame::ms_pCurMinigame, nullptr);
     EXPECT_EQ(g_MissionMgr.State(match).m_nSuccesses, 1);
+}
+
 // The tournament's word puzzle "MGEnglish2P", started as the game choice
 // starts it: its script makes the two-player game on the first word set;
 // a tie carries the scores into the next set; every set of the disc's
