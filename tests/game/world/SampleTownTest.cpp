@@ -16,6 +16,7 @@
 #include "game/collision/ColModel.h"
 #include "game/world/ColStore.h"
 #include "game/world/FileLoader.h"
+#include "writers/formats/HallPhotoProps.h"
 #include "writers/formats/SampleStream.h"
 #include "writers/formats/SampleTown.h"
 #include "writers/formats/SampleTownPickups.h"
@@ -81,10 +82,11 @@ TEST_F(SampleTown, EveryPlacedModelHasADescriptionAndACollisionModel) {
     // tonic, which the world data lays as a pickup, the board the lane's
     // post hangs on itself through its tree, and the garage's shed and door
     // and the striker's pole, which the town's scripts put up as the player
-    // comes near.
+    // comes near, and the photography lesson's boards, which its script puts
+    // up while a view shows them.
     for (const formats::TownModelEntry& e : plan.models) {
         if (placed.count(e.index) == 0 && e.name != formats::kTownHookSign && e.name != formats::kTownGarage &&
-            e.name != formats::kTownGarageDoor && e.name != formats::kTownStriker) {
+            e.name != formats::kTownGarageDoor && e.name != formats::kTownStriker && !formats::IsHallPhotoProp(e.name)) {
             EXPECT_EQ(e.name, formats::kTownTonicModel);
         }
     }
