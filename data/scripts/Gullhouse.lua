@@ -473,6 +473,88 @@ function F_MusicLesson()
     PlayerSetControl(1)
 end
 
+-- The art lesson at the middle shelf: the canvas' picture set, its cells a
+-- side, the share to uncover that passes (percent), the pencil's speed
+-- (cells a tick) and the lives. A short, sure lesson: one cut from edge to
+-- edge uncovers enough.
+local ART_PICTURES = 0
+local ART_RESOLUTION = 25
+local ART_PASS_PERCENT = 15
+local ART_PENCIL_SPEED = 0.1
+local ART_LIVES = 3
+-- The enemies and power-ups that come later (type, first after s, then
+-- every s, at most at once); the floater and the bouncer stay away.
+local ART_ENEMIES = {
+    { 0, 30, 30, 1 },
+    { 3, 40, 40, 1 },
+    { 4, 99, 99, 0 },
+    { 6, 30, 40, 1 },
+}
+local ART_POWERUPS = {
+    { 0, 12, 30, 1 },
+    { 1, 24, 30, 1 },
+    { 2, 18, 30, 1 },
+    { 3, 36, 30, 1 },
+}
+
+-- The art lesson, the player held at the shelf while it runs: the script
+-- sets the picture set, the enemies, the power-ups and the objects on the
+-- canvas before its start, as the lesson reads them then.
+function F_ArtLesson()
+    PlayerSetControl(0)
+    MinigameCreate("ART", false)
+    if not MinigameIsReady() then
+        PlayerSetControl(1)
+        return
+    end
+    MGCA_SetTextureBank(ART_PICTURES)
+    MGCA_SetDeckResolution(ART_RESOLUTION)
+    MGCA_SetCompletionThreshold(ART_PASS_PERCENT)
+    MGCA_SetPlayerSpeed(ART_PENCIL_SPEED)
+    MGCA_SetLives(ART_LIVES)
+    local i = 1
+    while ART_ENEMIES[i] do
+        local e = ART_ENEMIES[i]
+        MGCA_SetEnemyInitialPeriod(e[1], e[2])
+        MGCA_SetEnemyPeriod(e[1], e[3])
+        MGCA_SetEnemyInstanceMax(e[1], e[4])
+        i = i + 1
+    end
+    i = 1
+    while ART_POWERUPS[i] do
+        local p = ART_POWERUPS[i]
+        MGCA_SetPowerUpInitialPeriod(p[1], p[2])
+        MGCA_SetPowerUpPeriod(p[1], p[3])
+        MGCA_SetPowerUpInstanceMax(p[1], p[4])
+        i = i + 1
+    end
+    -- On the canvas from the start: a slow floater in the far (east) part,
+    -- a slow crawler from the far corner up the east side, and a freeze
+    -- pickup drifting beside them.
+    MGCA_SetEnemySpeed(0, 0.05)
+    MGCA_SetEnemySpeed(3, 0.03)
+    MGCA_PreInstanceEnemy(3, 0.8, 0.5, 0)
+    MGCA_PreInstanceEnemy(0, ART_RESOLUTION, ART_RESOLUTION, 0)
+    MGCA_PreInstancePowerUp(2, 0.7, 0.3, 1)
+    MinigameStart()
+    MinigameEnableHUD(true)
+    while MinigameIsActive() do
+        Wait(0)
+    end
+    local passed = MinigameIsSuccess()
+    MinigameEnableHUD(false)
+    if passed then
+        MinigameSetCompletion("CLASS_ART_PASS", true, LESSON_PRIZE)
+    else
+        MinigameSetCompletion("CLASS_ART_FAIL", false)
+    end
+    while MinigameIsShowingCompletion() do
+        Wait(0)
+    end
+    MinigameDestroy()
+    PlayerSetControl(1)
+end
+
 -- The classroom's desks: the box where he stands and the lesson played
 -- there, a line a desk.
 DESKS = {
@@ -482,4 +564,5 @@ DESKS = {
     { TRIGGER.HallDeskPhoto, F_PhotoLesson },
     { TRIGGER.HallDeskChem, F_ChemLesson },
     { TRIGGER.HallDeskMusic, F_MusicLesson },
+    { TRIGGER.HallDeskArt, F_ArtLesson },
 }
