@@ -365,9 +365,12 @@ void CHud::SaveHudComponentsVisibility(int except) {
         m_bVisibilities[i] = c->GetVisibility();
         c->SetVisibility(false);
     }
+    m_bVisibilitiesSaved = true;
 }
 
 void CHud::RestoreHudComponentsVisibility(int except) {
+    if (!m_bVisibilitiesSaved) return;
+    m_bVisibilitiesSaved = false;
     for (int i = 0; i < kComponents; ++i) {
         HUDComponent* c = Component(i);
         if (i != except && c != nullptr) c->SetVisibility(m_bVisibilities[i]);

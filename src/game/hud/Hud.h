@@ -47,6 +47,10 @@ public:
     // What SaveHudComponentsVisibility keeps, and what SaveHudState keeps:
     // two pairs, two stores, so that neither save overwrites the other.
     static inline bool m_bVisibilities[kComponents] = {};
+    // Whether m_bVisibilities holds a save not yet restored: a restore with
+    // none (the two-player HUD's close saves nothing first) leaves the
+    // components as they are rather than bring back an old save's.
+    static inline bool m_bVisibilitiesSaved = false;
     static inline bool m_bStateVisibilities[kComponents] = {};
     static inline bool m_bLocked[kComponents] = {};
     static inline bool m_ForceFPHud = false;

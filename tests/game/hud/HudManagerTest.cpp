@@ -207,6 +207,19 @@ TEST(HudManager, TheTwoVisibilitySavesKeepSeparateStores) {
         EXPECT_EQ(hud.components[size_t(i)].GetVisibility(), i % 2 == 0) << i;
 }
 
+// A restore gives back what a save kept once: with no save pending (the
+// two-player HUD's close, a script's second restore) nothing changes, so an
+// old save's components do not come back.
+TEST(HudManager, ARestoreWithNoSavePendingLeavesTheComponentsAlone) {
+    RecordingHud hud;
+    for (RecordingComponent& c : hud.components) c.SetVisibility(true);
+    CHud::SaveHudComponentsVisibility(HUDComponentEnum::CLOTHING);
+    CHud::RestoreHudComponentsVisibility(HUDComponentEnum::CLOTHING);
+    for (RecordingComponent& c : hud.components) c.SetVisibility(false);
+    CHud::RestoreHudComponentsVisibility(HUDComponentEnum::TWO_PLAYER);
+    for (int i = 0; i < CHud::kComponents; ++i) EXPECT_FALSE(hud.components[size_t(i)].GetVisibility()) << i;
+}
+
 TEST(HudManager, FullScreenStoresStopTheClock) {
     RecordingHud hud;
     for (RecordingComponent& c : hud.components) c.SetVisibility(false);
