@@ -555,6 +555,49 @@ function F_ArtLesson()
     PlayerSetControl(1)
 end
 
+-- The biology lesson at the desk south of the counter: each visit
+-- dissects the next animal of the list, round and round (the frog, then
+-- the pig, the longest, then the rest), against a clock (s) long enough
+-- for every stage; finishing the last stage passes.
+local BIOLOGY_ANIMALS = { 0, 4, 2, 3, 1, 6, 5, 7 }
+local BIOLOGY_TIME = 300
+local BIOLOGY_WARN_TIME = 20
+local biologyVisit = 1
+
+function F_BiologyLesson()
+    PlayerSetControl(0)
+    MinigameCreate("BIOLOGY", false)
+    if not MinigameIsReady() then
+        PlayerSetControl(1)
+        return
+    end
+    ClassBiologySetGameType(1)
+    ClassBiologySetAnimal(BIOLOGY_ANIMALS[biologyVisit])
+    biologyVisit = biologyVisit + 1
+    if not BIOLOGY_ANIMALS[biologyVisit] then
+        biologyVisit = 1
+    end
+    ClassBiologySetTimer(BIOLOGY_TIME)
+    ClassBiologySetWarnTime(BIOLOGY_WARN_TIME)
+    MinigameStart()
+    MinigameEnableHUD(true)
+    while MinigameIsActive() do
+        Wait(0)
+    end
+    local passed = MinigameIsSuccess()
+    MinigameEnableHUD(false)
+    if passed then
+        MinigameSetCompletion("CLASS_BIOLOGY_PASS", true, LESSON_PRIZE)
+    else
+        MinigameSetCompletion("CLASS_BIOLOGY_FAIL", false)
+    end
+    while MinigameIsShowingCompletion() do
+        Wait(0)
+    end
+    MinigameDestroy()
+    PlayerSetControl(1)
+end
+
 -- The classroom's desks: the box where he stands and the lesson played
 -- there, a line a desk.
 DESKS = {
@@ -565,4 +608,5 @@ DESKS = {
     { TRIGGER.HallDeskChem, F_ChemLesson },
     { TRIGGER.HallDeskMusic, F_MusicLesson },
     { TRIGGER.HallDeskArt, F_ArtLesson },
+    { TRIGGER.HallDeskBiology, F_BiologyLesson },
 }

@@ -56,9 +56,11 @@ void ClassBiology::UpdateCursor() {
             UpdateTweezCursorAction();
             continue;
         }
-        // A remote pointing off the screen leaves the cursor where it was.
-        if (const Pad* pad = CPads::GetPad(p); pad != nullptr && !pad->GetPointerValid()) continue;
+        // Reading the pointer turns the remote's pointer on, so it is read
+        // before its validity is asked; a remote pointing off the screen
+        // leaves the cursor where it was.
         const CVector2D at = BioPointer(p);
+        if (const Pad* pad = CPads::GetPad(p); pad != nullptr && !pad->GetPointerValid()) continue;
         q.cursor.x = std::clamp(at.x, -320.0f / CSprite2d::s_gPAR_x, (320.0f - 10.0f) / CSprite2d::s_gPAR_x);
         q.cursor.y = std::clamp(at.y, -240.0f * CSprite2d::s_gPAR_y, (240.0f - 25.0f) * CSprite2d::s_gPAR_y);
     }
