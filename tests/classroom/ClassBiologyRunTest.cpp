@@ -58,7 +58,7 @@ const minigamerun::Still kTwoPlayerStills[] = {{"class-2p-biology-one-finished",
                                                {"class-2p-biology-status", 3390}};
 
 // Both remotes let every button go by the file's end.
-TEST(ClassBiologyRun, TheTwoPlayerFileReadsAndLetsGoAtItsEnd) {
+TEST(Class2PBiologyRun, TheFileReadsAndBothRemotesLetGoAtItsEnd) {
     std::vector<remote::InputEvent> events;
     std::string error;
     ASSERT_TRUE(remote::ReadInputScriptFile(kTwoPlayerInput, &events, &error)) << error;
@@ -72,7 +72,7 @@ TEST(ClassBiologyRun, TheTwoPlayerFileReadsAndLetsGoAtItsEnd) {
     EXPECT_TRUE(held[0].empty() && held[1].empty());
 }
 
-TEST(ClassBiologyRun, TwoPlayersDissectThePigeonToTheFinish) {
+TEST(Class2PBiologyRun, TwoPlayersDissectThePigeonToTheFinish) {
     if (!std::filesystem::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
     std::string trace;
     ASSERT_TRUE(minigamerun::Run("class2pbiology", kTwoPlayerInput, kTwoPlayerRun, kTwoPlayerStills, trace));
