@@ -25,6 +25,7 @@ tier_awk='
       else if (p[1] == "tests") {
         if (p[2] == "support") max = -2
         else if (p[2] == "tools") max = 2
+        else if (p[2] == "classroom") max = rank["app"]  # runs of the built game, as tests/app
         else max = (n > 2 && (p[2] in rank)) ? rank[p[2]] : -1
       }
     }
