@@ -84,10 +84,7 @@ end
 -- One English lesson, the player held at the table while it runs; the
 -- completion screen says how it went.
 function F_EnglishLesson()
-    PlayerSetControl(0)
-    MinigameCreate("ENGLISH", false)
-    if not MinigameIsReady() then
-        PlayerSetControl(1)
+    if not F_DeskBegin("ENGLISH") then
         return
     end
     ClassEnglishSetLevel(ENGLISH_LEVEL)
@@ -103,10 +100,7 @@ function F_EnglishLesson()
     while MinigameIsActive() do
         Wait(0)
     end
-    local passed = MinigameIsSuccess()
-    MinigameEnableHUD(false)
-    F_LessonDone(passed, "ENGLISH")
-    PlayerSetControl(1)
+    F_DeskLessonOver(MinigameIsSuccess(), "ENGLISH")
 end
 
 -- After a lesson the table waits until he has stepped away from it.
@@ -114,6 +108,39 @@ function F_WaitOffDesk(trigger)
     while PlayerIsInTrigger(trigger) and not SystemShouldEndScript() do
         Wait(0)
     end
+end
+
+-- A desk's lesson made, the player held at the table while it runs; false
+-- (his controls given back) when the lesson cannot be made.
+function F_DeskBegin(name)
+    PlayerSetControl(0)
+    MinigameCreate(name, false)
+    if not MinigameIsReady() then
+        PlayerSetControl(1)
+        return false
+    end
+    return true
+end
+
+-- A lesson's pass or fail screen (the texts "CLASS_<subject>_PASS" and
+-- "_FAIL", a pass paying the prize); once it has gone, so does the lesson.
+function F_LessonDone(passed, subject)
+    if passed then
+        MinigameSetCompletion("CLASS_" .. subject .. "_PASS", true, LESSON_PRIZE)
+    else
+        MinigameSetCompletion("CLASS_" .. subject .. "_FAIL", false)
+    end
+    while MinigameIsShowingCompletion() do
+        Wait(0)
+    end
+    MinigameDestroy()
+end
+
+-- A lesson's end: the HUD off, its pass or fail screen, the controls back.
+function F_DeskLessonOver(passed, subject)
+    MinigameEnableHUD(false)
+    F_LessonDone(passed, subject)
+    PlayerSetControl(1)
 end
 
 -- Whether the crier's cutscene has played through since the hall loaded.
@@ -159,10 +186,7 @@ local MATHS_QUESTIONS = {
 -- One maths lesson, the player held at the table: the questions in turn
 -- until all are answered or the clock runs out.
 function F_MathsLesson()
-    PlayerSetControl(0)
-    MinigameCreate("MATH", false)
-    if not MinigameIsReady() then
-        PlayerSetControl(1)
+    if not F_DeskBegin("MATH") then
         return
     end
     local count = table.getn(MATHS_QUESTIONS)
@@ -192,7 +216,7 @@ function F_MathsLesson()
             end
         end
     end
-    F_DeskLessonOver(ClassMathGetScorePercentage() >= MATHS_PASS_PERCENT, "CLASS_MATHS_PASS", "CLASS_MATHS_FAIL")
+    F_DeskLessonOver(ClassMathGetScorePercentage() >= MATHS_PASS_PERCENT, "MATHS")
 end
 
 -- The geography lesson at the middle table's north side: a map a lesson,
@@ -208,10 +232,7 @@ local GEOGRAPHY_REMARKS = {
 local geographyNext = 1
 
 function F_GeographyLesson()
-    PlayerSetControl(0)
-    MinigameCreate("GEOGRAPHY", false)
-    if not MinigameIsReady() then
-        PlayerSetControl(1)
+    if not F_DeskBegin("GEOGRAPHY") then
         return
     end
     ClassGeographySetLevel(GEOGRAPHY_LEVELS[geographyNext])
@@ -230,24 +251,9 @@ function F_GeographyLesson()
     while MinigameIsActive() do
         Wait(0)
     end
-    F_DeskLessonOver(MinigameIsSuccess(), "CLASS_GEOGRAPHY_PASS", "CLASS_GEOGRAPHY_FAIL")
+    F_DeskLessonOver(MinigameIsSuccess(), "GEOGRAPHY")
 end
 
--- A lesson's end: the HUD off, the pass (paying the prize) or fail screen
--- until it has shown, the lesson let go and the controls back.
-function F_DeskLessonOver(passed, passKey, failKey)
-    MinigameEnableHUD(false)
-    if passed then
-        MinigameSetCompletion(passKey, true, LESSON_PRIZE)
-    else
-        MinigameSetCompletion(failKey, false)
-    end
-    while MinigameIsShowingCompletion() do
-        Wait(0)
-    end
-    MinigameDestroy()
-    PlayerSetControl(1)
-end
 
 -- The photography lesson at the east table: the hall's first location,
 -- the script camera standing at one spot of the hall for each of its views,
@@ -315,10 +321,7 @@ end
 -- ends on the lesson's own winner screen, and the hall's completion screen
 -- says whether enough views were done.
 function F_PhotoLesson()
-    PlayerSetControl(0)
-    MinigameCreate("PHOTOGRAPHY2P", false)
-    if not MinigameIsReady() then
-        PlayerSetControl(1)
+    if not F_DeskBegin("PHOTOGRAPHY2P") then
         return
     end
     ClassPhotography2PSetLocation(PHOTO_LOCATION)
@@ -346,30 +349,8 @@ function F_PhotoLesson()
     -- The end screen leaves the screen faded out: the hall comes back.
     CameraReturnToPlayer()
     CameraFade(-1, 1)
-    if done >= PHOTO_PASS_VIEWS then
-        MinigameSetCompletion("CLASS_PHOTO_PASS", true, LESSON_PRIZE)
-    else
-        MinigameSetCompletion("CLASS_PHOTO_FAIL", false)
-    end
-    while MinigameIsShowingCompletion() do
-        Wait(0)
-    end
-    MinigameDestroy()
+    F_LessonDone(done >= PHOTO_PASS_VIEWS, "PHOTO")
     PlayerSetControl(1)
-end
-
--- A lesson's pass or fail screen (the texts "CLASS_<subject>_PASS" and
--- "_FAIL", a pass paying the prize); once it has gone, so does the lesson.
-function F_LessonDone(passed, subject)
-    if passed then
-        MinigameSetCompletion("CLASS_" .. subject .. "_PASS", true, LESSON_PRIZE)
-    else
-        MinigameSetCompletion("CLASS_" .. subject .. "_FAIL", false)
-    end
-    while MinigameIsShowingCompletion() do
-        Wait(0)
-    end
-    MinigameDestroy()
 end
 
 -- The chemistry lesson at the hall's west table: a row of gestures, each
@@ -396,10 +377,7 @@ end
 
 -- One chemistry lesson for one player, as the English lesson is played.
 function F_ChemLesson()
-    PlayerSetControl(0)
-    MinigameCreate("CHEM", false)
-    if not MinigameIsReady() then
-        PlayerSetControl(1)
+    if not F_DeskBegin("CHEM") then
         return
     end
     ClassChemSetPlayers(0)
@@ -447,10 +425,7 @@ local MUSIC_PASSED = 0
 
 -- One music lesson; the hall's own piece comes back after it.
 function F_MusicLesson()
-    PlayerSetControl(0)
-    MinigameCreate("MUSIC", false)
-    if not MinigameIsReady() then
-        PlayerSetControl(1)
+    if not F_DeskBegin("MUSIC") then
         return
     end
     ClassMusicSetPlayers(1)
@@ -501,10 +476,7 @@ local ART_POWERUPS = {
 -- sets the picture set, the enemies, the power-ups and the objects on the
 -- canvas before its start, as the lesson reads them then.
 function F_ArtLesson()
-    PlayerSetControl(0)
-    MinigameCreate("ART", false)
-    if not MinigameIsReady() then
-        PlayerSetControl(1)
+    if not F_DeskBegin("ART") then
         return
     end
     MGCA_SetTextureBank(ART_PICTURES)
@@ -541,18 +513,7 @@ function F_ArtLesson()
     while MinigameIsActive() do
         Wait(0)
     end
-    local passed = MinigameIsSuccess()
-    MinigameEnableHUD(false)
-    if passed then
-        MinigameSetCompletion("CLASS_ART_PASS", true, LESSON_PRIZE)
-    else
-        MinigameSetCompletion("CLASS_ART_FAIL", false)
-    end
-    while MinigameIsShowingCompletion() do
-        Wait(0)
-    end
-    MinigameDestroy()
-    PlayerSetControl(1)
+    F_DeskLessonOver(MinigameIsSuccess(), "ART")
 end
 
 -- The biology lesson at the desk south of the counter: each visit
@@ -565,10 +526,7 @@ local BIOLOGY_WARN_TIME = 20
 local biologyVisit = 1
 
 function F_BiologyLesson()
-    PlayerSetControl(0)
-    MinigameCreate("BIOLOGY", false)
-    if not MinigameIsReady() then
-        PlayerSetControl(1)
+    if not F_DeskBegin("BIOLOGY") then
         return
     end
     ClassBiologySetGameType(1)
@@ -584,18 +542,7 @@ function F_BiologyLesson()
     while MinigameIsActive() do
         Wait(0)
     end
-    local passed = MinigameIsSuccess()
-    MinigameEnableHUD(false)
-    if passed then
-        MinigameSetCompletion("CLASS_BIOLOGY_PASS", true, LESSON_PRIZE)
-    else
-        MinigameSetCompletion("CLASS_BIOLOGY_FAIL", false)
-    end
-    while MinigameIsShowingCompletion() do
-        Wait(0)
-    end
-    MinigameDestroy()
-    PlayerSetControl(1)
+    F_DeskLessonOver(MinigameIsSuccess(), "BIOLOGY")
 end
 
 -- The classroom's desks: the box where he stands and the lesson played
