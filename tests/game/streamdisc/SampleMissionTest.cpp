@@ -12,6 +12,7 @@
 #include "game/minigames/classes/ClassBiology.h"
 #include "game/minigames/classes/ClassGeography.h"
 #include "game/minigames/classes/MGEnglish2P.h"
+#include "game/hud/TextManager.h"
 #include "game/missions/MissionMgr.h"
 #include "game/missions/MissionScripts.h"
 #include "game/progress/Clock.h"
@@ -221,6 +222,11 @@ TEST_F(SampleMission, TheTwoPlayerGeographyMatchStartsOnTheSubGamesMap) {
 // a tie carries the scores into the next set; every set of the disc's
 // fifteen has its words.
 TEST_F(SampleMission, TheTwoPlayerWordPuzzleGoesOnToTheNextSetAfterATie) {
+    // The word sets are texts: loaded as the game loads them, whatever a
+    // suite before this one unloaded.
+    if (!TextManager::IsLoaded(TextManager::kGeneral)) {
+        ASSERT_TRUE(TextManager::Load());
+    }
     g_MissionMgr.Init("MissionBank", "Act/Missions.act");
     const int puzzle = g_MissionMgr.FindMission("MGEnglish2P");
     ASSERT_GE(puzzle, 0);
