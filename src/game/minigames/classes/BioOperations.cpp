@@ -316,10 +316,24 @@ bool ClassBiology::CheckTracing(int player) {
                     at = t.nodeCount - 1;
                 }
             } else {
+                // Squared distances first, the loop's whole ring of them in one
+                // straight pass; only the nodes that may lie within reach are
+                // measured exactly (a square past reach² + 1 has its root
+                // past reach).
                 float best = kBioStartReach;
-                for (int n = 0; n < t.nodeCount; ++n) {
-                    const float d = DistanceBetweenPoints(q.cursor, t.nodes[n]);
-                    if (t.touched[n] == 0 && d <= best) {
+                const float nearSquare = kBioStartReach * kBioStartReach + 1.0f;
+                const CVector2D c = q.cursor;
+                const CVector2D* nodes = t.nodes;
+                const int count = std::min(t.nodeCount, int(kNodes));
+                float squares[kNodes];
+                for (int n = 0; n < count; ++n) {
+                    const float dx = c.x - nodes[n].x, dy = c.y - nodes[n].y;
+                    squares[n] = dx * dx + dy * dy;
+                }
+                for (int n = 0; n < count; ++n) {
+                    if (squares[n] > nearSquare || t.touched[n] != 0) continue;
+                    const float d = std::sqrt(squares[n]);
+                    if (d <= best) {
                         best = d;
                         at = n;
                     }
@@ -429,7 +443,7 @@ void ClassBiology::UpdateTweezCursorAction() {
     }
 }
 
-void ClassBiology::SetupTracingFlags(int player, float xOffset) {
+void ClassBiology::ClearTracingFlags(int player) {
     Player& q = m_players[player];
     for (int i = 0; i < q.traceCount && i < kTraces; ++i) {
         Trace& t = q.traces[i];
@@ -438,14 +452,25 @@ void ClassBiology::SetupTracingFlags(int player, float xOffset) {
         t.currentNode = 0;
         std::memset(t.touched, 0, sizeof t.touched);
         std::memset(t.cut, 0, sizeof t.cut);
-        const float offset = player == 1 ? xOffset : 0.0f, par = CSprite2d::s_gPAR_y;
-        for (int n = 0; n < t.nodeCount && n < kNodes; ++n) {
-            t.nodes[n].x = (t.nodes[n].x + offset) * par;
-            t.nodes[n].y *= par;
-        }
     }
     q.tracing = 0;
     q.trailLength = -1;
+}
+
+void ClassBiology::SetupTracingFlags(int player, float xOffset) {
+    Player& q = m_players[player];
+    for (int i = 0; i < q.traceCount && i < kTraces; ++i) {
+        Trace& t = q.traces[i];
+        // Read once: the node stores could otherwise alias the scale.
+        const float offset = player == 1 ? xOffset : 0.0f, par = CSprite2d::s_gPAR_y;
+        const int count = std::min(t.nodeCount, int(kNodes));
+        CVector2D* nodes = t.nodes;
+        for (int n = 0; n < count; ++n) {
+            nodes[n].x = (nodes[n].x + offset) * par;
+            nodes[n].y *= par;
+        }
+    }
+    ClearTracingFlags(player);
 }
 
 void ClassBiology::SetupTraceTimeBonus(int player, float x, float y, float xOffset) {
@@ -472,13 +497,17 @@ void ClassBiology::UpdateTraceTimer() {
 
 void ClassBiology::InitBodyItems(int player) {
     Player& q = m_players[player];
-    for (int i = 0; i < q.itemCount && i < kBodyItems; ++i) {
-        BodyItem& item = q.items[i];
+    // Read once: the item stores could otherwise alias the scale and offset.
+    const float offset = player == 1 ? m_twoPlayerOffset : 0.0f, par = CSprite2d::s_gPAR_y;
+    const int count = std::min(q.itemCount, int(kBodyItems));
+    BodyItem* items = q.items;
+    for (int i = 0; i < count; ++i) {
+        BodyItem& item = items[i];
         item.visible = 1;
-        if (player == 1) item.pos.x += m_twoPlayerOffset;
-        item.pos.x *= CSprite2d::s_gPAR_y;
-        item.pos.y *= CSprite2d::s_gPAR_y;
-        item.scale *= CSprite2d::s_gPAR_y;
+        if (player == 1) item.pos.x += offset;
+        item.pos.x *= par;
+        item.pos.y *= par;
+        item.scale *= par;
     }
 }
 

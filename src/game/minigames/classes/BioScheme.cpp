@@ -26,8 +26,10 @@ struct BsWalked {
     formats::OutlinePoint nodes[formats::kMaxTraceNodes];
 };
 
+// The kept nodes are read in place: the set-up copies them once, into the
+// trace.
 template <class Walk>
-int BsNodes(const void* guide, formats::OutlinePoint* out, Walk walk) {
+const formats::OutlinePoint* BsNodes(const void* guide, int* count, Walk walk) {
     static std::vector<BsWalked> walked;
     auto it = std::find_if(walked.begin(), walked.end(), [guide](const BsWalked& w) { return w.guide == guide; });
     if (it == walked.end()) {
@@ -36,8 +38,8 @@ int BsNodes(const void* guide, formats::OutlinePoint* out, Walk walk) {
         walked.push_back(w);
         it = walked.end() - 1;
     }
-    std::copy(it->nodes, it->nodes + it->count, out);
-    return it->count;
+    *count = it->count;
+    return it->nodes;
 }
 
 float BsOffset(const ClassBiology& game, int player) { return player == 1 ? game.m_twoPlayerOffset : 0.0f; }
@@ -92,7 +94,6 @@ void BsSetupStage(ClassBiology& game, const Animal& a, int player, Stage s) {
     const Board& b = two ? a.two : a.one;
     BsPlayer& q = game.m_players[player];
     const float offset = BsOffset(game, player);
-    formats::OutlinePoint nodes[formats::kMaxTraceNodes];
     switch (s.kind) {
         case kLimbPins:
             q.bodyPicture = 0;
@@ -107,7 +108,8 @@ void BsSetupStage(ClassBiology& game, const Animal& a, int player, Stage s) {
             BsAddItem(q, a.flapTextures[1], b.flapClosed[1]);
             game.InitBodyItems(player);
             const formats::GuideLine& line = b.lines[s.index];
-            const int count = BsNodes(&line, nodes, [&line](formats::OutlinePoint* out) {
+            int count = 0;
+            const formats::OutlinePoint* nodes = BsNodes(&line, &count, [&line](formats::OutlinePoint* out) {
                 return formats::GuideLineNodes(line, out, ClassBiology::kNodes);
             });
             BsSetTrace(game, player, false, nodes, count);
@@ -162,10 +164,12 @@ void BsSetupStage(ClassBiology& game, const Animal& a, int player, Stage s) {
             BsAddItem(q, organ.texture, organ.closeUp);
             game.InitBodyItems(player);
             q.pinCount = 0;
-            const int count = organ.shape == nullptr ? 0 : BsNodes(&organ, nodes, [&organ](formats::OutlinePoint* out) {
-                return formats::OrganLoopNodes(*organ.shape, organ.loopNodes, {organ.closeUp.x, organ.closeUp.y},
-                                               organ.closeUp.scale, out, ClassBiology::kNodes);
-            });
+            int count = 0;
+            const formats::OutlinePoint* nodes =
+                organ.shape == nullptr ? nullptr : BsNodes(&organ, &count, [&organ](formats::OutlinePoint* out) {
+                    return formats::OrganLoopNodes(*organ.shape, organ.loopNodes, {organ.closeUp.x, organ.closeUp.y},
+                                                   organ.closeUp.scale, out, ClassBiology::kNodes);
+                });
             BsSetTrace(game, player, true, nodes, count);
             if (two) game.SetupTraceTimeBonus(player, organ.bonus.x, organ.bonus.y, game.m_twoPlayerOffset);
             break;

@@ -27,14 +27,15 @@ void ItemList(ClassBiology& game, int player, int picture, const Place* items, i
     if (count > ClassBiology::kBodyItems) count = ClassBiology::kBodyItems;
     p.bodyPicture = picture;
     p.itemCount = count;
+    // Placed and shown in one pass, as InitBodyItems places and shows them.
+    const float shift = Offset(game, player), par = CSprite2d::s_gPAR_y;
+    ClassBiology::BodyItem* out = p.items;
     for (int i = 0; i < count; ++i) {
-        p.items[i].texture = items[i].slot;
-        p.items[i].pos = CVector2D(items[i].x, items[i].y);
-        p.items[i].scale = items[i].scale;
+        out[i].texture = items[i].slot;
+        out[i].pos = CVector2D((items[i].x + shift) * par, items[i].y * par);
+        out[i].scale = items[i].scale * par;
+        out[i].visible = ((hidden >> i) & 1u) != 0 ? 0 : 1;
     }
-    game.InitBodyItems(player);
-    for (int i = 0; i < count; ++i)
-        if ((hidden >> i) & 1u) p.items[i].visible = 0;
 }
 
 void Pins(ClassBiology& game, int player, const Point* points, int count) {
@@ -66,9 +67,12 @@ void Cut(ClassBiology& game, int player, int animal, Point bonus) {
     trace.closed = row->closed;
     trace.anchorItem = 0;
     trace.nodeCount = row->count;
-    for (int i = 0; i < row->count; ++i) trace.nodes[i] = CVector2D(nodes[i].x, nodes[i].y);
+    // Copied and placed in one pass, as the tracing set-up would place them.
     const float offset = game.TwoPlayers() ? game.m_twoPlayerOffset : 0.0f;
-    game.SetupTracingFlags(player, offset);
+    const float shift = player == 1 ? offset : 0.0f, par = CSprite2d::s_gPAR_y;
+    CVector2D* out = trace.nodes;
+    for (int i = 0; i < row->count; ++i) out[i] = CVector2D((nodes[i].x + shift) * par, nodes[i].y * par);
+    game.ClearTracingFlags(player);
     if (game.TwoPlayers()) game.SetupTraceTimeBonus(player, bonus.x, bonus.y, offset);
 }
 

@@ -267,11 +267,6 @@ int ClassBiology::GetTextureIndex(int player) const {
     return picture == 2 ? 4 : 3;
 }
 
-float ClassBiology::DistanceBetweenPoints(CVector2D a, CVector2D b) {
-    const float dx = a.x - b.x, dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 void ClassBiology::PlayerSound(int player, int sound) {
     if (gpScreamer != nullptr) gpScreamer->PlaySoundWii(SoundId(sound), uint8_t(player + 1), 0);
 }

@@ -12,6 +12,7 @@
 // operations in BioOperations.cpp, the drawing in BioDrawing.cpp and each
 // animal's stages in a file of its own (CBFrog.cpp, CBAlien.cpp, CBBat.cpp,
 // and one for each of the other five animals).
+#include <cmath>
 #include <cstdint>
 
 #include "base/ColourTypes.h"
@@ -175,7 +176,11 @@ public:
     // Two-player score entries; beyond 32 pending the points are added at
     // once.
     void TransferScore(int player, CVector2D position, float amount);
-    static float DistanceBetweenPoints(CVector2D a, CVector2D b);
+    // Inline: the operation checks measure every node of a loop with it.
+    static float DistanceBetweenPoints(CVector2D a, CVector2D b) {
+        const float dx = a.x - b.x, dy = a.y - b.y;
+        return std::sqrt(dx * dx + dy * dy);
+    }
     CTexture* ClassTexture(int slot) const {
         return slot >= 0 && slot < m_nClassTextureCount && m_ppClassTextures != nullptr ? m_ppClassTextures[slot]
                                                                                        : nullptr;
@@ -205,6 +210,8 @@ public:
     int GetPrevTraceNode(int player, int trace, int node) const;
     // The stage set-ups' helpers: the player-2 offset and the aspect scaling.
     void SetupTracingFlags(int player, float xOffset);
+    // The same marks cleared, the nodes left where they are.
+    void ClearTracingFlags(int player);
     void SetupTraceTimeBonus(int player, float x, float y, float xOffset);
     void InitBodyItems(int player);
     // The end of a player's last stage: success for one player, the finish
