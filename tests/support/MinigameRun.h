@@ -29,16 +29,18 @@ inline std::string ReadText(const std::filesystem::path& path) {
 
 // Runs the game for `frames` frames of the running game; false (with the
 // game's errors reported) when it did not exit cleanly. `trace` gets the
-// traced "Minigame::" calls.
+// traced "Minigame::" calls, or those that traceOnly's beginnings name;
+// extraArgs go to the game after the others.
 template <size_t N>
 bool Run(const std::string& folder, const std::string& input, int frames, const Still (&stills)[N],
-         std::string& trace) {
+         std::string& trace, const std::vector<std::string>& extraArgs = {},
+         const std::string& traceOnly = "Minigame::") {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / folder;
     fs::create_directories(dir);
     const fs::path traceFile = dir / "minigame.trace";
     gameprocess::SpawnOptions options =
-        gameprocess::WithEnv({"MARROWFEN_TRACE_FILE=" + traceFile.string(), "MARROWFEN_TRACE_ONLY=Minigame::"});
+        gameprocess::WithEnv({"MARROWFEN_TRACE_FILE=" + traceFile.string(), "MARROWFEN_TRACE_ONLY=" + traceOnly});
     options.errFile = (dir / "game.err").string();
     std::vector<std::string> args = {"--disc", SAMPLE_DISC_DIR, "--headless", "--input", input,
                                      "--benchmark-frames", std::to_string(frames)};
@@ -47,6 +49,7 @@ bool Run(const std::string& folder, const std::string& input, int frames, const 
         fs::remove(shot);
         args.insert(args.end(), {"--screenshot-at", std::to_string(s.frame) + ":" + shot.string()});
     }
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     const int status = gameprocess::WaitExit(gameprocess::Spawn(args, options));
     EXPECT_EQ(status, 0) << ReadText(options.errFile);
     trace = ReadText(traceFile);
