@@ -7,6 +7,7 @@
 #include "base/Hash.h"
 #include "base/Random.h"
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "game/ai/ObjectivePedLinks.h"
@@ -169,6 +170,7 @@ bool ConversationSystem::Start(const char* file, const char* node) {
 
     PunishmentService().HoldForConversation(true);
     m_bActive = true;
+    MARROWFEN_TRACE("ConversationSystem::Start", m_acFile, node != nullptr ? node : "");
     SetLeadsConversation(m_apPeds[0], true);
     m_nCurrentSpeaker = 0;
 
@@ -270,6 +272,7 @@ void ConversationSystem::StaggerIdles() {
 void ConversationSystem::End() {
     m_bMovePeds = true;
     if (!m_bActive) return;
+    MARROWFEN_TRACE("ConversationSystem::End");
     CPed* lead = m_apPeds[0].Get();
     for (int i = 0; i < m_nParticipants; ++i)
         if (CPed* ped = m_apPeds[i].Get(); ped != nullptr && !ped->IsPlayer()) ped->SetFacialAnimControl(false);

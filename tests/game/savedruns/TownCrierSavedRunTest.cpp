@@ -1,0 +1,180 @@
+// The town crier's talk at the Gullhouse door as the built game plays it.
+// He comes out at noon, hours of game time after a new game's morning, so
+// the run starts from a game saved just before noon: the level is brought
+// up here as the game's start brings it (the main script places and
+// dresses the player), the clock set to eight minutes to twelve and the
+// game saved into a folder of the run's own by the save manager; the
+// built game's start-up check loads it (data/input/town-talk-crier.txt).
+// The player walks to the door; the crier steps out and the two talk: each
+// line is said with its subtitle while the speaker's jaw moves, the camera
+// cuts to the reverse shot for the answer, and at the end the player walks
+// off again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../../app/SpeechRun.h"
+#include "game/flow/EngineHooks.h"
+#include "game/flow/Game.h"
+#include "game/frontend/FrontEnd.h"
+#include "game/frontend/WiiLoadSave.h"
+#include "game/progress/Clock.h"
+#include "game/script/LuaScript.h"
+#include "game/script/ScriptManager.h"
+#include "host/SaveStore.h"
+#include "support/GameProcess.h"
+#include "support/ScriptMadePlayer.h"
+#include "support/SkeletonHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace speech_run;
+
+// The crier's three lines by their speech events (his greeting, the
+// player's answer, his farewell), each with the start of its speaker's
+// jaw call: the crier has the townsfolk's figure.
+const struct {
+    int event;
+    const char* jaw;
+} kLines[] = {{183, "PedFacialAnimControl::Jaw(360, false, "},
+              {184, "PedFacialAnimControl::Jaw(0, true, "},
+              {187, "PedFacialAnimControl::Jaw(360, false, "}};
+// The mix's frames a video frame of the run takes at most (two retraces).
+constexpr int64_t kFrameSamples = kOutputRate / 30;
+
+// The level as the game's start brings it up, the clock put at 11:52 and
+// the game saved into slot 1 of the folder given.
+void SaveBeforeNoon(const fs::path& folder) {
+    PrepareSkeletonHost();
+    InstallEngineHooks();
+    script_player::RemoveMade();
+    ScriptManager::ForgetDirectory();
+    LuaScript::ResetScriptFileForTests();
+    FrontEnd::m_bWantsToLoad = false;
+    ASSERT_TRUE(CGame::Initialise("Config/world.dat"));
+    Clock::ms_nGameClockHours = 11;
+    Clock::ms_nGameClockMinutes = 52;
+
+    const std::string kept = savestore::Folder();
+    savestore::SetFolder(folder.string());
+    CWiiLoadSave::Init();
+    CWiiLoadSave& m = *CWiiLoadSave::Instance();
+    m.SetState(CWiiLoadSave::Refresh);
+    CWiiLoadSave::Update();
+    m.EnterSavingScreen();
+    g_bIsSaveSystemWriting = true;
+    m.DoFileAction(0);
+    for (int i = 0; i < 3; ++i) CWiiLoadSave::Update();
+    g_bIsSaveSystemWriting = false;
+    const int state = m.m_eState;
+    CWiiLoadSave::Init();
+    savestore::SetFolder(kept);
+    ASSERT_EQ(state, CWiiLoadSave::SaveDone);
+}
+
+TEST(TownCrierSavedRun, AtTheDoorAtNoonTheCrierTalksWithHimWithCutsSubtitlesAndAMovingJaw) {
+    if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
+    const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / "towncrier";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_NO_FATAL_FAILURE(SaveBeforeNoon(dir / "save"));
+
+    const fs::path traceFile = dir / "crier.trace";
+    const fs::path wav = dir / "crier.wav";
+    gameprocess::SpawnOptions options = gameprocess::WithEnv(
+        {"MARROWFEN_TRACE_FILE=" + traceFile.string(),
+         "MARROWFEN_TRACE_ONLY=cSfxAudioManager::Service,AudioWii::UpdateAudioDevice,SpeechStreamMgrType::Play,"
+         "SpeechLinks::ShowSubtitle,ConvCamCtrl::SetConvShot,PedFacialAnimControl::Jaw,ConversationSystem::Start,"
+         "ConversationSystem::End,NSaveDataStructures::DistributeGameDataStructure"});
+    options.errFile = (dir / "crier.err").string();
+    ASSERT_EQ(gameprocess::WaitExit(gameprocess::Spawn(
+                  {"--disc", SAMPLE_DISC_DIR, "--headless", "--save-dir", (dir / "save").string(), "--sound-capture",
+                   wav.string(), "--input", MARROWFEN_SOURCE_DIR "/data/input/town-talk-crier.txt",
+                   "--benchmark-frames", "1800"},
+                  options)),
+              0)
+        << FileText(options.errFile);
+    SpeechRun run;
+    run.Read(FileText(traceFile));
+    const SoundCapture capture(FileText(wav));
+    fs::remove(wav);
+    const std::string lines = run.Dump();
+    const auto frames = [&](const std::string& text, int from) {
+        std::vector<int> out;
+        for (const auto& [frame, call] : run.calls)
+            if (frame >= from && call.rfind(text, 0) == 0) out.push_back(frame);
+        return out;
+    };
+
+    // The saved game was loaded.
+    ASSERT_EQ(frames("NSaveDataStructures::DistributeGameDataStructure", 0).size(), 1u) << FileText(options.errFile);
+
+    // One conversation, the crier's; its three lines in order, each handing
+    // its subtitle over as it starts.
+    const std::vector<int> started = frames("ConversationSystem::Start(", 0);
+    ASSERT_EQ(started.size(), 1u) << "they did not talk once\n" << lines;
+    std::vector<const SpokenLine*> said;
+    for (const SpokenLine& l : run.lines)
+        for (const auto& line : kLines)
+            if (l.frame >= started[0] && l.event == line.event) said.push_back(&l);
+    ASSERT_EQ(said.size(), std::size(kLines)) << lines;
+    for (size_t i = 0; i < said.size(); ++i) {
+        EXPECT_EQ(said[i]->event, kLines[i].event) << lines;
+        const std::vector<int> subtitle =
+            frames("SpeechLinks::ShowSubtitle(S" + std::to_string(said[i]->sample) + ", ", said[i]->frame);
+        ASSERT_FALSE(subtitle.empty()) << "sample " << said[i]->sample;
+        EXPECT_EQ(subtitle.front(), said[i]->frame) << "sample " << said[i]->sample;
+    }
+
+    // The camera: each line seen from the other side of the two than the
+    // line before.
+    auto lastShot = [&](int frame) {
+        std::string found;
+        for (const auto& [f, call] : run.calls)
+            if (f >= started[0] && f <= frame && call.rfind("ConvCamCtrl::SetConvShot(true, ", 0) == 0) found = call;
+        return found;
+    };
+    ASSERT_FALSE(lastShot(said[0]->frame).empty()) << "no shot for the crier's greeting";
+    for (size_t i = 1; i < said.size(); ++i)
+        EXPECT_NE(lastShot(said[i]->frame), lastShot(said[i - 1]->frame)) << "line " << i << " is not a reverse shot";
+
+    // Each speaker's jaw moves while he says his line.
+    for (size_t i = 0; i < said.size(); ++i) {
+        const int to = i + 1 < said.size() ? said[i + 1]->frame : said[i]->frame + 60;
+        int open = 0;
+        for (int f : frames(kLines[i].jaw, said[i]->frame)) open += f < to ? 1 : 0;
+        EXPECT_GE(open, (to - said[i]->frame) / 4) << kLines[i].jaw << " stood still through line " << i;
+    }
+
+    // Each line is heard in the capture where the trace puts its start.
+    const std::map<int, std::vector<int>> mouths = MouthsOnTheDisc();
+    for (const SpokenLine* l : said) {
+        const auto before = run.listener.find(l->frame - 1), after = run.listener.find(l->frame);
+        ASSERT_NE(before, run.listener.end());
+        ASSERT_NE(after, run.listener.end());
+        const auto mouth = mouths.find(l->sample);
+        ASSERT_NE(mouth, mouths.end()) << "sample " << l->sample;
+        const LineMatch m = FindLine(capture, mouth->second, before->second.mixed - kOutputRate / 2,
+                                     after->second.mixed + kOutputRate / 2);
+        EXPECT_GE(m.r, 0.5) << "sample " << l->sample << " is not heard clearly";
+        EXPECT_GE(m.at, before->second.mixed - 2 * kFrameSamples) << "sample " << l->sample << ", r " << m.r;
+        EXPECT_LE(m.at, after->second.mixed + 2 * kFrameSamples) << "sample " << l->sample << ", r " << m.r;
+    }
+
+    // The conversation ends after its last line and he has the controls
+    // back: he walks off, so the listener with him moves.
+    const std::vector<int> ended = frames("ConversationSystem::End", said.back()->frame);
+    ASSERT_EQ(ended.size(), 1u) << "the conversation did not end once";
+    const auto atEnd = run.listener.find(ended[0]);
+    ASSERT_NE(atEnd, run.listener.end());
+    const HeardFrom& last = run.listener.rbegin()->second;
+    EXPECT_GT(std::hypot(last.x - atEnd->second.x, last.y - atEnd->second.y), 1.0) << "he did not walk off";
+}
+
+}  // namespace
