@@ -545,6 +545,16 @@ function F_BiologyLesson()
     F_DeskLessonOver(MinigameIsSuccess(), "BIOLOGY")
 end
 
+-- The save book in the hall's south-east corner: a game saved there is
+-- loaded with him standing before it, facing it (east), the camera behind
+-- him. Registered as the script loads; the first registration stands.
+local SAVE_BOOK_STAND = { 407.3, -403.0, 0.1 }
+local SAVE_BOOK_HEADING = -90
+local SAVE_BOOK_CAMERA = { 404.8, -403.0, 1.7 }
+AreaSetSavePointLocation(ObjectNameToHashID("HallSaveBook"),
+    SAVE_BOOK_STAND[1], SAVE_BOOK_STAND[2], SAVE_BOOK_STAND[3], SAVE_BOOK_HEADING, 36,
+    SAVE_BOOK_CAMERA[1], SAVE_BOOK_CAMERA[2], SAVE_BOOK_CAMERA[3])
+
 -- The classroom's desks: the box where he stands and the lesson played
 -- there, a line a desk.
 DESKS = {
