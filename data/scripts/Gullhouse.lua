@@ -53,8 +53,10 @@ function main()
             end
             i = i + 1
         end
+        F_SaveBookWhenNear()
         Wait(0)
     end
+    PAnimDelete(TRIGGER.HallSaveBook)
     -- At the door on the way out the piece fades away.
     SoundFadeoutStream(HALL_STREAM_FADE_MS)
 end
@@ -543,6 +545,33 @@ function F_BiologyLesson()
         Wait(0)
     end
     F_DeskLessonOver(MinigameIsSuccess(), "BIOLOGY")
+end
+
+-- The save book in the hall's south-east corner: a game saved there is
+-- loaded with him standing before it, facing it (east), the camera behind
+-- him. Registered as the script loads; the first registration stands.
+local SAVE_BOOK_STAND = { 407.3, -403.0, 0.1 }
+local SAVE_BOOK_HEADING = -90
+local SAVE_BOOK_CAMERA = { 404.8, -403.0, 1.7 }
+AreaSetSavePointLocation(ObjectNameToHashID("HallSaveBook"),
+    SAVE_BOOK_STAND[1], SAVE_BOOK_STAND[2], SAVE_BOOK_STAND[3], SAVE_BOOK_HEADING, 36,
+    SAVE_BOOK_CAMERA[1], SAVE_BOOK_CAMERA[2], SAVE_BOOK_CAMERA[3])
+
+-- The book itself is put up only as he comes this near it (m): a prop made
+-- takes its share of the game's random numbers, and made as the hall loads
+-- it would deal every lesson after it other letters and questions.
+local SAVE_BOOK_AT = { 408.3, -403.0 }
+local SAVE_BOOK_NEAR = 2.5
+
+function F_SaveBookWhenNear()
+    if PAnimExists(TRIGGER.HallSaveBook) then
+        return
+    end
+    local x, y = PlayerGetPosXYZ()
+    local dx, dy = x - SAVE_BOOK_AT[1], y - SAVE_BOOK_AT[2]
+    if dx * dx + dy * dy <= SAVE_BOOK_NEAR * SAVE_BOOK_NEAR then
+        PAnimCreate(TRIGGER.HallSaveBook)
+    end
 end
 
 -- The classroom's desks: the box where he stands and the lesson played

@@ -67,6 +67,22 @@ function F_PutUpStallWhenNear()
     end
 end
 
+-- A game loaded from a save puts him back where it was saved (at the save
+-- point he used), in that place's area, turned as he stood there; the
+-- game calls this once the saved game is read into the world, and asks
+-- for the move by its placement, 1.
+function F_HandleLoadGame()
+    local move, placement = SystemShouldMovePlayer()
+    if not move or placement ~= 1 then
+        return
+    end
+    local x, y, z, heading, area = SystemGetSavedPositionInformation()
+    SystemResetShouldMovePlayer()
+    PlayerSetPosXYZArea(x, y, z, area)
+    PlayerFaceHeading(heading * radiansPerDegree)
+    CameraReset()
+end
+
 function gamemain()
     CreatePlayerAtStart()
     DressPlayer()

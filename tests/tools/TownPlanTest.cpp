@@ -39,7 +39,7 @@ group height 4 depth 1
 corner 0 0
 corner 4 0
 corner 2 3
-trigger Green at 10 10 0 area 3 yaw 90 population
+trigger Green at 10 10 0 area 3 yaw 90 population mission
 popnumbers 2 5 0 0 0 1 1 0 0 1 0 2 0 0
 vehnumbers 1 3 2 1 0
 points TownTour
@@ -104,6 +104,8 @@ TEST(TownPlan, ASmallPlanGivesItsModelsInstancesSlotsAndWorldData) {
     EXPECT_EQ(green.area, 3);
     EXPECT_EQ(green.yaw, 90.0f);
     EXPECT_TRUE(green.population);
+    EXPECT_TRUE(green.missionSpecific) << "its prop made by a script";
+    EXPECT_FALSE(dat.groups[0].triggers.at(0).missionSpecific);
     EXPECT_EQ(green.populationPeriods[2].total, 5);
     EXPECT_EQ(green.populationPeriods[2].numbers.at(9), 2);
     EXPECT_EQ(green.populationPeriods[0].total, 0);

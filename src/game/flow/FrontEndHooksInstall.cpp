@@ -101,6 +101,8 @@ void InstallFrontEndHooks() {
     };
     FEMessage::ms_Frame.end = [] { DoQvlStuffEndOfFrame(false); };
     h.radarFullMap = [] { return HUDRadar::GetMapState() == HUDRadar::BIGMAP; };
+    // The pause menu lists the photo album once the player may keep photos.
+    h.photoAlbumAvailable = [] { return CWorld::Player.m_bPhotoSaveLevel1; };
     settingssave::InstallSettingsSaveData();
     h.startTwoPlayerGame = &StartTwoPlayerGame;
     h.passTwoPlayerGame = &PassTwoPlayerGame;

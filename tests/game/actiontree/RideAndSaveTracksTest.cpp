@@ -238,9 +238,12 @@ struct HookRig {
 // The trigger that placed the prop names the save location; without a
 // prop, or a prop without a trigger, the screen still opens and the point
 // is cleared, so a load does not put him back at an earlier save point.
+// Each offer here is a use of its own, a second of game time apart.
 TEST(SaveGameTrack, OffersTheTriggersLocationAndOpensTheSaveScreen) {
     HookRig hooks;
     CPools::Initialise();
+    const uint32_t savedTime = CTimer::m_snTimeInMilliseconds;
+    CTimer::m_snTimeInMilliseconds = 7000000;
     Trigger bench;
     bench.m_nNameHash = HashUCstring("QUAY_HALL_BENCH");
     CPropAnim prop;
@@ -249,13 +252,36 @@ TEST(SaveGameTrack, OffersTheTriggersLocationAndOpensTheSaveScreen) {
     track.Reset();
     EXPECT_FALSE(track.Begin(&context));
     context.m_PropAnim = &prop;
+    CTimer::m_snTimeInMilliseconds += 1000;
     EXPECT_FALSE(track.Begin(&context));
     EXPECT_EQ(HookRecord::locations, (std::vector<uint32_t>{0u, 0u}));
     prop.m_pTrigger = &bench;
+    CTimer::m_snTimeInMilliseconds += 1000;
     EXPECT_FALSE(track.Begin(&context));
     EXPECT_EQ(HookRecord::locations, (std::vector<uint32_t>{0u, 0u, HashUCstring("QUAY_HALL_BENCH")}));
     EXPECT_EQ(HookRecord::screens, 3);
     prop.m_pTrigger = nullptr;
+    CTimer::m_snTimeInMilliseconds = savedTime;
+}
+
+// The using node, queued again in the frame the save screen paused the
+// game, starts once more as play resumes, moments of game time later: the
+// same use opens the screen once. A use half a second on opens it again.
+TEST(SaveGameTrack, TheSameUseOpensTheSaveScreenOnce) {
+    HookRig hooks;
+    const uint32_t savedTime = CTimer::m_snTimeInMilliseconds;
+    CTimer::m_snTimeInMilliseconds = 9000000;
+    ActionContext context;
+    SaveGameTrack track;
+    track.Reset();
+    EXPECT_FALSE(track.Begin(&context));
+    CTimer::m_snTimeInMilliseconds += 16;
+    EXPECT_FALSE(track.Begin(&context));
+    EXPECT_EQ(HookRecord::screens, 1);
+    CTimer::m_snTimeInMilliseconds += 500;
+    EXPECT_FALSE(track.Begin(&context));
+    EXPECT_EQ(HookRecord::screens, 2);
+    CTimer::m_snTimeInMilliseconds = savedTime;
 }
 
 TEST(PunishmentConditions, TheLastPunishmentTypeIsCompared) {

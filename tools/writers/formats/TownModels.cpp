@@ -21,7 +21,8 @@ const char* const kTownProps[] = {"town_lamp",    "town_tree",    "town_bench", 
                                   kTownNoticeBoard, kTownFortuneMachine, kTownGlobe, "town_beam",
                                   kTownTV,        kTownTagLocation,
                                   kTownHookPost,  kTownHookSign,
-                                  kTownGarage,    kTownGarageDoor, kTownStriker};
+                                  kTownGarage,    kTownGarageDoor, kTownStriker,
+                                  kTownSaveBook};
 const int kTownPropCount = static_cast<int>(sizeof kTownProps / sizeof kTownProps[0]);
 const char* const kTownFurniture[] = {"town_table", "town_chair", "town_shelf", "town_counter",
                                       kTownTVSet};
@@ -747,6 +748,22 @@ TownModel Prop(const std::string& name) {
                                                {{-0.12f, -0.12f, 0.35f}, {0.16f, 0.12f, 4.35f}}},
                                         kWood));
     }
+    if (name == kTownSaveBook) {
+        // A reading stand on a square foot, its top sloping down towards
+        // the reader, and on it a red book lying open.
+        const int wood = mesh.Material("town_wood"), red = mesh.Material("town_red");
+        const int paper = mesh.Material("town_wallpaper"), trim = mesh.Material("town_trim");
+        mesh.Box(wood, {-0.25f, -0.25f, 0.0f}, {0.25f, 0.25f, 0.06f}, 1.0f);
+        mesh.Box(wood, {-0.05f, -0.05f, 0.06f}, {0.05f, 0.05f, 1.0f}, 1.0f);
+        mesh.Box(trim, {-0.22f, -0.3f, 1.0f}, {0.22f, 0.3f, 1.04f}, 1.0f);
+        mesh.Box(red, {-0.17f, -0.24f, 1.04f}, {0.17f, 0.24f, 1.07f}, 1.0f);
+        // The two open pages, each a little raised towards the spine.
+        mesh.Quad(paper, {-0.15f, -0.22f, 1.071f}, {0.15f, -0.22f, 1.071f}, {0.15f, -0.01f, 1.09f},
+                  {-0.15f, -0.01f, 1.09f}, {0, 1, 1, 1, 1, 0, 0, 0});
+        mesh.Quad(paper, {-0.15f, 0.01f, 1.09f}, {0.15f, 0.01f, 1.09f}, {0.15f, 0.22f, 1.071f},
+                  {-0.15f, 0.22f, 1.071f}, {0, 1, 1, 1, 1, 0, 0, 0});
+        return Finish(name, mesh, Boxes(name, {{{-0.25f, -0.3f, 0}, {0.25f, 0.3f, 1.1f}}}, kWood));
+    }
     if (name == kTownRoom) return Room(name, kGullhouseHall);
     if (name == kTownShopRoom) return Room(name, kTailorsRoom);
     // Anything else: a plain post, so a typo shows rather than vanishes.
@@ -786,6 +803,7 @@ std::vector<TownPropSocket> TownPropSockets(const std::string& name) {
     if (name == kTownNoticeBoard) return {{"Front", {0.9f, 0.0f, 0.0f}}, {"Sign", {0.05f, 0.0f, 1.45f}}};
     if (name == kTownFortuneMachine) return {{"Front", {1.0f, 0.0f, 0.0f}}};
     if (name == kTownGlobe) return {{"Front", {0.9f, 0.0f, 0.0f}}};
+    if (name == kTownSaveBook) return {{"Front", {0.8f, 0.0f, 0.0f}}};
     // The programme's frame is drawn a fixed step from this socket: it
     // lands just before the screen's middle.
     if (name == kTownTV) return {{"TagLocation", {0.025f, 0.125f, -0.33f}}};

@@ -68,6 +68,9 @@ constexpr const char* kTownTVSet = "town_tvset";
 // small board: the board hangs by its "Hook" on the post's "SignHook".
 constexpr const char* kTownHookPost = "town_hookpost";
 constexpr const char* kTownHookSign = "town_hooksign";
+// The hall's save book: an open book on a reading stand, facing +x where
+// its reader stands; using it offers a save at its place.
+constexpr const char* kTownSaveBook = "town_savebook";
 // Where a reader stands before each ("Front"), and where the notice
 // board's card starts from ("Sign"), in the prop's own space.
 struct TownPropSocket {

@@ -584,13 +584,18 @@ private:
         return true;
     }
 
+    // "trigger NAME at X Y Z [area A] [yaw DEG] [population] [mission]": a
+    // "mission" trigger's prop is not placed with its area but made by a
+    // script when it wants it.
     bool Trigger(const PlanLine& line) {
         PlanFields f;
         DatFile* dat = CurrentDat("trigger");
         if (dat == nullptr) return false;
         if (!m_inGroup) return Fail("\"trigger\" outside a \"group\"");
         if (!Count(line, 2, 99, "trigger NAME at X Y Z") ||
-            !Fields(line, 2, {{"at", 3, true}, {"area", 1, false}, {"yaw", 1, false}, {"population", 0, false}}, f))
+            !Fields(line, 2, {{"at", 3, true}, {"area", 1, false}, {"yaw", 1, false}, {"population", 0, false},
+                                   {"mission", 0, false}},
+                    f))
             return false;
         DatTrigger t;
         t.name = line.words[1];
@@ -598,6 +603,7 @@ private:
         if (f.Has("area") && !Whole(f.Values("area")[0], t.area)) return false;
         if (f.Has("yaw") && !Number(f.Values("yaw")[0], t.yaw)) return false;
         t.population = f.Has("population");
+        t.missionSpecific = f.Has("mission");
         dat->groups.back().triggers.push_back(t);
         return true;
     }

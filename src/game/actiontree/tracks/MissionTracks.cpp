@@ -169,11 +169,23 @@ bool ScriptNoticeTrack::Begin(ActionContext* context) {
 ScriptFunction& NotifyOnHearTrack::Callback(CPed& ped) const { return ped.m_OnHearingCallback; }
 ScriptFunction& NotifyOnSightPlayerTrack::Callback(CPed& ped) const { return ped.m_OnSightOfPlayerCallback; }
 
+// How close in game time a second offer counts as the same use.
+constexpr uint32_t kSameUseMs = 500;
+
 const StoredLayout SaveGameTrack::s_StoredLayout{&Track::s_StoredLayout, nullptr, 0, kStoredSize};
 ActionTreeName SaveGameTrack::m_MembersClassName("SaveGameTrack");
 
 bool SaveGameTrack::Begin(ActionContext* context) {
     m_pContext = context;
+    // One use offers one save: the using node, queued again in the frame
+    // the save screen paused the game, starts once more as play resumes;
+    // that is the same use, within moments of game time of the first.
+    static uint32_t s_LastOfferAt = 0;
+    static bool s_Offered = false;
+    const uint32_t now = CTimer::m_snTimeInMilliseconds;
+    if (s_Offered && now - s_LastOfferAt < kSameUseMs) return false;
+    s_Offered = true;
+    s_LastOfferAt = now;
     const CPropAnim* prop = context != nullptr ? context->m_PropAnim.Get() : nullptr;
     // A save screen opened with no trigger clears the point: a load must
     // not put the player back at one he saved elsewhere than.
