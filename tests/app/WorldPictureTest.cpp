@@ -164,6 +164,18 @@ const PictureRun kTownPauseMore = {"town-pause-more",
                                     {"town-pause-more-title", 2300},
                                     {"town-pause-more-story", 2690}}};
 
+// The options on the way to the Gullhouse (data/input/town-pause-hall.txt):
+// the subtitles switched back off, the music turned down and the picture
+// brightened before them; then the crier's cutscene in the hall, brighter
+// than on the class's route and without subtitles, and the hall as he has
+// his controls back.
+const PictureRun kTownPauseHall = {"town-pause-hall",
+                                   {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-pause-hall.txt",
+                                    "--benchmark-frames", "2660"},
+                                   {{"town-pause-hall-subtitles", 1480},
+                                    {"town-pause-hall-cutscene", 1950},
+                                    {"town-pause-hall-inside", 2650}}};
+
 // The chair shop's clerk greeting the player (data/input/town-talk.txt):
 // the conversation camera over the player's shoulder, wide-screen, as the
 // clerk behind his stall says his line; then the reverse shot, over the
@@ -332,6 +344,7 @@ TEST(TownRidePicture, TheGarageDoorAndTheSkid) { RunAndCompare(kTownRide); }
 TEST(TownMenusPicture, TitlePauseListAndRestartQuestion) { RunAndCompare(kTownMenus); }
 TEST(TownPausePicture, MapTasksInventoryStatsAndControls) { RunAndCompare(kTownPause); }
 TEST(TownPausePicture, OptionsTheTasksBlipAndQuittingToTheTitle) { RunAndCompare(kTownPauseMore); }
+TEST(TownPausePicture, TheOptionsBeforeTheCriersCutscene) { RunAndCompare(kTownPauseHall); }
 TEST(TownTalkPicture, TheClerksLineAndTheReverseShotForTheAnswer) { RunAndCompare(kTownTalk); }
 TEST(TownTalkPicture, BothShotsShowTheirSubtitlesOnAFrenchConsole) { RunAndCompare(kTownTalkSubtitled); }
 TEST(TownHudPicture, ButtonTwoAndTheSocialPad) { RunAndCompare(kTownHud); }
@@ -343,7 +356,7 @@ TEST(TournamentPicture, AWholeTournamentToItsWinnerThenOneLeftFromThePauseMenu) 
 // Both remotes of these files are let go at their end: a button or a
 // stick left held would go on acting in a window after the file.
 TEST(TournamentPicture, TheFileLetsGoOfBothRemotesAtItsEnd) {
-    for (const char* file : {"tournament.txt", "town-pause-more.txt"}) {
+    for (const char* file : {"tournament.txt", "town-pause-more.txt", "town-pause-hall.txt"}) {
         SCOPED_TRACE(file);
         std::vector<remote::InputEvent> events;
         std::string error;
