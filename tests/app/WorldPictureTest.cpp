@@ -344,7 +344,8 @@ TEST(TownRidePicture, TheGarageDoorAndTheSkid) { RunAndCompare(kTownRide); }
 TEST(TownMenusPicture, TitlePauseListAndRestartQuestion) { RunAndCompare(kTownMenus); }
 TEST(TownPausePicture, MapTasksInventoryStatsAndControls) { RunAndCompare(kTownPause); }
 TEST(TownPausePicture, OptionsTheTasksBlipAndQuittingToTheTitle) { RunAndCompare(kTownPauseMore); }
-TEST(TownPausePicture, TheOptionsBeforeTheCriersCutscene) { RunAndCompare(kTownPauseHall); }
+// A suite of its own, so that CTest runs the walk to the hall beside the pause pages.
+TEST(TownPauseHallPicture, TheOptionsBeforeTheCriersCutscene) { RunAndCompare(kTownPauseHall); }
 TEST(TownTalkPicture, TheClerksLineAndTheReverseShotForTheAnswer) { RunAndCompare(kTownTalk); }
 TEST(TownTalkPicture, BothShotsShowTheirSubtitlesOnAFrenchConsole) { RunAndCompare(kTownTalkSubtitled); }
 TEST(TownHudPicture, ButtonTwoAndTheSocialPad) { RunAndCompare(kTownHud); }
