@@ -146,6 +146,36 @@ const PictureRun kTownPause = {"town-pause",
                                 {"town-pause-stats", 700},
                                 {"town-pause-controls", 920}}};
 
+// More pause pages (data/input/town-pause-more.txt): the music volume
+// turned down to 3 while its preview plays; the brightness up to 9; the
+// subtitles switched back off; the street after, brighter; the select
+// menu's tasks page with The Test Run's blip shown, then switched off by
+// A; the title menu after "Quit to Title", and the town as "Story" starts
+// it again.
+const PictureRun kTownPauseMore = {"town-pause-more",
+                                   {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-pause-more.txt",
+                                    "--benchmark-frames", "2700"},
+                                   {{"town-pause-more-music", 1000},
+                                    {"town-pause-more-brightness", 1250},
+                                    {"town-pause-more-subtitles", 1480},
+                                    {"town-pause-more-street", 1550},
+                                    {"town-pause-more-tasks", 1800},
+                                    {"town-pause-more-blip-off", 1900},
+                                    {"town-pause-more-title", 2300},
+                                    {"town-pause-more-story", 2690}}};
+
+// The options on the way to the Gullhouse (data/input/town-pause-hall.txt):
+// the subtitles switched back off, the music turned down and the picture
+// brightened before them; then the crier's cutscene in the hall, brighter
+// than on the class's route and without subtitles, and the hall as he has
+// his controls back.
+const PictureRun kTownPauseHall = {"town-pause-hall",
+                                   {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-pause-hall.txt",
+                                    "--benchmark-frames", "2660"},
+                                   {{"town-pause-hall-subtitles", 1480},
+                                    {"town-pause-hall-cutscene", 1950},
+                                    {"town-pause-hall-inside", 2650}}};
+
 // The chair shop's clerk greeting the player (data/input/town-talk.txt):
 // the conversation camera over the player's shoulder, wide-screen, as the
 // clerk behind his stall says his line; then the reverse shot, over the
@@ -313,6 +343,9 @@ TEST(TownRoutePicture, TheSquaresTonicGlows) { RunAndCompare(kTownTonic); }
 TEST(TownRidePicture, TheGarageDoorAndTheSkid) { RunAndCompare(kTownRide); }
 TEST(TownMenusPicture, TitlePauseListAndRestartQuestion) { RunAndCompare(kTownMenus); }
 TEST(TownPausePicture, MapTasksInventoryStatsAndControls) { RunAndCompare(kTownPause); }
+TEST(TownPausePicture, OptionsTheTasksBlipAndQuittingToTheTitle) { RunAndCompare(kTownPauseMore); }
+// A suite of its own, so that CTest runs the walk to the hall beside the pause pages.
+TEST(TownPauseHallPicture, TheOptionsBeforeTheCriersCutscene) { RunAndCompare(kTownPauseHall); }
 TEST(TownTalkPicture, TheClerksLineAndTheReverseShotForTheAnswer) { RunAndCompare(kTownTalk); }
 TEST(TownTalkPicture, BothShotsShowTheirSubtitlesOnAFrenchConsole) { RunAndCompare(kTownTalkSubtitled); }
 TEST(TownHudPicture, ButtonTwoAndTheSocialPad) { RunAndCompare(kTownHud); }
@@ -321,28 +354,32 @@ TEST(TournamentPicture, AWholeTournamentToItsWinnerThenOneLeftFromThePauseMenu) 
     RunAndCompare(kTournamentWhole);
 }
 
-// Both remotes of the tournament's file are let go at its end: a button or
-// a stick left held would go on acting in a window after the file.
+// Both remotes of these files are let go at their end: a button or a
+// stick left held would go on acting in a window after the file.
 TEST(TournamentPicture, TheFileLetsGoOfBothRemotesAtItsEnd) {
-    std::vector<remote::InputEvent> events;
-    std::string error;
-    ASSERT_TRUE(remote::ReadInputScriptFile(MARROWFEN_SOURCE_DIR "/data/input/tournament.txt", &events, &error))
-        << error;
-    for (int chan = 0; chan < 2; ++chan) {
-        SCOPED_TRACE(chan);
-        bool stickHeld = false, pointerOn = false;
-        std::vector<std::string> held;
-        for (const remote::InputEvent& e : events) {
-            if (e.chan != chan) continue;
-            if (e.command == "stick") stickHeld = e.args != std::vector<std::string>{"0", "0"};
-            if (e.command == "pointer") pointerOn = e.args != std::vector<std::string>{"off"};
-            if (e.command == "press") held.insert(held.end(), e.args.begin(), e.args.end());
-            if (e.command == "release")
-                for (const std::string& b : e.args) std::erase(held, b);
+    for (const char* file : {"tournament.txt", "town-pause-more.txt", "town-pause-hall.txt"}) {
+        SCOPED_TRACE(file);
+        std::vector<remote::InputEvent> events;
+        std::string error;
+        ASSERT_TRUE(remote::ReadInputScriptFile(std::string(MARROWFEN_SOURCE_DIR "/data/input/") + file, &events,
+                                                &error))
+            << error;
+        for (int chan = 0; chan < 2; ++chan) {
+            SCOPED_TRACE(chan);
+            bool stickHeld = false, pointerOn = false;
+            std::vector<std::string> held;
+            for (const remote::InputEvent& e : events) {
+                if (e.chan != chan) continue;
+                if (e.command == "stick") stickHeld = e.args != std::vector<std::string>{"0", "0"};
+                if (e.command == "pointer") pointerOn = e.args != std::vector<std::string>{"off"};
+                if (e.command == "press") held.insert(held.end(), e.args.begin(), e.args.end());
+                if (e.command == "release")
+                    for (const std::string& b : e.args) std::erase(held, b);
+            }
+            EXPECT_FALSE(stickHeld);
+            EXPECT_FALSE(pointerOn);
+            EXPECT_TRUE(held.empty()) << held.front();
         }
-        EXPECT_FALSE(stickHeld);
-        EXPECT_FALSE(pointerOn);
-        EXPECT_TRUE(held.empty()) << held.front();
     }
 }
 TEST(TownLightsPicture, AMarkerStandsOverTheTestRunSpot) { RunAndCompare(kTownMarker); }

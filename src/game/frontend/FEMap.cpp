@@ -106,8 +106,12 @@ void FEMap::Input(bool a, bool b) {
 void FEMap::OnUpdateActive() {
     FEDraw::SetFrontEndRenderStates();
     const int tab = CurrentTab();
-    if (tab == MAP) FrontEnd::DrawFrontEndTitle(MAP_CONSTS::iMapTitleHash);
-    FEPages::DrawContentSeparators();
+    if (tab == MAP) {
+        FrontEnd::DrawFrontEndTitle(MAP_CONSTS::iMapTitleHash);
+        // The tasks and status tabs draw their own separators: the map's
+        // would cross the tasks page's completion line.
+        FEPages::DrawContentSeparators();
+    }
     m_TabList.Draw();
     if (tab == MAP) {
         if (!Zoomed()) FEDraw::DrawHelpTextWithBorder("FE_SELECT_Z");
