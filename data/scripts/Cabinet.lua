@@ -7,7 +7,8 @@
 -- rounds; the best one shows while playing.
 --
 -- The hall's script reads this file and calls CabinetPlay while the
--- player stands at the cabinet.
+-- player stands at the cabinet; the game's opening and closing are the
+-- hall's (F_DeskBegin, F_HallGameOver).
 
 -- The cabinet's high-score table.
 local CAB_TABLE = 9
@@ -135,10 +136,7 @@ end
 -- that makes the high-score table goes into it; the best shows the new-
 -- best screen.
 function CabinetPlay()
-    PlayerSetControl(0)
-    MinigameCreate("ARCADE", false)
-    if not MinigameIsReady() then
-        PlayerSetControl(1)
+    if not F_DeskBegin("ARCADE") then
         return
     end
     cab = { next = 0, caught = 0, lives = CAB_LIVES, best = MinigameGetHighScore(CAB_TABLE, 0) }
@@ -161,15 +159,5 @@ function CabinetPlay()
     if cab.caught > 0 and MinigameIsHighScore(CAB_TABLE, cab.caught) then
         MinigameSetHighScoreFromID(CAB_TABLE, cab.caught, "MG_PLAYER_INITIALS")
     end
-    if best then
-        MinigameSetCompletion("CAB_NEWBEST", true)
-    else
-        MinigameSetCompletion("CAB_OVER", false)
-    end
-    while MinigameIsShowingCompletion() do
-        Wait(0)
-    end
-    MinigameEnd()
-    MinigameDestroy()
-    PlayerSetControl(1)
+    F_HallGameOver(best, "CAB_NEWBEST", "CAB_OVER", 0)
 end

@@ -5,7 +5,8 @@
 -- after each dart; a round of enough points passes and pays.
 --
 -- The hall's script reads this file and calls DartsPlay while the player
--- stands at the throwing line.
+-- stands at the throwing line; the game's opening and closing are the
+-- hall's (F_DeskBegin, F_HallGameOver).
 
 local DARTS_A_ROUND = 3
 local DARTS_PASS_POINTS = 40
@@ -17,10 +18,7 @@ local BOARD_Y = -399.5
 local BOARD_Z = 1.73
 
 function DartsPlay()
-    PlayerSetControl(0)
-    MinigameCreate("DARTS", false)
-    if not MinigameIsReady() then
-        PlayerSetControl(1)
+    if not F_DeskBegin("DARTS") then
         return
     end
     MinigameStart()
@@ -59,15 +57,5 @@ function DartsPlay()
     end
     MinigameEnableHUD(false)
     CameraReturnToPlayer()
-    if thrown == DARTS_A_ROUND and total >= DARTS_PASS_POINTS then
-        MinigameSetCompletion("DARTS_GOOD", true, DARTS_PRIZE)
-    else
-        MinigameSetCompletion("DARTS_OVER", false)
-    end
-    while MinigameIsShowingCompletion() do
-        Wait(0)
-    end
-    MinigameEnd()
-    MinigameDestroy()
-    PlayerSetControl(1)
+    F_HallGameOver(thrown == DARTS_A_ROUND and total >= DARTS_PASS_POINTS, "DARTS_GOOD", "DARTS_OVER", DARTS_PRIZE)
 end
