@@ -574,6 +574,57 @@ function F_SaveBookWhenNear()
     end
 end
 
+-- The arcade cabinet against the west wall's south half, and the dartboard
+-- on the same wall north of the fortune machine: their games live in scripts of their own
+-- ("Cabinet.lua", "Darts.lua"), read into the hall's script when he first
+-- steps up to them (the game runs at most eight scripts, and the town's
+-- use them all while he is in the hall). A missing or broken script leaves
+-- that spot doing nothing.
+local games = {}
+
+function F_HallGame(file, play)
+    if games[file] == nil then
+        games[file] = 0
+        local ok, chunk = pcall(ImportScript, file)
+        if ok and chunk then
+            setfenv(chunk, getfenv(1))
+            if pcall(chunk) then
+                games[file] = 1
+            end
+        end
+    end
+    if games[file] == 1 then
+        local f = getfenv(1)[play]
+        if f then
+            f()
+        end
+    end
+end
+
+-- A hall game's end: its pass screen (paying the prize) or its fail
+-- screen; once it has gone, so has the game, and the controls are back.
+function F_HallGameOver(passed, passKey, failKey, prize)
+    if passed then
+        MinigameSetCompletion(passKey, true, prize)
+    else
+        MinigameSetCompletion(failKey, false)
+    end
+    while MinigameIsShowingCompletion() do
+        Wait(0)
+    end
+    MinigameEnd()
+    MinigameDestroy()
+    PlayerSetControl(1)
+end
+
+function F_CabinetGame()
+    F_HallGame("Cabinet.lua", "CabinetPlay")
+end
+
+function F_DartsGame()
+    F_HallGame("Darts.lua", "DartsPlay")
+end
+
 -- The classroom's desks: the box where he stands and the lesson played
 -- there, a line a desk.
 DESKS = {
@@ -585,4 +636,6 @@ DESKS = {
     { TRIGGER.HallDeskMusic, F_MusicLesson },
     { TRIGGER.HallDeskArt, F_ArtLesson },
     { TRIGGER.HallDeskBiology, F_BiologyLesson },
+    { TRIGGER.HallCabinet, F_CabinetGame },
+    { TRIGGER.HallDartboard, F_DartsGame },
 }

@@ -8,6 +8,7 @@
 #include "writers/actiontree/SampleActionTrees.h"
 #include "writers/formats/CutsceneWriter.h"
 #include "writers/formats/EffectsWriter.h"
+#include "writers/formats/SampleArcadeGames.h"
 #include "writers/formats/SampleBikes.h"
 #include "writers/formats/SampleCharacter.h"
 #include "writers/formats/SampleCollision.h"
@@ -87,6 +88,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"older particles", tools::GenerateParticleConfig},
     {"sky dome", tools::GenerateSampleSky},
     {"lawn-mowing lawns", tools::GenerateSampleMowerPlacement},
+    {"arcade cabinet dictionaries", tools::GenerateSampleArcadeDictionaries},
 };
 
 const size_t kDiscGeneratorCount = sizeof(kDiscGenerators) / sizeof(kDiscGenerators[0]);

@@ -1,0 +1,61 @@
+-- Darts at the hall's board on its west wall: a round of three
+-- darts. For each the sight drifts over the board and the stick steers it;
+-- B throws at the point under the sight, which scores by the board's
+-- sector and ring, and A puts the darts down. The round's total shows
+-- after each dart; a round of enough points passes and pays.
+--
+-- The hall's script reads this file and calls DartsPlay while the player
+-- stands at the throwing line; the game's opening and closing are the
+-- hall's (F_DeskBegin, F_HallGameOver).
+
+local DARTS_A_ROUND = 3
+local DARTS_PASS_POINTS = 40
+-- What a passed round pays, in cents.
+local DARTS_PRIZE = 50
+-- The board's point on the wall, where the camera looks from the line.
+local BOARD_X = 390.3
+local BOARD_Y = -399.5
+local BOARD_Z = 1.73
+
+function DartsPlay()
+    if not F_DeskBegin("DARTS") then
+        return
+    end
+    MinigameStart()
+    -- From the line, over his shoulder, square on to the board.
+    CameraSetXYZ(BOARD_X + 2.4, BOARD_Y, BOARD_Z, BOARD_X, BOARD_Y, BOARD_Z)
+    MinigameEnableHUD(true)
+    local total = 0
+    local thrown = 0
+    -- The sight's aiming is the game's running: it stops at each throw.
+    while thrown < DARTS_A_ROUND do
+        MGDartsSetDart(thrown + 1, 0)
+        MGDartsStartAiming()
+        while MGDartsIsAiming() do
+            Wait(0)
+        end
+        if not MinigameIsSuccess() then
+            break
+        end
+        local points = MGDartsGetTargetPoints()
+        MGDartsSetPoints(thrown, points)
+        if points > 0 then
+            SoundPlay2D("DartHit")
+        else
+            SoundPlay2D("DartMiss")
+        end
+        total = total + points
+        thrown = thrown + 1
+        -- The round's total so far, as small text.
+        TextAddParamNum(total)
+        TextPrint("DARTS_SCORE", 2, 2)
+        -- A moment to see where it went before the next.
+        local at = GetTimer()
+        while GetTimer() - at < 600 do
+            Wait(0)
+        end
+    end
+    MinigameEnableHUD(false)
+    CameraReturnToPlayer()
+    F_HallGameOver(thrown == DARTS_A_ROUND and total >= DARTS_PASS_POINTS, "DARTS_GOOD", "DARTS_OVER", DARTS_PRIZE)
+end
