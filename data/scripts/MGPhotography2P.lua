@@ -9,27 +9,59 @@ local LOCATION = 1
 local PLAY_TIME = 60
 local WARN_TIME = 10
 
--- The views round the square's fountain: an eye and the point it looks
--- at, one a view number, taken again from the first for a view past the
--- last.
-local VIEWS = {
-    { -84.0, -400.0, 4.0, -84.0, -384.0, 1.0 },
-    { -70.0, -396.0, 3.5, -88.0, -382.0, 1.0 },
-    { -98.0, -396.0, 3.5, -80.0, -382.0, 1.0 },
-    { -84.0, -368.0, 4.0, -84.0, -384.0, 1.0 },
-    { -66.0, -380.0, 3.0, -90.0, -386.0, 1.2 },
-    { -102.0, -380.0, 3.0, -78.0, -386.0, 1.2 },
-    { -76.0, -410.0, 6.0, -86.0, -380.0, 0.5 },
-    { -92.0, -358.0, 6.0, -82.0, -388.0, 0.5 },
-}
+-- The square's cameras, and the boards that are each view's objects, come
+-- from the disc's "SquarePhoto.lua"; a view's boards stand only while it
+-- is shown, so nothing of the match is left on the square after it.
+local SQUARE_AREA = 0
+local photo = nil
+local boards = {}
 
-local function F_Look(view)
-    local n = table.getn(VIEWS)
-    while view > n do
-        view = view - n
+-- The cameras and the boards, read once; a missing script leaves the
+-- match with the camera where it is and no boards.
+local function F_Tables()
+    if photo == nil then
+        photo = {}
+        local ok, chunk = pcall(ImportScript, "SquarePhoto.lua")
+        if ok and chunk then
+            setfenv(chunk, photo)
+            pcall(chunk)
+        end
     end
-    local v = VIEWS[view]
+    return photo
+end
+
+local function F_BoardsDown()
+    local i = 1
+    while boards[i] do
+        DeletePersistentEntity(boards[i][1], boards[i][2])
+        i = i + 1
+    end
+    boards = {}
+end
+
+-- The camera at a view (past the last camera the first again), and the
+-- view's boards put up in place of the last view's.
+local function F_Look(view)
+    F_BoardsDown()
+    local t = F_Tables()
+    if not t.PHOTO_VIEWS then
+        return
+    end
+    local n = table.getn(t.PHOTO_VIEWS)
+    local camera = view
+    while camera > n do
+        camera = camera - n
+    end
+    local v = t.PHOTO_VIEWS[camera]
     CameraSetXYZ(v[1], v[2], v[3], v[4], v[5], v[6])
+    local list = t.PHOTO_BOARDS and t.PHOTO_BOARDS[LOCATION] and t.PHOTO_BOARDS[LOCATION][view]
+    local i = 1
+    while list and list[i] do
+        local b = list[i]
+        local handle, kind = CreatePersistentEntity(b[1], b[2], b[3], b[4], b[5], SQUARE_AREA)
+        boards[i] = { handle, kind }
+        i = i + 1
+    end
 end
 
 function main()
@@ -54,10 +86,12 @@ function main()
     end
     MinigameEnableHUD(false)
     MinigameEnd()
+    F_BoardsDown()
     MinigameDestroy()
     MissionSucceed(true, true, false)
 end
 
 function MissionCleanup()
+    F_BoardsDown()
     CameraReturnToPlayer()
 end

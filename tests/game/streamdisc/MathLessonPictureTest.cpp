@@ -1,7 +1,9 @@
 // The maths lesson as the sample disc holds it: every picture of its four
 // dictionaries found, its question titles read, and the stills of a
 // one-player equation with an answer under the cursor and of a two-player
-// counting question with a crossed-out answer and a score flying.
+// counting question with a crossed-out answer and a score flying (its
+// title, wider than the room left of the answers, drawn smaller so that it
+// stays on the screen).
 #include <gtest/gtest.h>
 
 #include "base/Random.h"

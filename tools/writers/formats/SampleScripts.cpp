@@ -82,9 +82,10 @@ bool GenerateSampleScripts(DiscBuild& build) {
         text << in.rdbuf();
         if (!add(text.str(), file.filename().string())) return false;
     }
-    // Made here rather than written by hand: where the hall's cameras show
-    // the photography lesson's objects.
-    if (!add(formats::HallPhotoScriptText(), formats::kHallPhotoScript)) return false;
+    // Made here rather than written by hand: where the hall's and the
+    // square's cameras show the photography lesson's objects.
+    for (const formats::PhotoPlace* place : {&formats::HallPhotoPlace(), &formats::SquarePhotoPlace()})
+        if (!add(formats::PhotoPlaceScriptText(*place), place->script)) return false;
     const formats::DirImage archive = formats::BuildScriptArchive(members);
     return build.WriteFile(formats::kScriptDirName, archive.dir) &&
            build.WriteFile(formats::kScriptImageName, archive.img);

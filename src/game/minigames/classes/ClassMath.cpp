@@ -55,6 +55,7 @@ constexpr CRGBA kColBG{215, 215, 215, 255}, kColP1{235, 200, 16, 255}, kColP2{80
     kColSelection{215, 215, 215, 255}, kColBadSelection{215, 0, 0, 120}, kColHiLiSelectionP1{235, 200, 16, 150},
     kColHiLiSelectionP2{80, 175, 255, 255};
 
+constexpr float kfQuestionMargin = 16.0f;
 constexpr float kfQuestionX = -150.0f, kfQuestionY = -60.0f, kfTrianglesX = -155.0f, kfTrianglesY = 100.0f;
 constexpr float kfHitOffsetX = -5.0f, kfHitOffsetY = 40.0f;
 constexpr float kfSuddenDeathX = 0.0f, kfSuddenDeathY = -170.0f;
@@ -569,8 +570,19 @@ CRGBA ClassMath::AnswerColour(int answer) const {
 }
 
 void ClassMath::DrawQuestion() {
-    MaTextStyle(m_bEquation ? 1.25f : 1.0f, kColQuestion);
-    MaPrint(m_szQuestion, wordpuzzle::Centred(kfQuestionX, kfQuestionY));
+    const float scale = m_bEquation ? 1.25f : 1.0f;
+    MaTextStyle(scale, kColQuestion);
+    // Centred left of the answers on one line: a title wider than twice
+    // the way to the screen's left edge (less a margin) is drawn smaller,
+    // so that it stays on the screen.
+    const CVector2D at = wordpuzzle::Centred(kfQuestionX, kfQuestionY);
+    const float room = 2.0f * (at.x - kfQuestionMargin * CSprite2d::s_gPAR_x);
+    char16_t formatted[128];
+    CFont::FormatText(formatted, m_szQuestion, 128);
+    formatted[127] = 0;
+    const float width = CFont::GetStringWidth(formatted, true);
+    if (width > room && room > 0.0f) CFont::ActuallySetScale(scale * room / width);
+    MaPrint(m_szQuestion, at);
     CTexture* shape = GameTexture(m_nShapeTexture);
     if (shape == nullptr) return;
     if (m_nKind == kTriangles) {
