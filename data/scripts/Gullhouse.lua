@@ -268,56 +268,7 @@ local PHOTO_TIME = 12
 local PHOTO_WARN_TIME = 5
 local PHOTO_PASS_VIEWS = 1
 local HALL_AREA = 36
-local photo = nil
-local boards = {}
-
--- The cameras and the boards, read once; a missing script leaves the
--- lesson with the camera where it is and no boards.
-function F_PhotoTables()
-    if photo == nil then
-        photo = {}
-        local ok, chunk = pcall(ImportScript, "HallPhoto.lua")
-        if ok and chunk then
-            setfenv(chunk, photo)
-            pcall(chunk)
-        end
-    end
-    return photo
-end
-
-function F_PhotoBoardsDown()
-    local i = 1
-    while boards[i] do
-        DeletePersistentEntity(boards[i][1], boards[i][2])
-        i = i + 1
-    end
-    boards = {}
-end
-
--- The camera at a view of the lesson (past the last camera the first
--- again), and the view's boards put up in place of the last view's.
-function F_PhotoLook(view)
-    F_PhotoBoardsDown()
-    local t = F_PhotoTables()
-    if not t.PHOTO_VIEWS then
-        return
-    end
-    local n = table.getn(t.PHOTO_VIEWS)
-    local camera = view
-    while camera > n do
-        camera = camera - n
-    end
-    local v = t.PHOTO_VIEWS[camera]
-    CameraSetXYZ(v[1], v[2], v[3], v[4], v[5], v[6])
-    local list = t.PHOTO_BOARDS and t.PHOTO_BOARDS[PHOTO_LOCATION] and t.PHOTO_BOARDS[PHOTO_LOCATION][view]
-    local i = 1
-    while list and list[i] do
-        local b = list[i]
-        local handle, kind = CreatePersistentEntity(b[1], b[2], b[3], b[4], b[5], HALL_AREA)
-        boards[i] = { handle, kind }
-        i = i + 1
-    end
-end
+local photoViews = PhotoViews("HallPhoto.lua", PHOTO_LOCATION, HALL_AREA)
 
 -- One photography lesson, the player held at the table while it runs; it
 -- ends on the lesson's own winner screen, and the hall's completion screen
@@ -340,14 +291,14 @@ function F_PhotoLesson()
             if shown ~= 0 then
                 done = done + 1
             end
-            F_PhotoLook(view)
+            photoViews.Look(view)
             shown = view
         end
         Wait(0)
     end
     MinigameEnableHUD(false)
     MinigameEnd()
-    F_PhotoBoardsDown()
+    photoViews.Down()
     -- The end screen leaves the screen faded out: the hall comes back.
     CameraReturnToPlayer()
     CameraFade(-1, 1)

@@ -44,3 +44,62 @@ function NSCall(name, fname, flag, ...)
         return f(...)
     end
 end
+
+-- A photography lesson's views over a place: the cameras, and the boards
+-- that are each view's objects, read once from the script the disc builder
+-- writes for the place ("HallPhoto.lua", "SquarePhoto.lua"). A view's
+-- boards stand only while it is shown; a missing script leaves the camera
+-- where it is and no boards.
+function PhotoViews(script, location, area)
+    local views = {}
+    local tables = nil
+    local boards = {}
+
+    local function Tables()
+        if tables == nil then
+            tables = {}
+            local ok, chunk = pcall(ImportScript, script)
+            if ok and chunk then
+                setfenv(chunk, tables)
+                pcall(chunk)
+            end
+        end
+        return tables
+    end
+
+    function views.Down()
+        local i = 1
+        while boards[i] do
+            DeletePersistentEntity(boards[i][1], boards[i][2])
+            i = i + 1
+        end
+        boards = {}
+    end
+
+    -- The camera at a view (past the last camera the first again), and the
+    -- view's boards put up in place of the last view's.
+    function views.Look(view)
+        views.Down()
+        local t = Tables()
+        if not t.PHOTO_VIEWS then
+            return
+        end
+        local n = table.getn(t.PHOTO_VIEWS)
+        local camera = view
+        while camera > n do
+            camera = camera - n
+        end
+        local v = t.PHOTO_VIEWS[camera]
+        CameraSetXYZ(v[1], v[2], v[3], v[4], v[5], v[6])
+        local list = t.PHOTO_BOARDS and t.PHOTO_BOARDS[location] and t.PHOTO_BOARDS[location][view]
+        local i = 1
+        while list and list[i] do
+            local b = list[i]
+            local handle, kind = CreatePersistentEntity(b[1], b[2], b[3], b[4], b[5], area)
+            boards[i] = { handle, kind }
+            i = i + 1
+        end
+    end
+
+    return views
+end
