@@ -6,6 +6,7 @@
 
 #include "base/Random.h"
 #include "base/Timer.h"
+#include "engine/input/Pads.h"
 #include "engine/render/Sprite2d.h"
 #include "game/hud/Font.h"
 #include "game/hud/TextManager.h"
@@ -31,6 +32,9 @@ protected:
     void TearDown() override {
         Minigame::Destroy(false);
         padpress::ReleasePad0();
+        // The pad made new: the released remote left it counting down its
+        // missing-controller message, which pauses the next scene's sound.
+        *CPads::GetPad(0) = Pad();
         CTimer::m_snTimeInMilliseconds = m_nTimeMs;
         CTimer::ms_fTimeStep = 1.0f;
         base::sRandomSeed = m_nSeed;
