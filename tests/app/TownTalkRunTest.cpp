@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "SpeechRun.h"
+#include "SpokenLinesHeard.h"
 #include "support/GameProcess.h"
 
 namespace town_talk_test {
@@ -27,7 +27,6 @@ using namespace speech_run;
 constexpr int kClerkLine = 188;
 constexpr int kAnswerLine = 189;
 // The mix's frames a video frame of the run takes at most (two retraces).
-constexpr int64_t kFrameSamples = kOutputRate / 30;
 
 // The frames, from `from` on, of the calls beginning with text.
 std::vector<int> Frames(const SpeechRun& run, const std::string& text, int from = 0) {
@@ -108,19 +107,7 @@ TEST(TownTalkRun, TheClerkGreetsHimWithCutsSubtitlesAndAMovingJawThenLetsHimGo) 
     }
 
     // Each line is heard in the capture where the trace puts its start.
-    const std::map<int, std::vector<int>> mouths = MouthsOnTheDisc();
-    for (const SpokenLine* l : said) {
-        const auto before = run.listener.find(l->frame - 1), after = run.listener.find(l->frame);
-        ASSERT_NE(before, run.listener.end());
-        ASSERT_NE(after, run.listener.end());
-        const auto mouth = mouths.find(l->sample);
-        ASSERT_NE(mouth, mouths.end()) << "sample " << l->sample;
-        const LineMatch m = FindLine(capture, mouth->second, before->second.mixed - kOutputRate / 2,
-                                     after->second.mixed + kOutputRate / 2);
-        EXPECT_GE(m.r, 0.5) << "sample " << l->sample << " is not heard clearly";
-        EXPECT_GE(m.at, before->second.mixed - 2 * kFrameSamples) << "sample " << l->sample << ", r " << m.r;
-        EXPECT_LE(m.at, after->second.mixed + 2 * kFrameSamples) << "sample " << l->sample << ", r " << m.r;
-    }
+    ExpectEachLineHeardWhereItStarts(run, capture, said);
 
     // After the answer the shop lets him browse; B stops the browsing and
     // the shop closes; then he walks off, so the listener with him moves.

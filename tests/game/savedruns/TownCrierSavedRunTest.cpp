@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "../../app/SpeechRun.h"
+#include "../../app/SpokenLinesHeard.h"
 #include "game/flow/EngineHooks.h"
 #include "game/flow/Game.h"
 #include "game/frontend/FrontEnd.h"
@@ -46,7 +46,6 @@ const struct {
               {184, "PedFacialAnimControl::Jaw(0, true, "},
               {187, "PedFacialAnimControl::Jaw(360, false, "}};
 // The mix's frames a video frame of the run takes at most (two retraces).
-constexpr int64_t kFrameSamples = kOutputRate / 30;
 
 // The level as the game's start brings it up, the clock put at 11:52 and
 // the game saved into slot 1 of the folder given.
@@ -153,19 +152,7 @@ TEST(TownCrierSavedRun, AtTheDoorAtNoonTheCrierTalksWithHimWithCutsSubtitlesAndA
     }
 
     // Each line is heard in the capture where the trace puts its start.
-    const std::map<int, std::vector<int>> mouths = MouthsOnTheDisc();
-    for (const SpokenLine* l : said) {
-        const auto before = run.listener.find(l->frame - 1), after = run.listener.find(l->frame);
-        ASSERT_NE(before, run.listener.end());
-        ASSERT_NE(after, run.listener.end());
-        const auto mouth = mouths.find(l->sample);
-        ASSERT_NE(mouth, mouths.end()) << "sample " << l->sample;
-        const LineMatch m = FindLine(capture, mouth->second, before->second.mixed - kOutputRate / 2,
-                                     after->second.mixed + kOutputRate / 2);
-        EXPECT_GE(m.r, 0.5) << "sample " << l->sample << " is not heard clearly";
-        EXPECT_GE(m.at, before->second.mixed - 2 * kFrameSamples) << "sample " << l->sample << ", r " << m.r;
-        EXPECT_LE(m.at, after->second.mixed + 2 * kFrameSamples) << "sample " << l->sample << ", r " << m.r;
-    }
+    ExpectEachLineHeardWhereItStarts(run, capture, said);
 
     // The conversation ends after its last line and he has the controls
     // back: he walks off, so the listener with him moves.
