@@ -303,6 +303,7 @@ protected:
                 CWorld::Process();
                 CWeapon::UpdateWeapons();
             }
+            if (m_streaming) CStreaming::LoadAllRequestedModels(false);
             RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
             if (!CTimer::m_UserPause) g_CameraManager.Update();
             // He stands on the square (his figure here never lands itself):
@@ -362,6 +363,9 @@ protected:
     uint32_t m_time = 0, m_pauseTime = 0;
     float m_timeScale = 1.0f;
     bool m_frozen = false, m_closed = false;
+    // Whether what was asked for in a frame is loaded at its end, after the
+    // player's tree has looked at it.
+    bool m_streaming = false;
 };
 
 TEST_F(TownPhotoPlay, RaiseZoomPhotographATownspersonAndLower) {
@@ -409,6 +413,22 @@ TEST_F(TownPhotoPlay, RaiseZoomPhotographATownspersonAndLower) {
     EXPECT_FALSE(m_photo.m_bCameraMode) << "the viewfinder down";
     EXPECT_FALSE(CChannelFilter::m_bMonochromeEnable);
     EXPECT_EQ(Held(player), -1) << "put away";
+}
+
+// The camera's model not yet in memory when B is pressed for a tenth of a
+// second (data/input/town-photo-draw.txt): the press asks for the model,
+// which is in at the end of that frame, after the player's tree has found
+// it missing; the camera is drawn all the same once he stands settled.
+TEST_F(TownPhotoPlay, AQuickPressDrawsTheCameraOnceItsModelIsIn) {
+    CStreaming::RemoveModel(formats::kSampleCameraIndex);
+    ASSERT_FALSE(CStreaming::GetStreamingInfo(formats::kSampleCameraIndex)->IsLoaded());
+    m_streaming = true;
+    ASSERT_NO_FATAL_FAILURE(StartPlay("town-photo-draw.txt"));
+    PlayTo(2100);
+    EXPECT_EQ(Held(CWorld::Player.m_pPed), -1) << "not in his hand while its model is missing";
+    PlayTo(3500);
+    EXPECT_TRUE(CStreaming::GetStreamingInfo(formats::kSampleCameraIndex)->IsLoaded());
+    EXPECT_EQ(Held(CWorld::Player.m_pPed), formats::kSampleCameraIndex) << "drawn into his hand";
 }
 
 // Whether every pixel of the photo's frame on the screen is grey.
