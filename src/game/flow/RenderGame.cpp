@@ -103,9 +103,12 @@ void Set2dOverlayStates() {
 
 void SetFog(bool on) { QvlRenderStateSet(QVLRS_FOGENABLE, StateValue(on ? 1 : 0)); }
 
+// While the photo's dialog is up (the photo shown, saved or refused) the
+// frozen picture stays and the world is not drawn again; the viewfinder
+// itself (the dialog's state 0) looks at the world being drawn.
 bool PhotoCameraMode() {
     const auto* photo = static_cast<const HUDPhoto*>(CHud::m_HUDComponentPtrArray[CHud::kPhoto]);
-    return photo != nullptr && photo->m_bCameraMode;
+    return photo != nullptr && photo->m_bCameraMode && photo->m_State != HUDPhoto::kViewfinder;
 }
 
 void SizeCameraFromManager(bool forceNarrow) {

@@ -14,6 +14,8 @@
 #include "game/flow/Settings.h"
 #include "base/Timer.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/hud/Hud.h"
+#include "game/hud/photo/HUDPhoto.h"
 #include "game/frontend/WiiLoadSave.h"
 #include "host/Disc.h"
 #include "host/Settings.h"
@@ -117,6 +119,29 @@ TEST_F(Frame, FrameUpdatesThenDrawsAndAdvancesTheClock) {
                              "RV_AnimationManager::EndOfFrameUpdate"}) {
         EXPECT_TRUE(FindInOrder(calls, step, &from)) << step;
     }
+}
+
+// The photo camera raised: the world is drawn under the viewfinder; once a
+// photo is taken and its dialog is up, the world is not drawn again.
+TEST_F(Frame, TheWorldIsDrawnUnderTheViewfinderButNotUnderThePhotosDialog) {
+    HUDPhoto photo;
+    HUDComponent* saved = CHud::m_HUDComponentPtrArray[CHud::kPhoto];
+    CHud::m_HUDComponentPtrArray[CHud::kPhoto] = &photo;
+    photo.m_bCameraMode = true;
+    const struct {
+        int32_t state;
+        bool drawn;
+    } cases[] = {{HUDPhoto::kViewfinder, true}, {HUDPhoto::kShown, false}, {HUDPhoto::kSaveCheck, false}};
+    RenderGame();
+    for (const auto& c : cases) {
+        photo.m_State = c.state;
+        trace::Take();
+        RenderGame();
+        EXPECT_EQ(Contains(trace::Take(), "CRenderer::ConstructRenderList"), c.drawn) << "dialog state " << c.state;
+    }
+    photo.m_bCameraMode = false;
+    photo.m_State = HUDPhoto::kViewfinder;
+    CHud::m_HUDComponentPtrArray[CHud::kPhoto] = saved;
 }
 
 TEST_F(Frame, FrameThatLoadsASavedGameEndsAfterTheMenus) {
