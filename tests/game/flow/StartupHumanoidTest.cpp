@@ -22,6 +22,7 @@
 #include "game/anim/MotionController.h"
 #include "game/anim/FloorMotionDriver.h"
 #include "game/anim/ReachDriver.h"
+#include "game/camera/controllers/CameraLink.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/PedModelInfo.h"
 #include "game/world/EntityMotionBlur.h"
@@ -194,6 +195,32 @@ TEST_F(StartupHumanoid, TheHeadsLookTimesFollowItsHeadDirSocket) {
         EXPECT_NEAR(ped->m_afHeadTrackParametric[1], c.pitchTime, 1e-3f) << c.yawDeg << " " << c.pitchDeg;
     }
     ped->m_pAnimInstance = nullptr;
+    ASSERT_EQ(M::gAnimationManager.DestroyModelInstance(&obj, true), 0);
+    ASSERT_EQ(M::gAnimationManager.SetDFF(m_model, nullptr), 0);
+    CClump::Destroy(clump);
+}
+
+// The conversation camera frames a ped by its head joint. A figure not yet
+// posed this frame is posed where its ped stands now: one just made, or
+// just moved by a script, is framed there and not where it was last drawn.
+TEST_F(StartupHumanoid, TheHeadIsFoundWhereThePedStandsNow) {
+    CClump* clump = HumanoidClump();
+    ASSERT_EQ(M::gAnimationManager.SetDFF(m_model, clump), 0);
+    AM_RenObj obj;
+    ASSERT_EQ(M::gAnimationManager.CreateModelInstance(&obj, formats::kHumanoidIdle, m_model, true, true), 0);
+    auto ped = std::make_unique<CPed>();
+    ped->m_pAnimInstance = &obj;
+    ped->m_pQvlObject = obj.m_pClump;
+    for (const CVector& at : {CVector(-91.0f, -395.0f, 0.2f), CVector(-92.0f, -391.5f, 0.2f)}) {
+        ped->SetPosition(at);
+        CVector head;
+        ASSERT_TRUE(camlink::NamedJointPosition(*ped, "Head", &head));
+        EXPECT_LT(std::hypot(head.x - at.x, head.y - at.y), 0.3f) << at.x << " " << at.y;
+        EXPECT_GT(head.z - at.z, 1.0f) << at.x << " " << at.y;
+        M::gAnimationManager.EndOfFrameUpdate();
+    }
+    ped->m_pAnimInstance = nullptr;
+    ped->m_pQvlObject = nullptr;
     ASSERT_EQ(M::gAnimationManager.DestroyModelInstance(&obj, true), 0);
     ASSERT_EQ(M::gAnimationManager.SetDFF(m_model, nullptr), 0);
     CClump::Destroy(clump);

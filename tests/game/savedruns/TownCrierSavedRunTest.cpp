@@ -7,8 +7,9 @@
 // built game's start-up check loads it (data/input/town-talk-crier.txt).
 // The player walks to the door; the crier steps out and the two talk: each
 // line is said with its subtitle while the speaker's jaw moves, the camera
-// cuts to the reverse shot for the answer, and at the end the player walks
-// off again.
+// cuts to the reverse shot for the answer (stills of both, with their
+// subtitles: the save has them on), and at the end the player walks off
+// again.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "../../app/SpokenLinesHeard.h"
 #include "game/flow/EngineHooks.h"
 #include "game/flow/Game.h"
+#include "game/flow/Settings.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/WiiLoadSave.h"
 #include "game/progress/Clock.h"
@@ -30,6 +32,7 @@
 #include "support/GameProcess.h"
 #include "support/ScriptMadePlayer.h"
 #include "support/SkeletonHost.h"
+#include "support/StoredRunStill.h"
 
 namespace {
 
@@ -45,10 +48,17 @@ const struct {
 } kLines[] = {{183, "PedFacialAnimControl::Jaw(360, false, "},
               {184, "PedFacialAnimControl::Jaw(0, true, "},
               {187, "PedFacialAnimControl::Jaw(360, false, "}};
-// The mix's frames a video frame of the run takes at most (two retraces).
+// The stills of the greeting, over the player's shoulder, and of the
+// answer, over the crier's, each with its subtitle (the running game's
+// frames).
+const struct {
+    const char* name;
+    int frame;
+} kStills[] = {{"town-crier-greeting", 1100}, {"town-crier-answer", 1230}};
 
 // The level as the game's start brings it up, the clock put at 11:52 and
-// the game saved into slot 1 of the folder given.
+// the game saved into slot 1 of the folder given, with the subtitles on
+// (English starts with them off; the save carries the options).
 void SaveBeforeNoon(const fs::path& folder) {
     PrepareSkeletonHost();
     InstallEngineHooks();
@@ -59,6 +69,8 @@ void SaveBeforeNoon(const fs::path& folder) {
     ASSERT_TRUE(CGame::Initialise("Config/world.dat"));
     Clock::ms_nGameClockHours = 11;
     Clock::ms_nGameClockMinutes = 52;
+    const uint8_t subtitles = g_Settings.m_Subtitles;
+    g_Settings.m_Subtitles = 1;
 
     const std::string kept = savestore::Folder();
     savestore::SetFolder(folder.string());
@@ -71,6 +83,7 @@ void SaveBeforeNoon(const fs::path& folder) {
     m.DoFileAction(0);
     for (int i = 0; i < 3; ++i) CWiiLoadSave::Update();
     g_bIsSaveSystemWriting = false;
+    g_Settings.m_Subtitles = subtitles;
     const int state = m.m_eState;
     CWiiLoadSave::Init();
     savestore::SetFolder(kept);
@@ -92,13 +105,14 @@ TEST(TownCrierSavedRun, AtTheDoorAtNoonTheCrierTalksWithHimWithCutsSubtitlesAndA
          "SpeechLinks::ShowSubtitle,ConvCamCtrl::SetConvShot,PedFacialAnimControl::Jaw,ConversationSystem::Start,"
          "ConversationSystem::End,NSaveDataStructures::DistributeGameDataStructure"});
     options.errFile = (dir / "crier.err").string();
-    ASSERT_EQ(gameprocess::WaitExit(gameprocess::Spawn(
-                  {"--disc", SAMPLE_DISC_DIR, "--headless", "--save-dir", (dir / "save").string(), "--sound-capture",
-                   wav.string(), "--input", MARROWFEN_SOURCE_DIR "/data/input/town-talk-crier.txt",
-                   "--benchmark-frames", "1800"},
-                  options)),
-              0)
-        << FileText(options.errFile);
+    std::vector<std::string> args = {"--disc", SAMPLE_DISC_DIR, "--headless", "--save-dir", (dir / "save").string(),
+                                     "--sound-capture", wav.string(), "--input",
+                                     MARROWFEN_SOURCE_DIR "/data/input/town-talk-crier.txt", "--benchmark-frames",
+                                     "1800"};
+    for (const auto& still : kStills)
+        args.insert(args.end(), {"--screenshot-at", std::to_string(still.frame) + ":" +
+                                                        (dir / (std::string(still.name) + ".png")).string()});
+    ASSERT_EQ(gameprocess::WaitExit(gameprocess::Spawn(args, options)), 0) << FileText(options.errFile);
     SpeechRun run;
     run.Read(FileText(traceFile));
     const SoundCapture capture(FileText(wav));
@@ -150,6 +164,10 @@ TEST(TownCrierSavedRun, AtTheDoorAtNoonTheCrierTalksWithHimWithCutsSubtitlesAndA
         for (int f : frames(kLines[i].jaw, said[i]->frame)) open += f < to ? 1 : 0;
         EXPECT_GE(open, (to - said[i]->frame) / 4) << kLines[i].jaw << " stood still through line " << i;
     }
+
+    // The greeting seen over the player's shoulder and the answer over the
+    // crier's, each with its subtitle.
+    for (const auto& still : kStills) runstill::CompareStill(dir / (std::string(still.name) + ".png"), still.name);
 
     // Each line is heard in the capture where the trace puts its start.
     ExpectEachLineHeardWhereItStarts(run, capture, said);

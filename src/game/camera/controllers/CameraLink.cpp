@@ -6,6 +6,7 @@
 #include "engine/input/UserInputManager.h"
 #include "engine/render/scenegraph/Camera.h"
 #include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimationManager.h"
 #include "game/anim/AnimResources.h"
 #include "game/camera/CameraBlendInfo.h"
 #include "game/camera/CameraManager.h"
@@ -101,12 +102,19 @@ bool JointPosition(const CEntity& entity, int joint, CVector* out) {
     return true;
 }
 
-bool NamedJointPosition(const CEntity& entity, const char* name, CVector* out) {
+bool NamedJointPosition(CEntity& entity, const char* name, CVector* out) {
     AM_RenObj* instance = entity.m_pAnimInstance;
     const AM_Hierarchy* hierarchy = instance != nullptr ? instance->GetHierarchy() : nullptr;
     if (hierarchy == nullptr || name == nullptr) return false;
     unsigned int index = 0;
     if (hierarchy->GetJoint(HashUCstring(name), &index) == nullptr) return false;
+    // A pose not yet made this frame holds where the figure stood when it
+    // was last drawn (nowhere, for one just made; the old place, for one a
+    // script has just moved): posed now where it stands, no time passing.
+    if ((instance->m_nFlags & AM_RenObj::kPreRendered) == 0) {
+        entity.UpdateQvlMatrix();
+        RV_AnimationManager::gAnimationManager.PreRender(instance, 0.0f, nullptr, true, true);
+    }
     instance->buildMatrixStackHierarchy();
     const CMatrix* matrix = instance->GetJointMatrix(int(index));
     if (matrix == nullptr) return false;

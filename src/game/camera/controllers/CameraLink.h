@@ -72,7 +72,7 @@ float VehicleBlendRate(int which);  // 0 shot or class record, 1 fly, 2 regular
 bool JointPosition(const CEntity& entity, int joint, CVector* out);
 // The world position of a joint of the entity's skeleton by name, its pose
 // brought up to date first; false without a skeleton or that joint.
-bool NamedJointPosition(const CEntity& entity, const char* name, CVector* out);
+bool NamedJointPosition(CEntity& entity, const char* name, CVector* out);
 // The entity's pose is not being updated while it is off screen.
 bool PoseFrozenOffScreen(const CEntity& entity);
 
