@@ -83,6 +83,12 @@ local function F_PlayMatch()
             Wait(0)
         end
         if DodgeballGetWinner() >= 0 then
+            -- The winner, in big text over the court while it shows.
+            if DodgeballGetWinner() == 0 then
+                TextPrint("DB_WON", WINNER_SHOWN / 1000, 1)
+            else
+                TextPrint("DB_LOST", WINNER_SHOWN / 1000, 1)
+            end
             Wait(WINNER_SHOWN)
         end
         DodgeballEndGame()

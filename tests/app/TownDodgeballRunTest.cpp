@@ -29,15 +29,10 @@ namespace fs = std::filesystem;
 const std::string kMatchInput = MARROWFEN_SOURCE_DIR "/data/input/town-dodgeball.txt";
 
 // Frames of the running game (counted by the minigame system's update):
-// the run up to the help screen, and the whole file's (the whole match,
-// run where the build is not slowed by the sanitizers).
+// the run up to the help screen, and the whole file's (the whole match, to
+// its end a few seconds after the winner is declared).
 constexpr int kShortRun = 3310;
-constexpr int kWholeRun = 6600;
-#if defined(MARROWFEN_SANITIZE)
-constexpr bool kWholeMatch = false;
-#else
-constexpr bool kWholeMatch = true;
-#endif
+constexpr int kWholeRun = 4900;
 // He steps onto the court at about frame 2,920; the match starts by then.
 constexpr int kOnCourtBy = 3000;
 
@@ -48,7 +43,10 @@ struct Still {
 // The match's start (the players at their places, the count-down on the
 // HUD), the player's first throw (off the other side's lead, the ball runs
 // back over the grass) and the help screen over the held match.
-const Still kStills[] = {{"town-dodgeball-start", 2960}, {"town-dodgeball-throw", 3215}, {"town-dodgeball-help", 3300}};
+const std::vector<Still> kStills = {
+    {"town-dodgeball-start", 2960}, {"town-dodgeball-throw", 3215}, {"town-dodgeball-help", 3300}};
+// The winner shown on the HUD over the decided match.
+const std::vector<Still> kWinnerStills = {{"town-dodgeball-winner", 4700}};
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -93,10 +91,13 @@ TEST(TownDodgeballRun, TheFileReadsAndLetsGoAtItsEnd) {
     EXPECT_FALSE(ExpectInputLetsGoAtItsEnd(kMatchInput).empty());
 }
 
+// A run's own folder (the short run and the whole match run side by side).
+fs::path RunDir(int frames) { return fs::path(MARROWFEN_BINARY_DIR) / ("towndodgeball-" + std::to_string(frames)); }
+
 // Runs the file for `frames` frames with the match traced and the stills
 // drawn; the calls come back, the frames counted.
-std::vector<MatchCall> RunMatch(int frames, bool stills, int* counted) {
-    const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / "towndodgeball";
+std::vector<MatchCall> RunMatch(int frames, const std::vector<Still>& stills, int* counted) {
+    const fs::path dir = RunDir(frames);
     fs::create_directories(dir);
     const fs::path traceFile = dir / "match.trace";
     gameprocess::SpawnOptions options = gameprocess::WithEnv(
@@ -105,10 +106,10 @@ std::vector<MatchCall> RunMatch(int frames, bool stills, int* counted) {
     options.errFile = (dir / "match.err").string();
     std::vector<std::string> args = {"--disc", SAMPLE_DISC_DIR, "--headless", "--input", kMatchInput,
                                      "--benchmark-frames", std::to_string(frames)};
-    for (const Still& s : kStills) {
+    for (const Still& s : stills) {
         const fs::path shot = dir / (std::string(s.name) + ".png");
         fs::remove(shot);
-        if (stills) args.insert(args.end(), {"--screenshot-at", std::to_string(s.frame) + ":" + shot.string()});
+        args.insert(args.end(), {"--screenshot-at", std::to_string(s.frame) + ":" + shot.string()});
     }
     const int exit = gameprocess::WaitExit(gameprocess::Spawn(args, options));
     EXPECT_EQ(exit, 0) << ReadText(options.errFile);
@@ -124,7 +125,7 @@ std::vector<MatchCall> RunMatch(int frames, bool stills, int* counted) {
 TEST(TownDodgeballRun, WalkingOntoTheCourtStartsAMatch) {
     if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
     int frames = 0;
-    const std::vector<MatchCall> calls = RunMatch(kShortRun, true, &frames);
+    const std::vector<MatchCall> calls = RunMatch(kShortRun, kStills, &frames);
     ASSERT_GE(frames, kShortRun - 10) << "the minigame system was not traced";
 
     const std::vector<MatchCall> inits = Only(calls, "CMiniGameSystem::InitDodgeball");
@@ -155,21 +156,20 @@ TEST(TownDodgeballRun, WalkingOntoTheCourtStartsAMatch) {
         bounces += c.frame > throws[0].frame ? 1 : 0;
     EXPECT_GT(bounces, 0) << "his throw never came down\n" << Dump(calls);
 
-    const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / "towndodgeball";
+    const fs::path dir = RunDir(kShortRun);
     for (const Still& s : kStills) runstill::CompareStill(dir / (std::string(s.name) + ".png"), s.name);
 }
 
-// The whole match: its ball is thrown and bounces, players are hit and go
-// out, a side wins, the winner shows and the match ends with it (run where
-// the build is not slowed by the sanitizers). Disabled: the computer's
-// players now play (they throw, and the player's hits reach them), but a
-// ball that comes to rest nearest him is his to fetch, and the file never
-// walks him to it; nor has a run been seen to reach the time-up's winner.
-TEST(TownDodgeballRun, DISABLED_AWholeMatchIsPlayedToItsWinner) {
+// The whole match, in a suite of its own so that it runs beside the short
+// one: its ball is thrown and bounces, the player walks to a ball lying
+// still by him and throws it, the other side's lead goes out on his second
+// hit and a team mate leads on, the clock runs out with his side a player
+// up, it wins, the winner shows and the match ends with it.
+TEST(TownDodgeballWholeMatch, AWholeMatchIsPlayedToItsWinner) {
     if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
-    if (!kWholeMatch) GTEST_SKIP() << "the whole match runs in the build without sanitizers";
     int frames = 0;
-    const std::vector<MatchCall> calls = RunMatch(kWholeRun, false, &frames);
+    const std::vector<MatchCall> calls = RunMatch(kWholeRun, kWinnerStills, &frames);
+    ASSERT_GE(frames, kWholeRun - 10) << "the minigame system was not traced";
     const std::vector<MatchCall> starts = Only(calls, "CMiniGameSystem::Start(Park, true)");
     ASSERT_EQ(starts.size(), 1u) << Dump(calls);
     EXPECT_FALSE(Only(calls, "CDodgeballGame::Throw(").empty()) << "nobody threw\n" << Dump(calls);
@@ -177,7 +177,13 @@ TEST(TownDodgeballRun, DISABLED_AWholeMatchIsPlayedToItsWinner) {
     for (const MatchCall& c : Only(calls, "CDodgeballPhysics::PlayBounceSound"))
         bounces += c.frame > starts[0].frame ? 1 : 0;
     EXPECT_GT(bounces, 0) << "no thrown ball bounced\n" << Dump(calls);
-    EXPECT_FALSE(Only(calls, "CDodgeballGame::Out(").empty()) << "nobody went out\n" << Dump(calls);
+    // Besides the two sideline players out from the start, the other
+    // side's lead is hit out in play.
+    std::vector<MatchCall> hitOut;
+    for (const MatchCall& c : Only(calls, "CDodgeballGame::Out("))
+        if (c.frame > starts[0].frame + 10) hitOut.push_back(c);
+    ASSERT_EQ(hitOut.size(), 1u) << "nobody was hit out\n" << Dump(calls);
+    EXPECT_EQ(hitOut[0].text, "CDodgeballGame::Out(4)");
     const std::vector<MatchCall> winners = Only(calls, "CDodgeballGame::Winner(");
     ASSERT_EQ(winners.size(), 1u) << Dump(calls);
     const std::vector<MatchCall> ends = Only(calls, "CMiniGameSystem::End(");
@@ -186,6 +192,15 @@ TEST(TownDodgeballRun, DISABLED_AWholeMatchIsPlayedToItsWinner) {
     EXPECT_GT(ends[0].frame - winners[0].frame, 60);
     EXPECT_EQ(ends[0].text.substr(std::string("CMiniGameSystem::End").size()),
               winners[0].text.substr(std::string("CDodgeballGame::Winner").size()));
+    // Twenty seconds on the clock from the help screen's closing (about
+    // frame 3,420): decided by the time, three players against two.
+    EXPECT_GT(winners[0].frame, 4500) << Dump(calls);
+    EXPECT_EQ(winners[0].text, "CDodgeballGame::Winner(0)") << "the side with more players in lost";
+    ASSERT_LT(winners[0].frame, kWinnerStills[0].frame);
+    ASSERT_GT(ends[0].frame, kWinnerStills[0].frame);
+
+    const fs::path dir = RunDir(kWholeRun);
+    for (const Still& s : kWinnerStills) runstill::CompareStill(dir / (std::string(s.name) + ".png"), s.name);
 }
 
 }  // namespace town_dodgeball_run
