@@ -114,6 +114,8 @@ function gamemain()
                 LaunchScript("Dodgeball.lua")
             elseif PlayerIsInTrigger(TRIGGER.StrikerStall) then
                 LaunchScript("Striker.lua")
+            elseif PlayerIsInTrigger(TRIGGER.RaceButton) then
+                LaunchScript("Race.lua")
             end
         end
         Wait(0)

@@ -60,7 +60,25 @@ std::vector<DatPath> SampleTownPaths() {
                                 {{-91.15f, -394.8f}, {-103.5f, -394.8f}, {-103.5f, -379.5f}, {-78.0f, -379.5f},
                                  {-78.0f, -391.5f}, {-89.0f, -391.5f}, {-91.15f, -394.8f}},
                                 0.1f);
-    return {patrol, park, square, crier};
+    // The town's bicycle race ("Race.lua"): one lap anticlockwise round the
+    // park, east along the main street from the middle crossing, north up
+    // the east road, west along the north road and south down the middle
+    // road to the finish half-way down it; its shortcut leaves the
+    // main street at the fence's wide gap and crosses the park west of the
+    // pond to the north road (it joins the course at its twelfth point). No
+    // point lies on a ground tile's edge, where a probe finds no ground.
+    DatPath race = PathThrough(kTownRaceCourse, 255,
+                               {{26.0f, -387.5f}, {51.0f, -387.5f}, {80.0f, -387.5f}, {101.0f, -387.5f},
+                                {109.0f, -385.0f}, {112.5f, -378.0f}, {112.5f, -345.0f}, {112.5f, -298.0f},
+                                {110.0f, -291.0f}, {103.0f, -287.5f}, {80.0f, -287.5f}, {51.0f, -287.5f},
+                                {15.0f, -287.5f}, {-1.0f, -287.5f}, {-8.0f, -290.0f}, {-11.0f, -298.0f},
+                                {-11.0f, -322.0f}, {-11.0f, -349.0f}},
+                               0.2f);
+    DatPath shortcut = PathThrough(kTownRaceShortcut, 255,
+                                   {{51.0f, -380.0f}, {51.0f, -369.0f}, {44.0f, -355.0f}, {43.0f, -337.5f},
+                                    {44.0f, -320.0f}, {51.0f, -303.0f}},
+                                   0.1f);
+    return {patrol, park, square, crier, race, shortcut};
 }
 
 DatFile WithSampleTownPaths(const std::string& name, DatFile dat) {

@@ -569,7 +569,8 @@ void CRace::AddFinisher(CPed* ped) {
         std::rotate(m_Racers.begin() + m_nNumFinished, m_Racers.begin() + k, m_Racers.begin() + k + 1);
     m_Racers[static_cast<size_t>(m_nNumFinished)].m_nFinishTime = CTimer::m_snTimeInMilliseconds;
     ++m_nNumFinished;
-    MARROWFEN_TRACE("CRace::AddFinisher", m_nNumFinished);
+    // The place taken, and whether it is the player's.
+    MARROWFEN_TRACE("CRace::AddFinisher", m_nNumFinished, ped != nullptr && ped == FindPlayerPed() ? 1 : 0);
 }
 
 bool CRace::RacerFinished(const CPed* ped) const {
