@@ -193,7 +193,9 @@ void EffectManager::UpdateFadeHolder(EffectContainer* container) {
 void EffectManager::Render(bool pass) {
     // The trails are drawn once a frame, with the world's pass.
     if (!pass) MotionBlurManager::getInstance()->Render();
-    EffectRenderManager::StateSetUp(false);
+    // The second pass draws the screen's effects over the 2D layer, whatever
+    // the world's depth left behind it.
+    EffectRenderManager::StateSetUp(pass);
     bool check = ms_bLevelOfDetailCheck && !ms_bFirstRender && s_levelOfDetailTimer.GetTimeElapsed() > kLevelOfDetailInterval;
     if (check) s_levelOfDetailTimer.Start();
     const bool reflection = DrawingReflection();
