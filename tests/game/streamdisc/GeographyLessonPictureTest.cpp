@@ -11,21 +11,15 @@
 #include "base/Timer.h"
 #include "engine/render/Sprite2d.h"
 #include "game/camera/CameraManager.h"
-#include "game/effects/DefinitionManager.h"
-#include "game/effects/EffectDefinitionManager.h"
-#include "game/effects/EffectFX.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectRenderManager.h"
-#include "game/effects/EffectSystem.h"
-#include "game/effects/EffectTextureManager.h"
-#include "game/effects/GlobalEffects.h"
-#include "game/effects/InterpolatorElementStore.h"
 #include "game/hud/Font.h"
 #include "game/hud/HUD2Player.h"
 #include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
 #include "game/minigames/classes/ClassGeography.h"
 #include "game/streaming/TxdStore.h"
+#include "DiscEffects.h"
 #include "StreetView.h"
 
 namespace {
@@ -135,30 +129,6 @@ TEST_F(GeographyPictures, ATwoPlayerMapChangeWithTheOldPinsFalling) {
     DrawLesson(game, "geography-mapchange");
     ExpectStoredPicture("geography-mapchange");
 }
-
-// The disc's effects, started as the game starts them, and the camera's near
-// clip as the lesson's camera has it (the depth of the screen's effects
-// follows it); both put back afterwards.
-struct DiscEffects {
-    DiscEffects() {
-        EffectSystem::Startup();
-        EffectTextureManager::LoadTXD("TXD/Effects.TXD");
-        DefinitionManager::LoadDefinitionCountFile("Config/FxDefCnt.ct");
-        InterpolatorElementStore::LoadStore("Config/FxStore.st");
-        EffectDefinitionManager::FileLoadUniqueEffects("Config/Effects.bft");
-        GlobalEffectsInit();
-        EffectManager::StartUp();
-        g_CameraManager.SetNearClip(0.9f);
-    }
-    ~DiscEffects() {
-        EffectManager::KillAllEffects();
-        EffectSystem::Startup();
-        g_CameraManager.SetNearClip(m_fNearClip);
-    }
-    DiscEffects(const DiscEffects&) = delete;
-    DiscEffects& operator=(const DiscEffects&) = delete;
-    float m_fNearClip = g_CameraManager.m_fNearClip;
-};
 
 // Two players: the star stands on the bonus region in place of its cross,
 // drawn by the effect pass after the 2D layer and not by the world's.
