@@ -4,8 +4,9 @@
 // whose mission makes the geography lesson current for two players; both
 // pointers pin flags until the first map is complete and the next slides
 // in, and at time-out player 1's lead wins the match. The minigame calls
-// are traced and the stills of the map change and the tournament's status
-// screen after the match compared with the stored pictures.
+// are traced and the stills of the star on the first map's bonus region,
+// the map change and the tournament's status screen after the match
+// compared with the stored pictures.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +21,9 @@ namespace class_2p_geography_run {
 const std::string kMatchInput = MARROWFEN_SOURCE_DIR "/data/input/class-2p-geography.txt";
 // Frames of the running game: past the status screen's first frames.
 constexpr int kRun = 3010;
-const minigamerun::Still kStills[] = {{"class-2p-geography-change", 920}, {"class-2p-geography-winner", 3000}};
+const minigamerun::Still kStills[] = {{"class-2p-geography-star", 800},
+                                      {"class-2p-geography-change", 920},
+                                      {"class-2p-geography-winner", 3000}};
 
 TEST(Class2PGeographyRun, TheFileReadsAndBothRemotesLetGoAtItsEnd) { ExpectBothRemotesLetGoAtItsEnd(kMatchInput); }
 

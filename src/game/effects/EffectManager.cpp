@@ -206,9 +206,15 @@ void EffectManager::Render(bool pass) {
             const bool hidden = (reflection && d.IgnoresMirrors()) || fx->IsDone() || fx->IsFadedOut() ||
                                 !CameraService().IsSphereVisible(fx->m_Matrix.pos, d.m_fMaxRadius);
             if (!hidden) {
+                // The second pass draws the screen's effects over the 2D
+                // layer, whatever the world's depth left behind it; the
+                // world's own effects that pass draws again keep the test.
+                const bool screen = pass && c->m_pProxy != nullptr;
+                if (screen) EffectRenderManager::SetDepthTest(false);
                 fx->ForEachParticleSystem([](ParticleSystem& ps) {
                     if (ps.GetRenderPass() == 0) EffectRenderManager::Render(&ps);
                 });
+                if (screen) EffectRenderManager::SetDepthTest(true);
             }
         }
         if (check) UpdateFadeHolder(c);

@@ -206,6 +206,7 @@ void ConvertScreenCoordToWorldCoord(CVector* point) {
     const float halfHeight = halfWidth * kHeight / kWidth;
     const float x = (2.0f * point->x / kWidth - 1.0f) * halfWidth * w;
     const float y = (1.0f - 2.0f * point->y / kHeight) * halfHeight * w;
+    // A camera frame's right row points to the picture's left.
     const CMatrix& m = camera.Matrix();
-    *point = m.pos + m.forward * w + m.right * x + m.up * y;
+    *point = m.pos + m.forward * w - m.right * x + m.up * y;
 }

@@ -120,6 +120,10 @@ void EffectRenderManager::StateSetUp(bool noZTest) {
 
 void EffectRenderManager::StateRestore() { NrRenderer::PopRenderState(); }
 
+void EffectRenderManager::SetDepthTest(bool on) {
+    NrRenderer::RenderStateSet(QVLRS_ZTEST, reinterpret_cast<void*>(static_cast<intptr_t>(on ? 1 : 0)));
+}
+
 void EffectRenderManager::SetBlendMode(unsigned char mode) {
     const QvlBlendFunction* f = kBlend[mode < 3 ? mode : 0];
     NrRenderer::RenderStateSetBlend(f[0], f[1]);

@@ -33,6 +33,8 @@ public:
     static void BeginRenderFromView(const CMatrix& viewMatrix);
     static void StateSetUp(bool noZTest);
     static void StateRestore();
+    // Within a pass: the depth test on or off.
+    static void SetDepthTest(bool on);
     static void Render(ParticleSystem* system);
     static void SetBlendMode(unsigned char mode);
     static void SetTexture(int index);

@@ -131,7 +131,8 @@ Minigame::Minigame() {
     SetPointerSensitivity(true);
     for (int player = 0; player < 2; ++player) {
         m_CurEffectProxyIndex[player] = 0;
-        for (int i = 0; i < kRingSize; ++i) Proxy(player, i).SetRenderPass(1);
+        // The screen effects draw in the effect pass after the 2D layer.
+        for (int i = 0; i < kRingSize; ++i) Proxy(player, i).m_bRenderPass = true;
     }
     if (const int slot = LoadDictionary("Hud2PMG"); slot >= 0) {
         for (int i = 0; i < 7; ++i) m_p2PTextures[i] = ReadFrom(slot, kTwoPlayerNames[i][0], kTwoPlayerNames[i][1]);

@@ -1,18 +1,25 @@
 // The geography lesson as the sample disc holds it: every map finds each
 // picture it names in its own dictionary, every target's name reads, and
-// the stills of a flag snapped onto its cross over a hovered panel and of
-// a two-player map change with the old pins falling.
+// the stills of a flag snapped onto its cross over a hovered panel, of a
+// two-player map change with the old pins falling and of the star on the
+// two-player map's bonus region.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "base/Random.h"
 #include "base/Timer.h"
 #include "engine/render/Sprite2d.h"
+#include "game/camera/CameraManager.h"
+#include "game/effects/EffectManager.h"
+#include "game/effects/EffectRenderManager.h"
 #include "game/hud/Font.h"
 #include "game/hud/HUD2Player.h"
 #include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
 #include "game/minigames/classes/ClassGeography.h"
 #include "game/streaming/TxdStore.h"
+#include "DiscEffects.h"
 #include "StreetView.h"
 
 namespace {
@@ -121,6 +128,41 @@ TEST_F(GeographyPictures, ATwoPlayerMapChangeWithTheOldPinsFalling) {
     ASSERT_TRUE(game.m_bSlideUp);
     DrawLesson(game, "geography-mapchange");
     ExpectStoredPicture("geography-mapchange");
+}
+
+// Two players: the star stands on the bonus region in place of its cross,
+// drawn by the effect pass after the 2D layer and not by the world's.
+TEST_F(GeographyPictures, TheStarMarksTheBonusTargetOverTheTwoPlayerMap) {
+    const DiscEffects effects;
+    // The frame's camera as the game sizes it from the camera's angle.
+    CameraSize(m_camera, nullptr, std::tan(g_CameraManager.GetFOV() * 3.14159265f / 360.0f), 4.0f / 3.0f);
+    auto& game = Start(2, true);
+    game.m_aHands[0].cursor = CVector2D(-200.0f, 150.0f);
+    game.m_aHands[1].cursor = CVector2D(200.0f, 150.0f);
+    DrawFrame("lesson_world");
+    game.Render2D();
+    CFont::DrawFonts();
+    ASSERT_TRUE(game.m_bBonusShown);
+    ASSERT_NE(EffectManager::GetNthContainer(0), nullptr) << "the disc has the star";
+    for (int i = 0; i < 12; ++i) {
+        CTimer::m_snTimeInMilliseconds += 20;
+        EffectManager::Update();
+    }
+    DrawFrame("lesson_world");
+    CSprite2d::DrawRect(CRect(0.0f, 0.0f, 640.0f, 480.0f), CRGBA(24, 28, 40, 255));
+    CFont::InitPerFrame();
+    game.Render2D();
+    CFont::DrawFonts();
+    const CVector2D target = game.m_aTargets[game.m_nBonusTarget].position;
+    const int at = static_cast<int>(240.0f + target.y) * 640 + static_cast<int>(320.0f + target.x);
+    const uint32_t map = GXHostEfbColor()[at];
+    EffectRenderManager::BeginRender(m_camera);
+    EffectManager::Render(false);
+    EXPECT_EQ(GXHostEfbColor()[at], map) << "the world's effect pass leaves the screen's effects alone";
+    EffectManager::Render(true);
+    EXPECT_NE(GXHostEfbColor()[at], map) << "the star shines on its region";
+    rendertest::DumpEfbPicture("geography-star");
+    ExpectStoredPicture("geography-star");
 }
 
 }  // namespace

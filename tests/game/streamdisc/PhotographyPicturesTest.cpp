@@ -1,18 +1,23 @@
 // The photography lesson as the sample disc holds it, over the street: it
 // finds every picture it names in its common dictionary and its three hint
 // sets; the stills of the hunt (a hint card slid in, player 1's finder and
-// player 2's greyed while it recharges) and of a find's polaroid.
+// player 2's greyed while it recharges), of a find's polaroid and of the
+// bonus star above the hint card.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "base/Random.h"
 #include "base/Timer.h"
 #include "formats/PhotoHintSets.h"
 #include "game/audio/MusicPlayer.h"
+#include "game/effects/EffectRenderManager.h"
 #include "game/hud/Font.h"
 #include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
 #include "game/minigames/classes/ClassPhotography2P.h"
 #include "game/streaming/TxdStore.h"
+#include "DiscEffects.h"
 #include "StreetView.h"
 
 namespace {
@@ -109,6 +114,46 @@ TEST_F(PhotographyPictures, TheHuntAndAFindsPolaroid) {
         ASSERT_GE(slot, 0) << set.dictionary;
         EXPECT_EQ(CTxdStore::GetDictionary(slot), nullptr) << set.dictionary << " goes with its lesson";
     }
+}
+
+// A bonus put up: once the card has slid in, the star shines above it,
+// drawn by the effect pass after the 2D layer.
+TEST_F(PhotographyPictures, TheBonusStarShinesAboveTheHintCard) {
+    const DiscEffects effects;
+    CameraSize(m_camera, nullptr, std::tan(g_CameraManager.GetFOV() * 3.14159265f / 360.0f), 4.0f / 3.0f);
+    base::SeedRandom(7);
+    ASSERT_TRUE(Minigame::Create(Minigame::PHOTOGRAPHY_2P));
+    auto* lesson = dynamic_cast<ClassPhotography2P*>(Minigame::ms_pCurMinigame);
+    ASSERT_NE(lesson, nullptr);
+    ASSERT_TRUE(lesson->SetLocation(0));
+    lesson->Start();
+    lesson->m_Dialog.Answer(0);
+    lesson->m_Dialog.GetDialogResponse();
+    lesson->m_Dialog.m_bCountDownPending = false;
+    lesson->m_bHUD = true;
+    lesson->m_aCursors[0] = CVector2D(60.0f, 40.0f);
+    lesson->m_aCursors[1] = CVector2D(-60.0f, -40.0f);
+    lesson->m_bBonusAvailable = lesson->m_bBonusStarPending = true;
+    for (int i = 0; i < 40 && lesson->m_bBonusStarPending; ++i) {
+        CFont::InitPerFrame();
+        lesson->Render2D();
+        CFont::DrawFonts();
+    }
+    ASSERT_FALSE(lesson->m_bBonusStarPending) << "the card slid in and the star came";
+    ASSERT_NE(EffectManager::GetNthContainer(0), nullptr) << "the disc has the hint's star";
+    for (int i = 0; i < 12; ++i) {
+        CTimer::m_snTimeInMilliseconds += 20;
+        EffectManager::Update();
+    }
+    lesson->m_fTimeLeft = 42.0f;
+    DrawOver(*lesson, "photo_star_world");
+    const CVector2D star = lesson->m_BonusStarPos;
+    const int at = static_cast<int>(240.0f + star.y) * 640 + static_cast<int>(320.0f + star.x);
+    const uint32_t card = GXHostEfbColor()[at];
+    EffectRenderManager::BeginRender(m_camera);
+    EffectManager::Render(true);
+    EXPECT_NE(GXHostEfbColor()[at], card) << "the star shines above the card";
+    ExpectStoredPicture("photo-bonus-star");
 }
 
 }  // namespace
