@@ -576,6 +576,11 @@ function F_DartsGame()
     F_HallGame("Darts.lua", "DartsPlay")
 end
 
+-- The padlock on the south locker ("Padlock.lua").
+function F_PadlockGame()
+    F_HallGame("Padlock.lua", "PadlockPlay")
+end
+
 -- The classroom's desks: the box where he stands and the lesson played
 -- there, a line a desk.
 DESKS = {
@@ -589,4 +594,5 @@ DESKS = {
     { TRIGGER.HallDeskBiology, F_BiologyLesson },
     { TRIGGER.HallCabinet, F_CabinetGame },
     { TRIGGER.HallDartboard, F_DartsGame },
+    { TRIGGER.HallPadlock, F_PadlockGame },
 }
