@@ -22,7 +22,6 @@
 #include "game/flow/EngineHooks.h"
 #include "game/flow/Game.h"
 #include "game/frontend/FrontEnd.h"
-#include "game/frontend/WiiLoadSave.h"
 #include "game/progress/Clock.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
@@ -30,6 +29,7 @@
 #include "support/GameProcess.h"
 #include "support/ScriptMadePlayer.h"
 #include "support/SkeletonHost.h"
+#include "SaveSlotOne.h"
 
 namespace {
 
@@ -62,17 +62,7 @@ void SaveBeforeNoon(const fs::path& folder) {
 
     const std::string kept = savestore::Folder();
     savestore::SetFolder(folder.string());
-    CWiiLoadSave::Init();
-    CWiiLoadSave& m = *CWiiLoadSave::Instance();
-    m.SetState(CWiiLoadSave::Refresh);
-    CWiiLoadSave::Update();
-    m.EnterSavingScreen();
-    g_bIsSaveSystemWriting = true;
-    m.DoFileAction(0);
-    for (int i = 0; i < 3; ++i) CWiiLoadSave::Update();
-    g_bIsSaveSystemWriting = false;
-    const int state = m.m_eState;
-    CWiiLoadSave::Init();
+    const int state = SaveSlotOne();
     savestore::SetFolder(kept);
     ASSERT_EQ(state, CWiiLoadSave::SaveDone);
 }
