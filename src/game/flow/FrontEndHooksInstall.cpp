@@ -103,6 +103,12 @@ void InstallFrontEndHooks() {
     h.radarFullMap = [] { return HUDRadar::GetMapState() == HUDRadar::BIGMAP; };
     // The pause menu lists the photo album once the player may keep photos.
     h.photoAlbumAvailable = [] { return CWorld::Player.m_bPhotoSaveLevel1; };
+    // And the yearbook once the photography class is passed, the class
+    // whose pass lets the camera count yearbook photos.
+    h.yearBookAvailable = [] {
+        const int photography = g_MissionMgr.FindMission("C_Photography_1");
+        return g_MissionMgr.IsValidMission(photography) && g_MissionMgr.State(photography).Passed();
+    };
     settingssave::InstallSettingsSaveData();
     h.startTwoPlayerGame = &StartTwoPlayerGame;
     h.passTwoPlayerGame = &PassTwoPlayerGame;

@@ -24,7 +24,6 @@
 #include "game/flow/Game.h"
 #include "game/flow/Settings.h"
 #include "game/frontend/FrontEnd.h"
-#include "game/frontend/WiiLoadSave.h"
 #include "game/progress/Clock.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
@@ -33,6 +32,7 @@
 #include "support/ScriptMadePlayer.h"
 #include "support/SkeletonHost.h"
 #include "support/StoredRunStill.h"
+#include "SaveSlotOne.h"
 
 namespace {
 
@@ -74,18 +74,8 @@ void SaveBeforeNoon(const fs::path& folder) {
 
     const std::string kept = savestore::Folder();
     savestore::SetFolder(folder.string());
-    CWiiLoadSave::Init();
-    CWiiLoadSave& m = *CWiiLoadSave::Instance();
-    m.SetState(CWiiLoadSave::Refresh);
-    CWiiLoadSave::Update();
-    m.EnterSavingScreen();
-    g_bIsSaveSystemWriting = true;
-    m.DoFileAction(0);
-    for (int i = 0; i < 3; ++i) CWiiLoadSave::Update();
-    g_bIsSaveSystemWriting = false;
+    const int state = SaveSlotOne();
     g_Settings.m_Subtitles = subtitles;
-    const int state = m.m_eState;
-    CWiiLoadSave::Init();
     savestore::SetFolder(kept);
     ASSERT_EQ(state, CWiiLoadSave::SaveDone);
 }
