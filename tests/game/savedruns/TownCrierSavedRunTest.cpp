@@ -60,13 +60,7 @@ const struct {
 // the game saved into slot 1 of the folder given, with the subtitles on
 // (English starts with them off; the save carries the options).
 void SaveBeforeNoon(const fs::path& folder) {
-    PrepareSkeletonHost();
-    InstallEngineHooks();
-    script_player::RemoveMade();
-    ScriptManager::ForgetDirectory();
-    LuaScript::ResetScriptFileForTests();
-    FrontEnd::m_bWantsToLoad = false;
-    ASSERT_TRUE(CGame::Initialise("Config/world.dat"));
+    ASSERT_TRUE(StartTheLevel());
     Clock::ms_nGameClockHours = 11;
     Clock::ms_nGameClockMinutes = 52;
     const uint8_t subtitles = g_Settings.m_Subtitles;

@@ -97,13 +97,7 @@ bool PhotographTheSquare() {
 // The level as the game's start brings it up, the player's things given
 // and the square photographed, the game saved into slot 1 of `folder`.
 void SaveHisGame(const fs::path& folder) {
-    PrepareSkeletonHost();
-    InstallEngineHooks();
-    script_player::RemoveMade();
-    ScriptManager::ForgetDirectory();
-    LuaScript::ResetScriptFileForTests();
-    FrontEnd::m_bWantsToLoad = false;
-    ASSERT_TRUE(CGame::Initialise("Config/world.dat"));
+    ASSERT_TRUE(StartTheLevel());
     const std::string kept = savestore::Folder();
     savestore::SetFolder(folder.string());
     SetPhotoGallery(&PhotoGalleryFile::Instance());

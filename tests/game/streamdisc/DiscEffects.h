@@ -11,14 +11,20 @@
 #include "game/effects/GlobalEffects.h"
 #include "game/effects/InterpolatorElementStore.h"
 
+// The effect system made new and the disc's effect files read into it, as
+// the game's start reads them.
+inline void LoadDiscEffects() {
+    EffectSystem::Startup();
+    EffectTextureManager::LoadTXD("TXD/Effects.TXD");
+    DefinitionManager::LoadDefinitionCountFile("Config/FxDefCnt.ct");
+    InterpolatorElementStore::LoadStore("Config/FxStore.st");
+    EffectDefinitionManager::FileLoadUniqueEffects("Config/Effects.bft");
+    GlobalEffectsInit();
+}
+
 struct DiscEffects {
     DiscEffects() {
-        EffectSystem::Startup();
-        EffectTextureManager::LoadTXD("TXD/Effects.TXD");
-        DefinitionManager::LoadDefinitionCountFile("Config/FxDefCnt.ct");
-        InterpolatorElementStore::LoadStore("Config/FxStore.st");
-        EffectDefinitionManager::FileLoadUniqueEffects("Config/Effects.bft");
-        GlobalEffectsInit();
+        LoadDiscEffects();
         EffectManager::StartUp();
         g_CameraManager.SetNearClip(0.9f);
     }

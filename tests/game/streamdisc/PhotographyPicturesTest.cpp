@@ -58,16 +58,22 @@ protected:
         lesson.Render2D();
         CFont::DrawFonts();
     }
+    // The match made and started at its first place, its draws seeded;
+    // null when it could not be.
+    static ClassPhotography2P* StartedAtTheFirstPlace() {
+        base::SeedRandom(7);
+        if (!Minigame::Create(Minigame::PHOTOGRAPHY_2P)) return nullptr;
+        auto* lesson = dynamic_cast<ClassPhotography2P*>(Minigame::ms_pCurMinigame);
+        if (lesson == nullptr || !lesson->SetLocation(0)) return nullptr;
+        lesson->Start();
+        return lesson;
+    }
     uint32_t m_nTimeMs = 0;
 };
 
 TEST_F(PhotographyPictures, TheHuntAndAFindsPolaroid) {
-    base::SeedRandom(7);
-    ASSERT_TRUE(Minigame::Create(Minigame::PHOTOGRAPHY_2P));
-    auto* lesson = dynamic_cast<ClassPhotography2P*>(Minigame::ms_pCurMinigame);
+    ClassPhotography2P* lesson = StartedAtTheFirstPlace();
     ASSERT_NE(lesson, nullptr);
-    ASSERT_TRUE(lesson->SetLocation(0));
-    lesson->Start();
     EXPECT_EQ(lesson->m_nTextureCount, ClassPhotography2P::kTextures);
     for (int slot = 0; slot < ClassPhotography2P::kTextures; ++slot) {
         EXPECT_NE(lesson->GameTexture(slot), nullptr) << "MG_Photo2P_Common " << slot;
@@ -121,12 +127,8 @@ TEST_F(PhotographyPictures, TheHuntAndAFindsPolaroid) {
 TEST_F(PhotographyPictures, TheBonusStarShinesAboveTheHintCard) {
     const DiscEffects effects;
     CameraSize(m_camera, nullptr, std::tan(g_CameraManager.GetFOV() * 3.14159265f / 360.0f), 4.0f / 3.0f);
-    base::SeedRandom(7);
-    ASSERT_TRUE(Minigame::Create(Minigame::PHOTOGRAPHY_2P));
-    auto* lesson = dynamic_cast<ClassPhotography2P*>(Minigame::ms_pCurMinigame);
+    ClassPhotography2P* lesson = StartedAtTheFirstPlace();
     ASSERT_NE(lesson, nullptr);
-    ASSERT_TRUE(lesson->SetLocation(0));
-    lesson->Start();
     lesson->m_Dialog.Answer(0);
     lesson->m_Dialog.GetDialogResponse();
     lesson->m_Dialog.m_bCountDownPending = false;

@@ -43,6 +43,7 @@
 #include "support/TestEffects.h"
 #include "SampleTreesSetup.h"
 #include "StreetView.h"
+#include "DiscEffects.h"
 
 namespace {
 
@@ -297,12 +298,7 @@ class PlayerStepsOnTheGround : public PlayerFollowCamera {
 protected:
     void SetUp() override {
         PlayerFollowCamera::SetUp();
-        EffectSystem::Startup();
-        EffectTextureManager::LoadTXD("TXD/Effects.TXD");
-        DefinitionManager::LoadDefinitionCountFile("Config/FxDefCnt.ct");
-        InterpolatorElementStore::LoadStore("Config/FxStore.st");
-        EffectDefinitionManager::FileLoadUniqueEffects("Config/Effects.bft");
-        GlobalEffectsInit();
+        LoadDiscEffects();
         GameEffectMatchManager::LoadCollisionMaterialStepEffectFile("Config/Dat/ColStpEf.dat");
     }
     void TearDown() override {

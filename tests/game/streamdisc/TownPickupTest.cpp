@@ -17,6 +17,7 @@
 #include "support/TestEffects.h"
 #include "support/TestSupport.h"
 #include "StreetView.h"
+#include "DiscEffects.h"
 
 namespace {
 
@@ -120,12 +121,7 @@ TEST_F(TownPickup, TheSquaresTonicTurnsPulsesAndIsTakenUnderfoot) {
 // as well as the tint: the pickup holds the glow, which stands between the
 // bottle and the camera.
 TEST_F(TownPickup, TheSquaresTonicGlows) {
-    EffectSystem::Startup();
-    EffectTextureManager::LoadTXD("TXD/Effects.TXD");
-    DefinitionManager::LoadDefinitionCountFile("Config/FxDefCnt.ct");
-    InterpolatorElementStore::LoadStore("Config/FxStore.st");
-    EffectDefinitionManager::FileLoadUniqueEffects("Config/Effects.bft");
-    GlobalEffectsInit();
+    LoadDiscEffects();
     ASSERT_NE(GlobalEffects::PropEffect, 0xFFFF) << "the disc has the pickups' glow";
     DATManager::LoadDat("town.dat", 0);
     DATManager::InitAfterLoad();

@@ -32,6 +32,7 @@
 #include "support/TestEffects.h"
 #include "writers/formats/SampleKinds.h"
 #include "StreetView.h"
+#include "DiscEffects.h"
 
 namespace {
 
@@ -67,12 +68,7 @@ protected:
         CColStore::EnsureCollisionIsInMemory(CVector2D(kParkLawn.x, kParkLawn.y));
         CStreaming::LoadAllRequestedModels(false);
         ASSERT_FALSE(CStreaming::IsError());
-        EffectSystem::Startup();
-        EffectTextureManager::LoadTXD("TXD/Effects.TXD");
-        DefinitionManager::LoadDefinitionCountFile("Config/FxDefCnt.ct");
-        InterpolatorElementStore::LoadStore("Config/FxStore.st");
-        EffectDefinitionManager::FileLoadUniqueEffects("Config/Effects.bft");
-        GlobalEffectsInit();
+        LoadDiscEffects();
         EffectManager::StartUp();
         DATManager::LoadDat("town.dat", 0);
         DATManager::InitAfterLoad();
