@@ -63,6 +63,12 @@ class MusicLesson : public ::testing::Test {
 protected:
     void SetUp() override {
         SetMinigameLinks(&links);
+        // Pads made new: a remote another test scripted and let go counts
+        // down its missing-controller message, which holds the game.
+        for (int p = 0; p < 2; ++p) *CPads::GetPad(p) = Pad();
+        // And the players free: a sting another game's end left playing
+        // would keep the lesson's song from starting again.
+        MusicPlayer::InitPlayers();
         CTimer::ms_fTimeStep = 1.0f;
         CTimer::m_snTimeInMilliseconds = 90000;
         CTimer::m_UserPause = false;
