@@ -2,7 +2,8 @@
 // for every kind, language and shape under the name the controls screen
 // asks for, the streaming archive's "Yearbook" dictionary holding every
 // photo the yearbook lists and the placeholder, and the controls screen's
-// stills with two of its pictures.
+// stills with two of its pictures; and every screen's help line fitting
+// the screen in every language.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -16,6 +17,7 @@
 #include "formats/ByteWriter.h"
 #include "formats/TexDictionary.h"
 #include "game/frontend/FEControls.h"
+#include "game/frontend/FEDraw.h"
 #include "game/frontend/FEYearBook.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/GameOptions.h"
@@ -130,6 +132,50 @@ TEST(PausePictures, TheControlsScreenStill) {
         EXPECT_EQ(screen.Picture(), nullptr);
     }
     GameOptions().SetLanguage(savedLanguage);
+}
+
+// The help line is one centred line with no wrap: a text wider than the
+// screen runs off both edges, so each must fit in every language.
+TEST(PausePictures, EveryHelpLineFitsOnTheScreenInEveryLanguage) {
+    const std::string savedRoot = platform::DiscRoot();
+    ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
+    CFileMgr::Initialise();
+    CTxdStore::Initialise();
+    CSprite2d::SetPixelAspectRatio(1.0f, 1.0f, 1.0f, 1.0f);
+    CFont::Initialize();
+    const int savedLanguage = TextManager::GetLanguage();
+    struct Back {
+        std::string root;
+        int language;
+        ~Back() {
+            CFont::Shutdown();
+            TextManager::SetLanguage(language);
+            platform::DiscMount(root);
+        }
+    } back{savedRoot, savedLanguage};
+    rendertest::ResetRenderWorld();
+    rendertest::SetUpFlatDrawing();
+    const char* const keys[] = {"FE_PAUSE_C",   "FE_SELECT_C",     "FE_SELECT_Z",     "FEC_CONTROLS",
+                                "FEI_CONTROLS", "FEI_CTL_NCHS",    "FELO_CONTROLS",   "FEO_CHGCTRL",
+                                "FEO_CONTROLS", "FEPA_CONTROLS_D", "FEPA_CONTROLS_N", "FER_CONTROLS",
+                                "FESA_CONTROLS", "FEST_CONTROLS",  "FEU_CONTROLS",    "FEYB_CONTROLS",
+                                "MC_CONFIRM"};
+    for (int language = 0; language < 5; ++language) {
+        TextManager::SetLanguage(language);
+        TextManager::Init();
+        ASSERT_TRUE(TextManager::Load()) << language;
+        ASSERT_TRUE(TextManager::LoadFrontendText("Frontend")) << language;
+        for (const char* key : keys) {
+            CFont::InitPerFrame();
+            FEDraw::DrawHelpTextWithBorder(key);
+            const CRect& r = FEDraw::ms_RenderedTextRect;
+            EXPECT_GE(r.left, 0.0f) << key << " in " << TextManager::LanguageName();
+            EXPECT_LE(r.right, float(SCREEN_WIDTH)) << key << " in " << TextManager::LanguageName();
+            CFont::DrawFonts();
+        }
+        TextManager::UnloadFrontend();
+        TextManager::Unload();
+    }
 }
 
 }  // namespace
