@@ -1,5 +1,5 @@
 // The HUD's play components through the software GPU at 640 × 480: a frame
-// of the social pad choosing for the player's target among 24 peds round
+// of the social pad choosing for the player's target among 23 peds round
 // him (the target moves on every frame), the weapon wheel turning over ten
 // weapons with the ammunition ring, the secondary bars of a fight (the
 // opponent's and the player's, both draining with their trails) and the
@@ -122,9 +122,10 @@ void ReadRecord(HUDComponent& component, const char* name, std::vector<uint8_t> 
         archive.Read(&component, name);
 }
 
-// The player at the origin and 24 peds round him from 0.8 to 6.5 m, a few
-// beyond the pad's reach; two of them fight him.
-constexpr int kPeds = 24;
+// The player at the origin and the ped pool's 23 others round him from 0.8
+// to 6.5 m, a few beyond the pad's reach; two of them fight him. (The pool
+// holds 24 peds with the player: one more was never made.)
+constexpr int kPeds = 23;
 constexpr int kPedModel = 9811;
 std::vector<CPed*> g_peds;
 CPed* g_player = nullptr;
@@ -146,6 +147,10 @@ void StandPeds() {
     g_player->SetPosition(CVector(0.0f, 0.0f, 0.0f));
     for (int i = 0; i < kPeds; ++i) {
         auto* ped = new CPed;
+        if (ped == nullptr) {
+            std::fprintf(stderr, "bench_hud_components: the ped pool is full at %d peds\n", i);
+            std::abort();
+        }
         ped->SetModelIndexNoCreate(kPedModel);
         ped->m_nPedType = i % 3 == 0 ? PedTypeEnum::TOWNPERSON : PedTypeEnum::NERD;
         ped->m_nCreatedBy = 1;

@@ -21,10 +21,12 @@
 #include "game/areas/AreaTransitionManager.h"
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
+#include "game/hud/radar/HUDRadar.h"
 #include "game/missions/MissionMgr.h"
 #include "game/peds/PlayerPed.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/visuals/3dMarkers.h"
 #include "game/weapons/Doors.h"
 #include "game/world/WorldDataFixture.h"
 #include "host/remote/RemoteHost.h"
@@ -75,6 +77,8 @@ protected:
         trace::Enable(false);
         controller_.Kill();
         tree_.reset();
+        // The markers the tracks placed, and the blips they keep.
+        C3dMarkers::Shutdown();
         for (CVehicle* v : vehicles_) delete v;
         vehicles_.clear();
         CWorld::Player.m_pPed = nullptr;
@@ -246,15 +250,22 @@ TEST_F(MissionTriggerTracks, ButtonWithoutItsPointListDoesNotBeginAndNoPressOuts
 
 TEST_F(MissionTriggerTracks, HiddenMissionShowsNoIconOrDoorBlip) {
     // The button trigger's marker carries the radar icon unless the player
-    // hid the mission.
+    // hid the mission: with it the mission has its blip on the radar, the
+    // one the tasks display flashes. (The icon once went in as the blip's
+    // type, and no mission's button ever had a blip.)
     Play(kButton);
     Frame();
-    EXPECT_TRUE(Traced(trace::Take(), "C3dMarkers::PlaceMarker(1, 10.000000, 20.000000, 3.000000, 2.000000, 7)"));
+    EXPECT_TRUE(Traced(trace::Take(), "C3dMarkers::PlaceMarker(1, 10.000000, 20.000000, 3.000000, 2.000000, 5)"));
+    const int blip = HUDRadar::GetAssociatedBlipForMission(0);
+    ASSERT_GE(blip, 0) << "the mission's blip";
+    const RadarBlip* shown = HUDRadar::Blip(blip);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->icon, 7);
+    EXPECT_EQ(shown->type, BlipTypeEnum::COORD_MISSION);
     g_MissionMgr.State(0).Set(CMissionState::kHiddenByPlayer, true);
     Frame();
-    const std::vector<std::string> hidden = trace::Take();
-    EXPECT_TRUE(Traced(hidden, "C3dMarkers::PlaceMarker(1, 10.000000, 20.000000, 3.000000, 2.000000, -1)"))
-        << testing::PrintToString(hidden);
+    trace::Take();
+    EXPECT_EQ(HUDRadar::GetAssociatedBlipForMission(0), -1) << "a hidden mission has no blip";
     controller_.Kill();
 
     g_MissionMgr.State(0).Set(CMissionState::kHiddenByPlayer, false);

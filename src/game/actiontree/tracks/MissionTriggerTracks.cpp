@@ -124,9 +124,12 @@ bool CMissionButtonTriggerTrack::Update(float) {
     const bool hidden = known && g_MissionMgr.State(mission).Has(CMissionState::kHiddenByPlayer);
     const int icon = m_bShowBlip != 0 && !hidden ? m_nRadarIcon : -1;
 
-    C3dMarkers::PlaceMarker(int8_t(m_nCoronaType), -1, m_bMarkerFlag != 0, m_vecPosition, m_fRadius,
+    // The radar icon is the marker's own: with it the marker keeps the
+    // mission's blip on the radar (a mission blip, type 5), which the tasks
+    // display finds by its mission and flashes.
+    C3dMarkers::PlaceMarker(int8_t(m_nCoronaType), int8_t(icon), m_bMarkerFlag != 0, m_vecPosition, m_fRadius,
                             CVector(0.0f, 0.0f, m_fHeading * kMissionDegToRad), mission, kColMissionArrow.red,
-                            kColMissionArrow.green, kColMissionArrow.blue, this, false, icon);
+                            kColMissionArrow.green, kColMissionArrow.blue, this, false, BlipTypeEnum::COORD_MISSION);
     CPed* player = FindPlayerPed();
     if (player == nullptr) return true;
     const CVector d = player->GetPosition() - m_vecPosition;
