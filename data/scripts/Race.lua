@@ -20,6 +20,12 @@ local RIDER_TREE = "/Global/RaceRider"
 -- Buttons by their pad controls.
 local BUTTON_A = 9
 
+-- The vehicle camera and its shot for the race: it swings round behind
+-- the bicycle at once, where the ordinary one turns too slowly to keep the
+-- riders alongside in view.
+local VEHICLE_CAMERA = 8
+local RACE_SHOT = "TownRace"
+
 local LAPS = 1
 local OPPONENTS = 3
 -- The course's points (by their numbers on the path "TownRace"): where the
@@ -156,6 +162,7 @@ local function F_Ride()
 end
 
 local function F_CleanUp()
+    CameraReturnToPlayer()
     RaceHUDVisible(false)
     RaceClearResults()
     RaceCleanUpRace()
@@ -169,6 +176,16 @@ local function F_CleanUp()
         i = i + 1
     end
     riders = {}
+    -- The riders' bicycles go with them; the player's own is left to the
+    -- script's end, which hands it over to him when he sits on it.
+    i = 1
+    while i <= table.getn(bikes) do
+        if VehicleIsValid(bikes[i]) then
+            VehicleDelete(bikes[i])
+        end
+        i = i + 1
+    end
+    bikes = {}
     AreaRevertToDefaultPopulation()
     VehicleRevertToDefaultAmbient()
 end
@@ -179,6 +196,7 @@ function main()
         if IsButtonPressed(BUTTON_A, 0) then
             F_SetUp()
             if F_WaitForMount() then
+                CameraSetShot(VEHICLE_CAMERA, RACE_SHOT, true)
                 F_CountDown()
                 F_Ride()
             end
