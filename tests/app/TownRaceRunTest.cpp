@@ -18,8 +18,9 @@
 namespace town_race_run {
 
 const std::string kRaceInput = MARROWFEN_SOURCE_DIR "/data/input/town-race.txt";
-// Frames of the running game: past the places being given.
-constexpr int kRun = 3150;
+// Frames of the running game: past the places being given and the race
+// cleared away.
+constexpr int kRun = 3400;
 // The panel on the main street with him third of four, then his win given
 // with the panel holding his time and first place.
 const minigamerun::Still kStills[] = {{"town-race-panel", 1040}, {"town-race-won", 3100}};
