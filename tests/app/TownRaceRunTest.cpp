@@ -21,9 +21,11 @@ const std::string kRaceInput = MARROWFEN_SOURCE_DIR "/data/input/town-race.txt";
 // Frames of the running game: past the places being given and the race
 // cleared away.
 constexpr int kRun = 3400;
-// The panel on the main street with him third of four, then his win given
-// with the panel holding his time and first place.
-const minigamerun::Still kStills[] = {{"town-race-panel", 1040}, {"town-race-won", 3100}};
+// The panel on the main street with him third of four and a rider beside
+// him, the first checkpoint glowing ahead of him on the main street, then
+// his win given with the panel holding his time and first place.
+const minigamerun::Still kStills[] = {
+    {"town-race-panel", 1040}, {"town-race-checkpoint", 1080}, {"town-race-won", 3100}};
 
 TEST(TownRaceRun, TheFileReadsAndLetsGoAtItsEnd) { EXPECT_FALSE(ExpectInputLetsGoAtItsEnd(kRaceInput).empty()); }
 
