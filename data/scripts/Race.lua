@@ -161,6 +161,17 @@ local function F_Ride()
     Wait(RESULTS)
 end
 
+-- Deletes each handle of a list that is still valid.
+local function F_DeleteEach(list, isValid, delete)
+    local i = 1
+    while i <= table.getn(list) do
+        if isValid(list[i]) then
+            delete(list[i])
+        end
+        i = i + 1
+    end
+end
+
 local function F_CleanUp()
     CameraReturnToPlayer()
     RaceHUDVisible(false)
@@ -168,23 +179,11 @@ local function F_CleanUp()
     RaceCleanUpRace()
     MinigameEnd()
     MinigameDestroy()
-    local i = 1
-    while i <= table.getn(riders) do
-        if PedIsValid(riders[i]) then
-            PedDelete(riders[i])
-        end
-        i = i + 1
-    end
+    F_DeleteEach(riders, PedIsValid, PedDelete)
     riders = {}
     -- The riders' bicycles go with them; the player's own is left to the
     -- script's end, which hands it over to him when he sits on it.
-    i = 1
-    while i <= table.getn(bikes) do
-        if VehicleIsValid(bikes[i]) then
-            VehicleDelete(bikes[i])
-        end
-        i = i + 1
-    end
+    F_DeleteEach(bikes, VehicleIsValid, VehicleDelete)
     bikes = {}
     AreaRevertToDefaultPopulation()
     VehicleRevertToDefaultAmbient()
