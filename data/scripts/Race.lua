@@ -20,6 +20,12 @@ local RIDER_TREE = "/Global/RaceRider"
 -- Buttons by their pad controls.
 local BUTTON_A = 9
 
+-- The vehicle camera and its shot for the race: it swings round behind
+-- the bicycle at once, where the ordinary one turns too slowly to keep the
+-- riders alongside in view.
+local VEHICLE_CAMERA = 8
+local RACE_SHOT = "TownRace"
+
 local LAPS = 1
 local OPPONENTS = 3
 -- The course's points (by their numbers on the path "TownRace"): where the
@@ -155,20 +161,30 @@ local function F_Ride()
     Wait(RESULTS)
 end
 
+-- Deletes each handle of a list that is still valid.
+local function F_DeleteEach(list, isValid, delete)
+    local i = 1
+    while i <= table.getn(list) do
+        if isValid(list[i]) then
+            delete(list[i])
+        end
+        i = i + 1
+    end
+end
+
 local function F_CleanUp()
+    CameraReturnToPlayer()
     RaceHUDVisible(false)
     RaceClearResults()
     RaceCleanUpRace()
     MinigameEnd()
     MinigameDestroy()
-    local i = 1
-    while i <= table.getn(riders) do
-        if PedIsValid(riders[i]) then
-            PedDelete(riders[i])
-        end
-        i = i + 1
-    end
+    F_DeleteEach(riders, PedIsValid, PedDelete)
     riders = {}
+    -- The riders' bicycles go with them; the player's own is left to the
+    -- script's end, which hands it over to him when he sits on it.
+    F_DeleteEach(bikes, VehicleIsValid, VehicleDelete)
+    bikes = {}
     AreaRevertToDefaultPopulation()
     VehicleRevertToDefaultAmbient()
 end
@@ -179,6 +195,7 @@ function main()
         if IsButtonPressed(BUTTON_A, 0) then
             F_SetUp()
             if F_WaitForMount() then
+                CameraSetShot(VEHICLE_CAMERA, RACE_SHOT, true)
                 F_CountDown()
                 F_Ride()
             end

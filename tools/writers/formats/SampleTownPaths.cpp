@@ -65,10 +65,12 @@ std::vector<DatPath> SampleTownPaths() {
     // the east road, west along the north road and south down the middle
     // road to the finish half-way down it; its shortcut leaves the
     // main street at the fence's wide gap and crosses the park west of the
-    // pond to the north road (it joins the course at its twelfth point). No
-    // point lies on a ground tile's edge, where a probe finds no ground.
+    // pond to the north road (it joins the course at its twelfth point). The
+    // course's second point lies short of the gap, so that a rider passing
+    // it already heads for the shortcut's first point. No point lies on a
+    // ground tile's edge, where a probe finds no ground.
     DatPath race = PathThrough(kTownRaceCourse, 255,
-                               {{26.0f, -387.5f}, {51.0f, -387.5f}, {80.0f, -387.5f}, {101.0f, -387.5f},
+                               {{26.0f, -387.5f}, {41.0f, -387.5f}, {80.0f, -387.5f}, {101.0f, -387.5f},
                                 {109.0f, -385.0f}, {112.5f, -378.0f}, {112.5f, -345.0f}, {112.5f, -298.0f},
                                 {110.0f, -291.0f}, {103.0f, -287.5f}, {80.0f, -287.5f}, {51.0f, -287.5f},
                                 {15.0f, -287.5f}, {-1.0f, -287.5f}, {-8.0f, -290.0f}, {-11.0f, -298.0f},

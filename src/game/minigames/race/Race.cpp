@@ -529,11 +529,17 @@ bool CRace::RacerInFrontOfOther(const CRacerInfo* a, const CRacerInfo* b) const 
 
 void CRace::SortRacers() {
     const int count = std::min(m_nNumRacers, static_cast<int>(m_Racers.size()));
+    m_nLastSortTime = CTimer::m_snTimeInMilliseconds;
+    // Places change seldom: the order is a strict weak one, so when no racer
+    // is ahead of the one before him the swaps below would make none.
+    bool ordered = true;
+    for (int k = m_nNumFinished; ordered && k < count - 1; ++k)
+        ordered = !RacerInFrontOfOther(&m_Racers[static_cast<size_t>(k + 1)], &m_Racers[static_cast<size_t>(k)]);
+    if (ordered) return;
     for (int i = m_nNumFinished; i < count - 1; ++i)
         for (int j = count - 1; j > i; --j)
             if (RacerInFrontOfOther(&m_Racers[static_cast<size_t>(j)], &m_Racers[static_cast<size_t>(i)]))
                 std::swap(m_Racers[static_cast<size_t>(i)], m_Racers[static_cast<size_t>(j)]);
-    m_nLastSortTime = CTimer::m_snTimeInMilliseconds;
 }
 
 float CRace::GetDistanceOfRacerBehindRacer(const CRacerInfo* a, const CRacerInfo* b) const {

@@ -7,6 +7,7 @@
 #include "base/General.h"
 #include "base/Random.h"
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "game/ai/PedFindStuff.h"
 #include "game/camera/CameraManager.h"
@@ -64,6 +65,7 @@ bool CRacerInfo::TakeShortCut() {
             const CVector s = m_pRace->NodePosition(entry);
             const CVector u = racehelp::Unit(s - prev), v = racehelp::Unit(s - ped->GetPosition());
             if (DotProduct(u, v) > t && DotProduct(forward, u) > t) {
+                MARROWFEN_TRACE("CRace::TakeShortCut", route.m_nFromNode, route.m_nToNode);
                 m_Node = entry;
                 return true;
             }

@@ -203,7 +203,9 @@ int cmdVehicleCreateXYZ(lua_State* L) {
 
 int cmdVehicleDelete(lua_State* L) {
     const int handle = LuaParam::GetInt(L, 0, -1);
-    if (VehicleOfHandle(handle) == nullptr) return 0;
+    const CVehicle* vehicle = VehicleOfHandle(handle);
+    if (vehicle == nullptr) return 0;
+    MARROWFEN_TRACE("cmdVehicleDelete", static_cast<int>(vehicle->m_nModelIndex));
     DeleteVehicle(static_cast<unsigned short>(handle));
     UnlistVehicle(handle);
     return 0;
