@@ -8,7 +8,8 @@
 // leaving a skid mark there, while the town's bikes come out on its roads;
 // then he rides into the main street and back in at the garage's door,
 // gets off inside and walks out, the door coming down behind him, and
-// runs to the square, through the Gullhouse's door into its hall. Under
+// runs to the square, through the Gullhouse's door into its hall, where he
+// walks up to the north locker and opens it. Under
 // the sanitizers the run stops after the skid; the release build plays it
 // whole (WorldPictureTest.cpp compares its stills).
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ const std::string kRide = MARROWFEN_SOURCE_DIR "/data/input/town-ride.txt";
 // The frames of the ride to a moment after he has stopped in the stop
 // zone (the short form), and of the whole ride.
 constexpr int kShortRideFrames = 1860;
-constexpr int kWholeRideFrames = 4200;
+constexpr int kWholeRideFrames = 6200;
 #if defined(MARROWFEN_SANITIZE)
 constexpr bool kWholeRide = false;
 #else
@@ -46,6 +47,8 @@ constexpr bool kWholeRide = true;
 // The garage's box (x, y), its open side facing the middle road at +x.
 constexpr float kGarageMinX = -33.0f, kGarageMaxX = -26.5f;
 constexpr float kGarageMinY = -371.0f, kGarageMaxY = -367.0f;
+// The hall's north locker (the south one holds the padlock).
+constexpr float kNorthLockerX = 409.4f, kNorthLockerY = -397.5f;
 // The stop zone on the middle road north of the middle crossing.
 constexpr float kStopMinX = -22.5f, kStopMaxX = -12.5f, kStopMinY = -375.0f, kStopMaxY = -367.0f;
 
@@ -155,7 +158,8 @@ TEST(TownRide, TheGarageOpensHeRidesOutBrakesInTheStopZoneAndRidesOn) {
     const fs::path traceFile = dir / "ride.trace";
     gameprocess::SpawnOptions options = gameprocess::WithEnv(
         {"MARROWFEN_TRACE_FILE=" + traceFile.string(),
-         "MARROWFEN_TRACE_ONLY=CGarages::Player,CGarage::,Skidmarks::RegisterOne,CAmbientVehicles::Created"});
+         "MARROWFEN_TRACE_ONLY=CGarages::Player,CGarage::,Skidmarks::RegisterOne,CAmbientVehicles::Created,"
+         "CPropAnim::SaveLockerState"});
     options.errFile = (dir / "ride.err").string();
     const int frames = kWholeRide ? kWholeRideFrames : kShortRideFrames;
     const pid_t pid = gameprocess::Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--input", kRide,
@@ -229,6 +233,21 @@ TEST(TownRide, TheGarageOpensHeRidesOutBrakesInTheStopZoneAndRidesOn) {
     EXPECT_GT(run.frames[hall].x, 390.0f) << "he never came into the hall\n" << run.Track();
     EXPECT_GT(run.frames[hall - 1].x, -95.0f) << "in at the door: " << run.Where(hall - 1);
     EXPECT_LT(run.frames[hall - 1].x, -86.0f) << "in at the door: " << run.Where(hall - 1);
+
+    // There, at the north locker's front, the action button opens it: his
+    // tree's track keeps that locker opened, and no other.
+    int locker = -1;
+    for (const RideRun::Call& c : run.calls) {
+        float x = 0, y = 0;
+        if (c.frame > hall && std::sscanf(c.text.c_str(), "CPropAnim::SaveLockerState(%f, %f)", &x, &y) == 2) {
+            EXPECT_NEAR(x, kNorthLockerX, 0.05f) << c.text;
+            EXPECT_NEAR(y, kNorthLockerY, 0.05f) << c.text;
+            if (locker < 0) locker = c.frame;
+        }
+    }
+    ASSERT_GT(locker, hall) << "he never opened a locker\n" << run.Track();
+    EXPECT_LT(std::fabs(run.frames[locker].y - kNorthLockerY), 0.4f) << "before its front: " << run.Where(locker);
+    EXPECT_GT(run.frames[locker].x, kNorthLockerX - 1.2f) << "before its front: " << run.Where(locker);
 }
 
 }  // namespace town_ride

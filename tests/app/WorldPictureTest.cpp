@@ -121,6 +121,14 @@ const PictureRun kTownRide = {"town-ride",
                                "1851"},
                               {{"town-ride-garage-door", 1240}, {"town-ride-braked", 1850}}};
 
+// The end of the ride: in the Gullhouse hall the player has walked up to
+// the north locker and opened it; the camera, turned a little to the
+// right, shows its door standing open beside him.
+const PictureRun kTownRideHall = {"town-ride-hall",
+                                  {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-ride.txt", "--benchmark-frames",
+                                   "6301"},
+                                  {{"town-ride-locker-open", 6300}}};
+
 // The menus (data/input/town-menus.txt): the title menu with its logo and
 // pictures, "Story" chosen; the pause list over the held game, its choice
 // stepping down; the restart question, "NO" offered first; after "YES" the
@@ -346,6 +354,8 @@ TEST(TownRoutePicture, TheRouteDrawsTheStoredStills) { RunAndCompare(kTownRoute)
 
 TEST(TownRoutePicture, TheSquaresTonicGlows) { RunAndCompare(kTownTonic); }
 TEST(TownRidePicture, TheGarageDoorAndTheSkid) { RunAndCompare(kTownRide); }
+// A suite of its own: the whole ride is long under the sanitizers.
+TEST(TownRideHallPicture, TheNorthLockerOpenInTheHall) { RunAndCompare(kTownRideHall); }
 TEST(TownMenusPicture, TitlePauseListAndRestartQuestion) { RunAndCompare(kTownMenus); }
 TEST(TownPausePicture, MapTasksInventoryStatsAndControls) { RunAndCompare(kTownPause); }
 TEST(TownPausePicture, OptionsTheTasksBlipAndQuittingToTheTitle) { RunAndCompare(kTownPauseMore); }

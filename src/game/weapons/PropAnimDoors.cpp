@@ -61,6 +61,7 @@ void CPropAnim::UnloadSound() {
 }
 
 void CPropAnim::SaveLockerState() {
+    MARROWFEN_TRACE("CPropAnim::SaveLockerState", GetPosition().x, GetPosition().y);
     if (CLockerStates::Save(m_nHashID)) m_Flags.Set(PropFlag::kLockerStored, 1);
 }
 

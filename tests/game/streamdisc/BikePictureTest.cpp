@@ -163,6 +163,36 @@ TEST_F(BikePicture, TheBicycleRestsOnItsStandAndIsWokenByThePlayerWarpedOntoIt) 
     ExpectStoredPicture("bike-mounted");
 }
 
+// Two bicycles of the one model each pose their own skeleton: a wheel
+// turned on one stays as it was on the other.
+TEST_F(BikePicture, TwoBicyclesOfOneModelKeepTheirOwnPoses) {
+    ASSERT_NO_FATAL_FAILURE(MakeBike());
+    auto* other = new CBike(formats::kSampleBicycleIndex, CREATOR_AMBIENT);
+    const CVector at = m_bike->GetPosition() + m_bike->GetRightVector() * 2.0f;
+    other->PlaceOnGround(at.x, at.y, at.z, m_bike->GetHeading());
+    other->m_bikeFlags |= CBike::kParked;
+    other->SetStatus(VEHSTATUS_ABANDONED);
+    CWorld::Add(other);
+    ASSERT_NE(m_bike->m_pAnimInstance, nullptr);
+    ASSERT_NE(other->m_pAnimInstance, nullptr);
+    ASSERT_GE(m_bike->m_frontWheelJoint, 0);
+    EXPECT_NE(m_bike->m_pAnimInstance->m_pClump, other->m_pAnimInstance->m_pClump);
+    EXPECT_NE(m_bike->m_pAnimInstance->m_pClump, m_bike->m_pAnimInstance->m_pModel->m_pClump);
+
+    m_bike->m_wheelRotation[0] = 1.2f;
+    other->m_wheelRotation[0] = 0.0f;
+    m_bike->AnimProcControl();
+    other->AnimProcControl();
+    const CMatrix* turned = m_bike->m_pAnimInstance->GetJointMatrix(m_bike->m_frontWheelJoint);
+    const CMatrix* still = other->m_pAnimInstance->GetJointMatrix(other->m_frontWheelJoint);
+    ASSERT_NE(turned, nullptr);
+    ASSERT_NE(still, nullptr);
+    EXPECT_GT((turned->up - still->up).Magnitude(), 0.5f) << "the turned wheel is not the other's";
+
+    CWorld::Remove(other);
+    delete other;
+}
+
 // Pedalled as the riding tracks pedal it, the disc's bicycle gains speed
 // down the street under the world's step, upright, and carries its rider
 // along: he sits still on it, yet must not come to rest and stay behind.
