@@ -1,20 +1,35 @@
 -- The sample mission "TestRun": a townsperson steps out beside the
 -- Gullhouse's door and joins the player as his ally, keeps him company a
--- while, and the mission passes (he goes home with its cleanup). When no
--- one comes out (no townsperson can be made) it passes after a short wait
--- all the same. A countdown on the HUD runs through it all, captioned; it
--- flashes red over its last half minute and goes with the cleanup.
+-- while, then sends him on an errand: the camera flies over the square to
+-- the Gullhouse's sign and back to him, the tutorial box asks for a
+-- photograph of the sign, and he is handed a camera. A photograph with the
+-- sign in it passes the mission with the pass screen and a reward (the
+-- townsperson goes home with its cleanup). When no one comes out (no
+-- townsperson can be made) it passes after a short wait all the same,
+-- without the errand. A countdown on the HUD runs through the company,
+-- captioned; it flashes red over its last half minute and goes when the
+-- company ends.
 local restarted = false
 local companion = -1
+local errand = false
 
 -- How long the mission waits for the townsperson, and how long he keeps
 -- the player company, in milliseconds.
 local WAIT_FOR_COMPANION = 3000
 local COMPANY = 20000
--- The countdown, in seconds: longer than the whole mission.
+-- The countdown, in seconds: longer than the company.
 local COUNTDOWN = 40
 -- How long the crowd cheers before the mission passes, in milliseconds.
 local CHEER = 1500
+
+-- The errand: the Gullhouse's sign ("TEA ROOM" over its front) to
+-- photograph. The point is a metre out from the board, so that the sight
+-- line from the camera ends before the wall; the photo checks it in whole
+-- metres.
+local SIGN_X, SIGN_Y, SIGN_Z = -87, -400, 2
+-- How long the flight takes, in milliseconds, and the reward, in cents.
+local FLIGHT = 6000
+local ERRAND_REWARD = 500
 
 function MissionSetup()
     restarted = IsMissionFromRestart()
@@ -38,6 +53,8 @@ function main()
     end
     if companion ~= -1 then
         Wait(COMPANY)
+        MissionTimerStop()
+        F_Errand()
     else
         Wait(500)
     end
@@ -47,8 +64,49 @@ function main()
     SoundBoxingCrowdSoundPlayCheer()
     Wait(CHEER)
     SoundPlayMissionEndMusic(true, 0)
-    -- Faded out, without the pass screen.
-    MissionSucceed(true, true, false)
+    if companion ~= -1 then
+        -- The pass screen with the errand's reward, the game left in view.
+        MissionSucceed(false, false, true, ERRAND_REWARD)
+    else
+        -- Faded out, without the pass screen.
+        MissionSucceed(true, true, false)
+    end
+end
+
+function F_Errand()
+    -- Over the square to the sign and back: the camera flies the path from
+    -- where it is, looking at the sign all the way; the player stands
+    -- meanwhile.
+    errand = true
+    -- A struggle still on ends with the company.
+    F_StruggleEnd()
+    PlayerSetControl(0)
+    CameraSetWidescreen(true)
+    CameraSetPath(PATH.ErrandFlight, false)
+    CameraSetSpeed(10, 4, 4)
+    CameraLookAtXYZ(SIGN_X, SIGN_Y, SIGN_Z, true)
+    Wait(FLIGHT)
+    -- He faces the sign, a camera in his hand, the camera back behind him,
+    -- and the box says what to do.
+    local x, y = PlayerGetPosXYZ()
+    PlayerFaceHeading(math.atan2(-(SIGN_X - x), SIGN_Y - y))
+    CameraSetWidescreen(false)
+    CameraReturnToPlayer()
+    PlayerSetWeapon(MODELENUM._WCamera, 1, false)
+    PlayerSetControl(1)
+    TutorialShowMessage("TR_PHOTO_SIGN")
+    -- Every frame the viewfinder is judged on whether the sign is in it;
+    -- a photograph taken then is good or not by that.
+    while true do
+        PhotoSetValid(PhotoTargetInFrame(SIGN_X, SIGN_Y, SIGN_Z))
+        local taken, good = PhotoHasBeenTaken()
+        if taken and good then
+            break
+        end
+        Wait(0)
+    end
+    TutorialRemoveMessage()
+    PlayerUnequip()
 end
 
 -- The townsperson the spawner brings out follows the player (whose handle
@@ -61,6 +119,13 @@ end
 function MissionCleanup()
     SoundBoxingCrowdSoundKill()
     MissionTimerStop()
+    -- An errand cut short gives the camera and the controls back.
+    if errand then
+        TutorialRemoveMessage()
+        CameraSetWidescreen(false)
+        CameraReturnToPlayer()
+        PlayerSetControl(1)
+    end
     F_StruggleCleanup()
 end
 
@@ -108,6 +173,11 @@ end
 function F_StruggleLoose()
     loose = true
     TextPrintString("Shaken loose!", 4)
+end
+
+function F_StruggleEnd()
+    loose = true
+    F_StruggleCleanup()
 end
 
 function F_StruggleCleanup()

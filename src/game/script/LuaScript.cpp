@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include <set>
 #include <string>
 
 #include "base/FileMgr.h"
@@ -20,6 +21,25 @@
 #include "host/PrintableText.h"
 
 namespace {
+
+// Says one script error on stderr, naming the script. A script that fails
+// the same way every frame says it once; past a few hundred distinct
+// errors the rest are left unsaid, so a broken mod cannot flood the log.
+void SayScriptError(const char* script, const char* message) {
+    static std::set<std::string> said;
+    static bool full = false;
+    constexpr size_t kMostSaid = 256;
+    const std::string line = std::string("script \"") + (script != nullptr && script[0] != '\0' ? script : "?") +
+                             "\": " + (message != nullptr ? message : "an error that is not text");
+    if (full || said.count(line) != 0) return;
+    if (said.size() >= kMostSaid) {
+        full = true;
+        std::fprintf(stderr, "scripts: more errors than can be told; the rest are not shown\n");
+        return;
+    }
+    said.insert(line);
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 constexpr const char* kImageName = formats::kScriptImageName;
 constexpr uint32_t kSector = formats::kSectorSize;
@@ -133,6 +153,9 @@ void LuaScript::Update() {
         if (after.m_nState == 3) {
             KillThread(int(i));
         } else if (result == ScriptVM::ResumeResult::Failed || result == ScriptVM::ResumeResult::Returned) {
+            // A thread's error has no handler of its own: its message is
+            // left on its stack.
+            if (result == ScriptVM::ResumeResult::Failed) SayScriptError(m_szName, ScriptVM::ToString(after.m_pLua, -1));
             after.m_nState = 4;
             KillThread(int(i));
         } else if (after.m_nState == 2 && std::strcmp(after.m_szName, "MissionCleanup") != 0) {
@@ -359,4 +382,8 @@ int LuaScript::ExecuteFunctionCall(const char* function, int arguments, bool fla
     return int(value);
 }
 
-int LuaScript::OnError(lua_State*) { return 0; }
+int LuaScript::OnError(lua_State* L) {
+    const LuaScript* current = ScriptManager::GetCurrentScriptNoAssert();
+    SayScriptError(current != nullptr ? current->GetName() : nullptr, ScriptVM::ToString(L, -1));
+    return 0;
+}

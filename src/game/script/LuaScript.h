@@ -95,6 +95,8 @@ public:
     // before the arguments were pushed.
     int ExecuteFunctionCall(const char* function, int arguments, bool flag);
     void ExecuteFunctionCallNoPop(const char* function, int arguments, int results, bool flag);
+    // The error handler: says the error (its message on top of the stack)
+    // once on stderr, naming the running script; returns no values.
     static int OnError(lua_State* L);
 
     // Ownership (every list keeps insertion order; see LuaScriptResources).

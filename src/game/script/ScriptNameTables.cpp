@@ -25,18 +25,31 @@ void KeyAfterFirst(lua_State* L, char (&out)[128]) {
     std::snprintf(out, sizeof(out), "%s", key != nullptr && key[0] != '\0' ? key + 1 : "");
 }
 
+// Names streamed in with the world's placements are stored with a leading
+// '_' (the key has lost its own): a name not found as written is sought in
+// that form too, so scripts reach placed paths, triggers and point lists by
+// the names the level gives them.
+template <typename Lookup>
+int FindByName(const char* key, Lookup lookup) {
+    const int index = lookup(key);
+    if (index != -1 || key[0] == '\0') return index;
+    char placed[260];
+    std::snprintf(placed, sizeof(placed), "_%s", key);
+    return lookup(placed);
+}
+
 int IndexPath(lua_State* L) {
-    LuaParam::PushInt(L, PathManager::GetPathIndex(Key(L)));
+    LuaParam::PushInt(L, FindByName(Key(L), [](const char* n) { return PathManager::GetPathIndex(n); }));
     return 1;
 }
 
 int IndexTrigger(lua_State* L) {
-    LuaParam::PushInt(L, g_TriggerManager.GetTriggerIndex(Key(L)));
+    LuaParam::PushInt(L, FindByName(Key(L), [](const char* n) { return g_TriggerManager.GetTriggerIndex(n); }));
     return 1;
 }
 
 int IndexPointList(lua_State* L) {
-    LuaParam::PushInt(L, g_PointListManager.GetPointListIndex(Key(L)));
+    LuaParam::PushInt(L, FindByName(Key(L), [](const char* n) { return g_PointListManager.GetPointListIndex(n); }));
     return 1;
 }
 

@@ -160,6 +160,31 @@ TEST_F(ScriptRuntimeTest, ExecuteFunctionCallLeavesTheRootStackAsItWas) {
     EXPECT_EQ(ScriptManager::GetCurrentScriptNoAssert(), nullptr);
 }
 
+// A script's error is told on stderr, naming the script, whether a call
+// into it or one of its threads failed; the same error again is not told
+// twice.
+TEST_F(ScriptRuntimeTest, AScriptErrorIsToldOnceNamingTheScript) {
+    ScriptTestRuntime runtime({{"broken.lua", "function main() Wait(0) local t = nil; t.x = 1 end\n"
+                                              "function bad() error('the kettle boiled dry') end"}});
+    LuaScript* s = ScriptManager::LoadScript("broken.lua", true);
+    ASSERT_NE(s, nullptr);
+    s->SetFinishWhenIdle(false);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s->ExecuteFunctionCall("bad", 0, false), 0);
+    EXPECT_EQ(s->ExecuteFunctionCall("bad", 0, false), 0);
+    Frame();
+    Frame();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(s->IsThreadAlive("main")) << "the failed thread ends";
+    const std::string call = "script \"broken.lua\": ";
+    const size_t first = said.find(call);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_NE(said.find("the kettle boiled dry"), std::string::npos) << said;
+    EXPECT_EQ(said.find("the kettle boiled dry", said.find("the kettle boiled dry") + 1), std::string::npos)
+        << "told once: " << said;
+    EXPECT_NE(said.find("attempt to index"), std::string::npos) << "the thread's error: " << said;
+}
+
 TEST_F(ScriptRuntimeTest, FixedSizesRefuseTheNinthScriptAndSixtyFifthThread) {
     ScriptTestRuntime runtime({{"c.lua", kCounter}});
     const int loaded = ScriptManager::GetScriptCount();  // main.lua

@@ -314,6 +314,26 @@ TEST_F(ScriptWorldTest, ThePathTableFindsPathsByNameWithOrWithoutALeadingUndersc
     EXPECT_EQ(w->ExecuteFunctionCall("C", 0, false), -1);
 }
 
+// A path streamed in with the placements is stored under its name with a
+// leading '_'; scripts name it as the level does, with or without one.
+TEST_F(ScriptWorldTest, ThePathTableFindsPlacedPathsByTheirLevelName) {
+    ScriptTestRuntime runtime({});
+    Path* placed = PathManager::NewPlaced(3, HashUCstring("_ERRANDFLIGHT"), 5);
+    ASSERT_NE(placed, nullptr);
+    const int index = DATManager::ms_pPathPool->GetIndexFromPool(placed);
+    ASSERT_GT(index, 0);
+    ScriptTestRuntime::Add("flight.lua", "function main() end\n"
+                                          "function A() return PATH.ErrandFlight end\n"
+                                          "function B() return PATH._ErrandFlight end\n"
+                                          "function C() return PATH.Errand end\n");
+    LuaScript* w = ScriptManager::LoadScript("flight.lua", false);
+    EXPECT_EQ(w->ExecuteFunctionCall("A", 0, false), index);
+    EXPECT_EQ(w->ExecuteFunctionCall("B", 0, false), index);
+    EXPECT_EQ(w->ExecuteFunctionCall("C", 0, false), -1);
+    PathManager::Remove(3);
+    EXPECT_EQ(w->ExecuteFunctionCall("A", 0, false), -1) << "gone with its slot";
+}
+
 TEST_F(ScriptWorldTest, TheScenarioScriptsEndStopsTheScenario) {
     ScriptTestRuntime runtime({});
     LuaScript* s = Start("picnic.lua", "");

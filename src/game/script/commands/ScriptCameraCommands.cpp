@@ -1,5 +1,6 @@
 #include "game/script/commands/ScriptCameraCommands.h"
 
+#include "base/Trace.h"
 #include "engine/script/LuaParam.h"
 #include "game/ai/PathManager.h"
 #include "game/areas/PointList.h"
@@ -37,6 +38,7 @@ void SetCameraRotationLimit(lua_State* L) {
 }  // namespace
 
 int cmdCameraSetPath(lua_State* L) {
+    MARROWFEN_TRACE("cmdCameraSetPath", LuaParam::GetInt(L, 0));
     const Path* path = PathManager::GetMutablePath(LuaParam::GetInt(L, 0));
     if (path == nullptr) return 0;
     if (ScriptCameraController* camera = ActivateScriptCamera()) camera->SetScriptPath(path, ScriptCameraMode(L, 1));
