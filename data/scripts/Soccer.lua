@@ -21,21 +21,21 @@ local GOAL_Z = 0.1
 local GOAL_HALF = 2.5
 local GOAL_HIGH = 2.2
 -- The targets' rows and columns on the mouth (from its middle at the
--- ground), and their size.
-local TARGET_ROWS = { 1.7, 0.55 }
+-- ground), and their size: the rows leave a narrow band across the
+-- mouth's middle between them, and the columns narrow gaps.
+local TARGET_ROWS = { 1.7, 0.5 }
 local TARGET_COLUMNS = { -1.65, 0, 1.65 }
 local TARGET_W = 1.3
-local TARGET_H = 0.8
--- Where the ball rests, and the camera behind it looking at the mouth.
+local TARGET_H = 1.0
+-- Where the ball rests.
 local BALL_X = 15.6
 local BALL_Y = -353.6
 local BALL_Z = 0.1
-local EYE_X = 19.8
-local EYE_Z = 1.6
--- Stepping up: this near (m) the grass just behind the ball starts a
--- round, and he is put beside the ball, on its left, facing the goal (west).
-local STEP_UP_X = 16.6
-local STEP_UP_NEAR = 1.6
+-- Stepping up: on the grass just behind the ball (from its spot this far
+-- east, and this far either side, m) a round starts, and he is put beside
+-- the ball, on its left, facing the goal (west), the camera behind him.
+local STEP_UP_EAST = 3.4
+local STEP_UP_SIDE = 2.0
 local KICK_X = 16.1
 local KICK_Y = -354.3
 local KICK_HEADING = 1.5708
@@ -85,8 +85,17 @@ local function F_SetGoal()
     end
 end
 
+-- The stick's two axes (inputs 16 and 17).
+local STICK_X = 16
+local STICK_Y = 17
+
 local function F_PlayKicks()
     PlayerSetControl(0)
+    -- The sight steers from the game's first frame: a stick still held
+    -- from walking up would send it off before the first ball.
+    while GetStickValue(STICK_X, 0) ~= 0 or GetStickValue(STICK_Y, 0) ~= 0 do
+        Wait(0)
+    end
     MinigameCreate("SOCCERP", true)
     if not MinigameIsReady() then
         PlayerSetControl(1)
@@ -95,7 +104,7 @@ local function F_PlayKicks()
     F_SetGoal()
     PlayerSetPosXYZ(KICK_X, KICK_Y, BALL_Z)
     PlayerFaceHeading(KICK_HEADING)
-    CameraSetXYZ(EYE_X, GOAL_Y, EYE_Z, GOAL_X, GOAL_Y, GOAL_Z + 0.5 * GOAL_HIGH)
+    CameraReset()
     MinigameEnableHUD(true)
     local hits = 0
     local kicked = 0
@@ -121,7 +130,6 @@ local function F_PlayKicks()
         F_BallAt(BALL_X, BALL_Y, BALL_Z)
     end
     MinigameEnableHUD(false)
-    CameraReturnToPlayer()
     if kicked == BALLS and hits >= PASS_HITS then
         MinigameSetCompletion("KICK_GOOD", true, PRIZE)
     else
@@ -137,8 +145,8 @@ end
 
 local function F_AtTheBall()
     local x, y = PlayerGetPosXYZ()
-    local dx, dy = x - STEP_UP_X, y - BALL_Y
-    return dx * dx + dy * dy <= STEP_UP_NEAR * STEP_UP_NEAR
+    local dx, dy = x - BALL_X, y - BALL_Y
+    return dx >= 0 and dx <= STEP_UP_EAST and dy >= -STEP_UP_SIDE and dy <= STEP_UP_SIDE
 end
 
 -- A round each time he steps up behind the ball (after a round he steps
