@@ -4,8 +4,9 @@
 // ball up and makes the soccer kick the current minigame. The first ball,
 // kicked at the mouth's middle, misses; the other two are sent into the
 // lower row's middle target and the round passes. The minigame calls are
-// traced and the stills of the sight on the goal, the ball's flight and
-// the pass screen compared with the stored pictures.
+// traced and the stills of the sight resting on the goal's middle, the
+// second ball's hit in the lower row and the prize paid compared with the
+// stored pictures.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,10 +19,10 @@
 namespace town_kicks_run {
 
 const std::string kKicksInput = MARROWFEN_SOURCE_DIR "/data/input/town-kicks.txt";
-// Frames of the running game: past the pass screen's first frames.
-constexpr int kRun = 4300;
-const minigamerun::Still kStills[] = {{"town-kicks-sight", 3800}, {"town-kicks-flight", 4015},
-                                      {"town-kicks-pass", 4290}};
+// Frames of the running game: past the pass screen, the prize counted in.
+constexpr int kRun = 4260;
+const minigamerun::Still kStills[] = {{"town-kicks-sight", 3750}, {"town-kicks-hit", 3980},
+                                      {"town-kicks-paid", 4250}};
 
 TEST(TownKicksRun, TheFileReadsAndLetsGoAtItsEnd) {
     EXPECT_FALSE(ExpectInputLetsGoAtItsEnd(kKicksInput).empty());
