@@ -150,6 +150,8 @@ function gamemain()
                 LaunchScript("Striker.lua")
             elseif PlayerIsInTrigger(TRIGGER.RaceButton) then
                 LaunchScript("Race.lua")
+            elseif PlayerIsInTrigger(TRIGGER.LawnKick) then
+                LaunchScript("Soccer.lua")
             end
         end
         F_TownTutorial()
