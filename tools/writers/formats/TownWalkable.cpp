@@ -34,6 +34,24 @@ const DatPoint* FirstPointOf(const TownPlan& plan, const char* list) {
     return nullptr;
 }
 
+// A walkable model's bounds (flat, a metre up and down), its links, mesh id
+// and box tree.
+bool SealWalkable(ColModelDesc& d, std::array<float, 2> lo, std::array<float, 2> hi, std::array<float, 2> centre,
+                  int16_t meshId) {
+    for (size_t k = 0; k < 2; ++k) {
+        d.boxMin[k] = lo[k];
+        d.boxMax[k] = hi[k];
+        d.sphereCentre[k] = centre[k];
+    }
+    d.boxMin[2] = -1.0f;
+    d.boxMax[2] = 1.0f;
+    const float hx = 0.5f * (hi[0] - lo[0]), hy = 0.5f * (hi[1] - lo[1]);
+    d.sphereRadius = std::sqrt(hx * hx + hy * hy);
+    ComputeColLinks(d);
+    d.linkId = static_cast<uint16_t>(meshId);
+    return AddColTree(d);
+}
+
 }  // namespace
 
 bool TownWalkArea::Holds(float x, float y) const {
@@ -86,17 +104,9 @@ bool BuildTownWalkable(const TownPlan& plan, int16_t meshId, TownWalkable& out, 
             }
         }
     }
-    const float hx = 0.5f * (x1 - x0), hy = 0.5f * (y1 - y0);
-    d.boxMin[0] = x0 - w.origin[0];
-    d.boxMin[1] = y0 - w.origin[1];
-    d.boxMin[2] = -1.0f;
-    d.boxMax[0] = x1 - w.origin[0];
-    d.boxMax[1] = y1 - w.origin[1];
-    d.boxMax[2] = 1.0f;
-    d.sphereRadius = std::sqrt(hx * hx + hy * hy);
-    ComputeColLinks(d);
-    d.linkId = static_cast<uint16_t>(meshId);
-    if (!AddColTree(d)) return false;
+    if (!SealWalkable(d, {x0 - w.origin[0], y0 - w.origin[1]}, {x1 - w.origin[0], y1 - w.origin[1]}, {0.0f, 0.0f},
+                      meshId))
+        return false;
     out = std::move(w);
     return true;
 }
@@ -200,18 +210,9 @@ bool BuildTownCourtWalkable(const TownPlan& plan, TownWalkable& out) {
             d.triangles.push_back({vertex(i, j), vertex(i + 1, j + 1), vertex(i, j + 1), s});
         }
     }
-    const float hx = 0.5f * (hi[0] - lo[0]), hy = 0.5f * (hi[1] - lo[1]);
-    for (int k = 0; k < 2; ++k) {
-        d.boxMin[k] = lo[k];
-        d.boxMax[k] = hi[k];
-        d.sphereCentre[k] = 0.5f * (lo[k] + hi[k]);
-    }
-    d.boxMin[2] = -1.0f;
-    d.boxMax[2] = 1.0f;
-    d.sphereRadius = std::sqrt(hx * hx + hy * hy);
-    ComputeColLinks(d);
-    d.linkId = static_cast<uint16_t>(kTownCourtWalkMeshId);
-    if (!AddColTree(d)) return false;
+    if (!SealWalkable(d, {lo[0], lo[1]}, {hi[0], hi[1]}, {0.5f * (lo[0] + hi[0]), 0.5f * (lo[1] + hi[1])},
+                      kTownCourtWalkMeshId))
+        return false;
     out = std::move(w);
     return true;
 }
