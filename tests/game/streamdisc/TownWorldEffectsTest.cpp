@@ -306,6 +306,15 @@ TEST_F(TownSlingshotMarks, PebblesFromTheSlingshotMarkTheWall) {
     EXPECT_EQ(marks, 3);
     EXPECT_EQ(DecalManager::GetNumImpacts(mark, [](const CVector& p) { return p.x > -78.0f && p.x < -74.0f; }), 3);
     EXPECT_EQ(EffectManager::GetActiveEffectCount(), 3) << "each mark's effect lasts after its pebble has gone";
+    // Seen from the street below, the chips lie on the wall's stone.
+    g_CameraManager.SetTransform(CVector(-75.5f, -396.5f, 2.2f), CVector(-76.0f, kMarkedWallY, 3.1f));
+    g_CameraManager.UpdateInverseMatrix();
+    g_CameraManager.UpdateFrustum();
+    m_camera->BeginUpdate(true);
+    EffectRenderManager::BeginRender(m_camera);
+    ShotFrames(1);
+    DrawWithEffects("town_pebble_marks");
+    ASSERT_NO_FATAL_FAILURE(ExpectStoredPicture("town-slingshot-marks"));
 }
 
 }  // namespace
