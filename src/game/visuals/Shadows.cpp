@@ -111,6 +111,23 @@ private:
 
 ShadowBatch g_ShadowBatch;
 
+// The polygons follow the winding of the collision triangles they lie on,
+// which faces either way: the ground's shadows and pools are drawn from
+// both sides, and the frame's cull mode comes back afterwards.
+class CullingOff {
+public:
+    CullingOff() {
+        QvlRenderStateGet(QVLRS_CULLMODE, &m_cull);
+        QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(GX_CULL_NONE));
+    }
+    ~CullingOff() { QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(m_cull)); }
+    CullingOff(const CullingOff&) = delete;
+    CullingOff& operator=(const CullingOff&) = delete;
+
+private:
+    int32_t m_cull = 0;
+};
+
 // The colour a stored shadow is drawn in while it is projected.
 struct ImmediateColour {
     uint8_t r, g, b, a;
@@ -547,6 +564,7 @@ void Shadows::RenderStaticShadows() {
     bool any = false;
     for (const CStaticShadow& s : ms_aStaticShadows) any = any || (s.m_pPolyBunch != nullptr && s.m_pTexture != nullptr);
     if (!any) return;
+    const CullingOff bothSides;
     QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(1));
     QvlRenderStateSet(QVLRS_ALPHAUPDATE, QvlRSValue(1));
@@ -587,6 +605,7 @@ void Shadows::RenderStoredShadows() {
         ms_nStoredShadows = 0;
         return;
     }
+    const CullingOff bothSides;
     QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(1));
     QvlRenderStateSet(QVLRS_ALPHAUPDATE, QvlRSValue(1));

@@ -144,21 +144,22 @@ TEST_F(SampleDisc, ThePlayersTreeRunsOnlyWithTheStickPushedAndSprintHeld) {
 }
 
 // The player's weapon nodes: the weapon button draws a ball he carries
-// (else a bat) into an empty hand and throws or swings what he holds; the
-// action button puts it away. Carrying nothing, the button leaves him
-// walking.
+// (else a bat, else a slingshot) into an empty hand and throws, swings or
+// shoots what he holds; the action button puts it away. Carrying nothing,
+// the button leaves him walking.
 TEST_F(SampleDisc, ThePlayersTreeDrawsThrowsSwingsAndPutsAwayHisWeapons) {
     std::unique_ptr<ActionNodeBankWithCompressedData> tree = LoadPlayerTree();
     ASSERT_TRUE(tree);
-    constexpr int kBall = 700, kBat = 701;
+    constexpr int kBall = 700, kBat = 701, kSling = 702;
     CModelInfo::Initialise();
     StartStreamingRecords();
     CModelInfo::AddWeaponModel(kBall, "ball");
     CModelInfo::AddWeaponModel(kBat, "bat");
+    CModelInfo::AddWeaponModel(kSling, "slingshot");
     const int savedFirst = MI_FIRSTWEAPON, savedLast = MI_LASTWEAPON;
     MI_FIRSTWEAPON = kBall;
-    MI_LASTWEAPON = kBat;
-    for (int model : {kBall, kBat}) CStreaming::GetStreamingInfo(model)->m_status = STREAMSTATE_LOADED;
+    MI_LASTWEAPON = kSling;
+    for (int model : {kBall, kBat, kSling}) CStreaming::GetStreamingInfo(model)->m_status = STREAMSTATE_LOADED;
     // Both are items the inventory carries.
     ObjectButes carried;
     carried.Reset();
@@ -174,26 +175,33 @@ TEST_F(SampleDisc, ThePlayersTreeDrawsThrowsSwingsAndPutsAwayHisWeapons) {
     context.m_Ped = &ped;
     ActionIntention& intention = *ped.GetActionIntention();
     const struct {
-        int balls, bats, held;
+        int balls, bats, slings, held;
         ActionIntention::ActionRequest press;
         const char* node;
     } cases[] = {
-        {0, 0, -1, ActionIntention::WEAPON, "Walk"},    {1, 1, -1, ActionIntention::WEAPON, "DrawBall"},
-        {0, 1, -1, ActionIntention::WEAPON, "DrawBat"}, {1, 0, kBall, ActionIntention::WEAPON, "ThrowBall"},
-        {0, 1, kBat, ActionIntention::WEAPON, "SwingBat"}, {0, 1, kBat, ActionIntention::ACTION, "PutAway"},
-        {0, 1, -1, ActionIntention::ACTION, "Walk"},
+        {0, 0, 0, -1, ActionIntention::WEAPON, "Walk"},
+        {1, 1, 1, -1, ActionIntention::WEAPON, "DrawBall"},
+        {0, 1, 1, -1, ActionIntention::WEAPON, "DrawBat"},
+        {1, 0, 0, kBall, ActionIntention::WEAPON, "ThrowBall"},
+        {0, 1, 0, kBat, ActionIntention::WEAPON, "SwingBat"},
+        {0, 1, 0, kBat, ActionIntention::ACTION, "PutAway"},
+        {0, 1, 0, -1, ActionIntention::ACTION, "Walk"},
+        {0, 0, 1, -1, ActionIntention::WEAPON, "DrawSlingshot"},
+        {0, 0, 1, kSling, ActionIntention::WEAPON, "FireSlingshot"},
+        {0, 0, 1, kSling, ActionIntention::ACTION, "PutAway"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.node);
         ped.m_pWeaponInventory->Clear();
         if (c.balls > 0) ped.m_pWeaponInventory->Add(kBall, c.balls, false, false);
         if (c.bats > 0) ped.m_pWeaponInventory->Add(kBat, c.bats, false, false);
+        if (c.slings > 0) ped.m_pWeaponInventory->Add(kSling, c.slings, false, false);
         ped.m_pWeapon->SetModelIndex(c.held);
         intention.Clear();
         intention.SetActionRequest(c.press, ActionIntention::ActionRequestState::CHARGE, 0.0f);
         ActionNode* picked = tree->Match(&context);
         ASSERT_NE(picked, nullptr);
-        EXPECT_EQ(picked->GetName(), ActionTreeName(c.node)) << c.balls << c.bats << " " << c.held;
+        EXPECT_EQ(picked->GetName(), ActionTreeName(c.node)) << c.balls << c.bats << c.slings << " " << c.held;
     }
     ped.m_pWeapon->SetModelIndex(-1);
     ped.DeInitActionTree();

@@ -417,5 +417,21 @@ TEST_F(CarStreetEffects, ATownCarPullingAwayHardTrailsExhaustSmoke) {
     ExpectStoredPicture("car-exhaust-smoke");
 }
 
+// At night a town car cruising down the west road has its lamps lit: the
+// pool of its headlights lies on the road ahead of it.
+TEST_F(CarStreetEffects, AtNightATownCarLightsTheRoadAheadOfIt) {
+    CarEffectsScene scene(23);
+    ASSERT_TRUE(scene.Loaded()) << "the disc has the particle dictionary";
+    ASSERT_NO_FATAL_FAILURE(CruiseDownTheWestRoad(8));
+    for (int frame = 0; frame < 60; ++frame) {
+        LookAtCar(-16.0f, 4.0f);  // ahead of it, looking back along the road
+        EffectsStep();
+    }
+    EXPECT_NE(m_car->m_vehicleFlags & CVehicle::kFlagLightsOn, 0) << "its lamps lit at night";
+    LookAtCar(-16.0f, 4.0f);
+    EXPECT_GT(PixelsOfEffects("car_night"), 5000) << "its light lies on the road";
+    ExpectStoredPicture("car-night-lights");
+}
+
 }  // namespace
 

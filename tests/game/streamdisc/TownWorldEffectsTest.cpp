@@ -24,6 +24,7 @@
 #include "game/tuning/ObjectButes.h"
 #include "game/visuals/DecalManager.h"
 #include "game/visuals/Weather.h"
+#include "game/visuals/WindowGlowManager.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/world/ColStore.h"
 #include "game/world/World.h"
@@ -306,6 +307,53 @@ TEST_F(TownSlingshotMarks, PebblesFromTheSlingshotMarkTheWall) {
     EXPECT_EQ(marks, 3);
     EXPECT_EQ(DecalManager::GetNumImpacts(mark, [](const CVector& p) { return p.x > -78.0f && p.x < -74.0f; }), 3);
     EXPECT_EQ(EffectManager::GetActiveEffectCount(), 3) << "each mark's effect lasts after its pebble has gone";
+    // Seen from the street below, the chips lie on the wall's stone.
+    g_CameraManager.SetTransform(CVector(-75.5f, -396.5f, 2.2f), CVector(-76.0f, kMarkedWallY, 3.1f));
+    g_CameraManager.UpdateInverseMatrix();
+    g_CameraManager.UpdateFrustum();
+    m_camera->BeginUpdate(true);
+    EffectRenderManager::BeginRender(m_camera);
+    ShotFrames(1);
+    DrawWithEffects("town_pebble_marks");
+    ASSERT_NO_FATAL_FAILURE(ExpectStoredPicture("town-slingshot-marks"));
+}
+
+}  // namespace
+
+namespace {
+
+// The Gullhouse's upper windows as the town's area script lights them, seen
+// from the main street across the road: each pane glows from within.
+TEST_F(TownWorldEffects, TheGullhousesUpperWindowsGlowFromWithin) {
+    WindowGlowManager& glows = WindowGlowManager::getInstance();
+    glows.Reset();
+    struct Unlit {
+        ~Unlit() { WindowGlowManager::getInstance().Reset(); }
+    } unlit;
+    for (int storey = 1; storey <= 3; ++storey) {
+        const float bottom = 3.0f * float(storey) + 0.853f, top = 3.0f * float(storey) + 2.541f;
+        for (int bay = 0; bay <= 4; ++bay) {
+            const float east = -82.5f - (3.2f * float(bay) + 0.9f), west = -82.5f - (3.2f * float(bay) + 2.3f);
+            glows.AddWindowGlow(CVector(east, -401.0f, top), CVector(west, -401.0f, top), CVector(west, -401.0f, bottom),
+                                CVector(east, -401.0f, bottom), 0, 0.0f, 1.0f, 0.0f, false, false, 0);
+        }
+    }
+    glows.CreateAreaEffects(0);
+    const CVector street(-84.0f, -388.0f, 2.0f);
+    m_player->SetPosition(street);
+    CIplStore::LoadIpls(street, false);
+    CColStore::EnsureCollisionIsInMemory(CVector2D(street.x, street.y));
+    CStreaming::LoadAllRequestedModels(false);
+    ASSERT_FALSE(CStreaming::IsError());
+    LookNow(street, CVector(-90.5f, -401.0f, 6.0f));
+    for (int i = 0; i < 20; ++i) WindowGlowManager::Update();
+    DrawFrame("town_glows");
+    const std::vector<uint32_t> world(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+    WindowGlowManager::Render();
+    int changed = 0;
+    for (size_t i = 0; i < world.size(); ++i) changed += world[i] != GXHostEfbColor()[i] ? 1 : 0;
+    EXPECT_GT(changed, 3000) << "the panes glow";
+    ASSERT_NO_FATAL_FAILURE(ExpectStoredPicture("town-gullhouse-windows-glow"));
 }
 
 }  // namespace
