@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/Hash.h"
+#include "base/Random.h"
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
@@ -81,6 +82,10 @@ protected:
         m_savedStep = CTimer::ms_fTimeStep;
         m_savedHour = gNormalizedTime;
         m_savedStat = CStats::GetAsInt(kTagsSprayed);
+        // The tag's colours are drawn from the game's sequence: the same
+        // whatever ran before.
+        m_savedSeed = base::sRandomSeed;
+        base::sRandomSeed = 4242;
         // As start-up: the names' keys, the tuning tree the props and the
         // weapons find their records in, the weapons' model list (a drawn
         // can sits in the hand by its grip), the stat profiles; then the
@@ -179,6 +184,7 @@ protected:
         ActionNode::Shutdown();
         ActionContext::Init();
         CStats::SetAsInt(kTagsSprayed, m_savedStat);
+        base::sRandomSeed = m_savedSeed;
         gNormalizedTime = m_savedHour;
         // The clock as it was: the other tests of the program count from it.
         CTimer::m_snTimeInMilliseconds = m_savedTime;
@@ -250,6 +256,7 @@ protected:
     remote::ScriptPlayer m_input;
     int m_savedArea = 0;
     int m_savedStat = 0;
+    int32_t m_savedSeed = 0;
     float m_savedHour = 0.0f;
     uint32_t m_savedTime = 0, m_savedPauseTime = 0, m_savedFrame = 0;
     float m_savedStep = 0.0f;
