@@ -332,7 +332,7 @@ void BM_PlainPropAnimationsAndSweeps(benchmark::State& state) {
     }
     // The counters take the tallies, which keeps them live; handing a tally
     // to the library's DoNotOptimize as well (its read-write form) let the
-    // optimised build report the first pass's count for every pass.
+    // optimised build report a stale tally (the same for any number of passes).
     state.counters["plays"] = benchmark::Counter(replays, benchmark::Counter::kAvgIterations);
     state.counters["struck"] = benchmark::Counter(struck, benchmark::Counter::kAvgIterations);
     state.counters["props"] = kKinds * kEachKind;
