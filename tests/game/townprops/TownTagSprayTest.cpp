@@ -9,53 +9,23 @@
 // his pockets.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
-
 #include "base/Hash.h"
 #include "base/Random.h"
-#include "base/Timer.h"
-#include "engine/actiontree/ActionContext.h"
-#include "engine/actiontree/ActionController.h"
-#include "engine/actiontree/ActionNode.h"
-#include "engine/actiontree/GlobalName.h"
-#include "engine/input/Pads.h"
-#include "engine/input/UserInputManager.h"
-#include "formats/AnimFiles.h"
 #include "game/actiontree/tracks/PropTagTracks.h"
-#include "game/anim/AnimationManager.h"
-#include "game/areas/AreaTransitionManager.h"
-#include "game/camera/CameraManager.h"
 #include "game/core/CameraService.h"
-#include "game/core/GameState.h"
 #include "game/core/ModelIndices.h"
-#include "game/core/Pools.h"
-#include "game/flow/UserInputHandlers.h"
 #include "game/hud/Font.h"
 #include "game/hud/HUDTaggingMeter.h"
 #include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
-#include "game/peds/Ped.h"
-#include "game/peds/PedStatsManager.h"
 #include "game/progress/Stats.h"
-#include "game/streaming/ModelInfo.h"
 #include "game/streaming/TxdStore.h"
 #include "game/visuals/TimeOfDay.h"
-#include "game/weapons/Doors.h"
-#include "game/weapons/PropAnim.h"
-#include "game/weapons/PropLocker.h"
 #include "game/weapons/Tagging.h"
-#include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponInventory.h"
-#include "game/world/ColStore.h"
-#include "game/world/World.h"
-#include "host/remote/RemoteHost.h"
-#include "host/remote/RemoteScript.h"
-#include "support/ScriptMadePlayer.h"
-#include "support/ScriptTestSupport.h"
 #include "support/WalkableMeshes.h"
 #include "writers/formats/SampleKinds.h"
-#include "TagPassView.h"
+#include "SquarePlayerScene.h"
 
 namespace town_tag_spray {
 
@@ -73,59 +43,18 @@ const char* const kTagScript = R"(function gamemain()
 end
 )";
 
-class TownTagSpray : public TagPassView {
+class TownTagSpray : public SquarePlayerScene {
 protected:
     void SetUp() override {
-        m_savedTime = CTimer::m_snTimeInMilliseconds;
-        m_savedPauseTime = CTimer::m_snTimeInMillisecondsPauseMode;
-        m_savedFrame = CTimer::m_FrameCounter;
-        m_savedStep = CTimer::ms_fTimeStep;
         m_savedHour = gNormalizedTime;
         m_savedStat = CStats::GetAsInt(kTagsSprayed);
         // The tag's colours are drawn from the game's sequence: the same
         // whatever ran before.
         m_savedSeed = base::sRandomSeed;
         base::sRandomSeed = 4242;
-        // As start-up: the names' keys, the tuning tree the props and the
-        // weapons find their records in, the weapons' model list (a drawn
-        // can sits in the hand by its grip), the stat profiles; then the
-        // trees' hit reaction, the props' trees by their records' names.
-        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
-            GlobalNameInit();
-            StreetView::StartTuningTree();
-            RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kObjectModelList);
-            CPedStatsManager::Initialise();
-        }));
-        CPedStatsManager::ReloadPedStats();
-        ActionContext::Init();
-        CColStore::GenerateAllBoundingBoxes();
-        UserInputManager::SetHandlerFactory(&CreateGameUserInputHandler);
-        g_UserInputManager.ShutDown();
-        g_UserInputManager.StartUp();
-        remote::ResetHost();
-        Doors::Init();
-        CLockerStates::Clear();
-        CModelInfo::SetupPropActionTrees();
-        CModelInfo::LoadDefaultPropActFiles();
-        Tagging::Init();
-
-        // The square streamed in (its ground joining the walkable mesh, as
-        // the game's navigation has it) and its props put up from the
-        // town's world data, the tag location among them.
-        m_navigation = std::make_unique<navtest::WalkableMeshNavigation>();
-        m_savedArea = CGameState::currArea;
-        CGameState::currArea = 0;
-        CIplStore::LoadIpls(kWallTag, false);
-        CColStore::EnsureCollisionIsInMemory(CVector2D(kWallTag.x, kWallTag.y));
-        CStreaming::RequestModel(formats::kSampleSprayCanIndex, STREAMFLAGS_REQUIRED);
-        CStreaming::LoadAllRequestedModels(false);
-        ASSERT_FALSE(CStreaming::IsError());
-        DATManager::LoadDat("town.dat", DATManager::GetCurrentKind());
-        DATManager::InitAfterLoad();
-        g_AreaTransitionManager->CreateAreaProps(VisibleAreaEnum(0));
-        g_CameraManager.StartUp();
-        g_CameraManager.Reset();
-
+        // The square with the tag location, and the can to be drawn.
+        ASSERT_NO_FATAL_FAILURE(StartScene(kWallTag, {formats::kSampleSprayCanIndex}, kTagScript,
+                                           MARROWFEN_SOURCE_DIR "/data/input/town-tag.txt"));
         // The HUD, the meter with its layout among it.
         CFont::Initialize();
         TextManager::Init();
@@ -133,68 +62,30 @@ protected:
         CHud::Initialize();
         m_meter = HUDTaggingMeter::Get();
         ASSERT_TRUE(m_meter->HasRecord()) << "the disc's layout places the meter";
-
-        CWorld::Player.m_pPed = nullptr;
-        script_player::Note();
-        ScriptManager::ForgetDirectory();
-        LuaScript::ResetScriptFileForTests();
-        m_scripts = std::make_unique<ScriptTestRuntime>(
-            std::initializer_list<std::pair<std::string, std::string>>{{"main.lua", kTagScript}});
-        std::string error;
-        ASSERT_TRUE(m_input.LoadFile(MARROWFEN_SOURCE_DIR "/data/input/town-tag.txt", &error)) << error;
-        m_input.AdvanceTo(0);
-        CPads::GetPad(0)->Init(0);
     }
-    void TearDown() override {
+    // The tagging, and the square's ground joining the walkable mesh (as
+    // the game's navigation has it: the tagger's stand is reached on it).
+    void BeforeStreaming() override {
+        Tagging::Init();
+        m_navigation = std::make_unique<navtest::WalkableMeshNavigation>();
+    }
+    void BeforeUnload() override {
         m_meter->Reset();
         m_meter->Clear();
-        m_scripts.reset();
-        LuaScript::ResetScriptFileForTests();
-        ScriptManager::ForgetDirectory();
-        if (CPed* player = CWorld::Player.m_pPed) player->GetActionController()->Stop();
-        script_player::RemoveMade();
+        // The fonts' pictures go with the level's dictionaries.
         CFont::DrawFonts();
         CFont::Shutdown();
-        DATManager::UnloadDat(DATManager::GetCurrentKind());
-        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
-            if (CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i)) {
-                CWorld::Remove(p);
-                delete p;
-            }
-        }
         Tagging::Init();
         PropTaggedTrack::ResetFactionCounters();
-        for (int index = StreamIndex::kFirstActionTree; index < StreamIndex::kFirstScript; ++index) {
-            const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
-            if (info != nullptr && info->m_status != STREAMSTATE_NOTLOADED) CStreaming::RemoveModel(index);
-        }
-        sample_disc::RemoveStreamed(StreamIndex::kFirstLip);
-        CGameState::currArea = m_savedArea;
-        g_CameraManager.ShutDown();
-        g_UserInputManager.ShutDown();
-        remote::ResetHost();
-        *CPads::GetPad(0) = Pad();
-        Doors::Init();
-        CLockerStates::Clear();
-        CPedStatsManager::Shutdown();
-        GlobalButes::Shutdown();
-        CColStore::RemoveAllCollision();
-        m_navigation.reset();
-        StreetView::TearDown();
-        ActionNode::Shutdown();
-        ActionContext::Init();
+    }
+    void AfterUnload() override { m_navigation.reset(); }
+    void TearDown() override {
+        EndScene();
         CStats::SetAsInt(kTagsSprayed, m_savedStat);
         base::sRandomSeed = m_savedSeed;
         gNormalizedTime = m_savedHour;
-        // The clock as it was: the other tests of the program count from it.
-        CTimer::m_snTimeInMilliseconds = m_savedTime;
-        CTimer::m_snTimeInMillisecondsPauseMode = m_savedPauseTime;
-        CTimer::m_FrameCounter = m_savedFrame;
-        CTimer::ms_fTimeStep = m_savedStep;
     }
 
-    static CPed* Player() { return CWorld::Player.m_pPed; }
-    static int Held(const CPed* ped) { return ped->m_pWeapon != nullptr ? ped->m_pWeapon->m_nModelIndex : -1; }
     static CPropAnim* TheLocation() {
         for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
             CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i);
@@ -249,17 +140,11 @@ protected:
         ExpectStoredPicture(name);
     }
 
-    static constexpr int64_t kFrameMs = 33;
     HUDTaggingMeter* m_meter = nullptr;
     std::unique_ptr<navtest::WalkableMeshNavigation> m_navigation;
-    std::unique_ptr<ScriptTestRuntime> m_scripts;
-    remote::ScriptPlayer m_input;
-    int m_savedArea = 0;
     int m_savedStat = 0;
     int32_t m_savedSeed = 0;
     float m_savedHour = 0.0f;
-    uint32_t m_savedTime = 0, m_savedPauseTime = 0, m_savedFrame = 0;
-    float m_savedStep = 0.0f;
 };
 
 TEST_F(TownTagSpray, HeSpraysTheSquaresTagWhichGrowsInTheColourOfTheHourAndIsCounted) {
