@@ -141,6 +141,20 @@ protected:
     virtual void BeforeUnload() {}
     virtual void AfterUnload() {}
 
+    // The first steps of a game frame of 33 ms of input time, in the game
+    // step's order: the pads, the scripts, the world, the weapons.
+    void StepPadsScriptsAndWorld() {
+        m_input.AdvanceBy(kFrameMs);
+        HandlePadUserInput(*CPads::GetPad(0));
+        ++CTimer::m_FrameCounter;
+        CTimer::m_snTimeInMillisecondsPauseMode += kFrameMs;
+        CTimer::m_snTimeInMilliseconds += kFrameMs;
+        CTimer::ms_fTimeStep = 50.0f / 30.0f;
+        ScriptManager::Update();
+        CWorld::Process();
+        CWeapon::UpdateWeapons();
+    }
+
     static CPed* Player() { return CWorld::Player.m_pPed; }
     static int Held(const CPed* ped) { return ped->m_pWeapon != nullptr ? ped->m_pWeapon->m_nModelIndex : -1; }
 

@@ -108,15 +108,7 @@ protected:
     // drawn (else only the tag pass); then the HUD's tagging meter, which
     // reads the pad as it draws.
     void Step(const char* picture) {
-        m_input.AdvanceBy(kFrameMs);
-        HandlePadUserInput(*CPads::GetPad(0));
-        ++CTimer::m_FrameCounter;
-        CTimer::m_snTimeInMillisecondsPauseMode += kFrameMs;
-        CTimer::m_snTimeInMilliseconds += kFrameMs;
-        CTimer::ms_fTimeStep = 50.0f / 30.0f;
-        ScriptManager::Update();
-        CWorld::Process();
-        CWeapon::UpdateWeapons();
+        StepPadsScriptsAndWorld();
         Tagging::Update();
         RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
         LookAtTheWall();

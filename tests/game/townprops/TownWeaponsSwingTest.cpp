@@ -76,15 +76,7 @@ protected:
     // near it take their step and stream in their trees).
     void PlayTo(int64_t ms) {
         while (m_input.Now() + kFrameMs <= ms) {
-            m_input.AdvanceBy(kFrameMs);
-            HandlePadUserInput(*CPads::GetPad(0));
-            ++CTimer::m_FrameCounter;
-            CTimer::m_snTimeInMillisecondsPauseMode += kFrameMs;
-            CTimer::m_snTimeInMilliseconds += kFrameMs;
-            CTimer::ms_fTimeStep = 50.0f / 30.0f;
-            ScriptManager::Update();
-            CWorld::Process();
-            CWeapon::UpdateWeapons();
+            StepPadsScriptsAndWorld();
             RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
             g_CameraManager.Update();
             CRenderer::ConstructRenderList();
