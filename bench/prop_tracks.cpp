@@ -281,7 +281,6 @@ void BM_PropTracks(benchmark::State& state) {
             }
         }
     }
-    benchmark::DoNotOptimize(replays);
     state.counters["plays"] = benchmark::Counter(replays, benchmark::Counter::kAvgIterations);
     state.counters["struck"] = benchmark::Counter(struck, benchmark::Counter::kAvgIterations);
     state.counters["props"] = kKinds * kEachKind;
@@ -331,7 +330,9 @@ void BM_PlainPropAnimationsAndSweeps(benchmark::State& state) {
             }
         }
     }
-    benchmark::DoNotOptimize(struck);
+    // The counters take the tallies, which keeps them live; handing a tally
+    // to the library's DoNotOptimize as well (its read-write form) let the
+    // optimised build report a stale tally (the same for any number of passes).
     state.counters["plays"] = benchmark::Counter(replays, benchmark::Counter::kAvgIterations);
     state.counters["struck"] = benchmark::Counter(struck, benchmark::Counter::kAvgIterations);
     state.counters["props"] = kKinds * kEachKind;

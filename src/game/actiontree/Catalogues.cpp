@@ -7,10 +7,12 @@
 #include "game/actiontree/conditions/ConditionFrame.h"
 #include "game/actiontree/tracks/PropStateTracks.h"
 #include "game/ai/PedTarget.h"
+#include "game/hud/HUDTaggingMeter.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/tuning/GlobalButes.h"
 #include "game/tuning/ObjectButes.h"
+#include "game/weapons/Tagging.h"
 
 namespace {
 // The weapon model of a name; the lookup lower-cases its text, so it works
@@ -38,5 +40,6 @@ void InstallActionTreeCatalogues() {
     SetActionTreeCatalogues({&GetConditionRegistrationTable, &GetTrackRegistrationTable, &GlobalButes::RegisterClasses});
     ObjectButes::s_pFindWeaponModel = &FindWeaponModel;
     PedTarget::s_pShowPropUseText = &ShowPropUseText;
+    HUDTaggingMeter::s_pTagUnderWay = [] { return g_Tagging.GetTagUnderWay(); };
     ConditionWeightedRandom::SetHooks({&TargetWithholdsFightToken, &condition_frame::TaskControllerBusy});
 }

@@ -68,10 +68,9 @@ public:
     int GetShape() const { return m_nShape; }
     void SetShape(int shape) { m_nShape = shape; }
 
-    // Whether the tagging system has a tag under way; without an answer a
+    // Whether the tagging system has a tag under way (the action trees'
+    // installer answers it from the tagging's flag); without an answer a
     // drawing runs until the meter itself ends it.
-    // interim(game/weapons): the tagging system keeps no tag-under-way flag
-    // yet, so nothing installs this.
     static inline bool (*s_pTagUnderWay)() = nullptr;
 
     bool HasRecord() const { return m_bHasRecord; }

@@ -81,6 +81,7 @@ void Tagging::InitInstance() {
     m_glowTxdSlot = static_cast<int16_t>(CTxdStore::HasIndex() ? CTxdStore::FindTxdSlot(kGlowTxd, false) : -1);
     m_pGlowTexture = nullptr;
     m_tagTexturesPending = 0;
+    m_tagUnderWay = 0;
     // A restart lets the tag pictures go; the props ask for them again.
     for (Tag& tag : m_tags) {
         if (tag.m_txdSlot != -1 && CStreaming::GetStreamingInfoOrNull(StreamIndex::kFirstTxd + tag.m_txdSlot))

@@ -81,6 +81,10 @@ public:
     bool GetTagCompleted(unsigned* triggerHash, unsigned* pedId);
     // The tagging mission runs in the primary instance or has been passed.
     bool GetMissionStatusOk() const;
+    // A tag under way: a tagger's spray is being followed onto a location
+    // (the tagging meter ends its drawing once none is).
+    void SetTagUnderWay(bool on) { m_tagUnderWay = on ? 1 : 0; }
+    bool GetTagUnderWay() const { return m_tagUnderWay != 0; }
 
     void StartSemiPersistentTag();
     void StopSemiPersistentTag();
@@ -146,6 +150,7 @@ public:
     int32_t m_mission = -1;
     uint8_t m_onlyMissionTags = 0;
     uint8_t m_bulletinBoardNews = 0;
+    uint8_t m_tagUnderWay = 0;
 
 private:
     void UpdateTagTextures();

@@ -340,13 +340,19 @@ TEST_F(PropTagRig, SetModesActAtOnceAndTheSprayModesFollowThePlayer) {
     PropTagEffectTrack follow;
     follow.Reset();
     follow.m_nMode = 2;
+    // For as long as it follows him, his is the tag under way; a mode that
+    // does not follow the spray leaves the flag alone.
+    g_Tagging.SetTagUnderWay(false);
     follow.Begin(&sprayer);
+    EXPECT_TRUE(g_Tagging.GetTagUnderWay());
     HUDTaggingMeter::Get()->SetDrawProgress(0.3f);
     EXPECT_TRUE(follow.Update(0.1f));
     EXPECT_FLOAT_EQ(prop->m_fProgress, 0.3f);
     HUDTaggingMeter::Get()->SetDrawProgress(1.4f);
     follow.Update(0.1f);
     EXPECT_EQ(prop->m_fProgress, 1.0f);
+    follow.End();
+    EXPECT_FALSE(g_Tagging.GetTagUnderWay()) << "his spray no longer followed";
     PropTagEffectTrack inverse;
     inverse.Reset();
     inverse.m_nMode = 3;
@@ -354,6 +360,7 @@ TEST_F(PropTagRig, SetModesActAtOnceAndTheSprayModesFollowThePlayer) {
     HUDTaggingMeter::Get()->SetDrawProgress(0.25f);
     inverse.Update(0.1f);
     EXPECT_FLOAT_EQ(prop->m_fProgress, 0.75f);
+    EXPECT_FALSE(g_Tagging.GetTagUnderWay());
 
     // Without a prop there is nothing to paint.
     ActionContext empty;

@@ -8,44 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "base/Timer.h"
-#include "engine/actiontree/ActionContext.h"
-#include "engine/actiontree/ActionController.h"
-#include "engine/actiontree/ActionNode.h"
-#include "engine/actiontree/GlobalName.h"
-#include "engine/input/Pads.h"
-#include "engine/input/UserInputManager.h"
-#include "formats/AnimFiles.h"
 #include "game/anim/AnimTrack.h"
-#include "game/anim/AnimationManager.h"
-#include "game/areas/AreaTransitionManager.h"
-#include "game/camera/CameraManager.h"
-#include "game/core/GameState.h"
-#include "game/core/Pools.h"
-#include "game/flow/UserInputHandlers.h"
-#include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
-#include "game/peds/PedStatsManager.h"
-#include "game/streaming/ModelInfo.h"
-#include "game/streaming/StreamingInfo.h"
-#include "game/weapons/Doors.h"
-#include "game/weapons/PropAnim.h"
-#include "game/weapons/PropLocker.h"
-#include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponInventory.h"
-#include "game/world/ColStore.h"
-#include "game/world/World.h"
-#include "host/remote/RemoteHost.h"
-#include "host/remote/RemoteScript.h"
-#include "support/ScriptMadePlayer.h"
-#include "support/ScriptTestSupport.h"
 #include "writers/formats/SampleHumanoid.h"
 #include "writers/formats/SampleKinds.h"
-#include "game/streamdisc/StreetView.h"
+#include "SquarePlayerScene.h"
 
 namespace town_weapons_swing {
 
@@ -65,66 +35,16 @@ const char* const kSwingScript = R"(function gamemain()
 end
 )";
 
-class TownWeaponsSwing : public StreetView {
+class TownWeaponsSwing : public SquarePlayerScene {
 protected:
     void SetUp() override {
-        m_savedTime = CTimer::m_snTimeInMilliseconds;
-        m_savedPauseTime = CTimer::m_snTimeInMillisecondsPauseMode;
-        m_savedFrame = CTimer::m_FrameCounter;
-        m_savedStep = CTimer::ms_fTimeStep;
-        // As start-up: the names' keys, the tuning tree the props and the
-        // weapons find their records in, the weapons' model list (a drawn
-        // bat sits in the hand by its grip), the stat profiles; then the
-        // trees' hit reaction, the props' trees by their records' names.
-        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
-            GlobalNameInit();
-            StreetView::StartTuningTree();
-            RV_AnimationManager::gAnimationManager.LoadMGRFile(formats::anim::kObjectModelList);
-            CPedStatsManager::Initialise();
-        }));
-        CPedStatsManager::ReloadPedStats();
-        ActionContext::Init();
-        ASSERT_NE(ActionContext::m_HitTree, nullptr) << "the disc's hit tree";
-        CColStore::GenerateAllBoundingBoxes();
-        UserInputManager::SetHandlerFactory(&CreateGameUserInputHandler);
-        g_UserInputManager.ShutDown();
-        g_UserInputManager.StartUp();
-        remote::ResetHost();
-        Doors::Init();
-        CLockerStates::Clear();
-        CModelInfo::SetupPropActionTrees();
-        CModelInfo::LoadDefaultPropActFiles();
         // The square streamed in and its props put up from the town's
         // world data, the crate among them.
-        m_savedArea = CGameState::currArea;
-        CGameState::currArea = 0;
-        CIplStore::LoadIpls(kBatter, false);
-        CColStore::EnsureCollisionIsInMemory(CVector2D(kBatter.x, kBatter.y));
-        for (int model : {formats::kSampleBatIndex, formats::kSampleBatStumpIndex, formats::kSamplePrefectIndex})
-            CStreaming::RequestModel(model, STREAMFLAGS_REQUIRED);
-        CStreaming::LoadAllRequestedModels(false);
-        ASSERT_FALSE(CStreaming::IsError());
-        DATManager::LoadDat("town.dat", DATManager::GetCurrentKind());
-        DATManager::InitAfterLoad();
-        g_AreaTransitionManager->CreateAreaProps(VisibleAreaEnum(0));
-        g_CameraManager.StartUp();
-        g_CameraManager.Reset();
-
-        CWorld::Player.m_pPed = nullptr;
-        script_player::Note();
-        ScriptManager::ForgetDirectory();
-        LuaScript::ResetScriptFileForTests();
-        m_scripts = std::make_unique<ScriptTestRuntime>(
-            std::initializer_list<std::pair<std::string, std::string>>{{"main.lua", kSwingScript}});
-        std::string error;
-        ASSERT_TRUE(m_input.LoadFile(MARROWFEN_SOURCE_DIR "/data/input/town-weapons-swing.txt", &error)) << error;
-        m_input.AdvanceTo(0);
-        CPads::GetPad(0)->Init(0);
+        ASSERT_NO_FATAL_FAILURE(
+            StartScene(kBatter, {formats::kSampleBatIndex, formats::kSampleBatStumpIndex, formats::kSamplePrefectIndex},
+                       kSwingScript, MARROWFEN_SOURCE_DIR "/data/input/town-weapons-swing.txt"));
     }
     void TearDown() override {
-        m_scripts.reset();
-        LuaScript::ResetScriptFileForTests();
-        ScriptManager::ForgetDirectory();
         if (m_victim != nullptr) {
             m_victim->GetActionController()->Stop();
             CWorld::Remove(m_victim);
@@ -132,42 +52,9 @@ protected:
             delete m_victim;
             m_victim = nullptr;
         }
-        if (CPed* player = CWorld::Player.m_pPed) player->GetActionController()->Stop();
-        script_player::RemoveMade();
-        DATManager::UnloadDat(DATManager::GetCurrentKind());
-        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
-            if (CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i)) {
-                CWorld::Remove(p);
-                delete p;
-            }
-        }
-        for (int index = StreamIndex::kFirstActionTree; index < StreamIndex::kFirstScript; ++index) {
-            const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
-            if (info != nullptr && info->m_status != STREAMSTATE_NOTLOADED) CStreaming::RemoveModel(index);
-        }
-        sample_disc::RemoveStreamed(StreamIndex::kFirstLip);
-        CGameState::currArea = m_savedArea;
-        g_CameraManager.ShutDown();
-        g_UserInputManager.ShutDown();
-        remote::ResetHost();
-        *CPads::GetPad(0) = Pad();
-        Doors::Init();
-        CLockerStates::Clear();
-        CPedStatsManager::Shutdown();
-        GlobalButes::Shutdown();
-        CColStore::RemoveAllCollision();
-        StreetView::TearDown();
-        ActionNode::Shutdown();
-        ActionContext::Init();
-        // The clock as it was: the other tests of the program count from it.
-        CTimer::m_snTimeInMilliseconds = m_savedTime;
-        CTimer::m_snTimeInMillisecondsPauseMode = m_savedPauseTime;
-        CTimer::m_FrameCounter = m_savedFrame;
-        CTimer::ms_fTimeStep = m_savedStep;
+        EndScene();
     }
 
-    static CPed* Player() { return CWorld::Player.m_pPed; }
-    static int Held(const CPed* ped) { return ped->m_pWeapon != nullptr ? ped->m_pWeapon->m_nModelIndex : -1; }
     static CPropAnim* Crate() {
         const int model = CModelInfo::GetModelIndex("town_crate");
         for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
@@ -189,15 +76,7 @@ protected:
     // near it take their step and stream in their trees).
     void PlayTo(int64_t ms) {
         while (m_input.Now() + kFrameMs <= ms) {
-            m_input.AdvanceBy(kFrameMs);
-            HandlePadUserInput(*CPads::GetPad(0));
-            ++CTimer::m_FrameCounter;
-            CTimer::m_snTimeInMillisecondsPauseMode += kFrameMs;
-            CTimer::m_snTimeInMilliseconds += kFrameMs;
-            CTimer::ms_fTimeStep = 50.0f / 30.0f;
-            ScriptManager::Update();
-            CWorld::Process();
-            CWeapon::UpdateWeapons();
+            StepPadsScriptsAndWorld();
             RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
             g_CameraManager.Update();
             CRenderer::ConstructRenderList();
@@ -212,13 +91,7 @@ protected:
         ExpectStoredPicture(name);
     }
 
-    static constexpr int64_t kFrameMs = 33;
-    std::unique_ptr<ScriptTestRuntime> m_scripts;
-    remote::ScriptPlayer m_input;
     CPed* m_victim = nullptr;
-    int m_savedArea = 0;
-    uint32_t m_savedTime = 0, m_savedPauseTime = 0, m_savedFrame = 0;
-    float m_savedStep = 0.0f;
 };
 
 TEST_F(TownWeaponsSwing, TheBatBreaksTheCrateInStagesAndMakesATownspersonReel) {

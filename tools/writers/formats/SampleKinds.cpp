@@ -191,6 +191,9 @@ std::vector<std::pair<const char*, std::vector<MxdModel>>> SampleKindModelLists(
     // The bat's swing follows its grip and its tip, the length of its blade.
     objects.push_back(SampleRigidAnimModel(SampleAnimModelName("MODELS/OBJECTS/", kSampleBat),
                                            {{"Grip", {0, 0, 0}}, {"Tip", {0, 0, 0.6f}}}));
+    // The spray can's paint leaves by its nozzle, at the top of the can.
+    objects.push_back(SampleRigidAnimModel(SampleAnimModelName("MODELS/OBJECTS/", kSampleSprayCan),
+                                           {{"Grip", {0, 0, 0}}, {"Nozzle", {0, 0, 0.22f}}}));
     const MxdModel backpack = SampleRigidAnimModel(SampleAnimModelName("MODELS/ACCSSORY/", kSampleBackpack),
                                                    {{anim::kSocketRightHand, {0, 0, 0}}, {anim::kSocketLeftHand, {0, 0, 0}}});
     std::vector<MxdModel> vehicles = {kart};
@@ -231,6 +234,8 @@ std::vector<NamedBytes> SampleKindArchiveMembers() {
         {"wcamera.dff", WriteModel({OnePiece(kSampleCamera, {40, 40, 48, 255})})},
         // The court's ball: a sky-blue rubber ball.
         {"dodgeball.dff", WriteModel({OnePiece(kSampleDodgeball, {60, 150, 230, 255})})},
+        // The spray can: a small can in the paint's red.
+        {"spraycan.dff", WriteModel({OnePiece(kSampleSprayCan, {190, 30, 40, 255})})},
         {"wearables.txd", Dictionary("canvas", 0x406030FFu)},
         {"backpack.dff", WriteModel({SampleBackpack()})},
         {"uniform.dff", WriteModel({SampleCloth()})},

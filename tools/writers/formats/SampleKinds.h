@@ -56,6 +56,10 @@ constexpr int32_t kSampleCameraIndex = 305;
 // thrown like the ball but known to the match by its own name.
 constexpr const char* kSampleDodgeball = "dodgeball";
 constexpr int32_t kSampleDodgeballIndex = 306;
+// The spray can a tag is sprayed with: held like the camera, its nozzle at
+// its top; the name is the one the game knows the can by.
+constexpr const char* kSampleSprayCan = "spraycan";
+constexpr int32_t kSampleSprayCanIndex = 307;
 constexpr const char* kSampleBackpack = "backpack";
 constexpr const char* kSampleCloth = "uniform";
 // The player's ped: model 0, the humanoid figure in his own colours, its

@@ -40,8 +40,9 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances, bool withTow
                    WeaponEntry(kSampleBatIndex, kSampleBat, "weapons", 30.0f, 0, 1),
                    WeaponEntry(kSampleBatStumpIndex, kSampleBatStump, "weapons", 30.0f, 0, 1),
                    WeaponEntry(kSampleCameraIndex, kSampleCamera, "weapons", 30.0f, 0, 1),
-                   WeaponEntry(kSampleDodgeballIndex, kSampleDodgeball, "weapons", 30.0f, 0, 1)},
-                  kSampleSlingshotIndex, kSampleDodgeballIndex);
+                   WeaponEntry(kSampleDodgeballIndex, kSampleDodgeball, "weapons", 30.0f, 0, 1),
+                   WeaponEntry(kSampleSprayCanIndex, kSampleSprayCan, "weapons", 30.0f, 0, 1)},
+                  kSampleSlingshotIndex, kSampleSprayCanIndex);
     extras.Record(formats::modelinfo::kPropAnims, {PAnimEntry(310, kSampleLockerName, kSampleLockerName, "locker", "null", 0, 0, 1)}, 310, 310);
     AddSampleKindRecords(extras);
     extras.Path();

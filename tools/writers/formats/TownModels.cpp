@@ -886,7 +886,8 @@ std::vector<TownPropSocket> TownPropSockets(const std::string& name) {
     // lands just before the screen's middle.
     if (name == kTownTV) return {{"TagLocation", {0.025f, 0.125f, -0.33f}}};
     // The tag is drawn on the wall's face, the prop's own position.
-    if (name == kTownTagLocation) return {{"TagLocation", {0.0f, 0.0f, 0.0f}}};
+    // The tagger stands on "Front", on the pavement before the wall.
+    if (name == kTownTagLocation) return {{"TagLocation", {0.0f, 0.0f, 0.0f}}, {"Front", {0.0f, 0.8f, -1.2f}}};
     // The sign hangs from the hook under the arm's end by its top bar.
     if (name == kTownHookPost) return {{"SignHook", {0.59f, 0.0f, 2.22f}}};
     if (name == kTownHookSign) return {{"Hook", {0.0f, 0.0f, 0.52f}}};

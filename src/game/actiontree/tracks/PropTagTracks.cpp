@@ -189,6 +189,11 @@ bool PropTagEffectTrack::Begin(ActionContext* context) {
             prop->m_fProgress = 0.0f;
             m_fProgress = 0.0f;
             m_fRate = 0.0f;
+            if (m_nMode == 2) {
+                const CPed* ped = conditionpeds::Ped(context);
+                m_bUnderWay = ped != nullptr && ped->IsPlayer();
+                if (m_bUnderWay) g_Tagging.SetTagUnderWay(true);
+            }
             break;
         case 4:
             m_fProgress = p;
@@ -226,6 +231,12 @@ bool PropTagEffectTrack::Update(float dt) {
         default: break;
     }
     return m_fProgress != 1.0f;
+}
+
+bool PropTagEffectTrack::End() {
+    if (m_bUnderWay) g_Tagging.SetTagUnderWay(false);
+    m_bUnderWay = false;
+    return false;
 }
 
 // --- PropTagCompletedTrack -----------------------------------------------

@@ -75,11 +75,15 @@ public:
     }
     bool Begin(ActionContext* context) override;
     bool Update(float dt) override;
+    // A player's spray followed onto the prop (mode 2) is the tagging's tag
+    // under way from its begin to its end.
+    bool End() override;
 
     int32_t m_nMode = 1;                  // 24
     float m_fRate = 0.0f;                 // 28, run time
     float m_fProgress = 0.0f;             // 32, run time
     ActionContext* m_pContext = nullptr;  // 36, run time
+    bool m_bUnderWay = false;             // run time, beyond the stored image
 
     static constexpr uint32_t kStoredSize = 40;
     static ActionTreeName m_MembersClassName;
