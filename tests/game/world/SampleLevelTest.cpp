@@ -47,12 +47,12 @@ TEST(SampleLevel, BootsFromTheSampleDisc) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the sample level loads without a word";
     // The locker prop, the go-kart and the three two-wheelers, two peds (the
     // prefect and the player), an accessory, clothing, the five sample
-    // weapons (ball, firework, bat and its stump, photo camera) and the
-    // dodgeball, the special
+    // weapons (ball, firework, bat and its stump, photo camera), the
+    // dodgeball and the spray can, the special
     // characters' slots, the town's models (and the rail model when it has rails), and
     // the two cars with their wheels.
     const int railModel = formats::SampleTownPlan().rails.empty() ? 0 : 1;
-    EXPECT_EQ(CModelInfo::CountModels(), 6 + 4 + 3 + 1 + 4 + 5 + 1 + 4 + formats::kSampleSpecialChars +
+    EXPECT_EQ(CModelInfo::CountModels(), 6 + 4 + 3 + 1 + 4 + 5 + 1 + 1 + 4 + formats::kSampleSpecialChars +
                                              static_cast<int>(formats::SampleTownPlan().models.size()) + railModel);
     EXPECT_EQ(MI_FIRSTSPECIALCHAR, formats::kSampleFirstSpecialIndex);
     EXPECT_EQ(MI_LASTSPECIALCHAR, formats::kSampleFirstSpecialIndex + formats::kSampleSpecialChars - 1);
