@@ -100,7 +100,15 @@ protected:
         ASSERT_TRUE(ReadBlock(meter, "Tagging_Meter", TagRecord()));
         CHud::m_HUDComponentPtrArray[HUDComponentEnum::WEAPONS] = &weapons;
         CHud::m_HUDComponentPtrArray[HUDComponentEnum::TAGGING_METER] = &meter;
+        // A tag is under way throughout, whoever installed the answer before.
+        savedUnderWay_ = HUDTaggingMeter::s_pTagUnderWay;
+        HUDTaggingMeter::s_pTagUnderWay = [] { return true; };
     }
+    void TearDown() override {
+        HUDTaggingMeter::s_pTagUnderWay = savedUnderWay_;
+        PlayFrames::TearDown();
+    }
+    bool (*savedUnderWay_)() = nullptr;
     // The stick pushed the way the current stroke runs on the screen (the
     // stick's x grows to the left, its y upwards), turned by `turn` radians
     // and of length `length`.
