@@ -12,10 +12,15 @@ local DARTS_A_ROUND = 3
 local DARTS_PASS_POINTS = 40
 -- What a passed round pays, in cents.
 local DARTS_PRIZE = 50
--- The board's point on the wall, where the camera looks from the line.
-local BOARD_X = 390.3
-local BOARD_Y = -399.5
+-- The board's middle on its face, where the camera looks from the line.
+local BOARD_X = 390.07
+local BOARD_Y = -398.6
 local BOARD_Z = 1.73
+-- The camera stands at the throwing line and narrows its view (degrees
+-- across) until the board fills the sight's range as the game scores it:
+-- 688 of its units to the metre, each a unit of the screen's 640 across.
+local BOARD_EYE = 2.4
+local BOARD_FOV = 21.94
 
 function DartsPlay()
     if not F_DeskBegin("DARTS") then
@@ -23,7 +28,8 @@ function DartsPlay()
     end
     MinigameStart()
     -- From the line, over his shoulder, square on to the board.
-    CameraSetXYZ(BOARD_X + 2.4, BOARD_Y, BOARD_Z, BOARD_X, BOARD_Y, BOARD_Z)
+    CameraSetXYZ(BOARD_X + BOARD_EYE, BOARD_Y, BOARD_Z, BOARD_X, BOARD_Y, BOARD_Z)
+    CameraSetFOV(BOARD_FOV)
     MinigameEnableHUD(true)
     local total = 0
     local thrown = 0
@@ -56,6 +62,7 @@ function DartsPlay()
         end
     end
     MinigameEnableHUD(false)
+    CameraDefaultFOV()
     CameraReturnToPlayer()
     F_HallGameOver(thrown == DARTS_A_ROUND and total >= DARTS_PASS_POINTS, "DARTS_GOOD", "DARTS_OVER", DARTS_PRIZE)
 end

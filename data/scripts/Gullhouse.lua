@@ -54,9 +54,11 @@ function main()
             i = i + 1
         end
         F_SaveBookWhenNear()
+        F_HallGamesWhenNear()
         Wait(0)
     end
     PAnimDelete(TRIGGER.HallSaveBook)
+    F_HallGamesDown()
     -- At the door on the way out the piece fades away.
     SoundFadeoutStream(HALL_STREAM_FADE_MS)
 end
@@ -523,6 +525,42 @@ function F_SaveBookWhenNear()
     if dx * dx + dy * dy <= SAVE_BOOK_NEAR * SAVE_BOOK_NEAR then
         PAnimCreate(TRIGGER.HallSaveBook)
     end
+end
+
+-- The cabinet and the dartboard themselves, put up as he comes near the
+-- place he plays each from, for the same reason as the book: the lessons'
+-- desks nearest them stand farther off than these distances (m). Their
+-- models, where each stands, the place it is near and how near.
+local HALL_GAMES = {
+    { "town_cabinet", 390.0, -402.6, 0.0, 392.2, -402.5, 2.2 },
+    { "town_darts", 390.0, -398.6, 1.73, 392.8, -399.5, 1.4 },
+}
+local hallGamesUp = {}
+
+function F_HallGamesWhenNear()
+    local x, y = PlayerGetPosXYZ()
+    local i = 1
+    while HALL_GAMES[i] do
+        local g = HALL_GAMES[i]
+        local dx, dy = x - g[5], y - g[6]
+        if not hallGamesUp[i] and dx * dx + dy * dy <= g[7] * g[7] then
+            local handle, kind = CreatePersistentEntity(g[1], g[2], g[3], g[4], 0, 36)
+            hallGamesUp[i] = { handle, kind }
+        end
+        i = i + 1
+    end
+end
+
+-- On the way out: the next visit puts them up again.
+function F_HallGamesDown()
+    local i = 1
+    while HALL_GAMES[i] do
+        if hallGamesUp[i] then
+            DeletePersistentEntity(hallGamesUp[i][1], hallGamesUp[i][2])
+        end
+        i = i + 1
+    end
+    hallGamesUp = {}
 end
 
 -- The arcade cabinet against the west wall's south half, and the dartboard

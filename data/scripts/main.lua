@@ -116,6 +116,8 @@ function gamemain()
                 LaunchScript("Striker.lua")
             elseif PlayerIsInTrigger(TRIGGER.RaceButton) then
                 LaunchScript("Race.lua")
+            elseif PlayerIsInTrigger(TRIGGER.LawnKick) then
+                LaunchScript("Soccer.lua")
             end
         end
         Wait(0)

@@ -6,7 +6,8 @@
 // to the dartboard ("Darts.lua"): three darts thrown into the board score
 // enough to pass. The minigame calls are traced and the stills of the
 // cabinet's screen, its new best, the dart sight and the darts' pass screen
-// compared with the stored pictures.
+// compared with the stored pictures, and a still of the cabinet itself,
+// put up as he comes near it, just before its game takes the screen.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,7 +22,8 @@ namespace town_arcade_run {
 const std::string kArcadeInput = MARROWFEN_SOURCE_DIR "/data/input/town-arcade.txt";
 // Frames of the running game: past the darts' pass screen's first frames.
 constexpr int kRun = 3320;
-const minigamerun::Still kStills[] = {{"town-arcade-cabinet", 2300},
+const minigamerun::Still kStills[] = {{"town-arcade-hall", 1980},
+                                      {"town-arcade-cabinet", 2300},
                                       {"town-arcade-best", 2850},
                                       {"town-arcade-sight", 3120},
                                       {"town-arcade-darts-pass", 3300}};

@@ -83,10 +83,14 @@ TEST_F(SampleTown, EveryPlacedModelHasADescriptionAndACollisionModel) {
     // post hangs on itself through its tree, and the garage's shed and door
     // and the striker's pole, which the town's scripts put up as the player
     // comes near, and the photography lesson's boards, which its script puts
-    // up while a view shows them.
+    // up while a view shows them; so too the hall's cabinet and dartboard
+    // and the lawn's goal and ball.
+    const std::set<std::string> putUpNear = {formats::kTownCabinet, formats::kTownDartboard, formats::kTownGoal,
+                                             formats::kTownKickBall};
     for (const formats::TownModelEntry& e : plan.models) {
         if (placed.count(e.index) == 0 && e.name != formats::kTownHookSign && e.name != formats::kTownGarage &&
-            e.name != formats::kTownGarageDoor && e.name != formats::kTownStriker && !formats::IsHallPhotoProp(e.name)) {
+            e.name != formats::kTownGarageDoor && e.name != formats::kTownStriker && !formats::IsHallPhotoProp(e.name) &&
+            putUpNear.count(e.name) == 0) {
             EXPECT_EQ(e.name, formats::kTownTonicModel);
         }
     }

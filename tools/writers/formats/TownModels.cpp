@@ -22,7 +22,8 @@ const char* const kTownProps[] = {"town_lamp",    "town_tree",    "town_bench", 
                                   kTownTV,        kTownTagLocation,
                                   kTownHookPost,  kTownHookSign,
                                   kTownGarage,    kTownGarageDoor, kTownStriker,
-                                  kTownSaveBook};
+                                  kTownSaveBook,
+                                  kTownCabinet,   kTownDartboard,  kTownGoal,    kTownKickBall};
 const int kTownPropCount = static_cast<int>(sizeof kTownProps / sizeof kTownProps[0]);
 const char* const kTownFurniture[] = {"town_table", "town_chair", "town_shelf", "town_counter",
                                       kTownTVSet};
@@ -763,6 +764,83 @@ TownModel Prop(const std::string& name) {
         mesh.Quad(paper, {-0.15f, 0.01f, 1.09f}, {0.15f, 0.01f, 1.09f}, {0.15f, 0.22f, 1.071f},
                   {-0.15f, 0.22f, 1.071f}, {0, 1, 1, 1, 1, 0, 0, 0});
         return Finish(name, mesh, Boxes(name, {{{-0.25f, -0.3f, 0}, {0.25f, 0.3f, 1.1f}}}, kWood));
+    }
+    if (name == kTownCabinet) {
+        // A red cabinet: its lower body, the control panel standing out
+        // before the screen, the screen in the upper body and the lit sign
+        // over it.
+        const int red = mesh.Material("town_red"), metal = mesh.Material("town_metal");
+        const int screen = mesh.Material("town_cabscreen"), sign = mesh.Material("town_lampglass");
+        mesh.Box(red, {0.02f, -0.36f, 0.0f}, {0.7f, 0.36f, 0.9f}, 1.0f);
+        mesh.Box(metal, {0.45f, -0.34f, 0.9f}, {0.88f, 0.34f, 1.0f}, 1.0f);
+        mesh.Box(metal, {0.8f, -0.05f, 1.0f}, {0.84f, -0.01f, 1.08f}, 1.0f);  // the stick
+        mesh.Box(red, {0.02f, -0.36f, 0.9f}, {0.5f, 0.36f, 1.7f}, 1.0f);
+        mesh.Face(screen, {0.501f, -0.28f, 1.1f}, {0.501f, 0.28f, 1.1f}, {0.501f, 0.28f, 1.62f}, {0.501f, -0.28f, 1.62f},
+                  1.0f, 1.0f);
+        mesh.Box(sign, {0.02f, -0.36f, 1.7f}, {0.62f, 0.36f, 1.92f}, 1.0f, red);
+        return Finish(name, mesh, Boxes(name, {{{0.02f, -0.36f, 0}, {0.88f, 0.36f, 1.92f}}}, kWood));
+    }
+    if (name == kTownDartboard) {
+        // A round board on a square backing, its painted face (the darts
+        // game's sectors and rings) a fan of triangles facing +x, edged
+        // round in black.
+        const int face = mesh.Material("town_dartboard"), wood = mesh.Material("town_wood");
+        const int edge = mesh.Material("town_metal");
+        mesh.Box(wood, {0.0f, -0.27f, -0.27f}, {0.03f, 0.27f, 0.27f}, 1.0f);
+        constexpr float kR = kTownDartboardUnits / 688.2592f, kFront = 0.07f;
+        constexpr int kSides = 32;
+        for (int i = 0; i < kSides; ++i) {
+            const float a0 = 2.0f * 3.14159265f * static_cast<float>(i) / kSides;
+            const float a1 = 2.0f * 3.14159265f * static_cast<float>(i + 1) / kSides;
+            const float y0 = std::cos(a0), z0 = std::sin(a0), y1 = std::cos(a1), z1 = std::sin(a1);
+            // The picture's x runs with the viewer's right (+y) and its y down.
+            mesh.Triangle(face, {kFront, 0.0f, 0.0f}, {kFront, kR * y0, kR * z0}, {kFront, kR * y1, kR * z1},
+                          {0.5f, 0.5f, 0.5f + 0.5f * y0, 0.5f - 0.5f * z0, 0.5f + 0.5f * y1, 0.5f - 0.5f * z1});
+            mesh.Quad(edge, {0.03f, kR * y0, kR * z0}, {0.03f, kR * y1, kR * z1}, {kFront, kR * y1, kR * z1},
+                      {kFront, kR * y0, kR * z0}, {0, 1, 1, 1, 1, 0, 0, 0});
+        }
+        return Finish(name, mesh, Boxes(name, {{{0.0f, -0.27f, -0.27f}, {kFront, 0.27f, 0.27f}}}, kWood));
+    }
+    if (name == kTownGoal) {
+        // White posts and crossbar, the frame running back along the grass
+        // and the net's strands sloping from the bar down to the back bar.
+        const int white = mesh.Material("town_trim");
+        constexpr float kHalf = 2.5f, kHigh = 2.2f, kBack = -1.4f, kBar = 0.06f;
+        for (float y : {-kHalf, kHalf}) {
+            mesh.Box(white, {-kBar, y - kBar, 0.0f}, {kBar, y + kBar, kHigh + kBar}, 1.0f);
+            mesh.Box(white, {kBack, y - 0.03f, 0.0f}, {0.0f, y + 0.03f, 0.05f}, 1.0f);
+        }
+        mesh.Box(white, {-kBar, -kHalf - kBar, kHigh - kBar}, {kBar, kHalf + kBar, kHigh + kBar}, 1.0f);
+        mesh.Box(white, {kBack - 0.03f, -kHalf, 0.0f}, {kBack + 0.03f, kHalf, 0.05f}, 1.0f);
+        auto strand = [&](const Vec3& a, const Vec3& b, const Vec3& across) {
+            const Vec3 a1{a[0] + across[0], a[1] + across[1], a[2] + across[2]};
+            const Vec3 b1{b[0] + across[0], b[1] + across[1], b[2] + across[2]};
+            mesh.Quad(white, a, a1, b1, b, {0, 1, 1, 1, 1, 0, 0, 0}, 0.9f);
+            mesh.Quad(white, b, b1, a1, a, {0, 1, 1, 1, 1, 0, 0, 0}, 0.9f);
+        };
+        for (int i = 0; i <= 20; ++i) {  // down the slope
+            const float y = -kHalf + 2.0f * kHalf * static_cast<float>(i) / 20.0f;
+            strand({0.0f, y, kHigh}, {kBack, y, 0.0f}, {0.0f, 0.02f, 0.0f});
+        }
+        for (int i = 1; i < 9; ++i) {  // along the goal
+            const float t = static_cast<float>(i) / 9.0f;
+            strand({kBack * t, -kHalf, kHigh * (1.0f - t)}, {kBack * t, kHalf, kHigh * (1.0f - t)},
+                   {0.0f, 0.0f, 0.02f});
+        }
+        for (float y : {-kHalf, kHalf})  // the sides
+            for (int i = 1; i < 6; ++i) {
+                const float t = static_cast<float>(i) / 6.0f;
+                strand({kBack * t, y, 0.0f}, {kBack * t, y, kHigh * (1.0f - t)}, {0.02f, 0.0f, 0.0f});
+            }
+        return Finish(name, mesh, Boxes(name, {{{-kBar, -kHalf - kBar, 0}, {kBar, -kHalf + kBar, kHigh + kBar}},
+                                               {{-kBar, kHalf - kBar, 0}, {kBar, kHalf + kBar, kHigh + kBar}},
+                                               {{-kBar, -kHalf, kHigh - kBar}, {kBar, kHalf, kHigh + kBar}}},
+                                        kLampPost));
+    }
+    if (name == kTownKickBall) {
+        const int leather = mesh.Material("town_football");
+        mesh.Ball(leather, {0.0f, 0.0f, 0.11f}, {0.11f, 0.11f, 0.11f}, 6, 8);
+        return Finish(name, mesh, Boxes(name, {{{-0.11f, -0.11f, 0}, {0.11f, 0.11f, 0.22f}}}, kWood));
     }
     if (name == kTownRoom) return Room(name, kGullhouseHall);
     if (name == kTownShopRoom) return Room(name, kTailorsRoom);

@@ -71,6 +71,15 @@ constexpr const char* kTownHookSign = "town_hooksign";
 // The hall's save book: an open book on a reading stand, facing +x where
 // its reader stands; using it offers a save at its place.
 constexpr const char* kTownSaveBook = "town_savebook";
+// The hall's arcade cabinet, standing against a wall with its screen and
+// controls towards +x, and its dartboard, hung by its middle on the wall
+// facing +x.
+constexpr const char* kTownCabinet = "town_cabinet";
+constexpr const char* kTownDartboard = "town_darts";
+// The lawn's goal, its mouth 5 m wide and 2.2 m high towards +x and its
+// origin the middle of its goal line, and the ball on the grass before it.
+constexpr const char* kTownGoal = "town_goal";
+constexpr const char* kTownKickBall = "town_kickball";
 // Where a reader stands before each ("Front"), and where the notice
 // board's card starts from ("Sign"), in the prop's own space.
 struct TownPropSocket {

@@ -334,6 +334,47 @@ TplPicture Painting(int n) {
 
 // ---- Everything by name --------------------------------------------------
 
+// The dartboard's face: the board's 150-unit radius (688.2592 units to the
+// metre, y down) across the picture, with the sectors and rings the darts
+// game scores by, so that where a dart is seen to land is what it scores.
+TplPicture Dartboard() {
+    constexpr float kUnitsPerTexel = kTownDartboardUnits / 64.0f;
+    constexpr float kPiF = 3.14159265f;
+    return Paint(kSize, [](int x, int y) -> Rgb {
+        const float bx = (static_cast<float>(x) + 0.5f - 64.0f) * kUnitsPerTexel;
+        const float by = (static_cast<float>(y) + 0.5f - 64.0f) * kUnitsPerTexel;
+        const float r = std::sqrt(bx * bx + by * by);
+        const Rgb red{0.78f, 0.1f, 0.08f}, green{0.1f, 0.5f, 0.2f};
+        if (r < 4.88664f) return red;
+        if (r < 11.01215f) return green;
+        if (r >= 120.44535f) {
+            // The black surround, a wire ring at its edge.
+            return r > 146.0f ? Rgb{0.55f, 0.55f, 0.55f} : Rgb{0.08f, 0.08f, 0.08f};
+        }
+        const float a = std::atan2(bx, by);
+        const int sector = static_cast<int>((kPiF - a + kPiF / 20.0f) / (kPiF / 10.0f)) % 20;
+        const bool dark = sector % 2 == 0;
+        const bool scoring = (r >= 67.44939f && r < 74.33199f) || r >= 113.56277f;
+        if (scoring) return dark ? red : green;
+        return dark ? Rgb{0.1f, 0.1f, 0.1f} : Rgb{0.9f, 0.84f, 0.66f};
+    });
+}
+
+// The arcade cabinet's screen as it stands switched off between games: the
+// night catcher's sky, a few lights falling into the basket, its name.
+TplPicture CabinetScreen() {
+    return Paint(kSize, [](int x, int y) -> Rgb {
+        if (OnCentredText("CATCH", 3, 64, 12, 120, x, y)) return {1.0f, 0.85f, 0.3f};
+        const bool basket = y >= 104 && y < 112 && x >= 44 && x < 84 && (y == 111 || x < 47 || x >= 81 || y == 104);
+        if (basket) return {0.85f, 0.55f, 0.25f};
+        static constexpr int kLights[][2] = {{30, 46}, {64, 70}, {96, 56}, {52, 92}};
+        for (const auto& l : kLights)
+            if (std::abs(x - l[0]) < 4 && std::abs(y - l[1]) < 4) return {1.0f, 0.95f, 0.55f};
+        const bool star = Speck(x, y, 181) > 0.97f;
+        return star ? Rgb{0.7f, 0.7f, 0.8f} : Rgb{0.04f, 0.05f, 0.16f + 0.1f * static_cast<float>(y) / 128.0f};
+    });
+}
+
 TplPicture Named(const std::string& name) {
     if (IsHallPhotoProp(name)) return HallPhotoPicture(name);
     if (name == "town_asphalt" || name == "town_road") {
@@ -489,6 +530,16 @@ TplPicture Named(const std::string& name) {
             const bool diamond = (dx + dy) % 24 < 4;
             const float weave = 0.9f + 0.1f * Speck(x, y, 161);
             return Scale(diamond ? Rgb{0.85f, 0.7f, 0.35f} : (dx + dy < 30 ? Rgb{0.2f, 0.25f, 0.45f} : Rgb{0.55f, 0.12f, 0.12f}), weave);
+        });
+    }
+    if (name == "town_dartboard") return Dartboard();
+    if (name == "town_cabscreen") return CabinetScreen();
+    if (name == "town_football") {
+        // White with dark patches: the ball's quads take half a repeat each.
+        return Paint(64, [](int x, int y) -> Rgb {
+            const int cx = (x + 16) % 32 - 16, cy = (y + 16) % 32 - 16;
+            const bool patch = std::abs(cx) + std::abs(cy) < 9;
+            return patch ? Rgb{0.12f, 0.12f, 0.14f} : Scale({0.95f, 0.95f, 0.92f}, 0.95f + 0.05f * Speck(x, y, 171));
         });
     }
     if (name == "town_ceiling") return Paint(32, [](int x, int y) -> Rgb { return Scale({0.92f, 0.92f, 0.9f}, 0.95f + 0.05f * TownNoise(x, y, 64, 151)); });

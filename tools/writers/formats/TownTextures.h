@@ -30,6 +30,9 @@ std::string TownShopTexture(int style, int trade, int keeper);
 constexpr int kTownStreetNames = 4;
 // The paintings hung in the hall.
 constexpr int kTownPaintings = 4;
+// The dartboard's picture spans this many of the darts game's board units
+// from its middle to each edge (688.2592 units to the metre).
+constexpr float kTownDartboardUnits = 150.0f;
 
 // A picture by its texture name (an unknown name gives a plain grey one).
 TplPicture TownTexture(const std::string& name);
