@@ -58,9 +58,10 @@ constexpr int kBikeGarage = 0;
 float HeadingToRadians(float degrees) { return (degrees - 90.0f) * kShopPi / 180.0f; }
 
 // The model's streaming record; null outside the records or before they exist.
+// Records stand in blocks: a model's record is not at its own index.
 const CStreamingInfo* StreamingRecord(int model) {
-    return model >= 0 && model < CStreaming::kNumRecords && CStreaming::ms_aStreamingInfo != nullptr
-               ? &CStreaming::ms_aStreamingInfo[model]
+    return model >= 0 && model < StreamIndex::kFirstTxd && CStreaming::ms_aStreamingInfo != nullptr
+               ? CStreaming::GetStreamingInfoOrNull(model)
                : nullptr;
 }
 

@@ -79,9 +79,14 @@ class ShopTest : public physical_fixture::PhysicalWorld {
 protected:
     void SetUp() override {
         PhysicalWorld::SetUp();
-        if (CStreaming::ms_aStreamingInfo == nullptr) {
-            m_streaming = std::make_unique<CStreamingInfo[]>(CStreaming::kNumRecords);
-            CStreaming::ms_aStreamingInfo = m_streaming.get();
+        // The models' records in one block, as a level's are: a record
+        // stands at its block's place, not at the model's own index.
+        CStreaming::ResetIndex();
+        CStreaming::NewStreamingInfoBlock(kShopMarker, kShopClerkModel + 1 - kShopMarker);
+        CStreaming::SetLists();
+        for (CStreamingInfo* start : {CStreaming::ms_pStartLoadedList, CStreaming::ms_pStartRequestedList}) {
+            start->m_next = start + 1;
+            (start + 1)->m_prev = start;
         }
         SetStoreServices(&m_input);
         SetHudService(&m_hud);
@@ -92,12 +97,12 @@ protected:
         CPedModelInfo* clerk = CModelInfo::AddPedModel(kShopClerkModel, "fen_clerk", false);
         ASSERT_NE(clerk, nullptr);
         // The clerk is there to talk to.
-        CStreaming::ms_aStreamingInfo[kShopClerkModel].m_status = STREAMSTATE_LOADED;
+        CStreaming::GetStreamingInfo(kShopClerkModel)->m_status = STREAMSTATE_LOADED;
         for (int model : {kShopMarker, kShopKite, kShopYoyo, kShopSoda, kShopTicket}) Goods(model, 10);
         CVehicleModelInfo* bike = CModelInfo::AddVehicleModel(kShopBike, "fen_bike", false);
         ASSERT_NE(bike, nullptr);
         bike->m_vehicleClass = 1;
-        CStreaming::ms_aStreamingInfo[kShopBike].m_status = STREAMSTATE_LOADED;
+        CStreaming::GetStreamingInfo(kShopBike)->m_status = STREAMSTATE_LOADED;
         m_savedArea = CGameState::currArea;
         CGameState::currArea = 0;
         g_CameraManager.m_fFadeAlpha = 0.0f;
@@ -117,10 +122,7 @@ protected:
         CStats::Initialise();
         SetHudService(nullptr);
         SetStoreServices(nullptr);
-        if (m_streaming != nullptr) {
-            CStreaming::ms_aStreamingInfo = nullptr;
-            m_streaming.reset();
-        }
+        CStreaming::ResetIndex();
         PhysicalWorld::TearDown();
     }
     // An object model in memory with its carry limit.
@@ -131,7 +133,7 @@ protected:
         butes.m_nWeaponModel = -1;
         butes.m_bProjectileDerived = true;
         AddTestModel(model, "fen_goods", MODELINFO_SIMPLE)->m_pButes = &butes;
-        CStreaming::ms_aStreamingInfo[model].m_status = STREAMSTATE_LOADED;
+        CStreaming::GetStreamingInfo(model)->m_status = STREAMSTATE_LOADED;
     }
     static cShop& Shop() { return cShop::getInstance(); }
     // A normal shop with one shelf of the given items (stock, price, units).
@@ -203,7 +205,6 @@ protected:
     ModelIndexOverride m_first{MI_FIRSTOBJECT, kShopFirstObject}, m_last{MI_LASTOBJECT, kShopLastObject},
         m_soda{MI_ITEM_SODA_CAN, kShopSoda}, m_ticket{MI_ITEM_TICKET, kShopTicket},
         m_firstVehicle{MI_FIRSTCAR, kShopBike}, m_lastVehicle{MI_LASTCAR, kShopBike};
-    std::unique_ptr<CStreamingInfo[]> m_streaming;
     std::deque<ObjectButes> m_butes;
     ShopInput m_input;
     ShopHud m_hud;
@@ -212,13 +213,13 @@ protected:
 };
 
 TEST_F(ShopTest, TheClerkIsMadeOnceItsModelIsInMemory) {
-    CStreaming::ms_aStreamingInfo[kShopClerkModel].m_status = STREAMSTATE_NOTLOADED;
-    CStreaming::ms_aStreamingInfo[kShopClerkModel].m_size = 1;  // a file on the disc to stream in
+    CStreaming::GetStreamingInfo(kShopClerkModel)->m_status = STREAMSTATE_NOTLOADED;
+    CStreaming::GetStreamingInfo(kShopClerkModel)->m_size = 1;  // a file on the disc to stream in
     Stock({{{kShopMarker, 3, 100, 1}}});
     EXPECT_TRUE(Shop().IsActive());
     EXPECT_EQ(Shop().GetClerk(), nullptr) << "no clerk before its model is loaded";
 
-    CStreaming::ms_aStreamingInfo[kShopClerkModel].m_status = STREAMSTATE_LOADED;
+    CStreaming::GetStreamingInfo(kShopClerkModel)->m_status = STREAMSTATE_LOADED;
     Shop().Update();
     CPed* clerk = Shop().GetClerk();
     ASSERT_NE(clerk, nullptr);
@@ -239,8 +240,8 @@ TEST_F(ShopTest, TheClerkIsMadeOnceItsModelIsInMemory) {
 // A figure with no file on the disc never streams in: its clerk is made at
 // once rather than waited for for ever.
 TEST_F(ShopTest, AClerkWhoseModelHasNoFileIsMadeAtOnce) {
-    CStreaming::ms_aStreamingInfo[kShopClerkModel].m_status = STREAMSTATE_NOTLOADED;
-    CStreaming::ms_aStreamingInfo[kShopClerkModel].m_size = 0;
+    CStreaming::GetStreamingInfo(kShopClerkModel)->m_status = STREAMSTATE_NOTLOADED;
+    CStreaming::GetStreamingInfo(kShopClerkModel)->m_size = 0;
     Stock({{{kShopMarker, 3, 100, 1}}});
     ASSERT_NE(Shop().GetClerk(), nullptr);
     EXPECT_EQ(Shop().GetClerk()->GetPedType(), 10);

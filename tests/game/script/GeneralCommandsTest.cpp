@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/input/Pads.h"
 #include "engine/script/LuaParam.h"
@@ -13,6 +14,8 @@
 #include "game/ai/POIManager.h"
 #include "game/areas/DATManager.h"
 #include "game/script/commands/GeneralCommands.h"
+#include "game/streaming/Streaming.h"
+#include "game/streaming/StreamingInfo.h"
 #include "game/world/World.h"
 #include "support/CacheDisc.h"
 #include "support/PadPress.h"
@@ -156,6 +159,27 @@ TEST(GeneralCommandStreaming, UnknownNamesAndEmptyStreamingDoNothing) {
     EXPECT_FALSE(LuaParam::GetBool(L, 0)) << "no name";
     EXPECT_EQ(cmdFlushStreamingContents(L), 0);
     ScriptVM::Close(L);
+}
+
+// The records stand in blocks, as a level makes them: an action tree's or a
+// streamed script's record is found through its block, not at its own
+// index (which lies past the end of the records).
+TEST(GeneralCommandStreaming, LoadedStateIsReadFromTheIndexsOwnRecord) {
+    ScriptTestRuntime runtime({});
+    CStreaming::ResetIndex();
+    CStreaming::NewStreamingInfoBlock(0, 400);
+    CStreaming::NewStreamingInfoBlock(StreamIndex::kFirstTxd, StreamIndex::kEnd - StreamIndex::kFirstTxd);
+    constexpr int kTree = 3;
+    CStreaming::GetStreamingInfo(StreamIndex::kFirstActionTree + kTree)->m_status = STREAMSTATE_LOADED;
+    lua_State* L = ScriptVM::Open();
+    for (const auto& [slot, loaded] : {std::pair{kTree, true}, std::pair{kTree + 1, false}}) {
+        ScriptVM::SetTop(L, 0);
+        ScriptVM::PushNumber(L, slot);
+        ASSERT_EQ(cmdIsActionTreeLoaded(L), 1);
+        EXPECT_EQ(LuaParam::GetBool(L, 1), loaded) << "tree slot " << slot;
+    }
+    ScriptVM::Close(L);
+    CStreaming::ResetIndex();
 }
 
 TEST(GeneralCommandScenario, AStartedScenarioScriptIsRecordedAndABadNameIsNot) {

@@ -57,9 +57,10 @@ constexpr int kStreamedScriptRequestFlags = 0x1E;
 constexpr int kYearbookMaskSlots[3] = {20, 21, 22};
 constexpr uint32_t kYearbookFullMasks[3] = {0xFFFFFFFFu, 0x1FFFFFFFu, 0u};
 
+// Records stand in blocks: an index's record is not at the index itself.
 const CStreamingInfo* StreamingEntry(int index) {
     if (CStreaming::ms_aStreamingInfo == nullptr || index < 0 || index >= StreamIndex::kEnd) return nullptr;
-    return &CStreaming::ms_aStreamingInfo[index];
+    return CStreaming::GetStreamingInfoOrNull(index);
 }
 
 bool StreamingEntryLoaded(int index) {
