@@ -30,7 +30,7 @@ TEST(TownErrandRun, TheFlightTheBoxAndAPhotoOfTheSignPassTheMission) {
     if (!std::filesystem::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
     std::string trace;
     ASSERT_TRUE(minigamerun::Run("townerrand", kErrandInput, kRun, kStills, trace, {},
-                                 "cmdCameraSetPath,HUDTutorial::SetText,Minigame::SetCompletion"));
+                                 "cmdCameraSetPath,HUDTutorial::SetText,Minigame::SetCompletion,CrowdModule::CrowdOh"));
     // One flight, on a path the name found; then the box's request; then
     // the pass screen, once.
     const size_t flight = trace.find("cmdCameraSetPath(");
@@ -44,6 +44,11 @@ TEST(TownErrandRun, TheFlightTheBoxAndAPhotoOfTheSignPassTheMission) {
     ASSERT_NE(pass, std::string::npos) << "no good photo passed it\n" << trace;
     EXPECT_LT(box, pass) << trace;
     EXPECT_EQ(minigamerun::CountStarting(trace, "Minigame::SetCompletion("), 1) << trace;
+    // The crowd cheers the finish before the mission passes.
+    const size_t cheer = trace.find("CrowdModule::CrowdOh(");
+    ASSERT_NE(cheer, std::string::npos) << "no cheer at the finish\n" << trace;
+    EXPECT_LT(box, cheer) << trace;
+    EXPECT_LT(cheer, pass) << trace;
     minigamerun::CompareStills("townerrand", kStills);
 }
 

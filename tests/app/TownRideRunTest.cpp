@@ -1,11 +1,13 @@
 // The town on wheels (data/input/town-ride.txt): a file the game takes,
 // every change within the run and nothing left held; a fresh start with
 // the town's trigger props standing from the first frame; and the ride
-// played by the built game with the garages' view of the player and the
-// skid marks traced to a file (MARROWFEN_TRACE_FILE): the garage's door
+// played by the built game with the garages' view of the player, the
+// skid marks and his bicycle's sounds traced to a file
+// (MARROWFEN_TRACE_FILE) and its sound captured: the garage's door
 // goes up as he walks up to it, he gets on his bicycle inside, rides out
 // (the door going down behind him) and brakes hard in the stop zone,
-// leaving a skid mark there, while the town's bikes come out on its roads;
+// leaving a skid mark there (his bicycle pedalling, rolling and skidding
+// as it goes), while the town's bikes come out on its roads;
 // then he rides into the main street and back in at the garage's door,
 // gets off inside and walks out, the door coming down behind him, and
 // runs to the square, through the Gullhouse's door into its hall, where he
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "host/remote/InputScript.h"
+#include "support/CaptureLoudness.h"
 #include "support/GameProcess.h"
 #include "support/InputScriptEnd.h"
 
@@ -151,6 +154,40 @@ float DistanceToGarage(const RideRun::Seen& s) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// His bicycle's sounds in the traced ride: the bike item it takes as he
+// gets on (the first one queued from then on: the traffic's bikes come out
+// only once he rides), its pedals cranking (states 3 and 4) and its wheels
+// rolling between getting on and the door's closing behind him, and a skid
+// and the brake's squeal as he leaves the skid mark braking.
+void ExpectHisBicycleHeard(const RideRun& run, int riding, int close, int skid) {
+    int slot = -1, added = -1;
+    for (const RideRun::Call& c : run.calls)
+        if (added < 0 && c.frame >= riding - 1 && std::sscanf(c.text.c_str(), "CBikeQueue::AddBikeItem(%d)", &slot) == 1)
+            added = c.frame;
+    ASSERT_GE(slot, 0) << "his bicycle took no bike item";
+    EXPECT_LE(added, riding + 5) << "queued as he got on";
+    bool cranked = false;
+    int loudest = 0;
+    for (const RideRun::Call& c : run.calls) {
+        if (c.frame < riding || c.frame > close) continue;
+        int s = -1, value = 0;
+        if (std::sscanf(c.text.c_str(), "CBikeAudioItem::StateSound(%d, %d)", &s, &value) == 2 && s == slot)
+            cranked = cranked || value == 3 || value == 4;
+        if (std::sscanf(c.text.c_str(), "CBikeAudioItem::RollingLoop(%d, %d)", &s, &value) == 2 && s == slot)
+            loudest = std::max(loudest, value);
+    }
+    EXPECT_TRUE(cranked) << "his pedals never cranked";
+    EXPECT_GT(loudest, 200) << "his wheels' rolling was not heard at speed";
+    bool skidded = false, braked = false;
+    for (const RideRun::Call& c : run.calls) {
+        if (c.frame < skid - 30 || c.frame > skid + 60) continue;
+        skidded = skidded || c.text.compare(0, 28, "CBikeAudioItem::HandleSkids(") == 0;
+        braked = braked || c.text == "CBikeAudioItem::StateSound(" + std::to_string(slot) + ", 1)";
+    }
+    EXPECT_TRUE(skidded) << "no skid sound as he braked";
+    EXPECT_TRUE(braked) << "no brake sound as he braked";
+}
+
 TEST(TownRide, TheGarageOpensHeRidesOutBrakesInTheStopZoneAndRidesOn) {
     if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
     const fs::path dir = MARROWFEN_BINARY_DIR "/townride";
@@ -159,13 +196,17 @@ TEST(TownRide, TheGarageOpensHeRidesOutBrakesInTheStopZoneAndRidesOn) {
     gameprocess::SpawnOptions options = gameprocess::WithEnv(
         {"MARROWFEN_TRACE_FILE=" + traceFile.string(),
          "MARROWFEN_TRACE_ONLY=CGarages::Player,CGarage::,Skidmarks::RegisterOne,CAmbientVehicles::Created,"
-         "CPropAnim::SaveLockerState"});
+         "CPropAnim::SaveLockerState,CBikeQueue::AddBikeItem,CBikeAudioItem::"});
     options.errFile = (dir / "ride.err").string();
+    const fs::path wav = dir / "ride.wav";
     const int frames = kWholeRide ? kWholeRideFrames : kShortRideFrames;
-    const pid_t pid = gameprocess::Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--input", kRide,
-                                          "--benchmark-frames", std::to_string(frames)},
-                                         options);
+    const pid_t pid =
+        gameprocess::Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--input", kRide, "--benchmark-frames",
+                            std::to_string(frames), "--sound-capture", wav.string()},
+                           options);
     ASSERT_EQ(gameprocess::WaitExit(pid), 0) << ReadRideRunText(options.errFile);
+    const std::string sound = ReadRideRunText(wav);
+    fs::remove(wav);
     RideRun run;
     run.Read(ReadRideRunText(traceFile));
     ASSERT_FALSE(run.frames.empty()) << "the garages never saw the player";
@@ -210,6 +251,12 @@ TEST(TownRide, TheGarageOpensHeRidesOutBrakesInTheStopZoneAndRidesOn) {
             bike = c.frame;
     }
     EXPECT_GE(bike, riding) << "no traffic came out while he rode";
+
+    // Heard: his bicycle takes a bike item as he gets on; riding out its
+    // pedals crank and its wheels roll, loud enough to hear at speed; braking
+    // in the stop zone it skids; and the capture holds the ride's sound.
+    ExpectHisBicycleHeard(run, riding, close, skid);
+    EXPECT_GT(capture::Loudness(sound), 50.0) << "the ride's capture is silent";
     if (!kWholeRide) return;
 
     // Back in at the door on the bicycle: it goes up for him again; he

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "formats/SoundIndexFile.h"
+#include "support/CaptureLoudness.h"
 #include "support/GameProcess.h"
 
 namespace {
@@ -138,21 +139,6 @@ void RunTraced(const std::string& name, std::vector<std::string> args, RunResult
     fs::remove(wav);
 }
 
-// The loudness of a capture's stretch (16-bit stereo at 32 kHz after its
-// 44-byte header), from second from for seconds: the root mean square of
-// its samples.
-double Loudness(const std::string& wav, double from, double seconds) {
-    const size_t first = 44 + size_t(from * 32000) * 4;
-    const size_t last = std::min(wav.size(), first + size_t(seconds * 32000) * 4);
-    double sum = 0.0;
-    size_t n = 0;
-    for (size_t at = first; at + 1 < last; at += 2, ++n) {
-        const int16_t s = static_cast<int16_t>(uint16_t(uint8_t(wav[at])) | uint16_t(uint8_t(wav[at + 1])) << 8);
-        sum += double(s) * s;
-    }
-    return n == 0 ? 0.0 : std::sqrt(sum / double(n));
-}
-
 // The sample of the capture the output had reached in frame from on, as
 // the audio device's trace gives it; -1 when the trace has none.
 long long MixedAt(const SoundTrace& t, int from) {
@@ -220,7 +206,7 @@ TEST(TownRouteSound, TheStreetsPieceWhileHeStandsAndTheRunningPieceAsHeRuns) {
     EXPECT_GT(radio, store) << t.Dump("sndStream::Start(1");
     EXPECT_LT(radio, back) << "the radio played outside the store";
     ASSERT_GT(run.capture.size(), 44u);
-    EXPECT_GT(Loudness(run.capture, 0.0, double(run.capture.size() - 44) / (32000.0 * 4.0)), 50.0);
+    EXPECT_GT(capture::Loudness(run.capture), 50.0);
 
     // Meanwhile the town's vehicles script has driven its car from the main
     // street's west end to the east crossing (112.5, -390.5) and handed it to
@@ -261,7 +247,7 @@ TEST(TownParkSound, TheBirdsJoinInInThePark) {
     const int park = t.First(bed + Id("AMB_PARK"), street);
     EXPECT_GT(park, 2000) << t.Dump("sndStream::Start(1");
     ASSERT_GT(run.capture.size(), 44u);
-    EXPECT_GT(Loudness(run.capture, 0.0, double(run.capture.size() - 44) / (32000.0 * 4.0)), 50.0);
+    EXPECT_GT(capture::Loudness(run.capture), 50.0);
     // His way across the park keeps off the dodgeball court.
     EXPECT_TRUE(t.All("CMiniGameSystem::InitDodgeball").empty()) << "the run into the park started a match";
 }
@@ -313,7 +299,7 @@ TEST(FlyThroughSound, TheNightBedThenTheHallsBedReverbAndCutsceneSoundtrack) {
     ASSERT_GE(cutscene, hall) << t.Dump("cSfxAudioManager");
     EXPECT_GE(t.First("sndStream::Start(4, " + Id("0-01A.vkx"), cutscene), cutscene) << t.Dump("sndStream::Start(4");
     ASSERT_GT(run.capture.size(), 44u);
-    EXPECT_GT(Loudness(run.capture, 0.0, double(run.capture.size() - 44) / (32000.0 * 4.0)), 50.0);
+    EXPECT_GT(capture::Loudness(run.capture), 50.0);
     // His way across the park keeps off the dodgeball court.
     EXPECT_TRUE(t.All("CMiniGameSystem::InitDodgeball").empty()) << "the run into the park started a match";
 }
