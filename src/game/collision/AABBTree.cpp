@@ -159,13 +159,17 @@ inline bool AABBTreeQuery::Accepts(const float lo[3], const float hi[3]) const {
     case kLine: {
         // Slabs, borders included: a line touching a box may still touch
         // a triangle lying on its border. An axis the line does not move
-        // along has a huge finite reciprocal, so it keeps or rejects the
-        // box by which side the line lies on.
+        // along keeps or rejects the box by which side the line lies on
+        // (its reciprocal would give 0 on the far border, not a bound).
         float tmin = 0.0f, tmax = m_lineEnd;
         for (int a = 0; a < 3; ++a) {
+            const float s = (&m_line.m_start.x)[a];
+            if (m_dir[a] == 0.0f) {
+                if (s < lo[a] || s > hi[a]) return false;
+                continue;
+            }
             const float nearB = m_dir[a] < 0.0f ? hi[a] : lo[a];
             const float farB = m_dir[a] < 0.0f ? lo[a] : hi[a];
-            const float s = (&m_line.m_start.x)[a];
             const float t1 = (nearB - s) * m_invDir[a];
             const float t2 = (farB - s) * m_invDir[a];
             tmin = t1 > tmin ? t1 : tmin;

@@ -1,6 +1,7 @@
 #include "game/collision/Collision.h"
 
 #include <cmath>
+#include <utility>
 
 #include "game/collision/AABBTree.h"
 #include "game/collision/TriangleWalk.h"
@@ -116,13 +117,35 @@ bool Skipped(int surface, int flags, bool skipInvisible) {
            (skipInvisible && surface == 65);
 }
 
+// Whether a segment meets a box, borders included: a model's box is only a
+// cull, and a line down the border of two ground tiles touches both boxes
+// only there while it lies on both tiles' triangles.
+bool LineTouchesBox(const CColLine& line, const CVector& lo, const CVector& hi) {
+    float tmin = 0.0f, tmax = 1.0f;
+    for (int a = 0; a < 3; ++a) {
+        const float s = (&line.m_start.x)[a];
+        const float d = (&line.m_end.x)[a] - s;
+        const float l = (&lo.x)[a], h = (&hi.x)[a];
+        if (d == 0.0f) {
+            if (s < l || s > h) return false;
+            continue;
+        }
+        float t1 = (l - s) / d, t2 = (h - s) / d;
+        if (t1 > t2) std::swap(t1, t2);
+        tmin = std::fmax(tmin, t1);
+        tmax = std::fmin(tmax, t2);
+        if (tmin > tmax) return false;
+    }
+    return true;
+}
+
 // The line in the model's space, pulled in to the fraction already found;
 // false when it misses the model's box.
 bool LineInModel(const CColLine& line, const CMatrix& matrix, const CColModel& model, float fraction,
                  CColLine& local) {
     local = TransformLine(Invert(matrix), line);
     if (fraction < 1.0f) local.m_end = local.m_start + (local.m_end - local.m_start) * fraction;
-    return CCollision::TestLineBox(local, model.m_boundingBox);
+    return LineTouchesBox(local, model.m_boundingBox.m_min, model.m_boundingBox.m_max);
 }
 
 }  // namespace

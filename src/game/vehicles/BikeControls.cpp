@@ -8,6 +8,7 @@
 #include "engine/input/Pads.h"
 #include "engine/input/UserInput.h"
 #include "engine/input/UserInputManager.h"
+#include "game/anim/MotionPed.h"
 #include "game/core/GameAudio.h"
 #include "game/core/MinigameService.h"
 #include "game/tuning/PedButes.h"
@@ -30,9 +31,14 @@ bool InTheRace() {
     return minigames.MinigameActive() && minigames.CurrentMinigameNumber() == kRaceMinigame;
 }
 
-// How hard the rider means his wanted direction: its length, at most 1.
+// How hard the rider means his wanted direction: his intention's throttle,
+// which carries a race's speed factor (the direction itself is a unit). A
+// rider that is no moving ped means it fully.
 float IntentionStrength(const CEntity* rider) {
     if (rider == nullptr) return 0.0f;
+    if (const auto* mover = dynamic_cast<const MotionPed*>(rider)) {
+        return std::max(0.0f, mover->GetMotionIntentionSpeed());
+    }
     CVector d = rider->GetMotionIntentionDirection();
     d.z = 0.0f;
     return std::min(1.0f, d.Magnitude());

@@ -135,6 +135,7 @@ constexpr float kBikeFacingEast = -1.5707964f;
 class BikeTestRider : public CPed {
 public:
     CVector GetMotionIntentionDirection() const override { return wanted; }
+    float GetMotionIntentionSpeed() const override { return strength; }
     bool PlayHitReaction(float damage, float, CPed*, int, CVector*, CVector*, ActionNode*, bool, const char* node,
                          bool, float, float, bool, bool, bool, int, float, CollisionType) override {
         reactions.push_back(node != nullptr ? node : "");
@@ -142,6 +143,7 @@ public:
         return true;
     }
     CVector wanted;
+    float strength = 1.0f;
     std::vector<std::string> reactions;
     float lastDamage = 0.0f;
 };
@@ -698,6 +700,26 @@ TEST_F(Bike, TheStickHasADeadZoneAndIsIgnoredWhileInputIsLockedOut) {
     EXPECT_EQ(b->m_gasPedal, 0.0f);
     EXPECT_NE(b->m_vehicleFlags & CVehicle::kFlagHandbrake, 0);
     EXPECT_FLOAT_EQ(b->m_vecMoveSpeed.Magnitude(), 0.28f);
+}
+
+// An AI rider's pedals follow his intention's throttle, not the length of
+// his (unit) direction: a race's slow and catch-up factors hold him below or
+// let him past the bike's top speed.
+TEST_F(Bike, TheRidersThrottleSetsTheTopSpeedHePedalsTo) {
+    struct Case {
+        float strength, speedOfTop;
+        bool pedals;
+    } cases[] = {{0.7f, 0.8f, false}, {1.0f, 0.8f, true}, {1.0f, 1.1f, false}, {1.3f, 1.1f, true}, {0.0f, 0.1f, false}};
+    for (const Case& c : cases) {
+        CBike* b = Make();
+        BikeTestRider* rider = Ride(b);
+        rider->wanted = CVector(0.0f, 1.0f, 0.0f);
+        rider->strength = c.strength;
+        const float top = b->m_pHandling->m_transmission.m_maxVelocity;
+        b->m_vecMoveSpeed = b->GetForwardVector() * (c.speedOfTop * top);
+        b->ProcessDirection(CVector(0.0f, 1.0f, 0.0f));
+        EXPECT_EQ(b->m_gasPedal > 0.0f, c.pedals) << c.strength << " at " << c.speedOfTop;
+    }
 }
 
 // What a hit does, by the closing speed along the contact normal: a wall

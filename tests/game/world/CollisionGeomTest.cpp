@@ -526,6 +526,36 @@ TEST(CollisionModels, VerticalProbeStoresTheGroundTriangle) {
     }
 }
 
+// Ground tiles meet on their borders: a probe straight down a border, or
+// through a corner, must still find the tile whose box it only touches.
+TEST(CollisionModels, VerticalProbeOnATileBorderFindsTheGround) {
+    ModelDesc tile;
+    coltest::Floor(tile.triangles, 0, 0, 25, 25, 2.0f, 5);
+    const CVector2D probes[] = {{25, 10}, {0, 10}, {10, 25}, {10, 0}, {25, 25}, {0, 0}, {12.5f, 12.5f}};
+    for (bool tree : {false, true}) {
+        tile.tree = tree;
+        const auto g = MakeModel(tile);
+        for (const CVector2D& at : probes) {
+            CColPoint p;
+            float fraction = 1.0f;
+            EXPECT_TRUE(CCollision::ProcessVerticalLine(CColLine({at.x, at.y, 10}, {at.x, at.y, -10}), CMatrix(), g->col,
+                                                        p, fraction, 0, 0xF, nullptr))
+                << at.x << "," << at.y << " tree " << tree;
+            EXPECT_NEAR(p.m_point.z, 2.0f, 1e-5f);
+            CColPoint sight;
+            float sightFraction = 1.0f;
+            EXPECT_TRUE(CCollision::ProcessLineOfSight(CColLine({at.x, at.y, 10}, {at.x, at.y, -10}), CMatrix(), g->col,
+                                                       sight, sightFraction, 0, false))
+                << at.x << "," << at.y << " tree " << tree;
+        }
+        // Just beyond the border there is nothing.
+        CColPoint p;
+        float fraction = 1.0f;
+        EXPECT_FALSE(CCollision::ProcessVerticalLine(CColLine({25.01f, 10, 10}, {25.01f, 10, -10}), CMatrix(), g->col, p,
+                                                     fraction, 0, 0xF, nullptr));
+    }
+}
+
 TEST(CollisionModels, ModelsWithoutDataAnswerNothing) {
     CColModel empty;
     ModelDesc d;

@@ -143,6 +143,7 @@ bool CRace::CatchUpWarp(CRacerInfo& racer, CPed* ped) {
             }
         }
         const CVector target = NodePosition(racer.m_Node) + CVector(0.0f, 0.0f, 3.0f);
+        MARROWFEN_TRACE("CRace::CatchUpWarp", GetRacerId(ped), racer.m_Node.m_nNode);
         if (vehicle != nullptr &&
             (vehicle->m_vehicleType == VEHICLE_TYPE_BIKE || vehicle->m_vehicleType == VEHICLE_TYPE_CAR)) {
             vehicle->Teleport(target);
