@@ -8,10 +8,14 @@
 -- townsperson can be made) it passes after a short wait all the same,
 -- without the errand. A countdown on the HUD runs through the company,
 -- captioned; it flashes red over its last half minute and goes when the
--- company ends.
+-- company ends. Another gives the photograph a minute: a countdown that
+-- runs out fails the mission, which the player may try again.
 local restarted = false
 local companion = -1
 local errand = false
+-- Whether a countdown is under way, and whether one has run out.
+local counting = false
+local failed = false
 
 -- How long the mission waits for the townsperson, and how long he keeps
 -- the player company, in milliseconds.
@@ -30,33 +34,51 @@ local SIGN_X, SIGN_Y, SIGN_Z = -87, -400, 2
 -- How long the flight takes, in milliseconds, and the reward, in cents.
 local FLIGHT = 6000
 local ERRAND_REWARD = 500
+-- The photograph's countdown, in seconds.
+local PHOTO_COUNTDOWN = 60
 
 function MissionSetup()
     restarted = IsMissionFromRestart()
+    -- A restart finds the script as the failure left it.
+    companion = -1
+    errand = false
+    counting = false
+    failed = false
 end
 
 function main()
     -- The crowd gathers quietly for the finish.
     SoundBoxingCrowdSoundStart()
-    MissionTimerStart(COUNTDOWN)
-    ObjTimerSetText("MSN_TESTRUN_TIME")
+    F_CountdownStart(COUNTDOWN, "MSN_TESTRUN_TIME")
     CreateThread("F_Struggle")
+    CreateThread("F_Countdown")
     local spawner = AreaAddMissionSpawner(1, 1, -1, 1, 0, 0)
     local door = AreaAddSpawnLocation(spawner, POINTLIST.TownSquareSpawnEast, -1)
     AreaAddPedTypeToSpawnLocation(spawner, door, 0)
     AreaMissionSpawnerSetCallback(spawner, F_Joins)
     AreaMissionSpawnerSetActivated(spawner, true)
     local waited = 0
-    while companion == -1 and waited < WAIT_FOR_COMPANION do
+    while companion == -1 and waited < WAIT_FOR_COMPANION and not failed do
         Wait(100)
         waited = waited + 100
     end
+    if failed then
+        return
+    end
     if companion ~= -1 then
         Wait(COMPANY)
-        MissionTimerStop()
-        F_Errand()
+        if failed then
+            return
+        end
+        F_CountdownStop()
+        if not F_Errand() then
+            return
+        end
     else
         Wait(500)
+    end
+    if failed then
+        return
     end
     -- The crowd cheers the finish, and the on-foot success stinger sounds
     -- as the mission passes.
@@ -95,9 +117,10 @@ function F_Errand()
     PlayerSetWeapon(MODELENUM._WCamera, 1, false)
     PlayerSetControl(1)
     TutorialShowMessage("TR_PHOTO_SIGN")
+    F_CountdownStart(PHOTO_COUNTDOWN, "MSN_TESTRUN_PHOTO")
     -- Every frame the viewfinder is judged on whether the sign is in it;
     -- a photograph taken then is good or not by that.
-    while true do
+    while not failed do
         PhotoSetValid(PhotoTargetInFrame(SIGN_X, SIGN_Y, SIGN_Z))
         local taken, good = PhotoHasBeenTaken()
         if taken and good then
@@ -105,8 +128,43 @@ function F_Errand()
         end
         Wait(0)
     end
+    if failed then
+        return false
+    end
+    F_CountdownStop()
     TutorialRemoveMessage()
     PlayerUnequip()
+    return true
+end
+
+-- A countdown on the HUD, captioned; the mission fails when it runs out.
+function F_CountdownStart(seconds, caption)
+    MissionTimerStart(seconds)
+    ObjTimerSetText(caption)
+    counting = true
+end
+
+function F_CountdownStop()
+    counting = false
+    MissionTimerStop()
+end
+
+-- Watches the countdown under way: once it has run out the mission fails,
+-- saying why; the player may try again.
+function F_Countdown()
+    while not failed do
+        if counting and MissionTimerHasFinished() then
+            failed = true
+            -- A failure runs no cleanup of the script's: it tidies now, and
+            -- the camera goes from his hand.
+            if errand then
+                PlayerUnequip()
+            end
+            F_Tidy()
+            MissionFail(true, true, "TR_FAIL_TIME")
+        end
+        Wait(0)
+    end
 end
 
 -- The townsperson the spawner brings out follows the player (whose handle
@@ -117,10 +175,15 @@ function F_Joins(ped)
 end
 
 function MissionCleanup()
+    F_Tidy()
+end
+
+function F_Tidy()
     SoundBoxingCrowdSoundKill()
-    MissionTimerStop()
+    F_CountdownStop()
     -- An errand cut short gives the camera and the controls back.
     if errand then
+        errand = false
         TutorialRemoveMessage()
         CameraSetWidescreen(false)
         CameraReturnToPlayer()

@@ -5,6 +5,7 @@
 // timer sounds, its dialog box) and the screens the frame draws whether or
 // not a game exists (completion and grades), with the arcade high scores.
 #include <cstdint>
+#include <string>
 
 #include "base/ColourTypes.h"
 #include "base/Vector.h"
@@ -145,6 +146,8 @@ public:
     static void LoadCrest();
     static void UnloadCrest();
     static void DrawCompletion();
+    // The amount the screen shows, won or lost: empty while it has none.
+    static std::u16string CompletionMoneyText();
     // The grade screen of a class.
     static void SetGrades(int classId, int oldGrade, const char* message);
     static void DrawGrades();

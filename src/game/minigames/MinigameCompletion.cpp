@@ -290,9 +290,7 @@ void Minigame::DrawCompletion() {
     }
     if (money) {
         const bool gain = ms_fCompletionMoney > 0.0f;
-        const float amount = gain ? ms_fCompletionMoney : -ms_fCompletionMoney;
-        char16_t text[kScreenTextMax];
-        FormatKey(text, gain ? "M_MONEY_POS" : "M_MONEY_NEG", &amount);
+        const std::u16string text = CompletionMoneyText();
         if (ms_bCompletionPass) {
             CFont::ActuallySetScale(0.9f);
         } else {
@@ -301,11 +299,22 @@ void Minigame::DrawCompletion() {
         const float my = ms_bCompletionPass ? y0 + 177.0f * py : y0 + 30.0f;
         CFont::SetDropShadow(0, CRGBA(0, 0, 0, 0));
         CFont::SetColor(CRGBA(235, 235, 235, Alpha(32.0f * before)));
-        CFont::PrintString(cx - 2.0f * px, my - 2.0f * py, text);
+        CFont::PrintString(cx - 2.0f * px, my - 2.0f * py, text.c_str());
         CFont::SetColor(gain ? CRGBA(34, 93, 66, Alpha(255.0f * a)) : CRGBA(235, 128, 128, Alpha(255.0f * a)));
-        CFont::PrintString(cx, my, text);
+        CFont::PrintString(cx, my, text.c_str());
     }
     CFont::SetDropShadow(0, CRGBA(0, 0, 0, 0));
+}
+
+// The amount in cents is the number of its text, which shows it in dollars
+// and cents ("~$~"); a loss shows its size under the loss's text.
+std::u16string Minigame::CompletionMoneyText() {
+    if (ms_fCompletionMoney == 0.0f) return {};
+    const bool gain = ms_fCompletionMoney > 0.0f;
+    const float amount = gain ? ms_fCompletionMoney : -ms_fCompletionMoney;
+    char16_t text[kScreenTextMax];
+    FormatKey(text, gain ? "M_MONEY_POS" : "M_MONEY_NEG", &amount);
+    return text;
 }
 
 void Minigame::SetGrades(int classId, int oldGrade, const char* message) {

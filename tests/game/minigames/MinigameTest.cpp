@@ -12,6 +12,7 @@
 #include "game/audio/MusicPlayer.h"
 #include "game/core/GameTime.h"
 #include "game/core/Pools.h"
+#include "game/hud/TextManager.h"
 #include "game/minigames/Minigame.h"
 #include "game/minigames/MinigameLinks.h"
 #include "game/peds/Ped.h"
@@ -161,22 +162,34 @@ TEST_F(MinigameFramework, CompletionScreensShowFadeAndHold) {
     EXPECT_FALSE(Minigame::IsShowingCompletion());
 }
 
-TEST_F(MinigameFramework, MoneyIsPaidAtOnceAndNeverBelowNothing) {
+TEST_F(MinigameFramework, MoneyIsPaidAtOnceNeverBelowNothingAndShownInDollarsAndCents) {
     CPools::Initialise();
     CPed& player = *new CPed;
     CPed* saved = CWorld::Player.m_pPed;
     CWorld::Player.m_pPed = &player;
+    // The sample texts: the amount's size in dollars and cents, signed.
+    TextManager::AddText("M_MONEY_POS", u"+~$~");
+    TextManager::AddText("M_MONEY_NEG", u"-~$~");
     const struct {
         uint32_t carried;
         float change;
         uint32_t after;
-    } cases[] = {{300, -500.0f, 0}, {300, 250.0f, 550}, {300, -100.0f, 200}};
+        const char16_t* shown;
+    } cases[] = {{300, -500.0f, 0, u"-$5.00"},
+                 {300, 250.0f, 550, u"+$2.50"},
+                 {300, -100.0f, 200, u"-$1.00"},
+                 {0, 1000.0f, 1000, u"+$10.00"},
+                 {0, 25.0f, 25, u"+$0.25"},
+                 {300, 0.0f, 300, u""}};
     for (const auto& c : cases) {
         player.SetMoneyCarriedInCents(c.carried);
         Minigame::SetCompletion("M_PASS", true, c.change, nullptr, nullptr, 0);
         EXPECT_EQ(player.m_nMoneyCents, c.after) << c.change;
+        EXPECT_EQ(Minigame::CompletionMoneyText(), c.shown) << c.change;
         Run(0.05f);  // drawn with the amount shown
     }
+    TextManager::AddText("M_MONEY_POS", u"");
+    TextManager::AddText("M_MONEY_NEG", u"");
     CWorld::Player.m_pPed = saved;
     delete &player;
 }

@@ -7,6 +7,7 @@
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionNode.h"
 #include "engine/render/scenegraph/Texture.h"
+#include "game/audio/MusicPlayer.h"
 #include "game/camera/CameraManager.h"
 #include "game/minigames/classes/ClassMath.h"
 #include "game/minigames/classes/ClassBiology.h"
@@ -15,6 +16,9 @@
 #include "game/hud/TextManager.h"
 #include "game/missions/MissionMgr.h"
 #include "game/missions/MissionScripts.h"
+#include "game/missions/ObjectiveSystem.h"
+#include "game/minigames/Minigame.h"
+#include "engine/input/UserInput.h"
 #include "game/progress/Clock.h"
 #include "game/script/LuaScript.h"
 #include "game/script/MissionScriptsImpl.h"
@@ -31,6 +35,12 @@ protected:
         sample_disc::StartMissionScripts();
     }
     void TearDown() override {
+        // The pass's sting, which never plays out here, would hold the next
+        // completion screen; a failure's screen keeps its wide-screen
+        // borders.
+        MusicPlayer::InitPlayers();
+        Minigame::ResetCompletion();
+        g_CameraManager.SetBorderMode(false);
         sample_disc::EndMissionScripts();
         sample_disc::Unmount(m_levelTextures);
         ActionNode::Shutdown();
@@ -81,6 +91,53 @@ TEST_F(SampleMission, TheSampleMissionIsOfferedRunByItsScriptAndPassed) {
     EXPECT_EQ(Clock::ms_nGameClockHours, 13);
     EXPECT_EQ(Clock::ms_nGameClockMinutes, 0);
     EXPECT_EQ(g_MissionMgr.CreateTextureFromRunningMission("icon_lantern", nullptr), nullptr);
+}
+
+// The sample mission's countdown run out: the mission fails saying so, its
+// HUD tidied, and the prompt that follows starts it again on B, from the
+// restart, with its countdown anew; that run passes as the first would.
+TEST_F(SampleMission, ACountdownRunOutFailsTheSampleMissionAndBStartsItAgain) {
+    g_MissionMgr.Init("MissionBank", "Act/Missions.act");
+    const int mission = g_MissionMgr.FindMission("TestRun");
+    ASSERT_GE(mission, 0);
+    EXPECT_NE(g_MissionMgr.Data(mission).m_bRestartable, 0);
+    Frame();
+    g_MissionMgr.MissionStart(mission, false);
+    CMissionRunInst& prim = g_MissionMgr.PrimInst();
+    auto runUntil = [&](int state) {
+        for (int frame = 0; frame < 300 && prim.GetState() != state; ++frame) Frame();
+        return prim.GetState() == state;
+    };
+    ASSERT_TRUE(runUntil(CMissionRunInst::kRunning));
+    for (int frame = 0; frame < 3; ++frame) Frame();
+    ASSERT_TRUE(g_ObjectiveSystem.IsObjectiveTimeEnabled()) << "the countdown runs";
+    g_ObjectiveSystem.SetObjectiveTime(0);  // out of time
+    Frame();
+    EXPECT_EQ(prim.GetState(), CMissionRunInst::kFailedWaiting);
+    EXPECT_STREQ(Minigame::ms_pCompletionHdg, "M_FAIL");
+    EXPECT_STREQ(Minigame::ms_pCompletionMsg, "TR_FAIL_TIME");
+    EXPECT_FALSE(g_ObjectiveSystem.IsObjectiveTimeEnabled()) << "the countdown went with the failure";
+    EXPECT_EQ(g_MissionMgr.State(mission).m_nSuccesses, 0);
+
+    // The completion screen runs its course before the prompt.
+    for (int frame = 0; frame < 300 && prim.GetState() != CMissionRunInst::kRestartPrompt; ++frame) {
+        Frame();
+        Minigame::DrawCompletion();
+    }
+    ASSERT_EQ(prim.GetState(), CMissionRunInst::kRestartPrompt);
+    CMissionRunInst::ms_pReadControl = [](int control, int pad) {
+        return pad == 0 && control == UserInput::INPUT_B ? 1.0f : 0.0f;
+    };
+    Frame();
+    CMissionRunInst::ms_pReadControl = nullptr;
+    EXPECT_TRUE(prim.m_bFromRestart);
+    ASSERT_TRUE(runUntil(CMissionRunInst::kRunning));
+    for (int frame = 0; frame < 3; ++frame) Frame();
+    EXPECT_TRUE(g_ObjectiveSystem.IsObjectiveTimeEnabled()) << "a new countdown";
+    EXPECT_GT(g_ObjectiveSystem.GetObjectiveTimeRemainingSeconds(), 30.0f);
+    ASSERT_TRUE(runUntil(CMissionRunInst::kIdle));
+    EXPECT_EQ(g_MissionMgr.State(mission).m_nSuccesses, 1) << "the second run passed";
+    EXPECT_EQ(g_MissionMgr.State(mission).m_nAttempts, 1) << "a restart is the same attempt";
 }
 
 // The tournament's maths quiz "MGMath2P", started as the game choice does:
