@@ -39,6 +39,7 @@ int ScriptEffectManager::CreateScriptEffect(const char* name, const CVector& pos
 }
 
 void ScriptEffectManager::StartAreaProxy(ProxyInfo& info, const AreaEffectSetupInfo& setup) {
+    MARROWFEN_TRACE("ScriptEffectManager::StartAreaEffect", info.find);
     EffectManager::CreateEffect(setup.effect, &info.proxy, false);
     info.proxy.SetLocation(setup.position, false);
     info.proxy.SetPointAt(Vector3(setup.direction.x, setup.direction.y, setup.direction.z));
@@ -155,7 +156,12 @@ void ScriptEffectManager::CreateAreaEffects(int area) {
     ms_bNight = true;
     LeavesFallingManager::getInstance().CreateAreaEffects(area);
     WindowGlowManager::getInstance().CreateAreaEffects(area);
-    if (area == ms_nCurrentArea && ms_nAreaEffectsRunning > 0) return;
+    // Effects killed wholesale (a restart kills every effect) leave their
+    // proxies empty: the area's effects then count as stopped.
+    bool running = false;
+    for (int i = 0; i < ms_nAreaEffectsRunning && !running; ++i)
+        running = ms_aAreaProxies[i].proxy.GetEffectContainerPtr() != nullptr;
+    if (area == ms_nCurrentArea && running) return;
     KillCurrentAreaEffects();
     ms_nCurrentArea = area;
     for (int i = 0; i < kNumRegistrations && ms_nAreaEffectsRunning < kNumAreaProxies; ++i) {

@@ -4,6 +4,7 @@
 #include "game/audio/InteractiveMusic.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/effects/EffectManager.h"
+#include "game/effects/ScriptEffectManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/LoadIcon.h"
 #include "game/flow/RenderGame.h"
@@ -26,6 +27,10 @@ namespace {
 // "MS_Gobble.vkx", is on the disc for the tournament's winner); it leaves
 // the street's music be.
 void PrepareTitle() { EffectManager::KillAllEffects(); }
+
+// Into the game from the title: the area's own effects, killed with the
+// rest as the title came up, start again.
+void LeaveTitle() { ScriptEffectManager::CreateAreaEffects(CGame::currArea); }
 
 // The quit question's "YES": the restart goes back to the title.
 void QuitToTitle() {
@@ -87,6 +92,7 @@ void InstallFrontEndHooks() {
     h.loadingIconShown = [] { return g_RenderLoadIconOn; };
     h.completionPct = [] { return CGameCompletionMgr::GetCompletedPct(); };
     h.prepareTitle = &PrepareTitle;
+    h.leaveTitle = &LeaveTitle;
     FEExitGameToMenu::ms_pfnQuitToTitle = &QuitToTitle;
     // A loaded game restarts into play, not the title, even after a quit to
     // the title earlier in the run.

@@ -26,6 +26,7 @@
 #include "engine/input/Pads.h"
 #include "engine/input/UserInputManager.h"
 #include "game/effects/EffectManager.h"
+#include "game/effects/ScriptEffectManager.h"
 #include "game/frontend/FrontEnd.h"
 #include "game/frontend/WiiLoadSave.h"
 #include "host/Disc.h"
@@ -230,6 +231,11 @@ void TheGame() {
             else
                 FrontEnd::m_bTitleScreenFlag = true;
         }
+        // The start area is entered without a transition: its window glows,
+        // leaves and the effects its scripts registered (already, in their
+        // first step) run from here on, after the story's start killed
+        // every effect.
+        ScriptEffectManager::CreateAreaEffects(CGame::currArea);
         ColourRamp::init();
         ColourRamp::setRamp(nullptr, 0, 0.0f);
         ColourRamp::setGamma(0.0f);

@@ -9,6 +9,7 @@
 #include "game/core/GameState.h"
 #include "game/core/GameTime.h"
 #include "game/effects/EffectFX.h"
+#include "game/effects/EffectManager.h"
 #include "game/effects/EffectProxy.h"
 #include "game/effects/LeavesFallingManager.h"
 #include "game/effects/PrecipitationManager.h"
@@ -119,6 +120,24 @@ TEST_F(WorldEffects, AreaEffectsRunInTheirAreaAndNightOnlyOnesOnlyAtNight) {
     m_clock.m_hours = 23;
     ScriptEffectManager::Update();
     EXPECT_FALSE(ScriptEffectManager::EffectWithFindNumberIsRunning(here)) << "unregistered, it stays off";
+}
+
+// A restart kills every effect after the scripts registered theirs again;
+// entering the same area then starts them anew, while running ones are
+// left as they are.
+TEST_F(WorldEffects, EnteringTheCurrentAreaRestartsItsKilledEffectsOnly) {
+    ScriptEffectManager::CreateAreaEffects(5);
+    const int smoke = ScriptEffectManager::RegisterAreaEffect("Sparkle", CVector(1, 2, 3), 5);
+    ASSERT_TRUE(ScriptEffectManager::EffectWithFindNumberIsRunning(smoke));
+    const void* running = ScriptEffectManager::GetProxyInfoWithFindNumber(smoke)->proxy.GetEffectContainerPtr();
+    ScriptEffectManager::CreateAreaEffects(5);
+    EXPECT_EQ(ScriptEffectManager::GetProxyInfoWithFindNumber(smoke)->proxy.GetEffectContainerPtr(), running)
+        << "a running effect is kept";
+
+    EffectManager::KillAllEffects();
+    ASSERT_FALSE(ScriptEffectManager::EffectWithFindNumberIsRunning(smoke));
+    ScriptEffectManager::CreateAreaEffects(5);
+    EXPECT_TRUE(ScriptEffectManager::EffectWithFindNumberIsRunning(smoke)) << "a killed one starts again";
 }
 
 TEST_F(WorldEffects, AnAreaTakesAtMost150EffectsAndOnlyAreasUpTo63) {

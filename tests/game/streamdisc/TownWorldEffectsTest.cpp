@@ -23,6 +23,7 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/visuals/DecalManager.h"
+#include "game/visuals/ScreenParticles.h"
 #include "game/visuals/Weather.h"
 #include "game/visuals/WindowGlowManager.h"
 #include "game/weapons/ProjectileInfo.h"
@@ -152,7 +153,17 @@ TEST_F(TownWorldEffects, TheParkBrazierBurnsOnItsBin) {
     CEntity bystander;
     bystander.SetPosition(kBrazier + CVector(0.5f, 0.0f, 0.0f));
     EXPECT_TRUE(CFireManager::IsEntityOnFire(&bystander));
-    DrawWithEffects("town_brazier");
+    // Its heat rises from the fire as one shimmer, drawn over the frame.
+    ASSERT_EQ(CScreenParticles::m_iLHTableEntries, 1) << "the barrel fire shimmers";
+    int shimmer = 0;
+    while (CScreenParticles::m_pLHTable[shimmer].count == 0) ++shimmer;
+    EXPECT_LT((CScreenParticles::m_pLHTable[shimmer].origin - kBrazier).Magnitude(), 0.5f);
+    DrawFrame("town_brazier");
+    EffectRenderManager::BeginRender(m_camera);
+    EffectManager::Render(false);
+    CScreenParticles::LocalizedHeatHazeTableUpdate();
+    EXPECT_EQ(CScreenParticles::ms_nDrawnLastFrame, 1);
+    rendertest::DumpEfbPicture("town_brazier");
     ASSERT_NO_FATAL_FAILURE(ExpectStoredPicture("town-park-brazier"));
 }
 
