@@ -83,6 +83,40 @@ function F_HandleLoadGame()
     CameraReset()
 end
 
+-- A newcomer's first steps in the town, shown in the tutorial box: the
+-- first time he sizes a townsperson up (on foot, empty-handed, the lock
+-- button held on him), a tip says what the social pad offers; once it has
+-- gone he finds his kit in his pockets (the slingshot with its pebbles, a
+-- ball, a firework and the bat), and a second tip shows him the weapon
+-- wheel. Nothing of it shows before he first aims at someone.
+local TUTORIAL_TIP_MS = 6000
+local tutorialStep = 0  -- 0 waiting, 1 the pad's tip up, 2 the kit given
+local tutorialTipAt = 0
+
+function F_TownTutorial()
+    if tutorialStep == 0 then
+        if PlayerIsInAnyVehicle() or WeaponEquipped() then
+            return
+        end
+        local target = PedGetTargetPed(0)
+        if target == nil or target == -1 then
+            return
+        end
+        TutorialShowMessage("TUT_SOCIAL_PAD", TUTORIAL_TIP_MS)
+        tutorialStep = 1
+        tutorialTipAt = GetTimer()
+    elseif tutorialStep == 1 then
+        if GetTimer() - tutorialTipAt > TUTORIAL_TIP_MS then
+            GiveWeaponToPlayer(MODELENUM._slingshot, false)
+            GiveWeaponToPlayer(MODELENUM._ball, false)
+            GiveWeaponToPlayer(MODELENUM._firework, false)
+            GiveWeaponToPlayer(MODELENUM._bat, false)
+            TutorialShowMessage("TUT_WHEEL", TUTORIAL_TIP_MS)
+            tutorialStep = 2
+        end
+    end
+end
+
 function gamemain()
     CreatePlayerAtStart()
     DressPlayer()
@@ -118,6 +152,7 @@ function gamemain()
                 LaunchScript("Race.lua")
             end
         end
+        F_TownTutorial()
         Wait(0)
     end
 end
