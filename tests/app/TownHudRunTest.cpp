@@ -5,7 +5,7 @@
 // townsperson he comes upon becomes his target and the social pad offers
 // what he may do to him. That first time, the tutorial box tells him what
 // the pad is for; then he has his kit, and MINUS turns the weapon wheel
-// over it.
+// over it and back to his bare hands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,7 +48,7 @@ protected:
         gameprocess::SpawnOptions options = gameprocess::WithEnv(
             {"MARROWFEN_TRACE_FILE=" + traceFile.string(),
              "MARROWFEN_TRACE_ONLY=HUDTasks::Press,HUDTasks::SetMissionDisplayed,HUDSocial::Offer,"
-             "HUDTutorial::SetText,HUDWeapons::Step"});
+             "HUDTutorial::SetText,HUDWeapons::Step,HUDWeapons::Equip"});
         options.errFile = (dir / "hud.err").string();
         s_exit = WaitExit(Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--input",
                                  MARROWFEN_SOURCE_DIR "/data/input/town-hud.txt", "--benchmark-frames", "1700"},
@@ -99,9 +99,10 @@ TEST_F(TownHudRun, TheTutorialBoxExplainsThePadAtHisFirstTargetThenTheWheel) {
     EXPECT_EQ(s_trace.find("HUDTutorial::SetText(", pad + 1), wheel) << "each tip once";
 }
 
-// The kit in his pockets is four usable weapons, and each MINUS steps the
-// wheel on over them.
-TEST_F(TownHudRun, MinusTurnsTheWheelOverHisFourWeapons) {
+// The wheel holds what he may use: the slingshot with its pebbles, the
+// ball, the bat and his bare hands (the firework, with nothing to fire,
+// is passed over). Each MINUS steps it on to the next and chooses it.
+TEST_F(TownHudRun, MinusTurnsTheWheelOverHisKitAndBackToHisHands) {
     const size_t kit = s_trace.find("HUDTutorial::SetText(TUT_WHEEL)");
     ASSERT_NE(kit, std::string::npos) << s_trace;
     int steps = 0;
@@ -110,6 +111,12 @@ TEST_F(TownHudRun, MinusTurnsTheWheelOverHisFourWeapons) {
         ++steps;
     EXPECT_EQ(steps, 4) << s_trace;
     EXPECT_EQ(s_trace.find("HUDWeapons::Step("), s_trace.find("HUDWeapons::Step(1, 4)")) << s_trace;
+    size_t at = kit;
+    for (const char* chosen : {"HUDWeapons::Equip(300)", "HUDWeapons::Equip(301)", "HUDWeapons::Equip(303)",
+                               "HUDWeapons::Equip(-1)"}) {
+        at = s_trace.find(chosen, at);
+        ASSERT_NE(at, std::string::npos) << chosen << " in turn\n" << s_trace;
+    }
 }
 
 }  // namespace town_hud_run

@@ -395,6 +395,7 @@ void HUDWeapons::ProcessInput() {
         if (m_bWheelOpen && !m_bWheelMoved && world.HeldModel() != -1) {
             SetPedWeapon(-1);
         } else {
+            MARROWFEN_TRACE("HUDWeapons::Equip", m_nCurrentWeapon);
             SetCurrentWeapon(m_nCurrentWeapon);
             WeaponOn();
         }
