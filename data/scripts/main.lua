@@ -83,6 +83,52 @@ function F_HandleLoadGame()
     CameraReset()
 end
 
+-- A newcomer's first steps in the town, shown in the tutorial box: the
+-- first time he sizes a townsperson up (on foot, empty-handed, the lock
+-- button held on him), a tip says what the social pad offers; once it has
+-- gone he finds his kit in his pockets (the slingshot with its pebbles, a
+-- ball, a firework and the bat), and a second tip shows him the weapon
+-- wheel. Nothing of it shows before he first aims at someone, nor while
+-- something else has him (a match, a race, a go at a stall, a mission, a
+-- shop, a conversation or a cutscene): the tip would cover what that shows
+-- and the kit would change what he holds in it.
+local TUTORIAL_TIP_MS = 6000
+local TUTORIAL_LOCK_BUTTON = 6  -- C, held to lock on to someone
+local tutorialStep = 0  -- 0 waiting, 1 the pad's tip up, 2 the kit given
+local tutorialTipAt = 0
+
+function F_TutorialPlayerIsFree()
+    return not (PlayerIsInAnyVehicle() or WeaponEquipped() or MissionActive() or MinigameIsActive()
+        or DodgeballIsActive() or ShopIsActive() or GetCutsceneRunning() == 1 or PedInConversation(0)
+        or PlayerIsInTrigger(TRIGGER.DodgeballCourt) or PlayerIsInTrigger(TRIGGER.StrikerStall)
+        or PlayerIsInTrigger(TRIGGER.RaceButton))
+end
+
+function F_TownTutorial()
+    if tutorialStep == 0 then
+        if not IsButtonPressed(TUTORIAL_LOCK_BUTTON, 0) then
+            return
+        end
+        local target = PedGetTargetPed(0)
+        if target == nil or target == -1 or PedInConversation(target) or not F_TutorialPlayerIsFree() then
+            return
+        end
+        TutorialShowMessage("TUT_SOCIAL_PAD", TUTORIAL_TIP_MS)
+        tutorialStep = 1
+        tutorialTipAt = GetTimer()
+    elseif tutorialStep == 1 then
+        -- The kit waits for him to be free again.
+        if GetTimer() - tutorialTipAt > TUTORIAL_TIP_MS and F_TutorialPlayerIsFree() then
+            GiveWeaponToPlayer(MODELENUM._slingshot, false)
+            GiveWeaponToPlayer(MODELENUM._ball, false)
+            GiveWeaponToPlayer(MODELENUM._firework, false)
+            GiveWeaponToPlayer(MODELENUM._bat, false)
+            TutorialShowMessage("TUT_WHEEL", TUTORIAL_TIP_MS)
+            tutorialStep = 2
+        end
+    end
+end
+
 function gamemain()
     CreatePlayerAtStart()
     DressPlayer()
@@ -120,6 +166,7 @@ function gamemain()
                 LaunchScript("Soccer.lua")
             end
         end
+        F_TownTutorial()
         Wait(0)
     end
 end

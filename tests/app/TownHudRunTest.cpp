@@ -3,7 +3,9 @@
 // moment names the mission on offer, the sample mission, the table's
 // first; then, walking onto the square with the lock button held, the
 // townsperson he comes upon becomes his target and the social pad offers
-// what he may do to him.
+// what he may do to him. That first time, the tutorial box tells him what
+// the pad is for; then he has his kit, and MINUS turns the weapon wheel
+// over it and back to his bare hands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,10 +47,11 @@ protected:
         fs::remove(traceFile);
         gameprocess::SpawnOptions options = gameprocess::WithEnv(
             {"MARROWFEN_TRACE_FILE=" + traceFile.string(),
-             "MARROWFEN_TRACE_ONLY=HUDTasks::Press,HUDTasks::SetMissionDisplayed,HUDSocial::Offer"});
+             "MARROWFEN_TRACE_ONLY=HUDTasks::Press,HUDTasks::SetMissionDisplayed,HUDSocial::Offer,"
+             "HUDTutorial::SetText,HUDWeapons::Step,HUDWeapons::Equip"});
         options.errFile = (dir / "hud.err").string();
         s_exit = WaitExit(Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--input",
-                                 MARROWFEN_SOURCE_DIR "/data/input/town-hud.txt", "--benchmark-frames", "1100"},
+                                 MARROWFEN_SOURCE_DIR "/data/input/town-hud.txt", "--benchmark-frames", "1700"},
                                 options));
         s_errors = TextOf(options.errFile);
         s_trace = TextOf(traceFile);
@@ -81,6 +84,39 @@ TEST_F(TownHudRun, AimingAtATownspersonBringsUpThePadWithGreetAndTauntOrShoveWhe
     EXPECT_NE(taunt, std::string::npos) << s_trace;
     EXPECT_EQ(s_trace.find("HUDSocial::Offer("), std::min(shove, taunt))
         << "the pad's first offer is one of the two\n" << s_trace;
+}
+
+// The first time he sizes someone up the tutorial box says what the pad is
+// for, and once that tip has gone the next names the wheel; until then
+// nothing of it shows, so no other run of the town meets it.
+TEST_F(TownHudRun, TheTutorialBoxExplainsThePadAtHisFirstTargetThenTheWheel) {
+    const size_t pad = s_trace.find("HUDTutorial::SetText(TUT_SOCIAL_PAD)");
+    const size_t wheel = s_trace.find("HUDTutorial::SetText(TUT_WHEEL)");
+    ASSERT_NE(pad, std::string::npos) << s_trace;
+    ASSERT_NE(wheel, std::string::npos) << s_trace;
+    EXPECT_LT(s_trace.find("HUDSocial::Offer("), pad) << "the tip comes with his first target";
+    EXPECT_LT(pad, wheel);
+    EXPECT_EQ(s_trace.find("HUDTutorial::SetText(", pad + 1), wheel) << "each tip once";
+}
+
+// The wheel holds what he may use: the slingshot with its pebbles, the
+// ball, the bat and his bare hands (the firework, with nothing to fire,
+// is passed over). Each MINUS steps it on to the next and chooses it.
+TEST_F(TownHudRun, MinusTurnsTheWheelOverHisKitAndBackToHisHands) {
+    const size_t kit = s_trace.find("HUDTutorial::SetText(TUT_WHEEL)");
+    ASSERT_NE(kit, std::string::npos) << s_trace;
+    int steps = 0;
+    for (size_t at = s_trace.find("HUDWeapons::Step(1, 4)", kit); at != std::string::npos;
+         at = s_trace.find("HUDWeapons::Step(1, 4)", at + 1))
+        ++steps;
+    EXPECT_EQ(steps, 4) << s_trace;
+    EXPECT_EQ(s_trace.find("HUDWeapons::Step("), s_trace.find("HUDWeapons::Step(1, 4)")) << s_trace;
+    size_t at = kit;
+    for (const char* chosen : {"HUDWeapons::Equip(300)", "HUDWeapons::Equip(301)", "HUDWeapons::Equip(303)",
+                               "HUDWeapons::Equip(-1)"}) {
+        at = s_trace.find(chosen, at);
+        ASSERT_NE(at, std::string::npos) << chosen << " in turn\n" << s_trace;
+    }
 }
 
 }  // namespace town_hud_run

@@ -340,6 +340,7 @@ void HUDWeapons::CalculateWheel() {
 
 void HUDWeapons::Step(int step) {
     if (!m_bWheelOpen) CalculateWheel();
+    MARROWFEN_TRACE("HUDWeapons::Step", step, m_nUsableCount);
     if (m_nUsableCount < 2) return;
     HUDWeaponsWorld::Current().FrontEndSound(step > 0 ? kSoundNext : kSoundPrevious);
     m_nCurrentSlot = NextUsable(m_nCurrentSlot, step);
@@ -394,6 +395,7 @@ void HUDWeapons::ProcessInput() {
         if (m_bWheelOpen && !m_bWheelMoved && world.HeldModel() != -1) {
             SetPedWeapon(-1);
         } else {
+            MARROWFEN_TRACE("HUDWeapons::Equip", m_nCurrentWeapon);
             SetCurrentWeapon(m_nCurrentWeapon);
             WeaponOn();
         }

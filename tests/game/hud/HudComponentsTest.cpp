@@ -12,6 +12,7 @@
 
 #include "base/BinArchive.h"
 #include "base/Timer.h"
+#include "engine/render/Sprite2d.h"
 #include "formats/ArchiveWriters.h"
 #include "formats/ByteWriter.h"
 #include "formats/HudDataFile.h"
@@ -236,6 +237,31 @@ TEST_F(SecondaryBar, LabelsShowOnlyWithTheirBarAndHidingEndsFightStyle) {
     float r1 = -1.0f, r2 = -1.0f;
     EXPECT_TRUE(m_Bar.Ratios(r1, r2));
     EXPECT_EQ(r1, 0.0f);
+}
+
+// The sample layout centres its bars: a centred rectangle is placed by its
+// centre, so a bar's x of minus half its width would sit it half a bar left
+// of the middle, and in fight style the two pills would not stand either
+// side of it.
+TEST_F(SecondaryBar, TheSampleLayoutCentresTheBarsOnTheScreen) {
+    std::vector<uint8_t> source;
+    ASSERT_TRUE(formats::ReadHostFile(MARROWFEN_SOURCE_DIR "/data/hud/hud_data.txt", source));
+    std::vector<formats::NamedBytes> blocks;
+    std::string error;
+    ASSERT_TRUE(formats::ParseHudDataText(std::string(source.begin(), source.end()), "hud_data.txt", blocks, error))
+        << error;
+    const auto block = std::find_if(blocks.begin(), blocks.end(),
+                                    [](const formats::NamedBytes& b) { return b.name == "Secondary_Bar"; });
+    ASSERT_NE(block, blocks.end());
+    ASSERT_TRUE(ReadComponentRecord(m_Bar, "Secondary_Bar", block->bytes));
+    ASSERT_TRUE(m_Bar.HasLayout());
+    const float middle = CSprite2d::GetStartX(HorizontalEnum::CENTRE);
+    EXPECT_FLOAT_EQ(m_Bar.m_Bar1Centre.x, middle);
+    EXPECT_FLOAT_EQ(m_Bar.m_Bar2Centre.x, middle);
+    EXPECT_FLOAT_EQ(m_Bar.m_FancyBarCentre.x, middle);
+    EXPECT_FLOAT_EQ(m_Bar.m_FancyFrameCentre.x, middle);
+    EXPECT_FLOAT_EQ(m_Bar.m_FancyLabelPosition.x, middle);
+    EXPECT_GT(m_Bar.m_Bar2Rect.top, m_Bar.m_Bar1Rect.bottom) << "the second bar stands below the first";
 }
 
 // ---- Struggle prompt ----
