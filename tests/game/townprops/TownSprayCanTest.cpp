@@ -4,8 +4,6 @@
 // his pockets, so that he can tag the wall.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "game/physics/Object.h"
@@ -18,15 +16,10 @@ namespace town_spray_can {
 
 const CVector kCan(-100.6f, -402.6f, 0.2f);
 
-// The disc's own first script with its thread replaced: the player made
+// The thread put in place of the first script's own: the player made
 // well away from the can, then the script's look for him coming near, each
 // frame.
-std::string MainScriptWithItsLook() {
-    std::ifstream in(MARROWFEN_SOURCE_DIR "/data/scripts/main.lua");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str() + R"(
-function gamemain()
+const char* const kThread = R"(function gamemain()
     PlayerCreateXYZ(-115.0, -402.6, 0.2)
     while true do
         F_PutOutSprayCanWhenNear()
@@ -34,13 +27,12 @@ function gamemain()
     end
 end
 )";
-}
 
 class TownSprayCan : public SquarePlayerScene {
 protected:
     void SetUp() override {
         CPickups::Init();
-        m_script = MainScriptWithItsLook();
+        m_script = MainScriptWithThread(kThread);
         ASSERT_NO_FATAL_FAILURE(StartScene(kCan, {formats::kSampleSprayCanIndex}, m_script.c_str(),
                                            MARROWFEN_SOURCE_DIR "/data/input/town-spraycan.txt"));
     }

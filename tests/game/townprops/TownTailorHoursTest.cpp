@@ -3,8 +3,6 @@
 // the pavement, and unlocks it at eight in the morning.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "game/areas/AreaTransitionManager.h"
@@ -18,14 +16,9 @@ namespace town_tailor_hours {
 const CVector kDoor(11.5f, -400.2f, 0.15f);
 const CVector kPavement(11.5f, -397.5f, 0.2f);
 
-// The disc's own first script with its thread replaced: the player made on
+// The thread put in place of the first script's own: the player made on
 // the pavement before the shop, then the script's look at the hours.
-std::string MainScriptWithItsLook() {
-    std::ifstream in(MARROWFEN_SOURCE_DIR "/data/scripts/main.lua");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str() + R"(
-function gamemain()
+const char* const kThread = R"(function gamemain()
     PlayerCreateXYZ(11.5, -397.5, 0.2)
     while true do
         F_TailorHours()
@@ -33,14 +26,13 @@ function gamemain()
     end
 end
 )";
-}
 
 class TownTailorHours : public SquarePlayerScene {
 protected:
     void SetUp() override {
         m_savedHours = Clock::ms_nGameClockHours;
         m_savedMinutes = Clock::ms_nGameClockMinutes;
-        m_script = MainScriptWithItsLook();
+        m_script = MainScriptWithThread(kThread);
         ASSERT_NO_FATAL_FAILURE(StartScene(kDoor, {}, m_script.c_str(),
                                            MARROWFEN_SOURCE_DIR "/data/input/town-spraycan.txt"));
     }
