@@ -165,6 +165,8 @@ function gamemain()
             elseif PlayerIsInTrigger(TRIGGER.LawnKick) then
                 LaunchScript("Soccer.lua")
             end
+            F_TailorHours()
+            F_PutOutSprayCanWhenNear()
         end
         F_TownTutorial()
         Wait(0)
@@ -174,4 +176,44 @@ end
 -- How many frames gamemain has run.
 function GameMainFrames()
     return frames
+end
+
+-- The tailor's keeps shop hours: from ten at night until eight in the
+-- morning its door is locked, and the player stays on the pavement. The
+-- lock is only touched when the hours turn, so a door a mission locks or
+-- opens by day is left as it set it.
+local TAILOR_SHUTS = 22
+local TAILOR_OPENS = 8
+local tailorShut = false
+
+function F_TailorHours()
+    local hour = ClockGet()
+    local shut = hour >= TAILOR_SHUTS or hour < TAILOR_OPENS
+    if shut ~= tailorShut then
+        AreaSetDoorLocked(TRIGGER.SV_TailorIn, shut)
+        tailorShut = shut
+    end
+end
+
+-- A spray can lies on the pavement before the square's tag wall, put out
+-- when the player first comes this near, so that the square's crowd meets
+-- nothing new before he does; walked over, it goes into his pockets, and
+-- the wall can be tagged with it.
+local SPRAYCAN = 307
+local SPRAYCAN_X = -100.6
+local SPRAYCAN_Y = -402.6
+local SPRAYCAN_Z = 0.2
+local SPRAYCAN_NEAR = 8
+local sprayCanOut = false
+
+function F_PutOutSprayCanWhenNear()
+    if sprayCanOut then
+        return
+    end
+    local x, y = PlayerGetPosXYZ()
+    local dx, dy = x - SPRAYCAN_X, y - SPRAYCAN_Y
+    if dx * dx + dy * dy <= SPRAYCAN_NEAR * SPRAYCAN_NEAR then
+        PickupCreateXYZ(SPRAYCAN, SPRAYCAN_X, SPRAYCAN_Y, SPRAYCAN_Z)
+        sprayCanOut = true
+    end
 end

@@ -310,6 +310,9 @@ bool AreaTransitionManager::Step(bool& scanned) {
                 fired = true;
             } else {
                 if (player == nullptr || !p.trigger->IsPointWithin3D(player->GetPosition())) continue;
+                // A locked door is not walked through (a shop shut for the
+                // night keeps the player on the pavement).
+                if (p.trigger->GetDoorLocked()) continue;
                 CTransitionLocationData to;
                 DestinationOf(*p.destination, to);
                 if (!to.m_bValid) continue;

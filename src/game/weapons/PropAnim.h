@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/ColourTypes.h"
 #include "base/RGBAReal.h"
 #include "base/SayOnce.h"
 #include "base/Trace.h"
@@ -243,6 +244,15 @@ public:
     float m_fFadeRate = 0.0f;
     int16_t m_nAlpha = 255;  // the faded draw reads and sets it
     float m_fProgress = 0.0f;
+    // The picture and colours the prop's tag was sprayed with, so that a
+    // later node showing the whole tag shows that same tag.
+    struct TagLook {
+        uint32_t m_nTxdName = 0;
+        CRGBA m_Day;
+        CRGBA m_Night;
+        bool m_bKept = false;
+    };
+    TagLook m_TagLook;
     bool m_bLightPulsate = false;
     bool m_bLightRising = false;
     float m_fLightIntensity = 1.0f;

@@ -173,6 +173,34 @@ TEST_F(PropTagRig, AFixedPictureNeedsNoTaggerYetClearsThePlayersShape) {
     EXPECT_EQ(bare.GetActualTXDName(), 0u);
 }
 
+// A node that shows a whole tag again (the finished location's) shows the
+// tag as it was sprayed: no new colour, no draw from the game's sequence,
+// no faction picture used up. A tag not yet whole is sprayed anew.
+TEST_F(PropTagRig, AWholeTagShownAgainKeepsTheLookItWasSprayedWith) {
+    zones.zone = "Jocks";
+    tagger.m_nPedType = kPlayerPedType;
+    base::SeedRandom(3);
+    PropTaggedTrack sprayed = FreshTagged();
+    sprayed.Begin(&wall);
+    const int counter = PropTaggedTrack::LastTagUsed(Tagging::kTagJock);
+    prop->m_fProgress = 1.0f;
+    const auto seed = base::sRandomSeed;
+    for (int32_t scheme : {PropTaggedTrack::kSchemeRandom, PropTaggedTrack::kSchemeOpaque}) {
+        PropTaggedTrack shown = FreshTagged();
+        shown.m_nColorScheme = scheme;
+        shown.Begin(&wall);
+        EXPECT_EQ(shown.GetActualTXDName(), sprayed.GetActualTXDName());
+        EXPECT_EQ(shown.GetColor(), sprayed.GetColor());
+        EXPECT_EQ(base::sRandomSeed, seed) << "no draw taken";
+        EXPECT_EQ(PropTaggedTrack::LastTagUsed(Tagging::kTagJock), counter);
+    }
+    prop->m_fProgress = 0.5f;
+    PropTaggedTrack again = FreshTagged();
+    again.Begin(&wall);
+    EXPECT_EQ(PropTaggedTrack::LastTagUsed(Tagging::kTagJock), (counter + 1) % 9) << "a fresh picture";
+    EXPECT_NE(base::sRandomSeed, seed);
+}
+
 TEST_F(PropTagRig, TheColourFollowsTheSchemeTheHourAndThePlace) {
     MI_TAGTV = kTagScreenModel;
     prop->m_nModelIndex = kTagScreenModel;

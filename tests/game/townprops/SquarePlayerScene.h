@@ -5,8 +5,10 @@
 // town's world data, the props' trees by their records' names, the clock
 // saved and put back. A scene adds its own set-up before the streaming and
 // its own clean-up before the level's data goes.
+#include <fstream>
 #include <initializer_list>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -156,6 +158,14 @@ protected:
     }
 
     static CPed* Player() { return CWorld::Player.m_pPed; }
+    // The disc's own first script with its thread "gamemain" replaced by
+    // the one given, so that a scene runs the script's own functions.
+    static std::string MainScriptWithThread(const char* thread) {
+        std::ifstream in(MARROWFEN_SOURCE_DIR "/data/scripts/main.lua");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str() + "\n" + thread;
+    }
     static int Held(const CPed* ped) { return ped->m_pWeapon != nullptr ? ped->m_pWeapon->m_nModelIndex : -1; }
 
     static constexpr int64_t kFrameMs = 33;

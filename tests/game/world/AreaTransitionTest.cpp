@@ -28,6 +28,7 @@
 #include "game/areas/PointList.h"
 #include "game/areas/PointListManager.h"
 #include "game/areas/TriggerManager.h"
+#include "game/weapons/Doors.h"
 #include "game/world/World.h"
 #include "WorldDataFixture.h"
 #include "support/WorldTestSupport.h"
@@ -313,6 +314,29 @@ TEST_F(AreaTransition, WalkInPointFiresWhileThePlayerStandsInIt) {
     EXPECT_TRUE(PlayerNear({10.5f, 10.5f, 0}));
     EXPECT_EQ(atm().GetTargetPosition().x, 10.5f);
     EXPECT_EQ(atm().GetPositionBeforeMove().x, 10.2f);
+}
+
+// A shop's walk-in door locked (its door record, the trigger having no
+// prop) keeps the player outside; unlocked, the same step takes him in.
+TEST_F(AreaTransition, ALockedWalkInDoorKeepsThePlayerOut) {
+    DatFile dat;
+    DatTriggerGroup pads;
+    pads.perimeter = Square(2.0f, 3.0f, 1.0f);
+    pads.triggers = {NamedTrigger("SV_Shop", 10.0f, 10.0f)};
+    dat.groups.push_back(pads);
+    dat.pointLists = {Destination("SV_Shop", 0, {30.0f, 30.0f, 0}, 90.0f)};
+    MountDat(dat);
+    Trigger* door = g_TriggerManager.GetTrigger("SV_Shop");
+    ASSERT_NE(door, nullptr);
+    door->SetDoorLocked(true);
+    player_->SetPosition(10.0f, 10.0f, 0.5f);
+    atm().Update();
+    EXPECT_EQ(atm().GetState(), AreaTransitionManager::STATE_IDLE);
+    EXPECT_TRUE(PlayerNear({10.0f, 10.0f, 0.5f})) << "shut: he stays on the step";
+    door->SetDoorLocked(false);
+    EXPECT_EQ(RunUntilIdle(), 1);
+    EXPECT_TRUE(PlayerNear({30.0f, 30.0f, 0}));
+    Doors::Init();
 }
 
 TEST_F(AreaTransition, MovesAskedForDuringATransitionAreIgnored) {

@@ -104,7 +104,16 @@ bool PropTaggedTrack::Begin(ActionContext* context) {
     m_pContext = context;
     m_nTag = -1;
     m_ActualTXDName = ActionTreeName();
-    const CPropAnim* prop = GetPropFromContext(context);
+    CPropAnim* prop = GetPropFromContext(context);
+    // A whole tag keeps the look it was sprayed with: a node that only
+    // shows it again draws no new colour (nor takes a draw from the
+    // game's sequence) and starts no meter.
+    if (prop != nullptr && prop->m_TagLook.m_bKept && prop->m_fProgress >= 1.0f) {
+        m_ActualTXDName = ActionTreeName::FromKey(prop->m_TagLook.m_nTxdName);
+        m_DayColor = prop->m_TagLook.m_Day;
+        m_NightColor = prop->m_TagLook.m_Night;
+        return true;
+    }
     const bool tv = prop != nullptr && MI_TAGTV >= 0 && prop->m_nModelIndex == MI_TAGTV;
     const int index = tv ? kTvColourIndex : base::Random() % 4;
     switch (m_nColorScheme) {
@@ -123,6 +132,7 @@ bool PropTaggedTrack::Begin(ActionContext* context) {
         default: break;
     }
     SetupTagInstance();
+    if (prop != nullptr) prop->m_TagLook = {m_ActualTXDName.GetValue(), m_DayColor, m_NightColor, true};
     return true;
 }
 
