@@ -84,26 +84,41 @@ TEST(PausePictures, TheYearbookDictionaryHoldsEveryPhotoAndThePlaceholder) {
     EXPECT_EQ(Textures(bytes, member), expected);
 }
 
-TEST(PausePictures, TheControlsScreenStill) {
-    rendertest::ResetRenderWorld();
-    const std::string savedRoot = platform::DiscRoot();
-    ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
-    CFileMgr::Initialise();
-    CTxdStore::Initialise();
-    CSprite2d::SetPixelAspectRatio(1.0f, 1.0f, 1.0f, 1.0f);
-    CFont::Initialize();
-    TextManager::Init();
-    ASSERT_TRUE(TextManager::Load());
-    ASSERT_TRUE(TextManager::LoadFrontendText("Frontend"));
-    struct Back {
-        std::string root;
-        ~Back() {
-            TextManager::UnloadFrontend();
-            CFont::DrawFonts();
-            CFont::Shutdown();
-            platform::DiscMount(root);
-        }
-    } back{savedRoot};
+// The sample disc mounted with its typeface up, for the screens' texts;
+// the disc, the language and the fonts are put back afterwards.
+class PauseTexts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedRoot_ = platform::DiscRoot();
+        savedLanguage_ = TextManager::GetLanguage();
+        rendertest::ResetRenderWorld();
+        ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
+        CFileMgr::Initialise();
+        CTxdStore::Initialise();
+        CSprite2d::SetPixelAspectRatio(1.0f, 1.0f, 1.0f, 1.0f);
+        CFont::Initialize();
+    }
+    void TearDown() override {
+        TextManager::UnloadFrontend();
+        CFont::DrawFonts();
+        CFont::Shutdown();
+        TextManager::SetLanguage(savedLanguage_);
+        platform::DiscMount(savedRoot_);
+    }
+    // The game's and the front end's texts in the language set.
+    static void LoadTexts() {
+        TextManager::Init();
+        ASSERT_TRUE(TextManager::Load()) << TextManager::LanguageName();
+        ASSERT_TRUE(TextManager::LoadFrontendText("Frontend")) << TextManager::LanguageName();
+    }
+
+private:
+    std::string savedRoot_;
+    int savedLanguage_ = 0;
+};
+
+TEST_F(PauseTexts, TheControlsScreenStill) {
+    ASSERT_NO_FATAL_FAILURE(LoadTexts());
     // English on foot, as the screen opens; German in a vehicle, one to the
     // left, the picture with the longest words.
     const int savedLanguage = GameOptions().Language();
@@ -136,24 +151,7 @@ TEST(PausePictures, TheControlsScreenStill) {
 
 // The help line is one centred line with no wrap: a text wider than the
 // screen runs off both edges, so each must fit in every language.
-TEST(PausePictures, EveryHelpLineFitsOnTheScreenInEveryLanguage) {
-    const std::string savedRoot = platform::DiscRoot();
-    ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
-    CFileMgr::Initialise();
-    CTxdStore::Initialise();
-    CSprite2d::SetPixelAspectRatio(1.0f, 1.0f, 1.0f, 1.0f);
-    CFont::Initialize();
-    const int savedLanguage = TextManager::GetLanguage();
-    struct Back {
-        std::string root;
-        int language;
-        ~Back() {
-            CFont::Shutdown();
-            TextManager::SetLanguage(language);
-            platform::DiscMount(root);
-        }
-    } back{savedRoot, savedLanguage};
-    rendertest::ResetRenderWorld();
+TEST_F(PauseTexts, EveryHelpLineFitsOnTheScreenInEveryLanguage) {
     rendertest::SetUpFlatDrawing();
     const char* const keys[] = {"FE_PAUSE_C",   "FE_SELECT_C",     "FE_SELECT_Z",     "FEC_CONTROLS",
                                 "FEI_CONTROLS", "FEI_CTL_NCHS",    "FELO_CONTROLS",   "FEO_CHGCTRL",
@@ -162,9 +160,7 @@ TEST(PausePictures, EveryHelpLineFitsOnTheScreenInEveryLanguage) {
                                 "MC_CONFIRM"};
     for (int language = 0; language < 5; ++language) {
         TextManager::SetLanguage(language);
-        TextManager::Init();
-        ASSERT_TRUE(TextManager::Load()) << language;
-        ASSERT_TRUE(TextManager::LoadFrontendText("Frontend")) << language;
+        ASSERT_NO_FATAL_FAILURE(LoadTexts());
         for (const char* key : keys) {
             CFont::InitPerFrame();
             FEDraw::DrawHelpTextWithBorder(key);
