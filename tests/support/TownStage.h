@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "game/collision/ColModel.h"
+#include "game/core/ColModelMaker.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/world/Building.h"
 #include "game/world/ColStore.h"
@@ -73,6 +75,22 @@ inline const formats::DatPoint& SampleTownPoint(const std::string& list) {
 }
 
 class SampleTownStage {
+    // Deletes the models handed to it, as the game's maker does, while it
+    // is installed.
+    class DeletingColModels : public IColModelMaker {
+    public:
+        DeletingColModels() : before_(ColModelMaker()) { SetColModelMaker(this); }
+        ~DeletingColModels() override { SetColModelMaker(&before_); }
+        DeletingColModels(const DeletingColModels&) = delete;
+        DeletingColModels& operator=(const DeletingColModels&) = delete;
+
+    protected:
+        void DeleteModel(CColModel* model) override { delete model; }
+
+    private:
+        IColModelMaker& before_;
+    };
+
 public:
     using Pick = std::function<bool(const formats::TownModelEntry&)>;
 
@@ -115,6 +133,10 @@ public:
         for (int slot : slots_) CColStore::RemoveCol(slot);
         slots_.clear();
         CColStore::Shutdown();
+        // The descriptions own the town's collision models; without the
+        // game's maker installed they would keep their pool slots, and a
+        // program standing the town often runs the pool dry.
+        DeletingColModels deleting;
         CModelInfo::Initialise();
     }
 
