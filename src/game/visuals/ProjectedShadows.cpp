@@ -537,12 +537,18 @@ void CProjectedShadows::render() {
     QvlRenderStateSet(QVLRS_ALPHAUPDATE, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_ALPHATEST, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_FOGENABLE, QvlRSValue(0));
+    // The shadow texture fades to nothing at its clear border only when
+    // clamped; left to whichever pass drew before, a repeating shadow tiles
+    // over the receivers round it.
+    const int savedAddress = QvlRenderStateValue(QVLRS_TEXADDRESS);
+    QvlRenderStateSetValue(QVLRS_TEXADDRESS, GX_CLAMP);
     for (uint32_t i = 0; i < self.m_nCasters; ++i) {
         if (!self.m_abDrawn[i]) continue;
         self.updateTriangleCache(static_cast<int>(i));
         self.updateTextureCoords(static_cast<int>(i));
         self.renderShadowReceiverTriangles(static_cast<int>(i));
     }
+    QvlRenderStateSetValue(QVLRS_TEXADDRESS, savedAddress);
     bias = 0.0f;
     QvlRenderStateSet(QVLRS_ZBIAS, &bias);
     QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(1));
