@@ -24,6 +24,7 @@
 #include "game/tuning/ObjectButes.h"
 #include "game/visuals/DecalManager.h"
 #include "game/visuals/ScreenParticles.h"
+#include "game/visuals/VisualRandom.h"
 #include "game/visuals/Weather.h"
 #include "game/visuals/WindowGlowManager.h"
 #include "game/weapons/ProjectileInfo.h"
@@ -75,6 +76,7 @@ protected:
         DATManager::LoadDat("town.dat", 0);
         DATManager::InitAfterLoad();
         m_area = CGameState::currArea;
+        m_visualRandom = visuals::VisualRandomState();
         CGameState::currArea = 0;
         CTimer::m_snTimeInMilliseconds = 200000;  // the effects follow the clock: the same picture in any order
         CTimer::ms_fTimeStep = 1.0f;
@@ -93,6 +95,9 @@ protected:
         EffectManager::KillAllEffects();
         EffectSystem::Startup();
         CGameState::currArea = m_area;
+        // The shimmer and the lights draw from the drawing's own sequence;
+        // a later test's lights must find it as it was.
+        visuals::VisualRandomState() = m_visualRandom;
         CWorld::Player.m_pPed = nullptr;
         CWorld::Remove(m_player);
         CWorld::RemoveReferencesToDeletedObject(m_player);
@@ -136,6 +141,7 @@ protected:
     CPlayerPed* m_player = nullptr;
     SavedTimer m_timer;
     int m_area = 0;
+    int32_t m_visualRandom = 0;
 };
 
 TEST_F(TownWorldEffects, TheParkBrazierBurnsOnItsBin) {
