@@ -31,6 +31,9 @@ namespace {
 class SampleMission : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Nor may another suite's sting or completion screen hold ours.
+        MusicPlayer::InitPlayers();
+        Minigame::ResetCompletion();
         ASSERT_NO_FATAL_FAILURE(sample_disc::StartWithTrees(&m_levelTextures));
         sample_disc::StartMissionScripts();
     }
