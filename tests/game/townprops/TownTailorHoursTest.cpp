@@ -9,6 +9,8 @@
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
 #include "game/progress/Clock.h"
+#include "game/progress/PlayerInfo.h"
+#include "game/world/World.h"
 #include "SquarePlayerScene.h"
 
 namespace town_tailor_hours {
@@ -39,6 +41,8 @@ protected:
     void TearDown() override {
         EndScene();
         Clock::SetGameClock(m_savedHours, m_savedMinutes);
+        // The small hours tired him; the next scene's player starts rested.
+        CWorld::Player.SetPhysicalState(CPlayerInfo::kStateNormal);
     }
     static Trigger* TheDoor() { return g_TriggerManager.GetTrigger("SV_TailorIn"); }
 
