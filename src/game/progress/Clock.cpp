@@ -62,6 +62,9 @@ void Clock::Update() {
                                                                   : ms_nMillisecondsPerGameMinuteOffMission;
     const uint32_t rate = ms_nMillisecondsPerGameMinute;
     if (rate == 0) return;  // a rate of 0 would divide by zero: the clock stands
+    // A game timer set back (a new start of the timer) is no time passed:
+    // read as unsigned it would be weeks, and the clock would jump an hour.
+    if (int32_t(now - ms_nLastClockTick) < 0) ms_nLastClockTick = now;
     const uint32_t elapsed = now - ms_nLastClockTick;
     if (elapsed > rate) {
         const uint32_t minutes = elapsed / rate;

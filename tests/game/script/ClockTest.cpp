@@ -62,6 +62,22 @@ TEST_F(ClockTest, OneStepAdvancesAtMostOneHourAndWrapsTheDay) {
     EXPECT_EQ(Clock::ms_iDaysPassed, 1);
 }
 
+TEST_F(ClockTest, ATimerSetBackIsNoTimePassed) {
+    Clock::SetGameClock(14, 20);
+    CTimer::m_snTimeInMilliseconds = 500;  // behind the last tick
+    Clock::Update();
+    EXPECT_EQ(Clock::ms_nGameClockHours, 14);
+    EXPECT_EQ(Clock::ms_nGameClockMinutes, 20);
+    Step(150);  // counts from the timer's new time
+    EXPECT_EQ(Clock::ms_nGameClockMinutes, 21);
+    // The timer running over its top is time passed as usual.
+    CTimer::m_snTimeInMilliseconds = 0xFFFFFFF0u;
+    Clock::SetGameClock(9, 0);
+    Step(0x20 + 150);
+    EXPECT_EQ(Clock::ms_nGameClockHours, 9);
+    EXPECT_EQ(Clock::ms_nGameClockMinutes, 1);
+}
+
 TEST_F(ClockTest, PausesKeepTheClockStillWithoutStoringTime) {
     for (int which = 0; which < 3; ++which) {
         SetUp();
