@@ -15,12 +15,8 @@
 namespace town_area_effects {
 
 using gameprocess::kGame;
-using gameprocess::Spawn;
-using gameprocess::WaitExit;
 
 namespace fs = std::filesystem;
-
-using minigamerun::ReadText;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -36,19 +32,10 @@ std::vector<std::string> Lines(const std::string& text) {
 // effects again once they have.
 TEST(TownAreaEffectsRun, TheChimneySmokeRunsAfterEachStartOfTheTown) {
     if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
-    const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / "townareaeffects";
-    fs::create_directories(dir);
-    const fs::path traceFile = dir / "menus.trace";
-    gameprocess::SpawnOptions options = gameprocess::WithEnv(
-        {"MARROWFEN_TRACE_FILE=" + traceFile.string(),
-         "MARROWFEN_TRACE_ONLY=ScriptEffectManager::CreateAreaEffects,ScriptEffectManager::RegisterAreaEffect,"
-         "ScriptEffectManager::StartAreaEffect,EffectManager::KillAllEffects"});
-    options.errFile = (dir / "menus.err").string();
-    const std::vector<std::string> args = {"--disc", SAMPLE_DISC_DIR, "--headless", "--input",
-                                           MARROWFEN_SOURCE_DIR "/data/input/town-menus.txt",
-                                           "--benchmark-frames", "481"};
-    ASSERT_EQ(WaitExit(Spawn(args, options)), 0) << ReadText(options.errFile);
-    const std::string text = ReadText(traceFile);
+    std::string text;
+    ASSERT_TRUE(minigamerun::Run("townareaeffects", MARROWFEN_SOURCE_DIR "/data/input/town-menus.txt", 481, text, {},
+                                 "ScriptEffectManager::CreateAreaEffects,ScriptEffectManager::RegisterAreaEffect,"
+                                 "ScriptEffectManager::StartAreaEffect,EffectManager::KillAllEffects"));
     const std::vector<std::string> lines = Lines(text);
 
     // Each start of the scripts: the smoke registered, then (after any

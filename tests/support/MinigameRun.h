@@ -30,11 +30,11 @@ inline std::string ReadText(const std::filesystem::path& path) {
 // Runs the game for `frames` frames of the running game; false (with the
 // game's errors reported) when it did not exit cleanly. `trace` gets the
 // traced "Minigame::" calls, or those that traceOnly's beginnings name;
-// extraArgs go to the game after the others.
-template <size_t N>
-bool Run(const std::string& folder, const std::string& input, int frames, const Still (&stills)[N],
-         std::string& trace, const std::vector<std::string>& extraArgs = {},
-         const std::string& traceOnly = "Minigame::") {
+// extraArgs go to the game after the others. The stills are written at
+// their frames; a run may take none.
+inline bool RunWithStills(const std::string& folder, const std::string& input, int frames, const Still* stills,
+                          size_t stillCount, std::string& trace, const std::vector<std::string>& extraArgs = {},
+                          const std::string& traceOnly = "Minigame::") {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / folder;
     fs::create_directories(dir);
@@ -44,16 +44,29 @@ bool Run(const std::string& folder, const std::string& input, int frames, const 
     options.errFile = (dir / "game.err").string();
     std::vector<std::string> args = {"--disc", SAMPLE_DISC_DIR, "--headless", "--input", input,
                                      "--benchmark-frames", std::to_string(frames)};
-    for (const Still& s : stills) {
-        const fs::path shot = dir / (std::string(s.name) + ".png");
+    for (size_t i = 0; i < stillCount; ++i) {
+        const fs::path shot = dir / (std::string(stills[i].name) + ".png");
         fs::remove(shot);
-        args.insert(args.end(), {"--screenshot-at", std::to_string(s.frame) + ":" + shot.string()});
+        args.insert(args.end(), {"--screenshot-at", std::to_string(stills[i].frame) + ":" + shot.string()});
     }
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     const int status = gameprocess::WaitExit(gameprocess::Spawn(args, options));
     EXPECT_EQ(status, 0) << ReadText(options.errFile);
     trace = ReadText(traceFile);
     return status == 0;
+}
+
+template <size_t N>
+bool Run(const std::string& folder, const std::string& input, int frames, const Still (&stills)[N],
+         std::string& trace, const std::vector<std::string>& extraArgs = {},
+         const std::string& traceOnly = "Minigame::") {
+    return RunWithStills(folder, input, frames, stills, N, trace, extraArgs, traceOnly);
+}
+
+// A run that keeps no stills, only its trace.
+inline bool Run(const std::string& folder, const std::string& input, int frames, std::string& trace,
+                const std::vector<std::string>& extraArgs = {}, const std::string& traceOnly = "Minigame::") {
+    return RunWithStills(folder, input, frames, nullptr, 0, trace, extraArgs, traceOnly);
 }
 
 // How many traced lines are the call given, or start with it.
