@@ -96,6 +96,7 @@ void CBikeAudioItem::InitBikeItem(CEntity* bike, int slot) {
     m_pBike = bike;
     m_nState = -1;
     m_nTakeOffs = 0;
+    m_abWheelSettled[0] = m_abWheelSettled[1] = false;
     UpdateBikeItem();
     m_bOnGround = false;
 }
@@ -293,6 +294,13 @@ void CBikeAudioItem::HandleBikeSkid(const SoundVehicle& bike) {
     const int wheels[2] = {bike.frontSurface, bike.rearSurface};
     for (int w = 0; w < 2; ++w) {
         const int s = wheels[w];
+        if (!m_abWheelSettled[w]) {
+            // A wheel that has not touched yet reads no surface of its own.
+            if (bike.wheelRatio[w] >= 1.0f) continue;
+            m_abWheelSettled[w] = true;
+            ms_nBumpSurface[w] = s;
+            continue;
+        }
         if (s != ms_nBumpSurface[w] && (s == kTarmac || s == kPavement || s == kSidewalk || s == kCurbing) &&
             gpScreamer != nullptr && gpScreamer->m_pSfxQueue != nullptr) {
             SFXItemPrecalcType record;

@@ -72,6 +72,10 @@ private:
     int m_nCurve = 2;
     int m_nLoopVolume = 0;
     int m_nSkidVolume = 0;
+    // Whether each wheel has touched the ground since the item began: its
+    // first contact only sets the remembered surface, so that getting on a
+    // bike standing on the road bumps neither wheel.
+    bool m_abWheelSettled[2] = {false, false};
 };
 
 class CBikeQueue {

@@ -19,6 +19,7 @@
 #include "game/tuning/GlobalButes.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/vehicles/Automobile.h"
+#include "game/vehicles/DriverIntention.h"
 #include "game/vehicles/HandlingDataMgr.h"
 #include "game/weapons/ProjectileInfo.h"
 
@@ -140,9 +141,7 @@ void CAutomobile::ProcessDirection(CVector dir) {
     const float y = dir.y < 0.0f ? dir.y - lean : dir.y + lean;
     m_gasPedalScale = 1.0f;
     m_powerSliding = 0;
-    CVector intention = driver->GetMotionIntentionDirection();
-    intention.z = 0.0f;
-    const float strength = std::min(1.0f, intention.Magnitude());
+    const float strength = DriverIntentionStrength(driver);
     const float maxVelocity = m_pHandling != nullptr ? m_pHandling->m_transmission.m_maxVelocity : 0.0f;
     if (s > maxVelocity * strength) {
         SetGasPedal(0.0f);

@@ -8,11 +8,11 @@
 #include "engine/input/Pads.h"
 #include "engine/input/UserInput.h"
 #include "engine/input/UserInputManager.h"
-#include "game/anim/MotionPed.h"
 #include "game/core/GameAudio.h"
 #include "game/core/MinigameService.h"
 #include "game/tuning/PedButes.h"
 #include "game/vehicles/Bike.h"
+#include "game/vehicles/DriverIntention.h"
 #include "game/vehicles/HandlingDataMgr.h"
 #include "game/world/World.h"
 
@@ -31,19 +31,6 @@ bool InTheRace() {
     return minigames.MinigameActive() && minigames.CurrentMinigameNumber() == kRaceMinigame;
 }
 
-// How hard the rider means his wanted direction: his intention's throttle,
-// which carries a race's speed factor (the direction itself is a unit). A
-// rider that is no moving ped means it fully.
-float IntentionStrength(const CEntity* rider) {
-    if (rider == nullptr) return 0.0f;
-    if (const auto* mover = dynamic_cast<const MotionPed*>(rider)) {
-        return std::max(0.0f, mover->GetMotionIntentionSpeed());
-    }
-    CVector d = rider->GetMotionIntentionDirection();
-    d.z = 0.0f;
-    return std::min(1.0f, d.Magnitude());
-}
-
 bool IsStairSurface(int surface) {
     return surface == 8 || surface == 35 || surface == 42 || surface == 56 || surface == 58;
 }
@@ -59,7 +46,7 @@ void CBike::ProcessControlInputs() {
         x = Input(kInputSideStick);
         y = Input(kInputForwardStick);
     } else {
-        const CVector d = GetDriverDirection() * IntentionStrength(rider);
+        const CVector d = GetDriverDirection() * DriverIntentionStrength(rider);
         x = -d.x;
         y = d.y;
     }
@@ -104,7 +91,7 @@ void CBike::ProcessDirection(CVector d) {
     const float s = DotProduct(m_vecMoveSpeed, GetForwardVector());
     const float sign = d.y < 0.0f ? -1.0f : 1.0f;
     const float g = d.y + sign * std::fabs(0.5f * d.x);
-    const float strength = IntentionStrength(rider);
+    const float strength = DriverIntentionStrength(rider);
     m_gasPedalScale = strength;
     const bool slideBefore = m_powerSliding != 0;
     m_powerSliding = 0;

@@ -3,6 +3,7 @@
 #include "game/physics/Physical.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/Bike.h"
+#include "game/vehicles/HandlingDataMgr.h"
 #include "game/vehicles/Vehicle.h"
 
 bool FillSoundVehicle(CEntity* entity, SoundVehicle* out) {

@@ -281,6 +281,34 @@ TEST_F(VehicleSounds, ABikeArrivingBrakingKeepsQuietAndAStandingOneIsBraking) {
     EXPECT_EQ(Bikes().FindBikeItem(&standing)->StateSound(), nullptr);
 }
 
+// Getting on a bike standing on the road bumps neither wheel: a wheel's
+// first contact only sets its remembered surface. Rolling from grass onto
+// the pavement then bumps each wheel once as it crosses.
+TEST_F(VehicleSounds, GettingOnABikeBumpsNoWheelAndEachWheelBumpsOnceOntoThePavement) {
+    constexpr int kTarmac = 1, kGrass = 3, kPavement = 6;
+    const uint32_t bump = VehId("BikeBump");
+    CEntity bike;
+    SoundVehicle& v = Vehicle(bike, 2);
+    v.playerRides = true;
+    v.frontSurface = v.rearSurface = 0;  // no contact read yet
+    Bikes().AddBikeItem(&bike);
+    Frame();
+    v.wheelRatio[0] = v.wheelRatio[1] = 0.5f;
+    v.frontSurface = v.rearSurface = kTarmac;
+    Frame();
+    Frame();
+    EXPECT_EQ(Playing(bump), 0);
+    v.frontSurface = v.rearSurface = kGrass;
+    Frame();
+    v.frontSurface = kPavement;
+    Frame();
+    EXPECT_EQ(Playing(bump), 1);
+    v.rearSurface = kPavement;
+    Frame();
+    Frame();
+    EXPECT_EQ(Playing(bump), 2);
+}
+
 TEST_F(VehicleSounds, SkidVolumesRiseTwelvefoldWhenFaintAndHoldSixHundredBetween) {
     struct Case {
         float speed;

@@ -36,10 +36,12 @@ constexpr float kCarPi = 3.14159265f;
 const CVector kCarStreet(-55.0f, -387.5f, 0.0f);
 constexpr float kCarFacingEast = -1.5707964f;
 
-// A driver who wants to go ahead as hard as the test says.
+// A driver who wants to go ahead (a unit direction, as a ped's is) as hard
+// as his throttle says.
 class CarTestDriver : public CPed {
 public:
-    CVector GetMotionIntentionDirection() const override { return CVector(0.0f, strength, 0.0f); }
+    CVector GetMotionIntentionDirection() const override { return CVector(0.0f, 1.0f, 0.0f); }
+    float GetMotionIntentionSpeed() const override { return strength; }
     float strength = 1.0f;
 };
 
@@ -222,12 +224,31 @@ TEST_F(Car, AnAIDriversWantedDirectionSetsThePedals) {
         EXPECT_FLOAT_EQ(car->m_gasPedal, c.gas) << c.speed << " " << c.dir.x << "," << c.dir.y;
         EXPECT_FLOAT_EQ(car->m_brakePedal, c.brake) << c.speed << " " << c.dir.x << "," << c.dir.y;
     }
-    // A weaker wish caps the speed lower.
-    driver.strength = 0.5f;
-    car->m_vecMoveSpeed = car->GetForwardVector() * (0.6f * top);
-    car->m_brakePedal = 0.0f;
-    car->ProcessDirection(CVector(0.0f, 1.0f, 0.0f));
-    EXPECT_FLOAT_EQ(car->m_brakePedal, 0.2f);
+    car->m_seatList.RemoveDriver();
+}
+
+// The driver's throttle, not the length of his (unit) wanted direction,
+// caps the speed he drives to: a race's slow and catch-up factors hold him
+// below or let him past the car's top speed; no throttle holds him still.
+TEST_F(Car, TheDriversThrottleSetsTheTopSpeedHeDrivesTo) {
+    CAutomobile* car = Make();
+    CarTestDriver driver;
+    car->m_seatList.SetDriver(&driver);
+    const float top = car->m_pHandling->m_transmission.m_maxVelocity;
+    struct Case {
+        float strength, speedOfTop;
+        bool gas;
+    } cases[] = {{0.5f, 0.6f, false}, {0.7f, 0.6f, true}, {1.0f, 0.8f, true}, {1.0f, 1.1f, false},
+                 {1.3f, 1.1f, true},  {0.0f, 0.1f, false}};
+    for (const Case& c : cases) {
+        driver.strength = c.strength;
+        car->m_vecMoveSpeed = car->GetForwardVector() * (c.speedOfTop * top);
+        car->m_gasPedal = 0.0f;
+        car->m_brakePedal = 0.0f;
+        car->ProcessDirection(CVector(0.0f, 1.0f, 0.0f));
+        EXPECT_EQ(car->m_gasPedal > 0.0f, c.gas) << c.strength << " at " << c.speedOfTop;
+        EXPECT_FLOAT_EQ(car->m_brakePedal, c.gas ? 0.0f : 0.2f) << c.strength << " at " << c.speedOfTop;
+    }
     car->m_seatList.RemoveDriver();
 }
 
