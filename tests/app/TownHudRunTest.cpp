@@ -48,7 +48,7 @@ protected:
         gameprocess::SpawnOptions options = gameprocess::WithEnv(
             {"MARROWFEN_TRACE_FILE=" + traceFile.string(),
              "MARROWFEN_TRACE_ONLY=HUDTasks::Press,HUDTasks::SetMissionDisplayed,HUDSocial::Offer,"
-             "HUDTutorial::SetText,HUDWeapons::Step,HUDWeapons::Equip"});
+             "HUDTutorial::SetText,HUDWeapons::Step,HUDWeapons::Equip,CWeapon::Initialise,CWeapon::Shutdown"});
         options.errFile = (dir / "hud.err").string();
         s_exit = WaitExit(Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--input",
                                  MARROWFEN_SOURCE_DIR "/data/input/town-hud.txt", "--benchmark-frames", "1700"},
@@ -67,11 +67,14 @@ protected:
     static inline std::string s_trace;
 };
 
-TEST_F(TownHudRun, ButtonTwoNamesTheMissionOnOffer) {
+TEST_F(TownHudRun, ButtonTwoNamesTheMissionOnOfferAndFlashesItsBlip) {
     // Off mission, one press, and the first of the table's missions (the
-    // others, the tournament's games, are never offered in the town).
+    // others, the tournament's games, are never offered in the town); its
+    // blip on the radar is the one that flashes (-1 would be none).
     EXPECT_NE(s_trace.find("HUDTasks::Press(0, "), std::string::npos) << s_trace;
-    EXPECT_NE(s_trace.find("HUDTasks::SetMissionDisplayed(0, "), std::string::npos) << s_trace;
+    const size_t shown = s_trace.find("HUDTasks::SetMissionDisplayed(0, ");
+    ASSERT_NE(shown, std::string::npos) << s_trace;
+    EXPECT_NE(s_trace.find("HUDTasks::SetMissionDisplayed(0, -1)"), shown) << s_trace;
 }
 
 // Aiming needs a reach for his empty hands; without it nobody was ever his
@@ -116,6 +119,29 @@ TEST_F(TownHudRun, MinusTurnsTheWheelOverHisKitAndBackToHisHands) {
                                "HUDWeapons::Equip(-1)"}) {
         at = s_trace.find(chosen, at);
         ASSERT_NE(at, std::string::npos) << chosen << " in turn\n" << s_trace;
+    }
+}
+
+// The wheel's choice is his wish, and his hand takes it before the next
+// step, with no weapon button: the slingshot, then the ball, then the bat
+// (each in place of the one before), and the last step, to his bare
+// hands, puts the bat away.
+TEST_F(TownHudRun, EachChoiceOnTheWheelComesToHisHandBeforeTheNextStep) {
+    size_t at = s_trace.find("HUDTutorial::SetText(TUT_WHEEL)");
+    ASSERT_NE(at, std::string::npos) << s_trace;
+    const struct {
+        const char* chosen;
+        const char* hand;
+    } kTurns[] = {{"HUDWeapons::Equip(300)", "CWeapon::Initialise(300, "},
+                  {"HUDWeapons::Equip(301)", "CWeapon::Initialise(301, "},
+                  {"HUDWeapons::Equip(303)", "CWeapon::Initialise(303, "},
+                  {"HUDWeapons::Equip(-1)", "CWeapon::Shutdown(303)"}};
+    for (const auto& turn : kTurns) {
+        at = s_trace.find(turn.chosen, at);
+        ASSERT_NE(at, std::string::npos) << turn.chosen << "\n" << s_trace;
+        const size_t hand = s_trace.find(turn.hand, at);
+        EXPECT_LT(hand, s_trace.find("HUDWeapons::Step(", at)) << turn.hand << " after " << turn.chosen << "\n"
+                                                               << s_trace;
     }
 }
 

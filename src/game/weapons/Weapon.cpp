@@ -69,7 +69,9 @@ void CWeapon::Initialise(int model, unsigned hitCount) {
 void CWeapon::Shutdown() {
     m_maxRange = -1.0f;
     m_minRange = -1.0f;
-    if (m_nModelIndex != -1) CleanupInternalState(false);
+    if (m_nModelIndex == -1) return;
+    MARROWFEN_TRACE("CWeapon::Shutdown", m_nModelIndex);
+    CleanupInternalState(false);
 }
 
 void CWeapon::CleanupInternalState(bool nextLevel) {

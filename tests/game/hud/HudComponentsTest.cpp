@@ -19,6 +19,7 @@
 #include "game/core/MissionProgress.h"
 #include "game/hud/Font.h"
 #include "game/hud/HUDMeterStyle.h"
+#include "game/hud/HUDMissionTimer.h"
 #include "game/hud/HUDSecondaryHealthBar.h"
 #include "game/hud/HUDSocial.h"
 #include "game/hud/HUDSocialErrands.h"
@@ -262,6 +263,16 @@ TEST_F(SecondaryBar, TheSampleLayoutCentresTheBarsOnTheScreen) {
     EXPECT_FLOAT_EQ(m_Bar.m_FancyFrameCentre.x, middle);
     EXPECT_FLOAT_EQ(m_Bar.m_FancyLabelPosition.x, middle);
     EXPECT_GT(m_Bar.m_Bar2Rect.top, m_Bar.m_Bar1Rect.bottom) << "the second bar stands below the first";
+    // A companion's countdown ring and his bar show together: the plain bars
+    // (grown by their 2-unit frame) and their labels stand below the ring.
+    const auto timerBlock = std::find_if(blocks.begin(), blocks.end(),
+                                         [](const formats::NamedBytes& b) { return b.name == "Mission_Timer"; });
+    ASSERT_NE(timerBlock, blocks.end());
+    HUDMissionTimer timer;
+    ASSERT_TRUE(ReadComponentRecord(timer, "Mission_Timer", timerBlock->bytes));
+    const float ringBottom = std::max(timer.m_Rect.top, timer.m_Rect.bottom);
+    EXPECT_GT(std::min(m_Bar.m_Bar1Rect.top, m_Bar.m_Bar1Rect.bottom) - 2.0f, ringBottom);
+    EXPECT_GT(m_Bar.m_Label2Position.y, ringBottom);
 }
 
 // ---- Struggle prompt ----
