@@ -45,7 +45,7 @@ local RESULT = 4000
 
 local mower = -1
 
-function F_PlayerAtSpot()
+local function F_PlayerAtSpot()
     return PlayerIsInAreaXYZ(SPOT_X, SPOT_Y, SPOT_Z, SPOT_NEAR, 0)
 end
 
