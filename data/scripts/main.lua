@@ -165,6 +165,10 @@ function gamemain()
             elseif PlayerIsInTrigger(TRIGGER.LawnKick) then
                 LaunchScript("Soccer.lua")
             end
+            -- The park's mowing errand, offered at its spot by the fence.
+            if F_PlayerAtMowSpot() then
+                LaunchScript("Mow.lua")
+            end
             F_TailorHours()
             F_PutOutSprayCanWhenNear()
         end
@@ -216,4 +220,16 @@ function F_PutOutSprayCanWhenNear()
         PickupCreateXYZ(SPRAYCAN, SPRAYCAN_X, SPRAYCAN_Y, SPRAYCAN_Z)
         sprayCanOut = true
     end
+end
+
+-- The mowing errand's spot on the square, east of the race's button
+-- ("Mow.lua" waits there for A). Asked of the player's place, not a trigger
+-- of the town's, so that the town's static content stays as it is.
+local MOW_SPOT_X = -58.6
+local MOW_SPOT_Y = -383.7
+local MOW_SPOT_Z = 0.2
+local MOW_SPOT_NEAR = 1.2
+
+function F_PlayerAtMowSpot()
+    return PlayerIsInAreaXYZ(MOW_SPOT_X, MOW_SPOT_Y, MOW_SPOT_Z, MOW_SPOT_NEAR, 0)
 end

@@ -14,6 +14,7 @@
 #include "formats/SurfaceTables.h"
 #include "writers/DiscBuilder.h"
 #include "writers/formats/SampleCars.h"
+#include "writers/formats/SampleMower.h"
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleTown.h"
 
@@ -103,6 +104,7 @@ bool CheckHandling(DiscBuild& build) {
     }
     std::vector<const char*> identifiers = {formats::kSampleKartHandling};
     for (const formats::SampleCarDesc& car : formats::kSampleCars) identifiers.push_back(car.handling);
+    identifiers.push_back(formats::kSampleMowerHandling);
     for (const char* identifier : identifiers) {
         const int id = formats::HandlingIdOf(identifier);
         bool found = false;

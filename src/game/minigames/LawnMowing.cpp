@@ -7,6 +7,7 @@
 
 #include "base/FileMgr.h"
 #include "base/Random.h"
+#include "base/Trace.h"
 #include "base/Timer.h"
 #include "engine/input/Pad.h"
 #include "engine/input/Pads.h"
@@ -256,6 +257,7 @@ void PLawnMowing::SetLawnArea(float minX, float minY, float maxX, float maxY) {
         }
     }
     m_nMinScore = m_nMaxScore * m_nMinScore / 100;
+    MARROWFEN_TRACE("PLawnMowing::SetLawnArea", m_nMaxScore, m_nMinScore);
 }
 
 void PLawnMowing::SetLawnAreaP2(unsigned long mower) {
@@ -397,6 +399,7 @@ void PLawnMowing::Update() {
     if (pair) {
         Decide2P(TwoPlayerHud());
     } else if (m_anScore[0] >= m_nMinScore) {
+        if (!m_bSuccess) MARROWFEN_TRACE("PLawnMowing::Mown", m_anScore[0]);
         m_bSuccess = true;
     }
     CPed* players[2] = {FindPlayerPed(), m_pPlayer2.Get()};

@@ -6,6 +6,7 @@
 #include "formats/SurfaceTables.h"
 #include "writers/formats/SampleBikes.h"
 #include "writers/formats/SampleCars.h"
+#include "writers/formats/SampleMower.h"
 #include "writers/formats/SampleKinds.h"
 #include "writers/formats/SampleTown.h"
 
@@ -149,6 +150,13 @@ std::vector<uint8_t> BuildSampleMovablesCollision() {
         file.Add(bike);
     }
     for (const SampleCarDesc& car : kSampleCars) file.Add(SampleCarCollision(car));
+    // The mower's wheels are laid out again from its wheel frames when it
+    // is built; the file gives its bounds and a sphere at each end of its
+    // deck and body, low over the grass.
+    ColModelDesc mower = byIndex(kSampleMowerIndex);
+    Bounds(mower, 1.0f, {-0.55f, -0.8f, 0.0f}, {0.55f, 0.75f, 0.85f});
+    mower.spheres = {{{0.0f, 0.35f, 0.3f}, 0.3f, kCar, 0}, {{0.0f, -0.4f, 0.35f}, 0.35f, kCar, 0}};
+    file.Add(mower);
     return file.Build();
 }
 

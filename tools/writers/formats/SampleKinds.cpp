@@ -9,6 +9,7 @@
 #include "writers/formats/SampleBikes.h"
 #include "writers/formats/SampleCars.h"
 #include "writers/formats/SampleModels.h"
+#include "writers/formats/SampleMower.h"
 #include "writers/formats/TownMesh.h"
 #include "formats/TexDictionary.h"
 #include "formats/VehicleFrames.h"
@@ -199,6 +200,7 @@ std::vector<std::pair<const char*, std::vector<MxdModel>>> SampleKindModelLists(
     std::vector<MxdModel> vehicles = {kart};
     for (const SampleBikeDesc& bike : kSampleBikes) vehicles.push_back(SampleBikeAnimModel(bike));
     for (MxdModel& car : SampleCarAnimModels()) vehicles.push_back(std::move(car));
+    vehicles.push_back(SampleMowerAnimModel());
     return {{anim::kObjectModelList, objects},
             {anim::kVehicleModelList, vehicles},
             {anim::kAccessoryModelList, {backpack}}};
@@ -254,6 +256,7 @@ std::vector<NamedBytes> SampleKindArchiveMembers() {
     }
     for (NamedBytes& member : SampleBikeArchiveMembers()) members.push_back(std::move(member));
     for (NamedBytes& member : SampleCarArchiveMembers()) members.push_back(std::move(member));
+    for (NamedBytes& member : SampleMowerArchiveMembers()) members.push_back(std::move(member));
     return members;
 }
 
@@ -266,6 +269,7 @@ void AddSampleKindRecords(ModelInfoMember& member) {
     member.Record(formats::modelinfo::kVehicles, {kart}, kSampleKartIndex, kSampleKartIndex);
     AddSampleBikeRecords(member);
     AddSampleCarRecords(member);
+    AddSampleMowerRecord(member);
 
     // The player: the player tree for both his trees. The peds' model
     // range runs from the first ped record to the last before the special
