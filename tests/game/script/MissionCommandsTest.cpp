@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "game/minigames/Minigame.h"
 #include "game/missions/MissionTestFixture.h"
 #include "support/CommandCall.h"
 #include "support/CommandRow.h"
@@ -74,17 +75,28 @@ TEST_F(MissionCommands, APassShowsThePassScreenUnlessItsThirdArgumentSaysNo) {
     struct Case {
         std::initializer_list<CommandArg> args;
         bool screen, noFade;
+        float money;          // on the screen, when it shows
+        std::string message;  // likewise
     };
     const Case cases[] = {
-        {{}, true, false},
-        {{true, true, true, 500}, true, false},  // money, no message
-        {{false, true, false, 500, "ERRAND_WELL_DONE"}, false, true},
+        {{}, true, false, 0.0f, ""},
+        {{true, true, true, 500}, true, false, 500.0f, ""},  // money, no message
+        {{true, true, true, 250, "ERRAND_WELL_DONE"}, true, false, 250.0f, "ERRAND_WELL_DONE"},
+        {{false, true, false, 500, "ERRAND_WELL_DONE"}, false, true, 0.0f, ""},
     };
     for (const Case& c : cases) {
         ASSERT_NO_FATAL_FAILURE(StartErrand());
+        Minigame::ResetCompletion();
+        Minigame::ms_fCompletionMoney = -1.0f;
         trace::Clear();
         EXPECT_EQ(Call("MissionSucceed", c.args), 0);
         EXPECT_EQ(Contains(trace::Take(), "Minigame::SetCompletion(M_PASS, true)"), c.screen);
+        if (c.screen) {
+            EXPECT_EQ(Minigame::ms_fCompletionMoney, c.money);
+            EXPECT_EQ(std::string(Minigame::ms_pCompletionMsg), c.message);
+        } else {
+            EXPECT_EQ(Minigame::ms_fCompletionMoney, -1.0f) << "no screen, yet its money was set";
+        }
         CMissionRunInst& prim = g_MissionMgr.PrimInst();
         EXPECT_EQ(prim.GetState(), CMissionRunInst::kEndingMain);
         EXPECT_TRUE(prim.m_bPassed);
@@ -92,6 +104,8 @@ TEST_F(MissionCommands, APassShowsThePassScreenUnlessItsThirdArgumentSaysNo) {
         EXPECT_FALSE(prim.m_bDebugOutcome);
         ASSERT_TRUE(RunUntil(CMissionRunInst::kIdle));
     }
+    Minigame::ResetCompletion();
+    Minigame::ms_fCompletionMoney = 0.0f;
     Call("IsMissionCompleated", {"Errand"});
     EXPECT_TRUE(call.Bool(0));
 }
