@@ -171,6 +171,7 @@ function gamemain()
             end
             F_TailorHours()
             F_PutOutSprayCanWhenNear()
+            F_PostLetterboxWhenNear()
         end
         F_TownTutorial()
         Wait(0)
@@ -232,4 +233,33 @@ local MOW_SPOT_NEAR = 1.2
 
 function F_PlayerAtMowSpot()
     return PlayerIsInAreaXYZ(MOW_SPOT_X, MOW_SPOT_Y, MOW_SPOT_Z, MOW_SPOT_NEAR, 0)
+end
+
+-- A letterbox of the post's own on the main street's north pavement, east
+-- of the park: put up when the player first comes this near, so that the
+-- street's walkers meet nothing new before he does, and knocked open (its
+-- flap springing up and staying so) once he stands at it.
+local POSTBOX = "town_letterbox"
+local POSTBOX_X = 128.5
+local POSTBOX_Y = -378.5
+local POSTBOX_Z = 0.15
+local POSTBOX_NEAR = 10
+local POSTBOX_AT = 2.5
+local postboxStep = 0  -- 0 not up, 1 up and waiting, 2 knocked open
+
+function F_PostLetterboxWhenNear()
+    if postboxStep == 2 then
+        return
+    end
+    local x, y = PlayerGetPosXYZ()
+    local dx, dy = x - POSTBOX_X, y - POSTBOX_Y
+    local d2 = dx * dx + dy * dy
+    if postboxStep == 0 and d2 <= POSTBOX_NEAR * POSTBOX_NEAR then
+        CreatePersistentEntity(POSTBOX, POSTBOX_X, POSTBOX_Y, POSTBOX_Z, 0, 0)
+        postboxStep = 1
+    elseif postboxStep == 1 and d2 <= POSTBOX_AT * POSTBOX_AT then
+        PAnimSetActionNode(POSTBOX, POSTBOX_X, POSTBOX_Y, POSTBOX_Z, 1, "/Global/Letterbox/KnockedOpen",
+            "Act/Props/Letterbox.act")
+        postboxStep = 2
+    end
 end

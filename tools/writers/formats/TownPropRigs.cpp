@@ -118,7 +118,10 @@ std::vector<NamedClip> Clips(const TownPropRig& rig) {
         // The flap lifts outwards (towards -y) on its top edge and falls
         // back, under the model's own name as its tree asks for it.
         return {{"LETTERBOX/IDLE", Swing(rig, 1.0f, kX, 0.0f, 0.0f)},
-                {"town_letterbox/FLAP", Swing(rig, 1.6f, kX, 0.0f, -0.9f, {0, 0, 0}, {0, 0, 0}, true)}};
+                {"town_letterbox/FLAP", Swing(rig, 1.6f, kX, 0.0f, -0.9f, {0, 0, 0}, {0, 0, 0}, true)},
+                // Knocked, the flap springs up past the draught's lift and
+                // stays there.
+                {"town_letterbox/OPEN", Swing(rig, 0.3f, kX, 0.0f, -1.5f)}};
     }
     // The crate leans forward and sinks a little at each stage, and
     // slumps as it breaks (leaving the third stage, the last it has).

@@ -10,6 +10,7 @@
 //   "LOCKER/OPEN"               the locker's door swung out
 //   "CRATE/DAMAGE01" to "CRATE/DAMAGE03"  the body sagging at each stage
 //   "town_letterbox/FLAP"       the letterbox's flap lifting and falling back
+//   "town_letterbox/OPEN"       the flap sprung open, knocked
 #include <string>
 #include <vector>
 
