@@ -7,8 +7,8 @@
 -- rounds; the best one shows while playing.
 --
 -- The hall's script reads this file and calls CabinetPlay while the
--- player stands at the cabinet; the game's opening and closing are the
--- hall's (F_DeskBegin, F_HallGameOver).
+-- player stands at the cabinet; the game's opening is the hall's
+-- (F_DeskBegin), its closing the skill games' own (F_MinigameOver).
 
 -- The cabinet's high-score table.
 local CAB_TABLE = 9
@@ -159,5 +159,5 @@ function CabinetPlay()
     if cab.caught > 0 and MinigameIsHighScore(CAB_TABLE, cab.caught) then
         MinigameSetHighScoreFromID(CAB_TABLE, cab.caught, "MG_PLAYER_INITIALS")
     end
-    F_HallGameOver(best, "CAB_NEWBEST", "CAB_OVER", 0)
+    F_MinigameOver(best, "CAB_NEWBEST", "CAB_OVER", 0)
 end

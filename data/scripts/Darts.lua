@@ -5,8 +5,8 @@
 -- after each dart; a round of enough points passes and pays.
 --
 -- The hall's script reads this file and calls DartsPlay while the player
--- stands at the throwing line; the game's opening and closing are the
--- hall's (F_DeskBegin, F_HallGameOver).
+-- stands at the throwing line; the game's opening is the hall's
+-- (F_DeskBegin), its closing the skill games' own (F_MinigameOver).
 
 local DARTS_A_ROUND = 3
 local DARTS_PASS_POINTS = 40
@@ -64,5 +64,5 @@ function DartsPlay()
     MinigameEnableHUD(false)
     CameraDefaultFOV()
     CameraReturnToPlayer()
-    F_HallGameOver(thrown == DARTS_A_ROUND and total >= DARTS_PASS_POINTS, "DARTS_GOOD", "DARTS_OVER", DARTS_PRIZE)
+    F_MinigameOver(thrown == DARTS_A_ROUND and total >= DARTS_PASS_POINTS, "DARTS_GOOD", "DARTS_OVER", DARTS_PRIZE)
 end

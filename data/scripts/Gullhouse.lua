@@ -590,22 +590,6 @@ function F_HallGame(file, play)
     end
 end
 
--- A hall game's end: its pass screen (paying the prize) or its fail
--- screen; once it has gone, so has the game, and the controls are back.
-function F_HallGameOver(passed, passKey, failKey, prize)
-    if passed then
-        MinigameSetCompletion(passKey, true, prize)
-    else
-        MinigameSetCompletion(failKey, false)
-    end
-    while MinigameIsShowingCompletion() do
-        Wait(0)
-    end
-    MinigameEnd()
-    MinigameDestroy()
-    PlayerSetControl(1)
-end
-
 function F_CabinetGame()
     F_HallGame("Cabinet.lua", "CabinetPlay")
 end

@@ -4,8 +4,9 @@
 -- third, and the shackle springs open. A gives up.
 --
 -- The hall's script reads this file and calls PadlockPlay while the player
--- stands before the locker; the game's opening and closing are the hall's
--- (F_DeskBegin, F_HallGameOver). Once open, the locker is his to open.
+-- stands before the locker; the game's opening is the hall's (F_DeskBegin),
+-- its closing the skill games' own (F_MinigameOver). Once open, the locker
+-- is his to open.
 
 local PADLOCK_COMBO = { 12, 28, 4 }
 -- The padlock on the locker's door, and where the camera looks at it
@@ -31,5 +32,5 @@ function PadlockPlay()
     end
     MinigameEnableHUD(false)
     CameraReturnToPlayer()
-    F_HallGameOver(MinigameIsSuccess(), "LOCK_OPEN", "LOCK_SHUT", 0)
+    F_MinigameOver(MinigameIsSuccess(), "LOCK_OPEN", "LOCK_SHUT", 0)
 end

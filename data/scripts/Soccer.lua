@@ -130,17 +130,7 @@ local function F_PlayKicks()
         F_BallAt(BALL_X, BALL_Y, BALL_Z)
     end
     MinigameEnableHUD(false)
-    if kicked == BALLS and hits >= PASS_HITS then
-        MinigameSetCompletion("KICK_GOOD", true, PRIZE)
-    else
-        MinigameSetCompletion("KICK_OVER", false)
-    end
-    while MinigameIsShowingCompletion() do
-        Wait(0)
-    end
-    MinigameEnd()
-    MinigameDestroy()
-    PlayerSetControl(1)
+    F_MinigameOver(kicked == BALLS and hits >= PASS_HITS, "KICK_GOOD", "KICK_OVER", PRIZE)
 end
 
 local function F_AtTheBall()

@@ -103,3 +103,24 @@ function PhotoViews(script, location, area)
 
     return views
 end
+
+-- A skill game's round end, shared by the hall's games and the lawn's
+-- kicks: its pass screen (paying the prize) or its fail screen; once it has
+-- gone, clear (if given) tidies what the game left in the world, then the
+-- game goes and the controls are back.
+function F_MinigameOver(passed, passKey, failKey, prize, clear)
+    if passed then
+        MinigameSetCompletion(passKey, true, prize)
+    else
+        MinigameSetCompletion(failKey, false)
+    end
+    while MinigameIsShowingCompletion() do
+        Wait(0)
+    end
+    if clear then
+        clear()
+    end
+    MinigameEnd()
+    MinigameDestroy()
+    PlayerSetControl(1)
+end
