@@ -12,6 +12,7 @@
 #include "base/Timer.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/ai/ObjectiveTestSupport.h"
+#include "game/hud/Font.h"
 #include "game/hud/TextManager.h"
 #include "game/minigames/MinigameLinks.h"
 #include "game/minigames/classes/ClassEnglish.h"
@@ -337,6 +338,20 @@ TEST_F(EnglishLessons, ALevelGameEndedByTheScriptGivesPlayerTwoThePointAndComman
     call(cmdClassEnglishGetScorePercentage, {});
     EXPECT_EQ(call.Number(0), 0.0);
     EXPECT_EQ(game.m_fTimeLeft, 30.0f);
+}
+
+// A lesson's text missing from the tables shows nothing, and the number
+// given for it does not turn up in the next text formatted.
+TEST(WordPuzzleTexts, AMissingTextTakesItsNumberWithIt) {
+    TextManager::AddText("WP_TEST_SCORE", u"Score ~i~");
+    CFont::AddFormatParamNum(6.0f);
+    char16_t text[64];
+    wordpuzzle::FormatKey(text, 64, "WP_TEST_NOT_THERE");
+    EXPECT_EQ(std::u16string(text), u"");
+    CFont::AddFormatParamNum(40.0f);
+    wordpuzzle::FormatKey(text, 64, "WP_TEST_SCORE");
+    EXPECT_EQ(std::u16string(text), u"Score 40");
+    TextManager::AddText("WP_TEST_SCORE", u"");
 }
 
 }  // namespace

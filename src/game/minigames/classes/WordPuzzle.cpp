@@ -59,8 +59,9 @@ bool SameWord(const char16_t* a, const char16_t* b) {
 
 void FormatKey(char16_t* out, int capacity, const char* key) {
     out[0] = 0;
-    if (!TextManager::Has(key)) return;
-    CFont::FormatText(out, TextManager::Get(key), capacity);
+    // A missing text shows nothing but still takes the numbers given for
+    // it; left behind, they would show in the next text formatted.
+    CFont::FormatText(out, TextManager::Has(key) ? TextManager::Get(key) : u"", capacity);
     out[capacity - 1] = 0;
 }
 
