@@ -14,13 +14,6 @@ local MOWER = 358
 -- Buttons by their pad controls.
 local BUTTON_A = 9
 
--- Where the errand is offered and how near he must stand (as "main.lua"
--- asks).
-local SPOT_X = -58.6
-local SPOT_Y = -383.7
-local SPOT_Z = 0.2
-local SPOT_NEAR = 1.2
-
 -- The lawn: the park's grass between its west edge and the benches by
 -- the pond, north of the kicks' goal and the striker's stall and south of
 -- the trees' row.
@@ -44,10 +37,6 @@ local STEP = 100
 local RESULT = 4000
 
 local mower = -1
-
-local function F_PlayerAtSpot()
-    return PlayerIsInAreaXYZ(SPOT_X, SPOT_Y, SPOT_Z, SPOT_NEAR, 0)
-end
 
 local function F_SetUp()
     mower = VehicleCreateXYZ(MOWER, MOWER_X, MOWER_Y, MOWER_Z)
@@ -92,7 +81,7 @@ end
 
 function main()
     TextPrint("MOW_HELP", 3, 1)
-    while F_PlayerAtSpot() do
+    while F_PlayerAtMowSpot() do
         if IsButtonPressed(BUTTON_A, 0) then
             if F_SetUp() then
                 if F_Mow() then

@@ -223,18 +223,6 @@ function F_PutOutSprayCanWhenNear()
     end
 end
 
--- The mowing errand's spot on the square, east of the race's button
--- ("Mow.lua" waits there for A). Asked of the player's place, not a trigger
--- of the town's, so that the town's static content stays as it is.
-local MOW_SPOT_X = -58.6
-local MOW_SPOT_Y = -383.7
-local MOW_SPOT_Z = 0.2
-local MOW_SPOT_NEAR = 1.2
-
-function F_PlayerAtMowSpot()
-    return PlayerIsInAreaXYZ(MOW_SPOT_X, MOW_SPOT_Y, MOW_SPOT_Z, MOW_SPOT_NEAR, 0)
-end
-
 -- A letterbox of the post's own on the main street's north pavement, east
 -- of the park: put up when the player first comes this near, so that the
 -- street's walkers meet nothing new before he does, and knocked open (its

@@ -124,3 +124,11 @@ function F_MinigameOver(passed, passKey, failKey, prize, clear)
     MinigameDestroy()
     PlayerSetControl(1)
 end
+
+-- The park's mowing errand's spot on the square, east of the race's button:
+-- the town's first script launches "Mow.lua" while the player stands there,
+-- and that one waits there for A. Asked of the player's place, not a
+-- trigger of the town's, so that the town's static content stays as it is.
+function F_PlayerAtMowSpot()
+    return PlayerIsInAreaXYZ(-58.6, -383.7, 0.2, 1.2, 0)
+end
