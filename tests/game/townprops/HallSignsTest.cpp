@@ -55,7 +55,7 @@
 #include "support/WalkableMeshes.h"
 #include "support/ScriptTestSupport.h"
 #include "writers/formats/SampleHudCards.h"
-#include "game/streamdisc/StreetView.h"
+#include "SquarePlayerScene.h"
 
 namespace {
 
@@ -75,47 +75,14 @@ function gamemain()
 end
 )";
 
-class HallSigns : public StreetView {
+class HallSigns : public SquarePlayerScene {
 protected:
     void SetUp() override {
-        // As start-up: the names' keys, the tuning tree in which the props
-        // find their records, the stat profiles the player's pace reads.
-        m_savedTime = CTimer::m_snTimeInMilliseconds;
-        m_savedPauseTime = CTimer::m_snTimeInMillisecondsPauseMode;
-        m_savedFrame = CTimer::m_FrameCounter;
-        m_savedStep = CTimer::ms_fTimeStep;
-        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
-            GlobalNameInit();
-            StreetView::StartTuningTree();
-            CPedStatsManager::Initialise();
-        }));
-        CPedStatsManager::ReloadPedStats();
-        ActionContext::Init();
-        CColStore::GenerateAllBoundingBoxes();
-        UserInputManager::SetHandlerFactory(&CreateGameUserInputHandler);
-        g_UserInputManager.ShutDown();
-        g_UserInputManager.StartUp();
-        remote::ResetHost();
-        Doors::Init();
-        CLockerStates::Clear();
-        CModelInfo::SetupPropActionTrees();
-        CModelInfo::LoadDefaultPropActFiles();
-
         // In the hall, with its room, furniture and floor streamed in (the
         // floor joining the walkable mesh, as the game's navigation has it)
         // and its props put up from the town's world data.
-        m_navigation = std::make_unique<navtest::WalkableMeshNavigation>();
-        m_savedArea = CGameState::currArea;
-        CGameState::currArea = kHall;
-        CIplStore::LoadIpls(kHallMiddle, false);
-        CColStore::EnsureCollisionIsInMemory(CVector2D(kHallMiddle.x, kHallMiddle.y));
-        CStreaming::LoadAllRequestedModels(false);
-        ASSERT_FALSE(CStreaming::IsError());
-        DATManager::LoadDat("town.dat", DATManager::GetCurrentKind());
-        DATManager::InitAfterLoad();
-        g_AreaTransitionManager->CreateAreaProps(VisibleAreaEnum(kHall));
-        g_CameraManager.StartUp();
-        g_CameraManager.Reset();
+        ASSERT_NO_FATAL_FAILURE(StartScene(kHallMiddle, {}, kMainScript,
+                                           MARROWFEN_SOURCE_DIR "/data/input/hall-signs.txt", kHall));
 
         // The HUD with its texts and fonts.
         CFont::Initialize();
@@ -132,18 +99,8 @@ protected:
         for (const char* key : {"BB_HALL01", "BB_HALL02", "BB_HALL03"})
             CBulletinBoardMgr::AddBulletinMessage(key, nullptr);
         SetBulletinBoard(&CBulletinBoardMgr::Answer());
-
-        CWorld::Player.m_pPed = nullptr;
-        script_player::Note();
-        ScriptManager::ForgetDirectory();
-        LuaScript::ResetScriptFileForTests();
-        m_scripts = std::make_unique<ScriptTestRuntime>(
-            std::initializer_list<std::pair<std::string, std::string>>{{"main.lua", kMainScript}});
-        std::string error;
-        ASSERT_TRUE(m_input.LoadFile(MARROWFEN_SOURCE_DIR "/data/input/hall-signs.txt", &error)) << error;
-        m_input.AdvanceTo(0);
-        CPads::GetPad(0)->Init(0);
     }
+    void BeforeStreaming() override { m_navigation = std::make_unique<navtest::WalkableMeshNavigation>(); }
     void TearDown() override {
         if (m_transitions) {
             theAreaTransitionManager().Reset();
@@ -153,50 +110,17 @@ protected:
         }
         if (m_signs != nullptr && m_signs->m_bVisible) m_signs->SetVisibility(false);
         CTimer::m_UserPause = false;
-        m_scripts.reset();
-        LuaScript::ResetScriptFileForTests();
-        ScriptManager::ForgetDirectory();
-        if (CPed* player = CWorld::Player.m_pPed) player->GetActionController()->Stop();
-        script_player::RemoveMade();
+        EndScene();
+    }
+    void BeforeUnload() override {
         SetBulletinBoard(nullptr);
         CBulletinBoardMgr::Initialise();
         CFont::DrawFonts();
         // The fonts' pictures go with the level's dictionaries.
         CFont::Shutdown();
-        DATManager::UnloadDat(DATManager::GetCurrentKind());
-        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
-            if (CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i)) {
-                CWorld::Remove(p);
-                delete p;
-            }
-        }
-        for (int index = StreamIndex::kFirstActionTree; index < StreamIndex::kFirstScript; ++index) {
-            const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
-            if (info != nullptr && info->m_status != STREAMSTATE_NOTLOADED) CStreaming::RemoveModel(index);
-        }
-        sample_disc::RemoveStreamed(StreamIndex::kFirstLip);
-        CGameState::currArea = m_savedArea;
-        g_CameraManager.ShutDown();
-        g_UserInputManager.ShutDown();
-        remote::ResetHost();
-        *CPads::GetPad(0) = Pad();
-        Doors::Init();
-        CLockerStates::Clear();
-        CPedStatsManager::Shutdown();
-        GlobalButes::Shutdown();
-        CColStore::RemoveAllCollision();
-        m_navigation.reset();
-        StreetView::TearDown();
-        ActionNode::Shutdown();
-        ActionContext::Init();
-        // The clock as it was: the other tests of the program count from it.
-        CTimer::m_snTimeInMilliseconds = m_savedTime;
-        CTimer::m_snTimeInMillisecondsPauseMode = m_savedPauseTime;
-        CTimer::m_FrameCounter = m_savedFrame;
-        CTimer::ms_fTimeStep = m_savedStep;
     }
+    void AfterUnload() override { m_navigation.reset(); }
 
-    static CPed* Player() { return CWorld::Player.m_pPed; }
     // The prop seen from the room, drawn and given its frames near the
     // camera, so that it has its animated instance and its sockets.
     void InView(CPropAnim* prop, const CVector& eye, const char* dumpName) {
@@ -207,13 +131,6 @@ protected:
             CStreaming::LoadAllRequestedModels(false);
         }
         DrawFrame(dumpName);
-    }
-    static CPropAnim* PropOf(int model) {
-        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
-            CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i);
-            if (p != nullptr && static_cast<int>(p->m_nModelIndex) == model) return p;
-        }
-        return nullptr;
     }
 
     // Game frames of 33 ms up to `ms` of input time, in the game's order:
@@ -250,15 +167,9 @@ protected:
         }
     }
 
-    static constexpr int64_t kFrameMs = 33;
     bool m_transitions = false;  // the frames run the area transitions too
     HUD2DSigns* m_signs = nullptr;
     std::unique_ptr<navtest::WalkableMeshNavigation> m_navigation;
-    std::unique_ptr<ScriptTestRuntime> m_scripts;
-    remote::ScriptPlayer m_input;
-    int m_savedArea = 0;
-    uint32_t m_savedTime = 0, m_savedPauseTime = 0, m_savedFrame = 0;
-    float m_savedStep = 0.0f;
 };
 
 // The input's times in each round: the action button pressed before the
@@ -276,7 +187,7 @@ TEST_F(HallSigns, TheTriggersPutUpTheHallsReadablePropsWithTheirSockets) {
     ASSERT_GE(MI_GLOBE, 0);
     for (int model : {MI_2DSIGN, MI_FORTUNE_TELLER, MI_GLOBE}) {
         SCOPED_TRACE(model);
-        CPropAnim* prop = PropOf(model);
+        CPropAnim* prop = FirstProp(model);
         ASSERT_NE(prop, nullptr) << "placed by its trigger in the hall";
         InView(prop, prop->GetPosition() + CVector(2.5f, 0.0f, 1.5f), "hall_signs_props");
         ASSERT_NE(prop->m_pAnimInstance, nullptr);
@@ -285,8 +196,8 @@ TEST_F(HallSigns, TheTriggersPutUpTheHallsReadablePropsWithTheirSockets) {
         EXPECT_GT(front.pos.x, prop->GetPosition().x + 0.5f) << "the reader stands on the room's side";
     }
     CMatrix sign;
-    ASSERT_TRUE(G_GetSocketMat(PropOf(MI_2DSIGN), HashUCstring("Sign"), &sign, false));
-    EXPECT_NEAR(sign.pos.z, PropOf(MI_2DSIGN)->GetPosition().z + 1.45f, 0.01f) << "the board's face";
+    ASSERT_TRUE(G_GetSocketMat(FirstProp(MI_2DSIGN), HashUCstring("Sign"), &sign, false));
+    EXPECT_NEAR(sign.pos.z, FirstProp(MI_2DSIGN)->GetPosition().z + 1.45f, 0.01f) << "the board's face";
 }
 
 // Before each prop in turn: the action button opens its close-up through
@@ -307,7 +218,7 @@ TEST_F(HallSigns, ThePlayerReadsEachPropAndStepsBack) {
         SCOPED_TRACE(c.name);
         const int64_t at = round;
         round += kRound;
-        CPropAnim* prop = PropOf(c.model);
+        CPropAnim* prop = FirstProp(c.model);
         ASSERT_NE(prop, nullptr);
         InView(prop, prop->GetPosition() + CVector(2.5f, 0.4f, 1.4f), c.picture);
         CMatrix front;
@@ -460,7 +371,7 @@ TEST_F(HallSigns, ThePlayerOpensTheSideDoorAndTheAreaChangesAsItSwings) {
     Trigger* trigger = g_TriggerManager.GetTrigger("DT_HallSideDoor");
     ASSERT_NE(trigger, nullptr);
     EXPECT_EQ(theAreaTransitionManager().GetTeleportAreaCode(trigger), 0) << "it leads out to the streets";
-    CPropAnim* door = PropOf(CModelInfo::GetModelIndex("town_door"));
+    CPropAnim* door = FirstProp(CModelInfo::GetModelIndex("town_door"));
     ASSERT_NE(door, nullptr) << "put up by its trigger in the hall";
     EXPECT_EQ(door->m_pTrigger, trigger);
     EXPECT_TRUE(door->GetPropFlag(PropFlag::kAreaTransition));

@@ -29,7 +29,7 @@
 #include "game/world/World.h"
 #include "writers/formats/SampleHumanoid.h"
 #include "writers/formats/SampleKinds.h"
-#include "game/streamdisc/StreetView.h"
+#include "SquareScene.h"
 
 namespace town_gate_swing {
 
@@ -40,34 +40,10 @@ const CVector kInTheWay(88.9f, -375.8f, 0.2f);
 const CVector kEye(94.0f, -376.6f, 1.9f);
 constexpr const char* kSwingNode = "/Global/Door/GateFunctions/Swing";
 
-class TownGateSwing : public StreetView {
+class TownGateSwing : public SquareScene {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
-            GlobalNameInit();
-            StreetView::StartTuningTree();
-            CPedStatsManager::Initialise();
-        }));
-        CPedStatsManager::ReloadPedStats();
-        ActionContext::Init();
-        ASSERT_NE(ActionContext::m_HitTree, nullptr) << "the disc's hit tree";
-        CColStore::GenerateAllBoundingBoxes();
-        Doors::Init();
-        CLockerStates::Clear();
-        CModelInfo::SetupPropActionTrees();
-        CModelInfo::LoadDefaultPropActFiles();
-        m_savedArea = CGameState::currArea;
-        CGameState::currArea = 0;
-        CIplStore::LoadIpls(kHinge, false);
-        CColStore::EnsureCollisionIsInMemory(CVector2D(kHinge.x, kHinge.y));
-        CStreaming::RequestModel(formats::kSamplePrefectIndex, STREAMFLAGS_REQUIRED);
-        CStreaming::LoadAllRequestedModels(false);
-        ASSERT_FALSE(CStreaming::IsError());
-        DATManager::LoadDat("town.dat", DATManager::GetCurrentKind());
-        DATManager::InitAfterLoad();
-        g_AreaTransitionManager->CreateAreaProps(VisibleAreaEnum(0));
-        g_CameraManager.StartUp();
-        g_CameraManager.Reset();
+        ASSERT_NO_FATAL_FAILURE(StartPlace(kHinge, {formats::kSamplePrefectIndex}));
         // The townsperson's stance draws from the game's sequence; a scene
         // run before must not change the still.
         base::SeedRandom(2029);
@@ -80,39 +56,10 @@ protected:
             delete m_victim;
             m_victim = nullptr;
         }
-        DATManager::UnloadDat(DATManager::GetCurrentKind());
-        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
-            if (CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i)) {
-                CWorld::Remove(p);
-                delete p;
-            }
-        }
-        for (int index = StreamIndex::kFirstActionTree; index < StreamIndex::kFirstScript; ++index) {
-            const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
-            if (info != nullptr && info->m_status != STREAMSTATE_NOTLOADED) CStreaming::RemoveModel(index);
-        }
-        sample_disc::RemoveStreamed(StreamIndex::kFirstLip);
-        CGameState::currArea = m_savedArea;
-        g_CameraManager.ShutDown();
-        Doors::Init();
-        CLockerStates::Clear();
-        CPedStatsManager::Shutdown();
-        GlobalButes::Shutdown();
-        CColStore::RemoveAllCollision();
-        StreetView::TearDown();
-        ActionNode::Shutdown();
-        ActionContext::Init();
-        m_timer.Restore();
+        EndPlace();
     }
 
-    static CPropAnim* Gate() {
-        const int model = CModelInfo::GetModelIndex("town_gate");
-        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
-            CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i);
-            if (p != nullptr && static_cast<int>(p->m_nModelIndex) == model) return p;
-        }
-        return nullptr;
-    }
+    static CPropAnim* Gate() { return FirstProp("town_gate"); }
     static int PlayingOn(const CPed* ped, unsigned layer) {
         if (ped->m_pAnimInstance == nullptr) return -1;
         const AM_AnimTrack* track = ped->m_pAnimInstance->GetAnimTrack(layer);
@@ -137,8 +84,6 @@ protected:
     }
 
     CPed* m_victim = nullptr;
-    SavedTimer m_timer;
-    int m_savedArea = 0;
 };
 
 TEST_F(TownGateSwing, TheSwingingGateStrikesATownspersonInItsWayOnce) {

@@ -20,7 +20,7 @@
 #include "game/weapons/Tagging.h"
 #include "game/world/ColStore.h"
 #include "game/world/World.h"
-#include "TagPassView.h"
+#include "SquareScene.h"
 
 namespace {
 
@@ -29,77 +29,21 @@ const CVector kHookPostAt(30.0f, -262.0f, 0.1f);
 const CVector kPostHook(0.59f, 0.0f, 2.22f);
 const CVector kBoardHook(0.0f, 0.0f, 0.52f);
 
-class LaneHookPost : public TagPassView {
+class LaneHookPost : public SquareScene {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
-            GlobalNameInit();
-            StreetView::StartTuningTree();
-            CPedStatsManager::Initialise();
-        }));
-        ActionContext::Init();
-        CColStore::GenerateAllBoundingBoxes();
-        Doors::Init();
-        CModelInfo::SetupPropActionTrees();
-        CModelInfo::LoadDefaultPropActFiles();
-        Tagging::Init();
-
-        m_savedArea = CGameState::currArea;
-        CGameState::currArea = 0;
-        CIplStore::LoadIpls(kHookPostAt, false);
-        CColStore::EnsureCollisionIsInMemory(CVector2D(kHookPostAt.x, kHookPostAt.y));
-        CStreaming::LoadAllRequestedModels(false);
-        ASSERT_FALSE(CStreaming::IsError());
-        DATManager::LoadDat("town.dat", DATManager::GetCurrentKind());
-        DATManager::InitAfterLoad();
-        g_AreaTransitionManager->CreateAreaProps(VisibleAreaEnum(0));
-        g_CameraManager.StartUp();
-        g_CameraManager.Reset();
+        ASSERT_NO_FATAL_FAILURE(StartPlace(kHookPostAt));
         // From the grass south-east of the post, at the board.
         const CVector board = kHookPostAt + kPostHook - kBoardHook * 0.5f;
         g_CameraManager.SetTransform(board + CVector(1.2f, -3.4f, -0.2f), board);
         g_CameraManager.UpdateInverseMatrix();
         g_CameraManager.UpdateFrustum();
     }
-    void TearDown() override {
-        DATManager::UnloadDat(DATManager::GetCurrentKind());
-        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
-            if (CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i)) {
-                CWorld::Remove(p);
-                delete p;
-            }
-        }
-        Tagging::Init();
-        for (int index = StreamIndex::kFirstActionTree; index < StreamIndex::kFirstScript; ++index) {
-            const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
-            if (info != nullptr && info->m_status != STREAMSTATE_NOTLOADED) CStreaming::RemoveModel(index);
-        }
-        // The board's model was asked for by the post's tree, not by the
-        // level: it goes before the tuning its description reads.
-        const int board = CModelInfo::GetModelIndex("town_hooksign");
-        if (board >= 0 && CStreaming::GetStreamingInfoOrNull(board) != nullptr &&
-            CStreaming::GetStreamingInfoOrNull(board)->m_status != STREAMSTATE_NOTLOADED)
-            CStreaming::RemoveModel(board);
-        CGameState::currArea = m_savedArea;
-        g_CameraManager.ShutDown();
-        Doors::Init();
-        CPedStatsManager::Shutdown();
-        GlobalButes::Shutdown();
-        CColStore::RemoveAllCollision();
-        StreetView::TearDown();
-        ActionNode::Shutdown();
-        ActionContext::Init();
-        m_timer.Restore();
-    }
+    void BeforeStreaming() override { Tagging::Init(); }
+    void AfterPropsGone() override { Tagging::Init(); }
+    void TearDown() override { EndPlace(); }
 
-    static CPropAnim* ThePost() {
-        const int model = CModelInfo::GetModelIndex("town_hookpost");
-        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
-            CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i);
-            if (p != nullptr && static_cast<int>(p->m_nModelIndex) == model) return p;
-        }
-        return nullptr;
-    }
+    static CPropAnim* ThePost() { return FirstProp("town_hookpost"); }
     static int Boards() {
         const int model = CModelInfo::GetModelIndex("town_hooksign");
         int n = 0;
@@ -127,8 +71,6 @@ protected:
         EXPECT_NEAR(got.z, want.z, 0.01f) << what;
     }
 
-    SavedTimer m_timer;
-    int m_savedArea = 0;
 };
 
 TEST_F(LaneHookPost, HangsItsBoardWhichFollowsTheHookAndGoesWithThePost) {

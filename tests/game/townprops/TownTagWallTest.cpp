@@ -26,7 +26,7 @@
 #include "game/weapons/Tagging.h"
 #include "game/world/ColStore.h"
 #include "game/world/World.h"
-#include "TagPassView.h"
+#include "SquareScene.h"
 
 namespace {
 
@@ -57,74 +57,29 @@ public:
 SprayedTagDouble g_sprayTrack;
 ITagTrack* SprayTrackOf(CPropAnim*) { return &g_sprayTrack; }
 
-class SquareTagWall : public TagPassView {
+class SquareTagWall : public SquareScene {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
-            GlobalNameInit();
-            StreetView::StartTuningTree();
-            CPedStatsManager::Initialise();
-        }));
-        ActionContext::Init();
-        CColStore::GenerateAllBoundingBoxes();
-        Doors::Init();
-        CModelInfo::SetupPropActionTrees();
-        CModelInfo::LoadDefaultPropActFiles();
-        SetTagServices(&m_mission);
-        Tagging::Init();
-        g_sprayTrack = SprayedTagDouble();
-        Tagging::SetTagTrackFinder(&SprayTrackOf);
-
-        m_savedArea = CGameState::currArea;
-        CGameState::currArea = 0;
-        CIplStore::LoadIpls(kWallTag, false);
-        CColStore::EnsureCollisionIsInMemory(CVector2D(kWallTag.x, kWallTag.y));
-        CStreaming::LoadAllRequestedModels(false);
-        ASSERT_FALSE(CStreaming::IsError());
-        DATManager::LoadDat("town.dat", DATManager::GetCurrentKind());
-        DATManager::InitAfterLoad();
-        g_AreaTransitionManager->CreateAreaProps(VisibleAreaEnum(0));
-        g_CameraManager.StartUp();
-        g_CameraManager.Reset();
+        ASSERT_NO_FATAL_FAILURE(StartPlace(kWallTag));
         // From the street west of the wall, a little to its north.
         g_CameraManager.SetTransform(kWallTag + CVector(-4.5f, 1.6f, 0.3f), kWallTag);
         g_CameraManager.UpdateInverseMatrix();
         g_CameraManager.UpdateFrustum();
     }
-    void TearDown() override {
-        DATManager::UnloadDat(DATManager::GetCurrentKind());
-        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
-            if (CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i)) {
-                CWorld::Remove(p);
-                delete p;
-            }
-        }
+    void BeforeStreaming() override {
+        SetTagServices(&m_mission);
+        Tagging::Init();
+        g_sprayTrack = SprayedTagDouble();
+        Tagging::SetTagTrackFinder(&SprayTrackOf);
+    }
+    void AfterPropsGone() override {
         Tagging::SetTagTrackFinder(nullptr);
         Tagging::Init();
         SetTagServices(nullptr);
-        for (int index = StreamIndex::kFirstActionTree; index < StreamIndex::kFirstScript; ++index) {
-            const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
-            if (info != nullptr && info->m_status != STREAMSTATE_NOTLOADED) CStreaming::RemoveModel(index);
-        }
-        CGameState::currArea = m_savedArea;
-        g_CameraManager.ShutDown();
-        Doors::Init();
-        CPedStatsManager::Shutdown();
-        GlobalButes::Shutdown();
-        CColStore::RemoveAllCollision();
-        StreetView::TearDown();
-        ActionNode::Shutdown();
-        ActionContext::Init();
-        m_timer.Restore();
     }
+    void TearDown() override { EndPlace(); }
 
-    static CPropAnim* TheLocation() {
-        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
-            CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i);
-            if (p != nullptr && static_cast<int>(p->m_nModelIndex) == MI_TAGSML) return p;
-        }
-        return nullptr;
-    }
+    static CPropAnim* TheLocation() { return FirstProp(MI_TAGSML); }
 
     // A frame in the game's order: the location handing itself to the
     // tagging, the tagging's update with what it asked for streamed in,
@@ -137,8 +92,6 @@ protected:
     }
 
     TaggingMissionPassed m_mission;
-    SavedTimer m_timer;
-    int m_savedArea = 0;
 };
 
 TEST_F(SquareTagWall, GlowsWhileFreeAndTheSprayedTagGrowsWithItsProgress) {
