@@ -86,13 +86,7 @@ protected:
         gNormalizedTime = m_savedHour;
     }
 
-    static CPropAnim* TheLocation() {
-        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
-            CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i);
-            if (p != nullptr && static_cast<int>(p->m_nModelIndex) == MI_TAGSML) return p;
-        }
-        return nullptr;
-    }
+    static CPropAnim* TheLocation() { return FirstProp(MI_TAGSML); }
     static bool Plays(CPropAnim* prop, const char* node) {
         prop->PreActionTreeUsage();
         return prop->m_ActionController.IsPlaying(node, true, true);

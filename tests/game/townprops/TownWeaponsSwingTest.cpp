@@ -55,14 +55,7 @@ protected:
         EndScene();
     }
 
-    static CPropAnim* Crate() {
-        const int model = CModelInfo::GetModelIndex("town_crate");
-        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
-            CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i);
-            if (p != nullptr && static_cast<int>(p->m_nModelIndex) == model) return p;
-        }
-        return nullptr;
-    }
+    static CPropAnim* Crate() { return FirstProp("town_crate"); }
     // The animation the ped plays on that layer of its figure, -1 none.
     static int PlayingOn(const CPed* ped, unsigned layer) {
         if (ped->m_pAnimInstance == nullptr) return -1;
