@@ -136,7 +136,7 @@ HumanoidFigure BuildFigureOf(const std::vector<FigureBox>& boxes, std::vector<st
     body.position.quantise = uint8_t(0x30 | kFracBits);
     body.position.comps = 6;
     body.hasNormal = true;
-    body.normal.quantise = uint8_t(0x30 | kFracBits);
+    body.normal.quantise = uint8_t(0x30 | kChrNormalFracBits);
     body.normalsInterleaved = true;
     body.normal.comps = 3;
     ChrArray uv;
@@ -165,7 +165,7 @@ HumanoidFigure BuildFigureOf(const std::vector<FigureBox>& boxes, std::vector<st
                 p[face.v] += c[1] * half[face.v];
                 ChrSkinVertex v;
                 for (int k = 0; k < 3; ++k) v.p[k] = int16_t(std::lround(p[k] * unit));
-                v.n[face.normal] = int16_t(face.sign * unit);
+                v.n[face.normal] = int16_t(face.sign * float(1u << kChrNormalFracBits));
                 group.vertices.push_back(v);
                 for (int16_t k : v.p) AppendS16(body.position.data, k);
                 for (int16_t k : v.n) AppendS16(body.position.data, k);
