@@ -82,7 +82,9 @@ std::vector<FigureBox> BoxesOf(const std::vector<std::pair<int, float>>& jointsA
 }
 
 // Outward normal axis and sign, and the two edges (u × v along the normal)
-// that make each face counter-clockwise seen from outside.
+// that make each face counter-clockwise seen from outside; its corners are
+// listed the other way round, clockwise, which the GPU takes as the face
+// turned to the camera (the town's models turn theirs so).
 struct FaceAxes {
     int normal;
     float sign;
@@ -158,7 +160,7 @@ HumanoidFigure BuildFigureOf(const std::vector<FigureBox>& boxes, std::vector<st
                 half[k] = 0.5f * (b.max[k] - b.min[k]);
             }
             centre[face.normal] += face.sign * half[face.normal];
-            const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
             for (const auto& c : corners) {
                 float p[3] = {centre[0], centre[1], centre[2]};
                 p[face.u] += c[0] * half[face.u];
