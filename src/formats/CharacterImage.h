@@ -31,6 +31,9 @@ constexpr uint32_t kChrControlSize = 52;
 constexpr uint32_t kChrDisplayObjectSize = 24;
 constexpr uint32_t kChrSkinHeaderSize = 36;
 constexpr uint32_t kChrSkinVertexSize = 12;
+// The GPU reads 16-bit normals with 14 fractional bits whatever their
+// quantise byte says: a unit normal is 16384.
+constexpr uint8_t kChrNormalFracBits = 14;
 constexpr uint32_t kChrMaxTexCoords = 8;
 
 // Bones are listed depth first (a parent before its children, siblings in

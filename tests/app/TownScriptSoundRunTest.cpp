@@ -7,27 +7,19 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/SoundIndexFile.h"
 #include "support/GameProcess.h"
+#include "support/MinigameRun.h"
 
 namespace town_script_sound {
 
 using gameprocess::kGame;
-using gameprocess::Spawn;
-using gameprocess::WaitExit;
 
 namespace fs = std::filesystem;
-
-std::string TracedText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string StreamId(const char* name) {
     return std::to_string(formats::SoundIdHash(name, std::char_traits<char>::length(name)));
@@ -72,18 +64,12 @@ const char* const kScriptSoundTraced =
     "cSfxAudioManager::Service,sndStream::Start,MusicPlayer::StopMusicWithFade,cSfxBankManager::AreaTransition,"
     "cmdSoundPlayAmbientSpeechEvent,SpeechLib::EnqueueEvent";
 
+// Each run keeps its trace in a folder of its own.
 void RunScriptSound(const std::string& name, const std::string& input, int frames, ScriptSoundRun& run) {
-    const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / "townscriptsound";
-    fs::create_directories(dir);
-    const fs::path traceFile = dir / (name + ".trace");
-    gameprocess::SpawnOptions options = gameprocess::WithEnv(
-        {"MARROWFEN_TRACE_FILE=" + traceFile.string(), std::string("MARROWFEN_TRACE_ONLY=") + kScriptSoundTraced});
-    options.errFile = (dir / (name + ".err")).string();
-    const std::vector<std::string> args = {"--disc", SAMPLE_DISC_DIR, "--headless", "--input",
-                                           MARROWFEN_SOURCE_DIR "/data/input/" + input, "--benchmark-frames",
-                                           std::to_string(frames)};
-    ASSERT_EQ(WaitExit(Spawn(args, options)), 0) << TracedText(options.errFile);
-    run.Read(TracedText(traceFile));
+    std::string trace;
+    ASSERT_TRUE(minigamerun::Run("townscriptsound/" + name, MARROWFEN_SOURCE_DIR "/data/input/" + input, frames, trace,
+                                 {}, kScriptSoundTraced));
+    run.Read(trace);
 }
 
 // The town route goes into the Gullhouse hall (area 36), watches the

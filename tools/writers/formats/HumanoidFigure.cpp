@@ -82,7 +82,9 @@ std::vector<FigureBox> BoxesOf(const std::vector<std::pair<int, float>>& jointsA
 }
 
 // Outward normal axis and sign, and the two edges (u × v along the normal)
-// that make each face counter-clockwise seen from outside.
+// that make each face counter-clockwise seen from outside; its corners are
+// listed the other way round, clockwise, which the GPU takes as the face
+// turned to the camera (the town's models turn theirs so).
 struct FaceAxes {
     int normal;
     float sign;
@@ -136,7 +138,7 @@ HumanoidFigure BuildFigureOf(const std::vector<FigureBox>& boxes, std::vector<st
     body.position.quantise = uint8_t(0x30 | kFracBits);
     body.position.comps = 6;
     body.hasNormal = true;
-    body.normal.quantise = uint8_t(0x30 | kFracBits);
+    body.normal.quantise = uint8_t(0x30 | kChrNormalFracBits);
     body.normalsInterleaved = true;
     body.normal.comps = 3;
     ChrArray uv;
@@ -158,14 +160,14 @@ HumanoidFigure BuildFigureOf(const std::vector<FigureBox>& boxes, std::vector<st
                 half[k] = 0.5f * (b.max[k] - b.min[k]);
             }
             centre[face.normal] += face.sign * half[face.normal];
-            const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
             for (const auto& c : corners) {
                 float p[3] = {centre[0], centre[1], centre[2]};
                 p[face.u] += c[0] * half[face.u];
                 p[face.v] += c[1] * half[face.v];
                 ChrSkinVertex v;
                 for (int k = 0; k < 3; ++k) v.p[k] = int16_t(std::lround(p[k] * unit));
-                v.n[face.normal] = int16_t(face.sign * unit);
+                v.n[face.normal] = int16_t(face.sign * float(1u << kChrNormalFracBits));
                 group.vertices.push_back(v);
                 for (int16_t k : v.p) AppendS16(body.position.data, k);
                 for (int16_t k : v.n) AppendS16(body.position.data, k);

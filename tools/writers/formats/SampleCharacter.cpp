@@ -39,7 +39,7 @@ SampleCharacter BuildSampleCharacter(uint16_t rows, uint16_t columns, uint16_t b
     body.position.comps = 6;
     body.position.count = uint16_t(rows * columns);
     body.hasNormal = true;
-    body.normal.quantise = uint8_t(0x30 | c.fracBits);
+    body.normal.quantise = uint8_t(0x30 | kChrNormalFracBits);
     body.normalsInterleaved = true;
     body.normal.comps = 3;
     body.normal.count = uint16_t(rows * columns);
@@ -57,7 +57,7 @@ SampleCharacter BuildSampleCharacter(uint16_t rows, uint16_t columns, uint16_t b
             v.p[0] = int16_t(std::lround(x * unit));
             v.p[1] = int16_t(std::lround(y * unit));
             v.p[2] = 0;
-            v.n[2] = int16_t(1 << c.fracBits);
+            v.n[2] = int16_t(1 << kChrNormalFracBits);
             rest.push_back(v);
             for (int16_t k : v.p) AppendS16(body.position.data, k);
             for (int16_t k : v.n) AppendS16(body.position.data, k);
