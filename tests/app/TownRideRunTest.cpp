@@ -20,8 +20,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +28,7 @@
 #include "support/CaptureLoudness.h"
 #include "support/GameProcess.h"
 #include "support/InputScriptEnd.h"
+#include "support/MinigameRun.h"
 
 namespace town_ride {
 
@@ -55,11 +54,6 @@ constexpr float kNorthLockerX = 409.4f, kNorthLockerY = -397.5f;
 // The stop zone on the middle road north of the middle crossing.
 constexpr float kStopMinX = -22.5f, kStopMaxX = -12.5f, kStopMinY = -375.0f, kStopMaxY = -367.0f;
 
-std::string ReadRideRunText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(TownRide, TheFileReadsStartsTheStoryAndLetsEverythingGo) {
     bool titlePressed = false;
     for (const remote::InputEvent& e : ExpectInputLetsGoAtItsEnd(kRide))
@@ -72,18 +66,9 @@ TEST(TownRide, TheFileReadsStartsTheStoryAndLetsEverythingGo) {
 // frame of the running game, with no area change before it.
 TEST(TownStart, TheTriggersPropsStandFromTheFirstFrame) {
     if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
-    const fs::path dir = MARROWFEN_BINARY_DIR "/townride";
-    fs::create_directories(dir);
-    const fs::path traceFile = dir / "start.trace";
-    gameprocess::SpawnOptions options = gameprocess::WithEnv(
-        {"MARROWFEN_TRACE_FILE=" + traceFile.string(),
-         "MARROWFEN_TRACE_ONLY=AreaTransitionManager::PlaceProp,CStreaming::LoadScene"});
-    options.errFile = (dir / "start.err").string();
-    const pid_t pid =
-        gameprocess::Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--input", kRide, "--benchmark-frames", "1"},
-                           options);
-    ASSERT_EQ(gameprocess::WaitExit(pid), 0) << ReadRideRunText(options.errFile);
-    const std::string trace = ReadRideRunText(traceFile);
+    std::string trace;
+    ASSERT_TRUE(minigamerun::Run("townride/start", kRide, 1, trace, {},
+                                 "AreaTransitionManager::PlaceProp,CStreaming::LoadScene"));
     EXPECT_EQ(trace.find("CStreaming::LoadScene"), std::string::npos) << trace;
     struct Placed {
         const char* what;
@@ -190,25 +175,16 @@ void ExpectHisBicycleHeard(const RideRun& run, int riding, int close, int skid) 
 
 TEST(TownRide, TheGarageOpensHeRidesOutBrakesInTheStopZoneAndRidesOn) {
     if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
-    const fs::path dir = MARROWFEN_BINARY_DIR "/townride";
-    fs::create_directories(dir);
-    const fs::path traceFile = dir / "ride.trace";
-    gameprocess::SpawnOptions options = gameprocess::WithEnv(
-        {"MARROWFEN_TRACE_FILE=" + traceFile.string(),
-         "MARROWFEN_TRACE_ONLY=CGarages::Player,CGarage::,Skidmarks::RegisterOne,CAmbientVehicles::Created,"
-         "CPropAnim::SaveLockerState,CBikeQueue::AddBikeItem,CBikeAudioItem::"});
-    options.errFile = (dir / "ride.err").string();
-    const fs::path wav = dir / "ride.wav";
-    const int frames = kWholeRide ? kWholeRideFrames : kShortRideFrames;
-    const pid_t pid =
-        gameprocess::Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--input", kRide, "--benchmark-frames",
-                            std::to_string(frames), "--sound-capture", wav.string()},
-                           options);
-    ASSERT_EQ(gameprocess::WaitExit(pid), 0) << ReadRideRunText(options.errFile);
-    const std::string sound = ReadRideRunText(wav);
+    const fs::path wav = fs::path(MARROWFEN_BINARY_DIR) / "townride/ride/ride.wav";
+    std::string trace;
+    ASSERT_TRUE(minigamerun::Run("townride/ride", kRide, kWholeRide ? kWholeRideFrames : kShortRideFrames, trace,
+                                 {"--sound-capture", wav.string()},
+                                 "CGarages::Player,CGarage::,Skidmarks::RegisterOne,CAmbientVehicles::Created,"
+                                 "CPropAnim::SaveLockerState,CBikeQueue::AddBikeItem,CBikeAudioItem::"));
+    const std::string sound = minigamerun::ReadText(wav);
     fs::remove(wav);
     RideRun run;
-    run.Read(ReadRideRunText(traceFile));
+    run.Read(trace);
     ASSERT_FALSE(run.frames.empty()) << "the garages never saw the player";
     const int last = static_cast<int>(run.frames.size()) - 1;
 
