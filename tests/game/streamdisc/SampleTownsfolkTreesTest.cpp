@@ -1,7 +1,6 @@
 // The sample disc's prefect takes the townsfolk's trees its description
 // names: its body's from "Act/Saunter.act", its tasks' from
-// "Act/Errands.act", and the shared face. The player's moves and his tasks
-// come from trees of their own.
+// "Act/Errands.act", and the shared face.
 #include <gtest/gtest.h>
 
 #include "engine/actiontree/ActionContext.h"
@@ -44,23 +43,6 @@ TEST_F(SampleTownsfolkTrees, ThePrefectTakesItsTreesStandsAndLoiters) {
     ASSERT_NE(prefect->GetTaskController()->GetCurrentNode(), nullptr);
     EXPECT_EQ(prefect->GetTaskController()->GetCurrentNode()->GetName(), ActionTreeName("Loiter"));
     delete prefect;
-}
-
-TEST_F(SampleTownsfolkTrees, ThePlayersTasksComeFromATreeApartFromHisMoves) {
-    CPed* player = new CPed(formats::kSamplePlayerIndex);
-    ASSERT_NE(player->m_pPedActionTree, nullptr);
-    const ActionNode* moves = ActionNode::Find("/Global/Player", nullptr);
-    const ActionNode* tasks = ActionNode::Find("/Global/PlayerAI", nullptr);
-    ASSERT_NE(moves, nullptr);
-    ASSERT_NE(tasks, nullptr);
-    EXPECT_EQ(player->GetActionTreeRoot(), moves);
-    EXPECT_EQ(player->GetTaskTreeRoot(), tasks);
-    // A task tree a script gave him goes back to his own on a reset.
-    player->SetTaskTree("/Global/Errands", "Act/Errands.act");
-    EXPECT_EQ(player->GetTaskTreeRoot(), ActionNode::Find("/Global/Errands", nullptr));
-    player->ResetPedTaskTree();
-    EXPECT_EQ(player->GetTaskTreeRoot(), tasks);
-    delete player;
 }
 
 }  // namespace

@@ -271,16 +271,14 @@ void AddSampleKindRecords(ModelInfoMember& member) {
     AddSampleCarRecords(member);
     AddSampleMowerRecord(member);
 
-    // The player: the player tree plays his moves; his task tree is the
-    // small start-up tree "PlayerAI" (the pad drives him, so he has no
-    // tasks of his own until a script sets one). The peds' model range runs
-    // from the first ped record to the last before the special characters,
-    // so the lowest index comes first.
+    // The player: the player tree for both his trees. The peds' model
+    // range runs from the first ped record to the last before the special
+    // characters, so the lowest index comes first.
     Fields player;
     player.s32(kSamplePlayerIndex).str(kSamplePlayer).str("").u32(0).str("Medium").str("PLAYER1");
     player.str(kSamplePrefectProfile);
     player.str("null").str("null").str("null").str("null").u32(1);
-    player.str("/Global/Player").str("Act/Player.act").str("/Global/PlayerAI").str("Act/PlayerAI.act").str("Player");
+    player.str("/Global/Player").str("Act/Player.act").str("/Global/Player").str("Act/Player.act").str("Player");
     member.Record(formats::modelinfo::kPeds, {player}, kSamplePlayerIndex, kSamplePlayerIndex);
 
     // The town's ambient figure: any number of them may be about at once.
