@@ -144,6 +144,7 @@ function gamemain()
     LaunchScript("TownCrier.lua")
     LaunchScript("TownGarage.lua")
     LaunchScript("ChairShop.lua")
+    F_TownBlips()
     while true do
         frames = frames + 1
         -- The court's and the stall's scripts run only for a go (launching
@@ -250,4 +251,15 @@ function F_PostLetterboxWhenNear()
             "Act/Props/Letterbox.act")
         postboxStep = 2
     end
+end
+
+-- The town's places on the radar: the Gullhouse hall (its ground floor a
+-- shop) and the tailor's, each at its door. This script runs for the whole
+-- game, so the marks stay for good.
+local HALL_ICON = 10  -- the general store
+local TAILOR_ICON = 14  -- clothing
+
+function F_TownBlips()
+    BlipAddXYZ(-91.15, -396.6, 0.15, HALL_ICON)
+    BlipAddXYZ(11.5, -400.2, 0.15, TAILOR_ICON)
 end

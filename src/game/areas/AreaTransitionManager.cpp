@@ -26,6 +26,7 @@
 #include "game/core/GameTime.h"
 #include "game/core/PickupPlacement.h"
 #include "game/core/ScriptEvents.h"
+#include "game/areas/RegisteredAnimProps.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedFlags.h"
 #include "game/peds/PedManager.h"
@@ -510,7 +511,7 @@ void AreaTransitionManager::LoadArea(const CVector& pos) {
     LoadingDisplay().LoadIconStart(false, false, false);
     GameAudio().LoadingMusic(true);
     m_bLoading = true;
-    g_NumRegisteredProps = 0;
+    RegisteredAnimProps::Clear();
 
     // Bikes nobody rides stay where they are while the scene changes.
     CPool<CVehicle, CAutomobile>* vehicles = CPools::ms_pVehiclePool;

@@ -114,9 +114,6 @@ public:
     void SetupStoredTransitionLocation(const VisibleAreaEnum& area, CPed* ped, Trigger* trigger);
 
     // Called by the scene loader.
-    // interim(game/areas): the props registered for the triggers of the
-    // current placement file are not kept apart yet, so the scripts'
-    // AreaRegisterAnimProps has nothing to create.
     void HandleProps();
     void CreateAreaProps(const VisibleAreaEnum& area);
     void ClearAreaProps(const VisibleAreaEnum& area);
@@ -199,9 +196,6 @@ private:
     // When the wait for the area script began (real time).
     OSTime m_nAreaScriptWaitStart = 0;
 };
-
-// The props registered with their area; an area load starts the count over.
-inline int32_t g_NumRegisteredProps = 0;
 
 inline AreaTransitionManager& theAreaTransitionManager() { return AreaTransitionManager::ms_AreaTransitionManager; }
 inline AreaTransitionManager* g_AreaTransitionManager = &AreaTransitionManager::ms_AreaTransitionManager;

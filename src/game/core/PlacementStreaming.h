@@ -4,7 +4,7 @@
 // (false: it loads in steps and is called again with wait); the files
 // around a position requested (and waited for), all of them removed; and
 // the slots whose rectangle the slot file did not give measured once the
-// directory is read. game/flow installs the store's answer once at
+// directory is read; the registered animated props made. game/flow installs the store's answer once at
 // start-up (tests through the streaming services); until then there are
 // no placement files.
 #include <cstdint>
@@ -29,6 +29,9 @@ public:
     virtual void EnsureIplsInMemory(const CVector& position, bool wait) { (void)position, (void)wait; }
     virtual void RemoveAllIpls() {}
     virtual void MeasureUnboundedIpls() {}
+    // The animated props registered for the placement file's triggers,
+    // made once a whole scene is in.
+    virtual void RegisterAnimProps() {}
 };
 
 // Null puts the resting answer back.

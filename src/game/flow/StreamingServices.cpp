@@ -31,6 +31,7 @@
 #include "game/peds/Population.h"
 #include "game/physics/Object.h"
 #include "game/placement/IplStore.h"
+#include "game/placement/PropFromTrigger.h"
 #include "game/progress/Pickups.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/render/Renderer.h"
@@ -179,6 +180,7 @@ public:
     }
     void RemoveAllIpls() override { CIplStore::RemoveAllIpls(); }
     void MeasureUnboundedIpls() override { CIplStore::MeasureUnboundedSlots(); }
+    void RegisterAnimProps() override { ::RegisterAnimProps(); }
 };
 
 class ColStoreForStreaming final : public ICollisionStreaming {

@@ -1,7 +1,10 @@
 #include "game/placement/PropFromTrigger.h"
 
 #include "game/areas/Perimeter.h"
+#include "game/areas/RegisteredAnimProps.h"
 #include "game/areas/Trigger.h"
+#include "game/areas/TriggerManager.h"
+#include "game/placement/IplStore.h"
 #include "game/weapons/PropAnim.h"
 
 CPropAnim* CreatePropFromTrigger(Trigger* trigger, bool doorTransition, int modelOverride, bool hasObstacle) {
@@ -19,3 +22,20 @@ CPropAnim* CreatePropFromTrigger(Trigger* trigger, bool doorTransition, int mode
 }
 
 CPropAnim* GetPropFromTrigger(Trigger* trigger) { return trigger != nullptr ? trigger->m_pProp : nullptr; }
+
+// The list stays until the next area load, so a second call makes only what
+// has gone since.
+int RegisterAnimProps() {
+    int made = 0;
+    for (uint32_t i = 0; i < RegisteredAnimProps::GetCount(); ++i) {
+        const RegisteredAnimProp& entry = RegisteredAnimProps::Get(i);
+        Trigger* trigger = g_TriggerManager.GetTrigger(g_TriggerManager.GetTriggerIndexFromHash(entry.triggerHash));
+        if (trigger == nullptr || trigger->m_pProp != nullptr) continue;
+        CPropAnim* prop = CreatePropFromTrigger(trigger, entry.doorTransition, -1, true);
+        if (prop == nullptr) continue;
+        prop->m_nIplIndex = static_cast<uint8_t>(entry.slot);
+        CIplStoreI::IncludeEntity(entry.slot, prop);
+        ++made;
+    }
+    return made;
+}

@@ -9,3 +9,7 @@ class Trigger;
 CPropAnim* CreatePropFromTrigger(Trigger* trigger, bool doorTransition, int modelOverride, bool hasObstacle);
 // The prop a trigger placed; null for none and for a null trigger.
 CPropAnim* GetPropFromTrigger(Trigger* trigger);
+// Makes the props registered for the current placement file's triggers
+// (game/areas/RegisteredAnimProps), each in its placement slot; a trigger
+// gone since, or already holding its prop, makes none. How many it made.
+int RegisterAnimProps();

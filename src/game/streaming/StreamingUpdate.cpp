@@ -237,8 +237,7 @@ void CStreaming::LoadScene(const CVector& position) {
     LoadAllRequestedModels(false);
     InstanceLoadedModels(position);
     PostInstanceLoadedModels(position);
-    // The animated props registered for the area would be placed here;
-    // nothing registers any (the placement loaders keep none pending).
+    PlacementStreaming().RegisterAnimProps();
     for (int i = 0; i < kNumIndexRecords; ++i) ms_aStreamingInfo[i].m_flags &= ~STREAMFLAGS_SCENELOAD;
 }
 

@@ -1,7 +1,8 @@
 // The scripts' prop commands: a prop named by its trigger, its trigger's
 // name hash, its pool pair or its model and place; the targeting words
 // written negated; a door opened, closed and deleted by its trigger; the
-// action-tree forms that answer nothing; and a prop riding a path.
+// action-tree forms that answer nothing; a prop riding a path; and the
+// props registered for a placement file's triggers.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,12 +18,14 @@
 #include "game/ai/PathWrapper.h"
 #include "game/areas/DATManager.h"
 #include "game/areas/Perimeter.h"
+#include "game/areas/RegisteredAnimProps.h"
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SoundLoopQueue.h"
 #include "game/core/Pools.h"
 #include "game/progress/SeasonManager.h"
+#include "game/script/commands/AreaCommands.h"
 #include "game/script/commands/PropAnimCommands.h"
 #include "game/script/commands/PropAnimDoorCommands.h"
 #include "game/tuning/ObjectButes.h"
@@ -54,6 +57,7 @@ protected:
     }
     void TearDown() override {
         g_EntityPathWrappers.Clear();
+        RegisteredAnimProps::Clear();
         // Every prop, the commands' own too.
         CPool<CPropAnim, CPropAnim>* pool = CPools::ms_pPropAnimPool;
         for (int slot = 0; slot < pool->GetSize(); ++slot) {
@@ -254,6 +258,33 @@ TEST_F(PropAnimCommands, AnAreasPropsAreRebuiltAndATriggerKeepsTheOneItHas) {
     call(cmdPAnimAreaProps, {3});
     EXPECT_EQ(g_TriggerManager.GetProp(int(here)), made) << "a trigger that has its prop keeps it";
     CModelInfo::GetPAnimModelInfo(kOutOfSeason)->m_pPropButes = nullptr;
+}
+
+TEST_F(PropAnimCommands, RegisteredPropsAreMadeInTheirSlotOnceForTriggersThatHaveNone) {
+    constexpr uint32_t kCrateName = 0xC7A7E001u, kHeldName = 0xC7A7E002u, kGoneName = 0xC7A7E003u;
+    const double crate = Placing(kPropCrateModel, 0), held = Placing(kPropCrateModel, 0);
+    g_TriggerManager.GetTrigger(int(crate))->m_nNameHash = kCrateName;
+    g_TriggerManager.GetTrigger(int(held))->m_nNameHash = kHeldName;
+    call(cmdPAnimCreate, {held});
+    CPropAnim* heldProp = g_TriggerManager.GetProp(int(held));
+    ASSERT_NE(heldProp, nullptr);
+
+    ASSERT_TRUE(RegisteredAnimProps::Add(kCrateName, 7, false));
+    ASSERT_TRUE(RegisteredAnimProps::Add(kHeldName, 7, false));
+    ASSERT_TRUE(RegisteredAnimProps::Add(kGoneName, 7, false));  // its trigger unloaded since
+    call(cmdRegisterAnimProps, {});
+    CPropAnim* made = g_TriggerManager.GetProp(int(crate));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->m_nIplIndex, 7);
+    EXPECT_EQ(made->m_pTrigger, g_TriggerManager.GetTrigger(int(crate)));
+    EXPECT_EQ(g_TriggerManager.GetProp(int(held)), heldProp) << "a trigger keeps the prop it has";
+    call(cmdRegisterAnimProps, {});
+    EXPECT_EQ(g_TriggerManager.GetProp(int(crate)), made) << "made once";
+
+    // The list holds 600.
+    while (RegisteredAnimProps::GetCount() < RegisteredAnimProps::kMaxEntries)
+        ASSERT_TRUE(RegisteredAnimProps::Add(kGoneName, 0, false));
+    EXPECT_FALSE(RegisteredAnimProps::Add(kCrateName, 0, false));
 }
 
 TEST_F(PropAnimCommands, ActionTreeFormsItDoesNotTakeAnswerNothing) {

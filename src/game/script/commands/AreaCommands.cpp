@@ -14,6 +14,7 @@
 #include "game/core/GameState.h"
 #include "game/core/VisibleArea.h"
 #include "game/placement/IplStore.h"
+#include "game/placement/PropFromTrigger.h"
 #include "game/progress/PlayerInfo.h"
 #include "game/script/PersistentEntities.h"
 #include "game/script/commands/CommandNames.h"
@@ -84,9 +85,10 @@ CVector2D WholePointArg(lua_State* L, int i) {
 
 }  // namespace
 
-// The area transition keeps no props registered apart for the current
-// placement file's triggers yet, so there is nothing to create.
-int cmdRegisterAnimProps(lua_State*) { return 0; }
+int cmdRegisterAnimProps(lua_State*) {
+    RegisterAnimProps();
+    return 0;
+}
 
 int cmdAreaLoad(lua_State* L) {
     for (int i = 0; i < 3; ++i) (void)LuaParam::GetInt(L, i, 0);
