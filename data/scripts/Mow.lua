@@ -5,9 +5,11 @@
 -- the mower is put on the lawn's south-west
 -- corner facing north, he is sat on it and the mowing game lays the lawn
 -- from the grass below. He mows it in stripes; the share cut shows on the
--- screen, and once it reaches the errand's minimum the lawn is his. He may
--- give up by getting off. Either way the game and the mower are cleared
--- away and he is left standing by the lawn.
+-- screen, and once it reaches the errand's minimum the lawn is his: the
+-- mower stops and the pass screen pays him. He may give up by getting off
+-- (Z), or run out of time; the fail screen says the lawn is left half
+-- mown. Either way the game and the mower are then cleared away and he is
+-- left standing by the lawn.
 
 local MOWER = 358
 
@@ -30,11 +32,11 @@ local MOWER_Y = -344
 local MOWER_Z = 0.3
 local MOWER_HEADING = 0
 
--- How long he has, how often the lawn is looked at and how long the end
--- shows, in milliseconds.
+-- How long he has and how often the lawn is looked at, in milliseconds;
+-- what the lawn pays.
 local TIME_LIMIT = 240000
 local STEP = 100
-local RESULT = 4000
+local PRIZE = 300
 
 local mower = -1
 
@@ -66,10 +68,8 @@ local function F_Mow()
     return MinigameIsSuccess()
 end
 
-local function F_CleanUp()
-    MinigameEnableHUD(false)
-    MinigameEnd()
-    MinigameDestroy()
+-- Off the mower (if he is still on it) and the mower gone.
+local function F_ClearMower()
     if PlayerIsInAnyVehicle() then
         PedWarpOutOfCar(PlayerGetPedIndex())
     end
@@ -84,14 +84,18 @@ function main()
     while F_PlayerAtMowSpot() do
         if IsButtonPressed(BUTTON_A, 0) then
             if F_SetUp() then
-                if F_Mow() then
-                    TextPrint("MOW_DONE", RESULT / 1000, 1)
-                else
-                    TextPrint("MOW_QUIT", RESULT / 1000, 1)
+                local mown = F_Mow()
+                -- The mower stands where it is while the end shows, with
+                -- him on it or where he got off it.
+                PlayerSetControl(0)
+                if VehicleIsValid(mower) then
+                    VehicleSetStatic(mower, true)
                 end
-                Wait(RESULT)
+                MinigameEnableHUD(false)
+                F_MinigameOver(mown, "MOW_DONE", "MOW_QUIT", PRIZE, F_ClearMower)
+            else
+                F_ClearMower()
             end
-            F_CleanUp()
             return
         end
         Wait(0)

@@ -104,10 +104,12 @@ function PhotoViews(script, location, area)
     return views
 end
 
--- A skill game's round end, shared by the hall's games and the lawn's
--- kicks: its pass screen (paying the prize) or its fail screen; once it has
--- gone, clear (if given) tidies what the game left in the world, then the
--- game goes and the controls are back.
+-- A skill game's round end, shared by the hall's games, the lawn's kicks
+-- and the park's mowing: its pass screen (paying the prize) or its fail
+-- screen; once it has gone, clear (if given) tidies what the game left in
+-- the world, then the game goes and the controls are back. A fail screen
+-- brings the wide-screen bars up as a cut would; they go with it, since no
+-- cut follows in the town to take them down.
 function F_MinigameOver(passed, passKey, failKey, prize, clear)
     if passed then
         MinigameSetCompletion(passKey, true, prize)
@@ -116,6 +118,9 @@ function F_MinigameOver(passed, passKey, failKey, prize, clear)
     end
     while MinigameIsShowingCompletion() do
         Wait(0)
+    end
+    if not passed then
+        CameraSetWidescreen(false)
     end
     if clear then
         clear()

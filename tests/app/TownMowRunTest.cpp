@@ -1,10 +1,11 @@
 // The park's lawn-mowing errand, as the built game plays it: a headless run
 // (data/input/town-mow.txt) from the player's start onto the errand's spot
 // on the square, where pressing A puts him on the mower on the park's lawn;
-// he mows it in stripes up and down. The game's calls are traced (made
-// once, the lawn laid from the park's grass with its minimum, no mower
-// taken away while he rides) and the still of the cut lawn compared with
-// the stored picture.
+// he mows three straight stripes up and down and gets off. The game's calls
+// are traced (made once, the lawn laid from the park's grass with its
+// minimum, not given as mown, the fail screen once he is off) and the stills
+// of the cut lawn and of him standing on the lawn once the mower has gone
+// compared with the stored pictures.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,19 +19,21 @@
 namespace town_mow_run {
 
 const std::string kMowInput = MARROWFEN_SOURCE_DIR "/data/input/town-mow.txt";
-// Frames of the running game: past the brake, the mower standing on the
-// lawn.
-constexpr int kRun = 1500;
-// On the lawn after the first swing, the tufts of the uncut grass round
-// the mown stripes and the share cut on the screen.
-const minigamerun::Still kStills[] = {{"town-mow-lawn", 1200}};
+// Frames of the running game: past the fail screen, the mower gone.
+constexpr int kRun = 1800;
+// On the lawn on the last stripe, the tufts of the uncut grass round the
+// mown stripes and the share cut on the screen; then, the fail screen gone,
+// him standing where he got off, the lawn and the mower cleared away and no
+// wide-screen bars left.
+const minigamerun::Still kStills[] = {{"town-mow-lawn", 1450}, {"town-mow-off", 1780}};
 
 TEST(TownMowRun, TheFileReadsAndLetsGoAtItsEnd) { EXPECT_FALSE(ExpectInputLetsGoAtItsEnd(kMowInput).empty()); }
 
-TEST(TownMowRun, TheSpotOnTheSquareStartsTheErrandAndThePlayerMowsStripes) {
+TEST(TownMowRun, TheSpotOnTheSquareStartsTheErrandThePlayerMowsStripesAndGetsOff) {
     if (!std::filesystem::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
     std::string trace;
-    ASSERT_TRUE(minigamerun::Run("townmow", kMowInput, kRun, kStills, trace, {}, "PLawnMowing::,Minigame::Create"));
+    ASSERT_TRUE(minigamerun::Run("townmow", kMowInput, kRun, kStills, trace, {},
+                                 "PLawnMowing::,Minigame::Create,Minigame::SetCompletion"));
     // The mowing game (12) is made once, on the press.
     EXPECT_EQ(minigamerun::CountExact(trace, "Minigame::Create(12)"), 1) << trace;
     // The lawn is laid once from the park's grass: most of its cells are
@@ -42,8 +45,12 @@ TEST(TownMowRun, TheSpotOnTheSquareStartsTheErrandAndThePlayerMowsStripes) {
     lines >> cells >> comma >> minimum;
     EXPECT_GT(cells, 3000) << trace;
     EXPECT_EQ(minimum, cells * 60 / 100) << trace;
-    // A few stripes are not the lawn: it is not given as mown.
+    // A few stripes are not the lawn: it is not given as mown, and his
+    // getting off (long before the errand's time is up) ends it with the
+    // fail screen.
     EXPECT_EQ(minigamerun::CountStarting(trace, "PLawnMowing::Mown("), 0) << trace;
+    EXPECT_EQ(minigamerun::CountExact(trace, "Minigame::SetCompletion(MOW_QUIT, false)"), 1) << trace;
+    EXPECT_EQ(minigamerun::CountStarting(trace, "Minigame::SetCompletion(MOW_DONE"), 0) << trace;
     minigamerun::CompareStills("townmow", kStills);
 }
 
