@@ -10,24 +10,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "support/GameProcess.h"
+#include "support/InputScriptEnd.h"
+#include "support/MinigameRun.h"
 
 namespace town_hud_run {
 
-using gameprocess::kGame;
-using gameprocess::Spawn;
-using gameprocess::WaitExit;
-
-namespace fs = std::filesystem;
-
-std::string TextOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+const std::string kHudInput = MARROWFEN_SOURCE_DIR "/data/input/town-hud.txt";
+constexpr int kRun = 1700;
 
 // The social actions by their place in the pad's table.
 constexpr int kTaunt = 5, kShove = 6, kGreet = 12;
@@ -36,36 +28,27 @@ std::string Offer(int lower, int right) {
     return "HUDSocial::Offer(" + std::to_string(lower) + ", " + std::to_string(right) + ", 255)";
 }
 
-// One run for the suite: its trace and its error output.
+// One run for the suite, its HUD's calls traced.
 class TownHudRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!fs::exists(kGame)) return;
-        const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / "townhud";
-        fs::create_directories(dir);
-        const fs::path traceFile = dir / "hud.trace";
-        fs::remove(traceFile);
-        gameprocess::SpawnOptions options = gameprocess::WithEnv(
-            {"MARROWFEN_TRACE_FILE=" + traceFile.string(),
-             "MARROWFEN_TRACE_ONLY=HUDTasks::Press,HUDTasks::SetMissionDisplayed,HUDSocial::Offer,"
-             "HUDTutorial::SetText,HUDWeapons::Step,HUDWeapons::Equip,CWeapon::Initialise,CWeapon::Shutdown"});
-        options.errFile = (dir / "hud.err").string();
-        s_exit = WaitExit(Spawn({"--disc", SAMPLE_DISC_DIR, "--headless", "--input",
-                                 MARROWFEN_SOURCE_DIR "/data/input/town-hud.txt", "--benchmark-frames", "1700"},
-                                options));
-        s_errors = TextOf(options.errFile);
-        s_trace = TextOf(traceFile);
+        if (!std::filesystem::exists(gameprocess::kGame)) return;
+        s_ran = minigamerun::Run("townhud", kHudInput, kRun, s_trace, {},
+                                 "HUDTasks::Press,HUDTasks::SetMissionDisplayed,HUDSocial::Offer,"
+                                 "HUDTutorial::SetText,HUDWeapons::Step,HUDWeapons::Equip,CWeapon::Initialise,"
+                                 "CWeapon::Shutdown");
     }
 
     void SetUp() override {
-        if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
-        ASSERT_EQ(s_exit, 0) << s_errors;
+        if (!std::filesystem::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
+        ASSERT_TRUE(s_ran) << "the run did not end cleanly";
     }
 
-    static inline int s_exit = -1;
-    static inline std::string s_errors;
+    static inline bool s_ran = false;
     static inline std::string s_trace;
 };
+
+TEST(TownHudRunInput, TheFileReadsAndLetsGoAtItsEnd) { EXPECT_FALSE(ExpectInputLetsGoAtItsEnd(kHudInput).empty()); }
 
 TEST_F(TownHudRun, ButtonTwoNamesTheMissionOnOfferAndFlashesItsBlip) {
     // Off mission, one press, and the first of the table's missions (the

@@ -9,13 +9,18 @@
 #include "engine/render/scenegraph/Texture.h"
 #include "game/hud/Hud.h"
 #include "game/hud/TextManager.h"
+#include "game/hud/photo/AlbumInfo.h"
+#include "game/hud/photo/PhotoJpeg.h"
 #include "game/streaming/TxdStore.h"
+#include "game/visuals/VisualRandom.h"
+#include "host/gx/GX.h"
 
 namespace {
 
 constexpr int kMonitorMemoryId = 8;
 constexpr CRGBA kMonitorLineColour{200, 200, 200, 255};
 constexpr CRGBA kMonitorGreyedColour{100, 100, 100, 255};
+constexpr CRGBA kMonitorNoiseTint{64, 64, 64, 255};
 
 }  // namespace
 
@@ -77,6 +82,10 @@ void HUDMonitor::SetVisibility(bool visible) {
 
 void HUDMonitor::Open() {
     CMemIdScope memory(kMonitorMemoryId);
+    // The noise is made first: a frame that does not load still leaves the
+    // monitor its noise.
+    m_nNoiseState = kNoiseSeed;
+    if (CreatePhotoTexture(&m_pNoise, kNoiseSize, kNoiseSize, true)) PaintNoise(false);
     m_nSlot = CTxdStore::AddTxdSlot(kDictionarySlot);
     if (m_nSlot < 0) return;
     if (!CTxdStore::LoadTxd(m_nSlot, kDictionaryFile)) {
@@ -94,6 +103,7 @@ void HUDMonitor::Open() {
 }
 
 void HUDMonitor::Close() {
+    DestroyPhotoTexture(m_pNoise);
     if (m_nSlot >= 0) {
         CTxdStore::RemoveRefWithoutDelete(m_nSlot);
         CTxdStore::RemoveTxdSlot(m_nSlot);
@@ -102,15 +112,32 @@ void HUDMonitor::Close() {
     m_pFrame = nullptr;
 }
 
+void HUDMonitor::PaintNoise(bool scanLines) {
+    if (m_pNoise == nullptr) return;
+    uint8_t* pixels = m_pNoise->GetPixelData();
+    for (unsigned y = 0; y < kNoiseSize; ++y)
+        for (unsigned x = 0; x < kNoiseSize; ++x) {
+            const uint32_t at = photojpeg::TiledOffset(kNoiseSize, x, y);
+            const auto grey = uint8_t(visuals::VisualRandomFrom(m_nNoiseState) & 0xFF);
+            const uint8_t alpha =
+                scanLines ? uint8_t((y % 2 != 0 ? 0 : 31) + visuals::VisualRandomFrom(m_nNoiseState) % 16) : grey;
+            pixels[at] = alpha;
+            pixels[at + 1] = pixels[at + 32] = pixels[at + 33] = grey;
+        }
+    GXHostTexturesWritten(pixels, m_pNoise->GetPixelDataSize());
+    GXInvalidateTexAll();
+}
+
 void HUDMonitor::Draw() {
-    // interim(game/hud): the animated grey noise under the frame needs a
-    // texture made from pixels at run time, which the photo textures bring;
-    // until then the frame and the lines are drawn over the picture.
     QvlRenderStateSet(QVLRS_ALPHAUPDATE, QvlRSValue(1));
     QvlRenderStateSet(QVLRS_ZWRITE, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_ZTEST, QvlRSValue(0));
     QvlRenderStateSet(QVLRS_SRCBLEND, QvlRSValue(QVLBLEND_SRCALPHA));
     QvlRenderStateSet(QVLRS_DESTBLEND, QvlRSValue(QVLBLEND_INVSRCALPHA));
+    PaintNoise(true);
+    if (m_pNoise != nullptr)
+        CSprite2d::DrawRect(0.0f, 0.0f, float(SCREEN_WIDTH), float(SCREEN_HEIGHT), m_pNoise, kMonitorNoiseTint,
+                            CVector2D(0.0f, 0.0f), CVector2D(1.0f, 1.0f));
     if (m_pFrame != nullptr)
         CSprite2d::DrawRect(0.0f, 0.0f, float(SCREEN_WIDTH), float(SCREEN_HEIGHT), m_pFrame, CRGBA{255, 255, 255, 255},
                             CVector2D(0.0f, 0.0f), CVector2D(1.0f, 1.0f));

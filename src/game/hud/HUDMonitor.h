@@ -1,8 +1,9 @@
 #pragma once
 // The surveillance monitor (component 39, "Monitor"): while shown, the
 // rest of the HUD but the radar and the secondary bar is put away, a
-// monitor frame from "TXD/HudMontr.txd" covers the picture and up to five
-// lines of text that scripts set are shown, greyed or not.
+// monitor frame from "TXD/HudMontr.txd" covers the picture over a faint
+// grey noise that changes every frame, and up to five lines of text that
+// scripts set are shown, greyed or not.
 #include <cstdint>
 
 #include "base/Vector.h"
@@ -18,6 +19,11 @@ public:
     static constexpr const char* kDictionaryFile = formats::kMonitorFile;
     static constexpr const char* kDictionarySlot = formats::kMonitorSlot;
     static constexpr const char* kFrameTexture = formats::kMonitorTexture;
+    static constexpr unsigned kNoiseSize = 64;  // the noise texture's side, stretched over the screen
+    // Where the noise's own sequence starts at every opening: the monitor
+    // draws from no one else's sequence, so how long it is up moves
+    // nothing of the game, and every opening looks the same.
+    static constexpr int32_t kNoiseSeed = 180371;
 
     struct Line {
         CVector2D at;
@@ -42,12 +48,19 @@ public:
     bool IsOpen() const { return m_bOpen; }
 
     CTexture* m_pFrame = nullptr;
+    CTexture* m_pNoise = nullptr;  // while open; null when it could not be made
     bool m_bOpen = false;
     JustificationEnum::Enum m_Justification = JustificationEnum::LEFT;
     Line m_Lines[kLines];
+
+    // New noise in every texel, grey at random: at opening as opaque as it
+    // is bright; each frame with an alpha that leaves the odd rows fainter,
+    // as a monitor's scan lines.
+    void PaintNoise(bool scanLines);
 
 private:
     void Open();
     void Close();
     int m_nSlot = -1;
+    int32_t m_nNoiseState = kNoiseSeed;
 };

@@ -12,11 +12,14 @@ inline int32_t& VisualRandomState() {
     return state;
 }
 
-inline int32_t VisualRandom() {
-    int32_t& s = VisualRandomState();
-    s = int32_t((int64_t(s) * 16807) % 2147483647);
-    return s;
+// The next number of a sequence kept in `state` (a drawing with a
+// sequence of its own, which starts the same every time it is shown).
+inline int32_t VisualRandomFrom(int32_t& state) {
+    state = int32_t((int64_t(state) * 16807) % 2147483647);
+    return state;
 }
+
+inline int32_t VisualRandom() { return VisualRandomFrom(VisualRandomState()); }
 
 inline float VisualRandomReal() { return float(VisualRandom()) / 2147483648.0f; }
 

@@ -2,14 +2,18 @@
 // what each shows from the game's state, frame by frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/PlainHudComponent.h"
 #include "base/BinArchive.h"
+#include "base/Random.h"
 #include "base/Timer.h"
 #include "engine/render/Sprite2d.h"
+#include "engine/render/scenegraph/Texture.h"
 #include "formats/ArchiveWriters.h"
 #include "formats/ByteWriter.h"
 #include "game/core/MissionProgress.h"
@@ -18,6 +22,7 @@
 #include "game/hud/HUDMissionTimer.h"
 #include "game/hud/HUDMoney.h"
 #include "game/hud/HUDMonitor.h"
+#include "game/hud/photo/PhotoJpeg.h"
 #include "game/hud/Hud.h"
 #include "game/peds/PlayerPed.h"
 #include "game/streaming/TxdStore.h"
@@ -422,6 +427,59 @@ TEST_F(Monitor, OpenedTwiceRestoresTheStateSavedAtOpening) {
     EXPECT_FALSE(counter->m_bLocked);
     EXPECT_FALSE(radar->GetVisibility());
     EXPECT_TRUE(radar->m_bLocked);
+}
+
+// The noise under the frame is new every frame, grey at random, with the
+// odd rows fainter (alpha 0 to 15, the even ones 31 to 46) as scan lines;
+// it draws from a sequence of its own, started afresh at each opening, so
+// the game's own sequence, which the crowd follows, does not move while
+// the monitor is up. Closing frees it.
+TEST_F(Monitor, ItsNoiseChangesEachFrameWithScanLinesAndLeavesTheGamesSequence) {
+    testing::internal::CaptureStderr();
+    monitor->SetVisibility(true);
+    testing::internal::GetCapturedStderr();
+    CTexture* noise = monitor->m_pNoise;
+    ASSERT_NE(noise, nullptr);
+    EXPECT_EQ(noise->GetWidth(), HUDMonitor::kNoiseSize);
+    EXPECT_EQ(noise->GetHeight(), HUDMonitor::kNoiseSize);
+    const uint32_t size = noise->GetPixelDataSize();
+    const auto alphaAt = [&](unsigned x, unsigned y) {
+        return noise->GetPixelData()[photojpeg::TiledOffset(HUDMonitor::kNoiseSize, x, y)];
+    };
+    const int32_t gameSequence = base::sRandomSeed;
+    std::vector<uint8_t> frames[2];
+    for (std::vector<uint8_t>& frame : frames) {
+        monitor->PaintNoise(true);
+        frame.assign(noise->GetPixelData(), noise->GetPixelData() + size);
+    }
+    EXPECT_NE(frames[0], frames[1]) << "new noise each frame";
+    bool evenSeen[16] = {}, oddSeen[16] = {};
+    for (unsigned y = 0; y < HUDMonitor::kNoiseSize; ++y)
+        for (unsigned x = 0; x < HUDMonitor::kNoiseSize; ++x) {
+            const int a = alphaAt(x, y);
+            if (y % 2 == 0) {
+                ASSERT_GE(a, 31) << x << ", " << y;
+                ASSERT_LE(a, 46) << x << ", " << y;
+                evenSeen[a - 31] = true;
+            } else {
+                ASSERT_LE(a, 15) << x << ", " << y;
+                oddSeen[a] = true;
+            }
+        }
+    EXPECT_EQ(std::count(std::begin(evenSeen), std::end(evenSeen), true), 16);
+    EXPECT_EQ(std::count(std::begin(oddSeen), std::end(oddSeen), true), 16);
+    EXPECT_EQ(base::sRandomSeed, gameSequence);
+
+    // Opened again, it starts where it started before.
+    monitor->SetVisibility(false);
+    EXPECT_EQ(monitor->m_pNoise, nullptr);
+    testing::internal::CaptureStderr();
+    monitor->SetVisibility(true);
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(monitor->m_pNoise, nullptr);
+    noise = monitor->m_pNoise;
+    monitor->PaintNoise(true);
+    EXPECT_TRUE(std::equal(frames[0].begin(), frames[0].end(), noise->GetPixelData()));
 }
 
 TEST_F(Monitor, LinesKeepSixteenCharactersAndOnlyFive) {

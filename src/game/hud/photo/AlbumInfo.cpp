@@ -74,7 +74,7 @@ std::unique_ptr<uint8_t[]> sOwnJpegBuffer;
 
 }  // namespace
 
-bool CreatePhotoTexture(CTexture** out, unsigned width, unsigned height) {
+bool CreatePhotoTexture(CTexture** out, unsigned width, unsigned height, bool nearest) {
     if (out == nullptr) return false;
     *out = nullptr;
     if (width == 0 || height == 0 || width > 1024 || height > 1024) return false;
@@ -89,7 +89,8 @@ bool CreatePhotoTexture(CTexture** out, unsigned width, unsigned height) {
     }
     GXTexObj* obj = texture->GetTexObj(0);
     GXInitTexObj(obj, pixels, uint16_t(width), uint16_t(height), GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, GX_FALSE);
-    GXInitTexObjLOD(obj, GX_LINEAR, GX_LINEAR, 0.0f, 0.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
+    const GXTexFilter filter = nearest ? GX_NEAR : GX_LINEAR;
+    GXInitTexObjLOD(obj, filter, filter, 0.0f, 0.0f, 0.0f, GX_FALSE, GX_FALSE, GX_ANISO_1);
     texture->SetPixelDataSize(size);
     texture->SetPixelData(pixels, CTexture::PixelDataOwnership::Adopted);
     texture->SetWidth(width);

@@ -9,10 +9,10 @@
 class CTexture;
 
 // Makes a texture of width x height RGBA8 pixels (4 x 4 tiles, one level,
-// clamped, linear filtering) owning its pixels, cleared to transparent
-// black. False (and *out null) when the size is zero or too large, or the
-// memory is not there.
-bool CreatePhotoTexture(CTexture** out, unsigned width, unsigned height);
+// clamped, linear filtering or, with `nearest`, none) owning its pixels,
+// cleared to transparent black. False (and *out null) when the size is zero
+// or too large, or the memory is not there.
+bool CreatePhotoTexture(CTexture** out, unsigned width, unsigned height, bool nearest = false);
 // Frees a texture made above (null allowed) and nulls the pointer.
 void DestroyPhotoTexture(CTexture*& texture);
 
