@@ -226,7 +226,7 @@ ModelClump SampleCloth() { return OnePiece(kSampleCloth, kPlain); }
 namespace {
 
 ModelClump SampleDart() {
-    constexpr Rgba kFlight{240, 200, 40, 255};
+    constexpr Rgba kWhite{255, 255, 255, 255};
     constexpr float kTip = kSampleDartTip, kTail = -0.07f, kHalf = 0.025f, kFlightHalf = 0.035f;
     ModelClump m;
     m.frames = {At(kSampleDart, -1)};
@@ -235,7 +235,11 @@ ModelClump SampleDart() {
                                             {0.0f, kTip, 0.0f}, {0.0f, kTail, -kHalf}, {0.0f, kTail, kHalf},
                                             {-kFlightHalf, kTail, -kFlightHalf}, {kFlightHalf, kTail, -kFlightHalf},
                                             {0.0f, kTail, kFlightHalf}},
-                                           kFlight));
+                                           kWhite));
+    // A drawn material needs a texture (the world's passes draw only what
+    // has an opaque or a masked one): the flight's colour, in the weapons'
+    // dictionary.
+    m.geometries[0].materials[0].texture = kSampleDartTexture;
     m.atomics = {{0, 0}};
     m.atomics[0].sphere = m.geometries[0].sphere;
     return m;
@@ -257,7 +261,7 @@ std::vector<NamedBytes> SampleKindArchiveMembers() {
         {"prefect.txd", SampleDictionary({{"prefect_coat", 0xC8902CFFu}, {"prefect_trousers", 0x2E4A2CFFu},
                                     {"prefect_skin", 0xC89A78FFu}})},
         {"prefect.dff", WriteModel({SamplePrefect()})},
-        {"weapons.txd", Dictionary("sling_band", 0x802010FFu)},
+        {"weapons.txd", SampleDictionary({{"sling_band", 0x802010FFu}, {kSampleDartTexture, 0xF0C828FFu}})},
         {"slingshot.dff", WriteModel({SampleSlingshot()})},
         {"ball.dff", WriteModel({OnePiece(kSampleBall, {200, 40, 40, 255})})},
         {"firework.dff", WriteModel({OnePiece(kSampleFirework, {220, 200, 40, 255})})},

@@ -68,6 +68,8 @@ constexpr const char* kSampleDart = "dart";
 constexpr int32_t kSampleDartIndex = 308;
 // How far ahead of its origin the dart's point is (m).
 constexpr float kSampleDartTip = 0.13f;
+// The dart's texture in the weapons' dictionary.
+constexpr const char* kSampleDartTexture = "dart_body";
 constexpr const char* kSampleBackpack = "backpack";
 constexpr const char* kSampleCloth = "uniform";
 // The player's ped: model 0, the humanoid figure in his own colours, its
