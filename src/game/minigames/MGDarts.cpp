@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "engine/input/Pads.h"
 #include "engine/render/Sprite2d.h"
 #include "engine/render/device/NrRenderer.h"
@@ -104,6 +105,7 @@ void MGDarts::ClearNumbers() { ClearLandingNumbers(m_aNumbers); }
 void MGDarts::AddShadow(const CVector& at, const CVector& normal) {
     if (m_nNumShadows >= kShadows) return;
     const CVector p = at - 0.02f * normal;
+    MARROWFEN_TRACE("MGDarts::AddShadow", GetTargetPoints());
     AddNumber(GetTargetPoints(), p);
     const CVector a = CrossProduct(normal, CVector(0.0f, 0.0f, 1.0f));
     const CVector b = CrossProduct(a, normal);

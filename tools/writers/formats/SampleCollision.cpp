@@ -117,6 +117,12 @@ std::vector<uint8_t> BuildSampleMovablesCollision() {
     dodgeball.spheres = {{{0.0f, 0.0f, 0.2f}, 0.2f, kRubber, 0}};
     file.Add(dodgeball);
 
+    // The dart strikes with its point.
+    ColModelDesc dart = byIndex(kSampleDartIndex);
+    Bounds(dart, 0.2f, {-0.035f, -0.07f, -0.035f}, {0.035f, kSampleDartTip, 0.035f});
+    dart.spheres = {{{0.0f, kSampleDartTip - 0.01f, 0.0f}, 0.01f, kWood, 0}};
+    file.Add(dart);
+
     ColModelDesc firework = byIndex(kSampleFireworkIndex);
     Bounds(firework, 0.35f, {-0.1f, -0.1f, 0.0f}, {0.1f, 0.1f, 0.6f});
     firework.spheres = {{{0.0f, 0.0f, 0.1f}, 0.1f, kPlastic, 0}, {{0.0f, 0.0f, 0.4f}, 0.1f, kPlastic, 0}};

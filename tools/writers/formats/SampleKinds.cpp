@@ -25,6 +25,10 @@ constexpr Rgba kPlain{200, 200, 200, 255};
 }  // namespace
 
 ModelGeometry SampleTriangle(const std::string& name, const std::array<Corner, 3>& corners, const Rgba& colour) {
+    return SampleTriangles(name, {corners.begin(), corners.end()}, colour);
+}
+
+ModelGeometry SampleTriangles(const std::string& name, const std::vector<Corner>& corners, const Rgba& colour) {
     ChrLayout layout;
     ChrDisplayObject object;
     StartOneBoneGeometry(name, &layout, &object);
@@ -33,17 +37,18 @@ ModelGeometry SampleTriangle(const std::string& name, const std::array<Corner, 3
     desc.setting = 3u << 2;  // 16-bit position indices
     object.states.push_back(desc);
     std::vector<uint8_t> verts;
-    for (uint16_t i = 0; i < 3; ++i) {
+    const auto count = static_cast<uint16_t>(corners.size());
+    for (uint16_t i = 0; i < count; ++i) {
         AppendF32(object.position.data, corners[i].x);
         AppendF32(object.position.data, corners[i].y);
         AppendF32(object.position.data, corners[i].z);
         AppendU16(verts, i);
     }
-    object.position.count = 3;
+    object.position.count = count;
     ChrDisplayState draw;
     draw.type = 1;
     draw.setting = 0;
-    AppendDraw(draw.list, 0x90, 3, verts);
+    AppendDraw(draw.list, 0x90, count, verts);
     object.states.push_back(draw);
     ChrPalette palette;
     palette.objects.push_back(object);
@@ -195,6 +200,7 @@ std::vector<std::pair<const char*, std::vector<MxdModel>>> SampleKindModelLists(
     // The spray can's paint leaves by its nozzle, at the top of the can.
     objects.push_back(SampleRigidAnimModel(SampleAnimModelName("MODELS/OBJECTS/", kSampleSprayCan),
                                            {{"Grip", {0, 0, 0}}, {"Nozzle", {0, 0, 0.22f}}}));
+    objects.push_back(SampleRigidAnimModel(SampleAnimModelName("MODELS/OBJECTS/", kSampleDart), {{"Grip", {0, 0, 0}}}));
     const MxdModel backpack = SampleRigidAnimModel(SampleAnimModelName("MODELS/ACCSSORY/", kSampleBackpack),
                                                    {{anim::kSocketRightHand, {0, 0, 0}}, {anim::kSocketLeftHand, {0, 0, 0}}});
     std::vector<MxdModel> vehicles = {kart};
@@ -212,6 +218,35 @@ ModelClump SamplePrefect() {
 ModelClump SampleSlingshot() { return OnePiece(kSampleSlingshot, {120, 80, 30, 255}); }
 ModelClump SampleBackpack() { return OnePiece(kSampleBackpack, {30, 110, 40, 255}); }
 ModelClump SampleCloth() { return OnePiece(kSampleCloth, kPlain); }
+// The dart: its point ahead of its origin along +y, two crossed fins
+// widening back to its flight, a triangle across its tail that shows end
+// on from the throwing line behind it. It sticks with its origin a little
+// out from the board (the physics pushes it on by 0.1 after the point's
+// contact), where its shadow lies on the board's face.
+namespace {
+
+ModelClump SampleDart() {
+    constexpr Rgba kWhite{255, 255, 255, 255};
+    constexpr float kTip = kSampleDartTip, kTail = -0.07f, kHalf = 0.025f, kFlightHalf = 0.035f;
+    ModelClump m;
+    m.frames = {At(kSampleDart, -1)};
+    m.geometries.push_back(SampleTriangles(kSampleDart,
+                                           {{0.0f, kTip, 0.0f}, {-kHalf, kTail, 0.0f}, {kHalf, kTail, 0.0f},
+                                            {0.0f, kTip, 0.0f}, {0.0f, kTail, -kHalf}, {0.0f, kTail, kHalf},
+                                            {-kFlightHalf, kTail, -kFlightHalf}, {kFlightHalf, kTail, -kFlightHalf},
+                                            {0.0f, kTail, kFlightHalf}},
+                                           kWhite));
+    // A drawn material needs a texture (the world's passes draw only what
+    // has an opaque or a masked one): the flight's colour, in the weapons'
+    // dictionary.
+    m.geometries[0].materials[0].texture = kSampleDartTexture;
+    m.atomics = {{0, 0}};
+    m.atomics[0].sphere = m.geometries[0].sphere;
+    return m;
+}
+
+}  // namespace
+
 ModelClump SamplePlayer() {
     return HumanoidFigureClump(kSamplePlayer, "player_shirt", "player_trousers", "player_skin", nullptr);
 }
@@ -226,7 +261,7 @@ std::vector<NamedBytes> SampleKindArchiveMembers() {
         {"prefect.txd", SampleDictionary({{"prefect_coat", 0xC8902CFFu}, {"prefect_trousers", 0x2E4A2CFFu},
                                     {"prefect_skin", 0xC89A78FFu}})},
         {"prefect.dff", WriteModel({SamplePrefect()})},
-        {"weapons.txd", Dictionary("sling_band", 0x802010FFu)},
+        {"weapons.txd", SampleDictionary({{"sling_band", 0x802010FFu}, {kSampleDartTexture, 0xF0C828FFu}})},
         {"slingshot.dff", WriteModel({SampleSlingshot()})},
         {"ball.dff", WriteModel({OnePiece(kSampleBall, {200, 40, 40, 255})})},
         {"firework.dff", WriteModel({OnePiece(kSampleFirework, {220, 200, 40, 255})})},
@@ -238,6 +273,7 @@ std::vector<NamedBytes> SampleKindArchiveMembers() {
         {"dodgeball.dff", WriteModel({OnePiece(kSampleDodgeball, {60, 150, 230, 255})})},
         // The spray can: a small can in the paint's red.
         {"spraycan.dff", WriteModel({OnePiece(kSampleSprayCan, {190, 30, 40, 255})})},
+        {"dart.dff", WriteModel({SampleDart()})},
         {"wearables.txd", Dictionary("canvas", 0x406030FFu)},
         {"backpack.dff", WriteModel({SampleBackpack()})},
         {"uniform.dff", WriteModel({SampleCloth()})},

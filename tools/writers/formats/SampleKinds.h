@@ -26,6 +26,8 @@ struct Corner {
 // The material colour the game paints in a vehicle's first colour.
 inline constexpr Rgba kSamplePrimaryPaint{60, 255, 0, 255};
 ModelGeometry SampleTriangle(const std::string& name, const std::array<Corner, 3>& corners, const Rgba& colour);
+// Several triangles of one colour, three corners each, in one geometry.
+ModelGeometry SampleTriangles(const std::string& name, const std::vector<Corner>& corners, const Rgba& colour);
 std::vector<uint8_t> SampleDictionary(const std::vector<std::pair<const char*, uint32_t>>& textures);
 // A frame at a position below its parent (-1 for the root).
 ModelFrame SampleFrameAt(const std::string& name, int parent, float x, float y, float z);
@@ -60,6 +62,14 @@ constexpr int32_t kSampleDodgeballIndex = 306;
 // its top; the name is the one the game knows the can by.
 constexpr const char* kSampleSprayCan = "spraycan";
 constexpr int32_t kSampleSprayCanIndex = 307;
+// The darts game's dart: thrown by the hall's board script, it flies
+// point first along the model's forward (+y) and sticks where it strikes.
+constexpr const char* kSampleDart = "dart";
+constexpr int32_t kSampleDartIndex = 308;
+// How far ahead of its origin the dart's point is (m).
+constexpr float kSampleDartTip = 0.13f;
+// The dart's texture in the weapons' dictionary.
+constexpr const char* kSampleDartTexture = "dart_body";
 constexpr const char* kSampleBackpack = "backpack";
 constexpr const char* kSampleCloth = "uniform";
 // The player's ped: model 0, the humanoid figure in his own colours, its

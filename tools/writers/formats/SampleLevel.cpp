@@ -41,8 +41,9 @@ std::vector<CachedFile> BuildSampleLevel(int models, int instances, bool withTow
                    WeaponEntry(kSampleBatStumpIndex, kSampleBatStump, "weapons", 30.0f, 0, 1),
                    WeaponEntry(kSampleCameraIndex, kSampleCamera, "weapons", 30.0f, 0, 1),
                    WeaponEntry(kSampleDodgeballIndex, kSampleDodgeball, "weapons", 30.0f, 0, 1),
-                   WeaponEntry(kSampleSprayCanIndex, kSampleSprayCan, "weapons", 30.0f, 0, 1)},
-                  kSampleSlingshotIndex, kSampleSprayCanIndex);
+                   WeaponEntry(kSampleSprayCanIndex, kSampleSprayCan, "weapons", 30.0f, 0, 1),
+                   WeaponEntry(kSampleDartIndex, kSampleDart, "weapons", 30.0f, 0, 1)},
+                  kSampleSlingshotIndex, kSampleDartIndex);
     extras.Record(formats::modelinfo::kPropAnims, {PAnimEntry(310, kSampleLockerName, kSampleLockerName, "locker", "null", 0, 0, 1)}, 310, 310);
     AddSampleKindRecords(extras);
     extras.Path();
