@@ -501,7 +501,7 @@ TEST_F(Lua50Test, SampleScriptsRunFromTheir50Chunks) {
                    "PlayerCreateXYZ = none PlayerFaceHeading = none PlayerSetMoney = none ClockSet = none CameraReset = none "
                    "ClothingGivePlayer = none ClothingSetPlayer = none "
                    "ClothingSetPlayersHair = none ClothingBuildPlayer = none LaunchScript = none TextPrint = none "
-                   "ToggleHUDComponentVisibility = none IsButtonPressed = none "
+                   "ToggleHUDComponentVisibility = none IsButtonPressed = none BlipAddXYZ = none "
                    "return 1 end)()"),
               "1");
     EXPECT_EQ(Eval("(function() Wait = coroutine.yield local co = coroutine.create(gamemain) "
