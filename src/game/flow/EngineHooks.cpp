@@ -203,7 +203,8 @@ bool StreamPropTree(const char* baseName) {
 
 RGBAReal LightColour(const simpleColorFloat& c) { return RGBAReal{c.red, c.green, c.blue, 1.0f}; }
 
-// The scene lights follow the time cycle's blended colours and sun.
+}  // namespace
+
 void SceneLightInputsForFrame(SceneLightInputs& in) {
     const cycleInterpolate& cycle = CTimeCycle::m_currentCycle;
     in.worldAmbient = LightColour(cycle.ambientWorld);
@@ -218,6 +219,8 @@ void SceneLightInputsForFrame(SceneLightInputs& in) {
     in.vectorToSun = CTimeCycle::m_VectorToSun;
     in.brightness = g_Settings.m_Brightness;
 }
+
+namespace {
 
 void TimeCycleFogColour(uint8_t rgb[3]) {
     const simpleColor& fog = CTimeCycle::m_currentCycle.fogColour;

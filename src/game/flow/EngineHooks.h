@@ -11,3 +11,9 @@ void InstallEngineHooks();
 // player's progress, ...) and the camera's hooks; part of
 // InstallEngineHooks, and callable alone by tests of those folders.
 void InstallGameHooks();
+
+struct SceneLightInputs;
+// The scene lights of a frame, from the time cycle's blended colours and
+// sun, the lights' strength, a lightning flash and the brightness setting:
+// the render layer's hook as the game installs it.
+void SceneLightInputsForFrame(SceneLightInputs& in);

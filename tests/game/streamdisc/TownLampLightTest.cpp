@@ -19,6 +19,7 @@
 #include "game/anim/AnimationManager.h"
 #include "game/core/GameTime.h"
 #include "game/core/Pools.h"
+#include "game/flow/EngineHooks.h"
 #include "game/peds/Ped.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/visuals/PointLights.h"
@@ -45,21 +46,6 @@ const CVector kStreetLamp(-62.5f, -379.9f, 0.15f);
 const CVector kUnderLamp(kStreetLamp.x + 1.0f, kStreetLamp.y - 1.5f, 0.5f);
 const CVector kLampSideEye(kStreetLamp.x + 3.0f, kStreetLamp.y + 5.0f, 2.6f);
 
-RGBAReal Opaque(const simpleColorFloat& c) { return RGBAReal{c.red, c.green, c.blue, 1.0f}; }
-
-// The scene lights follow the time cycle, as the game's hook has them.
-void NightSceneLights(SceneLightInputs& in) {
-    const cycleInterpolate& c = CTimeCycle::m_currentCycle;
-    in.worldAmbient = Opaque(c.ambientWorld);
-    in.pedAmbient = Opaque(c.ambientObjects);
-    in.propAmbient = Opaque(c.ambientProps);
-    in.directional1 = Opaque(c.directional);
-    in.directional2 = Opaque(c.backDirectional);
-    in.pedAmbientFactor[0] = c.pedAmbientFactor[0];
-    in.pedAmbientFactor[1] = c.pedAmbientFactor[1];
-    in.vectorToSun = CTimeCycle::m_VectorToSun;
-}
-
 class TownLampLight : public StreetView {
 protected:
     void SetUp() override {
@@ -69,7 +55,7 @@ protected:
         SetGameTime(&m_clock);
         m_savedHooks = GetRenderHooks();
         RenderHooks hooks = m_savedHooks;
-        hooks.sceneLightInputs = &NightSceneLights;
+        hooks.sceneLightInputs = &SceneLightInputsForFrame;  // as the game has them
         SetRenderHooks(hooks);
         m_savedLightSetup = CAtomic::ms_pfnLightSetup;
         m_savedCycle = CTimeCycle::m_currentCycle;
