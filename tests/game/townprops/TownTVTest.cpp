@@ -26,79 +26,23 @@
 #include "game/weapons/Tagging.h"
 #include "game/world/ColStore.h"
 #include "game/world/World.h"
-#include "TagPassView.h"
+#include "SquareScene.h"
 
 namespace {
 
 constexpr int kTailors = 34;
 const CVector kShopMiddle(400.0f, -370.0f, 0.1f);
 
-class TailorsTV : public TagPassView {
+class TailorsTV : public SquareScene {
 protected:
-    void SetUp() override {
-        m_savedTime = CTimer::m_snTimeInMilliseconds;
-        m_savedFrame = CTimer::m_FrameCounter;
-        m_savedStep = CTimer::ms_fTimeStep;
-        ASSERT_NO_FATAL_FAILURE(StartStreet([] {
-            GlobalNameInit();
-            StreetView::StartTuningTree();
-            CPedStatsManager::Initialise();
-        }));
-        ActionContext::Init();
-        CColStore::GenerateAllBoundingBoxes();
-        Doors::Init();
-        CModelInfo::SetupPropActionTrees();
-        CModelInfo::LoadDefaultPropActFiles();
-        // The programme starts afresh before the shop's TV counts itself.
-        Tagging::Init();
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartPlace(kShopMiddle, {}, kTailors)); }
+    // The programme starts afresh before the shop's TV counts itself; the
+    // last TV gone takes the programme and its slides with it.
+    void BeforeStreaming() override { Tagging::Init(); }
+    void AfterPropsGone() override { Tagging::Init(); }
+    void TearDown() override { EndPlace(); }
 
-        m_savedArea = CGameState::currArea;
-        CGameState::currArea = kTailors;
-        CIplStore::LoadIpls(kShopMiddle, false);
-        CColStore::EnsureCollisionIsInMemory(CVector2D(kShopMiddle.x, kShopMiddle.y));
-        CStreaming::LoadAllRequestedModels(false);
-        ASSERT_FALSE(CStreaming::IsError());
-        DATManager::LoadDat("town.dat", DATManager::GetCurrentKind());
-        DATManager::InitAfterLoad();
-        g_AreaTransitionManager->CreateAreaProps(VisibleAreaEnum(kTailors));
-        g_CameraManager.StartUp();
-        g_CameraManager.Reset();
-    }
-    void TearDown() override {
-        DATManager::UnloadDat(DATManager::GetCurrentKind());
-        // The last TV gone takes the programme and its slides with it.
-        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
-            if (CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i)) {
-                CWorld::Remove(p);
-                delete p;
-            }
-        }
-        Tagging::Init();
-        for (int index = StreamIndex::kFirstActionTree; index < StreamIndex::kFirstScript; ++index) {
-            const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(index);
-            if (info != nullptr && info->m_status != STREAMSTATE_NOTLOADED) CStreaming::RemoveModel(index);
-        }
-        CGameState::currArea = m_savedArea;
-        g_CameraManager.ShutDown();
-        Doors::Init();
-        CPedStatsManager::Shutdown();
-        GlobalButes::Shutdown();
-        CColStore::RemoveAllCollision();
-        StreetView::TearDown();
-        ActionNode::Shutdown();
-        ActionContext::Init();
-        CTimer::m_snTimeInMilliseconds = m_savedTime;
-        CTimer::m_FrameCounter = m_savedFrame;
-        CTimer::ms_fTimeStep = m_savedStep;
-    }
-
-    static CPropAnim* TheTV() {
-        for (int i = 0; i < CPools::ms_pPropAnimPool->GetSize(); ++i) {
-            CPropAnim* p = CPools::ms_pPropAnimPool->GetSlot(i);
-            if (p != nullptr && static_cast<int>(p->m_nModelIndex) == MI_TAGTV) return p;
-        }
-        return nullptr;
-    }
+    static CPropAnim* TheTV() { return FirstProp(MI_TAGTV); }
 
     // From the shop's floor before the counter, a little to the side, at
     // the screen.
@@ -140,10 +84,6 @@ protected:
         for (const std::string& e : trace::Take()) n += e.rfind("Tagging::Static", 0) == 0 ? 1 : 0;
         return n;
     }
-
-    int m_savedArea = 0;
-    uint32_t m_savedTime = 0, m_savedFrame = 0;
-    float m_savedStep = 0.0f;
 };
 
 TEST_F(TailorsTV, ShowsEachSlideForTenSecondsAndStartsOver) {
