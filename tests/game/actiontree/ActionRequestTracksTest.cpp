@@ -35,17 +35,19 @@ struct Rig {
         EXPECT_TRUE(actc::CompileCatText("bank Root {\n  leaf Stand\n  leaf Attacks\n}\n", &image, &error)) << error;
         tree.reset(CompressedActionTree::decompress(image.data(), image.size(), "Requests.cat", &error));
         EXPECT_TRUE(tree) << error;
-        CPools::Initialise();
-        ped.InitActionTree();
+        ped->InitActionTree();
     }
     ~Rig() { CTimer::m_snTimeInMilliseconds = savedClock; }
     ActionNode* Node(const char* name) { return ActionNode::Find((std::string("./") + name).c_str(), tree.get()); }
-    void Play(const char* name) { ped.GetActionController()->Play(Node(name)); }
-    int8_t Flags(Intention::ActionRequest r) { return ped.GetActionIntention()->GetActionRequestState(r)->m_Flags; }
+    void Play(const char* name) { ped->GetActionController()->Play(Node(name)); }
+    int8_t Flags(Intention::ActionRequest r) { return ped->GetActionIntention()->GetActionRequestState(r)->m_Flags; }
 
     uint32_t savedClock = CTimer::m_snTimeInMilliseconds;
     std::unique_ptr<ActionNodeBankWithCompressedData> tree;
-    CPed ped;
+    // A ped takes its action tree from the pools as it is made, so they
+    // are started first, whichever test ran before.
+    bool pools = (CPools::Initialise(), true);
+    std::unique_ptr<CPed> ped = std::make_unique<CPed>();
 };
 
 // A charge is posted held and released when the node ends; a one-shot is
@@ -59,10 +61,10 @@ TEST(ActionRequestTracks, ChargedRequestIsReleasedAtTheNodeEnd) {
     EXPECT_EQ(charge.m_bKeepNodeAlive, 1);
     charge.m_Request = Intention::WEAPON;
     charge.m_Activation = Intention::ActionRequestState::CHARGE;
-    EXPECT_TRUE(charge.Begin(rig.ped.GetContext()));
+    EXPECT_TRUE(charge.Begin(rig.ped->GetContext()));
     EXPECT_FALSE(charge.Update(0.0f));
     EXPECT_EQ(rig.Flags(Intention::WEAPON), Intention::kRequestedNow | Intention::kHeld);
-    EXPECT_EQ(rig.ped.m_PedMemory.m_nLastAttackTime, PedMemory::kNeverAttacked);  // not attacking
+    EXPECT_EQ(rig.ped->m_PedMemory.m_nLastAttackTime, PedMemory::kNeverAttacked);  // not attacking
     EXPECT_TRUE(charge.End());
     EXPECT_EQ(rig.Flags(Intention::WEAPON), Intention::kReleasedNow);
 
@@ -70,20 +72,20 @@ TEST(ActionRequestTracks, ChargedRequestIsReleasedAtTheNodeEnd) {
     punch.Reset();
     punch.m_Request = Intention::LIGHT_PUNCH;
     punch.m_bKeepRunning = 1;
-    punch.Begin(rig.ped.GetContext());
+    punch.Begin(rig.ped->GetContext());
     rig.Play("Attacks");
     EXPECT_TRUE(punch.Update(0.0f));
-    EXPECT_EQ(rig.ped.m_PedMemory.m_nLastAttackTime, 50000u);
+    EXPECT_EQ(rig.ped->m_PedMemory.m_nLastAttackTime, 50000u);
     punch.End();
     EXPECT_EQ(rig.Flags(Intention::LIGHT_PUNCH), Intention::kRequestedNow);
 
     ActionRequestTrack block;
     block.Reset();
     block.m_Request = Intention::BLOCK;
-    block.Begin(rig.ped.GetContext());
+    block.Begin(rig.ped->GetContext());
     CTimer::m_snTimeInMilliseconds = 51000;
     block.Update(0.0f);
-    EXPECT_EQ(rig.ped.m_nLastBlockTime, 51000u);
+    EXPECT_EQ(rig.ped->m_nLastBlockTime, 51000u);
 
     ActionContext nobody;  // no ped: the track ends
     block.Begin(&nobody);
@@ -113,12 +115,12 @@ TEST(ActionRequestTracks, NodeRequestKeepRules) {
         track.m_bKeepWhilePlaying = c.whilePlaying;
         track.m_bKeepAfterwards = c.after;
         const std::string name = std::to_string(c.until) + std::to_string(c.whilePlaying) + std::to_string(c.after);
-        ASSERT_TRUE(track.Begin(rig.ped.GetContext()));
+        ASSERT_TRUE(track.Begin(rig.ped->GetContext()));
         EXPECT_EQ(track.Update(0.0f), c.before) << name;
-        EXPECT_EQ(rig.ped.GetActionIntention()->m_NodeRequest, ActionTreeName("Stand")) << name;
+        EXPECT_EQ(rig.ped->GetActionIntention()->m_NodeRequest, ActionTreeName("Stand")) << name;
         rig.Play("Stand");
         EXPECT_EQ(track.Update(0.0f), c.during) << name;
-        rig.ped.GetActionController()->Stop();
+        rig.ped->GetActionController()->Stop();
         EXPECT_EQ(track.Update(0.0f), c.stopped) << name;
     }
     ActionNodeRequestTrack orphan;
@@ -139,21 +141,21 @@ TEST(ActionRequestTracks, DialogueRequestWaitsForTheLine) {
     track.m_Node = ActionTreeName("Stand");
     track.m_bKeepUntilPlaying = 1;
     track.m_PedSelector = DialogActionNodeRequestTrack::kOwner;
-    track.Begin(rig.ped.GetContext());
+    track.Begin(rig.ped->GetContext());
     EXPECT_TRUE(track.Update(0.0f));
     EXPECT_TRUE(track.Update(0.0f));
-    EXPECT_EQ(rig.ped.GetActionIntention()->m_NodeRequest.m_Value, 0u);  // still waiting
+    EXPECT_EQ(rig.ped->GetActionIntention()->m_NodeRequest.m_Value, 0u);  // still waiting
     line.HasStarted(true);
     EXPECT_TRUE(track.Update(0.0f));  // the line has started: noted this update
     EXPECT_TRUE(track.Update(0.0f));
-    EXPECT_EQ(rig.ped.GetActionIntention()->m_NodeRequest, ActionTreeName("Stand"));
+    EXPECT_EQ(rig.ped->GetActionIntention()->m_NodeRequest, ActionTreeName("Stand"));
 
     DialogLineTrack::CurrentLine = nullptr;  // no line at all: no wait
     DialogActionNodeRequestTrack other;
     other.Reset();
     other.m_Node = ActionTreeName("Stand");
     other.m_PedSelector = 3;
-    other.Begin(rig.ped.GetContext());
+    other.Begin(rig.ped->GetContext());
     EXPECT_TRUE(other.Update(0.0f));
     EXPECT_FALSE(other.Update(0.0f));  // conversation ped 3 is not there
     EXPECT_EQ(g_ConversationSystem.GetPed(3), nullptr);
@@ -195,7 +197,7 @@ TEST(ActionRequestTracks, ButtonHistoryTrackAddsItsIconOnce) {
         track.m_Line = 0;
         track.m_Button = c.button;
         track.m_InputState = c.state;
-        EXPECT_TRUE(track.Begin(rig.ped.GetContext()));
+        EXPECT_TRUE(track.Begin(rig.ped->GetContext()));
         EXPECT_FALSE(track.Update(0.0f));
         EXPECT_FALSE(track.Update(0.0f));
         EXPECT_EQ(entries(), c.added) << c.button << " " << c.state;
