@@ -184,9 +184,14 @@ void CPed::ProcessPedCollision(bool force, bool move) {
         bool combat = false;
         const int held = m_pWeapon != nullptr ? m_pWeapon->GetModelIndex() : -1;
         const bool holdsLid = held >= 0 && held == MI_WEAPON_LID;
+        // A player who has never attacked has not attacked lately, even in
+        // the first seconds of the clock.
+        const uint32_t now = CTimer::m_snTimeInMilliseconds;
+        const uint32_t lastAttack = m_PedMemory.m_nLastAttackTime;
+        const bool attackedLately = lastAttack != PedMemory::kNeverAttacked && lastAttack <= now && now - lastAttack < 4000u;
         if (m_PedFlags.Get(kPedFlagCombatSphereForced) ||
             (!gSuppressPlayerCombatSphere &&
-             (CTimer::m_snTimeInMilliseconds - m_PedMemory.m_nLastAttackTime < 4000u ||
+             (attackedLately ||
               (GetHitRecord() != nullptr && GetHitRecord()->WasHit(4.0f)) || holdsLid))) {
             float s = m_vecMoveSpeed.Magnitude() / 0.15f;
             if (s < 0.0f) s = 0.0f;

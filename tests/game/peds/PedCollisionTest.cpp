@@ -76,6 +76,7 @@ protected:
         CPed::gNumPlayerLateralShifts = 0;
         CPed::gPlayerWallHistoryNormal = CVector(0, 0, 0);
         CPed::gPlayerCornerLineRatios[0] = CPed::gPlayerCornerLineRatios[1] = 1.0f;
+        CPed::avgPlayerSpeed = 0.0f;
     }
     CPed* Walker(const CVector& at, bool player = false) {
         CPed* ped = Place<CPed>(kShiftWalker, at);
@@ -323,6 +324,32 @@ TEST_F(PedCollision, ThePlayerAgainstAWallIsLockedOntoItUntilItLeaves) {
     Step(player, {-0.3f, 0, -0.05f});
     EXPECT_EQ(CPed::gPlayerLockedOntoWall, 0u);
     EXPECT_EQ(CPed::gPlayerWallHistoryNormal, CVector(0, 0, 0));
+}
+
+// The player carries a fourth sphere only for a while after he attacks: not
+// in the first seconds of the clock when he has never attacked at all.
+TEST_F(PedCollision, ThePlayersCombatSphereComesWithHisAttacksOnly) {
+    Place<CBuilding>(kFloor, {0, 0, 0});
+    CPed* player = Walker({3.0f, 0, 0.01f}, true);
+    const CColData* model = CTempColModels::ms_colModelPed1_PlayerCombatAndSwimming.m_pColData;
+    ASSERT_NE(model, nullptr);
+    const uint32_t savedClock = CTimer::m_snTimeInMilliseconds;
+    struct Case {
+        uint32_t now, lastAttack;
+        int spheres;
+    } const cases[] = {
+        {1000, PedMemory::kNeverAttacked, 3},
+        {3998, PedMemory::kNeverAttacked, 3},
+        {6000, 5000, 4},
+        {9500, 5000, 3},
+    };
+    for (const Case& c : cases) {
+        CTimer::m_snTimeInMilliseconds = c.now;
+        player->m_PedMemory.m_nLastAttackTime = c.lastAttack;
+        Step(player, {0, 0, -0.05f});
+        EXPECT_EQ(model->m_numSpheres, c.spheres) << c.now << " " << c.lastAttack;
+    }
+    CTimer::m_snTimeInMilliseconds = savedClock;
 }
 
 TEST_F(PedCollision, ThePlayerHeldInACornerIsPutBackAtItsStartOfFrame) {

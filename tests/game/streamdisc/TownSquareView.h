@@ -80,6 +80,9 @@ protected:
         CTimer::m_FrameCounter = 0;
         CCivilianPed::m_siCreationCounter = 0;
         base::SeedRandom(seed);
+        // The player's running speed average is the game's, not his: a
+        // scene's player starts from rest whatever ran before it.
+        CPed::avgPlayerSpeed = 0.0f;
         m_player = new CPlayerPed();
         m_player->m_nPedType = 13;
         m_player->SetPosition(at);
