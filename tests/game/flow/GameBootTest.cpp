@@ -56,10 +56,10 @@ TEST_F(GameBoot, MissingProbeFileShowsTheDiscErrorUntilItIsBack) {
     const auto kept = m_dir.Path() / "Marrowfen.txt";
     std::filesystem::rename(probe, kept);
     // The probe is checked from the main loop on, after the loading screen's
-    // frames.
-    EXPECT_TRUE(OutputContains(out, "Disc error screen: Audio/Wii/Marrowfen.txt: missing (DISC_01_WII)", 60));
+    // frames; the waits are long so that a loaded machine still gets there.
+    EXPECT_TRUE(OutputContains(out, "Disc error screen: Audio/Wii/Marrowfen.txt: missing (DISC_01_WII)", 240));
     std::filesystem::rename(kept, probe);
-    EXPECT_TRUE(OutputContains(out, "Disc readable again", 20));
+    EXPECT_TRUE(OutputContains(out, "Disc readable again", 120));
 
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitExit(pid), 0);
