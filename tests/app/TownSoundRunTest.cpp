@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,19 +16,13 @@
 #include "formats/SoundIndexFile.h"
 #include "support/CaptureLoudness.h"
 #include "support/GameProcess.h"
+#include "support/MinigameRun.h"
 
 namespace {
 
 using gameprocess::kGame;
-using gameprocess::Spawn;
-using gameprocess::WaitExit;
 
 namespace fs = std::filesystem;
-
-std::string RunText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string Id(const char* name) {
     return std::to_string(formats::SoundIdHash(name, std::char_traits<char>::length(name)));
@@ -123,19 +115,16 @@ struct RunResult {
     std::string capture;
 };
 
-// Runs the game headless with its sound captured and traced.
+// Runs the game headless with its sound captured and traced, each run in
+// a folder of its own.
 void RunTraced(const std::string& name, std::vector<std::string> args, RunResult& result) {
-    const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / "townsound";
-    fs::create_directories(dir);
-    const fs::path traceFile = dir / (name + ".trace");
-    const fs::path wav = dir / (name + ".wav");
-    gameprocess::SpawnOptions options =
-        gameprocess::WithEnv({"MARROWFEN_TRACE_FILE=" + traceFile.string(), std::string("MARROWFEN_TRACE_ONLY=") + kTraced});
-    options.errFile = (dir / (name + ".err")).string();
-    args.insert(args.begin(), {"--disc", SAMPLE_DISC_DIR, "--headless", "--sound-capture", wav.string()});
-    ASSERT_EQ(WaitExit(Spawn(args, options)), 0) << RunText(options.errFile);
-    result.trace.Read(RunText(traceFile));
-    result.capture = RunText(wav);
+    const std::string folder = "townsound/" + name;
+    const fs::path wav = fs::path(MARROWFEN_BINARY_DIR) / folder / "sound.wav";
+    args.insert(args.begin(), {"--sound-capture", wav.string()});
+    std::string trace;
+    ASSERT_TRUE(minigamerun::RunGame(folder, args, trace, kTraced));
+    result.trace.Read(trace);
+    result.capture = minigamerun::ReadText(wav);
     fs::remove(wav);
 }
 

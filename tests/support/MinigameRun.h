@@ -27,14 +27,12 @@ inline std::string ReadText(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs the game for `frames` frames of the running game; false (with the
-// game's errors reported) when it did not exit cleanly. `trace` gets the
-// traced "Minigame::" calls, or those that traceOnly's beginnings name;
-// extraArgs go to the game after the others. The stills are written at
-// their frames; a run may take none.
-inline bool RunWithStills(const std::string& folder, const std::string& input, int frames, const Still* stills,
-                          size_t stillCount, std::string& trace, const std::vector<std::string>& extraArgs = {},
-                          const std::string& traceOnly = "Minigame::") {
+// Runs the game headless on the sample disc with the arguments given (a
+// fly-through, say, which reads no input file); false (with the game's
+// errors reported) when it did not exit cleanly. `trace` gets the traced
+// calls that traceOnly's beginnings name.
+inline bool RunGame(const std::string& folder, const std::vector<std::string>& gameArgs, std::string& trace,
+                    const std::string& traceOnly = "Minigame::") {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / folder;
     fs::create_directories(dir);
@@ -42,18 +40,32 @@ inline bool RunWithStills(const std::string& folder, const std::string& input, i
     gameprocess::SpawnOptions options =
         gameprocess::WithEnv({"MARROWFEN_TRACE_FILE=" + traceFile.string(), "MARROWFEN_TRACE_ONLY=" + traceOnly});
     options.errFile = (dir / "game.err").string();
-    std::vector<std::string> args = {"--disc", SAMPLE_DISC_DIR, "--headless", "--input", input,
-                                     "--benchmark-frames", std::to_string(frames)};
+    std::vector<std::string> args = {"--disc", SAMPLE_DISC_DIR, "--headless"};
+    args.insert(args.end(), gameArgs.begin(), gameArgs.end());
+    const int status = gameprocess::WaitExit(gameprocess::Spawn(args, options));
+    EXPECT_EQ(status, 0) << ReadText(options.errFile);
+    trace = ReadText(traceFile);
+    return status == 0;
+}
+
+// Runs the game for `frames` frames of the running game from an input
+// file (--benchmark-frames); `trace` gets the traced "Minigame::" calls,
+// or those that traceOnly's beginnings name; extraArgs go to the game
+// after the others. The stills are written at their frames; a run may take
+// none.
+inline bool RunWithStills(const std::string& folder, const std::string& input, int frames, const Still* stills,
+                          size_t stillCount, std::string& trace, const std::vector<std::string>& extraArgs = {},
+                          const std::string& traceOnly = "Minigame::") {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / folder;
+    std::vector<std::string> args = {"--input", input, "--benchmark-frames", std::to_string(frames)};
     for (size_t i = 0; i < stillCount; ++i) {
         const fs::path shot = dir / (std::string(stills[i].name) + ".png");
         fs::remove(shot);
         args.insert(args.end(), {"--screenshot-at", std::to_string(stills[i].frame) + ":" + shot.string()});
     }
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    const int status = gameprocess::WaitExit(gameprocess::Spawn(args, options));
-    EXPECT_EQ(status, 0) << ReadText(options.errFile);
-    trace = ReadText(traceFile);
-    return status == 0;
+    return RunGame(folder, args, trace, traceOnly);
 }
 
 template <size_t N>

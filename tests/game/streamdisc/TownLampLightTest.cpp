@@ -5,7 +5,8 @@
 // with the lamp broken. It needs his figure's normals to read as unit
 // normals and its faces turned the way the GPU draws them: with quarter
 // normals and the boxes inside out, the camera saw the inner sides of his
-// far faces, which the lamp never lit (1% brighter in all).
+// far faces, which the lamp never lit (1% brighter in all). The lit frame
+// is kept as a still.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -166,6 +167,11 @@ TEST_F(TownLampLight, TheLampLightsTheSidesOfATownspersonThatFaceIt) {
     // nearly all of it; his dark trousers hardly show it: over a twentieth
     // brighter in all.
     EXPECT_GT(lit, dark + dark / 20) << "lit " << lit << ", broken " << dark;
+
+    // The lit frame as the night shows it: the lamp's pool on him and the
+    // pavement round his feet.
+    DrawNight("lamp_figure_lit");
+    ExpectStoredPicture("town-lamp-night");
 }
 
 }  // namespace
