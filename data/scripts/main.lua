@@ -175,6 +175,7 @@ function gamemain()
             F_PostLetterboxWhenNear()
         end
         F_TownTutorial()
+        F_BrawlFoeBar()
         Wait(0)
     end
 end
@@ -262,4 +263,59 @@ local TAILOR_ICON = 14  -- clothing
 function F_TownBlips()
     BlipAddXYZ(-91.15, -396.6, 0.15, HALL_ICON)
     BlipAddXYZ(11.5, -400.2, 0.15, TAILOR_ICON)
+end
+
+-- A brawl in the town: once the player lands a blow on a townsperson, the
+-- secondary bar shows that foe's health in the fight style, draining with
+-- each blow, until the foe is down, gone or left behind. While a match, a
+-- race, a go at a stall or a mission has him, the bar is theirs to show.
+local BRAWL_LOOK_FRAMES = 8
+local BRAWL_LOOK_RANGE = 4
+local BRAWL_HIT_MS = 1000
+local BRAWL_LEAVE_RANGE = 20
+local brawlLook = 0
+local brawlFoe = -1
+
+function F_BrawlPlayerIsFree()
+    return not (MissionActive() or MinigameIsActive() or DodgeballIsActive()
+        or PlayerIsInTrigger(TRIGGER.DodgeballCourt) or PlayerIsInTrigger(TRIGGER.StrikerStall)
+        or PlayerIsInTrigger(TRIGGER.RaceButton))
+end
+
+function F_BrawlFoeBar()
+    brawlLook = brawlLook + 1
+    if brawlLook < BRAWL_LOOK_FRAMES then
+        return
+    end
+    brawlLook = 0
+    if brawlFoe ~= -1 then
+        local gone = not PedIsValid(brawlFoe) or PedIsDead(brawlFoe) or not F_BrawlPlayerIsFree()
+        if not gone then
+            local x, y = PedGetPosXYZ(brawlFoe)
+            local px, py = PlayerGetPosXYZ()
+            local dx, dy = x - px, y - py
+            gone = dx * dx + dy * dy > BRAWL_LEAVE_RANGE * BRAWL_LEAVE_RANGE
+        end
+        if gone then
+            PedHideHealthBar()
+            brawlFoe = -1
+        end
+        return
+    end
+    if not F_BrawlPlayerIsFree() then
+        return
+    end
+    -- The first value is whether anyone is near; the peds follow it.
+    local near = {PedFindInAreaObject(0, BRAWL_LOOK_RANGE)}
+    local i = 2
+    while near[i] ~= nil do
+        local ped = near[i]
+        if ped ~= 0 and PedIsHit(ped, 2, BRAWL_HIT_MS) and PedGetWhoHitMeLast(ped) == 0 then
+            PedShowHealthBar(ped, true, "HUD_BRAWL_FOE", true)
+            HUDSetFightStyle(true)
+            brawlFoe = ped
+            return
+        end
+        i = i + 1
+    end
 end

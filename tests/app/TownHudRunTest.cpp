@@ -5,7 +5,8 @@
 // townsperson he comes upon becomes his target and the social pad offers
 // what he may do to him. That first time, the tutorial box tells him what
 // the pad is for; then he has his kit, and MINUS turns the weapon wheel
-// over it and back to his bare hands.
+// over it and back to his bare hands. PLUS takes the bat back out and B
+// swings it at the townsperson before him, whose bar comes up and drains.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +20,9 @@
 namespace town_hud_run {
 
 const std::string kHudInput = MARROWFEN_SOURCE_DIR "/data/input/town-hud.txt";
-constexpr int kRun = 1700;
+constexpr int kRun = 2000;
+// Three blows in, the foe's bar drained under its label.
+const minigamerun::Still kStills[] = {{"town-hud-brawl", 1860}};
 
 // The social actions by their place in the pad's table.
 constexpr int kTaunt = 5, kShove = 6, kGreet = 12;
@@ -33,10 +36,10 @@ class TownHudRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!std::filesystem::exists(gameprocess::kGame)) return;
-        s_ran = minigamerun::Run("townhud", kHudInput, kRun, s_trace, {},
+        s_ran = minigamerun::Run("townhud", kHudInput, kRun, kStills, s_trace, {},
                                  "HUDTasks::Press,HUDTasks::SetMissionDisplayed,HUDSocial::Offer,"
                                  "HUDTutorial::SetText,HUDWeapons::Step,HUDWeapons::Equip,CWeapon::Initialise,"
-                                 "CWeapon::Shutdown");
+                                 "CWeapon::Shutdown,CPed::PlayHitReaction,HUDSecondaryHealthBar::Fall");
     }
 
     void SetUp() override {
@@ -126,6 +129,27 @@ TEST_F(TownHudRun, EachChoiceOnTheWheelComesToHisHandBeforeTheNextStep) {
         EXPECT_LT(hand, s_trace.find("HUDWeapons::Step(", at)) << turn.hand << " after " << turn.chosen << "\n"
                                                                << s_trace;
     }
+}
+
+// Once the wheel's choice is in his hand, B is his again: the bat the
+// wheel gave back swings (a wheel's node once held him deaf to B for
+// good), and each of the four blows lands on the townsperson he locked on
+// to. Struck by him, that townsperson's bar comes up and falls.
+TEST_F(TownHudRun, AfterTheWheelTheBatSwingsAndTheFoesBarComesUpAndDrains) {
+    size_t at = s_trace.find("HUDWeapons::Step(-1, 4)");
+    ASSERT_NE(at, std::string::npos) << s_trace;
+    at = s_trace.find("HUDWeapons::Equip(303)", at);
+    ASSERT_NE(at, std::string::npos) << s_trace;
+    int blows = 0;
+    for (size_t b = s_trace.find("CPed::PlayHitReaction(", at); b != std::string::npos;
+         b = s_trace.find("CPed::PlayHitReaction(", b + 1)) {
+        const std::string blow = s_trace.substr(b, s_trace.find('\n', b) - b);
+        EXPECT_NE(blow.find(", 303, "), std::string::npos) << blow << ": a blow of the bat";
+        ++blows;
+    }
+    EXPECT_EQ(blows, 4) << s_trace;
+    EXPECT_NE(s_trace.find("HUDSecondaryHealthBar::Fall(", at), std::string::npos) << s_trace;
+    minigamerun::CompareStills("townhud", kStills);
 }
 
 }  // namespace town_hud_run
