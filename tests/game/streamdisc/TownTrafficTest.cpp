@@ -2,7 +2,8 @@
 // the middle crossing: with cars wanted and the game's population answering for
 // their drivers, the traffic makes its cars on the roads ahead of the
 // camera, each fading in from nearly clear, and they drive the streets with
-// their drivers. The picture shows such a car on the street.
+// the disc's townsfolk at the wheel. The picture shows such a car on the
+// street, its driver in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,8 +43,7 @@ const CVector kTrafficEye(-1.0f, -395.0f, 4.0f);
 const CVector kTrafficAt(40.0f, -389.0f, 0.0f);
 
 // The game's answers, but with room for the drivers however full the
-// square's crowd has made the ped pool, and each driver of a model the
-// crowd has already streamed in.
+// square's crowd has made the ped pool.
 class SceneTrafficPopulation : public ITrafficPopulation {
 public:
     bool StopPedProduction() const override { return false; }
@@ -51,7 +51,7 @@ public:
     int EvaluateAmbientVehicleModelRequest(int model) override {
         return Game().EvaluateAmbientVehicleModelRequest(model);
     }
-    int RandomDriverModel(int, bool) override { return driverModel; }
+    int RandomDriverModel(int type, bool female) override { return Game().RandomDriverModel(type, female); }
     CEntity* CreatePedForBike(const CVector& at, int bike) override { return Game().CreatePedForBike(at, bike); }
     CEntity* RequestPedForVehicle(int type, int model) override { return Game().RequestPedForVehicle(type, model); }
     void SetAsleep(CEntity* ped) override { Game().SetAsleep(ped); }
@@ -61,8 +61,6 @@ public:
     bool PlayerIsMostWanted() const override { return Game().PlayerIsMostWanted(); }
     float CreationRange() const override { return Game().CreationRange(); }
     bool PedIsVisible(const CVector& at) const override { return Game().PedIsVisible(at); }
-
-    int driverModel = -1;
 
 private:
     static ITrafficPopulation& Game() { return GameTrafficPopulation(); }
@@ -144,17 +142,12 @@ TEST_F(TownTraffic, ACarFadesInAheadAndDrivesTheStreet) {
     struct Seen {
         CVector first;
         int firstAlpha = 0;
-        bool driven = false;
+        int driver = -1;  // the model of the ped at its wheel
     };
     std::map<const CVehicle*, Seen> seen;
-    // A few frames for the crowd to stream in a townsperson's model.
-    for (int frame = 0; frame < 60 && m_population.driverModel < 0; ++frame) {
-        CAmbientVehicles::SetGenerationDelay(2);
-        Frame();
-        for (CPed* ped : Townsfolk()) m_population.driverModel = ped->m_nModelIndex;
-    }
-    ASSERT_GE(m_population.driverModel, 0) << "no townsperson came";
-    CAmbientVehicles::SetGenerationDelay(0);
+    // The town's car takes a woman at the wheel: the disc's townswoman.
+    const int townswoman = CModelInfo::GetModelIndex("townswoman");
+    ASSERT_GE(townswoman, 0);
 
     // Until a car of the traffic has faded in fully and driven a stretch of
     // the street.
@@ -178,7 +171,7 @@ TEST_F(TownTraffic, ACarFadesInAheadAndDrivesTheStreet) {
                 it->second.first = v->GetPosition();
                 it->second.firstAlpha = CAmbientVehicles::GetVehicleAlpha(v);
             }
-            it->second.driven = it->second.driven || v->m_pOwner.Get() != nullptr;
+            if (const CEntity* owner = v->m_pOwner.Get()) it->second.driver = owner->m_nModelIndex;
             if (CAmbientVehicles::GetVehicleAlpha(v) == 255 && (v->GetPosition() - it->second.first).Magnitude2D() > 15.0f)
                 near = v;
         }
@@ -190,7 +183,7 @@ TEST_F(TownTraffic, ACarFadesInAheadAndDrivesTheStreet) {
         EXPECT_GT(from.x * ahead.x + from.y * ahead.y, 0.0f) << "made ahead of the camera";
         EXPECT_NEAR(from.Magnitude2D(), CAmbientVehicles::kCreationRadius, 25.0f) << "on the circle ahead";
         EXPECT_LT(s.firstAlpha, 64) << "it starts nearly clear";
-        EXPECT_TRUE(s.driven) << "with a driver";
+        EXPECT_EQ(s.driver, townswoman) << "with a townswoman driving";
     }
     ASSERT_NE(near, nullptr) << "no car faded in and drove";
     EXPECT_GT(near->GetUpVector().z, 0.95f) << "on its wheels";
