@@ -22,15 +22,18 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/VehicleModelInfo.h"
+#include "game/core/ModelIndices.h"
 #include "game/vehicles/AmbientVehicles.h"
 #include "game/vehicles/CarGenerators.h"
 #include "game/vehicles/StopSignManager.h"
 #include "game/vehicles/TrafficPopulation.h"
 #include "game/vehicles/VehicleListEnum.h"
 #include "game/world/World.h"
+#include "support/EngineHeard.h"
 #include "support/TestVehicle.h"
 #include "support/TownRoutes.h"
 #include "SampleMissionScripts.h"
+#include "TownSoundStage.h"
 #include "TownSquareView.h"
 
 namespace {
@@ -109,7 +112,7 @@ protected:
     // One game frame of 33 ms in the order the game's step runs them; the
     // player stands where he was put.
     void Frame() {
-        m_player->SetPosition(kTrafficWatcher);
+        m_player->SetPosition(m_watcher);
         m_player->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
         ++CTimer::m_FrameCounter;
         CTimer::m_snTimeInMilliseconds += 33;
@@ -136,6 +139,7 @@ protected:
 
     TownRoutes m_routes;
     SceneTrafficPopulation m_population;
+    CVector m_watcher = kTrafficWatcher;  // where the player is kept
 };
 
 TEST_F(TownTraffic, ACarFadesInAheadAndDrivesTheStreet) {
@@ -221,6 +225,48 @@ TEST_F(TownTraffic, WithTheRidersNumbersTheTownsfolkRideItsBikes) {
     }
     ASSERT_NE(ridden, nullptr) << "no bike came with a rider";
     EXPECT_LE(CPopulation::GetPedTypeTotal(), folk[0]) << "the riders count among the townsfolk";
+}
+
+// The constable rides the police bike through the town: his engine, silent
+// while far off, rises as the bike nears the player and falls again as it
+// goes, as the car queue hears it.
+TEST_F(TownTraffic, ThePoliceBikesEngineRisesAndFallsAsItPasses) {
+    SetTrafficPopulation(nullptr);
+    SetTrafficPopulation(&GameTrafficPopulation());
+    const int folk[13] = {16, 10};
+    CPopulation::Override(folk);
+    const int wanted[] = {CAmbientVehicles::GetNumAmbientVehicles() + 4, 0,
+                          CAmbientVehicles::GetNumOfList(VehicleListEnum::BIKE) + 4, 0};
+    CAmbientVehicles::Override(wanted);
+    ASSERT_GE(MI_BIKECOP, 0);
+    ASSERT_GE(MI_TOCOP, 0) << "the disc has the constable";
+    TownSoundStage sound;
+    sound.Start();
+    bool ridden = false, passed = false, placed = false;
+    std::string calls;
+    for (int frame = 0; frame < 3000 && !passed; ++frame) {
+        Frame();
+        sound.Frame();
+        for (CVehicle* v : Traffic()) {
+            if (v->m_nModelIndex != MI_BIKECOP) continue;
+            const CEntity* rider = v->m_pOwner.Get();
+            ridden = ridden || (rider != nullptr && rider->m_nModelIndex == MI_TOCOP);
+            // Once the bike rides, the player waits by the road ahead of it.
+            if (placed || v->m_vecMoveSpeed.Magnitude() < 0.15f) continue;
+            placed = true;
+            const CVector forward = v->GetForwardVector(), right = v->GetRightVector();
+            m_watcher = v->GetPosition() + forward * 40.0f + right * 9.0f;
+            Look(m_watcher + CVector(0.0f, 0.0f, 3.0f) - forward * 2.0f, v->GetPosition());
+        }
+        if (frame % 100 != 99) continue;
+        calls.clear();
+        for (const std::string& c : sound.Calls("Car")) calls += c + "\n";
+        for (const std::vector<int>& heard : engineheard::HeardOfModel(calls, MI_BIKECOP))
+            passed = passed || engineheard::RoseAndFell(heard, 200);
+    }
+    sound.Stop();
+    EXPECT_TRUE(ridden) << "no police bike came with the constable riding it";
+    EXPECT_TRUE(passed) << calls;
 }
 
 }  // namespace
