@@ -31,6 +31,7 @@ namespace {
 
 constexpr int kSaloonTestModel = 11970;
 constexpr int kKartTestModel = 11971;
+constexpr int kMowerTestModel = 11972;
 constexpr float kCarPi = 3.14159265f;
 // The main street's middle; heading -pi/2 faces east.
 const CVector kCarStreet(-55.0f, -387.5f, 0.0f);
@@ -66,6 +67,7 @@ protected:
         CColStore::Shutdown();
         CModelInfo::Initialise();
         MI_GOKART = kart_;
+        MI_LAWNMOWER = mower_;
     }
     // A saloon (a body box, spheres at its corners) and a go-kart.
     void Describe() {
@@ -88,7 +90,20 @@ protected:
         };
         describe(kSaloonTestModel, "testsaloon", "saloon", 0.6f, CVector(0.9f, 2.2f, 1.2f), spheres_);
         describe(kKartTestModel, "testkart", "kart", 0.3f, CVector(0.5f, 0.8f, 0.5f), true);
+        {
+            coltest::ModelDesc body;
+            body.spheres.push_back(coltest::Ball({0.0f, 0.35f, 0.3f}, 0.3f));
+            body.spheres.push_back(coltest::Ball({0.0f, -0.4f, 0.35f}, 0.35f));
+            models_.push_back(coltest::MakeModel(body));
+            CVehicleModelInfo* mi = CVehicleModelInfo::GetVehicleModelInfo(kMowerTestModel);
+            if (mi == nullptr) mi = CModelInfo::AddVehicleModel(kMowerTestModel, "testmower", false);
+            mi->m_vehicleClass = 0;
+            mi->m_wheelScale = 0.3f;
+            mi->m_handlingId = static_cast<int16_t>(cHandlingDataMgr::GetHandlingId("mower"));
+            mi->SetColModel(models_.back()->col, false);
+        }
         MI_GOKART = kKartTestModel;
+        MI_LAWNMOWER = kMowerTestModel;
     }
     void LoadTown() {
         ASSERT_TRUE(town_.Stand([](const formats::TownModelEntry& m) { return SampleTownStage::Tiles(m); }))
@@ -122,6 +137,7 @@ protected:
     std::vector<std::unique_ptr<coltest::Model>> models_;
     std::vector<CAutomobile*> cars_;
     int32_t kart_ = MI_GOKART;
+    int32_t mower_ = MI_LAWNMOWER;
     bool spheres_ = true;
 };
 
@@ -419,6 +435,33 @@ TEST_F(Car, ASmallCarOnItsSideIsRightedAndAKartDrivesOn) {
     for (int frame = 0; frame < 100; ++frame) Step(*kart, 1.0f);
     EXPECT_GT(kart->GetPosition().x, x + 3.0f);
     EXPECT_GT(kart->GetUpVector().z, 0.95f);
+}
+
+// Off the gas a car coasts to a stop on its wheels' rolling brake, the light
+// mower as the heavy saloon. Braking hard locks the wheels, and a locked
+// wheel holds no more than its grip, about what the rolling brake takes:
+// the brake stops it no later, but hardly sooner.
+TEST_F(Car, OffTheGasItCoastsToAStopAndItsBrakeStopsItNoLater) {
+    LoadTown();
+    for (int model : {kMowerTestModel, kSaloonTestModel}) {
+        const auto framesToStop = [&](float brake) {
+            CAutomobile* car = OnStreet(model);
+            car->SetStatus(1);
+            for (int frame = 0; frame < 60; ++frame) Step(*car);
+            for (int frame = 0; frame < 100; ++frame) Step(*car, 1.0f);
+            EXPECT_GT(DotProduct(car->m_vecMoveSpeed, car->GetForwardVector()), 0.09f) << model << " up to speed";
+            int frames = 0;
+            while (frames < 500 && DotProduct(car->m_vecMoveSpeed, car->GetForwardVector()) > 0.005f) {
+                Step(*car, 0.0f, 0.0f, brake);
+                ++frames;
+            }
+            CWorld::Remove(car);
+            return frames;
+        };
+        const int coasting = framesToStop(0.0f), braking = framesToStop(1.0f);
+        EXPECT_LT(coasting, 100) << model << " coasts to a stop within two seconds";
+        EXPECT_LE(braking, coasting) << model;
+    }
 }
 
 }  // namespace
