@@ -91,6 +91,9 @@ protected:
         QueryWorld::SetUp();
         CTimer::m_snTimeInMilliseconds = 100000;
         CTimer::ms_fTimeStep = 1.0f;
+        // The game's catalogues are filled before the match registers its
+        // own classes: filled later, they would drop the match's.
+        EnsureRegistries();
         trackCount_ = Track::m_TrackRegistry.GetCount();
         conditionCount_ = Condition::m_ConditionRegistry.GetCount();
         ASSERT_TRUE(CMiniGameSystem::InitDodgeball());
@@ -486,7 +489,6 @@ TEST_F(DodgeballMatch, TheMatchTreeFitsTheGamesClassesAndAnImageShortOfItsFields
 // node gives way to the winner's; the clock stands where it stood, its line
 // left up, however long the winner shows.
 TEST_F(DodgeballMatch, TheMatchClockStopsAtTheWinnerAndStaysShown) {
-    EnsureRegistries();
     std::optional<RootScope> root;
     root.emplace();
     std::string error;
