@@ -45,7 +45,7 @@ TEST(NavTownDisc, FromTheSquareToTheGullhouseDoor) {
         Service::AddMesh(col);
         walks.push_back(walk);
     }
-    ASSERT_EQ(Service::GetNumMeshes(), 4) << "the streets, the north-east cell's, the hall and the court";
+    ASSERT_EQ(Service::GetNumMeshes(), 3) << "the streets, the north-east cell's and the hall";
 
     const CVector square(-90.5f, -387.5f, 0.2f), door(-90.5f, -398.4f, 0.2f);
     CNavigablePath path;

@@ -60,7 +60,7 @@ protected:
             col->m_pOwner = walk;
             Service::AddMesh(col);
         }
-        ASSERT_EQ(Service::GetNumMeshes(), 4);
+        ASSERT_EQ(Service::GetNumMeshes(), 3);
     }
     void TearDown() override {
         for (CPed* ped : peds_) delete ped;
@@ -208,6 +208,14 @@ bool StepOnGround(CPed* ped, const CVector& target, uint8_t surface, int& frames
 // to the centre line over his own half.
 TEST_F(NavTownWalk, TheCourtKeepsEachSideToItsOwnGround) {
     using Surface = formats::TownCourtSurface;
+    // Put up where the court's script puts it for a match.
+    const int courtModel = ModelNamed(formats::kTownCourtWalk);
+    ASSERT_GE(courtModel, 0);
+    CBuilding* court = Place(courtModel, CVector(82.0f, -364.0f, 0.0f));
+    ASSERT_NE(court->GetColModel(), nullptr);
+    court->GetColModel()->m_pOwner = court;
+    Service::AddMesh(court->GetColModel());
+    ASSERT_EQ(Service::GetNumMeshes(), 4);
     // The court in the park: 16 long east-west, 8 across, its centre line
     // east-west through (82, -364); the first side plays the south half.
     struct Case {

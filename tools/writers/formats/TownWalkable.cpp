@@ -154,7 +154,7 @@ bool BuildTownCourtWalkable(const TownPlan& plan, TownWalkable& out) {
     const DatPoint* e1 = FirstPointOf(plan, kTownCourtCorner1);
     const DatPoint* e2 = FirstPointOf(plan, kTownCourtCorner2);
     const DatPoint* centre = FirstPointOf(plan, kTownCourtCentre);
-    if (placed == nullptr || e1 == nullptr || e2 == nullptr || centre == nullptr) return false;
+    if (e1 == nullptr || e2 == nullptr || centre == nullptr) return false;
     // The court's frame as the match builds it: the length along the first
     // corner from the second, the width a quarter turn from it, the second
     // corner on one side line and the centre point on the centre line.
@@ -167,11 +167,13 @@ bool BuildTownCourtWalkable(const TownPlan& plan, TownWalkable& out) {
     const float px = centre->position[0] - e2->position[0], py = centre->position[1] - e2->position[1];
     const float halfWidth = bx * px + by * py, halfLength = 0.5f * length;
     if (halfWidth < 1.0f) return false;
-    const float ox = e2->position[0] + halfLength * ax + halfWidth * bx - placed->pos[0];
-    const float oy = e2->position[1] + halfLength * ay + halfWidth * by - placed->pos[1];
-
+    // Model space is centred where the plan places the model, or, put up
+    // by a script, on the court's centre at ground height.
+    const float cx = e2->position[0] + halfLength * ax + halfWidth * bx;
+    const float cy = e2->position[1] + halfLength * ay + halfWidth * by;
     TownWalkable w;
-    w.origin = placed->pos;
+    w.origin = placed != nullptr ? placed->pos : std::array<float, 3>{std::round(cx), std::round(cy), 0.0f};
+    const float ox = cx - w.origin[0], oy = cy - w.origin[1];
     ColModelDesc& d = w.model;
     d.name = kTownCourtWalk;
     const float reachA = halfLength + kTownCourtMargin, reachB = halfWidth + kTownCourtMargin;

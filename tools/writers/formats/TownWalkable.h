@@ -77,8 +77,9 @@ TownModel BuildTownWalkModel(const TownPlan& plan, const std::string& name = kTo
 // The hall's: its 20-metre floor as 5-metre cells.
 TownModel BuildTownHallWalkModel();
 // The court's: its ground from the plan's three court points, in the model
-// space of the court model's placement. False when the plan lacks a point
-// or the court model's placement, or the points make no court.
+// space of the court model's placement, or of the court's centre rounded
+// to the metre at height 0 when the plan places none (a script puts it up
+// there). False when the plan lacks a point or the points make no court.
 bool BuildTownCourtWalkable(const TownPlan& plan, TownWalkable& out);
 TownModel BuildTownCourtWalkModel(const TownPlan& plan);
 // Whether a model of that name is one of these.
