@@ -22,7 +22,6 @@
 #include "game/world/World.h"
 #include "writers/formats/SampleHumanoid.h"
 #include "writers/formats/SampleKinds.h"
-#include "writers/formats/TownWalkable.h"
 #include "SampleDiscSetup.h"
 #include "StreetView.h"
 #include "support/TownStreet.h"
@@ -125,16 +124,8 @@ TEST_F(TownWalk, ATownspersonWalksFromTheMainStreetToTheGullhouseDoor) {
 TEST_F(TownWalk, TheNorthEastStreetsMeetTheRestOnlyThroughTheirLinkPoints) {
     const CVector onTheEastRoad(112.5f, -320.0f, 0.2f), onTheMainStreet(112.5f, -390.0f, 0.2f);
     ASSERT_NO_FATAL_FAILURE(townstreet::StreamAround(CVector(90.0f, -350.0f, 0.2f)));
-    ASSERT_EQ(Service::GetNumMeshes(), 3) << "the streets, the north-east cell's and the park's court";
-    // The court's ground meets no street: the two street models are the
-    // others.
-    CColModel* models[2] = {};
-    int streets = 0;
-    for (int i = 0; i < Service::GetNumMeshes(); ++i) {
-        CColModel* m = Service::MeshModel(Service::GetMesh(i));
-        if (m->m_linkId != formats::kTownCourtWalkMeshId && streets < 2) models[streets++] = m;
-    }
-    ASSERT_EQ(streets, 2);
+    ASSERT_EQ(Service::GetNumMeshes(), 2) << "the streets and the north-east cell's";
+    CColModel* models[2] = {Service::MeshModel(Service::GetMesh(0)), Service::MeshModel(Service::GetMesh(1))};
     ASSERT_NE(models[0]->m_linkId, models[1]->m_linkId);
     ASSERT_TRUE(Service::IsPointOnWalkableMesh(onTheEastRoad, false));
     ASSERT_TRUE(Service::IsPointOnWalkableMesh(onTheMainStreet, false));
