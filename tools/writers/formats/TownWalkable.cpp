@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "writers/formats/ColModelLinks.h"
 #include "writers/formats/SampleCollision.h"
@@ -32,6 +33,14 @@ const DatPoint* FirstPointOf(const TownPlan& plan, const char* list) {
         for (const DatPointList& l : f.dat.pointLists)
             if (l.name == list && !l.points.empty()) return &l.points.front();
     return nullptr;
+}
+
+// The lines from `from` to `to` in `cells` equal cells, both ends included.
+std::vector<float> CourtLines(float from, float to, int cells) {
+    std::vector<float> lines;
+    for (int i = 0; i <= cells; ++i)
+        lines.push_back(from + (to - from) * static_cast<float>(i) / static_cast<float>(cells));
+    return lines;
 }
 
 // A walkable model's bounds (flat, a metre up and down), its links, mesh id
@@ -176,18 +185,28 @@ bool BuildTownCourtWalkable(const TownPlan& plan, TownWalkable& out) {
     const float ox = cx - w.origin[0], oy = cy - w.origin[1];
     ColModelDesc& d = w.model;
     d.name = kTownCourtWalk;
-    const float reachA = halfLength + kTownCourtMargin, reachB = halfWidth + kTownCourtMargin;
-    const int na = static_cast<int>(std::ceil(2.0f * reachA / kTownCourtCell));
-    const int nb = static_cast<int>(std::ceil(2.0f * reachB / kTownCourtCell));
-    // Corner (i, j) of the grid, i along the length and j across it.
+    // The grid's lines: the court's own lines and its margin's edges, the
+    // length in kTownCourtLengthCells and each half in kTownCourtHalfCells.
+    // Odd counts keep every vertex off the whole and half metres where the
+    // match sets its players down: one set down on a vertex finds no clear
+    // line off it and never walks.
+    std::vector<float> along = CourtLines(-halfLength, halfLength, kTownCourtLengthCells);
+    std::vector<float> across = CourtLines(-halfWidth, 0.0f, kTownCourtHalfCells);
+    const std::vector<float> farHalf = CourtLines(0.0f, halfWidth, kTownCourtHalfCells);
+    across.insert(across.end(), farHalf.begin() + 1, farHalf.end());
+    for (std::vector<float>* lines : {&along, &across}) {
+        lines->insert(lines->begin(), lines->front() - kTownCourtMargin);
+        lines->push_back(lines->back() + kTownCourtMargin);
+    }
+    const int na = static_cast<int>(along.size()) - 1;
+    const int nb = static_cast<int>(across.size()) - 1;
     auto at = [&](float a, float b) -> std::array<float, 2> {
         return {ox + a * ax + b * bx, oy + a * ay + b * by};
     };
     float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
     for (int j = 0; j <= nb; ++j) {
         for (int i = 0; i <= na; ++i) {
-            const auto p = at(-reachA + kTownCourtCell * static_cast<float>(i),
-                              -reachB + kTownCourtCell * static_cast<float>(j));
+            const auto p = at(along[static_cast<size_t>(i)], across[static_cast<size_t>(j)]);
             d.vertices.push_back({p[0], p[1], 0.0f});
             for (int k = 0; k < 2; ++k) {
                 lo[k] = std::min(lo[k], p[k]);
@@ -199,8 +218,8 @@ bool BuildTownCourtWalkable(const TownPlan& plan, TownWalkable& out) {
     // A cell's surface by its middle: in the court its side's half, past the
     // lines the ground where the other side's players stand out.
     auto surface = [&](int i, int j) -> uint8_t {
-        const float a = -reachA + kTownCourtCell * (static_cast<float>(i) + 0.5f);
-        const float b = -reachB + kTownCourtCell * (static_cast<float>(j) + 0.5f);
+        const float a = 0.5f * (along[static_cast<size_t>(i)] + along[static_cast<size_t>(i) + 1]);
+        const float b = 0.5f * (across[static_cast<size_t>(j)] + across[static_cast<size_t>(j) + 1]);
         const bool inside = std::fabs(a) < halfLength && std::fabs(b) < halfWidth;
         if (inside) return b < 0.0f ? kCourtFirstSideIn : kCourtSecondSideIn;
         return b > 0.0f ? kCourtFirstSideOut : kCourtSecondSideOut;

@@ -30,13 +30,14 @@ constexpr int16_t kTownWalkNorthEastMeshId = 3;
 // surface types the match gives a side in play and a side out.
 constexpr const char* kTownCourtWalk = "town_court_walk";
 constexpr int16_t kTownCourtWalkMeshId = 4;
-// The court's point lists in the world data, and how far its ground reaches
-// past the lines and the size of its cells.
+// The court's point lists in the world data, how far its ground reaches
+// past the lines, and the cells its length and each half are made of.
 constexpr const char* kTownCourtCorner1 = "DODGEBALL_CORNER1";
 constexpr const char* kTownCourtCorner2 = "DODGEBALL_CORNER2";
 constexpr const char* kTownCourtCentre = "DODGEBALL_CENTER";
 constexpr float kTownCourtMargin = 2.0f;
-constexpr float kTownCourtCell = 2.0f;
+constexpr int kTownCourtLengthCells = 5;
+constexpr int kTownCourtHalfCells = 3;
 // The surface types of the court's ground: the first side's half in play
 // and the ground past the other half, where its players stand out; the
 // second side's half and the ground past the first half.
