@@ -264,6 +264,18 @@ TEST_F(NavTownWalk, TheCourtKeepsEachSideToItsOwnGround) {
     }
     EXPECT_LT(WalkFlat(in->GetPosition(), upFront), 0.5f)
         << "arrived at " << in->GetPosition().x << ", " << in->GetPosition().y;
+
+    // Players set down on their start spots (whole metres from the centre)
+    // walk off them to a ball lying on their half.
+    const CVector ball(82.5f, -364.4f, 0.2f);
+    for (const CVector& spot : {CVector(84.0f, -366.0f, 0.2f), CVector(80.0f, -366.0f, 0.2f)}) {
+        CPed* player = NewPed(spot);
+        frames = 0;
+        while (StepOnGround(player, ball, Surface::kCourtFirstSideIn, frames)) ASSERT_LT(frames, 1500);
+        EXPECT_LT(WalkFlat(player->GetPosition(), ball), 0.5f)
+            << "from " << spot.x << ", " << spot.y << " stopped at " << player->GetPosition().x << ", "
+            << player->GetPosition().y;
+    }
 }
 
 }  // namespace
