@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 const std::string kMatchInput = MARROWFEN_SOURCE_DIR "/data/input/town-dodgeball.txt";
 
 // Frames of the running game (counted by the minigame system's update):
-// the run past the help screen to the computer's first throw, and the
+// the run past the help screen to the computer's throws, and the
 // whole file's (the whole match, to its end a few seconds after the winner
 // is declared).
 constexpr int kShortRun = 3560;
@@ -43,8 +43,8 @@ struct Still {
     int frame;
 };
 // The match's start (the players at their places, the count-down on the
-// HUD), the help screen over the held match and the first throw (the other
-// side's lead, who fetched the ball, throws it at the player's side).
+// HUD), the help screen over the held match and a throw of the computer's
+// players, the ball passed on from one side to the other.
 const std::vector<Still> kStills = {
     {"town-dodgeball-start", 2960}, {"town-dodgeball-help", 3300}, {"town-dodgeball-throw", 3490}};
 // The winner shown on the HUD over the decided match.
@@ -120,10 +120,11 @@ std::vector<MatchCall> RunMatch(int frames, const std::vector<Still>& stills, in
 
 // Walking onto the court starts one match, the player's side against the
 // computer's: the arena camera frames it, the HUD counts down, only the two
-// sideline players start out, the help screen opens over it on the help
-// button, and the ball (set down once, clear of the grass) is fetched by one
-// of the computer's players once the count-down is over, taken up and
-// thrown to bounce on the court.
+// sideline players start out, the ball (set down once, inside his half) is
+// taken up by the player (his catch button) once the count-down is over and
+// thrown by him (his throw button) to bounce on the court, the help screen
+// opens over it on the help button, and the computer's players take the
+// ball up in turn and throw it back.
 TEST(TownDodgeballRun, WalkingOntoTheCourtStartsAMatch) {
     if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
     int frames = 0;
@@ -149,14 +150,19 @@ TEST(TownDodgeballRun, WalkingOntoTheCourtStartsAMatch) {
     const std::vector<MatchCall> taken = Only(calls, "CDodgeballPickupBallTrack::PickupBall(");
     ASSERT_FALSE(taken.empty()) << "nobody took the ball up\n" << Dump(calls);
     EXPECT_GT(taken[0].frame, starts[0].frame + 140);
-    EXPECT_NE(taken[0].text, "CDodgeballPickupBallTrack::PickupBall(0)") << "the computer's players never fetched it";
+    EXPECT_EQ(taken[0].text, "CDodgeballPickupBallTrack::PickupBall(0)") << "the player did not take it up";
     const std::vector<MatchCall> throws = Only(calls, "CDodgeballGame::Throw(");
-    ASSERT_FALSE(throws.empty()) << "nobody threw\n" << Dump(calls);
+    ASSERT_GE(throws.size(), 2u) << "the ball was not thrown back\n" << Dump(calls);
     EXPECT_GT(throws[0].frame, taken[0].frame);
     int bounces = 0;
     for (const MatchCall& c : Only(calls, "CDodgeballPhysics::PlayBounceSound"))
         bounces += c.frame > throws[0].frame ? 1 : 0;
-    EXPECT_GT(bounces, 0) << "the throw never came down\n" << Dump(calls);
+    EXPECT_GT(bounces, 0) << "his throw never came down\n" << Dump(calls);
+    // After his throw the computer's players take the ball up, each on his
+    // own half, and throw it on.
+    ASSERT_GE(taken.size(), 2u) << Dump(calls);
+    EXPECT_NE(taken[1].text, "CDodgeballPickupBallTrack::PickupBall(0)") << Dump(calls);
+    EXPECT_GT(throws[1].frame, taken[1].frame);
 
     const fs::path dir = RunDir(kShortRun);
     for (const Still& s : kStills) runstill::CompareStill(dir / (std::string(s.name) + ".png"), s.name);
