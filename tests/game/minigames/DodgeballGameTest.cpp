@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/registry/TrackRegistry.h"
 #include "game/core/ModelIndices.h"
 #include "game/minigames/MiniGameSystem.h"
@@ -22,6 +24,7 @@
 #include "game/tuning/GameButes.h"
 #include "game/world/World.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/TestSupport.h"
 #include "support/TreeText.h"
 
 namespace {
@@ -88,6 +91,9 @@ protected:
         QueryWorld::SetUp();
         CTimer::m_snTimeInMilliseconds = 100000;
         CTimer::ms_fTimeStep = 1.0f;
+        // The game's catalogues are filled before the match registers its
+        // own classes: filled later, they would drop the match's.
+        EnsureRegistries();
         trackCount_ = Track::m_TrackRegistry.GetCount();
         conditionCount_ = Condition::m_ConditionRegistry.GetCount();
         ASSERT_TRUE(CMiniGameSystem::InitDodgeball());
@@ -476,6 +482,58 @@ TEST_F(DodgeballMatch, TheMatchTreeFitsTheGamesClassesAndAnImageShortOfItsFields
     error.clear();
     EXPECT_EQ(test_trees::CompileTreeText(shortImage, "ShortCourt", &error), nullptr);
     EXPECT_NE(error.find("DodgeballPlayersIn"), std::string::npos) << error;
+}
+
+// The match's own tree from its text: the clock counts down on the HUD's
+// second line while play goes on, and the frame the winner is decided its
+// node gives way to the winner's; the clock stands where it stood, its line
+// left up, however long the winner shows.
+TEST_F(DodgeballMatch, TheMatchClockStopsAtTheWinnerAndStaysShown) {
+    std::optional<RootScope> root;
+    root.emplace();
+    std::string error;
+    auto tree = test_trees::CompileSampleTree("DB_Game.txt", &error);
+    ASSERT_NE(tree, nullptr) << error;
+    root->root()->AddChildActionNode(tree.get());
+    tree->SetParent(root->root());
+    ActionNode* gameRoot = ActionNode::Find("/Global/DBGame/Root", nullptr);
+    ASSERT_NE(gameRoot, nullptr);
+    static std::u16string shown;
+    DodgeballGameTimerTrack::s_pShowSecondLine = [](const char16_t* text) {
+        shown = text != nullptr ? std::u16string(text) : std::u16string(u"<cleared>");
+    };
+    CDodgeballGameControl& control = game_->m_GameControl;
+    control.m_pController = new ActionController();
+    control.m_pContext = new ActionContext();
+    control.m_pController->SetContext(control.m_pContext);
+    control.m_pContext->m_pController = control.m_pController;
+    control.m_pRoot = gameRoot;
+    StartedAgo(0);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            CTimer::m_snTimeInMilliseconds += 20;
+            game_->Update();
+        }
+    };
+    frames(50 * 5 + 10);
+    ASSERT_EQ(game_->GetWinningTeam(), -1);
+    EXPECT_EQ(shown, u"15") << "five seconds off the twenty";
+    // The other side's last player in, its lead, goes out.
+    for (int i = 5; i < 8; ++i) game_->m_Peds[i].m_Flags.Set(DodgeballFlags::InGame, false);
+    KnockOut(4);
+    frames(1);
+    EXPECT_EQ(game_->GetWinningTeam(), 0);
+    EXPECT_EQ(shown, u"15");
+    frames(50 * 3);
+    EXPECT_EQ(shown, u"15") << "the clock went on after the winner";
+    ActionNode* playing = control.m_pController->GetCurrentNode();
+    ASSERT_NE(playing, nullptr);
+    EXPECT_EQ(playing, ActionNode::Find("/Global/DBGame/Root/Over", nullptr)) << "the winner's node holds";
+    // The tree is the test's to let go, not the match's to unload.
+    control.m_pRoot = nullptr;
+    control.End();
+    DodgeballGameTimerTrack::s_pShowSecondLine = nullptr;
+    root.reset();
 }
 
 TEST(DodgeballStoredImages, FieldsLandAtTheirOffsetsAndBytesPastAnImageAreRefused) {
