@@ -170,9 +170,9 @@ TEST(TownDodgeballRun, WalkingOntoTheCourtStartsAMatch) {
 
 // The whole match, in a suite of its own so that it runs beside the short
 // one: the computer's players of both sides fetch the ball and throw it, it
-// bounces and hits, the players out stand on their sidelines, the clock
-// runs out with three in on each side and the side with more health left
-// wins, the winner shows and the match ends with it.
+// bounces, is caught or hits, hits put players out, the players out stand
+// on their sidelines, the time runs out with more players in on the other
+// side, which wins, the winner shows and the match ends with it.
 TEST(TownDodgeballWholeMatch, AWholeMatchIsPlayedToItsWinner) {
     if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
     int frames = 0;
@@ -202,16 +202,20 @@ TEST(TownDodgeballWholeMatch, AWholeMatchIsPlayedToItsWinner) {
     EXPECT_GT(ends[0].frame - winners[0].frame, 60);
     EXPECT_EQ(ends[0].text.substr(std::string("CMiniGameSystem::End").size()),
               winners[0].text.substr(std::string("CDodgeballGame::Winner").size()));
-    // Twenty seconds on the clock from the help screen's closing (about
-    // frame 3,420): decided by the time, three players on each side, the
-    // player's having taken the hits.
+    // Twenty seconds on the match's clock from the help screen's closing
+    // (about frame 3,420): decided by the time, the player's side, hit
+    // more often, with fewer players in.
     EXPECT_GT(winners[0].frame, 4500) << Dump(calls);
-    EXPECT_EQ(winners[0].text, "CDodgeballGame::Winner(1)") << "the side with more health left lost";
-    // The players out have walked off the court to their sideline, on the
-    // far side of the centre line from their own half: the player's side
-    // (0-3) past the other side's half, the other side past his.
+    EXPECT_EQ(winners[0].text, "CDodgeballGame::Winner(1)") << "the side with more players in lost";
+    // Hits put players out beside the two who start on the sidelines.
+    const std::vector<MatchCall> outs = Only(calls, "CDodgeballGame::Out(");
+    EXPECT_GT(outs.size(), 2u) << "no hit put anybody out\n" << Dump(calls);
+    // The players out, the player himself too, have walked off the court to
+    // their sideline, on the far side of the centre line from their own
+    // half: the player's side (0-3) past the other side's half, the other
+    // side past his.
     const std::vector<MatchCall> outAt = Only(calls, "CDodgeballGame::OutAt(");
-    ASSERT_EQ(outAt.size(), 2u) << Dump(calls);
+    ASSERT_EQ(outAt.size(), outs.size()) << Dump(calls);
     for (const MatchCall& c : outAt) {
         int who = -1;
         float u = 0.0f, v = 0.0f;
