@@ -72,6 +72,9 @@ local function F_MakePlayers()
 end
 
 local function F_PlayMatch()
+    -- The court's walkable ground, there only while a match is played, so
+    -- that the town's walkers never meet it.
+    local ground, groundKind = CreatePersistentEntity("town_court_walk", 82, -364, 0, 0, 0)
     DodgeballInit()
     if F_MakePlayers() then
         DodgeballStartGame("Park", true)
@@ -95,6 +98,7 @@ local function F_PlayMatch()
     end
     DodgeballTerm()
     F_Cleanup()
+    DeletePersistentEntity(ground, groundKind)
 end
 
 -- One match, then off the court before the script ends (the game's first

@@ -8,6 +8,7 @@
 // them instead).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,9 +30,10 @@ namespace fs = std::filesystem;
 const std::string kMatchInput = MARROWFEN_SOURCE_DIR "/data/input/town-dodgeball.txt";
 
 // Frames of the running game (counted by the minigame system's update):
-// the run up to the help screen, and the whole file's (the whole match, to
-// its end a few seconds after the winner is declared).
-constexpr int kShortRun = 3310;
+// the run past the help screen to the computer's throws, and the
+// whole file's (the whole match, to its end a few seconds after the winner
+// is declared).
+constexpr int kShortRun = 3560;
 constexpr int kWholeRun = 4900;
 // He steps onto the court at about frame 2,920; the match starts by then.
 constexpr int kOnCourtBy = 3000;
@@ -41,10 +43,10 @@ struct Still {
     int frame;
 };
 // The match's start (the players at their places, the count-down on the
-// HUD), the player's first throw (off the other side's lead, the ball runs
-// back over the grass) and the help screen over the held match.
+// HUD), the help screen over the held match and a throw of the computer's
+// players, the ball passed on from one side to the other.
 const std::vector<Still> kStills = {
-    {"town-dodgeball-start", 2960}, {"town-dodgeball-throw", 3215}, {"town-dodgeball-help", 3300}};
+    {"town-dodgeball-start", 2960}, {"town-dodgeball-help", 3300}, {"town-dodgeball-throw", 3490}};
 // The winner shown on the HUD over the decided match.
 const std::vector<Still> kWinnerStills = {{"town-dodgeball-winner", 4700}};
 
@@ -118,10 +120,11 @@ std::vector<MatchCall> RunMatch(int frames, const std::vector<Still>& stills, in
 
 // Walking onto the court starts one match, the player's side against the
 // computer's: the arena camera frames it, the HUD counts down, only the two
-// sideline players start out, the ball (set down once, clear of the grass)
-// is taken up by the player (his catch button) once the count-down is over
-// and thrown by him (his throw button) to bounce on the court, and the help
-// screen opens over it on the help button.
+// sideline players start out, the ball (set down once, inside his half) is
+// taken up by the player (his catch button) once the count-down is over and
+// thrown by him (his throw button) to bounce on the court, the help screen
+// opens over it on the help button, and the computer's players take the
+// ball up in turn and throw it back.
 TEST(TownDodgeballRun, WalkingOntoTheCourtStartsAMatch) {
     if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
     int frames = 0;
@@ -149,22 +152,27 @@ TEST(TownDodgeballRun, WalkingOntoTheCourtStartsAMatch) {
     EXPECT_GT(taken[0].frame, starts[0].frame + 140);
     EXPECT_EQ(taken[0].text, "CDodgeballPickupBallTrack::PickupBall(0)") << "the player did not take it up";
     const std::vector<MatchCall> throws = Only(calls, "CDodgeballGame::Throw(");
-    ASSERT_FALSE(throws.empty()) << "the player never threw\n" << Dump(calls);
+    ASSERT_GE(throws.size(), 2u) << "the ball was not thrown back\n" << Dump(calls);
     EXPECT_GT(throws[0].frame, taken[0].frame);
     int bounces = 0;
     for (const MatchCall& c : Only(calls, "CDodgeballPhysics::PlayBounceSound"))
         bounces += c.frame > throws[0].frame ? 1 : 0;
     EXPECT_GT(bounces, 0) << "his throw never came down\n" << Dump(calls);
+    // After his throw the computer's players take the ball up, each on his
+    // own half, and throw it on.
+    ASSERT_GE(taken.size(), 2u) << Dump(calls);
+    EXPECT_NE(taken[1].text, "CDodgeballPickupBallTrack::PickupBall(0)") << Dump(calls);
+    EXPECT_GT(throws[1].frame, taken[1].frame);
 
     const fs::path dir = RunDir(kShortRun);
     for (const Still& s : kStills) runstill::CompareStill(dir / (std::string(s.name) + ".png"), s.name);
 }
 
 // The whole match, in a suite of its own so that it runs beside the short
-// one: its ball is thrown and bounces, the player walks to a ball lying
-// still by him and throws it, the other side's lead goes out on his second
-// hit and a team mate leads on, the clock runs out with his side a player
-// up, it wins, the winner shows and the match ends with it.
+// one: the computer's players of both sides fetch the ball and throw it, it
+// bounces, is caught or hits, hits put players out, the players out stand
+// on their sidelines, the time runs out with more players in on the other
+// side, which wins, the winner shows and the match ends with it.
 TEST(TownDodgeballWholeMatch, AWholeMatchIsPlayedToItsWinner) {
     if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
     int frames = 0;
@@ -177,13 +185,15 @@ TEST(TownDodgeballWholeMatch, AWholeMatchIsPlayedToItsWinner) {
     for (const MatchCall& c : Only(calls, "CDodgeballPhysics::PlayBounceSound"))
         bounces += c.frame > starts[0].frame ? 1 : 0;
     EXPECT_GT(bounces, 0) << "no thrown ball bounced\n" << Dump(calls);
-    // Besides the two sideline players out from the start, the other
-    // side's lead is hit out in play.
-    std::vector<MatchCall> hitOut;
-    for (const MatchCall& c : Only(calls, "CDodgeballGame::Out("))
-        if (c.frame > starts[0].frame + 10) hitOut.push_back(c);
-    ASSERT_EQ(hitOut.size(), 1u) << "nobody was hit out\n" << Dump(calls);
-    EXPECT_EQ(hitOut[0].text, "CDodgeballGame::Out(4)");
+    // Both sides' computer players walk to the ball and take it up.
+    bool fetched[2] = {false, false};
+    for (const MatchCall& c : Only(calls, "CDodgeballPickupBallTrack::PickupBall(")) {
+        int who = -1;
+        if (std::sscanf(c.text.c_str(), "CDodgeballPickupBallTrack::PickupBall(%d)", &who) == 1 && who > 0 && who < 8)
+            fetched[who / 4] = true;
+    }
+    EXPECT_TRUE(fetched[0] && fetched[1]) << Dump(calls);
+    EXPECT_FALSE(Only(calls, "CDodgeballPhysics::HitVoice(").empty()) << "no throw hit anybody\n" << Dump(calls);
     const std::vector<MatchCall> winners = Only(calls, "CDodgeballGame::Winner(");
     ASSERT_EQ(winners.size(), 1u) << Dump(calls);
     const std::vector<MatchCall> ends = Only(calls, "CMiniGameSystem::End(");
@@ -192,10 +202,31 @@ TEST(TownDodgeballWholeMatch, AWholeMatchIsPlayedToItsWinner) {
     EXPECT_GT(ends[0].frame - winners[0].frame, 60);
     EXPECT_EQ(ends[0].text.substr(std::string("CMiniGameSystem::End").size()),
               winners[0].text.substr(std::string("CDodgeballGame::Winner").size()));
-    // Twenty seconds on the clock from the help screen's closing (about
-    // frame 3,420): decided by the time, three players against two.
+    // Twenty seconds on the match's clock from the help screen's closing
+    // (about frame 3,420): decided by the time, the player's side, hit
+    // more often, with fewer players in.
     EXPECT_GT(winners[0].frame, 4500) << Dump(calls);
-    EXPECT_EQ(winners[0].text, "CDodgeballGame::Winner(0)") << "the side with more players in lost";
+    EXPECT_EQ(winners[0].text, "CDodgeballGame::Winner(1)") << "the side with more players in lost";
+    // Hits put players out beside the two who start on the sidelines.
+    const std::vector<MatchCall> outs = Only(calls, "CDodgeballGame::Out(");
+    EXPECT_GT(outs.size(), 2u) << "no hit put anybody out\n" << Dump(calls);
+    // The computer's players out have walked off the court to their
+    // sideline, on the far side of the centre line from their own half: the
+    // player's side (0-3) past the other side's half, the other side past
+    // his. The player himself (0) stands where he went out.
+    const std::vector<MatchCall> outAt = Only(calls, "CDodgeballGame::OutAt(");
+    ASSERT_EQ(outAt.size(), outs.size()) << Dump(calls);
+    for (const MatchCall& c : outAt) {
+        int who = -1;
+        float u = 0.0f, v = 0.0f;
+        ASSERT_EQ(std::sscanf(c.text.c_str(), "CDodgeballGame::OutAt(%d, %f, %f)", &who, &u, &v), 3) << c.text;
+        if (who == 0) continue;
+        EXPECT_TRUE(std::fabs(u) > 0.5f || std::fabs(v) > 0.5f) << c.text << ": still on the court";
+        EXPECT_LT(std::fabs(u), 0.8f) << c.text << ": wandered off";
+        EXPECT_LT(std::fabs(v), 0.7f) << c.text << ": wandered off";
+        if (who < 4) EXPECT_GT(u, 0.0f) << c.text << ": on his own side";
+        else EXPECT_LT(u, 0.0f) << c.text << ": on its own side";
+    }
     ASSERT_LT(winners[0].frame, kWinnerStills[0].frame);
     ASSERT_GT(ends[0].frame, kWinnerStills[0].frame);
 

@@ -184,4 +184,98 @@ TEST_F(NavTownWalk, FromTheMainStreetToTheGullhouseDoorRoundABenchAndAPed) {
     }
 }
 
+// Steps a ped each frame the way the steering asks it, over the ground;
+// false once the steering stops. The frames taken in `frames`.
+bool StepOnGround(CPed* ped, const CVector& target, uint8_t surface, int& frames) {
+    ActionIntention* intention = ped->GetActionIntention();
+    ++CTimer::m_FrameCounter;
+    CTimer::m_snTimeInMilliseconds += 20;
+    if (!ped->m_SteeringBehaviour.MakeForTarget(target, 0x18, 0.7f, 0.3f, nullptr, surface)) return false;
+    CVector way = intention->m_IntentionVectors[0];
+    way.z = 0.0f;
+    CVector at = ped->GetPosition() + way * (intention->m_fThrottle * 0.1f);
+    CVector ground = at;
+    if (Service::FindPointOnMesh(ground, 3.5f, ped->m_PathFollower.m_PositionCache)) at.z = ground.z + 0.2f;
+    ped->SetPosition(at);
+    if (way.Magnitude2D() > 0.0f) ped->SetHeading(std::atan2(-way.x, way.y));
+    ++frames;
+    return true;
+}
+
+// The court's ground: a ped of the first side out of play walks from his
+// half round the court to the other half's sideline, keeping to the ground
+// his side's out players stand on once he is on it; one in play moves up
+// to the centre line over his own half.
+TEST_F(NavTownWalk, TheCourtKeepsEachSideToItsOwnGround) {
+    using Surface = formats::TownCourtSurface;
+    // Put up where the court's script puts it for a match.
+    const int courtModel = ModelNamed(formats::kTownCourtWalk);
+    ASSERT_GE(courtModel, 0);
+    CBuilding* court = Place(courtModel, CVector(82.0f, -364.0f, 0.0f));
+    ASSERT_NE(court->GetColModel(), nullptr);
+    court->GetColModel()->m_pOwner = court;
+    Service::AddMesh(court->GetColModel());
+    ASSERT_EQ(Service::GetNumMeshes(), 4);
+    // The court in the park: 16 long east-west, 8 across, its centre line
+    // east-west through (82, -364); the first side plays the south half.
+    struct Case {
+        CVector at;
+        uint8_t surface;
+    } cases[] = {
+        {{82.0f, -366.0f, 0.2f}, Surface::kCourtFirstSideIn},   {{82.0f, -362.0f, 0.2f}, Surface::kCourtSecondSideIn},
+        {{82.0f, -359.0f, 0.2f}, Surface::kCourtFirstSideOut},  {{73.0f, -362.0f, 0.2f}, Surface::kCourtFirstSideOut},
+        {{82.0f, -369.0f, 0.2f}, Surface::kCourtSecondSideOut}, {{91.0f, -366.0f, 0.2f}, Surface::kCourtSecondSideOut},
+    };
+    for (const Case& c : cases) {
+        NPathFinding::CMeshNode node;
+        ASSERT_TRUE(Service::GetMeshNodeFromPoint(c.at, node)) << c.at.x << ", " << c.at.y;
+        EXPECT_EQ(node.GetSurfaceType(), c.surface) << c.at.x << ", " << c.at.y;
+    }
+    EXPECT_FALSE(Service::IsPointOnWalkableMesh(CVector(82.0f, -373.0f, 0.2f), false)) << "the gate's path is not on it";
+
+    CTimer::m_snTimeInMilliseconds = 10000;
+    CTimer::m_FrameCounter = 1000;
+    CPed* out = NewPed(CVector(80.0f, -366.5f, 0.2f));
+    const CVector sideline(82.0f, -359.0f, 0.2f);
+    int frames = 0;
+    bool offTheCourt = false;
+    while (StepOnGround(out, sideline, Surface::kCourtFirstSideOut, frames)) {
+        const CVector& p = out->GetPosition();
+        NPathFinding::CMeshNode node;
+        ASSERT_TRUE(Service::GetMeshNodeFromPoint(p, node)) << "left the ground at " << p.x << ", " << p.y;
+        offTheCourt = offTheCourt || node.GetSurfaceType() == Surface::kCourtFirstSideOut;
+        if (offTheCourt) {
+            EXPECT_EQ(node.GetSurfaceType(), Surface::kCourtFirstSideOut) << "stepped back in at " << p.x << ", " << p.y;
+        }
+        ASSERT_LT(frames, 1500) << "never arrived; at " << p.x << ", " << p.y;
+    }
+    EXPECT_LT(WalkFlat(out->GetPosition(), sideline), 0.5f)
+        << "arrived at " << out->GetPosition().x << ", " << out->GetPosition().y;
+
+    // One in play moves up to the centre line on his own half.
+    CPed* in = NewPed(CVector(84.0f, -367.0f, 0.2f));
+    const CVector upFront(86.0f, -364.6f, 0.2f);
+    frames = 0;
+    while (StepOnGround(in, upFront, Surface::kCourtFirstSideIn, frames)) {
+        NPathFinding::CMeshNode node;
+        ASSERT_TRUE(Service::GetMeshNodeFromPoint(in->GetPosition(), node));
+        EXPECT_EQ(node.GetSurfaceType(), Surface::kCourtFirstSideIn) << "left his half";
+        ASSERT_LT(frames, 1500);
+    }
+    EXPECT_LT(WalkFlat(in->GetPosition(), upFront), 0.5f)
+        << "arrived at " << in->GetPosition().x << ", " << in->GetPosition().y;
+
+    // Players set down on their start spots (whole metres from the centre)
+    // walk off them to a ball lying on their half.
+    const CVector ball(82.5f, -364.4f, 0.2f);
+    for (const CVector& spot : {CVector(84.0f, -366.0f, 0.2f), CVector(80.0f, -366.0f, 0.2f)}) {
+        CPed* player = NewPed(spot);
+        frames = 0;
+        while (StepOnGround(player, ball, Surface::kCourtFirstSideIn, frames)) ASSERT_LT(frames, 1500);
+        EXPECT_LT(WalkFlat(player->GetPosition(), ball), 0.5f)
+            << "from " << spot.x << ", " << spot.y << " stopped at " << player->GetPosition().x << ", "
+            << player->GetPosition().y;
+    }
+}
+
 }  // namespace

@@ -4,11 +4,16 @@
 // stored images.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "base/Timer.h"
 #include "engine/actiontree/ActionContext.h"
+#include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/registry/TrackRegistry.h"
 #include "game/core/ModelIndices.h"
 #include "game/minigames/MiniGameSystem.h"
@@ -22,6 +27,7 @@
 #include "game/tuning/GameButes.h"
 #include "game/world/World.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/TestSupport.h"
 #include "support/TreeText.h"
 
 namespace {
@@ -88,6 +94,9 @@ protected:
         QueryWorld::SetUp();
         CTimer::m_snTimeInMilliseconds = 100000;
         CTimer::ms_fTimeStep = 1.0f;
+        // The game's catalogues are filled before the match registers its
+        // own classes: filled later, they would drop the match's.
+        EnsureRegistries();
         trackCount_ = Track::m_TrackRegistry.GetCount();
         conditionCount_ = Condition::m_ConditionRegistry.GetCount();
         ASSERT_TRUE(CMiniGameSystem::InitDodgeball());
@@ -113,6 +122,11 @@ protected:
     }
     void TearDown() override {
         CMiniGameSystem::Term();
+        if (savedWeapons_) {
+            CProjectileInfo::RemoveAllProjectiles();
+            MI_FIRSTWEAPON = savedWeapons_->first;
+            MI_LASTWEAPON = savedWeapons_->second;
+        }
         for (CPed*& ped : peds_) {
             delete ped;
             ped = nullptr;
@@ -122,12 +136,27 @@ protected:
         QueryWorld::TearDown();
     }
     // Half the health is the match's: at half or below the ped is out.
+    // The ball's weapon model, "dodgeball" with a sphere of its size, the
+    // projectile pool emptied; the weapon range is given back at tear-down.
+    bool AddBallModel() {
+        savedWeapons_ = {MI_FIRSTWEAPON, MI_LASTWEAPON};
+        MI_FIRSTWEAPON = 7100;
+        MI_LASTWEAPON = 7110;
+        CBaseModelInfo* ball = AddTestModel(MI_FIRSTWEAPON, "dodgeball", MODELINFO_WEAPON);
+        if (ball == nullptr) return false;
+        CColModel* sphere = query_fixture::SphereModel({0, 0, 0}, 0.15f);
+        models_.push_back(sphere);  // freed by the world fixture
+        ball->SetColModel(*sphere, false);
+        CProjectileInfo::Initialise();
+        return CDodgeballGame::FindBallModel() == MI_FIRSTWEAPON;
+    }
     void KnockOut(int index) { peds_[index]->m_fHealth = 40.0f; }
     void StartedAgo(int ms) { game_->m_nStartTime = static_cast<int>(CTimer::m_snTimeInMilliseconds) - ms; }
 
     CDodgeballGame* game_ = nullptr;
     CPed* peds_[kDodgeballPlayers] = {};
     uint32_t trackCount_ = 0, conditionCount_ = 0;
+    std::optional<std::pair<int32_t, int32_t>> savedWeapons_;
 };
 
 TEST_F(DodgeballMatch, LeadOutPassesLeadMeterAndTurnToTheLowestTeamMateStillIn) {
@@ -427,16 +456,7 @@ TEST_F(DodgeballMatch, CourtConditionsPlaceTheOwnerAndTreatHeightAsOutside) {
 }
 
 TEST_F(DodgeballMatch, TwoLooseBallsAreResetToOneAtTheResetSpot) {
-    const int32_t first = MI_FIRSTWEAPON, last = MI_LASTWEAPON;
-    MI_FIRSTWEAPON = 7100;
-    MI_LASTWEAPON = 7110;
-    CBaseModelInfo* ball = AddTestModel(MI_FIRSTWEAPON, "dodgeball", MODELINFO_WEAPON);
-    ASSERT_NE(ball, nullptr);
-    CColModel* sphere = query_fixture::SphereModel({0, 0, 0}, 0.15f);
-    models_.push_back(sphere);  // freed by the world fixture
-    ball->SetColModel(*sphere, false);
-    ASSERT_EQ(CDodgeballGame::FindBallModel(), MI_FIRSTWEAPON);
-    CProjectileInfo::Initialise();
+    ASSERT_TRUE(AddBallModel());
     for (const CVector& at : {CVector(20, 3, 1), CVector(-4, 3, 1)})
         ASSERT_NE(CProjectileInfo::AddProjectile(nullptr, MI_FIRSTWEAPON, at, CVector(0, 0, 0), nullptr, 0.0f, 0.0f,
                                                  nullptr, 0, 0, CVector(), CVector(), nullptr, false),
@@ -459,8 +479,6 @@ TEST_F(DodgeballMatch, TwoLooseBallsAreResetToOneAtTheResetSpot) {
     EXPECT_FALSE(game_->IsBallInside(-1e12f, 1e12f, -1e12f, 1e12f));
 
     CProjectileInfo::RemoveAllProjectiles();
-    MI_FIRSTWEAPON = first;
-    MI_LASTWEAPON = last;
 }
 
 // While the game exists its classes' images are checked against their
@@ -476,6 +494,107 @@ TEST_F(DodgeballMatch, TheMatchTreeFitsTheGamesClassesAndAnImageShortOfItsFields
     error.clear();
     EXPECT_EQ(test_trees::CompileTreeText(shortImage, "ShortCourt", &error), nullptr);
     EXPECT_NE(error.find("DodgeballPlayersIn"), std::string::npos) << error;
+}
+
+// The match's own tree from its text, driven by the game's control from the
+// end of the count-down (its message posted, the match not yet started),
+// with the HUD's second line caught.
+class MatchTreeRun {
+public:
+    explicit MatchTreeRun(CDodgeballGame* game) : game_(game) {
+        root_.emplace();
+        std::string error;
+        tree_ = test_trees::CompileSampleTree("DB_Game.txt", &error);
+        EXPECT_NE(tree_, nullptr) << error;
+        if (tree_ == nullptr) return;
+        root_->root()->AddChildActionNode(tree_.get());
+        tree_->SetParent(root_->root());
+        shown_.clear();
+        DodgeballGameTimerTrack::s_pShowSecondLine = [](const char16_t* text) {
+            shown_ = text != nullptr ? std::u16string(text) : std::u16string(u"<cleared>");
+        };
+        CDodgeballGameControl& control = game_->m_GameControl;
+        control.m_pController = new ActionController();
+        control.m_pContext = new ActionContext();
+        control.m_pController->SetContext(control.m_pContext);
+        control.m_pContext->m_pController = control.m_pController;
+        control.m_pRoot = ActionNode::Find("/Global/DBGame/Root", nullptr);
+        game_->m_GameFlags.Set(DodgeballGameFlags::Started, false);
+        game_->SetMessage("DB_COUNT");
+        game_->m_nStartTime = static_cast<int>(CTimer::m_snTimeInMilliseconds);
+    }
+    ~MatchTreeRun() {
+        // The tree is the test's to let go, not the match's to unload.
+        game_->m_GameControl.m_pRoot = nullptr;
+        game_->m_GameControl.End();
+        DodgeballGameTimerTrack::s_pShowSecondLine = nullptr;
+        root_.reset();
+    }
+    bool Loaded() const { return game_->m_GameControl.m_pRoot != nullptr; }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            CTimer::m_snTimeInMilliseconds += 20;
+            game_->Update();
+        }
+    }
+    ActionNode* Playing() const { return game_->m_GameControl.m_pController->GetCurrentNode(); }
+    static const std::u16string& Shown() { return shown_; }
+
+private:
+    CDodgeballGame* game_;
+    std::optional<RootScope> root_;
+    std::unique_ptr<ActionNode> tree_;
+    static inline std::u16string shown_;
+};
+
+// The clock counts down on the HUD's second line while play goes on, and
+// the frame the winner is decided its node gives way to the winner's; the
+// clock stands where it stood, its line left up, however long the winner
+// shows.
+TEST_F(DodgeballMatch, TheMatchClockStopsAtTheWinnerAndStaysShown) {
+    MatchTreeRun run(game_);
+    ASSERT_TRUE(run.Loaded());
+    run.Frames(50 * 5 + 10);
+    ASSERT_EQ(game_->GetWinningTeam(), -1);
+    EXPECT_EQ(run.Shown(), u"15") << "five seconds off the twenty";
+    // The other side's last player in, its lead, goes out.
+    for (int i = 5; i < 8; ++i) game_->m_Peds[i].m_Flags.Set(DodgeballFlags::InGame, false);
+    KnockOut(4);
+    run.Frames(1);
+    EXPECT_EQ(game_->GetWinningTeam(), 0);
+    EXPECT_EQ(run.Shown(), u"15");
+    run.Frames(50 * 3);
+    EXPECT_EQ(run.Shown(), u"15") << "the clock went on after the winner";
+    ASSERT_NE(run.Playing(), nullptr);
+    EXPECT_EQ(run.Playing(), ActionNode::Find("/Global/DBGame/Root/Over", nullptr)) << "the winner's node holds";
+}
+
+// Past the clock's twenty seconds with nothing decided the match plays on
+// with the clock run out: it is not started at twenty again. All the while
+// a ball that leaves the court is turned back over its line in the frame it
+// crosses, not left lying out there until a node ends.
+TEST_F(DodgeballMatch, TheMatchClockRunsOnceAndTheBallIsKeptOnTheCourt) {
+    ASSERT_TRUE(AddBallModel());
+    MatchTreeRun run(game_);
+    ASSERT_TRUE(run.Loaded());
+    run.Frames(50 * 21);
+    ASSERT_EQ(game_->GetWinningTeam(), -1);
+    EXPECT_EQ(run.Shown(), u"1") << "the clock ran on";
+    run.Frames(50 * 5);
+    EXPECT_EQ(run.Shown(), u"1") << "the clock started again";
+    EXPECT_EQ(run.Playing(), ActionNode::Find("/Global/DBGame/Root/Playing", nullptr));
+
+    CEntity* ball = game_->GetBallEntity();
+    ASSERT_NE(ball, nullptr);
+    ASSERT_LT(game_->GetPedIndex(ball), 0) << "the ball is loose";
+    const CDodgeballArena& court = game_->GetArena();
+    ball->SetPosition(court.GetWorldPos(0.7f, 0.0f, 1.0f));
+    static_cast<CPhysical*>(ball)->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
+    run.Frames(1);
+    float u = 0.0f, v = 0.0f;
+    court.GetCourtCoords(ball->GetPosition(), &u, &v);
+    EXPECT_LE(std::fabs(u), 0.5001f) << "the ball was left off the court";
+    EXPECT_EQ(run.Playing(), ActionNode::Find("/Global/DBGame/Root/Playing", nullptr));
 }
 
 TEST(DodgeballStoredImages, FieldsLandAtTheirOffsetsAndBytesPastAnImageAreRefused) {

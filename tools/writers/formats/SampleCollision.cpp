@@ -112,9 +112,11 @@ std::vector<uint8_t> BuildSampleMovablesCollision() {
     ball.spheres = {{{0.0f, 0.0f, 0.15f}, 0.15f, kRubber, 0}};
     file.Add(ball);
 
+    // The court's ball is swept as a sphere round its origin, so its shape
+    // is centred there, not stood on it.
     ColModelDesc dodgeball = byIndex(kSampleDodgeballIndex);
-    Bounds(dodgeball, 0.2f, {-0.2f, -0.2f, 0.0f}, {0.2f, 0.2f, 0.4f});
-    dodgeball.spheres = {{{0.0f, 0.0f, 0.2f}, 0.2f, kRubber, 0}};
+    Bounds(dodgeball, 0.2f, {-0.2f, -0.2f, -0.2f}, {0.2f, 0.2f, 0.2f});
+    dodgeball.spheres = {{{0.0f, 0.0f, 0.0f}, 0.2f, kRubber, 0}};
     file.Add(dodgeball);
 
     // The dart strikes with its point.

@@ -45,6 +45,8 @@ const std::vector<TownModel>& Built() {
                 model = BuildTownWalkModel(plan, e.name);
             } else if (e.name == kTownHallWalk) {
                 model = BuildTownHallWalkModel();
+            } else if (e.name == kTownCourtWalk) {
+                model = BuildTownCourtWalkModel(plan);
             } else {
                 model = BuildTownProp(e.name);
             }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "writers/formats/ColModelLinks.h"
 #include "writers/formats/SampleCollision.h"
@@ -24,6 +25,40 @@ const TownInstance* PlacementOf(const TownPlan& plan, const std::string& name) {
         if (m < plan.models.size() && plan.models[m].name == name) return &in;
     }
     return nullptr;
+}
+
+// The first point of the named list among the plan's world data.
+const DatPoint* FirstPointOf(const TownPlan& plan, const char* list) {
+    for (const TownDatSource& f : plan.datFiles)
+        for (const DatPointList& l : f.dat.pointLists)
+            if (l.name == list && !l.points.empty()) return &l.points.front();
+    return nullptr;
+}
+
+// The lines from `from` to `to` in `cells` equal cells, both ends included.
+std::vector<float> CourtLines(float from, float to, int cells) {
+    std::vector<float> lines;
+    for (int i = 0; i <= cells; ++i)
+        lines.push_back(from + (to - from) * static_cast<float>(i) / static_cast<float>(cells));
+    return lines;
+}
+
+// A walkable model's bounds (flat, a metre up and down), its links, mesh id
+// and box tree.
+bool SealWalkable(ColModelDesc& d, std::array<float, 2> lo, std::array<float, 2> hi, std::array<float, 2> centre,
+                  int16_t meshId) {
+    for (size_t k = 0; k < 2; ++k) {
+        d.boxMin[k] = lo[k];
+        d.boxMax[k] = hi[k];
+        d.sphereCentre[k] = centre[k];
+    }
+    d.boxMin[2] = -1.0f;
+    d.boxMax[2] = 1.0f;
+    const float hx = 0.5f * (hi[0] - lo[0]), hy = 0.5f * (hi[1] - lo[1]);
+    d.sphereRadius = std::sqrt(hx * hx + hy * hy);
+    ComputeColLinks(d);
+    d.linkId = static_cast<uint16_t>(meshId);
+    return AddColTree(d);
 }
 
 }  // namespace
@@ -78,17 +113,9 @@ bool BuildTownWalkable(const TownPlan& plan, int16_t meshId, TownWalkable& out, 
             }
         }
     }
-    const float hx = 0.5f * (x1 - x0), hy = 0.5f * (y1 - y0);
-    d.boxMin[0] = x0 - w.origin[0];
-    d.boxMin[1] = y0 - w.origin[1];
-    d.boxMin[2] = -1.0f;
-    d.boxMax[0] = x1 - w.origin[0];
-    d.boxMax[1] = y1 - w.origin[1];
-    d.boxMax[2] = 1.0f;
-    d.sphereRadius = std::sqrt(hx * hx + hy * hy);
-    ComputeColLinks(d);
-    d.linkId = static_cast<uint16_t>(meshId);
-    if (!AddColTree(d)) return false;
+    if (!SealWalkable(d, {x0 - w.origin[0], y0 - w.origin[1]}, {x1 - w.origin[0], y1 - w.origin[1]}, {0.0f, 0.0f},
+                      meshId))
+        return false;
     out = std::move(w);
     return true;
 }
@@ -131,8 +158,98 @@ TownModel BuildTownHallWalkModel() {
     return m;
 }
 
+bool BuildTownCourtWalkable(const TownPlan& plan, TownWalkable& out) {
+    const TownInstance* placed = PlacementOf(plan, kTownCourtWalk);
+    const DatPoint* e1 = FirstPointOf(plan, kTownCourtCorner1);
+    const DatPoint* e2 = FirstPointOf(plan, kTownCourtCorner2);
+    const DatPoint* centre = FirstPointOf(plan, kTownCourtCentre);
+    if (e1 == nullptr || e2 == nullptr || centre == nullptr) return false;
+    // The court's frame as the match builds it: the length along the first
+    // corner from the second, the width a quarter turn from it, the second
+    // corner on one side line and the centre point on the centre line.
+    float ax = e1->position[0] - e2->position[0], ay = e1->position[1] - e2->position[1];
+    const float length = std::sqrt(ax * ax + ay * ay);
+    if (length < 1.0f) return false;
+    ax /= length;
+    ay /= length;
+    const float bx = -ay, by = ax;
+    const float px = centre->position[0] - e2->position[0], py = centre->position[1] - e2->position[1];
+    const float halfWidth = bx * px + by * py, halfLength = 0.5f * length;
+    if (halfWidth < 1.0f) return false;
+    // Model space is centred where the plan places the model, or, put up
+    // by a script, on the court's centre at ground height.
+    const float cx = e2->position[0] + halfLength * ax + halfWidth * bx;
+    const float cy = e2->position[1] + halfLength * ay + halfWidth * by;
+    TownWalkable w;
+    w.origin = placed != nullptr ? placed->pos : std::array<float, 3>{std::round(cx), std::round(cy), 0.0f};
+    const float ox = cx - w.origin[0], oy = cy - w.origin[1];
+    ColModelDesc& d = w.model;
+    d.name = kTownCourtWalk;
+    // The grid's lines: the court's own lines and its margin's edges, the
+    // length in kTownCourtLengthCells and each half in kTownCourtHalfCells.
+    // Odd counts keep every vertex off the whole and half metres where the
+    // match sets its players down: one set down on a vertex finds no clear
+    // line off it and never walks.
+    std::vector<float> along = CourtLines(-halfLength, halfLength, kTownCourtLengthCells);
+    std::vector<float> across = CourtLines(-halfWidth, 0.0f, kTownCourtHalfCells);
+    const std::vector<float> farHalf = CourtLines(0.0f, halfWidth, kTownCourtHalfCells);
+    across.insert(across.end(), farHalf.begin() + 1, farHalf.end());
+    for (std::vector<float>* lines : {&along, &across}) {
+        lines->insert(lines->begin(), lines->front() - kTownCourtMargin);
+        lines->push_back(lines->back() + kTownCourtMargin);
+    }
+    const int na = static_cast<int>(along.size()) - 1;
+    const int nb = static_cast<int>(across.size()) - 1;
+    auto at = [&](float a, float b) -> std::array<float, 2> {
+        return {ox + a * ax + b * bx, oy + a * ay + b * by};
+    };
+    float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+    for (int j = 0; j <= nb; ++j) {
+        for (int i = 0; i <= na; ++i) {
+            const auto p = at(along[static_cast<size_t>(i)], across[static_cast<size_t>(j)]);
+            d.vertices.push_back({p[0], p[1], 0.0f});
+            for (int k = 0; k < 2; ++k) {
+                lo[k] = std::min(lo[k], p[k]);
+                hi[k] = std::max(hi[k], p[k]);
+            }
+        }
+    }
+    auto vertex = [na](int i, int j) { return static_cast<uint16_t>(j * (na + 1) + i); };
+    // A cell's surface by its middle: in the court its side's half, past the
+    // lines the ground where the other side's players stand out.
+    auto surface = [&](int i, int j) -> uint8_t {
+        const float a = 0.5f * (along[static_cast<size_t>(i)] + along[static_cast<size_t>(i) + 1]);
+        const float b = 0.5f * (across[static_cast<size_t>(j)] + across[static_cast<size_t>(j) + 1]);
+        const bool inside = std::fabs(a) < halfLength && std::fabs(b) < halfWidth;
+        if (inside) return b < 0.0f ? kCourtFirstSideIn : kCourtSecondSideIn;
+        return b > 0.0f ? kCourtFirstSideOut : kCourtSecondSideOut;
+    };
+    for (int j = 0; j < nb; ++j) {
+        for (int i = 0; i < na; ++i) {
+            const uint8_t s = surface(i, j);
+            d.triangles.push_back({vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1), s});
+            d.triangles.push_back({vertex(i, j), vertex(i + 1, j + 1), vertex(i, j + 1), s});
+        }
+    }
+    if (!SealWalkable(d, {lo[0], lo[1]}, {hi[0], hi[1]}, {0.5f * (lo[0] + hi[0]), 0.5f * (lo[1] + hi[1])},
+                      kTownCourtWalkMeshId))
+        return false;
+    out = std::move(w);
+    return true;
+}
+
+TownModel BuildTownCourtWalkModel(const TownPlan& plan) {
+    TownModel m;
+    m.name = kTownCourtWalk;
+    m.clump = TownMesh().Clump(kTownCourtWalk);
+    TownWalkable walk;
+    if (BuildTownCourtWalkable(plan, walk)) m.collision = std::move(walk.model);
+    m.collision.name = kTownCourtWalk;
+    return m;
+}
+
 bool IsTownWalkModel(const std::string& name) {
-    return name == kTownWalk || name == kTownHallWalk || name == kTownWalkNorthEast;
+    return name == kTownWalk || name == kTownHallWalk || name == kTownWalkNorthEast || name == kTownCourtWalk;
 }
 
 }  // namespace formats

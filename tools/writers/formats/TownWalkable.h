@@ -25,6 +25,28 @@ constexpr int16_t kTownHallWalkMeshId = 2;
 // MeshLink.dat" welds them to the streets where the two meet.
 constexpr const char* kTownWalkNorthEast = "town_walk_ne";
 constexpr int16_t kTownWalkNorthEastMeshId = 3;
+// The dodgeball court's ground on the park's grass, a mesh of its own that
+// no street links to: its two halves and the ground round each, by the
+// surface types the match gives a side in play and a side out.
+constexpr const char* kTownCourtWalk = "town_court_walk";
+constexpr int16_t kTownCourtWalkMeshId = 4;
+// The court's point lists in the world data, how far its ground reaches
+// past the lines, and the cells its length and each half are made of.
+constexpr const char* kTownCourtCorner1 = "DODGEBALL_CORNER1";
+constexpr const char* kTownCourtCorner2 = "DODGEBALL_CORNER2";
+constexpr const char* kTownCourtCentre = "DODGEBALL_CENTER";
+constexpr float kTownCourtMargin = 2.0f;
+constexpr int kTownCourtLengthCells = 5;
+constexpr int kTownCourtHalfCells = 3;
+// The surface types of the court's ground: the first side's half in play
+// and the ground past the other half, where its players stand out; the
+// second side's half and the ground past the first half.
+enum TownCourtSurface : uint8_t {
+    kCourtFirstSideOut = 1,
+    kCourtSecondSideIn = 2,
+    kCourtFirstSideIn = 3,
+    kCourtSecondSideOut = 4,
+};
 
 struct TownWalkable {
     ColModelDesc model;
@@ -55,6 +77,12 @@ bool BuildTownStreetWalkable(const TownPlan& plan, const std::string& name, Town
 TownModel BuildTownWalkModel(const TownPlan& plan, const std::string& name = kTownWalk);
 // The hall's: its 20-metre floor as 5-metre cells.
 TownModel BuildTownHallWalkModel();
+// The court's: its ground from the plan's three court points, in the model
+// space of the court model's placement, or of the court's centre rounded
+// to the metre at height 0 when the plan places none (a script puts it up
+// there). False when the plan lacks a point or the points make no court.
+bool BuildTownCourtWalkable(const TownPlan& plan, TownWalkable& out);
+TownModel BuildTownCourtWalkModel(const TownPlan& plan);
 // Whether a model of that name is one of these.
 bool IsTownWalkModel(const std::string& name);
 

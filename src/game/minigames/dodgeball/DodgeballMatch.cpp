@@ -180,6 +180,17 @@ void CDodgeballGame::ApplyRules() {
     }
     if (!decided) return;
     MARROWFEN_TRACE("CDodgeballGame::Winner", m_nWinningTeam);
+    // Where each player out stands as the match is decided, in court
+    // coordinates (the court is -0.5 to 0.5 both ways).
+    if (trace::On()) {
+        for (int i = 0; i < kDodgeballPlayers; ++i) {
+            const CPed* ped = m_Peds[i].m_pPed;
+            if (ped == nullptr || m_Peds[i].m_Flags.Test(DodgeballFlags::InGame)) continue;
+            float u = 0.0f, v = 0.0f;
+            GetArena().GetCourtCoords(ped->GetPosition(), &u, &v);
+            MARROWFEN_TRACE("CDodgeballGame::OutAt", i, u, v);
+        }
+    }
     for (CDodgeballPed& record : m_Peds)
         if (record.m_pPed != nullptr)
             if (ActionController* task = record.m_pPed->GetTaskController()) task->Stop();
