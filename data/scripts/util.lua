@@ -36,12 +36,13 @@ function KillNameSpace(name)
     spaces[name] = nil
 end
 
--- Calls a function of the namespace by name with the remaining arguments.
+-- Calls a function of the namespace by name with the remaining arguments
+-- (from "arg", as 5.0 gives them; its count kept, so a nil among them stays).
 function NSCall(name, fname, flag, ...)
     local space = spaces[name]
     local f = space and rawget(space, fname)
     if type(f) == "function" then
-        return f(...)
+        return f(unpack(arg, 1, arg.n))
     end
 end
 

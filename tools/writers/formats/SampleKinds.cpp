@@ -77,11 +77,14 @@ ModelFrame At(const char* name, int parent, float x = 0.0f, float y = 0.0f, floa
     return SampleFrameAt(name, parent, x, y, z);
 }
 
-// A model of one frame and one triangle.
+// A model of one frame and one triangle in its colour. The world's passes
+// draw only what has an opaque or a masked texture, so the material takes
+// its dictionary's white texture, which leaves the colour as it is.
 ModelClump OnePiece(const char* name, const Rgba& colour) {
     ModelClump m;
     m.frames = {At(name, -1)};
     m.geometries.push_back(SampleTriangle(name, {{{-0.3f, 0.0f, 0.0f}, {0.3f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.6f}}}, colour));
+    m.geometries[0].materials[0].texture = kSampleWhiteTexture;
     m.atomics = {{0, 0}};
     m.atomics[0].sphere = m.geometries[0].sphere;
     return m;
@@ -99,12 +102,6 @@ std::vector<uint8_t> SampleDictionary(const std::vector<std::pair<const char*, u
     }
     return WriteTexDictionary(images);
 }
-
-namespace {
-
-std::vector<uint8_t> Dictionary(const char* texture, uint32_t colour) { return SampleDictionary({{texture, colour}}); }
-
-}  // namespace
 
 namespace {
 
@@ -161,6 +158,8 @@ ModelClump SampleKart() {
     m.geometries.push_back(KartBody(true));
     m.geometries.push_back(SampleTriangle("kart_flag", {{{0.0f, -0.8f, 0.6f}, {0.0f, -0.8f, 1.2f}, {0.0f, -0.5f, 1.1f}}},
                                     kSecondaryPaint));
+    // The flag is drawn in the paint's white texture, under its colour.
+    m.geometries.back().materials[0].texture = "kart_paint";
     m.atomics = {{2, 0}, {3, 1}, {7, 2}};
     for (ModelAtomic& a : m.atomics) a.sphere = m.geometries[static_cast<size_t>(a.geometry)].sphere;
     return m;
@@ -261,7 +260,8 @@ std::vector<NamedBytes> SampleKindArchiveMembers() {
         {"prefect.txd", SampleDictionary({{"prefect_coat", 0xC8902CFFu}, {"prefect_trousers", 0x2E4A2CFFu},
                                     {"prefect_skin", 0xC89A78FFu}})},
         {"prefect.dff", WriteModel({SamplePrefect()})},
-        {"weapons.txd", SampleDictionary({{"sling_band", 0x802010FFu}, {kSampleDartTexture, 0xF0C828FFu}})},
+        {"weapons.txd", SampleDictionary({{"sling_band", 0x802010FFu}, {kSampleDartTexture, 0xF0C828FFu},
+                                          {kSampleWhiteTexture, 0xFFFFFFFFu}})},
         {"slingshot.dff", WriteModel({SampleSlingshot()})},
         {"ball.dff", WriteModel({OnePiece(kSampleBall, {200, 40, 40, 255})})},
         {"firework.dff", WriteModel({OnePiece(kSampleFirework, {220, 200, 40, 255})})},
@@ -274,7 +274,7 @@ std::vector<NamedBytes> SampleKindArchiveMembers() {
         // The spray can: a small can in the paint's red.
         {"spraycan.dff", WriteModel({OnePiece(kSampleSprayCan, {190, 30, 40, 255})})},
         {"dart.dff", WriteModel({SampleDart()})},
-        {"wearables.txd", Dictionary("canvas", 0x406030FFu)},
+        {"wearables.txd", SampleDictionary({{"canvas", 0x406030FFu}, {kSampleWhiteTexture, 0xFFFFFFFFu}})},
         {"backpack.dff", WriteModel({SampleBackpack()})},
         {"uniform.dff", WriteModel({SampleCloth()})},
         // A blue shirt, grey trousers: apart from the red-shirted townsfolk.

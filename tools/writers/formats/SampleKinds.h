@@ -70,6 +70,9 @@ constexpr int32_t kSampleDartIndex = 308;
 constexpr float kSampleDartTip = 0.13f;
 // The dart's texture in the weapons' dictionary.
 constexpr const char* kSampleDartTexture = "dart_body";
+// The plain white texture of the weapons' and the wearables' dictionaries,
+// under the one-piece models' coloured materials.
+constexpr const char* kSampleWhiteTexture = "plain_white";
 constexpr const char* kSampleBackpack = "backpack";
 constexpr const char* kSampleCloth = "uniform";
 // The player's ped: model 0, the humanoid figure in his own colours, its
