@@ -171,6 +171,18 @@ void CRace::Create(int pathId, int numLaps, int numOpponents, bool arcade) {
         }
     }
     const int n = NumNodes();
+    m_NodeFrames.assign(static_cast<size_t>(n), NodeFrame{});
+    for (int i = 0; i < n; ++i) {
+        NodeFrame& f = m_NodeFrames[static_cast<size_t>(i)];
+        const CRacerNodeInfo at{i, 0, nullptr};
+        f.pos = NodePosition(at);
+        f.prev = PrevNodePosition(at);
+        f.next = NextNodePosition(at);
+        f.fromPrev = racehelp::Unit(f.pos - f.prev);
+        f.toPrev = racehelp::Unit(f.prev - f.pos);
+        f.toNext = racehelp::Unit(f.next - f.pos);
+        f.segment = (f.pos - f.prev).Magnitude();
+    }
     m_HighlightNodes.clear();
     m_BottleneckNodes.clear();
     m_HighlightMask.assign(static_cast<size_t>(n), 0);
@@ -451,19 +463,22 @@ bool CRace::UpdateRacerNode(CRacerInfo* racer) {
     if (ped == nullptr || NumNodes() == 0) return false;
     const uint32_t now = CTimer::m_snTimeInMilliseconds;
     const CVector p = ped->GetPosition();
-    const CVector t = NodePosition(racer->m_Node);
+    const NodeFrame* frame = FrameOf(racer->m_Node);
+    const CVector t = frame != nullptr ? frame->pos : NodePosition(racer->m_Node);
     const float d2 = ProgressFlat2(p, t);
     const bool player = racer->IsPlayer();
     const auto planeTest = [&] {
-        const CVector u = racehelp::Unit(racer->GetPrevNodePos() - t), v = racehelp::Unit(racer->GetNextNodePos() - t),
-                      w = racehelp::Unit(p - t);
+        const CVector u = frame != nullptr ? frame->toPrev : racehelp::Unit(racer->GetPrevNodePos() - t);
+        const CVector v = frame != nullptr ? frame->toNext : racehelp::Unit(racer->GetNextNodePos() - t);
+        const CVector w = racehelp::Unit(p - t);
         return DotProduct(v, w) >= DotProduct(u, w);
     };
 
     const bool finishNode = racer->m_Node.IsNextNodeFinishLine(*this);
     if (finishNode) {
         // The finish counts once its line is crossed, however far aside.
-        if (DotProduct(racehelp::Unit(t - racer->GetPrevNodePos()), racehelp::Unit(p - t)) < 0.0f) return false;
+        const CVector along = frame != nullptr ? frame->fromPrev : racehelp::Unit(t - racer->GetPrevNodePos());
+        if (DotProduct(along, racehelp::Unit(p - t)) < 0.0f) return false;
         if (m_bArcade && player) {
             if (HUDRacing* hud = ProgressHud()) hud->UpdateTimingLapTime(now - m_nLapStartTime);
             m_nLapStartTime = now;
@@ -514,32 +529,62 @@ bool CRace::UpdateRacerNode(CRacerInfo* racer) {
     return true;
 }
 
-bool CRace::RacerInFrontOfOther(const CRacerInfo* a, const CRacerInfo* b) const {
+CRacerNodeInfo CRace::CheckpointMarker(const CRacerNodeInfo& m) const {
+    // On the race path the next checkpoint is a lookup; a route is stepped.
+    if (m.m_pRoute == nullptr) {
+        if (const int next = NextHighlighted(m.m_nNode); next >= 0) {
+            CRacerNodeInfo c;
+            c.m_nNode = next;
+            c.m_nLap = m.m_nLap;
+            return c;
+        }
+    }
+    CRacerNodeInfo c = m;
+    CRacerInfo stepper;
+    stepper.m_pRace = const_cast<CRace*>(this);
+    stepper.IncRaceNodeUntilHighlighted(&c);
+    return c;
+}
+
+bool CRace::MarkerInFront(const CRacerInfo* a, const CRacerNodeInfo& ca, const CRacerInfo* b,
+                          const CRacerNodeInfo& cb) const {
     if (a == nullptr || a->m_pPed.Get() == nullptr) return false;
     if (b == nullptr || b->m_pPed.Get() == nullptr) return true;
-    CRacerNodeInfo ca = a->m_Node, cb = b->m_Node;
-    CRacerInfo& stepper = const_cast<CRacerInfo&>(*a);
-    stepper.IncRaceNodeUntilHighlighted(&ca);
-    stepper.IncRaceNodeUntilHighlighted(&cb);
     if (ca.m_nLap != cb.m_nLap) return ca.m_nLap > cb.m_nLap;
     if (ca.m_nNode != cb.m_nNode) return ca.m_nNode > cb.m_nNode;
     const CVector at = NodePosition(ca);
     return ProgressFlat2(a->m_pPed->GetPosition(), at) < ProgressFlat2(b->m_pPed->GetPosition(), at);
 }
 
+bool CRace::RacerInFrontOfOther(const CRacerInfo* a, const CRacerInfo* b) const {
+    if (a == nullptr || a->m_pPed.Get() == nullptr) return false;
+    if (b == nullptr || b->m_pPed.Get() == nullptr) return true;
+    return MarkerInFront(a, CheckpointMarker(a->m_Node), b, CheckpointMarker(b->m_Node));
+}
+
 void CRace::SortRacers() {
     const int count = std::min(m_nNumRacers, static_cast<int>(m_Racers.size()));
     m_nLastSortTime = CTimer::m_snTimeInMilliseconds;
+    if (count - m_nNumFinished < 2) return;
+    // Each racer's next checkpoint is found once and moves with its record.
+    m_SortMarkers.resize(static_cast<size_t>(count));
+    for (int k = m_nNumFinished; k < count; ++k)
+        m_SortMarkers[static_cast<size_t>(k)] = CheckpointMarker(m_Racers[static_cast<size_t>(k)].m_Node);
+    const auto ahead = [&](int j, int i) {
+        return MarkerInFront(&m_Racers[static_cast<size_t>(j)], m_SortMarkers[static_cast<size_t>(j)],
+                             &m_Racers[static_cast<size_t>(i)], m_SortMarkers[static_cast<size_t>(i)]);
+    };
     // Places change seldom: the order is a strict weak one, so when no racer
     // is ahead of the one before him the swaps below would make none.
     bool ordered = true;
-    for (int k = m_nNumFinished; ordered && k < count - 1; ++k)
-        ordered = !RacerInFrontOfOther(&m_Racers[static_cast<size_t>(k + 1)], &m_Racers[static_cast<size_t>(k)]);
+    for (int k = m_nNumFinished; ordered && k < count - 1; ++k) ordered = !ahead(k + 1, k);
     if (ordered) return;
     for (int i = m_nNumFinished; i < count - 1; ++i)
         for (int j = count - 1; j > i; --j)
-            if (RacerInFrontOfOther(&m_Racers[static_cast<size_t>(j)], &m_Racers[static_cast<size_t>(i)]))
+            if (ahead(j, i)) {
                 std::swap(m_Racers[static_cast<size_t>(i)], m_Racers[static_cast<size_t>(j)]);
+                std::swap(m_SortMarkers[static_cast<size_t>(i)], m_SortMarkers[static_cast<size_t>(j)]);
+            }
 }
 
 float CRace::GetDistanceOfRacerBehindRacer(const CRacerInfo* a, const CRacerInfo* b) const {
@@ -547,18 +592,18 @@ float CRace::GetDistanceOfRacerBehindRacer(const CRacerInfo* a, const CRacerInfo
     const CPed* pb = b != nullptr ? b->m_pPed.Get() : nullptr;
     if (pa == nullptr || pb == nullptr || NumNodes() == 0) return 0.0f;
     const float straight2 = (pa->GetPosition() - pb->GetPosition()).MagnitudeSqr();
+    const CRacerNodeInfo ca = CheckpointMarker(a->m_Node), cb = CheckpointMarker(b->m_Node);
     if (straight2 > 40000.0f) {
         const float d = std::sqrt(straight2);
-        return RacerInFrontOfOther(a, b) ? -d : d;
+        return MarkerInFront(a, ca, b, cb) ? -d : d;
     }
-    CRacerInfo& stepper = const_cast<CRacerInfo&>(*a);
-    CRacerNodeInfo ca = a->m_Node, cb = b->m_Node;
-    stepper.IncRaceNodeUntilHighlighted(&ca);
-    stepper.IncRaceNodeUntilHighlighted(&cb);
-    if (cb < ca) return -GetDistanceOfRacerBehindRacer(b, a);
-    // From a's checkpoint along the checkpoints to b's.
-    const float sum = std::sqrt(ProgressFlat2(pa->GetPosition(), NodePosition(ca))) + CheckpointDistance(ca, cb);
-    return sum - std::sqrt(ProgressFlat2(pb->GetPosition(), NodePosition(cb)));
+    // From the one behind's checkpoint along the checkpoints to the other's.
+    const auto along = [&](const CPed* from, const CRacerNodeInfo& cf, const CPed* to, const CRacerNodeInfo& ct) {
+        const float sum = std::sqrt(ProgressFlat2(from->GetPosition(), NodePosition(cf))) + CheckpointDistance(cf, ct);
+        return sum - std::sqrt(ProgressFlat2(to->GetPosition(), NodePosition(ct)));
+    };
+    if (cb < ca) return -along(pb, cb, pa, ca);
+    return along(pa, ca, pb, cb);
 }
 
 float CRace::GetDistanceOfPedBehindPlayer(CPed* ped) {

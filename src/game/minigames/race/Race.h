@@ -133,6 +133,8 @@ public:
     // Progress, ranking and finishing.
     bool UpdateRacerNode(CRacerInfo* racer);
     bool RacerInFrontOfOther(const CRacerInfo* a, const CRacerInfo* b) const;
+    // A marker moved on to the next checkpoint, as ranking compares them.
+    CRacerNodeInfo CheckpointMarker(const CRacerNodeInfo& m) const;
     void SortRacers();
     float GetDistanceOfRacerBehindRacer(const CRacerInfo* a, const CRacerInfo* b) const;
     virtual float GetDistanceOfPedBehindPlayer(CPed* ped);
@@ -157,6 +159,7 @@ public:
     // False (said once) past the 16th pad.
     bool AddBoostPoint(const CVector& point);
     void ProcessBoostPoints(CPed* ped);
+    void ProcessBoostPoints(CPed* ped, CRacerInfo* racer);
     void BoostPointEffects();
     void GetVolPan(const CVector& pos, int volumeTable, int& volume, int& pan) const;
     void KillCheckpointEffects();
@@ -181,6 +184,22 @@ public:
     CVector PrevNodePosition(const CRacerNodeInfo& m) const;
     CVector NextNodePosition(const CRacerNodeInfo& m) const;
     int NodesOfPath(int pathId) const;
+    // A race-path node with its neighbours and the unit vectors between
+    // them, worked out once as the race is made, since every racer asks for
+    // them every frame.
+    struct NodeFrame {
+        CVector pos, prev, next;
+        CVector fromPrev;  // unit, prev to pos
+        CVector toPrev;    // unit, pos to prev
+        CVector toNext;    // unit, pos to next
+        float segment = 0.0f;  // |pos - prev|
+    };
+    // The frame of a marker on the race path, null on a route.
+    const NodeFrame* FrameOf(const CRacerNodeInfo& m) const {
+        return m.m_pRoute == nullptr && m.m_nNode >= 0 && m.m_nNode < static_cast<int>(m_NodeFrames.size())
+                   ? &m_NodeFrames[static_cast<size_t>(m.m_nNode)]
+                   : nullptr;
+    }
     bool IsHighlighted(int node) const;
     // The first checkpoint at or after a race-path node, -1 outside it.
     int NextHighlighted(int node) const;
@@ -234,6 +253,7 @@ public:
     int m_nNumBoostPoints = 0;
     CMatrix m_aBoostMatrices[kMaxBoostPoints];
     bool m_abBoostPlaced[kMaxBoostPoints] = {};
+    int m_nBoostEffectId = -1;  // the pads' effect, looked up at the first pad shown
     int m_nTransitionScreen = -1;
     CSprite2d m_Splash;
     int m_nSplashTxdSlot = -1;
@@ -254,6 +274,9 @@ private:
     CVector NodeAt(int pathId, int node) const;
     void CacheRoutePath(int pathId);
     CRacerInfo* PlayerRecord();
+    // Ahead in the race, with both racers' checkpoint markers at hand.
+    bool MarkerInFront(const CRacerInfo* a, const CRacerNodeInfo& ca, const CRacerInfo* b,
+                       const CRacerNodeInfo& cb) const;
     void InsertSorted(std::vector<int>& list, int node) const;
     void AddNodeIds(std::vector<int>& list, int pointNumber) const;
     // Steps for the AI warp: forward (no route kept) and back.
@@ -267,9 +290,11 @@ private:
 
     std::vector<CVector> m_PathNodes;       // the race path's node positions
     std::vector<int> m_PathPointIds;        // and their point numbers
+    std::vector<NodeFrame> m_NodeFrames;    // by race-path node
     std::vector<uint8_t> m_HighlightMask;   // by race-path node
     std::vector<uint8_t> m_BottleneckMask;  // by race-path node
     std::vector<PathNodes> m_RoutePaths;
+    std::vector<CRacerNodeInfo> m_SortMarkers;  // SortRacers' own, kept to reuse its room
     // Derived from the checkpoints when they change: by race-path node the
     // first checkpoint at or after it and a checkpoint's place in the list,
     // and the lap's running length through the checkpoints.

@@ -169,10 +169,13 @@ void CRace::ChooseLane(CRacerInfo& racer, CPed* ped) {
     CVehicle* nearest = nullptr;
     float best = 225.0f;
     if (CPools::ms_pVehiclePool != nullptr) {
-        for (int i = 0; i < CPools::ms_pVehiclePool->GetSize(); ++i) {
-            CVehicle* v = CPools::ms_pVehiclePool->GetSlot(i);
+        // Every racer asks each frame: one walk over the slots as they stand.
+        const CBasePool::Slots slots = CPools::ms_pVehiclePool->GetSlots();
+        const CVector mine = own->GetPosition();
+        for (int i = 0; i < slots.size; ++i) {
+            CVehicle* v = static_cast<CVehicle*>(slots.Get(i));
             if (v == nullptr || v == own) continue;
-            const float d2 = (v->GetPosition() - own->GetPosition()).MagnitudeSqr();
+            const float d2 = (v->GetPosition() - mine).MagnitudeSqr();
             if (d2 < best) {
                 best = d2;
                 nearest = v;
@@ -196,22 +199,24 @@ void CRace::ChooseLane(CRacerInfo& racer, CPed* ped) {
 }
 
 bool CRace::UpdateRacer(CPed* ped) {
-    if (GetRacerId(ped) < m_nNumFinished) return false;
+    const int id = GetRacerId(ped);
+    if (id < m_nNumFinished) return false;
     if (!m_bStarted) return true;
     ProcessBarriers(ped);
     ProcessWreck(ped);
-    ProcessBoostPoints(ped);
+    // Neither of those changes the roster or its order.
+    CRacerInfo* racer = &m_Racers[static_cast<size_t>(id)];
+    ProcessBoostPoints(ped, racer);
 
     CPed* player = FindPlayerPed();
-    CRacerInfo* racer = GetRacerInfo(ped);
-    if (racer == nullptr) return false;
     if (ped != player && player != nullptr && CGameState::currArea != kAiGoKartArea && !m_bArcade &&
         (ped->GetPosition() - player->GetPosition()).MagnitudeSqr() > 6400.0f)
         CatchUpWarp(*racer, ped);
-    UpdateRacerNode(racer);
-
-    racer = GetRacerInfo(ped);
-    if (racer == nullptr) return true;
+    if (UpdateRacerNode(racer)) {
+        // Passing a node sorts the racers: find this one's record again.
+        racer = GetRacerInfo(ped);
+        if (racer == nullptr) return true;
+    }
     const uint32_t now = CTimer::m_snTimeInMilliseconds;
     if (racer->m_nJumpTime != 0 && now - racer->m_nJumpTime > kAiJumpChargeMs) {
         if (ActionIntention* intention = ped->GetActionIntention())
@@ -225,9 +230,14 @@ bool CRace::UpdateRacer(CPed* ped) {
 float CRace::GetRacerSpeed(CPed* ped) {
     CRacerInfo* racer = GetRacerInfo(ped);
     if (racer == nullptr) return 1.0f;
-    const float behind = GetDistanceOfPedBehindPlayer(ped);
-    const CVector along = racehelp::Unit(NodePosition(racer->m_Node) - racer->GetPrevNodePos());
-    const float a = DotProduct(along, ped->GetForwardVector());
+    const float behind = GetDistanceOfRacerBehindRacer(racer, FindRacer(FindPlayerPed()));
+    // How well the racer faces along its segment, when a speed change asks.
+    const auto alignment = [&] {
+        const NodeFrame* frame = FrameOf(racer->m_Node);
+        const CVector along = frame != nullptr ? frame->fromPrev
+                                               : racehelp::Unit(NodePosition(racer->m_Node) - racer->GetPrevNodePos());
+        return DotProduct(along, ped->GetForwardVector());
+    };
     float speed = racer->m_fNormalSpeed;
     racer->m_fBoostTimer += CTimer::ms_fTimeStep / 50.0f;
 
@@ -248,6 +258,7 @@ float CRace::GetRacerSpeed(CPed* ped) {
             return racer->m_fBoostSpeed;
         }
         if (behind > racer->m_fCatchUpDistance) {
+            const float a = alignment();
             speed = racer->m_fNormalSpeed + a * a * (racer->m_fCatchUpSpeed - racer->m_fNormalSpeed) *
                                                 std::clamp(0.2f * (behind - racer->m_fCatchUpDistance), 0.0f, 1.0f);
         } else {
@@ -265,9 +276,11 @@ float CRace::GetRacerSpeed(CPed* ped) {
     }
     racer->m_bBoosting = false;
     const float ahead = -behind;
-    if (ahead > racer->m_fSlowDownDistance)
+    if (ahead > racer->m_fSlowDownDistance) {
+        const float a = alignment();
         speed = racer->m_fNormalSpeed - a * a * (racer->m_fNormalSpeed - racer->m_fSlowSpeed) *
                                             std::clamp(0.4f * (ahead - racer->m_fSlowDownDistance), 0.0f, 1.0f);
+    }
     overSpeedBrake(1.1f);
     return speed;
 }
@@ -275,20 +288,29 @@ float CRace::GetRacerSpeed(CPed* ped) {
 CVector& CRace::GetSmoothedTarget(CVector& out, CPed* ped, float blend) {
     CRacerInfo* racer = GetRacerInfo(ped);
     if (racer == nullptr) return out;
-    const CVector t0 = NodePosition(racer->m_Node);
+    const NodeFrame* frame = FrameOf(racer->m_Node);
+    const CVector t0 = frame != nullptr ? frame->pos : NodePosition(racer->m_Node);
     out = t0;
     CVehicle* vehicle = AiVehicleOf(ped);
     if (vehicle == nullptr || vehicle->m_vecMoveSpeed.MagnitudeSqr() < 0.001f ||
         DotProduct(vehicle->m_vecMoveSpeed, vehicle->GetForwardVector()) < 0.0f)
         return out;
 
-    CVector t = t0, p = racer->GetPrevNodePos(), n = racer->GetNextNodePos();
-    const CVector dn = racehelp::Unit(n - t), rn = AiRightOf(dn);
+    CVector t = t0, p = frame != nullptr ? frame->prev : racer->GetPrevNodePos();
     const CVector at = vehicle->GetPosition();
-    const bool kart = vehicle->GetVehicleClass() == kAiGoKartClass;
-    if (racer->m_nLane != 0) {
+    const bool isCar = vehicle->m_vehicleType == VEHICLE_TYPE_CAR;
+    const bool laned = racer->m_nLane != 0;
+    const bool kart = (laned || isCar) && vehicle->GetVehicleClass() == kAiGoKartClass;
+    // The node after the target matters only to a lane or a kart's straight.
+    CVector n, dn;
+    if (laned || (kart && isCar)) {
+        n = frame != nullptr ? frame->next : racer->GetNextNodePos();
+        dn = frame != nullptr ? frame->toNext : racehelp::Unit(n - t);
+    }
+    if (laned) {
+        const CVector rn = AiRightOf(dn);
         const float lane = static_cast<float>(racer->m_nLane);
-        const CVector rc = AiRightOf(racehelp::Unit(t - p));
+        const CVector rc = AiRightOf(frame != nullptr ? frame->fromPrev : racehelp::Unit(t - p));
         const CVector up(0.0f, 0.0f, 1.0f);
         float k = 0.1f * lane;
         if (!IsBottleneck(racer->m_Node.m_pRoute == nullptr ? racer->m_Node.m_nNode : -1)) {
@@ -304,8 +326,7 @@ CVector& CRace::GetSmoothedTarget(CVector& out, CPed* ped, float blend) {
     if (DotProduct(vdir, tdir) <= -0.01f) return out;
 
     bool straight = false;
-    if (kart && vehicle->m_vehicleType == VEHICLE_TYPE_CAR &&
-        CWorld::GetIsLineOfSightClear(at, n + CVector(0.0f, 0.0f, 1.0f), kAiSightFlags)) {
+    if (kart && isCar && CWorld::GetIsLineOfSightClear(at, n + CVector(0.0f, 0.0f, 1.0f), kAiSightFlags)) {
         straight = true;
         if (const auto* car = dynamic_cast<const CAutomobile*>(vehicle)) {
             for (const CarSurfaceRecord& wheel : car->m_wheelSurface)
@@ -316,7 +337,8 @@ CVector& CRace::GetSmoothedTarget(CVector& out, CPed* ped, float blend) {
     const float dT = (t - from).Magnitude(), dP = (p - from).Magnitude();
     if (dP < dT && dP > 1.0f && dT > 5.0f) {
         if (straight) return out;
-        const float segment = (t - p).Magnitude();
+        // Off a lane the segment is the node's own; a lane moves both ends.
+        const float segment = frame != nullptr && !laned ? frame->segment : (t - p).Magnitude();
         const float s = segment > 0.0f ? std::clamp(dP / (0.4f * segment), 0.0f, 1.0f) : 1.0f;
         vdir = (1.0f - s) * vdir + s * tdir;
         const float f = vehicle->m_vehicleType == VEHICLE_TYPE_BIKE ? blend : 0.4f * blend;

@@ -104,12 +104,15 @@ bool CRace::AddBoostPoint(const CVector& point) {
 }
 
 void CRace::ProcessBoostPoints(CPed* ped) {
+    if (m_nNumBoostPoints > 0) ProcessBoostPoints(ped, GetRacerInfo(ped));
+}
+
+void CRace::ProcessBoostPoints(CPed* ped, CRacerInfo* racer) {
+    if (racer == nullptr || m_nNumBoostPoints == 0) return;
     CVehicle* vehicle = ped != nullptr && ped->IsInVehicle() ? ped->m_pMyVehicle.Get() : nullptr;
     if (vehicle == nullptr || vehicle->GetStatus() == kMarkerWreckedStatus ||
         vehicle->m_vecMoveSpeed.MagnitudeSqr() <= 0.0001f)
         return;
-    CRacerInfo* racer = GetRacerInfo(ped);
-    if (racer == nullptr) return;
     const uint32_t now = CTimer::m_snTimeInMilliseconds;
     const CVector at = ped->GetPosition();
     for (int i = 0; i < m_nNumBoostPoints; ++i) {
@@ -147,7 +150,11 @@ void CRace::BoostPointEffects() {
             m_aBoostMatrices[i] = MarkerGroundMatrix(ground, CVector(-std::sin(h), -std::cos(h), 0.0f), up);
             m_abBoostPlaced[i] = true;
         }
-        racehelp::StartEffect(m_aBoostEffects[i], "RaceBoost");
+        // The pads' effect is looked up by name once a race, not per pad per frame.
+        if (m_nBoostEffectId < 0)
+            m_nBoostEffectId = EffectDefinitionManager::GetEffectIdentifierFromCharString("RaceBoost");
+        if (m_aBoostEffects[i].GetEffectContainerPtr() == nullptr)
+            EffectManager::CreateEffect(static_cast<uint16_t>(m_nBoostEffectId), &m_aBoostEffects[i], false);
         m_aBoostEffects[i].SetMatrix(m_aBoostMatrices[i], false);
     }
 }
