@@ -511,6 +511,13 @@ TEST_F(Lua50Test, SampleScriptsRunFromTheir50Chunks) {
     EXPECT_EQ(Eval("select(2, pcall(ThreadNameSpace, 'zone', 5))"), "util.lua:30: no such function in zone");
 }
 
+// A function that reads its extra arguments from "arg" keeps them through
+// the rewriting, a nil among them counted.
+TEST_F(Lua50Test, ExtraArgumentsReadFromArgSurviveTheRewriting) {
+    ASSERT_EQ(Run(AsLua50("function count(a, ...) return arg.n, arg[3], a end", "args.lua")), "");
+    EXPECT_EQ(Eval("(function() local n, x, a = count('p', 'q', nil, 't') return n .. x .. a end)()"), "3tp");
+}
+
 TEST_F(Lua50Test, RewrittenScriptAgreesWithItsText) {
     const std::string text = ReadSource("data/bench/crunch.lua");
     std::vector<uint8_t> chunk;

@@ -128,7 +128,11 @@ Proto Convert(const Function51& f) {
     p.line = f.line;
     p.upvalues = f.ups;
     p.params = f.params;
-    p.vararg = usesVararg ? 1 : 0;
+    // A function that reads "arg" instead of "..." already has it in the
+    // register after its parameters (5.1 builds it for such a function): it
+    // is a 5.0 vararg function too, with nothing to shift.
+    const bool readsArg = (f.vararg & 4) != 0;
+    p.vararg = usesVararg || readsArg ? 1 : 0;
     p.constants = f.constants;
     p.upvalueNames = f.upvalueNames;
     unsigned stack = f.stack + shift;
