@@ -21,6 +21,7 @@
 #include "writers/formats/SampleTown.h"
 #include "writers/formats/SampleTownPickups.h"
 #include "writers/formats/TownTextures.h"
+#include "writers/formats/TownWalkable.h"
 
 namespace {
 
@@ -84,9 +85,10 @@ TEST_F(SampleTown, EveryPlacedModelHasADescriptionAndACollisionModel) {
     // and the striker's pole, which the town's scripts put up as the player
     // comes near, and the photography lesson's boards, which its script puts
     // up while a view shows them; so too the hall's cabinet and dartboard
-    // and the lawn's goal and ball.
+    // and the lawn's goal and ball, and the court's ground, which a match
+    // puts up while it plays.
     const std::set<std::string> putUpNear = {formats::kTownCabinet, formats::kTownDartboard, formats::kTownGoal,
-                                             formats::kTownKickBall};
+                                             formats::kTownKickBall, formats::kTownCourtWalk};
     for (const formats::TownModelEntry& e : plan.models) {
         if (placed.count(e.index) == 0 && e.name != formats::kTownHookSign && e.name != formats::kTownGarage &&
             e.name != formats::kTownGarageDoor && e.name != formats::kTownStriker && !formats::IsHallPhotoProp(e.name) &&
