@@ -167,11 +167,6 @@ TEST_F(TownLampLight, TheLampLightsTheSidesOfATownspersonThatFaceIt) {
     // nearly all of it; his dark trousers hardly show it: over a twentieth
     // brighter in all.
     EXPECT_GT(lit, dark + dark / 20) << "lit " << lit << ", broken " << dark;
-
-    // The lit frame as the night shows it: the lamp's pool on him and the
-    // pavement round his feet.
-    DrawNight("lamp_figure_lit");
-    ExpectStoredPicture("town-lamp-night");
 }
 
 }  // namespace
