@@ -73,6 +73,11 @@ public:
         const uint32_t now = CTimer::m_snTimeInMilliseconds;
         m_nLastAttackTime = now > msAgo ? now - msAgo : 0u;
     }
+    // Whether the latest attack was less than ms before now: never when there
+    // was none, or when its stamp is later than now.
+    bool AttackedWithin(uint32_t now, uint32_t ms) const {
+        return m_nLastAttackTime != kNeverAttacked && m_nLastAttackTime <= now && now - m_nLastAttackTime < ms;
+    }
 
     // Close peds and the ignore list.
     bool HasSeenClosePed(CPed* ped);

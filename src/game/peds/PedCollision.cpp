@@ -186,9 +186,7 @@ void CPed::ProcessPedCollision(bool force, bool move) {
         const bool holdsLid = held >= 0 && held == MI_WEAPON_LID;
         // A player who has never attacked has not attacked lately, even in
         // the first seconds of the clock.
-        const uint32_t now = CTimer::m_snTimeInMilliseconds;
-        const uint32_t lastAttack = m_PedMemory.m_nLastAttackTime;
-        const bool attackedLately = lastAttack != PedMemory::kNeverAttacked && lastAttack <= now && now - lastAttack < 4000u;
+        const bool attackedLately = m_PedMemory.AttackedWithin(CTimer::m_snTimeInMilliseconds, 4000u);
         if (m_PedFlags.Get(kPedFlagCombatSphereForced) ||
             (!gSuppressPlayerCombatSphere &&
              (attackedLately ||

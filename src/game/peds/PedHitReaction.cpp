@@ -111,9 +111,8 @@ bool CPed::PlayHitReaction(float damage, float hitParamA, CPed* attacker, int we
     }
     if (attacker != nullptr) {
         const HitRecord* theirs = attacker->GetHitRecord();
-        const uint32_t last = m_PedMemory.m_nLastAttackTime;
         if (theirs != nullptr && theirs->m_CollisionFlag == ActionTreeName("SHOVE") &&
-            last != PedMemory::kNeverAttacked && last <= now && now - last < kShoveGraceMs) {
+            m_PedMemory.AttackedWithin(now, kShoveGraceMs)) {
             attacker = nullptr;
         }
     }

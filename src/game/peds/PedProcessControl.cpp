@@ -71,9 +71,7 @@ bool IsRangedWeapon(int model) {
 bool ControllerPlays(CPed& ped, const char* node) { return ped.GetActionController()->IsPlaying(node, true, true); }
 
 bool RecentlyAttacked(const CPed& ped) {
-    const uint32_t last = ped.m_PedMemory.m_nLastAttackTime;
-    const uint32_t now = CTimer::m_snTimeInMilliseconds;
-    return last != 0xFFFFFFFFu && last <= now && now - last < CPed::s_AttackDisEngageTime;
+    return ped.m_PedMemory.AttackedWithin(CTimer::m_snTimeInMilliseconds, CPed::s_AttackDisEngageTime);
 }
 
 bool DriverActive(ReachDriver* driver) { return driver != nullptr && driver->IsActive(); }
