@@ -60,6 +60,11 @@ protected:
         SetRenderHooks(hooks);
         m_savedLightSetup = CAtomic::ms_pfnLightSetup;
         m_savedCycle = CTimeCycle::m_currentCycle;
+        // His idle steps by the clock's step: a scene before that played
+        // 50 ms frames leaves its step behind, which would pose him apart
+        // from his 33 ms frames here.
+        CTimer::ms_fTimeStep = 1.0f;
+        CTimer::ms_fTimeStepNonClipped = 1.0f;
         InstallGameEffects();  // the point lights reach the models, as the stages install them
     }
     void TearDown() override {
@@ -77,6 +82,7 @@ protected:
         CPointLights::NumLights = 0;
         SetRenderHooks(m_savedHooks);
         SetGameTime(nullptr);
+        m_savedTimer.Restore();
         StreetView::TearDown();
     }
 
@@ -143,6 +149,7 @@ protected:
     }
 
     LateEvening m_clock;
+    SavedTimer m_savedTimer;
     RenderHooks m_savedHooks;
     CAtomic::LightSetup m_savedLightSetup = nullptr;
     cycleInterpolate m_savedCycle;
@@ -167,6 +174,11 @@ TEST_F(TownLampLight, TheLampLightsTheSidesOfATownspersonThatFaceIt) {
     // nearly all of it; his dark trousers hardly show it: over a twentieth
     // brighter in all.
     EXPECT_GT(lit, dark + dark / 20) << "lit " << lit << ", broken " << dark;
+
+    // The lit frame as the night shows it: the lamp's pool on him and the
+    // pavement round his feet.
+    DrawNight("lamp_figure_lit");
+    ExpectStoredPicture("town-lamp-night");
 }
 
 }  // namespace
