@@ -16,16 +16,25 @@
 #include "support/GameProcess.h"
 #include "support/InputScriptEnd.h"
 #include "support/MinigameRun.h"
+#include "support/StoredRunStill.h"
 
 namespace town_hud_run {
 
 const std::string kHudInput = MARROWFEN_SOURCE_DIR "/data/input/town-hud.txt";
 constexpr int kRun = 2000;
-// Three blows in, the foe's bar drained under its label.
-const minigamerun::Still kStills[] = {{"town-hud-brawl", 1860}};
+// Under the tip that names the wheel, the wheel closed again after his
+// first press, the slingshot's ring round its icon; three blows in, the
+// foe's bar drained under its label.
+const minigamerun::Still kStills[] = {{"town-hud-slingshot-ring", 1524}, {"town-hud-brawl", 1860}};
 
 // The social actions by their place in the pad's table.
 constexpr int kTaunt = 5, kShove = 6, kGreet = 12;
+
+// One of the run's stills against its stored picture.
+void CompareStill(const char* name) {
+    runstill::CompareStill(std::filesystem::path(MARROWFEN_BINARY_DIR) / "townhud" / (std::string(name) + ".png"),
+                           name);
+}
 
 std::string Offer(int lower, int right) {
     return "HUDSocial::Offer(" + std::to_string(lower) + ", " + std::to_string(right) + ", 255)";
@@ -39,7 +48,8 @@ protected:
         s_ran = minigamerun::Run("townhud", kHudInput, kRun, kStills, s_trace, {},
                                  "HUDTasks::Press,HUDTasks::SetMissionDisplayed,HUDSocial::Offer,"
                                  "HUDTutorial::SetText,HUDWeapons::Step,HUDWeapons::Equip,CWeapon::Initialise,"
-                                 "CWeapon::Shutdown,CPed::PlayHitReaction,HUDSecondaryHealthBar::Fall");
+                                 "CWeapon::Shutdown,CPed::PlayHitReaction,HUDSecondaryHealthBar::Fall,"
+                                 "HUDWeapons::CloseWheel");
     }
 
     void SetUp() override {
@@ -108,6 +118,28 @@ TEST_F(TownHudRun, MinusTurnsTheWheelOverHisKitAndBackToHisHands) {
     }
 }
 
+// The wheel stays up half a second after each press: his presses a second
+// apart each close it before the next, at the first frame past that half
+// second (a frame here lasts at most kFrameMs). Closed, the icon of what
+// he holds wears its ring (a still of the slingshot's).
+TEST_F(TownHudRun, TheWheelClosesHalfASecondAfterEachPress) {
+    constexpr int kFrameMs = 40;
+    const std::string close = "HUDWeapons::CloseWheel(";
+    int steps = 0;
+    for (size_t at = s_trace.find("HUDWeapons::Step("); at != std::string::npos;
+         at = s_trace.find("HUDWeapons::Step(", at + 1)) {
+        ++steps;
+        const size_t closed = s_trace.find(close, at);
+        ASSERT_NE(closed, std::string::npos) << "step " << steps << "\n" << s_trace;
+        EXPECT_LT(closed, s_trace.find("HUDWeapons::Step(", at + 1)) << "step " << steps << "\n" << s_trace;
+        const int openMs = std::stoi(s_trace.substr(closed + close.size()));
+        EXPECT_GE(openMs, 500) << "step " << steps;
+        EXPECT_LT(openMs, 500 + kFrameMs) << "step " << steps;
+    }
+    EXPECT_EQ(steps, 5) << "four times MINUS, once PLUS\n" << s_trace;
+    CompareStill("town-hud-slingshot-ring");
+}
+
 // The wheel's choice is his wish, and his hand takes it before the next
 // step, with no weapon button: the slingshot, then the ball, then the bat
 // (each in place of the one before), and the last step, to his bare
@@ -149,7 +181,7 @@ TEST_F(TownHudRun, AfterTheWheelTheBatSwingsAndTheFoesBarComesUpAndDrains) {
     }
     EXPECT_EQ(blows, 4) << s_trace;
     EXPECT_NE(s_trace.find("HUDSecondaryHealthBar::Fall(", at), std::string::npos) << s_trace;
-    minigamerun::CompareStills("townhud", kStills);
+    CompareStill("town-hud-brawl");
 }
 
 }  // namespace town_hud_run

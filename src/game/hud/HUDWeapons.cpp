@@ -401,6 +401,8 @@ void HUDWeapons::ProcessInput() {
         }
     }
     if (now >= m_nWheelCloseTime) {
+        // How long it stayed open after the last press, for the town's runs.
+        if (m_bWheelOpen) MARROWFEN_TRACE("HUDWeapons::CloseWheel", int(now + kTimeToDisplay - m_nWheelCloseTime));
         m_bWheelOpen = false;
         m_bWheelMoved = false;
     }
