@@ -1,39 +1,24 @@
 // The errand "TonicRun" on the sample disc, started as a player starts it:
 // offered only in the half hour before the morning's classes at its mark
-// on the main street, pressed there, then played objective by objective through the
-// game's script and mission updates: a purchase at a shop, then the tonic
-// the errand lays in the park, within the countdown. Its pass pays the
+// on the main street, pressed there, then played objective by objective
+// through the game's script and mission updates: a purchase at a shop,
+// then the tonic the errand lays in the park, within the countdown. Its pass pays the
 // reward and moves the clock on; a countdown that runs out fails it, and
 // the restart prompt's B plays it again from its first objective.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "base/Timer.h"
-#include "engine/actiontree/ActionContext.h"
-#include "engine/actiontree/ActionNode.h"
-#include "engine/input/Pads.h"
 #include "game/areas/PointListManager.h"
-#include "game/camera/CameraManager.h"
 #include "game/minigames/Minigame.h"
-#include "game/missions/MissionMgr.h"
 #include "game/missions/MissionObjectiveMgr.h"
-#include "game/missions/MissionScripts.h"
 #include "game/missions/ObjectiveSystem.h"
-#include "game/peds/PlayerPed.h"
-#include "game/progress/Clock.h"
 #include "game/progress/Pickups.h"
 #include "game/progress/Stats.h"
-#include "game/script/LuaScript.h"
-#include "game/script/ScriptManager.h"
 #include "game/streaming/ModelInfo.h"
-#include "game/world/World.h"
-#include "support/PadPress.h"
-#include "support/TestSupport.h"
-#include "SampleMissionScripts.h"
-#include "StreetView.h"
+#include "SampleMissionScene.h"
 
-namespace {
+namespace sample_tonic_run {
 
 // The errand's mark (point list "TonicRunStart") and the tonic's spot in
 // the park ("TonicRunBottle").
@@ -43,55 +28,24 @@ const CVector kBottleSpot(46.5f, -337.5f, 0.2f);
 constexpr int kStatItemsBought = 64;
 constexpr uint32_t kReward = 800;
 constexpr int kCountdownMs = 240000;
+// Enough frames for the mission table's offers to be looked at all round.
+constexpr int kOfferFrames = 30;
 
-class SampleTonicRun : public StreetView {
+class SampleTonicRun : public SampleMissionScene {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartStreet(&StreetView::StartAnimationModelLists));
-        EnsureRegistries();
-        ArchiveFileRecord::Init();
-        ActionNode::Init();
-        ActionContext::Init();
-        sample_disc::StartMissionScripts();
-        m_player = new CPlayerPed();
-        m_player->m_nPedType = 13;
-        m_player->SetPosition(kMark.x, kMark.y, kMark.z);
-        CWorld::Add(m_player);
-        CWorld::Player.m_pPed = m_player;
-        g_CameraManager.StartUp();
-        g_CameraManager.Reset();
+        ASSERT_NO_FATAL_FAILURE(StartScene(kMark));
         padpress::ReleasePad0();
         m_boughtBefore = CStats::GetAsInt(kStatItemsBought);
     }
     void TearDown() override {
         CStats::SetAsInt(kStatItemsBought, m_boughtBefore);
-        sample_disc::EndMissionScripts();
         CPickups::RemoveAllPickups();
         Minigame::ResetCompletion();
         g_CameraManager.SetBorderMode(false);
-        g_CameraManager.ShutDown();
-        CWorld::Player.m_pPed = nullptr;
-        CWorld::Remove(m_player);
-        delete m_player;
-        remote::ResetHost();
-        *CPads::GetPad(0) = Pad();
-        CTimer::m_UserPause = false;
-        StreetView::TearDown();
-        ActionNode::Shutdown();
-        ActionContext::Init();
-    }
-    // One game frame (33 ms, or `ms`): the pads (with `button` down in it),
-    // the scripts, then the missions; fades end at once.
-    void Frame(const char* button = nullptr, int ms = 33) {
-        if (button != nullptr) {
-            ASSERT_NO_FATAL_FAILURE(padpress::PressOnPad0(m_pad, button));
-        }
-        CTimer::m_snTimeInMilliseconds += ms;
-        CTimer::ms_fTimeStep = 33.0f / 20.0f;
-        ScriptManager::Update();
-        g_MissionMgr.Update();
-        g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget;
-        if (button != nullptr) padpress::ReleasePad0();
+        g_ObjectiveSystem.Reset();
+        g_MissionObjectiveMgr.Reset();
+        EndScene();
     }
     // Frames until `done` holds, at most `frames` of them.
     template <typename Done>
@@ -126,8 +80,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartTown());
         Clock::ms_nGameClockHours = 8;
         Clock::ms_nGameClockMinutes = 40;
-        Frame();
-        ASSERT_TRUE(Offered());
+        ASSERT_TRUE(FramesUntil([this] { return Offered(); }, kOfferFrames));
         Frame("Z");
         ASSERT_TRUE(g_MissionMgr.IsMissionRunning(m_mission)) << "the press started it";
         ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_BUY"; })) << Objective();
@@ -145,14 +98,12 @@ protected:
         int tonic = -1;
         if (CModelInfo::GetModelInfo("town_tonic", &tonic) == nullptr) return nullptr;
         for (CPickup& pickup : CPickups::aPickUps)
-            if (pickup.m_bPresent != 0 && pickup.m_nModel == tonic &&
+            if (pickup.Has(CPickup::kInUse) && pickup.m_bPresent != 0 && pickup.m_nModel == tonic &&
                 (pickup.m_vecPos - kBottleSpot).Magnitude2D() < 1.0f)
                 return &pickup;
         return nullptr;
     }
 
-    CPlayerPed* m_player = nullptr;
-    remote::ScriptPlayer m_pad;
     int m_mission = -1;
     int m_boughtBefore = 0;
 };
@@ -167,17 +118,19 @@ TEST_F(SampleTonicRun, OfferedInTheHalfHourBeforeTheMorningsClassesOnly) {
         SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute));
         Clock::ms_nGameClockHours = uint8_t(c.hour);
         Clock::ms_nGameClockMinutes = uint8_t(c.minute);
-        Frame();
-        Frame();
+        // The offers are looked at a few missions a frame.
+        for (int i = 0; i < kOfferFrames; ++i) Frame();
         EXPECT_EQ(Offered(), c.offered);
-        if (c.offered) EXPECT_EQ(g_MissionMgr.GetRadarIconForActiveMission(m_mission), 2);
+        if (c.offered) {
+            EXPECT_EQ(g_MissionMgr.GetRadarIconForActiveMission(m_mission), 2);
+        }
     }
 }
 
 TEST_F(SampleTonicRun, APurchaseThenTheParksTonicWithinTheCountdownPassIt) {
     ASSERT_NO_FATAL_FAILURE(StartErrand());
     EXPECT_TRUE(g_ObjectiveSystem.IsObjectiveTimeEnabled()) << "the countdown runs";
-    EXPECT_EQ(g_ObjectiveSystem.GetObjectiveDuration(), 240u);
+    EXPECT_EQ(g_ObjectiveSystem.GetObjectiveDuration(), uint32_t(kCountdownMs));
     EXPECT_EQ(Bottle(), nullptr) << "nothing to fetch before the purchase";
     // Walking about buys nothing.
     for (int i = 0; i < 30; ++i) Frame();
@@ -231,4 +184,4 @@ TEST_F(SampleTonicRun, TheCountdownRunningOutFailsItAndBPlaysItAgain) {
     EXPECT_EQ(Bottle(), nullptr);
 }
 
-}  // namespace
+}  // namespace sample_tonic_run
