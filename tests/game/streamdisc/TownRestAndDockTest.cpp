@@ -228,7 +228,9 @@ TEST_F(TownRestAndDock, AtMiddayTheBenchDockerSeatsPassersBy) {
             ASSERT_TRUE(seat == westBench || seat == eastBench) << i;
             EXPECT_LT((passers[i]->GetPosition() - seat->GetPosition()).Magnitude2D(), 0.5f) << i << ": at its seat";
         }
-        if (c.seated) EXPECT_NE(passers[0]->m_pCurrentPOI, passers[1]->m_pCurrentPOI);
+        if (c.seated) {
+            EXPECT_NE(passers[0]->m_pCurrentPOI, passers[1]->m_pCurrentPOI);
+        }
         for (CPed* ped : passers) {
             CWorld::Remove(ped);
             delete ped;
