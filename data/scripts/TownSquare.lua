@@ -28,6 +28,13 @@ function main()
     DockerSetUseFacingCheck(docker, true)
     DockerSetMaximumRange(docker, 2.0)
     AreaAddDockPeriod(docker, 0, 0, 1440)
+    -- At midday, for an hour, passers-by near the bench's front are sent
+    -- to its seats; the range stops short of the Gullhouse's step, whose
+    -- own docker keeps the passers-by there.
+    local benches = AreaAddDocker(0, 0)
+    AreaAddDockLocation(benches, POINTLIST.SquareBenchFront, -1)
+    DockerSetMaximumRange(benches, 5.0)
+    AreaAddDockPeriod(benches, 12, 0, 60)
     -- The spawner lives as long as this script does; meanwhile its
     -- newcomers greet the player.
     while true do

@@ -111,11 +111,31 @@ TEST_F(AIConditions, DockLocationsByChanceAndByDistance) {
         EXPECT_EQ(Match("NearbyDockLocation"), c.taken) << c.state << " " << c.chance;
         EXPECT_EQ(me->m_pDockLocation, c.taken ? dock : nullptr);
     }
-    base::sRandomSeed = savedSeed;
-    docker->SetOverrideActive(false);
+    // A held dock is kept without a draw while its docker works and would
+    // still send the ped there; else it is let go (and none is found anew).
+    ASSERT_EQ(me->m_pDockLocation, dock);
+    const int32_t heldSeed = base::sRandomSeed;
     EXPECT_TRUE(Match("NearbyDockLocation")) << "a ped with a dock keeps it";
+    EXPECT_EQ(base::sRandomSeed, heldSeed) << "kept without a draw";
+    me->SetPosition({0, 40, 0});
+    EXPECT_FALSE(Match("NearbyDockLocation")) << "out of the docker's range";
+    EXPECT_EQ(me->m_pDockLocation, nullptr);
+    me->SetPosition({0, 0, 0});
+    me->m_pDockLocation = dock;
+    docker->SetOverrideActive(false);
+    EXPECT_FALSE(Match("NearbyDockLocation")) << "its docker no longer works";
+    EXPECT_EQ(me->m_pDockLocation, nullptr);
+    docker->SetOverrideActive(true);
+    me->m_pDockLocation = dock;
+    CDockManager::ClearDockers();
+    EXPECT_FALSE(Match("NearbyDockLocation")) << "its docker is gone";
+    EXPECT_EQ(me->m_pDockLocation, nullptr);
+    base::sRandomSeed = savedSeed;
 
-    me->m_pDockLocation = nullptr;
+    docker = CDockManager::AddDocker(0, 0, -2);
+    ASSERT_NE(docker, nullptr);
+    dock = docker->AddDockLocation(placed_points::PointListIndex("ShopBack"), -1);
+    ASSERT_NE(dock, nullptr);
     auto flee = Make<ConditionNearbyFleeDockLocation>("NearbyFleeDockLocation");
     ASSERT_TRUE(flee);
     flee->m_fRadius = 6.0f;

@@ -21,6 +21,7 @@
 #include "game/peds/Ped.h"
 #include "game/peds/PlayerPed.h"
 #include "game/peds/Population.h"
+#include "game/progress/Clock.h"
 #include "game/world/World.h"
 #include "TownSquareView.h"
 
@@ -170,6 +171,73 @@ TEST_F(TownRestAndDock, TownsfolkSitOnTheBenchesHangOutInTheRingAndOneLeavesByTh
     Look(kViewEye, kViewAt);
     DrawFrame("townsfolk_rest");
     ExpectStoredPicture("townsfolk-rest");
+}
+
+// At midday the square's second docker, as its script makes it, sends
+// passers-by near the bench's front (but beyond its own three metres) to
+// the seats; an hour earlier they are left to stroll.
+TEST_F(TownRestAndDock, AtMiddayTheBenchDockerSeatsPassersBy) {
+    CStaticPOI* westBench = Point("SquareBenchWest");
+    CStaticPOI* eastBench = Point("SquareBenchEast");
+    ASSERT_NE(westBench, nullptr);
+    ASSERT_NE(eastBench, nullptr);
+    for (int frame = 0; frame < 60; ++frame) Frame(kOnTheSquare);
+    const std::vector<CPed*> folk = Townsfolk();
+    ASSERT_FALSE(folk.empty());
+    const int model = folk.front()->m_nModelIndex;
+    CPopulation::SetStopPedProduction(true);
+    CPopulation::ClearPOIGroups();
+    for (CPed* ped : Townsfolk()) {
+        CWorld::Remove(ped);
+        delete ped;
+    }
+    const int benchList = g_PointListManager.GetPointListIndex("SquareBenchFront");
+    ASSERT_GE(benchList, 0);
+    CDocker* docker = CDockManager::AddDocker(0, 0, -2);
+    ASSERT_NE(docker, nullptr);
+    ASSERT_NE(docker->AddDockLocation(benchList, -1), nullptr);
+    docker->m_fMaxRange = 5.0f;
+    ASSERT_TRUE(docker->AddActivePeriod(12 * 60, 60));
+
+    struct Case {
+        int hour;
+        bool seated;
+    };
+    for (const Case c : {Case{11, false}, Case{12, true}}) {
+        Clock::ms_nGameClockHours = c.hour;
+        Clock::ms_nGameClockMinutes = 10;
+        CPed* passers[2] = {Passerby(model, kBenchFront + CVector(-2.0f, 3.5f, 0.0f), 0.0f),
+                            Passerby(model, kBenchFront + CVector(2.0f, 3.5f, 0.0f), 0.0f)};
+        for (CPed* ped : passers) ASSERT_NE(ped, nullptr);
+        bool docked[2] = {false, false};
+        for (int frame = 0; frame < 300; ++frame) {
+            Frame(kByTheRing);
+            for (int i = 0; i < 2; ++i) {
+                const CDockLocation* dock = IsTownsperson(passers[i]) ? passers[i]->m_pDockLocation : nullptr;
+                if (dock != nullptr && dock->m_nPointList == benchList) docked[i] = true;
+            }
+        }
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(IsTownsperson(passers[i])) << c.hour << ": nobody leaves the world at the bench";
+            EXPECT_EQ(docked[i], c.seated) << c.hour << " " << i;
+            const auto* seat = static_cast<const CStaticPOI*>(passers[i]->m_pCurrentPOI);
+            if (!c.seated) {
+                EXPECT_TRUE(seat != westBench && seat != eastBench) << c.hour << " " << i;
+                continue;
+            }
+            ASSERT_TRUE(seat == westBench || seat == eastBench) << i;
+            EXPECT_LT((passers[i]->GetPosition() - seat->GetPosition()).Magnitude2D(), 0.5f) << i << ": at its seat";
+        }
+        if (c.seated) {
+            EXPECT_NE(passers[0]->m_pCurrentPOI, passers[1]->m_pCurrentPOI);
+        }
+        for (CPed* ped : passers) {
+            CWorld::Remove(ped);
+            delete ped;
+        }
+    }
+    Clock::ms_nGameClockHours = 11;
+    Clock::ms_nGameClockMinutes = 0;
 }
 
 }  // namespace rest_and_dock_test

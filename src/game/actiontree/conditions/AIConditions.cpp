@@ -135,7 +135,20 @@ bool ConditionFindTandemHelper::Match(ActionContext* context) {
 bool ConditionNearbyDockLocation::Match(ActionContext* context) {
     CPed* ped = conditionpeds::Ped(context);
     if (ped == nullptr) return false;
-    if (ped->m_pDockLocation != nullptr) return true;
+    if (CDockLocation* held = ped->m_pDockLocation) {
+        // A dock once taken is kept only while its docker still has it, works
+        // and would send this ped there from where it stands: otherwise a
+        // ped that sat out the midday on the square's bench would, on the
+        // Gullhouse's step, walk back to the bench and fade out there, and
+        // one whose docker its script deleted would follow a freed record.
+        if (CDockManager::ValidDockLocation(held)) {
+            const CDocker* owner = held->m_pDocker;
+            if (held->SuitableForPed(ped, owner->m_fMinRange, owner->m_fMaxRange, owner->HasFlag(CDocker::kHeightCheck),
+                                     owner->HasFlag(CDocker::kFacingCheck)))
+                return true;
+        }
+        ped->m_pDockLocation = nullptr;
+    }
     CDockLocation* location = CDockManager::GetRandomActiveNearbyDockLocation(ped);
     const CDocker* docker = location != nullptr ? location->m_pDocker : nullptr;
     if (docker == nullptr) return false;
