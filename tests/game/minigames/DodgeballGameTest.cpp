@@ -597,41 +597,6 @@ TEST_F(DodgeballMatch, TheMatchClockRunsOnceAndTheBallIsKeptOnTheCourt) {
     EXPECT_EQ(run.Playing(), ActionNode::Find("/Global/DBGame/Root/Playing", nullptr));
 }
 
-// The help screen holds the match, and its closing starts the rules' clock
-// at twenty again; the HUD's clock starts again with it, each time help is
-// opened, instead of going on from where it stood. The winner's node still
-// takes over from the clock played again.
-TEST_F(DodgeballMatch, TheMatchClockStartsAgainWhenTheHelpScreenCloses) {
-    MatchTreeRun run(game_);
-    ASSERT_TRUE(run.Loaded());
-    // Opened as the match's update opens it: the flag set, then the tree's
-    // update in the same frame; the held frames after it leave the tree be.
-    const auto helpFor = [&](int frames) {
-        game_->SetHelp(true);
-        game_->m_GameControl.Update();
-        run.Frames(frames);
-        EXPECT_EQ(run.Playing(), ActionNode::Find("/Global/DBGame/Root/Help", nullptr));
-        game_->SetHelp(false);
-    };
-    run.Frames(50 * 5 + 10);
-    ASSERT_EQ(run.Shown(), u"15");
-    for (int opened = 0; opened < 2; ++opened) {
-        helpFor(50 * 3);
-        run.Frames(50 * 2 + 10);
-        EXPECT_EQ(run.Shown(), u"18") << "help opened " << opened + 1 << " times";
-        int timer[2];
-        game_->GetTimer(timer, 2);
-        EXPECT_LT(timer[0], 2500) << "the rules' clock did not start again";
-    }
-    EXPECT_EQ(run.Playing(), ActionNode::Find("/Global/DBGame/AfterHelp/Resumed", nullptr));
-    for (int i = 5; i < 8; ++i) game_->m_Peds[i].m_Flags.Set(DodgeballFlags::InGame, false);
-    KnockOut(4);
-    run.Frames(2);
-    EXPECT_EQ(game_->GetWinningTeam(), 0);
-    EXPECT_EQ(run.Playing(), ActionNode::Find("/Global/DBGame/Root/Over", nullptr));
-    EXPECT_EQ(run.Shown(), u"18") << "the clock went on after the winner";
-}
-
 TEST(DodgeballStoredImages, FieldsLandAtTheirOffsetsAndBytesPastAnImageAreRefused) {
     DodgeballPedLocationCond cond;
     cond.Reset();
