@@ -1,11 +1,14 @@
 // The ball physics of thrown projectiles: a fast ball bounces within its
 // limits, a slow contact slides, a ball that keeps touching slowly comes to
-// rest; in a match a readied catch takes the ball and team mates are spared.
+// rest; in a match a readied catch takes the ball and team mates are spared,
+// and a hit on the player's side's lead rumbles his controller.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "base/Timer.h"
+#include "engine/input/Pad.h"
+#include "engine/input/Pads.h"
 #include "game/minigames/dodgeball/DodgeballGame.h"
 #include "game/minigames/dodgeball/DodgeballPhysics.h"
 #include "game/physics/Projectile.h"
@@ -107,14 +110,21 @@ TEST_F(DodgeballPhysicsTest, InAMatchACatchWithinTheWindowTakesTheBallAndTeamMat
         bool moves;       // HandleCollisionDamage lets the ball go on
         bool hitMarked;   // BallHitEnemy
         bool recorded;    // the catcher counts as hit by this sweep
+        int catcher = 2;  // participant index of the one the ball meets
+        bool rumbles = false;  // pad 0 rumbles: a hit on the player's side's lead
     };
     const Case cases[] = {
         {"enemy throw, catch readied 100 ms ago", 4, 100, false, false, false},
         {"enemy throw, catch readied 200 ms ago", 4, 200, true, true, true},
         {"enemy throw, no catch", 4, 0, true, true, true},
         {"team mate's throw", 1, 0, true, false, false},
+        {"enemy throw on the player's side's lead", 4, 0, true, true, true, 0, true},
+        {"enemy throw on the other side's lead", 1, 0, true, true, true, 4, false},
+        {"the lead's catch", 4, 100, false, false, false, 0, false},
     };
+    Pad* pad = CPads::GetPad(0);
     for (const Case& c : cases) {
+        pad->StopVibration();
         CDodgeballGame game;
         g_pDodgeballGame = &game;
         DodgeballGameFlags flags = game.GetGameFlags();
@@ -123,10 +133,11 @@ TEST_F(DodgeballPhysicsTest, InAMatchACatchWithinTheWindowTakesTheBallAndTeamMat
         CPed* thrower = Place<CPed>(kKid, {5, 0, 0.5f});
         CPed* catcher = Place<CPed>(kKid, {0, 0, 0.5f});
         game.m_Peds[c.thrower].m_pPed = thrower;
-        game.m_Peds[2].m_pPed = catcher;
-        game.m_Peds[2].m_fDuckingPercent = 0.3f;
-        game.m_Peds[2].m_Flags.Set(DodgeballFlags::MyTurn, true);
-        game.m_Peds[2].m_nBallTime = c.readiedMsAgo == 0 ? 0 : int(CTimer::m_snTimeInMilliseconds) - c.readiedMsAgo;
+        CDodgeballPed& victim = game.m_Peds[c.catcher];
+        victim.m_pPed = catcher;
+        victim.m_fDuckingPercent = 0.3f;
+        victim.m_Flags.Set(DodgeballFlags::MyTurn, true);
+        victim.m_nBallTime = c.readiedMsAgo == 0 ? 0 : int(CTimer::m_snTimeInMilliseconds) - c.readiedMsAgo;
         CProjectile* ball = CProjectileInfo::AddProjectile(thrower, kBall, {1, 0, 1}, {-0.5f, 0, 0}, &m_butes, 1.0f,
                                                            0.0f, nullptr, 0, 0, CVector(), CVector(), nullptr, false);
         ASSERT_NE(ball, nullptr) << c.what;
@@ -141,14 +152,16 @@ TEST_F(DodgeballPhysicsTest, InAMatchACatchWithinTheWindowTakesTheBallAndTeamMat
         EXPECT_EQ(game.GetGameFlags().Test(DodgeballGameFlags::BallHitEnemy), c.hitMarked) << c.what;
         EXPECT_EQ(physics.AlreadyDamaged(catcher), c.recorded) << c.what;
         if (!c.moves) {
-            EXPECT_EQ(game.m_Peds[2].m_nBallTime, 0) << c.what;
+            EXPECT_EQ(victim.m_nBallTime, 0) << c.what;
         }
         // A hit resets the victim's ducking and its turn.
-        EXPECT_EQ(game.m_Peds[2].m_fDuckingPercent == 0.0f, c.hitMarked) << c.what;
-        EXPECT_EQ(game.m_Peds[2].m_Flags.Test(DodgeballFlags::MyTurn), !c.hitMarked) << c.what;
+        EXPECT_EQ(victim.m_fDuckingPercent == 0.0f, c.hitMarked) << c.what;
+        EXPECT_EQ(victim.m_Flags.Test(DodgeballFlags::MyTurn), !c.hitMarked) << c.what;
+        EXPECT_EQ(pad->GetVibrationTimeLeft() > 0, c.rumbles) << c.what;
         g_pDodgeballGame = nullptr;
         CProjectileInfo::RemoveAllProjectiles();
     }
+    pad->StopVibration();
 }
 
 }  // namespace
