@@ -110,6 +110,14 @@ CDockLocation* CDockManager::GetClosestFleeDockLocation(CPed* ped, float& distan
     return best;
 }
 
+bool CDockManager::HeldDockLocation(const CDockLocation* location) {
+    CDockManager* m = m_spInstance;
+    if (m == nullptr || location == nullptr) return false;
+    for (CDocker* docker : m->m_aDockers)
+        if (docker->Holds(location)) return true;
+    return false;
+}
+
 bool CDockManager::ValidDockLocation(const CDockLocation* location) {
     CDockManager* m = m_spInstance;
     if (m == nullptr || location == nullptr) return false;

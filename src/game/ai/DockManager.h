@@ -47,6 +47,9 @@ public:
     // Whether the docker that holds the location is active; false when no
     // docker holds it (the location may be gone: it is only compared).
     static bool ValidDockLocation(const CDockLocation* location);
+    // Whether any docker still holds the location, active or not (only
+    // compared: a location whose docker was deleted is freed).
+    static bool HeldDockLocation(const CDockLocation* location);
 
     static inline CDockManager* m_spInstance = nullptr;
 

@@ -271,6 +271,18 @@ TEST_F(POITracks, ALockedDockDoorReleasesThePedAndAnOpenOneTakesItThrough) {
     docker->SetOverrideActive(false);
     EXPECT_FALSE(dock.Update(0.02f));
     EXPECT_EQ(ped->m_pDockLocation, nullptr);
+
+    // A docker its script deletes while a ped hurries to it frees the place:
+    // the ped lets it go without reading it.
+    docker->SetOverrideActive(true);
+    ped->m_pDockLocation = location;
+    ped->m_nAlpha = 255;
+    dock.m_bHurry = 1;
+    dock.Begin(&context);
+    ASSERT_TRUE(dock.Update(0.02f));
+    CDockManager::OnScriptDeletion(-2);
+    EXPECT_FALSE(dock.Update(0.02f));
+    EXPECT_EQ(ped->m_pDockLocation, nullptr);
 }
 
 }  // namespace

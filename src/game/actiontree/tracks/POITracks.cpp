@@ -453,6 +453,13 @@ void DockTrack::WalkAhead(CPed* ped) const {
 bool DockTrack::Update(float) {
     CPed* ped = conditionpeds::Ped(m_pContext);
     if (ped == nullptr || m_pLocation == nullptr) return false;
+    // A script that deletes its docker frees the docker's locations, the one
+    // this ped is walking to among them: let it go without reading it.
+    if (!CDockManager::HeldDockLocation(m_pLocation)) {
+        if (ped->m_pDockLocation == m_pLocation) ped->m_pDockLocation = nullptr;
+        m_pLocation = nullptr;
+        return false;
+    }
     const CVector at = m_pLocation->GetPosition();
     CPropAnim* door = m_pLocation->GetDoor();
     // A doorway without its prop keeps the lock under its trigger's name.
