@@ -110,18 +110,17 @@ CDockLocation* CDockManager::GetClosestFleeDockLocation(CPed* ped, float& distan
     return best;
 }
 
-bool CDockManager::HeldDockLocation(const CDockLocation* location) {
+CDocker* CDockManager::DockerHolding(const CDockLocation* location) {
     CDockManager* m = m_spInstance;
-    if (m == nullptr || location == nullptr) return false;
+    if (m == nullptr || location == nullptr) return nullptr;
     for (CDocker* docker : m->m_aDockers)
-        if (docker->Holds(location)) return true;
-    return false;
+        if (docker->Holds(location)) return docker;
+    return nullptr;
 }
 
+bool CDockManager::HeldDockLocation(const CDockLocation* location) { return DockerHolding(location) != nullptr; }
+
 bool CDockManager::ValidDockLocation(const CDockLocation* location) {
-    CDockManager* m = m_spInstance;
-    if (m == nullptr || location == nullptr) return false;
-    for (uint32_t i = m->m_aDockers.GetSize(); i-- > 0;)
-        if (m->m_aDockers[i]->Holds(location)) return m->m_aDockers[i]->Active();
-    return false;
+    CDocker* holder = DockerHolding(location);
+    return holder != nullptr && holder->Active();
 }

@@ -54,6 +54,8 @@ public:
     static inline CDockManager* m_spInstance = nullptr;
 
 private:
+    // The docker whose locations include this one, or none (only compared).
+    static CDocker* DockerHolding(const CDockLocation* location);
     void RemoveAt(uint32_t i);
 
     // Handles stay below 2^24 so that a script's number holds them exactly;
