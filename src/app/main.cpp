@@ -13,6 +13,7 @@
 #include "host/Disc.h"
 #include "host/Panic.h"
 #include "host/Platform.h"
+#include "host/gx/sw/SwControls.h"
 
 namespace {
 
@@ -61,5 +62,6 @@ int main(int argc, char** argv) {
     if (!HoldsGameDisc())
         OSStartupError("the folder '%s' holds no game disc (give the game's disc folder with --disc DIR)",
                        platform::DiscRoot().c_str());
+    if (!platform::CurrentOptions().draw) GXHostSetDrawing(false);
     GameMain();
 }

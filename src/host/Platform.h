@@ -6,7 +6,11 @@
 // Options:
 //   --disc DIR          the disc root folder (default: the built sample disc)
 //   --headless          no window, even when a display is available (without
-//                       a display the game runs headless anyway, and says so)
+//                       a display the game runs headless anyway, and says so);
+//                       a headless run does not wait for the retraces
+//   --no-draw           headless, and no pictures drawn (the game applies it:
+//                       Options::draw); not with --screenshot or
+//                       --screenshot-at
 //   --frames N          end the run (as a power-off) after N shown frames,
 //                       N from 1 to kMaxFrames
 //   --screenshot FILE   at the end, write the last picture shown as PNG
@@ -61,6 +65,7 @@ namespace platform {
 struct Options {
     std::string discDir;
     bool headless = false;
+    bool draw = true;  // --no-draw: the rasterizer drops every draw
     int frames = 0;  // 0: no limit
     int benchmarkFrames = 0;  // 0: no frame-rate run; kWholeFlyThrough
     bool flythrough = false;

@@ -31,7 +31,9 @@ namespace {
 const char kUsage[] =
     "usage: marrowfen [options]\n"
     "  --disc DIR          disc root folder (default: the built sample disc)\n"
-    "  --headless          run without a window\n"
+    "  --headless          run without a window, as fast as the machine allows\n"
+    "  --no-draw           headless, and draw no pictures (a run that checks only\n"
+    "                      sound or traces); not with --screenshot or --screenshot-at\n"
     "  --frames N          end the run after N frames (1 to 999999999)\n"
     "  --screenshot FILE   write the last frame shown as PNG at the end\n"
     "  --benchmark-frames N  headless: run N frames as fast as possible once the\n"
@@ -193,13 +195,17 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options, st
         };
 
         if (arg == "--help" || arg == "-h") return ParseResult::kHelp;
-        if (arg == "--headless" || arg == "--progressive") {
+        if (arg == "--headless" || arg == "--progressive" || arg == "--no-draw") {
             if (hasValue) {
                 *message = "option " + arg + " takes no value";
                 return ParseResult::kError;
             }
-            if (arg == "--headless") options->headless = true;
-            else options->settings.progressive = true;
+            if (arg == "--progressive") {
+                options->settings.progressive = true;
+            } else {
+                options->headless = true;
+                if (arg == "--no-draw") options->draw = false;
+            }
         } else if (arg == "--disc") {
             if (!needValue()) return ParseResult::kError;
             if (value.empty()) return bad();
@@ -286,6 +292,10 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options, st
             return ParseResult::kError;
         }
     }
+    if (!options->draw && (!options->screenshot.empty() || !options->screenshotsAt.empty())) {
+        *message = "--no-draw draws no pictures: it cannot be given with --screenshot or --screenshot-at";
+        return ParseResult::kError;
+    }
     if (options->benchmarkFrames == kWholeFlyThrough && !options->flythrough) {
         if (options->inputScript.empty()) {
             *message = "--benchmark-frames needs a number of frames (it may be left out only with --flythrough or --input)";
@@ -359,9 +369,12 @@ bool Start(const Options& options, std::string* error) {
     // the pictures. A script's times count frames shown, so in a window too
     // a load must not show frames that move them while the game cannot
     // take the input yet.
-    if (std::string(backend->Name()) == "null" || script) OSSetFixedClock(true);
+    const bool headless = std::string(backend->Name()) == "null";
+    if (headless || script) OSSetFixedClock(true);
     SetBackend(std::move(backend));
-    VideoSetUnpaced(options.benchmarkFrames != 0);
+    // Nobody watches a headless run, and its clock moves with the pictures,
+    // not with the wall: it need not wait for the retraces.
+    VideoSetUnpaced(headless || options.benchmarkFrames != 0);
     // The game writes its display buffers only through display copies.
     VideoCopyInBackground(true);
 

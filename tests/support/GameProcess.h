@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +32,9 @@ struct SpawnOptions {
     bool blockTerm = false;
     // NAME=value entries added to (or replacing those of) the environment.
     std::vector<std::string> extraEnv;
+    // A headless run (or a frame-rate run) that takes no picture draws none
+    // (--no-draw), unless it says it needs them drawn.
+    bool draws = false;
 };
 
 inline SpawnOptions OutputTo(std::string file) {
@@ -64,7 +68,18 @@ inline const std::string& PrivateDataFolder() {
     return folder;
 }
 
+inline bool Given(const std::vector<std::string>& args, const char* option) {
+    for (const std::string& a : args)
+        if (a == option || a.rfind(std::string(option) + "=", 0) == 0) return true;
+    return false;
+}
+
 inline pid_t Spawn(std::vector<std::string> args, SpawnOptions options = {}) {
+    if (!options.draws && (Given(args, "--headless") || Given(args, "--benchmark-frames")) &&
+        !Given(args, "--screenshot") && !Given(args, "--screenshot-at")) {
+        args.erase(std::remove(args.begin(), args.end(), std::string("--headless")), args.end());
+        args.push_back("--no-draw");
+    }
     args.insert(args.begin(), kGame);
     args.insert(args.begin(), options.launcher.begin(), options.launcher.end());
     std::vector<char*> argv;

@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -26,15 +27,49 @@ SwBackend& SoftwareBackend() {
     return backend;
 }
 
-Backend& ActiveBackend() { return SoftwareBackend(); }
+namespace {
+
+// Takes every call and draws nothing, for runs that look at no picture:
+// the planes keep what the rasterizer last drew.
+class NoDrawBackend final : public Backend {
+public:
+    void Expect(uint32_t) override {}
+    void DrawStream(const GXContext&, uint32_t, uint32_t, const uint8_t*, uint32_t, uint32_t, bool) override {}
+    void CopyDisp(const GXContext&, uint32_t*, uint32_t, uint32_t, bool) override {}
+    void CopyTex(const GXContext&, void*, bool) override {}
+    void CopyTexKept(const GXContext&, void*, bool, uint16_t* box) override {
+        if (box != nullptr) std::fill_n(box, 4, uint16_t(0));
+    }
+    void Poke(uint32_t, uint32_t, const uint32_t*, const uint32_t*) override {}
+    void Peek(uint32_t x, uint32_t y, uint32_t* rgba, uint32_t* z) override {
+        SoftwareBackend().Peek(x, y, rgba, z);
+    }
+    void Clear(const GXContext&) override {}
+    void InvalidateTextures() override {}
+    const uint32_t* Color() override { return SoftwareBackend().Color(); }
+    const uint32_t* Depth() override { return SoftwareBackend().Depth(); }
+};
+
+std::atomic<bool> g_drawing{true};
+
+}  // namespace
+
+Backend& ActiveBackend() {
+    static NoDrawBackend none;
+    if (!g_drawing.load(std::memory_order_relaxed)) return none;
+    return SoftwareBackend();
+}
 
 }  // namespace gx
+
+void GXHostSetDrawing(bool on) { gx::g_drawing.store(on, std::memory_order_relaxed); }
 
 void GXHostSetThreads(int count) { gx::SoftwareBackend().SetThreads(count); }
 int GXHostThreads() { return gx::SoftwareBackend().Threads(); }
 void GXHostSetFastPaths(bool on) { gx::SoftwareBackend().SetFastPaths(on); }
 void GXHostHoldQueue(bool on) { gx::SoftwareBackend().HoldQueue(on); }
 void GXHostDepthBlur(uint32_t width, uint32_t height, uint32_t farFrom, uint8_t alpha) {
+    if (!gx::g_drawing.load(std::memory_order_relaxed)) return;
     gx::SoftwareBackend().DepthBlur(width, height, farFrom, alpha);
 }
 uint64_t GXHostTextureRehashes() { return gx::SoftwareBackend().TextureRehashes(); }

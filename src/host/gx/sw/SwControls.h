@@ -1,6 +1,7 @@
 #pragma once
 // The software rasterizer's own controls, for tests and benchmarks. None of
-// them changes a pixel: each compares or measures the rasterizer's paths.
+// them but GXHostSetDrawing changes a pixel: each compares or measures the
+// rasterizer's paths.
 // Called between draws, from the thread that draws.
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,10 @@
 void GXHostSetThreads(int count);
 // The worker threads in use.
 int GXHostThreads();
+// Off: every draw, copy and clear is taken and dropped, so a run that looks
+// at no picture spends nothing on them (on by default). The EFB keeps what
+// was drawn before; copies leave their destinations as they were.
+void GXHostSetDrawing(bool on);
 // Specialised pixel loops for one-stage programs (on by default). They give
 // the same pixels as the general loop; tests switch them off to compare.
 void GXHostSetFastPaths(bool on);
