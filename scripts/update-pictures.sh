@@ -15,5 +15,5 @@ scripts/deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARROWFEN_TESTS=ON -DMARROWFEN_BENCH=OFF >/dev/null
 cmake --build "$build" --target marrowfen test_app test_game_streamdisc
 mkdir -p tests/data/pictures
-MARROWFEN_UPDATE_PICTURES=1 "$build/tests/test_app" --gtest_filter='WorldPicture.*:TownRoutePicture.*'
+MARROWFEN_UPDATE_PICTURES=1 "$build/tests/test_app" --gtest_filter='WorldPicture.*:FlyThrough*Picture.*:TownRoutePicture.*'
 MARROWFEN_UPDATE_PICTURES=1 "$build/tests/test_game_streamdisc" --gtest_filter='PedPicture.*:PlayerFollowCamera.TheTurnedView*:TownCrowd.TheTownsfolkInView*'

@@ -9,6 +9,7 @@
 
 #include "base/TraceFile.h"
 #include "formats/ArchiveDirectory.h"
+#include "game/flow/FrameRateRun.h"
 #include "game/flow/GameMain.h"
 #include "host/Disc.h"
 #include "host/Panic.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     if (!HoldsGameDisc())
         OSStartupError("the folder '%s' holds no game disc (give the game's disc folder with --disc DIR)",
                        platform::DiscRoot().c_str());
-    if (!platform::CurrentOptions().draw) GXHostSetDrawing(false);
+    // The start-up's frames come before the running game's first.
+    if (!FrameRateRun::DrawsFrame(1)) GXHostSetDrawing(false);
     GameMain();
 }

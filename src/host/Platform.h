@@ -11,6 +11,9 @@
 //   --no-draw           headless, and no pictures drawn (the game applies it:
 //                       Options::draw); not with --screenshot or
 //                       --screenshot-at
+//   --draw-before-shots N  headless, and only the N frames up to each
+//                       --screenshot-at frame drawn (the game applies it:
+//                       Options::drawBeforeShots); not with --screenshot
 //   --frames N          end the run (as a power-off) after N shown frames,
 //                       N from 1 to kMaxFrames
 //   --screenshot FILE   at the end, write the last picture shown as PNG
@@ -66,6 +69,7 @@ struct Options {
     std::string discDir;
     bool headless = false;
     bool draw = true;  // --no-draw: the rasterizer drops every draw
+    int drawBeforeShots = 0;  // 0: every frame drawn
     int frames = 0;  // 0: no limit
     int benchmarkFrames = 0;  // 0: no frame-rate run; kWholeFlyThrough
     bool flythrough = false;

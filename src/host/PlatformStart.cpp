@@ -34,6 +34,9 @@ const char kUsage[] =
     "  --headless          run without a window, as fast as the machine allows\n"
     "  --no-draw           headless, and draw no pictures (a run that checks only\n"
     "                      sound or traces); not with --screenshot or --screenshot-at\n"
+    "  --draw-before-shots N  headless: draw only the N frames up to each\n"
+    "                      --screenshot-at frame (for runs whose pictures depend\n"
+    "                      on no earlier frame); not with --screenshot\n"
     "  --frames N          end the run after N frames (1 to 999999999)\n"
     "  --screenshot FILE   write the last frame shown as PNG at the end\n"
     "  --benchmark-frames N  headless: run N frames as fast as possible once the\n"
@@ -239,6 +242,14 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options, st
                 return ParseResult::kError;
             }
             options->flythrough = true;
+        } else if (arg == "--draw-before-shots") {
+            if (!needValue()) return ParseResult::kError;
+            if (!ParsePositive(value, &options->drawBeforeShots)) {
+                *message = "bad value '" + value + "' for --draw-before-shots: give a whole number from 1 to " +
+                           std::to_string(kMaxFrames);
+                return ParseResult::kError;
+            }
+            options->headless = true;
         } else if (arg == "--flythrough-frames") {
             if (!needValue()) return ParseResult::kError;
             if (!ParsePositive(value, &options->flythroughFrames)) {
@@ -294,6 +305,10 @@ ParseResult ParseOptions(int argc, const char* const* argv, Options* options, st
     }
     if (!options->draw && (!options->screenshot.empty() || !options->screenshotsAt.empty())) {
         *message = "--no-draw draws no pictures: it cannot be given with --screenshot or --screenshot-at";
+        return ParseResult::kError;
+    }
+    if (options->drawBeforeShots > 0 && !options->screenshot.empty()) {
+        *message = "--draw-before-shots draws only before the frames of --screenshot-at: it cannot be given with --screenshot";
         return ParseResult::kError;
     }
     if (options->benchmarkFrames == kWholeFlyThrough && !options->flythrough) {

@@ -71,7 +71,9 @@ const PictureRun kFlyThrough = {"flythrough",
 // few metres before the route's first corner: his head (with his upper
 // body) already turned into the street ahead on the left.
 const PictureRun kFlyThroughPlayer = {
-    "flythrough-player", {"--flythrough", "--benchmark-frames", "515"}, {{"flythrough-player", kAtEnd}}};
+    "flythrough-player",
+    {"--flythrough", "--benchmark-frames", "515"},
+    {{"flythrough-player", 516}}};  // the last: the frame-rate run's 515 frames follow the first
 
 // The sample level as a run starts (its script takes "Story" on the title
 // menu): the player, whom the main script puts at the town's start, seen
@@ -345,9 +347,11 @@ void RunAndCompare(const PictureRun& run) {
 
 TEST(WorldPicture, SampleLevelDrawsTheStoredPicture) { RunAndCompare(kSampleLevel); }
 
-TEST(WorldPicture, FlyThroughDrawsTheStoredPictures) { RunAndCompare(kFlyThrough); }
+// Suites of their own, so that CTest runs the fly-throughs, which draw
+// nearly every frame, beside each other.
+TEST(FlyThroughPicture, DrawsTheStoredPictures) { RunAndCompare(kFlyThrough); }
 
-TEST(WorldPicture, FlyThroughPlayerTurnsHisHeadIntoTheCorner) { RunAndCompare(kFlyThroughPlayer); }
+TEST(FlyThroughPlayerPicture, TurnsHisHeadIntoTheCorner) { RunAndCompare(kFlyThroughPlayer); }
 
 // A suite of its own, so that CTest runs the route beside the fly-through.
 TEST(TownRoutePicture, TheRouteDrawsTheStoredStills) { RunAndCompare(kTownRoute); }

@@ -33,7 +33,9 @@ struct SpawnOptions {
     // NAME=value entries added to (or replacing those of) the environment.
     std::vector<std::string> extraEnv;
     // A headless run (or a frame-rate run) that takes no picture draws none
-    // (--no-draw), unless it says it needs them drawn.
+    // (--no-draw), and one that takes pictures of its frames draws only the
+    // frames just before them (--draw-before-shots), unless it says it needs
+    // every frame drawn.
     bool draws = false;
 };
 
@@ -68,6 +70,8 @@ inline const std::string& PrivateDataFolder() {
     return folder;
 }
 
+inline constexpr int kDrawBeforeShots = 60;
+
 inline bool Given(const std::vector<std::string>& args, const char* option) {
     for (const std::string& a : args)
         if (a == option || a.rfind(std::string(option) + "=", 0) == 0) return true;
@@ -75,10 +79,15 @@ inline bool Given(const std::vector<std::string>& args, const char* option) {
 }
 
 inline pid_t Spawn(std::vector<std::string> args, SpawnOptions options = {}) {
-    if (!options.draws && (Given(args, "--headless") || Given(args, "--benchmark-frames")) &&
-        !Given(args, "--screenshot") && !Given(args, "--screenshot-at")) {
-        args.erase(std::remove(args.begin(), args.end(), std::string("--headless")), args.end());
-        args.push_back("--no-draw");
+    const bool headless = Given(args, "--headless") || Given(args, "--benchmark-frames");
+    if (!options.draws && headless && !Given(args, "--screenshot")) {
+        if (!Given(args, "--screenshot-at")) {
+            args.erase(std::remove(args.begin(), args.end(), std::string("--headless")), args.end());
+            args.push_back("--no-draw");
+        } else if (!Given(args, "--draw-before-shots")) {
+            // Enough for the effects that carry pictures from frame to frame.
+            args.insert(args.end(), {"--draw-before-shots", std::to_string(kDrawBeforeShots)});
+        }
     }
     args.insert(args.begin(), kGame);
     args.insert(args.begin(), options.launcher.begin(), options.launcher.end());

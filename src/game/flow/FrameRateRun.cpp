@@ -153,10 +153,20 @@ bool FrameRateRun::UntilInputEnds() {
     return platform::CurrentOptions().benchmarkFrames == platform::kUntilInputEnds;
 }
 
+bool FrameRateRun::DrawsFrame(int frame) {
+    const platform::Options& o = platform::CurrentOptions();
+    if (!o.draw) return false;
+    if (o.drawBeforeShots <= 0) return true;
+    for (const auto& shot : o.screenshotsAt)
+        if (shot.first >= frame && shot.first - frame < o.drawBeforeShots) return true;
+    return false;
+}
+
 void FrameRateRun::AfterFrame() {
     RunState& s = State();
     if (++s.shown == 1) s.bootSeconds = std::chrono::duration<double>(Clock::now() - kProgramStart).count();
     if (!platform::CurrentOptions().screenshotsAt.empty()) WriteShots(s.shown);
+    if (platform::CurrentOptions().drawBeforeShots > 0) GXHostSetDrawing(DrawsFrame(s.shown + 1));
     const int wanted = WantedFrames();
     const bool untilInputEnds = UntilInputEnds();
     if ((wanted <= 0 && !untilInputEnds) || s.finished) return;

@@ -25,6 +25,10 @@ public:
     static int WantedFrames();
     // Whether the run lasts until the input file ends (--input, no N).
     static bool UntilInputEnds();
+    // Whether frame (of the running game, from 1) is drawn: all are but
+    // with --no-draw, and with --draw-before-shots only those just before a
+    // picture asked for.
+    static bool DrawsFrame(int frame);
 
     struct Result {
         int frames = 0;

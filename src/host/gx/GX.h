@@ -327,5 +327,11 @@ const uint32_t* GXHostEfbDepth();
 // textures whose memory nobody reports are not read again. Setting up a
 // texture or palette object over memory reports it too. Any thread.
 void GXHostTexturesWritten(const void* data, size_t bytes);
+// Host addition: the draws and copies made between these two calls make a
+// texture the game keeps (a composed skin), so they are drawn even in a run
+// that draws no pictures (GXHostSetDrawing in gx/sw/SwControls.h). Pairs
+// nest.
+void GXHostBeginKeptDraws();
+void GXHostEndKeptDraws();
 // (The software rasterizer's own controls, threads, fast paths and vector
 // widths, are in gx/sw/SwControls.h.)

@@ -247,3 +247,34 @@ TEST(GxCopy, DepthBlurMovesOnlyFarPixelsTowardsTheHalvedPicture) {
     GXHostDepthBlur(8, 8, 0, 0);
     EXPECT_EQ(Peek(3, 3), (GXColor{0, 0, 0, 77}));
 }
+
+// With drawing off, draws, copies and clears are dropped and the EFB keeps
+// what was drawn before; kept draws (a texture the game composes) are made
+// all the same, copies included; drawing on again draws as before.
+TEST(GxCopy, DrawingOffDropsAllButKeptDraws) {
+    Reset2D();
+    Quad(0, 0, 8, 8, GXColor{10, 20, 30, 255});
+    const GXColor before = Peek(2, 2);
+    GXHostSetDrawing(false);
+    Quad(0, 0, 8, 8, GXColor{200, 0, 0, 255});
+    std::vector<uint8_t> tex;
+    CopyTo(tex, 0, 0, 8, 8, GX_TF_RGBA8, false, true);
+    EXPECT_TRUE(std::all_of(tex.begin(), tex.end(), [](uint8_t b) { return b == 0xEE; })) << "a dropped copy";
+    EXPECT_EQ(Peek(2, 2), before) << "a dropped draw or clear";
+
+    GXHostBeginKeptDraws();
+    GXHostBeginKeptDraws();
+    GXHostEndKeptDraws();
+    Quad(0, 0, 8, 8, GXColor{0, 200, 0, 255});
+    CopyTo(tex, 0, 0, 8, 8, GX_TF_RGBA8, false);
+    GXHostEndKeptDraws();
+    EXPECT_EQ(tex[34], 200) << "the kept draw's green, copied";
+    const GXColor kept = Peek(2, 2);
+    EXPECT_FALSE(kept == before);
+
+    Quad(0, 0, 8, 8, GXColor{0, 0, 200, 255});
+    EXPECT_EQ(Peek(2, 2), kept) << "the pairs closed, drawing is off again";
+    GXHostSetDrawing(true);
+    Quad(0, 0, 8, 8, GXColor{0, 0, 200, 255});
+    EXPECT_FALSE(Peek(2, 2) == kept);
+}

@@ -71,6 +71,9 @@ TEST(Options, MistakesAreReported) {
         {"--frames", "1x"},  {"--language", "xx"}, {"--aspect", "5:4"},  {"--hz", "30"},
         {"--sound", "5.1"},  {"--headless=yes"},   {"--disc="},          {"extra"},
         {"--save-dir"},      {"--save-dir="},
+        {"--no-draw", "--screenshot", "s.png"},     {"--no-draw", "--screenshot-at", "5:s.png"},
+        {"--draw-before-shots", "0"},               {"--draw-before-shots", "4", "--screenshot", "s.png"},
+        {"--no-draw=yes"},
     };
     for (const auto& args : cases) {
         platform::Options o;
@@ -81,6 +84,26 @@ TEST(Options, MistakesAreReported) {
     platform::Options o;
     std::string message;
     EXPECT_EQ(Parse({"--help"}, &o, &message), platform::ParseResult::kHelp);
+}
+
+// Both drawing options imply a headless run; without them every frame is
+// drawn.
+TEST(Options, RunsThatDrawLessAreHeadless) {
+    platform::Options o;
+    std::string message;
+    ASSERT_EQ(Parse({}, &o, &message), platform::ParseResult::kOk);
+    EXPECT_TRUE(o.draw);
+    EXPECT_EQ(o.drawBeforeShots, 0);
+    ASSERT_EQ(Parse({"--no-draw", "--frames", "9"}, &o, &message), platform::ParseResult::kOk) << message;
+    EXPECT_FALSE(o.draw);
+    EXPECT_TRUE(o.headless);
+    platform::Options shots;
+    ASSERT_EQ(Parse({"--draw-before-shots=30", "--screenshot-at", "40:a.png"}, &shots, &message),
+              platform::ParseResult::kOk)
+        << message;
+    EXPECT_TRUE(shots.draw);
+    EXPECT_EQ(shots.drawBeforeShots, 30);
+    EXPECT_TRUE(shots.headless);
 }
 
 TEST(Options, FramesLimitIsStatedWhereItIsEnforced) {

@@ -69,6 +69,15 @@ private:
 
 namespace {
 
+// A composed texture is kept, so its draws are made even in a run that
+// draws no pictures.
+struct KeptDraws {
+    KeptDraws() { GXHostBeginKeptDraws(); }
+    ~KeptDraws() { GXHostEndKeptDraws(); }
+    KeptDraws(const KeptDraws&) = delete;
+    KeptDraws& operator=(const KeptDraws&) = delete;
+};
+
 int SlotOfHash(unsigned int hash) { return hash != 0 ? CTxdStore::FindTxdSlot(hash, -1) : -1; }
 
 float ScreenWidth() { return cGu::smWidth != 0 ? float(cGu::smWidth) : 640.0f; }
@@ -350,6 +359,7 @@ void ModelBuilder::CopySkinTextureOnClothing(const CTexture* lower, const CTextu
 }
 
 void ModelBuilder::DrawLayersAndCopy(const CTexture* const* layers, int count, uint8_t* pixels) {
+    const KeptDraws kept;
     GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
     GXSetTexCopySrc(0, 0, kSize, kSize);
     GXSetTexCopyDst(kSize, kSize, GX_TF_RGBA8, GX_FALSE);
@@ -382,6 +392,7 @@ void ModelBuilder::SaveFramebuffer(CTexture** saved) {
     *saved = nullptr;
     uint8_t* pixels = new (std::nothrow) uint8_t[compositeBufferSize];
     if (pixels == nullptr) return;
+    const KeptDraws kept;
     GXSetTexCopySrc(0, 0, kSize, kSize);
     GXSetTexCopyDst(kSize, kSize, GX_TF_RGBA8, GX_FALSE);
     GXCopyTex(pixels, GX_FALSE);
@@ -393,6 +404,7 @@ void ModelBuilder::RestoreFramebuffer(CTexture** saved) {
     if (saved == nullptr || *saved == nullptr) return;
     // Called under the builder's hold; the recursive lock is taken at once.
     if (HoldGraphicsBounded()) {
+        const KeptDraws kept;
         GXInvalidateTexAll();
         NrRenderer::PushAndSetRenderState(QVLRS_ZTEST, QvlRSValue(0));
         NrRenderer::PushAndSetRenderState(QVLRS_ZWRITE, QvlRSValue(0));

@@ -51,25 +51,32 @@ public:
 };
 
 std::atomic<bool> g_drawing{true};
+std::atomic<int> g_keptDraws{0};
+
+bool Drawing() {
+    return g_drawing.load(std::memory_order_relaxed) || g_keptDraws.load(std::memory_order_relaxed) > 0;
+}
 
 }  // namespace
 
 Backend& ActiveBackend() {
     static NoDrawBackend none;
-    if (!g_drawing.load(std::memory_order_relaxed)) return none;
+    if (!Drawing()) return none;
     return SoftwareBackend();
 }
 
 }  // namespace gx
 
 void GXHostSetDrawing(bool on) { gx::g_drawing.store(on, std::memory_order_relaxed); }
+void GXHostBeginKeptDraws() { gx::g_keptDraws.fetch_add(1, std::memory_order_relaxed); }
+void GXHostEndKeptDraws() { gx::g_keptDraws.fetch_sub(1, std::memory_order_relaxed); }
 
 void GXHostSetThreads(int count) { gx::SoftwareBackend().SetThreads(count); }
 int GXHostThreads() { return gx::SoftwareBackend().Threads(); }
 void GXHostSetFastPaths(bool on) { gx::SoftwareBackend().SetFastPaths(on); }
 void GXHostHoldQueue(bool on) { gx::SoftwareBackend().HoldQueue(on); }
 void GXHostDepthBlur(uint32_t width, uint32_t height, uint32_t farFrom, uint8_t alpha) {
-    if (!gx::g_drawing.load(std::memory_order_relaxed)) return;
+    if (!gx::Drawing()) return;
     gx::SoftwareBackend().DepthBlur(width, height, farFrom, alpha);
 }
 uint64_t GXHostTextureRehashes() { return gx::SoftwareBackend().TextureRehashes(); }
