@@ -14,6 +14,7 @@
 #include "game/core/MissionProgress.h"
 #include "game/hud/radar/HUDRadar.h"
 #include "game/streaming/TxdStore.h"
+#include "support/RadarDrawnIcons.h"
 
 namespace {
 
@@ -26,27 +27,7 @@ struct Missions : IMissionProgress {
     bool on = false, inClass = false;
 };
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
-// The icons one frame's blips drew, sorted: an icon's draw that goes on to
-// put a picture or a dot on the screen.
-std::vector<int> DrawnIcons() {
-    trace::Clear();
-    trace::Enable(true);
-    HUDRadar::Get().DrawBlips();
-    trace::Enable(false);
-    const std::vector<std::string> entries = trace::Take();
-    std::vector<int> icons;
-    const std::string sprite = "HUDRadar::DrawRadarSprite(";
-    for (size_t i = 0; i + 1 < entries.size(); ++i) {
-        if (!StartsWith(entries[i], sprite.c_str())) continue;
-        const std::string& next = entries[i + 1];
-        if (StartsWith(next, "CSprite2d::DrawTexturedRect") || StartsWith(next, "HUDRadar::ShowRadarTraceWithHeight"))
-            icons.push_back(std::atoi(entries[i].c_str() + sprite.size()));
-    }
-    std::sort(icons.begin(), icons.end());
-    return icons;
-}
+using radar_test::DrawnIcons;
 
 class RadarBlipDraw : public ::testing::Test {
 protected:
