@@ -99,28 +99,28 @@ TEST_F(TownHudRun, TheTutorialBoxExplainsThePadAtHisFirstTargetThenTheWheel) {
 }
 
 // The wheel holds what he may use: the slingshot with its pebbles, the
-// ball, the bat and his bare hands (the firework, with nothing to fire,
-// is passed over). Each MINUS steps it on to the next and chooses it.
+// ball, the firework, the bat and his bare hands. Each MINUS steps it on
+// to the next and chooses it.
 TEST_F(TownHudRun, MinusTurnsTheWheelOverHisKitAndBackToHisHands) {
     const size_t kit = s_trace.find("HUDTutorial::SetText(TUT_WHEEL)");
     ASSERT_NE(kit, std::string::npos) << s_trace;
     int steps = 0;
-    for (size_t at = s_trace.find("HUDWeapons::Step(1, 4)", kit); at != std::string::npos;
-         at = s_trace.find("HUDWeapons::Step(1, 4)", at + 1))
+    for (size_t at = s_trace.find("HUDWeapons::Step(1, 5)", kit); at != std::string::npos;
+         at = s_trace.find("HUDWeapons::Step(1, 5)", at + 1))
         ++steps;
-    EXPECT_EQ(steps, 4) << s_trace;
-    EXPECT_EQ(s_trace.find("HUDWeapons::Step("), s_trace.find("HUDWeapons::Step(1, 4)")) << s_trace;
+    EXPECT_EQ(steps, 5) << s_trace;
+    EXPECT_EQ(s_trace.find("HUDWeapons::Step("), s_trace.find("HUDWeapons::Step(1, 5)")) << s_trace;
     size_t at = kit;
-    for (const char* chosen : {"HUDWeapons::Equip(300)", "HUDWeapons::Equip(301)", "HUDWeapons::Equip(303)",
-                               "HUDWeapons::Equip(-1)"}) {
+    for (const char* chosen : {"HUDWeapons::Equip(300)", "HUDWeapons::Equip(301)", "HUDWeapons::Equip(302)",
+                               "HUDWeapons::Equip(303)", "HUDWeapons::Equip(-1)"}) {
         at = s_trace.find(chosen, at);
         ASSERT_NE(at, std::string::npos) << chosen << " in turn\n" << s_trace;
     }
 }
 
-// The wheel stays up half a second after each press: his presses a second
-// apart each close it before the next, at the first frame past that half
-// second (a frame here lasts at most kFrameMs). Closed, the icon of what
+// The wheel stays up half a second after each press: his presses, 0.8 to
+// 1 s apart, each close it before the next, at the first frame past that
+// half second (a frame here lasts at most kFrameMs). Closed, the icon of what
 // he holds wears its ring (a still of the slingshot's).
 TEST_F(TownHudRun, TheWheelClosesHalfASecondAfterEachPress) {
     constexpr int kFrameMs = 40;
@@ -136,14 +136,14 @@ TEST_F(TownHudRun, TheWheelClosesHalfASecondAfterEachPress) {
         EXPECT_GE(openMs, 500) << "step " << steps;
         EXPECT_LT(openMs, 500 + kFrameMs) << "step " << steps;
     }
-    EXPECT_EQ(steps, 5) << "four times MINUS, once PLUS\n" << s_trace;
+    EXPECT_EQ(steps, 6) << "five times MINUS, once PLUS\n" << s_trace;
     CompareStill("town-hud-slingshot-ring");
 }
 
 // The wheel's choice is his wish, and his hand takes it before the next
-// step, with no weapon button: the slingshot, then the ball, then the bat
-// (each in place of the one before), and the last step, to his bare
-// hands, puts the bat away.
+// step, with no weapon button: the slingshot, the ball, the firework,
+// then the bat (each in place of the one before), and the last step, to
+// his bare hands, puts the bat away.
 TEST_F(TownHudRun, EachChoiceOnTheWheelComesToHisHandBeforeTheNextStep) {
     size_t at = s_trace.find("HUDTutorial::SetText(TUT_WHEEL)");
     ASSERT_NE(at, std::string::npos) << s_trace;
@@ -152,6 +152,7 @@ TEST_F(TownHudRun, EachChoiceOnTheWheelComesToHisHandBeforeTheNextStep) {
         const char* hand;
     } kTurns[] = {{"HUDWeapons::Equip(300)", "CWeapon::Initialise(300, "},
                   {"HUDWeapons::Equip(301)", "CWeapon::Initialise(301, "},
+                  {"HUDWeapons::Equip(302)", "CWeapon::Initialise(302, "},
                   {"HUDWeapons::Equip(303)", "CWeapon::Initialise(303, "},
                   {"HUDWeapons::Equip(-1)", "CWeapon::Shutdown(303)"}};
     for (const auto& turn : kTurns) {
@@ -168,7 +169,7 @@ TEST_F(TownHudRun, EachChoiceOnTheWheelComesToHisHandBeforeTheNextStep) {
 // good), and each of the four blows lands on the townsperson he locked on
 // to. Struck by him, that townsperson's bar comes up and falls.
 TEST_F(TownHudRun, AfterTheWheelTheBatSwingsAndTheFoesBarComesUpAndDrains) {
-    size_t at = s_trace.find("HUDWeapons::Step(-1, 4)");
+    size_t at = s_trace.find("HUDWeapons::Step(-1, 5)");
     ASSERT_NE(at, std::string::npos) << s_trace;
     at = s_trace.find("HUDWeapons::Equip(303)", at);
     ASSERT_NE(at, std::string::npos) << s_trace;

@@ -212,13 +212,14 @@ const PictureRun kTownTalkSubtitled = {"town-talk-fr",
 // pad at the lower right offers a greeting and a shove to the townsperson
 // close before him, and a greeting and a taunt once he is a step away,
 // the tutorial box's tip on the pad at the upper left. Then the weapon
-// wheel over the radar, turned to his bat, with his kit round it.
+// wheel over the radar, turned to his firework, the ball and the bat
+// either side of it.
 const PictureRun kTownHud = {"town-hud",
                              {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-hud.txt", "--benchmark-frames", "1700"},
                              {{"town-hud-tasks", 400},
                               {"town-hud-pad-shove", 968},
                               {"town-hud-pad-taunt", 1000},
-                              {"town-hud-wheel", 1600}}};
+                              {"town-hud-wheel", 1580}}};
 
 // A tournament's first screens (data/input/tournament.txt, two channels):
 // the confirmation after A on both remotes in one frame, player 1 alone

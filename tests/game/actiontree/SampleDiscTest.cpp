@@ -145,21 +145,22 @@ TEST_F(SampleDisc, ThePlayersTreeRunsOnlyWithTheStickPushedAndSprintHeld) {
 
 // The player's weapon nodes: the weapon button draws a ball he carries
 // (else a bat, else a slingshot) into an empty hand and throws, swings or
-// shoots what he holds; the action button puts it away. Carrying nothing,
-// the button leaves him walking.
+// shoots what he holds (a firework is thrown); the action button puts it
+// away. Carrying nothing, the button leaves him walking.
 TEST_F(SampleDisc, ThePlayersTreeDrawsThrowsSwingsAndPutsAwayHisWeapons) {
     std::unique_ptr<ActionNodeBankWithCompressedData> tree = LoadPlayerTree();
     ASSERT_TRUE(tree);
-    constexpr int kBall = 700, kBat = 701, kSling = 702;
+    constexpr int kBall = 700, kBat = 701, kSling = 702, kFirework = 703;
     CModelInfo::Initialise();
     StartStreamingRecords();
     CModelInfo::AddWeaponModel(kBall, "ball");
     CModelInfo::AddWeaponModel(kBat, "bat");
     CModelInfo::AddWeaponModel(kSling, "slingshot");
+    CModelInfo::AddWeaponModel(kFirework, "firework");
     const int savedFirst = MI_FIRSTWEAPON, savedLast = MI_LASTWEAPON;
     MI_FIRSTWEAPON = kBall;
-    MI_LASTWEAPON = kSling;
-    for (int model : {kBall, kBat, kSling}) CStreaming::GetStreamingInfo(model)->m_status = STREAMSTATE_LOADED;
+    MI_LASTWEAPON = kFirework;
+    for (int model : {kBall, kBat, kSling, kFirework}) CStreaming::GetStreamingInfo(model)->m_status = STREAMSTATE_LOADED;
     // Both are items the inventory carries.
     ObjectButes carried;
     carried.Reset();
@@ -178,6 +179,7 @@ TEST_F(SampleDisc, ThePlayersTreeDrawsThrowsSwingsAndPutsAwayHisWeapons) {
         int balls, bats, slings, held;
         ActionIntention::ActionRequest press;
         const char* node;
+        int fireworks = 0;
     } cases[] = {
         {0, 0, 0, -1, ActionIntention::WEAPON, "Walk"},
         {1, 1, 1, -1, ActionIntention::WEAPON, "DrawBall"},
@@ -189,6 +191,8 @@ TEST_F(SampleDisc, ThePlayersTreeDrawsThrowsSwingsAndPutsAwayHisWeapons) {
         {0, 0, 1, -1, ActionIntention::WEAPON, "DrawSlingshot"},
         {0, 0, 1, kSling, ActionIntention::WEAPON, "FireSlingshot"},
         {0, 0, 1, kSling, ActionIntention::ACTION, "PutAway"},
+        {0, 0, 0, kFirework, ActionIntention::WEAPON, "ThrowFirework", 2},
+        {0, 0, 0, kFirework, ActionIntention::ACTION, "PutAway", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.node);
@@ -196,6 +200,7 @@ TEST_F(SampleDisc, ThePlayersTreeDrawsThrowsSwingsAndPutsAwayHisWeapons) {
         if (c.balls > 0) ped.m_pWeaponInventory->Add(kBall, c.balls, false, false);
         if (c.bats > 0) ped.m_pWeaponInventory->Add(kBat, c.bats, false, false);
         if (c.slings > 0) ped.m_pWeaponInventory->Add(kSling, c.slings, false, false);
+        if (c.fireworks > 0) ped.m_pWeaponInventory->Add(kFirework, c.fireworks, false, false);
         ped.m_pWeapon->SetModelIndex(c.held);
         intention.Clear();
         intention.SetActionRequest(c.press, ActionIntention::ActionRequestState::CHARGE, 0.0f);
