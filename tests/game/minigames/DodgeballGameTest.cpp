@@ -17,14 +17,18 @@
 #include "engine/actiontree/registry/TrackRegistry.h"
 #include "game/core/ModelIndices.h"
 #include "game/minigames/MiniGameSystem.h"
+#include "game/minigames/dodgeball/DodgeballCameraCtrl.h"
 #include "game/minigames/dodgeball/DodgeballConditions.h"
 #include "game/minigames/dodgeball/DodgeballGame.h"
 #include "game/minigames/dodgeball/DodgeballGameTracks.h"
+#include "game/minigames/dodgeball/DodgeballPhysics.h"
+#include "game/minigames/dodgeball/DodgeballTuning.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
 #include "game/physics/Projectile.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/tuning/GameButes.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/world/World.h"
 #include "game/world/WorldQueryFixture.h"
 #include "support/TestSupport.h"
@@ -272,6 +276,59 @@ TEST_F(DodgeballMatch, TheMatchTurnsPedsIntoPlayersAndItsEndGivesTheirTypeAndSta
     EXPECT_EQ(peds_[5]->GetStat(20), 70);
     EXPECT_FLOAT_EQ(peds_[5]->m_fSpecialRate, rate);
     EXPECT_FLOAT_EQ(peds_[7]->m_fHealth, peds_[7]->m_fMaxHealth);
+}
+
+// Tuning records absent from the tree leave the built-in values in play, and
+// each kind is named once however often it is asked for: the physics,
+// personality and difficulty records by the name that was asked for.
+TEST_F(DodgeballMatch, MissingTuningRecordsAreNamedOnceEach) {
+    DodgeballGameButes* const heldGame = std::exchange(DodgeballGameButes::s_pDodgeballGameButes, nullptr);
+    DodgeballCamButes* const heldCam = std::exchange(DodgeballCamButes::s_pDodgeballCamButes, nullptr);
+    DodgeballPhysicsButes* const heldPhysics = std::exchange(DodgeballPhysicsButes::s_pDodgeballPhysicsButes, nullptr);
+    ForgetSaidDodgeballRecords();
+    for (int i = 0; i < kDodgeballPlayers; ++i) {
+        std::strcpy(game_->m_Peds[i].m_szPersonality, "Fretful");
+        std::strcpy(game_->m_Peds[i].m_szDifficulty, "Steep");
+    }
+    ProjectileButes ball;
+    ball.Reset();
+    ball.m_sDodgeballPhysicsName.SetString("Wobbly");
+
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 2; ++round) {
+        CDodgeballCameraCtrl::Butes();
+        CDodgeballPhysics physics;
+        physics.SetButes(&ball);
+        EXPECT_NE(physics.Butes(), nullptr);
+        game_->InitAI();  // the health share asks for the game's record
+        EXPECT_EQ(game_->m_Peds[1].m_pAIButes, nullptr);
+        EXPECT_EQ(game_->m_Peds[1].m_pRampButes, nullptr);
+        game_->TermAI();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    ForgetSaidDodgeballRecords();
+    DodgeballGameButes::s_pDodgeballGameButes = heldGame;
+    DodgeballCamButes::s_pDodgeballCamButes = heldCam;
+    DodgeballPhysicsButes::s_pDodgeballPhysicsButes = heldPhysics;
+
+    const char* const lines[] = {
+        "dodgeball: no DodgeballGameButes record in the tuning tree; the built-in values play\n",
+        "dodgeball: no DodgeballCamButes record in the tuning tree; the built-in values play\n",
+        "dodgeball: no DodgeballPhysicsButes record in the tuning tree; the built-in values play\n",
+        "dodgeball: no DodgeballPhysicsButes record \"DodgeballPhysics/Wobbly\" in the tuning tree; the default "
+        "physics plays\n",
+        "dodgeball: no DodgeballAIButes record \"DodgeballAI/PersonalityProfiles/Fretful\" in the tuning tree; the "
+        "built-in values play\n",
+        "dodgeball: no DodgeballAIRampButes record \"DodgeballAI/DifficultyProfiles/Steep\" in the tuning tree; the "
+        "court players keep their own stats\n",
+    };
+    for (const char* line : lines) {
+        const size_t first = said.find(line);
+        EXPECT_NE(first, std::string::npos) << line << "in:\n" << said;
+        if (first != std::string::npos) {
+            EXPECT_EQ(said.find(line, first + 1), std::string::npos) << line;
+        }
+    }
 }
 
 // A computer player resting at his place before the match stays processed

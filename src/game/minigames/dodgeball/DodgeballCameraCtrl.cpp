@@ -7,6 +7,7 @@
 #include "base/Timer.h"
 #include "game/camera/CameraManager.h"
 #include "game/minigames/dodgeball/DodgeballMatchRules.h"
+#include "game/minigames/dodgeball/DodgeballTuning.h"
 #include "game/tuning/GameButes.h"
 
 namespace {
@@ -44,6 +45,7 @@ const DodgeballCamButes& CDodgeballCameraCtrl::Butes() {
         b.Reset();
         return b;
     }();
+    SayDodgeballRecordMissing(DodgeballRecord::Camera);
     return fallback;
 }
 

@@ -1,10 +1,8 @@
 #include "game/minigames/dodgeball/DodgeballGame.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
-#include "base/SayOnce.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
 #include "engine/actiontree/ActionContext.h"
@@ -12,6 +10,7 @@
 #include "engine/input/UserInputManager.h"
 #include "game/areas/PointList.h"
 #include "game/areas/PointListManager.h"
+#include "game/minigames/dodgeball/DodgeballTuning.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedFlags.h"
 #include "game/tuning/GameButes.h"
@@ -359,7 +358,6 @@ const DodgeballGameButes& CDodgeballGame::GameButes() {
         return b;
     }();
     if (DodgeballGameButes::s_pDodgeballGameButes != nullptr) return *DodgeballGameButes::s_pDodgeballGameButes;
-    static std::atomic<bool> said{false};
-    SayOnce(said, "dodgeball: no DodgeballGameButes record in the tuning tree; the built-in values play");
+    SayDodgeballRecordMissing(DodgeballRecord::Game);
     return defaults;
 }

@@ -16,6 +16,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/core/Pools.h"
 #include "game/minigames/dodgeball/DodgeballGame.h"
+#include "game/minigames/dodgeball/DodgeballTuning.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "game/peds/PedEnums.h"
@@ -46,10 +47,12 @@ bool Pressed(int input) { return Platform_GetUserInputState_IsBeingPressed(stati
 bool Fading() { return g_CameraManager.GetScreenFadeStatus() != 0; }
 
 template <class T>
-T* FindProfile(const char* group, const char* name, const ActionTreeName& className) {
+T* FindProfile(DodgeballRecord kind, const char* group, const char* name, const ActionTreeName& className) {
     if (name == nullptr || name[0] == '\0') return nullptr;
     ActionTreeName names[3] = {ActionTreeName("DodgeballAI"), ActionTreeName(group), ActionTreeName(name)};
-    return static_cast<T*>(GlobalButes::Find(ActionTreeNamePath(3, names), className));
+    T* found = static_cast<T*>(GlobalButes::Find(ActionTreeNamePath(3, names), className));
+    if (found == nullptr) SayDodgeballRecordMissing(kind, name);
+    return found;
 }
 
 void StopControllers(CPed* ped) {
@@ -266,10 +269,11 @@ void CDodgeballGame::InitAI() {
         record.m_fDuckingPercent = 0.0f;
         record.m_nSavedWeaponModel = ped->m_pWeapon != nullptr ? ped->m_pWeapon->GetModelIndex() : -1;
         if (ped->m_pWeapon != nullptr) ped->m_pWeapon->Shutdown();
-        record.m_pAIButes = FindProfile<DodgeballAIButes>("PersonalityProfiles", record.m_szPersonality,
-                                                          DodgeballAIButes::m_MembersClassName);
-        record.m_pRampButes = FindProfile<DodgeballAIRampButes>("DifficultyProfiles", record.m_szDifficulty,
-                                                                DodgeballAIRampButes::m_MembersClassName);
+        record.m_pAIButes = FindProfile<DodgeballAIButes>(DodgeballRecord::Personality, "PersonalityProfiles",
+                                                          record.m_szPersonality, DodgeballAIButes::m_MembersClassName);
+        record.m_pRampButes =
+            FindProfile<DodgeballAIRampButes>(DodgeballRecord::Difficulty, "DifficultyProfiles", record.m_szDifficulty,
+                                              DodgeballAIRampButes::m_MembersClassName);
         // What the match changes is kept, so that its end gives it back.
         record.m_nSavedPedType = ped->m_nPedType;
         for (int s = 0; s < 3; ++s) record.m_nSavedStats[s] = ped->GetStat(kStats[s]);

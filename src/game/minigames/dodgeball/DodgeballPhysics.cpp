@@ -16,6 +16,7 @@
 #include "game/core/StatsSink.h"
 #include "game/core/ZipHashFile.h"
 #include "game/minigames/dodgeball/DodgeballMatchRules.h"
+#include "game/minigames/dodgeball/DodgeballTuning.h"
 #include "game/peds/Ped.h"
 #include "game/physics/Projectile.h"
 #include "game/tuning/GameButes.h"
@@ -45,6 +46,7 @@ const DodgeballPhysicsButes& DefaultButes() {
         b.Reset();
         return b;
     }();
+    SayDodgeballRecordMissing(DodgeballRecord::Physics);
     return fallback;
 }
 
@@ -79,6 +81,8 @@ void CDodgeballPhysics::SetButes(const ProjectileButes* butes) {
     ActionTreeName path[2] = {ActionTreeName("DodgeballPhysics"), ActionTreeName(name)};
     if (::Butes* found = GlobalButes::Find(ActionTreeNamePath(2, path), DodgeballPhysicsButes::m_MembersClassName))
         m_pButes = static_cast<const DodgeballPhysicsButes*>(found);
+    else
+        SayDodgeballRecordMissing(DodgeballRecord::BallPhysics, name);
 }
 
 bool CDodgeballPhysics::IsDucking(const CEntity* e) {
