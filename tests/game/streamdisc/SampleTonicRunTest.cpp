@@ -1,6 +1,6 @@
 // The errand "TonicRun" on the sample disc, started as a player starts it:
-// offered only in the half hour before the morning's classes at its mark
-// on the main street, pressed there, then played objective by objective
+// offered only after the afternoon's classes, until six, at its mark on
+// the main street, pressed there, then played objective by objective
 // through the game's script and mission updates: a purchase at a shop,
 // then the tonic the errand lays in the park, within the countdown. Its pass pays the
 // reward and moves the clock on; a countdown that runs out fails it, and
@@ -74,12 +74,12 @@ protected:
     }
     bool Offered() const { return g_MissionMgr.FindMissionInstSlot(m_mission) != -1; }
 
-    // Offered at twenty to nine, pressed on the mark, and run until
+    // Offered at four in the afternoon, pressed on the mark, and run until
     // its script asks for the purchase.
     void StartErrand() {
         ASSERT_NO_FATAL_FAILURE(StartTown());
-        Clock::ms_nGameClockHours = 8;
-        Clock::ms_nGameClockMinutes = 40;
+        Clock::ms_nGameClockHours = 16;
+        Clock::ms_nGameClockMinutes = 0;
         ASSERT_TRUE(FramesUntil([this] { return Offered(); }, kOfferFrames));
         Frame("Z");
         ASSERT_TRUE(g_MissionMgr.IsMissionRunning(m_mission)) << "the press started it";
@@ -108,12 +108,12 @@ protected:
     int m_boughtBefore = 0;
 };
 
-TEST_F(SampleTonicRun, OfferedInTheHalfHourBeforeTheMorningsClassesOnly) {
+TEST_F(SampleTonicRun, OfferedAfterTheAfternoonsClassesUntilSixOnly) {
     ASSERT_NO_FATAL_FAILURE(StartTown());
     const struct {
         int hour, minute;
         bool offered;
-    } cases[] = {{8, 0, false}, {8, 29, false}, {8, 30, true}, {8, 59, true}, {9, 0, false}, {16, 0, false}};
+    } cases[] = {{8, 0, false}, {11, 45, false}, {15, 29, false}, {15, 30, true}, {17, 59, true}, {18, 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute));
         Clock::ms_nGameClockHours = uint8_t(c.hour);
@@ -155,7 +155,7 @@ TEST_F(SampleTonicRun, APurchaseThenTheParksTonicWithinTheCountdownPassIt) {
     Minigame::ResetCompletion();
     ASSERT_TRUE(FramesUntil([&] { return prim.GetState() == CMissionRunInst::kIdle; }));
     EXPECT_EQ(g_MissionMgr.State(m_mission).m_nSuccesses, 1);
-    EXPECT_EQ(Clock::ms_nGameClockHours, 9);
+    EXPECT_EQ(Clock::ms_nGameClockHours, 18);
     EXPECT_EQ(Clock::ms_nGameClockMinutes, 0);
     EXPECT_FALSE(g_ObjectiveSystem.IsObjectiveTimeEnabled()) << "the countdown went with it";
 }
