@@ -25,8 +25,7 @@
 #include "game/world/World.h"
 #include "support/PadPress.h"
 #include "support/TestSupport.h"
-#include "SampleMissionScripts.h"
-#include "StreetView.h"
+#include "SampleMissionScene.h"
 
 namespace {
 
@@ -35,55 +34,17 @@ namespace {
 const CVector kTestRunMark(-76.5f, -390.5f, 0.2f);
 const CVector kSquareEye(-66.0f, -384.0f, 4.0f);
 
-class SampleMissionButton : public StreetView {
+class SampleMissionButton : public SampleMissionScene {
 protected:
     void SetUp() override {
-        // The peds' models and animations, so that the player is drawn.
-        ASSERT_NO_FATAL_FAILURE(StartStreet(&StreetView::StartAnimationModelLists));
-        EnsureRegistries();
-        ArchiveFileRecord::Init();
-        ActionNode::Init();
-        ActionContext::Init();
-        sample_disc::StartMissionScripts();
-        m_player = new CPlayerPed();
-        m_player->m_nPedType = 13;
-        m_player->SetPosition(kTestRunMark.x + 0.5f, kTestRunMark.y, kTestRunMark.z);
-        CWorld::Add(m_player);
-        CWorld::Player.m_pPed = m_player;
-        g_CameraManager.StartUp();
-        g_CameraManager.Reset();
+        ASSERT_NO_FATAL_FAILURE(StartScene(CVector(kTestRunMark.x + 0.5f, kTestRunMark.y, kTestRunMark.z)));
         CIplStore::LoadIpls(kTestRunMark, false);
         CStreaming::LoadAllRequestedModels(false);
         padpress::ReleasePad0();
     }
-    void TearDown() override {
-        sample_disc::EndMissionScripts();
-        g_CameraManager.ShutDown();
-        CWorld::Player.m_pPed = nullptr;
-        CWorld::Remove(m_player);
-        delete m_player;
-        // Pad 0 as the other tests find it: never opened on a channel, and
-        // no pause for a controller missing once the remote went.
-        remote::ResetHost();
-        *CPads::GetPad(0) = Pad();
-        CTimer::m_UserPause = false;
-        StreetView::TearDown();
-        ActionNode::Shutdown();
-        ActionContext::Init();
-    }
-    // One game frame of 33 ms: the pads (with press, the button goes down
-    // in it), the scripts, then the missions; fades end at once.
-    void Frame(bool press = false) {
-        if (press) {
-            ASSERT_NO_FATAL_FAILURE(padpress::PressOnPad0(m_pad, "Z"));
-        }
-        CTimer::m_snTimeInMilliseconds += 33;
-        CTimer::ms_fTimeStep = 33.0f / 20.0f;
-        ScriptManager::Update();
-        g_MissionMgr.Update();
-        g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget;
-        if (press) padpress::ReleasePad0();
-    }
+    void TearDown() override { EndScene(); }
+    // One game frame of 33 ms; with press, the button goes down in it.
+    void Frame(bool press = false) { SampleMissionScene::Frame(press ? "Z" : nullptr); }
 
     // The town's world data, as a script loads it, and the mission offered
     // with the player standing in its trigger.
@@ -108,9 +69,6 @@ protected:
         Frame();
         ASSERT_NE(g_MissionMgr.FindMissionInstSlot(*mission), -1) << "offered";
     }
-
-    CPlayerPed* m_player = nullptr;
-    remote::ScriptPlayer m_pad;
 };
 
 TEST_F(SampleMissionButton, PressingInTheTriggerFadesRunsAndPassesTheMission) {

@@ -1,0 +1,187 @@
+// The errand "TonicRun" on the sample disc, started as a player starts it:
+// offered only after the afternoon's classes, until six, at its mark on
+// the main street, pressed there, then played objective by objective
+// through the game's script and mission updates: a purchase at a shop,
+// then the tonic the errand lays in the park, within the countdown. Its pass pays the
+// reward and moves the clock on; a countdown that runs out fails it, and
+// the restart prompt's B plays it again from its first objective.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/areas/PointListManager.h"
+#include "game/minigames/Minigame.h"
+#include "game/missions/MissionObjectiveMgr.h"
+#include "game/missions/ObjectiveSystem.h"
+#include "game/progress/Pickups.h"
+#include "game/progress/Stats.h"
+#include "game/streaming/ModelInfo.h"
+#include "SampleMissionScene.h"
+
+namespace sample_tonic_run {
+
+// The errand's mark (point list "TonicRunStart") and the tonic's spot in
+// the park ("TonicRunBottle").
+const CVector kMark(-50.5f, -393.5f, 0.2f);
+const CVector kBottleSpot(46.5f, -337.5f, 0.2f);
+// The statistic a purchase counts up, the reward and the countdown.
+constexpr int kStatItemsBought = 64;
+constexpr uint32_t kReward = 800;
+constexpr int kCountdownMs = 240000;
+// Enough frames for the mission table's offers to be looked at all round.
+constexpr int kOfferFrames = 30;
+
+class SampleTonicRun : public SampleMissionScene {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartScene(kMark));
+        padpress::ReleasePad0();
+        m_boughtBefore = CStats::GetAsInt(kStatItemsBought);
+    }
+    void TearDown() override {
+        CStats::SetAsInt(kStatItemsBought, m_boughtBefore);
+        CPickups::RemoveAllPickups();
+        Minigame::ResetCompletion();
+        g_CameraManager.SetBorderMode(false);
+        g_ObjectiveSystem.Reset();
+        g_MissionObjectiveMgr.Reset();
+        EndScene();
+    }
+    // Frames until `done` holds, at most `frames` of them.
+    template <typename Done>
+    bool FramesUntil(Done done, int frames = 200) {
+        for (int i = 0; i < frames; ++i) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
+    }
+
+    // The town's world data and the mission table, the main script's first
+    // frame run (it sets the morning's clock), and the player on the mark.
+    void StartTown() {
+        DATManager::LoadDat("town.dat", 0);
+        DATManager::InitAfterLoad();
+        ASSERT_NE(g_PointListManager.GetPointList("TonicRunStart"), nullptr);
+        g_MissionMgr.Init("MissionBank", "Act/Missions.act");
+        ASSERT_TRUE(g_MissionMgr.IsInitialised());
+        m_mission = g_MissionMgr.FindMission("TonicRun");
+        ASSERT_GE(m_mission, 0);
+        CStreaming::ms_disableStreaming = true;
+        Frame();
+        CStreaming::ms_disableStreaming = false;
+        m_player->SetPosition(kMark.x, kMark.y, kMark.z);
+    }
+    bool Offered() const { return g_MissionMgr.FindMissionInstSlot(m_mission) != -1; }
+
+    // Offered at four in the afternoon, pressed on the mark, and run until
+    // its script asks for the purchase.
+    void StartErrand() {
+        ASSERT_NO_FATAL_FAILURE(StartTown());
+        Clock::ms_nGameClockHours = 16;
+        Clock::ms_nGameClockMinutes = 0;
+        ASSERT_TRUE(FramesUntil([this] { return Offered(); }, kOfferFrames));
+        Frame("Z");
+        ASSERT_TRUE(g_MissionMgr.IsMissionRunning(m_mission)) << "the press started it";
+        ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_BUY"; })) << Objective();
+    }
+
+    // The objective still to do, by its text key ("" for none).
+    static std::string Objective() {
+        int index = -1;
+        g_MissionObjectiveMgr.IteratorReset();
+        const CMissionObjective* objective = g_MissionObjectiveMgr.IteratorNextUncompleted(&index);
+        return objective != nullptr ? objective->GetTextKey() : "";
+    }
+    // The tonic the errand laid, or null.
+    CPickup* Bottle() const {
+        int tonic = -1;
+        if (CModelInfo::GetModelInfo("town_tonic", &tonic) == nullptr) return nullptr;
+        for (CPickup& pickup : CPickups::aPickUps)
+            if (pickup.Has(CPickup::kInUse) && pickup.m_bPresent != 0 && pickup.m_nModel == tonic &&
+                (pickup.m_vecPos - kBottleSpot).Magnitude2D() < 1.0f)
+                return &pickup;
+        return nullptr;
+    }
+
+    int m_mission = -1;
+    int m_boughtBefore = 0;
+};
+
+TEST_F(SampleTonicRun, OfferedAfterTheAfternoonsClassesUntilSixOnly) {
+    ASSERT_NO_FATAL_FAILURE(StartTown());
+    const struct {
+        int hour, minute;
+        bool offered;
+    } cases[] = {{8, 0, false}, {11, 45, false}, {15, 29, false}, {15, 30, true}, {17, 59, true}, {18, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute));
+        Clock::ms_nGameClockHours = uint8_t(c.hour);
+        Clock::ms_nGameClockMinutes = uint8_t(c.minute);
+        // The offers are looked at a few missions a frame.
+        for (int i = 0; i < kOfferFrames; ++i) Frame();
+        EXPECT_EQ(Offered(), c.offered);
+        if (c.offered) {
+            EXPECT_EQ(g_MissionMgr.GetRadarIconForActiveMission(m_mission), 2);
+        }
+    }
+}
+
+TEST_F(SampleTonicRun, APurchaseThenTheParksTonicWithinTheCountdownPassIt) {
+    ASSERT_NO_FATAL_FAILURE(StartErrand());
+    EXPECT_TRUE(g_ObjectiveSystem.IsObjectiveTimeEnabled()) << "the countdown runs";
+    EXPECT_EQ(g_ObjectiveSystem.GetObjectiveDuration(), uint32_t(kCountdownMs));
+    EXPECT_EQ(Bottle(), nullptr) << "nothing to fetch before the purchase";
+    // Walking about buys nothing.
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(Objective(), "TONIC_OBJ_BUY");
+
+    // A purchase (what a shop counts as one) moves it to the park, where
+    // the tonic now lies.
+    CStats::AddToInt(kStatItemsBought, 1);
+    ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_FETCH"; })) << Objective();
+    CPickup* bottle = Bottle();
+    ASSERT_NE(bottle, nullptr) << "the tonic lies in the park";
+
+    // Taken: the errand passes with its reward, and the clock goes on to
+    // the next good exit time.
+    const uint32_t money = m_player->m_nMoneyCents;
+    bottle->m_bPresent = 0;
+    CMissionRunInst& prim = g_MissionMgr.PrimInst();
+    ASSERT_TRUE(FramesUntil([] { return Minigame::IsShowingCompletion(); })) << "the pass screen";
+    EXPECT_TRUE(Minigame::ms_bCompletionPass);
+    EXPECT_EQ(m_player->m_nMoneyCents, money + kReward);
+    EXPECT_EQ(Objective(), "") << "nothing left to do";
+    Minigame::ResetCompletion();
+    ASSERT_TRUE(FramesUntil([&] { return prim.GetState() == CMissionRunInst::kIdle; }));
+    EXPECT_EQ(g_MissionMgr.State(m_mission).m_nSuccesses, 1);
+    EXPECT_EQ(Clock::ms_nGameClockHours, 18);
+    EXPECT_EQ(Clock::ms_nGameClockMinutes, 0);
+    EXPECT_FALSE(g_ObjectiveSystem.IsObjectiveTimeEnabled()) << "the countdown went with it";
+}
+
+TEST_F(SampleTonicRun, TheCountdownRunningOutFailsItAndBPlaysItAgain) {
+    ASSERT_NO_FATAL_FAILURE(StartErrand());
+    CStats::AddToInt(kStatItemsBought, 1);
+    ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_FETCH"; })) << Objective();
+    ASSERT_NE(Bottle(), nullptr);
+
+    // The countdown's time goes by without the tonic.
+    Frame(nullptr, kCountdownMs);
+    ASSERT_TRUE(FramesUntil([] { return Minigame::IsShowingCompletion(); })) << "the fail screen";
+    EXPECT_FALSE(Minigame::ms_bCompletionPass);
+    EXPECT_EQ(Bottle(), nullptr) << "the tonic went with the failure";
+    Minigame::ResetCompletion();
+    CMissionRunInst& prim = g_MissionMgr.PrimInst();
+    ASSERT_TRUE(FramesUntil([&] { return prim.GetState() == CMissionRunInst::kRestartPrompt; }));
+    EXPECT_EQ(g_MissionMgr.State(m_mission).m_nSuccesses, 0);
+
+    // B: the errand again from its first objective, with a fresh countdown.
+    Frame("B");
+    ASSERT_TRUE(FramesUntil([&] { return prim.GetState() == CMissionRunInst::kRunning; }));
+    ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_BUY"; })) << Objective();
+    EXPECT_GT(g_ObjectiveSystem.GetObjectiveTimeRemainingSeconds(), 200.0f);
+    EXPECT_EQ(Bottle(), nullptr);
+}
+
+}  // namespace sample_tonic_run
