@@ -3,6 +3,7 @@
 -- what he now wears and set back on the pavement outside.
 local STORE = 14 -- the clothing store's HUD element
 local LEAVE = 7 -- the B button leaves the store
+local DOOR_OPEN_MS = 1500 -- how long the door stands open behind him
 
 -- Slot, item, price in cents.
 local STOCK = {
@@ -17,6 +18,10 @@ function main()
     while AreaIsLoading() do
         Wait(0)
     end
+    -- The door swings open behind him as he comes in, ringing the shop's
+    -- bell, and shuts a moment later.
+    PAnimOpenDoor(TRIGGER.TailorDoor)
+    local shutAt = GetTimer() + DOOR_OPEN_MS
     -- The store takes the whole screen: the rest of the HUD waits.
     HUDSaveVisibility()
     ToggleHUDComponentVisibility(STORE, true)
@@ -27,10 +32,17 @@ function main()
         i = i + 1
     end
     while HUDComponentGetVisibility(STORE) do
+        if shutAt ~= nil and GetTimer() >= shutAt then
+            PAnimCloseDoor(TRIGGER.TailorDoor)
+            shutAt = nil
+        end
         if IsButtonBeingPressed(LEAVE, 0) then
             ToggleHUDComponentVisibility(STORE, false)
         end
         Wait(0)
+    end
+    if shutAt ~= nil then
+        PAnimCloseDoor(TRIGGER.TailorDoor)
     end
     HUDRestoreVisibility()
     ClothingBuildPlayer()

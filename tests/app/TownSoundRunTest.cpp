@@ -108,7 +108,7 @@ const char* const kTraced =
     "ReverbManager::SetReverb,cSfxBankManager::AreaTransition,cSfxAudioManager::PrepareForCutScene,"
     "cSfxAudioManager::PlayCutSceneAudio,StreamManager::PreloadStream,cmdVehicleMakeAmbient"
     ",CarQueue::,CarAudioItem::EngineHeard,cSfxBankManager::BankLoadCallBack,PlaySoundPrimitive::Loop"
-    ",EmitterQueue::StartEmitter,AudioWii::UpdateAudioDevice,CMiniGameSystem::InitDodgeball";
+    ",EmitterQueue::StartEmitter,AudioWii::UpdateAudioDevice,CMiniGameSystem::InitDodgeball,SoundTrack::ShopBell";
 
 struct RunResult {
     SoundTrace trace;
@@ -162,7 +162,7 @@ double Hiss(const std::string& wav, long long first, long long count) {
 // The town route (data/input/town-route.txt): the street's piece while he
 // stands, the running piece once he runs (queued behind the street's
 // phrase by the town's bridge), and the street's piece again on the
-// pavement after the store.
+// pavement after the store, where the shop's bell rang as he came in.
 TEST(TownRouteSound, TheStreetsPieceWhileHeStandsAndTheRunningPieceAsHeRuns) {
     if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
     RunResult run;
@@ -194,6 +194,12 @@ TEST(TownRouteSound, TheStreetsPieceWhileHeStandsAndTheRunningPieceAsHeRuns) {
     const int radio = t.First("sndStream::Start(1, " + Id("ShopRadio.vkx"), store);
     EXPECT_GT(radio, store) << t.Dump("sndStream::Start(1");
     EXPECT_LT(radio, back) << "the radio played outside the store";
+    // The shop's door swings open behind him as he comes in: its bell rings
+    // once, in the store.
+    const std::vector<int> bells = t.FramesOf("SoundTrack::ShopBell(");
+    ASSERT_EQ(bells.size(), 1u) << t.Dump("SoundTrack::ShopBell");
+    EXPECT_GT(bells[0], store);
+    EXPECT_LT(bells[0], back);
     ASSERT_GT(run.capture.size(), 44u);
     EXPECT_GT(capture::Loudness(run.capture), 50.0);
 
