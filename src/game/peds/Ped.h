@@ -1014,6 +1014,9 @@ public:
     static constexpr float kInfiniteSprintCheatValue = 200.0f;
     // Set while the infinite-sprint cheat is on; the player's reserve stays full.
     static inline bool s_bInfiniteSprintCheat = false;
+    // Set while the one-shot-kill cheat is on: a player's hit empties any
+    // other ped's health. No cheat sequence switches it on.
+    static inline bool s_bOneShotKillsCheat = false;
     void SetSprintRate(float rate) { m_fSprintRate = rate; }
     void IncreaseSprint(float amount);
     void UpdateSprint();

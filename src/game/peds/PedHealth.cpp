@@ -112,8 +112,7 @@ bool CPed::applyDamage(float damage, CPed* attacker) {
             }
         }
     }
-    // interim(game/progress): the one-shot-kill cheat is not among the
-    // cheats yet, so no hit kills outright.
+    if (s_bOneShotKillsCheat && !IsPlayer() && IsPlayerAttacker(attacker)) DecreaseHealth(m_fHealth);
     DecreaseHealth(damage);
     return true;
 }

@@ -171,6 +171,30 @@ TEST_F(PedHealth, DamageIsRefusedByTheVictimsFlags) {
     }
 }
 
+// With the one-shot-kill cheat on, only the player's hit on another ped
+// kills outright.
+TEST_F(PedHealth, TheOneShotKillCheatEmptiesOnlyAnotherPedHitByThePlayer) {
+    CPed* player = Player();
+    CPed* thug = Ped(PedTypeEnum::DROPOUT);
+    struct Case {
+        bool cheat, byPlayer, victimIsPlayer;
+        float left;
+    } cases[] = {
+        {false, true, false, 40.0f},
+        {true, true, false, 0.0f},
+        {true, false, false, 40.0f},
+        {true, false, true, 40.0f},
+    };
+    for (const Case& c : cases) {
+        CPed* victim = c.victimIsPlayer ? Player() : Ped();
+        victim->m_fHealth = 50.0f;
+        CPed::s_bOneShotKillsCheat = c.cheat;
+        EXPECT_TRUE(victim->DamagePedNoReaction(10.0f, c.byPlayer ? player : thug));
+        EXPECT_FLOAT_EQ(victim->m_fHealth, c.left) << c.cheat << c.byPlayer << c.victimIsPlayer;
+    }
+    CPed::s_bOneShotKillsCheat = false;
+}
+
 TEST_F(PedHealth, HitMultipliersFollowTheCollisionKind) {
     CPed* attacker = Ped();
     attacker->m_fDamageGivenMultiplier = 1.5f;
