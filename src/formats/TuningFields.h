@@ -599,6 +599,10 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     A(C, S32, m_nTargetColour, 48, 4, 255)       \
     F(C, S32, m_nTexture, 64, -1)
 
+// Who may use a prop: non-player peds only when allowed (136), by the ped
+// model's gender (140 male, 144 female), peds of mission scripts only when
+// the prop is the scripts' (100); a prop kept for the player's own actions
+// (152) or for the other peds' (172); 176 shows the player's help text.
 #define MF_TUNING_FIELDS_PropButes(F, A, C)        \
     F(C, S32, m_nMinDamage, 24, 0)                        \
     F(C, S32, m_nDamageThreshold, 28, 1)           \
@@ -619,7 +623,7 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, Name, m_nPickupSocket, 88, 0)             \
     F(C, Name, m_n92, 92, 0)                       \
     F(C, Name, m_n96, 96, 0)                       \
-    F(C, S32, m_i100, 100, 0)                      \
+    F(C, S32, m_nScriptOnly, 100, 0)               \
     F(C, String, m_sActionTreeRoot, 104, nullptr)  \
     F(C, String, m_sActionTreeFile, 108, nullptr)  \
     F(C, String, m_sActionTreeNode, 112, nullptr)  \
@@ -628,17 +632,17 @@ bool FindTuningField(const std::string& className, const std::string& field, Tun
     F(C, S32, m_nInSeason2, 124, 1)                \
     F(C, S32, m_nInSeason3, 128, 1)                \
     F(C, F32, m_fUseRange, 132, 2.0f)              \
-    F(C, S32, m_i136, 136, 0)                      \
-    F(C, S32, m_i140, 140, 1)                      \
-    F(C, S32, m_i144, 144, 1)                      \
+    F(C, S32, m_nNonPlayerUse, 136, 0)             \
+    F(C, S32, m_nMaleUse, 140, 1)                  \
+    F(C, S32, m_nFemaleUse, 144, 1)                \
     F(C, Name, m_nClassName, 148, 0)               \
-    F(C, S32, m_i152, 152, 0)                      \
+    F(C, S32, m_nPlayerOnly, 152, 0)               \
     F(C, S32, m_i156, 156, 0)                      \
     F(C, S32, m_nLightPulsates, 160, 0)            \
     F(C, S32, m_nWeaponModel, 164, -1)             \
     F(C, S32, m_nInvulnerable, 168, 0)             \
-    F(C, S32, m_i172, 172, 0)                      \
-    F(C, S32, m_i176, 176, 1)
+    F(C, S32, m_nNonPlayerOnly, 172, 0)            \
+    F(C, S32, m_nShowsHelpText, 176, 1)
 
 #define MF_TUNING_FIELDS_PropExtraButes(F, A, C)  \
     A(C, S32, m_nDamageThresholds, 24, 10, 1)

@@ -15,6 +15,7 @@ class CEntity;
 class CPed;
 class CPedModelInfo;
 class CPropAnim;
+class PropButes;
 struct PedInteractiveTarget;
 
 namespace targetrule {
@@ -124,4 +125,10 @@ private:
     bool PropMatches(const PedInteractiveTarget& candidate, uint32_t classHash, float maxScore, int modelIndex,
                      bool anyEntityType) const;
     void DropInteractiveTarget(const CEntity* entity);
+    // Whether a non-player ped may use the prop: outside its exclusion
+    // zones, allowed by the prop's tuning, not one of its last two props,
+    // and the prop not refusing use.
+    bool MayUseProp(CPropAnim* prop, const PropButes* butes, const CVector& propPos) const;
+    // Whether the player is close enough to a flowering plant to pick.
+    bool FlowersToPick(const CEntity* plant) const;
 };

@@ -12,6 +12,7 @@
 #include "game/ai/PedMemory.h"
 #include "game/ai/PedTarget.h"
 #include "game/core/EntityTypes.h"
+#include "game/core/GameTime.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
 #include "game/physics/Object.h"
@@ -20,21 +21,31 @@
 #include "game/peds/PlayerPed.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/streaming/PedModelInfo.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/Tagging.h"
+#include "game/weapons/WeaponModels.h"
 #include "game/world/TempColModels.h"
 #include "game/world/World.h"
 
 namespace {
 
-// interim(game/weapons): who may use a prop and whether it asks for help
-// text are not named in its record yet: every prop is usable by everyone
-// and shows the help text.
 // The use range of a prop without tuning, the record's own default.
 constexpr float kDefaultPropUseRange = 2.0f;
 // How far back along its facing the ped stands for a door's approach.
 constexpr float kDoorApproachSetBack = 0.15f;
+// A garbage can or planter is reached from further with a weapon in hand.
+constexpr float kBinReachArmed = 2.0f;
+constexpr float kBinReachUnarmed = 1.2f;
+// Flowers are offered to a player this close to the plant (and looked at
+// from this far, across the ground).
+constexpr float kFlowerPickRange = 1.0f;
+constexpr float kFlowerLookRange = 10.0f;
+
+bool IsModel(const CEntity* entity, int model) {
+    return model >= 0 && static_cast<int>(entity->m_nModelIndex) == model;
+}
 
 const CPAnimModelInfo* PropModelOf(const CEntity* entity) {
     const CBaseModelInfo* info = CModelInfo::GetModelInfo(entity->m_nModelIndex);
@@ -48,6 +59,13 @@ bool PropPlays(CPropAnim* prop, const char* node) {
 }
 
 CVector PropFlat(const CVector& v) { return groundplane::Horizontal(v); }
+
+// The tuning of a prop entity; null for anything else or a prop without.
+const PropButes* PropButesOf(const CEntity* entity) {
+    if (entity == nullptr || entity->GetType() != ENTITY_TYPE_PROPANIM) return nullptr;
+    const CPAnimModelInfo* model = PropModelOf(entity);
+    return model != nullptr ? model->GetPropButes() : nullptr;
+}
 
 }  // namespace
 
@@ -139,8 +157,9 @@ bool PedTarget::Method2(float range, bool checkHeight, float heightTolerance, bo
             }
         }
     }
-    // interim(game/weapons): no held-item controller answers yet; the player
-    // never holds something that keeps props from him.
+    // Nothing the player carries keeps props from him: with a weapon out he
+    // still opens doors and lockers (the weapon only lengthens the reach of
+    // a garbage can or planter).
     if (foundProp) {
         memory.m_InteractiveTarget = bestProp;
     } else if (foundObject) {
@@ -171,8 +190,9 @@ void PedTarget::EvaluatePropAnim(CPropAnim* prop, float range, float heightToler
     PedMemory& memory = ped.m_PedMemory;
     const CPAnimModelInfo* model = PropModelOf(prop);
     if (model == nullptr) return;
-    // interim(game/weapons): no soccer ball, bus stop, garbage can or
-    // planter is known yet; those steps are left out.
+    const PropButes* butes = model->GetPropButes();
+    // The soccer ball is kicked about, never used.
+    if (IsModel(prop, MI_PXSOCCER)) return;
     // A tag location the player may not tag now counts as unusable for him.
     const bool notUseable =
         PropPlays(prop, "NotUseable") || (ped.IsPlayer() && prop->isTag() && !prop->IsTagTargetable());
@@ -188,19 +208,31 @@ void PedTarget::EvaluatePropAnim(CPropAnim* prop, float range, float heightToler
             return;
         }
         lockedDoor = model->IsDoor() && prop->GetLocked();
-    } else if (!skipUsageChecks) {
-        // interim(game/weapons): no prop is reserved for scripts yet.
-        const bool unusable = gExclusionManager.IsPointExcluded(&ped, propPos, false) ||
-                              memory.IsModelIndexInUsedPropQueue(prop->m_nModelIndex) || notUseable;
-        if (unusable) {
-            DropInteractiveTarget(prop);
+    }
+    // Standing at the bus stop takes it at once, whatever else is near.
+    if (IsModel(prop, MI_BUSSTOP) && !PropPlays(prop, "NotUseable")) {
+        const float reach = butes != nullptr ? butes->m_fUseRange : kDefaultPropUseRange;
+        const float d2 = (propPos - pedPos).MagnitudeSqr();
+        if (d2 < reach * reach) {
+            best->m_pEntity = prop;
+            best->m_nId = CPAnimModelInfo::GetSyncHashName(0);
+            best->m_fScore = d2;
+            *bestScore = d2;
+            *found = true;
             return;
         }
     }
+    if (!ped.IsPlayer() && !skipUsageChecks && !MayUseProp(prop, butes, propPos)) {
+        DropInteractiveTarget(prop);
+        return;
+    }
     if (notUseable) return;
+    const bool bin = IsModel(prop, MI_PXGARB) || IsModel(prop, MI_PXPLANTER);
     if (range == 0.0f) {
-        const PropButes* butes = model->GetPropButes();
-        range = butes != nullptr ? butes->m_fUseRange : kDefaultPropUseRange;
+        if (bin)
+            range = ped.HasWeaponEquiped() ? kBinReachArmed : kBinReachUnarmed;
+        else
+            range = butes != nullptr ? butes->m_fUseRange : kDefaultPropUseRange;
     }
 
     const CVector toProp = propPos - pedPos;
@@ -215,6 +247,24 @@ void PedTarget::EvaluatePropAnim(CPropAnim* prop, float range, float heightToler
             *found = true;
         } else {
             memory.AddSecondaryPropTarget(prop, 0, d);
+        }
+        return;
+    }
+
+    if (bin) {
+        // Dug in from its first sync point; the player must face it.
+        const float d = toProp.Magnitude();
+        const uint32_t sync = CPAnimModelInfo::GetSyncHashName(0);
+        const bool facing = !ped.IsPlayer() || SatisfiesHeadingConstraint(PropFlat(toProp), PropFlat(pedForward),
+                                                                          kHeadingConstraintDegrees, false);
+        if (facing && d < range && d < *bestScore) {
+            best->m_pEntity = prop;
+            best->m_nId = sync;
+            best->m_fScore = d;
+            *bestScore = d;
+            *found = true;
+        } else {
+            memory.AddSecondaryPropTarget(prop, sync, d);
         }
         return;
     }
@@ -258,6 +308,21 @@ void PedTarget::EvaluatePropAnim(CPropAnim* prop, float range, float heightToler
     }
 }
 
+bool PedTarget::MayUseProp(CPropAnim* prop, const PropButes* butes, const CVector& propPos) const {
+    CPed& ped = *m_pOwner;
+    if (gExclusionManager.IsPointExcluded(&ped, propPos, false)) return false;
+    if (butes != nullptr) {
+        // A prop of the scripts is for their own peds only.
+        if (butes->m_nScriptOnly != 0 && !ped.CreatedByScript()) return false;
+        if (butes->m_nNonPlayerUse == 0) return false;
+        const CPedModelInfo* info = ped.GetPedModelInfo();
+        const bool female = info != nullptr && info->IsFemale();
+        if ((female ? butes->m_nFemaleUse : butes->m_nMaleUse) == 0) return false;
+    }
+    if (ped.m_PedMemory.IsModelIndexInUsedPropQueue(prop->m_nModelIndex)) return false;
+    return !PropPlays(prop, "NotUseable");
+}
+
 bool PedTarget::PropMatches(const PedInteractiveTarget& candidate, uint32_t classHash, float maxScore,
                             int modelIndex, bool anyEntityType) const {
     CEntity* entity = candidate.m_pEntity.Get();
@@ -275,16 +340,23 @@ bool PedTarget::PropMatches(const PedInteractiveTarget& candidate, uint32_t clas
 bool PedTarget::IsPropTargeted(uint32_t classHash, float maxScore, int modelIndex, bool anyEntityType,
                                bool allowPlayerOnlyProps, bool allowNonPlayerOnlyProps) {
     PedMemory& memory = m_pOwner->m_PedMemory;
-    // interim(game/weapons): no prop is marked player-only or
-    // non-player-only yet, so the two allowances change nothing.
-    (void)allowPlayerOnlyProps;
-    (void)allowNonPlayerOnlyProps;
     auto choose = [&](const PedInteractiveTarget& target) {
         memory.m_ChosenProp.m_pEntity = target.m_pEntity.Get();
         memory.m_ChosenProp.m_nId = target.m_nId;
         return true;
     };
-    if (PropMatches(memory.m_InteractiveTarget, classHash, maxScore, modelIndex, anyEntityType))
+    // A prop kept for the player's own actions (or for the other peds') is
+    // refused to him (or to them) unless the asker allows it; lockers are
+    // never kept so.
+    bool kept = false;
+    if (const PropButes* butes = PropButesOf(memory.m_InteractiveTarget.m_pEntity.Get());
+        butes != nullptr && butes->m_nClassName.GetValue() != HashUCstring("LOCKER")) {
+        if (m_pOwner->IsPlayer())
+            kept = butes->m_nPlayerOnly != 0 && !allowPlayerOnlyProps;
+        else
+            kept = butes->m_nNonPlayerOnly != 0 && !allowNonPlayerOnlyProps;
+    }
+    if (!kept && PropMatches(memory.m_InteractiveTarget, classHash, maxScore, modelIndex, anyEntityType))
         return choose(memory.m_InteractiveTarget);
     if (maxScore != 0.0f) {
         for (const PedInteractiveTarget& second : memory.m_SecondaryPropTargets) {
@@ -300,8 +372,6 @@ void PedTarget::UpdateHUDHelpText() {
     m_bHelpTextInProgress = true;
     m_bNoPropHelpShown = true;
     PedMemory& memory = ped.m_PedMemory;
-    // interim(game/weapons): the flower picking help waits for the plants'
-    // tuning.
     g_Tagging.m_targetedTag = nullptr;
     if (CEntity* used = memory.m_pUsedProp.Get(); used != nullptr) {
         HudService().SetNewHelpMessage(nullptr);
@@ -310,14 +380,39 @@ void PedTarget::UpdateHUDHelpText() {
             g_Tagging.m_targetedTag = used;
     } else if (ped.IsInVehicle()) {
         HudService().SetNewHelpMessage(nullptr);
-    } else if (CEntity* target = memory.m_InteractiveTarget.m_pEntity.Get();
-               target != nullptr && target->GetType() == ENTITY_TYPE_PROPANIM &&
-               !PropPlays(static_cast<CPropAnim*>(target), "StandardDamage")) {
-        m_bNoPropHelpShown = false;
-        HudService().SetNewHelpMessage("USE_PROP");
-        auto* prop = static_cast<CPropAnim*>(target);
-        if (prop->isTag()) g_Tagging.m_targetedTag = target;
-        if (s_pShowPropUseText != nullptr) s_pShowPropUseText(prop, &ped);
+    } else if (CEntity* target = memory.m_InteractiveTarget.m_pEntity.Get(); target != nullptr) {
+        if (target->GetType() == ENTITY_TYPE_PROPANIM) {
+            auto* prop = static_cast<CPropAnim*>(target);
+            const PropButes* butes = PropButesOf(prop);
+            // A prop kept for the player's own actions asks nothing of him
+            // (a locker still does).
+            const bool kept = butes != nullptr && butes->m_nPlayerOnly != 0 &&
+                              butes->m_nClassName.GetValue() != HashUCstring("LOCKER");
+            if (!PropPlays(prop, "StandardDamage") && !kept) {
+                m_bNoPropHelpShown = false;
+                if (butes == nullptr || butes->m_nShowsHelpText != 0) HudService().SetNewHelpMessage("USE_PROP");
+                if (prop->isTag()) g_Tagging.m_targetedTag = target;
+                if (s_pShowPropUseText != nullptr) s_pShowPropUseText(prop, &ped);
+            }
+        } else if (target->GetType() == ENTITY_TYPE_OBJECT && FlowersToPick(target)) {
+            HudService().SetNewHelpMessage("USE_PICKFLOWERS");
+        }
     }
     m_bHelpTextInProgress = false;
+}
+
+bool PedTarget::FlowersToPick(const CEntity* plant) const {
+    const CPed& ped = *m_pOwner;
+    if (!IsModel(plant, MI_PLANT4) && !IsModel(plant, MI_PLANT5)) return false;
+    // In winter the plant need not be damageable.
+    if (GameTime().CurrentSeason() != kSeasonWinter && !plant->IsDamageable()) return false;
+    // As many flowers as the plant's tuning lets him carry (-1 no limit).
+    const ObjectButes* butes = CModelInfo::Butes(plant->m_nModelIndex);
+    if (butes == nullptr || MI_ITEM_FLOWER < 0) return false;
+    if (butes->m_nMaxCarried != -1 && HudService().ItemCount(MI_ITEM_FLOWER) >= butes->m_nMaxCarried) return false;
+    const float across = PropFlat(plant->GetPosition() - ped.GetPosition()).Magnitude();
+    if (across > kFlowerLookRange) return false;
+    // The bundle he would pick is streamed in while he looks at the plant.
+    if (MI_ITEM_FLOWERBUND < 0 || !RequestWeaponModel(MI_ITEM_FLOWERBUND, 0)) return false;
+    return across <= kFlowerPickRange;
 }

@@ -1,6 +1,7 @@
 // Catching and prop targeting: the catch cone's reach and its sampling of a
 // step, the catch with its objective upkeep, the picks of a projectile or
-// the current interaction target, and the tests of that target.
+// the current interaction target (passing over pickups still falling and
+// landed traps), and the tests of that target.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +15,8 @@
 #include "game/peds/PedActionTree.h"
 #include "game/physics/Object.h"
 #include "game/physics/Projectile.h"
+#include "game/progress/Pickup.h"
+#include "game/progress/Pickups.h"
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/tuning/ObjectButes.h"
@@ -185,6 +188,45 @@ TEST_F(PropTargeting, ThePropPickKeepsTheCurrentTarget) {
     // One its tuning does not mark targetable is left alone.
     pebbleTuning.m_nTargetable = 0;
     EXPECT_FALSE(c.Match(context));
+}
+
+// A pickup still dropping to the ground is not at hand yet, and an
+// alternate-fire projectile that has landed lies as a trap: the pick passes
+// both over, and takes them once the pickup has landed or for a projectile
+// that was thrown plainly.
+TEST_F(PropTargeting, ThePickPassesOverFallingPickupsAndLandedTraps) {
+    ConditionTargetProp c;
+    c.Reset();
+    c.m_fRadius = 2.0f;
+    CObject* pebble = Place<CObject>(kPebble, CVector(0.5f, 0, 0));
+    CPickup& pickup = CPickups::aPickUps[0];
+    pickup.m_vecPos = CVector(0.5f, 0, 0);
+    pickup.Set(CPickup::kInUse, true);
+    pickup.m_bPresent = 1;
+    pickup.m_pObject = pebble;
+    pickup.m_nModel = kPebble;
+    pickup.Set(CPickup::kSettle, true);
+    EXPECT_FALSE(c.Match(context)) << "still falling";
+    pickup.Set(CPickup::kSettle, false);
+    ASSERT_TRUE(c.Match(context));
+    EXPECT_EQ(ped->m_PedMemory.m_pRememberedEntity.Get(), pebble);
+    pickup = CPickup();
+
+    CProjectile* ball = Throw(CVector(0.5f, 0, 0), CVector(0, 0, 0));
+    CProjectileInfo* info = nullptr;
+    for (int i = 0; i < CProjectileInfo::kNumProjectiles; ++i)
+        if (CProjectileInfo::ms_apProjectile[i] == ball) info = &CProjectileInfo::ms_aProjectileInfo[i];
+    ASSERT_NE(info, nullptr);
+    struct Case {
+        bool altFire, landed, picked;
+    } cases[] = {{true, true, false}, {true, false, true}, {false, true, true}};
+    for (const Case& k : cases) {
+        info->m_bAltFire = k.altFire;
+        info->m_bLanded = k.landed;
+        ped->m_PedMemory.m_pRememberedEntity = nullptr;
+        EXPECT_EQ(c.Match(context), k.picked) << "alternate " << k.altFire << " landed " << k.landed;
+        EXPECT_EQ(ped->m_PedMemory.m_pRememberedEntity.Get(), k.picked ? ball : nullptr);
+    }
 }
 
 // The tests of the interaction target, one table: each case sets the

@@ -2,11 +2,14 @@
 // dropping after the unseen time or beyond the tether, the weighted pick
 // over the peds around, switching to a fresh attacker, friend and enemy
 // tests; and the interactive prop part: scores, second-best candidates and
-// the prop-targeting test.
+// the prop-targeting test; who may use a prop, the bus stop, soccer ball
+// and garbage can, props kept for the player or the other peds, and the
+// player's help text for props and flowering plants.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
+#include <string>
 
 #include "base/Timer.h"
 #include "game/ai/AttackObjectives.h"
@@ -14,15 +17,24 @@
 #include "game/ai/PedTargetLinks.h"
 #include "game/ai/WeightTable.h"
 #include "game/core/EntityTypes.h"
+#include "game/core/GameTime.h"
+#include "game/core/HudService.h"
+#include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
+#include "game/physics/Object.h"
 #include "game/streaming/AnimatedPropModelInfo.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/streaming/PedModelInfo.h"
+#include "game/streaming/Streaming.h"
 #include "game/tuning/ObjectButes.h"
 #include "game/tuning/PedButes.h"
 #include "game/weapons/PropAnim.h"
 #include "game/weapons/TargetingSystem.h"
+#include "game/weapons/Weapon.h"
 #include "game/world/WorldQueryFixture.h"
+#include "support/ModelInfoTestSupport.h"
+#include "support/StreamingRecords.h"
 
 namespace {
 
@@ -30,6 +42,8 @@ using query_fixture::QueryWorld;
 using query_fixture::SphereModel;
 
 constexpr int kFolkModel = 2640, kBenchModel = 2641, kCrateModel = 2642;
+constexpr int kStopModel = 2643, kBallModel = 2644, kBinModel = 2645, kLockerModel = 2646;
+constexpr int kPlantModel = 700, kFlowerModel = 701, kBundleModel = 702;
 
 // A tether of a fixed radius around an anchor, and the player's safety.
 class TargetLinksDouble : public PedTargetLinks {
@@ -443,10 +457,17 @@ protected:
         return prop;
     }
     // Scores one prop against the best so far, as the scan does.
-    void Evaluate(CPed* ped, CPropAnim* prop, float range) {
-        ped->m_PedTarget.EvaluatePropAnim(prop, range, 0.0f, false, false, ped->GetPosition(),
+    void Evaluate(CPed* ped, CPropAnim* prop, float range, bool skipUsageChecks = false) {
+        ped->m_PedTarget.EvaluatePropAnim(prop, range, 0.0f, false, skipUsageChecks, ped->GetPosition(),
                                           ped->GetForwardVector(), prop->GetPosition(), &best_, &bestScore_,
                                           &found_);
+    }
+    // A fresh evaluation: no best yet and no second-best candidates.
+    void Fresh(CPed* ped) {
+        best_ = PedInteractiveTarget{};
+        bestScore_ = PedTarget::kStartScore;
+        found_ = false;
+        ped->m_PedMemory.m_SecondaryPropTargets.Clear();
     }
     void TearDown() override {
         props_.clear();
@@ -579,6 +600,290 @@ TEST_F(PropTargets, TheClassMatchesWhenTheModelDiffers) {
             << c.className << " " << c.model;
     }
     bench_->m_pPropButes = nullptr;
+}
+
+// Who may use a prop is its record's: other peds only when it lets them,
+// by their model's gender, and a scripts' prop only for the scripts' peds.
+// Without a record, or with the checks skipped, anyone may; the player
+// always may.
+TEST_F(PropTargets, TheRecordSaysWhichPedsMayUseAProp) {
+    PropButes seat;
+    seat.Reset();
+    bench_->m_pPropButes = &seat;
+    auto* folkModel = static_cast<CPedModelInfo*>(CModelInfo::GetModelInfo(kFolkModel));
+    CPed* folk = Folk({0, 0, 0});
+    CPropAnim* bench = Prop(kBenchModel, {0, 1, 0});
+    struct Case {
+        int nonPlayer, male, female, scriptOnly;
+        bool femalePed;
+        uint8_t createdBy;
+        bool used;
+    } cases[] = {
+        {0, 1, 1, 0, false, 1, false},  // the record's default: not for other peds
+        {1, 1, 1, 0, false, 1, true},
+        {1, 0, 1, 0, false, 1, false},
+        {1, 0, 1, 0, true, 1, true},
+        {1, 1, 0, 0, true, 1, false},
+        {1, 1, 1, 1, false, 1, false},  // the scripts' prop, an ambient ped
+        {1, 1, 1, 1, false, 2, true},   // a ped of a mission script
+    };
+    for (const Case& c : cases) {
+        seat.m_nNonPlayerUse = c.nonPlayer;
+        seat.m_nMaleUse = c.male;
+        seat.m_nFemaleUse = c.female;
+        seat.m_nScriptOnly = c.scriptOnly;
+        folkModel->m_areaFlag = c.femalePed ? 1 : 0;
+        folk->m_nCreatedBy = c.createdBy;
+        folk->m_PedMemory.m_InteractiveTarget = PedInteractiveTarget{};
+        folk->m_PedMemory.m_InteractiveTarget.m_pEntity = bench;
+        Fresh(folk);
+        Evaluate(folk, bench, 3.0f);
+        const bool kept = folk->m_PedMemory.m_InteractiveTarget.m_pEntity.Get() == bench;
+        EXPECT_EQ(found_, c.used) << c.nonPlayer << c.male << c.female << c.scriptOnly << " female " << c.femalePed
+                                  << " by " << int(c.createdBy);
+        EXPECT_EQ(kept, c.used) << "a prop the ped may not use is dropped from its target at once";
+    }
+    seat.Reset();
+    folkModel->m_areaFlag = 0;
+    folk->m_nCreatedBy = 1;
+    Fresh(folk);
+    Evaluate(folk, bench, 3.0f, true);
+    EXPECT_TRUE(found_) << "the checks skipped";
+    CPed* me = Folk({5, 0, 0}, PedTypeEnum::PLAYER1);
+    Fresh(me);
+    Evaluate(me, Prop(kBenchModel, {5, 1, 0}), 3.0f);
+    EXPECT_TRUE(found_) << "the player";
+    bench_->m_pPropButes = nullptr;
+    Fresh(folk);
+    Evaluate(folk, bench, 3.0f);
+    EXPECT_TRUE(found_) << "no record";
+}
+
+// The bus stop is taken at once within its use range, from any side, by
+// its first sync point and its squared distance; the soccer ball is never
+// offered; a garbage can is reached from 1.2 m, or 2 m with a weapon out,
+// and only faced by the player.
+TEST_F(PropTargets, TheBusStopTheSoccerBallAndTheGarbageCan) {
+    const int savedStop = MI_BUSSTOP, savedBall = MI_PXSOCCER, savedBin = MI_PXGARB;
+    CModelInfo::AddPAnimModel(kStopModel, "fenstop");
+    CModelInfo::AddPAnimModel(kBallModel, "fenball");
+    CModelInfo::AddPAnimModel(kBinModel, "fenbin");
+    MI_BUSSTOP = kStopModel;
+    MI_PXSOCCER = kBallModel;
+    MI_PXGARB = kBinModel;
+    CPed* me = Folk({0, 0, 0}, PedTypeEnum::PLAYER1);
+    const uint32_t firstSync = CPAnimModelInfo::GetSyncHashName(0);
+
+    Evaluate(me, Prop(kBenchModel, {0, 1.2f, 0}), 3.0f);
+    Evaluate(me, Prop(kStopModel, {0, -1.5f, 0}), 0.0f);
+    ASSERT_TRUE(found_);
+    EXPECT_EQ(best_.m_pEntity->m_nModelIndex, kStopModel) << "behind the ped, and beyond the bench";
+    EXPECT_EQ(best_.m_nId, firstSync);
+    EXPECT_FLOAT_EQ(best_.m_fScore, 2.25f);
+    Fresh(me);
+    Evaluate(me, Prop(kStopModel, {0, 2.5f, 0}), 0.0f);
+    EXPECT_FALSE(found_) << "past its use range it is scored as any prop";
+
+    Fresh(me);
+    Evaluate(me, Prop(kBallModel, {0, 0.5f, 0}), 3.0f);
+    EXPECT_FALSE(found_);
+    EXPECT_EQ(me->m_PedMemory.m_SecondaryPropTargets.GetSize(), 0u) << "not even as second best";
+
+    auto bin = [&](const CVector& at) {
+        CPropAnim* p = Prop(kBinModel, at);
+        p->SetPropFlag(PropFlag::kDamageable, false);
+        return p;
+    };
+    struct Case {
+        CVector at;
+        bool armed, found;
+    } cases[] = {
+        {{0, 1.1f, 0}, false, true},
+        {{0, 1.5f, 0}, false, false},
+        {{0, 1.5f, 0}, true, true},
+        {{0, -1.0f, 0}, false, false},  // behind the player
+    };
+    for (const Case& c : cases) {
+        Fresh(me);
+        me->m_pWeapon->SetModelIndex(c.armed ? kCrateModel : -1);
+        Evaluate(me, bin(c.at), 0.0f);
+        EXPECT_EQ(found_, c.found) << c.at.y << (c.armed ? " armed" : "");
+        const auto& seconds = me->m_PedMemory.m_SecondaryPropTargets;
+        if (c.found) {
+            EXPECT_EQ(best_.m_nId, firstSync);
+        } else {
+            ASSERT_EQ(seconds.GetSize(), 1u) << c.at.y;
+            EXPECT_EQ(seconds[0].m_nId, firstSync);
+        }
+    }
+    me->m_pWeapon->SetModelIndex(-1);
+    MI_BUSSTOP = savedStop;
+    MI_PXSOCCER = savedBall;
+    MI_PXGARB = savedBin;
+}
+
+// A prop kept for the player's own actions is refused to him, and one kept
+// for the other peds to them, unless the asker allows it; a locker never
+// is. The second best are not held back.
+TEST_F(PropTargets, PropsKeptForThePlayerOrTheOthersAreRefusedUnlessAllowed) {
+    PropButes seat, locker;
+    seat.Reset();
+    locker.Reset();
+    locker.m_nClassName = ActionTreeName("LOCKER");
+    bench_->m_pPropButes = &seat;
+    CModelInfo::AddPAnimModel(kLockerModel, "fenlocker")->m_pPropButes = &locker;
+    struct Case {
+        bool player, locker;
+        int playerOnly, nonPlayerOnly;
+        bool allowPlayerOnly, allowNonPlayerOnly, chosen;
+    } cases[] = {
+        {true, false, 0, 0, false, false, true},
+        {true, false, 1, 0, false, false, false},
+        {true, false, 1, 0, true, false, true},
+        {true, false, 0, 1, false, false, true},  // kept for the others: still the player's
+        {false, false, 0, 1, false, false, false},
+        {false, false, 0, 1, false, true, true},
+        {false, false, 1, 0, false, false, true},
+        {true, true, 1, 0, false, false, true},
+        {false, true, 0, 1, false, false, true},
+    };
+    for (const Case& c : cases) {
+        CPed* ped = Folk({0, 0, 0}, c.player ? PedTypeEnum::PLAYER1 : PedTypeEnum::TOWNPERSON);
+        PropButes& record = c.locker ? locker : seat;
+        record.m_nPlayerOnly = c.playerOnly;
+        record.m_nNonPlayerOnly = c.nonPlayerOnly;
+        PedMemory& memory = ped->m_PedMemory;
+        memory.m_InteractiveTarget = PedInteractiveTarget{};
+        memory.m_InteractiveTarget.m_pEntity = Prop(c.locker ? kLockerModel : kBenchModel, {0, 1, 0});
+        memory.m_InteractiveTarget.m_fScore = 1.0f;
+        EXPECT_EQ(ped->m_PedTarget.IsPropTargeted(0, 0.0f, -1, true, c.allowPlayerOnly, c.allowNonPlayerOnly),
+                  c.chosen)
+            << (c.player ? "player " : "ped ") << (c.locker ? "locker " : "") << c.playerOnly << c.nonPlayerOnly
+            << c.allowPlayerOnly << c.allowNonPlayerOnly;
+        record.Reset();
+        if (c.locker) record.m_nClassName = ActionTreeName("LOCKER");
+    }
+    // Refused as the target, the same prop still answers as second best.
+    CPed* me = Folk({0, 0, 0}, PedTypeEnum::PLAYER1);
+    seat.m_nPlayerOnly = 1;
+    CPropAnim* bench = Prop(kBenchModel, {0, 1, 0});
+    me->m_PedMemory.m_InteractiveTarget.m_pEntity = bench;
+    me->m_PedMemory.AddSecondaryPropTarget(bench, 0, 1.0f);
+    EXPECT_TRUE(me->m_PedTarget.IsPropTargeted(0, 2.0f, -1, true, false, false));
+    bench_->m_pPropButes = nullptr;
+}
+
+// The HUD's help messages and the player's flower count.
+class HelpLog : public NoHudService {
+public:
+    void SetNewHelpMessage(const char* key) override { shown = key != nullptr ? key : ""; }
+    int ItemCount(int item) const override { return item == kFlowerModel ? flowers : 0; }
+    std::string shown;
+    int flowers = 0;
+};
+
+class SeasonClock : public IGameTime {
+public:
+    int CurrentSeason() const override { return season; }
+    int season = 0;
+};
+
+// The player's help for his target prop: the prompt unless the record asks
+// for none, and nothing for a prop kept for his own actions unless it is a
+// locker.
+TEST_F(PropTargets, TheHelpTextFollowsThePropsRecord) {
+    HelpLog hud;
+    SetHudService(&hud);
+    PropButes seat, locker;
+    seat.Reset();
+    locker.Reset();
+    locker.m_nClassName = ActionTreeName("LOCKER");
+    bench_->m_pPropButes = &seat;
+    CModelInfo::AddPAnimModel(kLockerModel, "fenlocker")->m_pPropButes = &locker;
+    CPed* me = Folk({0, 0, 0}, PedTypeEnum::PLAYER1);
+    struct Case {
+        bool locker;
+        int showsHelp, playerOnly;
+        const char* shown;
+        bool noPropHelp;
+    } cases[] = {
+        {false, 1, 0, "USE_PROP", false},
+        {false, 0, 0, "", false},  // usable, but asks for no prompt
+        {false, 1, 1, "", true},
+        {true, 1, 1, "USE_PROP", false},
+    };
+    for (const Case& c : cases) {
+        PropButes& record = c.locker ? locker : seat;
+        record.m_nShowsHelpText = c.showsHelp;
+        record.m_nPlayerOnly = c.playerOnly;
+        me->m_PedMemory.m_InteractiveTarget = PedInteractiveTarget{};
+        me->m_PedMemory.m_InteractiveTarget.m_pEntity = Prop(c.locker ? kLockerModel : kBenchModel, {0, 1, 0});
+        hud.shown.clear();
+        me->m_PedTarget.UpdateHUDHelpText();
+        EXPECT_EQ(hud.shown, c.shown) << c.locker << c.showsHelp << c.playerOnly;
+        EXPECT_EQ(me->m_PedTarget.m_bNoPropHelpShown, c.noPropHelp) << c.locker << c.showsHelp << c.playerOnly;
+    }
+    me->m_PedMemory.m_InteractiveTarget = PedInteractiveTarget{};
+    bench_->m_pPropButes = nullptr;
+    SetHudService(nullptr);
+}
+
+// A flowering plant as the player's target offers its flowers within a
+// metre, while he carries fewer than its tuning allows and once the bundle
+// he would pick is loaded; a plant that cannot be damaged offers them only
+// in winter.
+TEST_F(PropTargets, AFloweringPlantOffersItsFlowersCloseUp) {
+    HelpLog hud;
+    SetHudService(&hud);
+    SeasonClock clock;
+    SetGameTime(&clock);
+    StartStreamingRecords();
+    const int savedPlant = MI_PLANT4, savedFlower = MI_ITEM_FLOWER, savedBundle = MI_ITEM_FLOWERBUND;
+    const int savedFirst = MI_FIRSTWEAPON, savedLast = MI_LASTWEAPON;
+    MI_PLANT4 = kPlantModel;
+    MI_ITEM_FLOWER = kFlowerModel;
+    MI_ITEM_FLOWERBUND = kBundleModel;
+    AddModel(kPlantModel, MODELINFO_SIMPLE, SphereModel({0, 0, 0}, 0.3f));
+    ObjectButes plantTuning, bundleTuning;
+    plantTuning.Reset();
+    plantTuning.m_nMaxCarried = 3;
+    bundleTuning.Reset();
+    bundleTuning.m_nWeaponModel = -1;  // no ammunition
+    CModelInfo::GetModelInfo(kPlantModel)->m_pButes = &plantTuning;
+    AddTestModel(kBundleModel, "fenbundle", MODELINFO_WEAPON)->m_pButes = &bundleTuning;
+    MI_FIRSTWEAPON = MI_LASTWEAPON = kBundleModel;
+    // The plant's object has no object data: it cannot be damaged.
+    CObject* plant = Place<CObject>(kPlantModel, {0, 0.8f, 0});
+    ASSERT_FALSE(plant->IsDamageable());
+    CPed* me = Folk({0, 0, 0}, PedTypeEnum::PLAYER1);
+    me->m_PedMemory.m_InteractiveTarget.m_pEntity = plant;
+    auto shown = [&](float y, int season, int flowers, bool bundleLoaded) {
+        plant->SetPosition(CVector(0, y, 5.0f));  // the height does not count
+        clock.season = season;
+        hud.flowers = flowers;
+        CStreaming::GetStreamingInfo(kBundleModel)->m_status = bundleLoaded ? STREAMSTATE_LOADED : STREAMSTATE_NOTLOADED;
+        hud.shown.clear();
+        me->m_PedTarget.UpdateHUDHelpText();
+        return hud.shown;
+    };
+    EXPECT_EQ(shown(0.8f, kSeasonWinter, 2, true), "USE_PICKFLOWERS");
+    EXPECT_EQ(shown(1.5f, kSeasonWinter, 2, true), "");
+    EXPECT_EQ(shown(0.8f, kSeasonWinter, 3, true), "") << "he carries as many as the plant allows";
+    EXPECT_EQ(shown(0.8f, 0, 2, true), "") << "not damageable, outside winter";
+    EXPECT_EQ(shown(0.8f, kSeasonWinter, 2, false), "");
+    EXPECT_EQ(CStreaming::GetStreamingInfo(kBundleModel)->m_status, STREAMSTATE_REQUESTED) << "asked for";
+    plantTuning.m_nMaxCarried = -1;
+    EXPECT_EQ(shown(0.8f, kSeasonWinter, 50, true), "USE_PICKFLOWERS") << "no limit";
+
+    me->m_PedMemory.m_InteractiveTarget = PedInteractiveTarget{};
+    MI_FIRSTWEAPON = savedFirst;
+    MI_LASTWEAPON = savedLast;
+    MI_PLANT4 = savedPlant;
+    MI_ITEM_FLOWER = savedFlower;
+    MI_ITEM_FLOWERBUND = savedBundle;
+    CStreaming::ResetIndex();
+    SetGameTime(nullptr);
+    SetHudService(nullptr);
 }
 
 }  // namespace

@@ -272,13 +272,13 @@ bool ConditionTargetProp::Match(ActionContext* context) {
         const CVector centre = CVector(ped->GetPosition()) + CVector(0.0f, 0.0f, m_fPickupHeight);
         CPickups::GetPickupsInRadius(centre, m_fRadius, true);
         const int wanted = ObjectivePickup(ped);
-        // interim(game/progress): no pickup is kept from targeting by its
-        // flags yet; every close one is offered.
         for (int i = 0; i < CPickups::CurrentNumClosePickups && result == nullptr; ++i) {
             const int slot = CPickups::ClosestPickups[i];
             if (slot < 0 || slot >= CPickups::kNumPickups) continue;
             CPickup& pickup = CPickups::aPickUps[slot];
-            if (pickup.m_pObject == nullptr || !Targetable(pickup.m_nModel)) continue;
+            // One still dropping to the ground cannot be reached yet.
+            if (pickup.m_pObject == nullptr || pickup.Has(CPickup::kSettle) || !Targetable(pickup.m_nModel))
+                continue;
             // A pickup objective for another pickup keeps the ped on that one.
             if (wanted != -1 && wanted != pickup.m_nHandle) continue;
             bool passes = true;
@@ -294,10 +294,13 @@ bool ConditionTargetProp::Match(ActionContext* context) {
         if (result == nullptr && ped->m_PedTarget.m_bPropTargetOn) {
             const int slot = CProjectileInfo::GetClosestProjectile(centre, m_fRadius, m_fMaxProjectileSpeed, -1,
                                                                    nullptr, true);
-            // interim(game/weapons): projectiles play no impact animation yet,
-            // so none is passed over for one already started.
-            if (slot != -1 && Targetable(CProjectileInfo::ms_aProjectileInfo[slot].m_weaponType))
-                result = CProjectileInfo::GetProjectile(slot);
+            // An alternate-fire projectile that has landed lies as a trap (it
+            // keeps hitting those who step on it) and is not picked up.
+            if (slot != -1) {
+                const CProjectileInfo& info = CProjectileInfo::ms_aProjectileInfo[slot];
+                if (Targetable(info.m_weaponType) && !(info.m_bAltFire && info.m_bLanded))
+                    result = CProjectileInfo::GetProjectile(slot);
+            }
         }
     } else {
         const uint32_t socket = m_Socket.GetValue();
