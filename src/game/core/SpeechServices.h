@@ -101,6 +101,7 @@ public:
         (void)opinion;
         return false;
     }
+    // The player's head slot shows his hair, not a hat.
     virtual bool PlayerHeadIsHaircut() const { return false; }
     // The player has a tattoo and tattoos show.
     virtual bool PlayerTattooShown() const { return false; }

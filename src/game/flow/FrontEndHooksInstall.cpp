@@ -23,14 +23,26 @@
 
 namespace {
 
-// interim(game/audio): the title plays no music yet (its piece,
-// "MS_Gobble.vkx", is on the disc for the tournament's winner); it leaves
-// the street's music be.
-void PrepareTitle() { EffectManager::KillAllEffects(); }
+constexpr const char* kTitleMusic = "MS_Gobble.vkx";
 
-// Into the game from the title: the area's own effects, killed with the
-// rest as the title came up, start again.
-void LeaveTitle() { ScriptEffectManager::CreateAreaEffects(CGame::currArea); }
+// The title is a menu: the street's music gives way to the title's tune on
+// the second music player, except once a tournament is won (its winner's
+// screen plays the tune itself).
+void PrepareTitle() {
+    EffectManager::KillAllEffects();
+    InteractiveMusic::SetDisabledByScript(true);
+    if (!FrontEnd::m_Tournament.IsOver()) MusicPlayer::Player(1).PlayMusic(kTitleMusic, 0.4f, 1, MUSIC_PRIORITY_SCRIPT);
+}
+
+// Into the game from the title: the tune stops and the street's music comes
+// back; the area's own effects, killed with the rest as the title came up,
+// start again. The tune is stopped at the priority it plays at: stopping at
+// any other would leave it looping through the game.
+void LeaveTitle() {
+    MusicPlayer::Player(1).StopMusic(MUSIC_PRIORITY_SCRIPT);
+    InteractiveMusic::SetDisabledByScript(false);
+    ScriptEffectManager::CreateAreaEffects(CGame::currArea);
+}
 
 // The quit question's "YES": the restart goes back to the title.
 void QuitToTitle() {

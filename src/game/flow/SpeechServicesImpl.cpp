@@ -119,6 +119,10 @@ public:
         const CPed* p = ::AsPed(ped);
         const CClothingManager* clothes = CClothingManager::getInstance();
         if (p == nullptr || clothes == nullptr || slot < 0 || slot > 3) return false;
+        // A head showing the hair carries no style of its own: what peds
+        // think of it is what they think of the haircut, so that the
+        // haircut's lines can be said at all.
+        if (slot == 0 && clothes->IsWearingHaircut()) return clothes->GetHairOpinionByPedType(p->GetPedType()) == opinion;
         return clothes->GetClothingOpinionByPedType(kSlots[slot], p->GetPedType()) == opinion;
     }
     int GroupCount(const CPedGroup* group) const override {
@@ -133,10 +137,14 @@ public:
         const auto* chat = static_cast<const CPOIGroup*>(group);
         return chat->m_bConversationRunning ? chat->m_LastSpeech.event : -1;
     }
-    // interim(game/peds): the clothing manager tells no haircut from a hat
-    // and keeps no tattoo-visible flag yet: heads are hats, tattoos unseen.
-    bool PlayerHeadIsHaircut() const override { return false; }
-    bool PlayerTattooShown() const override { return false; }
+    bool PlayerHeadIsHaircut() const override {
+        const CClothingManager* clothes = CClothingManager::getInstance();
+        return clothes != nullptr && clothes->IsWearingHaircut();
+    }
+    bool PlayerTattooShown() const override {
+        const CClothingManager* clothes = CClothingManager::getInstance();
+        return clothes != nullptr && clothes->AreTattoosVisible();
+    }
     int PlayerNearbyPeds(CEntity** out, int max) const override {
         const CPed* player = FindPlayerPed();
         if (player == nullptr) return 0;

@@ -118,9 +118,11 @@ bool HUDWeaponsWorld::OnVehicle() const {
     return player != nullptr && player->GetMyVehicle() != nullptr && player->IsInVehicle();
 }
 
-// interim(game/vehicles): a vehicle keeps no rider-state word yet; sitting
-// on one counts as riding it.
-bool HUDWeaponsWorld::Riding() const { return OnVehicle(); }
+// The vehicle's type word is its rider state: 1, a bike, is ridden (a
+// car's seat takes any weapon).
+bool HUDWeaponsWorld::Riding() const {
+    return OnVehicle() && FindPlayerPed()->GetMyVehicle()->m_vehicleType == VEHICLE_TYPE_BIKE;
+}
 
 bool HUDWeaponsWorld::DrivesBarredVehicle() const {
     if (!OnVehicle()) return false;

@@ -34,7 +34,7 @@ public:
     // His desired weapon (-1 puts it away).
     virtual void RequestWeapon(int model);
     virtual bool OnVehicle() const;
-    // Whether the vehicle's rider-state word is 1 (riding it).
+    // Whether the vehicle's rider-state word is 1: he rides a bike.
     virtual bool Riding() const;
     // A lawn mower, a go-kart or an arcade race car (classes 6, 7, 10).
     virtual bool DrivesBarredVehicle() const;

@@ -303,6 +303,14 @@ int CClothingManager::GetClothingOpinionByPedType(ClothingEnum::Enum slot, int p
     return opinions[pedType][style];
 }
 
+int CClothingManager::GetHairOpinionByPedType(int pedType) const {
+    const int style = hair.styleType;
+    if (style < 0 || style >= ClothingStyleTypeEnum::kCount || pedType < 0 || pedType >= kOpinionRows) {
+        return ClothingOpinionTypeEnum::NEUTRAL;
+    }
+    return opinions[pedType][style];
+}
+
 int CClothingManager::GetTattooOpinionByPedType(int pedType) const {
     if (visibleTattooCount <= 0 || pedType < 0 || pedType >= kOpinionRows) return ClothingOpinionTypeEnum::NEUTRAL;
     return opinions[pedType][ClothingStyleTypeEnum::TATTOO];

@@ -80,6 +80,8 @@ public:
     float GetCameraRiseForHat() const;
     int GetAverageClothingStyleType() const;
     int GetClothingOpinionByPedType(ClothingEnum::Enum slot, int pedType) const;
+    // What a ped type thinks of the hair style's style; NEUTRAL without one.
+    int GetHairOpinionByPedType(int pedType) const;
     int GetTattooOpinionByPedType(int pedType) const;
 
     // Iterations: the caller starts one by setting its position to 0.
@@ -99,6 +101,13 @@ public:
     // counts and every index, slot and style are sound, else left alone.
     void SaveToMemoryCard(NSaveDataStructures::SClothingSaveData& data) const;
     bool LoadFromMemoryCard(const NSaveDataStructures::SClothingSaveData& data);
+
+    // The head slot shows the hair style ("hair") rather than a hat.
+    bool IsWearingHaircut() const {
+        return currentItems[ClothingEnum::HEAD].nameHash == CClothingItem::ms_iHairHash;
+    }
+    // A tattoo is held and the sleeves leave one in view.
+    bool AreTattoosVisible() const { return tattooCount > 0 && visibleTattooCount > 0; }
 
     // Whether an item worn now carries the special-kiss flag.
     bool WearsSpecialKissItem() const {

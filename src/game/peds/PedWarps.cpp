@@ -57,7 +57,7 @@ void CPed::WarpPedIntoCar(CVehicle* vehicle, bool driver) {
     VehicleSeatList& seats = vehicle->m_seatList;
     if (driver) {
         if (!seats.IsSeatOccupied(0, true)) WarpPedIntoCar(vehicle, 0);
-    } else if (seats.GetNumPassengers() < vehicle->m_nMaxPassengers && !seats.IsSeatOccupied(1, true)) {
+    } else if (seats.GetNumPassengers() < vehicle->GetMaxPassengers() && !seats.IsSeatOccupied(1, true)) {
         WarpPedIntoCar(vehicle, 1);
     }
 }

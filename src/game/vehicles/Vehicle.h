@@ -252,6 +252,9 @@ public:
     CStoredCollPoly m_groundPolys[2];
     uint8_t m_damageStatCounted = 0;
     uint8_t m_eggedStatCounted = 0;
+    // The ped stepping out and the frames left to ignore him: each contact
+    // the shift passes find with him adds one, each processed frame takes
+    // one, and at 0 he is forgotten. A get-off sets and holds the count.
     CPedPtr m_pIgnorePed;
     int8_t m_ignorePedFrames = 0;
     CVector m_sparkLocalPos;
@@ -268,12 +271,6 @@ public:
     int32_t m_controllerPad = 0;
     // Not cleared by the world's clearing of an area.
     bool m_bKeep = false;
-    // The ped stepping out and the contacts counted with him: a get-off
-    // sets and holds the count while the ped clears the vehicle.
-    // interim(game/vehicles): the collision resolution does not raise the
-    // count on a contact with the exiting ped yet.
-    CPedPtr m_pExitingPed;
-    int8_t m_nExitContacts = 0;
 
     // The rider a ped becomes: the bike's own (it takes the status, the
     // owner and the engine); any other vehicle only seats the driver.
@@ -284,10 +281,11 @@ public:
     // The drive force the vehicle conditions compare.
     virtual float GetDriveForce() const { return 0.0f; }
 
-    // interim(game/vehicles): what warps into and out of a car read and set
-    // of the car comes with the car: the passenger limit, the entered bit
-    // and the occupancy byte.
-    int32_t m_nMaxPassengers = 1;
+    // The passengers the vehicle takes: only seat 1 carries one, so a car
+    // seats one beside its driver and a bike none.
+    int GetMaxPassengers() const { return m_seatList.HasSeat(1) ? 1 : 0; }
+    // Set when a ped is warped in; a ped warped out clears it and the
+    // occupancy byte.
     bool m_bEntered = false;
     uint8_t m_nOccupancy = 0;
 };

@@ -162,11 +162,11 @@ public:
     // Whether a ped may take this tag location as its target now.
     bool IsTagTargetable() const;
 
-    // Its own colour while the colour switch is 1, else props' ambient
-    // colours; then the sky.
+    // While its light pulses (scripts switch it), lit by the pulse's colour;
+    // else props' ambient colours; then the sky.
     void SetupLighting() override {
-        if (m_nColourSwitch == 1) {
-            EntityLighting::Coloured(m_colour);
+        if (m_bLightPulsate) {
+            EntityLighting::Coloured(m_LightColour);
         } else {
             EntityLighting::AsProp(nullptr);
         }
@@ -276,11 +276,6 @@ public:
     // The damage overrides scripts set (0 none).
     uint16_t m_nDamageThresholdOverride = 0;
     uint16_t m_nMinDamageOverride = 0;
-
-    // interim(game/script/commands): the colour switch and colour the
-    // prop's scripts set; nothing sets them yet.
-    int32_t m_nColourSwitch = 0;
-    RGBAReal m_colour{1.0f, 1.0f, 1.0f, 1.0f};
 
 private:
     void Construct(int model, Trigger* trigger);

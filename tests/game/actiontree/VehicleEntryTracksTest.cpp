@@ -118,7 +118,8 @@ TEST_F(VehicleEntry, AGetOnMountsAFreeBikeAndLeavesAPadlockedOneAlone) {
 TEST_F(VehicleEntry, AGetOnIntoAFullCarSeatsNobody) {
     CAutomobile* car = Car();
     ped_->m_PedMemory.m_pRememberedVehicle = car;
-    car->m_nMaxPassengers = 0;  // no room beside the driver
+    CPed* rider = Place<CPed>(kEntryRiderModel, CVector(3, 0, 0));
+    car->m_seatList.SetOccupant(1, rider);  // the one seat beside the driver is taken
     GetOnVehicleTrack on;
     on.Reset();
     on.m_nSeat = 1;
@@ -136,16 +137,16 @@ TEST_F(VehicleEntry, ExitContactsAreHeldAtThreeWhileTheGetOffRunsAndClearedAtIts
     off.m_nExitContacts = -2;
     off.m_bToGround = 0;
     off.Begin(&context_);
-    EXPECT_EQ(car->m_pExitingPed.Get(), ped_);
-    EXPECT_EQ(car->m_nExitContacts, 3);
-    car->m_nExitContacts = 1;
+    EXPECT_EQ(car->m_pIgnorePed.Get(), ped_);
+    EXPECT_EQ(car->m_ignorePedFrames, 3);
+    car->m_ignorePedFrames = 1;
     EXPECT_TRUE(off.Update(0.02f));
-    EXPECT_EQ(car->m_nExitContacts, 3) << "raised back";
-    car->m_nExitContacts = 7;
+    EXPECT_EQ(car->m_ignorePedFrames, 3) << "raised back";
+    car->m_ignorePedFrames = 7;
     off.Update(0.02f);
-    EXPECT_EQ(car->m_nExitContacts, 7) << "only ever raised";
+    EXPECT_EQ(car->m_ignorePedFrames, 7) << "only ever raised";
     off.End();
-    EXPECT_EQ(car->m_nExitContacts, 0);
+    EXPECT_EQ(car->m_ignorePedFrames, 0);
     EXPECT_EQ(ped_->GetMyVehicle(), nullptr);
     EXPECT_FALSE(ped_->m_bInVehicle);
 
@@ -156,9 +157,39 @@ TEST_F(VehicleEntry, ExitContactsAreHeldAtThreeWhileTheGetOffRunsAndClearedAtIts
     counted.m_nExitContacts = 5;
     counted.m_bToGround = 0;
     counted.Begin(&context_);
-    EXPECT_EQ(other->m_nExitContacts, 5);
+    EXPECT_EQ(other->m_ignorePedFrames, 5);
     counted.End();
-    EXPECT_EQ(other->m_nExitContacts, 5) << "a stored count is left to the collisions";
+    EXPECT_EQ(other->m_ignorePedFrames, 5) << "a stored count is left to the collisions";
+}
+
+TEST_F(VehicleEntry, TheShiftCountsEveryContactWithTheExitingPedAndNoOther) {
+    CBike* bike = Bike();
+    CWorld::Add(bike);
+    CPed* stranger = Place<CPed>(kEntryRiderModel, CVector(20, 0, 0));
+    struct Case {
+        const char* name;
+        CPed* exiting;
+        CVector pedAt;
+        bool counted;
+    };
+    const Case cases[] = {
+        {"the exiting ped against the bike", ped_, CVector(0, 0, 0), true},
+        {"the exiting ped clear of it", ped_, CVector(10, 0, 0), false},
+        {"another ped against the bike", stranger, CVector(0, 0, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWorld::Remove(ped_);
+        ped_->SetPosition(c.pedAt);
+        CWorld::Add(ped_);
+        bike->m_pIgnorePed = c.exiting;
+        bike->m_ignorePedFrames = 0;
+        CMatrix from;
+        bike->GetTransform(&from);
+        float dz = 0.0f;
+        bike->ProcessHorizontalShift(from, 0.0f, dz, nullptr, 0, false, nullptr);
+        EXPECT_EQ(bike->m_ignorePedFrames > 0, c.counted) << int(bike->m_ignorePedFrames);
+    }
 }
 
 TEST_F(VehicleEntry, ABikeLeftFallsOverOrRollsOnAtHalfItsSpeed) {

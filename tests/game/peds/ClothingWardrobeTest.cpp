@@ -119,6 +119,7 @@ TEST_F(ClothingWardrobe, GivingAndRemovingKeepTheOrder) {
 }
 
 TEST_F(ClothingWardrobe, SleevesHideTattoosAndWarmthSums) {
+    EXPECT_FALSE(w->AreTattoosVisible()) << "none held";
     CTattoo tattoo;
     tattoo.Init("Heron", TattooArmEnum::CLT_L_ARM, 1);
     w->GiveTattoo(tattoo);
@@ -126,23 +127,43 @@ TEST_F(ClothingWardrobe, SleevesHideTattoosAndWarmthSums) {
     w->GiveTattoo(tattoo);
     w->RebuildDerivedData();
     EXPECT_EQ(w->visibleTattooCount, 2);
+    EXPECT_TRUE(w->AreTattoosVisible());
     const std::string opinions = "DISLIKE,LIKE,LIKE,LIKE,LIKE,LIKE,LIKE,LIKE,LIKE,LIKE,DISLIKE\n";
     w->LoadClothingOpinionData(opinions.data(), opinions.size(), "clthopin.dat");
     EXPECT_EQ(w->GetTattooOpinionByPedType(PedTypeEnum::PREFECT), ClothingOpinionTypeEnum::DISLIKE);
 
     Wear("Pond_Tee", ClothingEnum::TORSO);
     EXPECT_EQ(w->visibleTattooCount, 1);
+    EXPECT_TRUE(w->AreTattoosVisible()) << "the short sleeve leaves one";
     Wear("Reed_Hat", ClothingEnum::HEAD);
     Wear("none", ClothingEnum::LEFT_WRIST);
     Wear("Moss_Coat", ClothingEnum::TORSO);
     Wear("Fen_Boot", ClothingEnum::FEET);
     EXPECT_EQ(w->visibleTattooCount, 0);
+    EXPECT_FALSE(w->AreTattoosVisible()) << "the long sleeve covers both";
     EXPECT_EQ(w->totalWarmth, 2 + 4 + 1);
     EXPECT_EQ(w->GetTattooOpinionByPedType(PedTypeEnum::PREFECT), ClothingOpinionTypeEnum::NEUTRAL);
     // No catalogue: wearing asks for nothing.
     CClothingManager::UnloadClothingOverlay();
     Wear("Pond_Tee", ClothingEnum::TORSO);
     EXPECT_EQ(w->currentItems[ClothingEnum::TORSO].nameHash, HashUCstring("Moss_Coat"));
+}
+
+TEST_F(ClothingWardrobe, TheHeadShowsAHaircutOnlyWithoutAHat) {
+    Wear("hair", ClothingEnum::HEAD);
+    EXPECT_TRUE(w->IsWearingHaircut());
+    Wear("Reed_Hat", ClothingEnum::HEAD);
+    EXPECT_FALSE(w->IsWearingHaircut());
+    Wear("none", ClothingEnum::HEAD);
+    EXPECT_FALSE(w->IsWearingHaircut()) << "an empty head slot shows no hair style";
+
+    // The haircut's opinion is its style's, CASUAL here.
+    const std::string opinions = "DISLIKE,LIKE,LIKE,LIKE,LIKE,LIKE,LIKE,LIKE,LIKE,LIKE,LIKE\n";
+    w->LoadClothingOpinionData(opinions.data(), opinions.size(), "clthopin.dat");
+    EXPECT_EQ(w->GetHairOpinionByPedType(PedTypeEnum::PREFECT), ClothingOpinionTypeEnum::NEUTRAL) << "no style yet";
+    w->SetHair(HashUCstring("Bun"));
+    EXPECT_EQ(w->GetHairOpinionByPedType(PedTypeEnum::PREFECT), ClothingOpinionTypeEnum::DISLIKE);
+    EXPECT_EQ(w->GetHairOpinionByPedType(-1), ClothingOpinionTypeEnum::NEUTRAL);
 }
 
 TEST_F(ClothingWardrobe, TheAverageStyle) {

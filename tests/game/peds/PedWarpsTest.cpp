@@ -81,18 +81,21 @@ TEST_F(PedWarps, IntoCarsOnlyWhereASeatIsFree) {
         bool driverTaken, seat1Taken;
         int kind;
         int seat;  // expected; -1: the warp does nothing
+        bool noPassengerSeat = false;
     };
     const Case cases[] = {
         {"driver, empty car", true, false, false, 0, 0},
         {"driver, seat 0 taken", true, true, false, 0, -1},
         {"passenger, room", false, true, false, 0, 1},
         {"passenger, full two-seat car", false, true, true, 0, -1},
+        {"passenger, a car without the seat beside the driver", false, true, false, 0, -1, true},
         {"neither car nor bike", true, false, false, 2, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CVehicle* car = Vehicle(c.kind, 0);
-        car->m_nMaxPassengers = 1;
+        if (c.noPassengerSeat) car->m_seatList.m_seats[1].Purge();
+        EXPECT_EQ(car->GetMaxPassengers(), c.noPassengerSeat ? 0 : 1);
         CPed* other = Kid({0, 0, 0});
         if (c.driverTaken) car->m_seatList.SetDriver(other);
         if (c.seat1Taken) car->m_seatList.SetOccupant(1, other);
@@ -186,7 +189,6 @@ TEST_F(PedWarps, SeatPlacementFollowsTheTurnedCar) {
     CVehicle* car = Vehicle(0, 0, {10, 20, 1});
     car->SetHeading(static_cast<float>(M_PI / 2));  // forward is -x
     car->m_seatList.GetSeat(1)->m_seatPos = CVector(0.5f, -0.4f, 0.3f);
-    car->m_nMaxPassengers = 3;
     CPed* ped = Kid({0, 0, 0});
     ped->m_vecMoveSpeed = CVector(1, 2, 3);
     ped->WarpPedIntoCar(car, false);

@@ -287,10 +287,12 @@ TEST_F(EntityLightingTest, EachClassChoosesItsLights) {
     object->m_lightColour[0] = 0.7f;
     EXPECT_FLOAT_EQ(Light(object).ambient, 0.7f);
     EXPECT_FLOAT_EQ(Light(object).sky1, 0.4f);
-    prop->m_nColourSwitch = 1;
-    prop->m_colour = RGBAReal(0.6f, 0.0f, 0.0f, 1.0f);
+    // A prop whose light pulses is lit by the pulse; switched off, by the
+    // props' ambient again.
+    prop->SetLightPulsate(true);
+    prop->m_LightColour = RGBAReal(0.6f, 0.0f, 0.0f, 1.0f);
     EXPECT_FLOAT_EQ(Light(prop).ambient, 0.6f);
-    prop->m_nColourSwitch = 2;  // only 1 switches the colour on
+    prop->SetLightPulsate(false);
     EXPECT_FLOAT_EQ(Light(prop).ambient, 0.3f);
     // An accessory with its own lighting leaves the lights alone.
     accessory->m_nLightingSwitch = 1;

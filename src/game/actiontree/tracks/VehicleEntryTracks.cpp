@@ -165,7 +165,7 @@ bool GetOnVehicleTrack::End() {
     if (vehicle->m_vehicleType != VEHICLE_TYPE_CAR) return true;
     VehicleSeatList& seats = vehicle->m_seatList;
     if (m_nSeat == 0 && seats.GetOccupant(0) != nullptr) return true;
-    if (m_nSeat == 1 && seats.GetNumPassengers() == vehicle->m_nMaxPassengers) return true;
+    if (m_nSeat == 1 && seats.GetNumPassengers() == vehicle->GetMaxPassengers()) return true;
     // Taken before the ped is seated: the car it used last, to tell a
     // stranger's car from its own.
     const CVehicle* usedBefore = ped->GetLastVehicle();
@@ -206,9 +206,9 @@ bool GetOffVehicleTrack::Begin(ActionContext* context) {
     EntryCollision(*ped, true);
     CVehicle* vehicle = biketracks::PedVehicle(ped);
     if (vehicle != nullptr && m_nExitContacts != 0) {
-        vehicle->m_pExitingPed = ped;
+        vehicle->m_pIgnorePed = ped;
         // The count is a byte: a larger stored one is held at its top.
-        vehicle->m_nExitContacts =
+        vehicle->m_ignorePedFrames =
             m_nExitContacts > 0 ? static_cast<int8_t>(std::min(m_nExitContacts, 127)) : kEntryHeldContacts;
     }
     m_nSeat = -1;
@@ -248,8 +248,8 @@ bool GetOffVehicleTrack::Update(float) {
     CPed* ped = EntryPed(m_pContext);
     if (ped == nullptr) return false;
     CVehicle* vehicle = biketracks::PedVehicle(ped);
-    if (vehicle != nullptr && m_nExitContacts < 0 && vehicle->m_nExitContacts < kEntryHeldContacts) {
-        vehicle->m_nExitContacts = kEntryHeldContacts;
+    if (vehicle != nullptr && m_nExitContacts < 0 && vehicle->m_ignorePedFrames < kEntryHeldContacts) {
+        vehicle->m_ignorePedFrames = kEntryHeldContacts;
     }
     return true;
 }
@@ -266,7 +266,7 @@ bool GetOffVehicleTrack::End() {
         }
         if (m_bCollisionOff != 0) EntryCollision(*vehicle, false);
         if (m_bSetFlag41 != 0) vehicle->m_flags.Set(kEntryFlag41, true);
-        if (m_nExitContacts < 0) vehicle->m_nExitContacts = 0;
+        if (m_nExitContacts < 0) vehicle->m_ignorePedFrames = 0;
     }
     if (ped == nullptr) return true;
     if (m_bToGround != 0) {
