@@ -342,6 +342,8 @@ void CPed::SetGrappleRCV(bool receiver, bool silence) {
 void CPed::ReleaseGrappleTarget() {
     m_pGrappleTarget = nullptr;
     m_GrappleKind = 0;
+    // Whom the partner was to be tossed at goes with him.
+    if (m_pTargetingSystem != nullptr) m_pTargetingSystem->ClearDirTossTarget();
     // The grapple's drivers go with it, unless a held prop drives the body.
     if (m_pHeldAnimProp == nullptr && m_pMotionController != nullptr) m_pMotionController->RemoveAllDrivers();
 }
