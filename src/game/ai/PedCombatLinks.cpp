@@ -1,5 +1,8 @@
 #include "game/ai/PedCombatLinks.h"
 
+#include <algorithm>
+
+#include "base/Timer.h"
 #include "engine/actiontree/ActionIntention.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/peds/Ped.h"
@@ -70,10 +73,20 @@ bool PedCombatLinks::Projectile(int slot, CombatProjectile& out) {
     out.thrower = info->m_pOwner.Get();
     out.position = projectile->GetPosition();
     out.velocity = projectile->GetMoveSpeed();
-    out.blastRadius = info->m_pButes != nullptr ? info->m_pButes->m_fExplosionRadius : 0.0f;
-    // interim(game/weapons): no projectile tuning field is known yet for
-    // whether it may be dodged, its fuse or its grenade marks; none is
-    // dodged and none counts as a grenade.
+    const ProjectileButes& butes = info->Butes();
+    out.blastRadius = butes.m_fExplosionRadius;
+    // Whatever flies may be dodged; one fading out at the end of its life is
+    // harmless.
+    out.dodgeable = !info->IsFadingOut();
+    // The fuse is what is left of its life, at whose end it goes off; one
+    // of unlimited life has none.
+    if (info->m_nLifeTime != 0) {
+        const auto left = static_cast<int32_t>(info->m_nLaunchTime + info->m_nLifeTime - CTimer::m_snTimeInMilliseconds);
+        out.fuse = static_cast<float>(std::max(left, 0)) / 1000.0f;
+    }
+    // A grenade waits for its fuse: striking the ground or anything else
+    // does not set it off.
+    out.grenade = butes.m_bExplodeOnImpact == 0 && butes.m_bExplodeOnGround == 0;
     return true;
 }
 

@@ -369,7 +369,7 @@ CPed::~CPed() {
     if (m_pSpawner != nullptr) m_pSpawner->OnSpawnedDeath(this);
 }
 
-bool CPed::HeldWeaponDamagesProps() const { return CWeapon::HeldWeaponDamagesProps(this); }
+bool CPed::HeldWeaponDamagesProps() const { return m_pWeapon != nullptr && m_pWeapon->DamagesWeaponOnlyObjects(); }
 
 bool CPed::IsInVehicle() const { return m_pMyVehicle.Get() != nullptr && m_bInVehicle; }
 

@@ -17,6 +17,7 @@
 #include "game/core/Pools.h"
 #include "game/core/HudService.h"
 #include "game/core/PointsOfInterest.h"
+#include "game/core/GameState.h"
 #include "game/core/GiftRequirementTable.h"
 #include "game/core/MissionProgress.h"
 #include "game/core/PickupPlacement.h"
@@ -31,6 +32,7 @@
 #include "game/streaming/BaseModelInfo.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/visuals/3dMarkers.h"
 #include "game/weapons/TargetingSystem.h"
@@ -62,6 +64,15 @@ constexpr int kPedStateGirlfriendSlot = 27;
 
 // The ped pool's slots: a pointer outside them is no ped.
 constexpr int kPedStatePoolSlots = 24;
+
+// Area 2, the school's halls.
+constexpr int kPedStateSchoolHallways = 2;
+
+// A weapon whose tuning gives points to whoever is seen holding it.
+bool PedStateWeaponPunishedOnSight(int model) {
+    const ObjectButes* butes = CModelInfo::Butes(model);
+    return butes != nullptr && butes->m_fShowPunishmentFactor > 0.0f;
+}
 
 bool PedStatePoolSlotValid(const CPed* ped) {
     if (ped == nullptr || CPools::ms_pPedPool == nullptr) return false;
@@ -213,11 +224,13 @@ bool CPed::GetRandomWeaponFromStats(int& model, int& value) const {
     if (total == 0) return false;
     const int64_t r = (static_cast<int64_t>(base::Random()) * total) >> 31;
     int64_t running = 0;
-    // interim(game/weapons): no object tuning field is known yet that marks
-    // weapons kept out of the school's halls, so none is passed over there.
+    // In the school's halls a weapon the prefects punish on sight is passed
+    // over for the next entry: nobody carries one in there.
+    const bool inHalls = CGameState::currArea == kPedStateSchoolHallways;
     for (int i = 0; i < n; ++i) {
         running += weapons[i].weight;
         if (running >= r) {
+            if (inHalls && PedStateWeaponPunishedOnSight(weapons[i].model)) continue;
             model = weapons[i].model;
             value = weapons[i].value;
             return true;
@@ -329,6 +342,8 @@ void CPed::SetGrappleRCV(bool receiver, bool silence) {
 void CPed::ReleaseGrappleTarget() {
     m_pGrappleTarget = nullptr;
     m_GrappleKind = 0;
+    // Whom the partner was to be tossed at goes with him.
+    if (m_pTargetingSystem != nullptr) m_pTargetingSystem->ClearDirTossTarget();
     // The grapple's drivers go with it, unless a held prop drives the body.
     if (m_pHeldAnimProp == nullptr && m_pMotionController != nullptr) m_pMotionController->RemoveAllDrivers();
 }

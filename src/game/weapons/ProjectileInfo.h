@@ -59,6 +59,8 @@ public:
     static int GetClosestProjectile(CVector position, float radius, float maxSpeed, int model, CEntity* owner,
                                     bool selectableOnly);
     bool IsFadingOut() const;
+    // The record's tuning, else the default one.
+    const ProjectileButes& Butes() const;
 
     // The splash where something falls into a liquid (1 water, 2 mud,
     // 3 acid).
@@ -94,7 +96,6 @@ public:
 private:
     static void UpdateKillEffectsDelay();
     static void KillDelayed(DelayedKill& kill);
-    const ProjectileButes& Butes() const;
 };
 
 // The table as the projectile entities reach it; the one instance

@@ -150,13 +150,9 @@ public:
 
     // The weapon's world object: itself.
     CEntity* GetObject() { return this; }
-    // interim(game/weapons): whether the weapon the ped holds may damage
-    // objects that only such weapons can; the props' tuning that marks such
-    // objects comes with the props, so none does.
-    static bool HeldWeaponDamagesProps(const CPed* ped) {
-        (void)ped;
-        return false;
-    }
+    // Whether this, held, may damage the objects that only the player's
+    // weapons can: any weapon does, bare hands and feet do not.
+    bool DamagesWeaponOnlyObjects() const;
     // The model of the weapon, -1 none.
     int GetModelIndex() const { return m_nModelIndex; }
     using CEntity::SetModelIndex;

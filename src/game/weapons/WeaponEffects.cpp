@@ -15,6 +15,10 @@
 #include "game/streaming/TxdStore.h"
 #include "game/tuning/GlobalButes.h"
 #include "game/tuning/ObjectButes.h"
+#include "game/weapons/GrateOverlay.h"
+#include "game/weapons/PropAnim.h"
+#include "game/world/Entity.h"
+#include "game/world/World.h"
 
 CWeaponEffects g_CrossHair;
 CWeaponEffects g_TargetCrossHair[2];
@@ -223,7 +227,15 @@ void CWeaponEffects::Render() {
     if (g_CrossHair.m_texture != nullptr) g_CrossHair.RenderThis();
     g_TargetCrossHair[0].RenderThis();
     g_TargetCrossHair[1].RenderThis();
-    // interim(game/weapons): the prop the player uses is not reached from
-    // the crosshair pass yet, so the grate overlay the aiming camera asks
-    // for is not drawn (RenderGrates draws it at a socket's matrix).
+    // The grate the aiming camera looks out through, at the socket of the
+    // prop the player is using; without the prop or the socket, none.
+    if (!g_b3DOverlay) return;
+    CEntity* player = GetPedAsEntity(FindPlayerPed());
+    if (player == nullptr) return;
+    const CPropAnim* prop = GetPropFromContext(player->GetContext());
+    if (prop == nullptr) return;
+    CMatrix socket;
+    socket.SetUnity();
+    if (!G_GetSocketMat(prop, static_cast<uint32_t>(g_3DOverlaySocketHash), &socket, false)) return;
+    RenderGrates(&socket, g_3DOverlayType);
 }

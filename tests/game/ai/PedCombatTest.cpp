@@ -21,8 +21,11 @@
 #include "game/ai/PedTargetLinks.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
+#include "game/physics/Projectile.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/weapons/ProjectileInfo.h"
 #include "game/world/TempColModels.h"
 #include "support/TestSupport.h"
 #include "support/TreeText.h"
@@ -578,6 +581,73 @@ TEST_F(Combat, GrenadesNearbyAreDetectedAndOwnOnesFarOffAnswerEarly) {
 }
 
 }  // namespace
+
+// A record of the projectile table as combat reads it: what is left of its
+// life is its fuse, one that waits for its fuse is a grenade, and one fading
+// out at the end of its life is not worth dodging.
+TEST_F(Combat, TheProjectileTableGivesFusesGrenadesAndWhatMayBeDodged) {
+    SetPedCombatLinks(nullptr);
+    constexpr int kSlot = 5;
+    ProjectileButes butes;
+    CProjectile shot;
+    shot.SetPosition(CVector(1.0f, 2.0f, 3.0f));
+    shot.m_vecMoveSpeed = CVector(0.1f, 0.0f, 0.0f);
+    CProjectileInfo& info = CProjectileInfo::ms_aProjectileInfo[kSlot];
+    CProjectileInfo::ms_apProjectile[kSlot] = &shot;
+    info.m_bActive = true;
+    info.m_pButes = &butes;
+    info.m_nLaunchTime = 9000;  // now is 10000
+
+    struct Case {
+        const char* what;
+        uint32_t life;
+        int32_t onImpact, onGround, onPed, fadeOut;
+        float fuse;
+        bool grenade, dodgeable;
+    };
+    const Case cases[] = {
+        {"a lit fuse", 2500, 0, 0, 0, 0, 1.5f, true, true},
+        {"bursts on any impact", 2500, 1, 0, 0, 0, 1.5f, false, true},
+        {"bursts on the ground", 2500, 0, 1, 0, 0, 1.5f, false, true},
+        {"bursts only on peds", 2500, 0, 0, 1, 0, 1.5f, true, true},
+        {"unlimited life", 0, 0, 0, 0, 0, 0.0f, true, true},
+        {"past its life", 500, 0, 0, 0, 0, 0.0f, true, true},
+        {"fading out", 2500, 0, 0, 0, 2000, 1.5f, true, false},
+    };
+    for (const Case& c : cases) {
+        butes.Reset();
+        butes.m_fExplosionRadius = 3.0f;
+        butes.m_bExplodeOnImpact = c.onImpact;
+        butes.m_bExplodeOnGround = c.onGround;
+        butes.m_bExplodeOnPed = c.onPed;
+        butes.m_nFadeOutTime = c.fadeOut;
+        info.m_nLifeTime = c.life;
+        CombatProjectile p;
+        ASSERT_TRUE(CombatLinks().Projectile(kSlot, p)) << c.what;
+        EXPECT_TRUE(p.active) << c.what;
+        EXPECT_EQ(p.position, CVector(1.0f, 2.0f, 3.0f)) << c.what;
+        EXPECT_EQ(p.velocity, CVector(0.1f, 0.0f, 0.0f)) << c.what;
+        EXPECT_FLOAT_EQ(p.blastRadius, 3.0f) << c.what;
+        EXPECT_NEAR(p.fuse, c.fuse, 1e-6f) << c.what;
+        EXPECT_EQ(p.grenade, c.grenade) << c.what;
+        EXPECT_EQ(p.dodgeable, c.dodgeable) << c.what;
+    }
+    // A live grenade with a fuse left sends a ped near it running.
+    butes.Reset();
+    butes.m_fExplosionRadius = 3.0f;
+    info.m_nLifeTime = 2500;
+    CPed* me = NewPed(1.0f, 4.0f);
+    CVector position;
+    float radius = 0.0f;
+    EXPECT_TRUE(me->m_PedCombat.DetectGrenade(position, radius));
+    EXPECT_EQ(position, CVector(1.0f, 2.0f, 3.0f));
+    EXPECT_FLOAT_EQ(radius, 3.0f);
+    info.m_bActive = false;
+    CombatProjectile none;
+    EXPECT_FALSE(CombatLinks().Projectile(kSlot, none));
+    info.m_pButes = nullptr;
+    CProjectileInfo::ms_apProjectile[kSlot] = nullptr;
+}
 
 TEST_F(Combat, ATargetOutsideTheTetherIsOutOfReachUnlessTheTetherRidesOnIt) {
     CPed* me = NewPed(0.0f, 0.0f);

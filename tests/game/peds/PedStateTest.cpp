@@ -18,6 +18,7 @@
 #include "game/anim/AnimRenObj.h"
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
+#include "game/core/GameState.h"
 #include "game/core/Progress.h"
 #include "game/peds/AttitudeSet.h"
 #include "game/peds/Attitudes.h"
@@ -28,8 +29,10 @@
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/weapons/PropAnim.h"
+#include "game/tuning/ObjectButes.h"
 #include "game/weapons/Weapon.h"
 #include "game/world/TempColModels.h"
+#include "support/ModelInfoTestSupport.h"
 #include "support/StandIns.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
@@ -172,6 +175,52 @@ TEST_F(PedState, StatWeaponsArePackedGatedAndChosenByWeight) {
     EXPECT_EQ(ped->GetPedStatWeapons(nullptr), 1);
     ped->m_aStats[49 + 2] = 0;  // the one left weighs nothing
     EXPECT_FALSE(ped->GetRandomWeaponFromStats(model, value));
+}
+
+// In the school's halls a weapon that is punished on sight is passed over
+// for the next one; the last one passed over leaves nothing.
+TEST_F(PedState, TheHallsPassOverWeaponsPunishedOnSight) {
+    constexpr int kPea = 7711, kRuler = 7712;
+    ObjectButes punished, plain;
+    punished.Reset();
+    punished.m_fShowPunishmentFactor = 1.5f;
+    plain.Reset();
+    AddTestModel(kPea, "fen_peashooter", MODELINFO_SIMPLE)->m_pButes = &punished;
+    AddTestModel(kRuler, "fen_ruler", MODELINFO_SIMPLE)->m_pButes = &plain;
+    CPed* ped = Ped();
+    const int groups[2][4] = {{kPea, 6, 10, -1}, {kRuler, 2, 10, -1}};
+    for (int g = 0; g < 2; ++g)
+        for (int k = 0; k < 4; ++k) ped->m_aStats[45 + g * 4 + k] = groups[g][k];
+    for (int g = 2; g < CPed::kMaxStatWeapons; ++g) ped->m_aStats[45 + g * 4] = -1;
+
+    struct Case {
+        int area;
+        int32_t seed;  // the draw after it picks the first weapon
+        bool given;
+        int model;
+    };
+    const Case cases[] = {
+        {0, 1, true, kPea},    // outdoors the draw stands
+        {2, 1, true, kRuler},  // in the halls the next one is taken
+        {3, 1, true, kPea},    // another interior: the draw stands
+    };
+    for (const Case& c : cases) {
+        CGameState::currArea = c.area;
+        base::sRandomSeed = c.seed;
+        int model = -1, value = 0;
+        EXPECT_EQ(ped->GetRandomWeaponFromStats(model, value), c.given) << c.area;
+        EXPECT_EQ(model, c.model) << c.area;
+    }
+    // Only the punished one left to take: the halls give nothing.
+    CGameState::currArea = 2;
+    ped->m_aStats[49] = kPea;
+    ped->m_aStats[49 + 1] = 6;
+    base::sRandomSeed = 127773;  // r near the top: the second entry
+    int model = -1, value = 0;
+    EXPECT_FALSE(ped->GetRandomWeaponFromStats(model, value));
+    CGameState::currArea = 0;
+    CModelInfo::GetModelInfo(kPea)->m_pButes = nullptr;
+    CModelInfo::GetModelInfo(kRuler)->m_pButes = nullptr;
 }
 
 TEST_F(PedState, WhoMayDeleteAPed) {

@@ -1,6 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "engine/actiontree/ActionContext.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimResources.h"
+#include "game/peds/Ped.h"
+#include "game/peds/PedActionTree.h"
+#include "game/weapons/PropAnim.h"
 #include "game/weapons/WeaponEffects.h"
+#include "game/world/World.h"
+#include "support/RenderTestSupport.h"
+#include "support/WorldTestSupport.h"
 
 namespace {
 
@@ -54,6 +65,61 @@ TEST_F(Crosshairs, TheSquareLiesFlatAroundItsCentre) {
     // product, so the corners stay apart.
     CWeaponEffects::SquareCorners(CVector(), CVector(0, 0.6f, 0.8f), 2.0f, 0.3f, c);
     EXPECT_GT((c[2] - c[0]).Magnitude(), 1.0f);
+}
+
+// The grate the aiming camera asks for is drawn at the socket of the prop
+// the player uses; it leaves culling off behind it. Without the request,
+// the prop or its socket nothing is drawn.
+class GrateRequests : public rendertest::RenderWorldTest {
+protected:
+    static void SetUpTestSuite() { test_world::StartPoolsAndWorld(); }
+    void TearDown() override {
+        g_b3DOverlay = false;
+        g_3DOverlayType = g_3DOverlaySocketHash = -1;
+        g_Controller0Ped = nullptr;
+    }
+};
+
+TEST_F(GrateRequests, TheGrateIsDrawnAtTheSocketOfThePropThePlayerUses) {
+    constexpr uint32_t kVent = 0x5EED0001u;
+    AM_SocketOffSet socket;
+    socket.m_hash = kVent;
+    socket.m_offset = CVector(0.0f, 0.5f, 1.2f);
+    AM_Model model;
+    model.m_pSockets = &socket;
+    model.m_numSockets = 1;
+    AM_RenObj figure;
+    figure.m_pModel = &model;
+    auto prop = std::make_unique<CPropAnim>();
+    prop->m_pAnimInstance = &figure;
+    auto player = std::make_unique<CPed>();
+    ASSERT_NE(player->GetContext(), nullptr);
+    player->m_pPedActionTree->Init(player.get());
+
+    struct Case {
+        const char* what;
+        bool requested, usesProp;
+        uint32_t socketHash;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"asked for at the prop's socket", true, true, kVent, true},
+        {"not asked for", false, true, kVent, false},
+        {"no prop in use", true, false, kVent, false},
+        {"a socket the prop lacks", true, true, kVent + 1, false},
+    };
+    for (const Case& c : cases) {
+        g_Controller0Ped = player.get();
+        g_b3DOverlay = c.requested;
+        g_3DOverlayType = 1;
+        g_3DOverlaySocketHash = static_cast<int32_t>(c.socketHash);
+        player->m_PedMemory.m_pUsedProp = c.usesProp ? prop.get() : nullptr;
+        QvlRenderStateSet(QVLRS_CULLMODE, QvlRSValue(2));
+        CWeaponEffects::Render();
+        EXPECT_EQ(rendertest::StateValue(QVLRS_CULLMODE), c.drawn ? 0 : 2) << c.what;
+    }
+    player->m_PedMemory.m_pUsedProp = nullptr;
+    prop->m_pAnimInstance = nullptr;
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "game/physics/ObjectData.h"
 #include "game/vehicles/Automobile.h"
 #include "game/vehicles/Vehicle.h"
+#include "game/weapons/Weapon.h"
 #include "game/world/World.h"
 #include "game/core/GameEffects.h"
 #include "support/StageHooks.h"
@@ -42,7 +43,7 @@
 
 namespace {
 
-constexpr int kBench = 2201, kVase = 2202, kStatue = 2203, kPlain = 2204;
+constexpr int kBench = 2201, kVase = 2202, kStatue = 2203, kPlain = 2204, kPane = 2207;
 
 class Objects : public ::testing::Test {
 protected:
@@ -64,7 +65,8 @@ protected:
         AddTestModel(kVase, "vase", MODELINFO_SIMPLE);
         AddTestModel(kStatue, "statue", MODELINFO_SIMPLE);
         AddTestModel(kPlain, "plainrock", MODELINFO_SIMPLE);
-        std::vector<formats::ObjectDataRecord> records(3);
+        AddTestModel(kPane, "leadpane", MODELINFO_SIMPLE);
+        std::vector<formats::ObjectDataRecord> records(4);
         records[0].model = "parkbench";
         records[0].hitPoints = 100;
         records[0].breakEffect[0] = "Splinters";  // no effects are defined: none
@@ -74,6 +76,9 @@ protected:
         records[1].loopSound = "AttachToEmitter";
         records[2].model = "statue";
         records[2].hitPoints = CObject::kInvulnerableHitPoints;
+        records[3].model = "leadpane";
+        records[3].hitPoints = 50;
+        records[3].playerWeaponOnly = 1;
         CacheDisc disc({{"Config/Dat/OBJECT.DAT", Bytes(formats::BuildObjectData(records, {}))}});
         CObjectData::Initialise("Config/Dat/OBJECT.DAT");
         CTimer::m_snTimeInMillisecondsPauseMode = 5000;
@@ -177,6 +182,41 @@ TEST_F(Objects, DamageBreaksAtZeroOrBelowAndNeverBreaksTheInvulnerable) {
         EXPECT_EQ(o->IsDestroyed(), c.broken);
         EXPECT_EQ(o->GetHitPoints(), c.left);
     }
+}
+
+// An object only the player's weapons damage: his fists leave it whole, any
+// weapon in his hand takes its points; anyone else damages it as usual.
+TEST_F(Objects, OnlyAWeaponInThePlayersHandDamagesAWeaponOnlyObject) {
+    const int savedFirst = MI_FIRSTWEAPON, savedLast = MI_LASTWEAPON;
+    MI_FIRSTWEAPON = 300;
+    MI_LASTWEAPON = 340;
+    CPed* player = Player(CVector(0, 0, 0));
+    auto* other = new CPed();
+    made_.push_back(other);
+    struct Case {
+        const char* what;
+        CPed* by;
+        int held;
+        float left;
+    };
+    const Case cases[] = {
+        {"the player's fists", player, -1, 50.0f},
+        {"the player's first weapon", player, 300, 40.0f},
+        {"the player's last weapon", player, 340, 40.0f},
+        {"an item past the weapons", player, 341, 50.0f},
+        {"another ped's fists", other, -1, 40.0f},
+        {"no one", nullptr, -1, 40.0f},
+    };
+    for (const Case& c : cases) {
+        CObject* pane = Make(kPane);
+        if (c.by != nullptr) c.by->m_pWeapon->SetModelIndex(c.held);
+        CTimer::m_snTimeInMillisecondsPauseMode += 200;
+        EXPECT_TRUE(Hit(pane, 10.0f, c.by)) << c.what;
+        EXPECT_EQ(pane->GetHitPoints(), c.left) << c.what;
+    }
+    player->m_pWeapon->SetModelIndex(-1);
+    MI_FIRSTWEAPON = savedFirst;
+    MI_LASTWEAPON = savedLast;
 }
 
 TEST_F(Objects, BreakingLeavesADestroyedObjectAndTellsTheScripts) {

@@ -132,10 +132,13 @@ void TargetFaceTrack::GetTarget() {
     CPed* ped = Ped();
     TargetingSystem* targeting = ped->GetTargetingSystem();
     CEntity* chosen = nullptr;
-    // interim(game/actiontree): no ped is put in directed-toss mode yet, so the
-    // targeting system's directed-toss target is never the one chosen.
+    // A ped holding a partner tosses him where its tree chose: it faces the
+    // toss target while it has one.
+    CEntity* toss = nullptr;
+    if (targeting != nullptr && ped->GetGrappleTarget() != nullptr) toss = targeting->GetDirTossTarget();
     const bool look = ped->IsPlayer() && Platform_GetUserInputState(UserInput::INPUT_C, 0) != 0.0f;
-    if (look && targeting != nullptr) chosen = targeting->GetTarget();
+    if (toss != nullptr) chosen = toss;
+    else if (look && targeting != nullptr) chosen = targeting->GetTarget();
     else if (!ped->IsPlayer() && ped->GetTarget() != nullptr) chosen = ped->GetTarget();
     else if (targeting != nullptr) chosen = targeting->GetBestTarget();
     SetTarget(chosen);

@@ -197,8 +197,8 @@ bool WeaponFireTrack::Begin(ActionContext* context) {
     pendingshot::Clear(owner);
     if (owner == FindPlayerPed()) TrackStats();
 
-    // interim(game/actiontree): the unlimited-ammunition flag is set by a
-    // track not built yet, so every fire takes its item.
+    // Every shot takes its item; what never runs out is the inventory's to
+    // say (an item carried without limit, the infinite-ammunition cheat).
     CWeaponInventory* inventory = owner->m_pWeaponInventory;
     if (inventory != nullptr) inventory->Remove(ammo, 1);
 
@@ -316,7 +316,7 @@ CVector WeaponFireTrack::CalcEndPos(const CVector& start) {
                (targeting == nullptr || targeting->GetState() != TARGETING_SET) && !firstPerson && !offsetCamera) {
         // Free aim: no target.
     } else if (targeting != nullptr) {
-        // interim(game/actiontree): no track sets a forced target yet.
+        // The current target, else the best one.
         target = targeting->GetTarget() != nullptr ? targeting->GetTarget() : targeting->GetBestTarget();
     }
 
