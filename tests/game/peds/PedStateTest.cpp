@@ -185,6 +185,7 @@ TEST_F(PedState, TheHallsPassOverWeaponsPunishedOnSight) {
     punished.Reset();
     punished.m_fShowPunishmentFactor = 1.5f;
     plain.Reset();
+    CModelInfo::Initialise();  // other suites of this program may have filled the simple models
     AddTestModel(kPea, "fen_peashooter", MODELINFO_SIMPLE)->m_pButes = &punished;
     AddTestModel(kRuler, "fen_ruler", MODELINFO_SIMPLE)->m_pButes = &plain;
     CPed* ped = Ped();
