@@ -473,6 +473,15 @@ protected:
         props_.clear();
         Targets::TearDown();
     }
+    // The bench gets a plain record and a locker model one of its class.
+    void SeatAndLocker() {
+        seat_.Reset();
+        locker_.Reset();
+        locker_.m_nClassName = ActionTreeName("LOCKER");
+        bench_->m_pPropButes = &seat_;
+        CModelInfo::AddPAnimModel(kLockerModel, "fenlocker")->m_pPropButes = &locker_;
+    }
+    PropButes seat_, locker_;
     CPAnimModelInfo* bench_ = nullptr;
     CPAnimModelInfo* crate_ = nullptr;
     std::vector<std::unique_ptr<CPropAnim>> props_;
@@ -726,12 +735,9 @@ TEST_F(PropTargets, TheBusStopTheSoccerBallAndTheGarbageCan) {
 // for the other peds to them, unless the asker allows it; a locker never
 // is. The second best are not held back.
 TEST_F(PropTargets, PropsKeptForThePlayerOrTheOthersAreRefusedUnlessAllowed) {
-    PropButes seat, locker;
-    seat.Reset();
-    locker.Reset();
-    locker.m_nClassName = ActionTreeName("LOCKER");
-    bench_->m_pPropButes = &seat;
-    CModelInfo::AddPAnimModel(kLockerModel, "fenlocker")->m_pPropButes = &locker;
+    PropButes& seat = seat_;
+    PropButes& locker = locker_;
+    SeatAndLocker();
     struct Case {
         bool player, locker;
         int playerOnly, nonPlayerOnly;
@@ -794,12 +800,9 @@ public:
 TEST_F(PropTargets, TheHelpTextFollowsThePropsRecord) {
     HelpLog hud;
     SetHudService(&hud);
-    PropButes seat, locker;
-    seat.Reset();
-    locker.Reset();
-    locker.m_nClassName = ActionTreeName("LOCKER");
-    bench_->m_pPropButes = &seat;
-    CModelInfo::AddPAnimModel(kLockerModel, "fenlocker")->m_pPropButes = &locker;
+    PropButes& seat = seat_;
+    PropButes& locker = locker_;
+    SeatAndLocker();
     CPed* me = Folk({0, 0, 0}, PedTypeEnum::PLAYER1);
     struct Case {
         bool locker;
