@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Matrix.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "engine/actiontree/GlobalName.h"
 #include "game/audio/LoopSoundMgr.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/VolumeType.h"
@@ -74,10 +76,19 @@ void CFire::Extinguish(const CVector& from, const CVector& direction, float rang
 void CFire::UpdatePosition() {
     CEntity* prop = m_pProp.Get();
     if (prop == nullptr) return;
-    // interim(game/anim): a prop's sockets report no current place yet, so
-    // the flames stand at the prop's position rather than at its fire
-    // socket.
-    m_Proxy.SetLocation(prop->GetPosition(), false);
+    const bool shown = m_Proxy.GetEffectContainerPtr() != nullptr;
+    CMatrix socket;
+    if (G_GetSocketMat(prop, GlobalName::Fire.GetValue(), &socket, false)) {
+        m_vecPosition = socket.pos;
+        if (shown) {
+            m_Proxy.SetLocation(socket.pos, false);
+            m_Proxy.SetPointAt(Vector3(socket.up.x, socket.up.y, socket.up.z));
+        }
+        return;
+    }
+    // Without a fire socket the flames stand on the prop; the fire's own
+    // place, where it falls from, stays as it was.
+    if (shown) m_Proxy.SetLocation(prop->GetPosition(), false);
 }
 
 void CFire::RestartEffect() {

@@ -1,9 +1,9 @@
 #include "game/effects/Snow.h"
 
-#include <atomic>
-
 #include "base/Matrix.h"
-#include "base/SayOnce.h"
+#include "base/General.h"
+#include "base/Maths.h"
+#include "base/Random.h"
 #include "formats/SurfaceTables.h"
 #include "game/collision/ColModel.h"
 #include "game/core/GameState.h"
@@ -49,19 +49,34 @@ bool Snow::IsOnSnow(const CPed* ped) {
     return CheckSurfaceType(surface) || CheckTriggers(position);
 }
 
-bool Snow::FindSnow(const CPed*, float, CVector&) {
-    static std::atomic<bool> said{false};
-    // interim(game/ai): a ped's tether and the walkable mesh's clear-line
-    // test are not offered here yet; no snow is found near a ped.
-    SayOnce(said, "Snow::FindSnow: the tether and path tests are not reachable yet; nothing is found");
-    return false;
+bool Snow::Candidate(const CPed* ped, float radius, bool checkPath, CVector& out) {
+    CVector position;
+    int surface = 0;
+    if (ped == nullptr || ms_pPedGround == nullptr || !ms_pPedGround(ped, &position, &surface)) return false;
+    // Distance first, then heading: the order the sequence is drawn in.
+    const float r = radius * base::RandomReal();
+    const float h = CMaths::TWO_PI * base::RandomReal();
+    out = position + CGeneral::GetHeadingVector(h) * r;
+    if (ms_reach.insideTether == nullptr || !ms_reach.insideTether(ped, out)) return false;
+    return !checkPath || (ms_reach.clearWalk != nullptr && ms_reach.clearWalk(position, out));
 }
 
-bool Snow::FindSurface(const CPed*, int, float, CVector&, bool) {
-    static std::atomic<bool> said{false};
-    // interim(game/ai): as FindSnow.
-    SayOnce(said, "Snow::FindSurface: the tether and path tests are not reachable yet; nothing is found");
-    return false;
+bool Snow::FindSnow(const CPed* ped, float radius, CVector& out) {
+    if (!CheckGlobals() || !Candidate(ped, radius, true, out)) return false;
+    const CEntity* self = ms_reach.self != nullptr ? ms_reach.self(ped) : nullptr;
+    return CheckSurfaceType(out, self) || CheckTriggers(out);
+}
+
+bool Snow::FindSurface(const CPed* ped, int surface, float radius, CVector& out, bool checkPath) {
+    if (!Candidate(ped, radius, checkPath, out)) return false;
+    CColPoint point;
+    CEntity* hit = nullptr;
+    CEntity* ignoreBefore = CWorld::pIgnoreEntity;
+    CWorld::pIgnoreEntity = ms_reach.self != nullptr ? const_cast<CEntity*>(ms_reach.self(ped)) : nullptr;
+    const bool found = CWorld::ProcessLineOfSight(out + CVector(0.0f, 0.0f, 15.0f), out - CVector(0.0f, 0.0f, 15.0f),
+                                                  point, hit, 31);
+    CWorld::pIgnoreEntity = ignoreBefore;
+    return found && point.m_surfaceB == surface;
 }
 
 void BuildMatrixForDecalEffectOnGround(CMatrix* out, Vector3 position, Vector3 direction, float height) {

@@ -17,6 +17,16 @@ public:
         ms_pPedGround = ground;
         ms_pInSnowTrigger = trigger;
     }
+    // What a place near a ped must pass to be found: inside his tether, and
+    // reachable by a clear walk on the walkable mesh; the ped as the entity
+    // the ground probe ignores. Installed once by the game (none: no place
+    // is ever found).
+    struct Reach {
+        bool (*insideTether)(const CPed* ped, const CVector& point);
+        bool (*clearWalk)(const CVector& from, const CVector& to);
+        const CEntity* (*self)(const CPed* ped);
+    };
+    static void SetReach(const Reach& reach) { ms_reach = reach; }
 
     // An outside area in winter.
     static bool CheckGlobals();
@@ -27,16 +37,20 @@ public:
     // The places that count as snow whatever their surface.
     static bool CheckTriggers(const CVector& position);
     static bool IsOnSnow(const CPed* ped);
-    // The snow nearest the ped within the radius; out is left as it is when
-    // none is found.
+    // One random place within the radius round the ped (two draws from the
+    // game's sequence), written to out, is tried: true when it is snow. In
+    // winter outside only.
     static bool FindSnow(const CPed* ped, float radius, CVector& out);
-    // Ground of the surface type within the radius (checkPath: reachable on
-    // foot); out is left as it is when none is found.
+    // As FindSnow, any season, for ground of the surface type; checkPath
+    // asks a clear walk to it as well.
     static bool FindSurface(const CPed* ped, int surface, float radius, CVector& out, bool checkPath);
 
 private:
     static inline PedGround ms_pPedGround = nullptr;
     static inline InSnowTrigger ms_pInSnowTrigger = nullptr;
+    static inline Reach ms_reach;
+
+    static bool Candidate(const CPed* ped, float radius, bool checkPath, CVector& out);
 };
 
 // The frame of a decal lying on the ground below the position, raised by

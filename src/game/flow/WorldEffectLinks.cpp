@@ -2,6 +2,7 @@
 
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
+#include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/effects/EffectManager.h"
 #include "game/effects/EffectProxy.h"
 #include "game/effects/PrecipitationManager.h"
@@ -42,6 +43,15 @@ bool InSnowTrigger(const CVector& position) {
     return false;
 }
 
+bool InsideTether(const CPed* ped, const CVector& point) { return ped->m_PedTether.IsInsideTether(point, 0.0f); }
+
+bool ClearWalk(const CVector& from, const CVector& to) {
+    bool obstacle = false;
+    return NPathFinding::CWalkableMeshQueryService::IsClearLineFromPointToPoint(from, to, obstacle, 0, 0) && !obstacle;
+}
+
+const CEntity* SnowSelf(const CPed* ped) { return ped; }
+
 // A decal's effect stands where the mark is, facing out of the surface;
 // nothing keeps hold of it.
 void DecalEffect(uint16_t id, const CVector& at, const CVector& direction) {
@@ -58,4 +68,5 @@ void InstallWorldEffectLinks() {
     PrecipitationManager::SetPlayerQuery(PlayerForPrecipitation);
     Weather::SetPrecipitationHook(WeatherPrecipitation);
     Snow::SetQueries(PedGround, InSnowTrigger);
+    Snow::SetReach({InsideTether, ClearWalk, SnowSelf});
 }

@@ -2,7 +2,11 @@
 // breaks and then dying down, and the spray that finds and puts out fires.
 #include <gtest/gtest.h>
 
+#include "base/Matrix.h"
 #include "base/Timer.h"
+#include "engine/actiontree/GlobalName.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimResources.h"
 #include "game/core/EntityTypes.h"
 #include "game/effects/FireManager.h"
 #include "game/world/Entity.h"
@@ -105,6 +109,32 @@ TEST_F(Fires, AFireOnAPropGrowsUntilThePropBreaksThenFallsAndDiesDownInFiveSecon
     Frames(15);
     EXPECT_FALSE(fire->IsAlive()) << "out five seconds after its fall";
     EXPECT_EQ(fire->m_Proxy.GetEffectContainerPtr(), nullptr);
+}
+
+TEST_F(Fires, AFireOnAPropWithAFireSocketStandsAtTheSocket) {
+    GlobalNameInit();
+    AM_SocketOffSet socket;
+    socket.m_hash = GlobalName::Fire.GetValue();
+    socket.m_offset = CVector(0.5f, 0.0f, 1.5f);
+    AM_Model model;
+    model.m_pSockets = &socket;
+    model.m_numSockets = 1;
+    AM_RenObj figure;
+    figure.m_pModel = &model;
+    BreakingPropDouble prop;
+    prop.SetPosition(CVector(3.0f, 4.0f, 2.0f));
+    prop.m_pAnimInstance = &figure;
+    CMatrix expected;
+    ASSERT_TRUE(G_GetSocketMat(&prop, socket.m_hash, &expected, false));
+    ASSERT_NE(expected.pos, prop.GetPosition());
+
+    const int id = HarmlessFire(CVector(), &prop);
+    const CFire* fire = CFireManager::GetFire(id);
+    EXPECT_EQ(fire->m_vecPosition, expected.pos) << "on its fire socket";
+    Frames(1);
+    EXPECT_EQ(fire->m_vecPosition, expected.pos) << "and it keeps to it";
+    CFireManager::RemoveAllFires();
+    prop.m_pAnimInstance = nullptr;
 }
 
 TEST_F(Fires, ASprayFindsAndPutsOutFiresAlongItsLineAndAHitHoldsTheGrowth) {

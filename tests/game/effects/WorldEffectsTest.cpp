@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/Matrix.h"
+#include "base/Random.h"
 #include "formats/SurfaceTables.h"
 #include "game/core/GameState.h"
 #include "game/core/GameTime.h"
@@ -287,6 +288,68 @@ TEST_F(WorldEffects, InWinterAPedOnGrassOutsideIsOnSnow) {
         EXPECT_EQ(Snow::IsOnSnow(ped), c.onSnow) << c.season << " " << c.area << " " << c.grass;
     }
     Snow::SetQueries(nullptr, nullptr);
+    CGameState::currArea = area;
+}
+
+// What a found place must pass: inside a 3-unit tether round the origin,
+// and a clear walk when one is asked.
+bool g_wfxTetherHolds = true;
+bool g_wfxWalkClear = true;
+bool g_wfxSnowTrigger = false;
+bool WorldEffectsTether(const CPed*, const CVector& point) { return g_wfxTetherHolds && point.Magnitude2D() <= 3.0f; }
+bool WorldEffectsWalk(const CVector&, const CVector&) { return g_wfxWalkClear; }
+bool WorldEffectsSnowTrigger(const CVector&) { return g_wfxSnowTrigger; }
+
+TEST_F(WorldEffects, FindingSnowOrASurfaceTriesOneRandomPlaceInTheTether) {
+    WorldEffectsRoof roof;  // its top, 6 up, has surface 12
+    const int area = CGameState::currArea;
+    CGameState::currArea = 0;
+    Snow::SetQueries(WorldEffectsGround, WorldEffectsSnowTrigger);
+    Snow::SetReach({WorldEffectsTether, WorldEffectsWalk, nullptr});
+    const auto* ped = reinterpret_cast<const CPed*>(&m_clock);  // never read: the doubles answer
+    const int32_t seed = base::sRandomSeed;
+    base::RandomReal();
+    base::RandomReal();
+    const int32_t afterTwoDraws = base::sRandomSeed;
+
+    base::sRandomSeed = seed;
+    CVector out(50.0f, 50.0f, 50.0f);
+    EXPECT_TRUE(Snow::FindSurface(ped, 12, 2.0f, out, true));
+    EXPECT_EQ(base::sRandomSeed, afterTwoDraws) << "a distance and a heading";
+    EXPECT_LE(out.Magnitude2D(), 2.0f);
+    EXPECT_FLOAT_EQ(out.z, 0.0f);
+    EXPECT_FALSE(Snow::FindSurface(ped, formats::kSurface_GRASS, 2.0f, out, true)) << "another surface";
+    g_wfxWalkClear = false;
+    EXPECT_FALSE(Snow::FindSurface(ped, 12, 2.0f, out, true));
+    EXPECT_TRUE(Snow::FindSurface(ped, 12, 2.0f, out, false)) << "the walk is asked only with checkPath";
+    g_wfxWalkClear = true;
+    EXPECT_FALSE(Snow::FindSurface(ped, 12, 20.0f, out, false) && out.Magnitude2D() > 3.0f) << "outside the tether";
+    g_wfxTetherHolds = false;
+    EXPECT_FALSE(Snow::FindSurface(ped, 12, 2.0f, out, false));
+    g_wfxTetherHolds = true;
+
+    // Snow: winter outside only, and the ground 2 below (tarmac here) or a
+    // snow trigger must make it snow.
+    g_wfxOnGrass = false;
+    m_clock.m_season = 1;
+    g_wfxSnowTrigger = true;
+    const int32_t beforeAutumn = base::sRandomSeed;
+    EXPECT_FALSE(Snow::FindSnow(ped, 2.0f, out));
+    EXPECT_EQ(base::sRandomSeed, beforeAutumn) << "nothing drawn out of winter";
+    m_clock.m_season = 2;
+    EXPECT_TRUE(Snow::FindSnow(ped, 2.0f, out)) << "inside a snow trigger";
+    g_wfxSnowTrigger = false;
+    EXPECT_FALSE(Snow::FindSnow(ped, 2.0f, out)) << "bare ground, no trigger";
+    g_wfxSnowTrigger = true;
+    g_wfxWalkClear = false;
+    EXPECT_FALSE(Snow::FindSnow(ped, 2.0f, out)) << "snow is always walked to";
+
+    g_wfxWalkClear = true;
+    g_wfxSnowTrigger = false;
+    g_wfxOnGrass = true;
+    Snow::SetQueries(nullptr, nullptr);
+    Snow::SetReach({});
+    base::sRandomSeed = seed;
     CGameState::currArea = area;
 }
 
