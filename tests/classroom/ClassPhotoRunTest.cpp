@@ -22,7 +22,7 @@ const std::string kPhotoInput = MARROWFEN_SOURCE_DIR "/data/input/class-photo.tx
 // Frames of the running game: into the pass screen.
 constexpr int kRun = 3340;
 const minigamerun::Still kStills[] = {
-    {"class-photo-viewfinder", 2215}, {"class-photo-polaroid", 2228}, {"class-photo-pass", 3330}};
+    {"class-photo-viewfinder", 2215}, {"class-photo-polaroid", 2228}, {"class-photo-pass", 3300}};
 
 TEST(ClassPhotoRun, TheFileReadsAndLetsGoAtItsEnd) {
     EXPECT_FALSE(ExpectInputLetsGoAtItsEnd(kPhotoInput).empty());

@@ -372,7 +372,7 @@ int CarQueue::FindFreeCarSlot() {
 void CarQueue::AddCarItem(CEntity* vehicle) {
     if (vehicle == nullptr || CarExists(vehicle)) return;
     const int slot = FindFreeCarSlot();
-    MARROWFEN_TRACE("CarQueue::AddCarItem", slot);
+    MARROWFEN_TRACE("CarQueue::AddCarItem", slot, static_cast<int>(vehicle->m_nModelIndex));
     if (slot == -1) return;
     m_apItems[slot]->InitCarItem(vehicle, slot);
 }

@@ -2,7 +2,8 @@
 // the middle crossing: with cars wanted and the game's population answering for
 // their drivers, the traffic makes its cars on the roads ahead of the
 // camera, each fading in from nearly clear, and they drive the streets with
-// their drivers. The picture shows such a car on the street.
+// the disc's townsfolk at the wheel. The picture shows such a car on the
+// street, its driver in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,15 +22,18 @@
 #include "game/streaming/ModelInfo.h"
 #include "game/streaming/Streaming.h"
 #include "game/streaming/VehicleModelInfo.h"
+#include "game/core/ModelIndices.h"
 #include "game/vehicles/AmbientVehicles.h"
 #include "game/vehicles/CarGenerators.h"
 #include "game/vehicles/StopSignManager.h"
 #include "game/vehicles/TrafficPopulation.h"
 #include "game/vehicles/VehicleListEnum.h"
 #include "game/world/World.h"
+#include "support/EngineHeard.h"
 #include "support/TestVehicle.h"
 #include "support/TownRoutes.h"
 #include "SampleMissionScripts.h"
+#include "TownSoundStage.h"
 #include "TownSquareView.h"
 
 namespace {
@@ -42,8 +46,7 @@ const CVector kTrafficEye(-1.0f, -395.0f, 4.0f);
 const CVector kTrafficAt(40.0f, -389.0f, 0.0f);
 
 // The game's answers, but with room for the drivers however full the
-// square's crowd has made the ped pool, and each driver of a model the
-// crowd has already streamed in.
+// square's crowd has made the ped pool.
 class SceneTrafficPopulation : public ITrafficPopulation {
 public:
     bool StopPedProduction() const override { return false; }
@@ -51,7 +54,7 @@ public:
     int EvaluateAmbientVehicleModelRequest(int model) override {
         return Game().EvaluateAmbientVehicleModelRequest(model);
     }
-    int RandomDriverModel(int, bool) override { return driverModel; }
+    int RandomDriverModel(int type, bool female) override { return Game().RandomDriverModel(type, female); }
     CEntity* CreatePedForBike(const CVector& at, int bike) override { return Game().CreatePedForBike(at, bike); }
     CEntity* RequestPedForVehicle(int type, int model) override { return Game().RequestPedForVehicle(type, model); }
     void SetAsleep(CEntity* ped) override { Game().SetAsleep(ped); }
@@ -61,8 +64,6 @@ public:
     bool PlayerIsMostWanted() const override { return Game().PlayerIsMostWanted(); }
     float CreationRange() const override { return Game().CreationRange(); }
     bool PedIsVisible(const CVector& at) const override { return Game().PedIsVisible(at); }
-
-    int driverModel = -1;
 
 private:
     static ITrafficPopulation& Game() { return GameTrafficPopulation(); }
@@ -111,7 +112,7 @@ protected:
     // One game frame of 33 ms in the order the game's step runs them; the
     // player stands where he was put.
     void Frame() {
-        m_player->SetPosition(kTrafficWatcher);
+        m_player->SetPosition(m_watcher);
         m_player->m_vecMoveSpeed = CVector(0.0f, 0.0f, 0.0f);
         ++CTimer::m_FrameCounter;
         CTimer::m_snTimeInMilliseconds += 33;
@@ -138,23 +139,19 @@ protected:
 
     TownRoutes m_routes;
     SceneTrafficPopulation m_population;
+    CVector m_watcher = kTrafficWatcher;  // where the player is kept
 };
 
 TEST_F(TownTraffic, ACarFadesInAheadAndDrivesTheStreet) {
     struct Seen {
         CVector first;
         int firstAlpha = 0;
-        bool driven = false;
+        int driver = -1;  // the model of the ped at its wheel
     };
     std::map<const CVehicle*, Seen> seen;
-    // A few frames for the crowd to stream in a townsperson's model.
-    for (int frame = 0; frame < 60 && m_population.driverModel < 0; ++frame) {
-        CAmbientVehicles::SetGenerationDelay(2);
-        Frame();
-        for (CPed* ped : Townsfolk()) m_population.driverModel = ped->m_nModelIndex;
-    }
-    ASSERT_GE(m_population.driverModel, 0) << "no townsperson came";
-    CAmbientVehicles::SetGenerationDelay(0);
+    // The town's car takes a woman at the wheel: the disc's townswoman.
+    const int townswoman = CModelInfo::GetModelIndex("townswoman");
+    ASSERT_GE(townswoman, 0);
 
     // Until a car of the traffic has faded in fully and driven a stretch of
     // the street.
@@ -178,7 +175,7 @@ TEST_F(TownTraffic, ACarFadesInAheadAndDrivesTheStreet) {
                 it->second.first = v->GetPosition();
                 it->second.firstAlpha = CAmbientVehicles::GetVehicleAlpha(v);
             }
-            it->second.driven = it->second.driven || v->m_pOwner.Get() != nullptr;
+            if (const CEntity* owner = v->m_pOwner.Get()) it->second.driver = owner->m_nModelIndex;
             if (CAmbientVehicles::GetVehicleAlpha(v) == 255 && (v->GetPosition() - it->second.first).Magnitude2D() > 15.0f)
                 near = v;
         }
@@ -190,7 +187,7 @@ TEST_F(TownTraffic, ACarFadesInAheadAndDrivesTheStreet) {
         EXPECT_GT(from.x * ahead.x + from.y * ahead.y, 0.0f) << "made ahead of the camera";
         EXPECT_NEAR(from.Magnitude2D(), CAmbientVehicles::kCreationRadius, 25.0f) << "on the circle ahead";
         EXPECT_LT(s.firstAlpha, 64) << "it starts nearly clear";
-        EXPECT_TRUE(s.driven) << "with a driver";
+        EXPECT_EQ(s.driver, townswoman) << "with a townswoman driving";
     }
     ASSERT_NE(near, nullptr) << "no car faded in and drove";
     EXPECT_GT(near->GetUpVector().z, 0.95f) << "on its wheels";
@@ -228,6 +225,48 @@ TEST_F(TownTraffic, WithTheRidersNumbersTheTownsfolkRideItsBikes) {
     }
     ASSERT_NE(ridden, nullptr) << "no bike came with a rider";
     EXPECT_LE(CPopulation::GetPedTypeTotal(), folk[0]) << "the riders count among the townsfolk";
+}
+
+// The constable rides the police bike through the town: his engine, silent
+// while far off, rises as the bike nears the player and falls again as it
+// goes, as the car queue hears it.
+TEST_F(TownTraffic, ThePoliceBikesEngineRisesAndFallsAsItPasses) {
+    SetTrafficPopulation(nullptr);
+    SetTrafficPopulation(&GameTrafficPopulation());
+    const int folk[13] = {16, 10};
+    CPopulation::Override(folk);
+    const int wanted[] = {CAmbientVehicles::GetNumAmbientVehicles() + 4, 0,
+                          CAmbientVehicles::GetNumOfList(VehicleListEnum::BIKE) + 4, 0};
+    CAmbientVehicles::Override(wanted);
+    ASSERT_GE(MI_BIKECOP, 0);
+    ASSERT_GE(MI_TOCOP, 0) << "the disc has the constable";
+    TownSoundStage sound;
+    sound.Start();
+    bool ridden = false, passed = false, placed = false;
+    std::string calls;
+    for (int frame = 0; frame < 3000 && !passed; ++frame) {
+        Frame();
+        sound.Frame();
+        for (CVehicle* v : Traffic()) {
+            if (v->m_nModelIndex != MI_BIKECOP) continue;
+            const CEntity* rider = v->m_pOwner.Get();
+            ridden = ridden || (rider != nullptr && rider->m_nModelIndex == MI_TOCOP);
+            // Once the bike rides, the player waits by the road ahead of it.
+            if (placed || v->m_vecMoveSpeed.Magnitude() < 0.15f) continue;
+            placed = true;
+            const CVector forward = v->GetForwardVector(), right = v->GetRightVector();
+            m_watcher = v->GetPosition() + forward * 40.0f + right * 9.0f;
+            Look(m_watcher + CVector(0.0f, 0.0f, 3.0f) - forward * 2.0f, v->GetPosition());
+        }
+        if (frame % 100 != 99) continue;
+        calls.clear();
+        for (const std::string& c : sound.Calls("Car")) calls += c + "\n";
+        for (const std::vector<int>& heard : engineheard::HeardOfModel(calls, MI_BIKECOP))
+            passed = passed || engineheard::RoseAndFell(heard, 200);
+    }
+    sound.Stop();
+    EXPECT_TRUE(ridden) << "no police bike came with the constable riding it";
+    EXPECT_TRUE(passed) << calls;
 }
 
 }  // namespace

@@ -45,14 +45,14 @@ TEST(SampleLevel, BootsFromTheSampleDisc) {
     ASSERT_TRUE(CFileLoader::LoadLevel("Config/Dat/default.dat"));
     ASSERT_TRUE(CFileLoader::LoadLevel("CONFIG/WORLD.DAT"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the sample level loads without a word";
-    // The locker prop, the go-kart, the three two-wheelers and the mower, two peds (the
-    // prefect and the player), an accessory, clothing, the five sample
+    // The locker prop, the go-kart, the three two-wheelers and the mower, five peds (the
+    // prefect, the player, the two drivers and the constable), an accessory, clothing, the five sample
     // weapons (ball, firework, bat and its stump, photo camera), the
     // dodgeball, the spray can and the darts' dart, the special
     // characters' slots, the town's models (and the rail model when it has rails), and
     // the two cars with their wheels.
     const int railModel = formats::SampleTownPlan().rails.empty() ? 0 : 1;
-    EXPECT_EQ(CModelInfo::CountModels(), 6 + 5 + 3 + 1 + 4 + 5 + 1 + 1 + 1 + 4 + formats::kSampleSpecialChars +
+    EXPECT_EQ(CModelInfo::CountModels(), 6 + 5 + 3 + 1 + 4 + 5 + 1 + 1 + 1 + 4 + 3 + formats::kSampleSpecialChars +
                                              static_cast<int>(formats::SampleTownPlan().models.size()) + railModel);
     EXPECT_EQ(MI_FIRSTSPECIALCHAR, formats::kSampleFirstSpecialIndex);
     EXPECT_EQ(MI_LASTSPECIALCHAR, formats::kSampleFirstSpecialIndex + formats::kSampleSpecialChars - 1);

@@ -341,11 +341,15 @@ bool GenerateSampleHumanoid(DiscBuild& build) {
     player.name = formats::kSamplePlayerAnimModel;
     formats::MxdModel prefect = humanoid.model;
     prefect.name = formats::kSamplePrefectAnimModel;
-    ok = build.WriteFile(formats::anim::kPedModelList,
-                         formats::WriteMgr({{formats::kHumanoidModel, formats::WriteMxd(humanoid.model)},
-                                            {formats::kSamplePlayerAnimModel, formats::WriteMxd(player)},
-                                            {formats::kSamplePrefectAnimModel, formats::WriteMxd(prefect)}})) &&
-         ok;
+    std::vector<formats::MgrEntry> peds = {{formats::kHumanoidModel, formats::WriteMxd(humanoid.model)},
+                                           {formats::kSamplePlayerAnimModel, formats::WriteMxd(player)},
+                                           {formats::kSamplePrefectAnimModel, formats::WriteMxd(prefect)}};
+    for (const formats::SampleTownFigure& f : formats::kSampleTownFigures) {
+        formats::MxdModel figure = humanoid.model;
+        figure.name = formats::SampleAnimModelName("MODELS/PEDS/", f.name);
+        peds.push_back({figure.name, formats::WriteMxd(figure)});
+    }
+    ok = build.WriteFile(formats::anim::kPedModelList, formats::WriteMgr(peds)) && ok;
     // The world props' list: the town's standing figures are the humanoid;
     // the rigged props (doors, gate, lockers, crate) name their rigs; every
     // other animated prop of the town a model of its own, without a

@@ -290,6 +290,12 @@ std::vector<NamedBytes> SampleKindArchiveMembers() {
                                                       {skin.c_str(), 0xE0B090FFu}})});
         members.push_back({name + ".dff", WriteModel({HumanoidFigureClump(name, shirt, trousers, skin, nullptr)})});
     }
+    for (const SampleTownFigure& f : kSampleTownFigures) {
+        const std::string name = f.name, coat = name + "_coat", trousers = name + "_trousers", skin = name + "_skin";
+        members.push_back({name + ".txd", SampleDictionary({{coat.c_str(), f.coat}, {trousers.c_str(), f.trousers},
+                                                      {skin.c_str(), f.skin}})});
+        members.push_back({name + ".dff", WriteModel({HumanoidFigureClump(name, coat, trousers, skin, nullptr)})});
+    }
     for (NamedBytes& member : SampleBikeArchiveMembers()) members.push_back(std::move(member));
     for (NamedBytes& member : SampleCarArchiveMembers()) members.push_back(std::move(member));
     for (NamedBytes& member : SampleMowerArchiveMembers()) members.push_back(std::move(member));
@@ -323,6 +329,15 @@ void AddSampleKindRecords(ModelInfoMember& member) {
     prefect.str("null").str("null").str("null").str("null").u32(0);
     prefect.str("/Global/Saunter").str("Act/Saunter.act").str("/Global/Errands").str("Act/Errands.act").str("Prefect");
     member.Record(formats::modelinfo::kPeds, {prefect}, kSamplePrefectIndex, kSamplePrefectIndex);
+
+    // The drivers and the constable: as many about as the numbers want.
+    for (const SampleTownFigure& f : kSampleTownFigures) {
+        Fields figure;
+        figure.s32(f.index).str(f.name).str("").u32(f.female ? 1 : 0).str("Medium").str(f.type).str(kSampleTownFigureProfile);
+        figure.str("null").str("null").str("null").str("null").u32(0);
+        figure.str("/Global/Saunter").str("Act/Saunter.act").str("/Global/Errands").str("Act/Errands.act").str(f.name);
+        member.Record(formats::modelinfo::kPeds, {figure}, f.index, f.index);
+    }
 
     // The special characters' slots: cutscenes load their figures into
     // them by name, so each starts as an empty model of the slot's name.

@@ -99,6 +99,26 @@ inline constexpr SampleCutsceneFigure kSampleCutsceneFigures[] = {
 };
 // The stat profile the prefect's description names ("Config/Dat/PEDSTATS.DAT").
 constexpr const char* kSamplePrefectProfile = "STAT_FEN_WARDEN";
+// The town's other figures, beside the prefect: the townsfolk who drive
+// its cars (a man and a woman, since some cars take a woman at the wheel)
+// and its constable, who rides the police bike and drives the police car
+// (the game knows the constable's model by its name). Each is the humanoid
+// in its own colours, its animation model in the ped model list; at night
+// they walk the town too, where its numbers want townsfolk and police.
+struct SampleTownFigure {
+    int32_t index;
+    const char* name;
+    const char* type;  // the ped type's name ("Config/Dat/PED.DAT")
+    bool female;
+    uint32_t coat, trousers, skin;
+};
+inline constexpr SampleTownFigure kSampleTownFigures[] = {
+    {361, "townsman", "TOWNPERSON", false, 0x6A7F3AFFu, 0x3A3430FFu, 0xD8A888FFu},
+    {362, "townswoman", "TOWNPERSON", true, 0x9C3C6CFFu, 0x2C3C5CFFu, 0xE8C0A0FFu},
+    {363, "TO_Cop", "COP", false, 0x1C2A58FFu, 0x1C2230FFu, 0xC89A78FFu},
+};
+// The stat profile their descriptions name.
+constexpr const char* kSampleTownFigureProfile = "STAT_MARSH_TOWNSFOLK";
 
 // The go-kart: the body (tray, seat, steering wheel, engine and four tyres)
 // on "bonnet_dummy" as an intact ("bonnet_ok", primary paint) and a damaged
