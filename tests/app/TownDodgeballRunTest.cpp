@@ -210,17 +210,16 @@ TEST(TownDodgeballWholeMatch, AWholeMatchIsPlayedToItsWinner) {
     // Hits put players out beside the two who start on the sidelines.
     const std::vector<MatchCall> outs = Only(calls, "CDodgeballGame::Out(");
     EXPECT_GT(outs.size(), 2u) << "no hit put anybody out\n" << Dump(calls);
-    // The computer's players out have walked off the court to their
-    // sideline, on the far side of the centre line from their own half: the
-    // player's side (0-3) past the other side's half, the other side past
-    // his. The player himself (0) stands where he went out.
+    // Every player out, the player himself too, has walked off the court
+    // to his sideline, on the far side of the centre line from his own
+    // half: the player's side (0-3) past the other side's half, the other
+    // side past his.
     const std::vector<MatchCall> outAt = Only(calls, "CDodgeballGame::OutAt(");
     ASSERT_EQ(outAt.size(), outs.size()) << Dump(calls);
     for (const MatchCall& c : outAt) {
         int who = -1;
         float u = 0.0f, v = 0.0f;
         ASSERT_EQ(std::sscanf(c.text.c_str(), "CDodgeballGame::OutAt(%d, %f, %f)", &who, &u, &v), 3) << c.text;
-        if (who == 0) continue;
         EXPECT_TRUE(std::fabs(u) > 0.5f || std::fabs(v) > 0.5f) << c.text << ": still on the court";
         EXPECT_LT(std::fabs(u), 0.8f) << c.text << ": wandered off";
         EXPECT_LT(std::fabs(v), 0.7f) << c.text << ": wandered off";
