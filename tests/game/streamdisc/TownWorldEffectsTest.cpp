@@ -72,6 +72,10 @@ protected:
         CStreaming::LoadAllRequestedModels(false);
         ASSERT_FALSE(CStreaming::IsError());
         LoadDiscEffects();
+        // The effects' clocks start as at the program's start, long before
+        // the scene's time below, whatever time an earlier suite left: the
+        // first frame catches up by the most steps one takes, in any order.
+        CTimer::m_snTimeInMilliseconds = 1;
         EffectManager::StartUp();
         DATManager::LoadDat("town.dat", 0);
         DATManager::InitAfterLoad();
