@@ -44,6 +44,10 @@ protected:
         CStreaming::LoadAllRequestedModels(false);
         ASSERT_FALSE(CStreaming::IsError());
         m_savedTime = CTimer::m_snTimeInMilliseconds;
+        // The effects' clocks start as at the program's start, long before
+        // the scene's time, whatever time an earlier suite left.
+        CTimer::m_snTimeInMilliseconds = 1;
+        EffectManager::StartUp();
         CTimer::m_snTimeInMilliseconds = 100000;  // the turn follows the clock: the same picture in any order
     }
     void TearDown() override {
