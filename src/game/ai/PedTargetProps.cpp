@@ -67,6 +67,24 @@ const PropButes* PropButesOf(const CEntity* entity) {
     return model != nullptr ? model->GetPropButes() : nullptr;
 }
 
+// The candidate becomes the best so far.
+void TakeBest(PedInteractiveTarget* best, float* bestScore, bool* found, CEntity* entity, uint32_t id,
+              float score) {
+    best->m_pEntity = entity;
+    best->m_nId = id;
+    best->m_fScore = score;
+    *bestScore = score;
+    *found = true;
+}
+
+// Whether the prop is kept for the player's own actions (or, for the
+// others, for theirs); lockers never are.
+bool KeptFor(const PropButes* butes, bool player) {
+    static const uint32_t kLocker = HashUCstring("LOCKER");
+    if (butes == nullptr || butes->m_nClassName.GetValue() == kLocker) return false;
+    return (player ? butes->m_nPlayerOnly : butes->m_nNonPlayerOnly) != 0;
+}
+
 }  // namespace
 
 bool PedTarget::SatisfiesHeadingConstraint(const CVector& direction, const CVector& facing, float degrees,
@@ -175,11 +193,7 @@ void PedTarget::EvaluateObject(CEntity* object, const CVector& pedPos, const CVe
     const float score = (objectPos - pedPos).Magnitude();
     if (!m_pOwner->IsPlayer() && gExclusionManager.IsPointExcluded(m_pOwner, objectPos, false)) return;
     if (score < *bestScore) {
-        best->m_pEntity = object;
-        best->m_nId = 0;
-        best->m_fScore = score;
-        *bestScore = score;
-        *found = true;
+        TakeBest(best, bestScore, found, object, 0, score);
     }
 }
 
@@ -214,11 +228,7 @@ void PedTarget::EvaluatePropAnim(CPropAnim* prop, float range, float heightToler
         const float reach = butes != nullptr ? butes->m_fUseRange : kDefaultPropUseRange;
         const float d2 = (propPos - pedPos).MagnitudeSqr();
         if (d2 < reach * reach) {
-            best->m_pEntity = prop;
-            best->m_nId = CPAnimModelInfo::GetSyncHashName(0);
-            best->m_fScore = d2;
-            *bestScore = d2;
-            *found = true;
+            TakeBest(best, bestScore, found, prop, CPAnimModelInfo::GetSyncHashName(0), d2);
             return;
         }
     }
@@ -236,35 +246,20 @@ void PedTarget::EvaluatePropAnim(CPropAnim* prop, float range, float heightToler
     }
 
     const CVector toProp = propPos - pedPos;
-    if (prop->IsDamageable() || lockedDoor) {
+    // A damageable prop or a locked door is taken whole, faced; a garbage
+    // can or planter is dug in from its first sync point, and only the
+    // player must face it.
+    const bool struck = prop->IsDamageable() || lockedDoor;
+    if (struck || bin) {
         const float d = toProp.Magnitude();
-        const bool facing = SatisfiesHeadingConstraint(PropFlat(toProp), PropFlat(pedForward), kHeadingConstraintDegrees, false);
+        const uint32_t id = struck ? 0 : CPAnimModelInfo::GetSyncHashName(0);
+        const bool facing = (!struck && !ped.IsPlayer()) ||
+                            SatisfiesHeadingConstraint(PropFlat(toProp), PropFlat(pedForward),
+                                                       kHeadingConstraintDegrees, false);
         if (facing && d < range && d < *bestScore) {
-            best->m_pEntity = prop;
-            best->m_nId = 0;
-            best->m_fScore = d;
-            *bestScore = d;
-            *found = true;
+            TakeBest(best, bestScore, found, prop, id, d);
         } else {
-            memory.AddSecondaryPropTarget(prop, 0, d);
-        }
-        return;
-    }
-
-    if (bin) {
-        // Dug in from its first sync point; the player must face it.
-        const float d = toProp.Magnitude();
-        const uint32_t sync = CPAnimModelInfo::GetSyncHashName(0);
-        const bool facing = !ped.IsPlayer() || SatisfiesHeadingConstraint(PropFlat(toProp), PropFlat(pedForward),
-                                                                          kHeadingConstraintDegrees, false);
-        if (facing && d < range && d < *bestScore) {
-            best->m_pEntity = prop;
-            best->m_nId = sync;
-            best->m_fScore = d;
-            *bestScore = d;
-            *found = true;
-        } else {
-            memory.AddSecondaryPropTarget(prop, sync, d);
+            memory.AddSecondaryPropTarget(prop, id, d);
         }
         return;
     }
@@ -300,11 +295,7 @@ void PedTarget::EvaluatePropAnim(CPropAnim* prop, float range, float heightToler
                                             reverse))
                 continue;
         }
-        best->m_pEntity = prop;
-        best->m_nId = hash;
-        best->m_fScore = d;
-        *bestScore = d;
-        *found = true;
+        TakeBest(best, bestScore, found, prop, hash, d);
     }
 }
 
@@ -348,14 +339,9 @@ bool PedTarget::IsPropTargeted(uint32_t classHash, float maxScore, int modelInde
     // A prop kept for the player's own actions (or for the other peds') is
     // refused to him (or to them) unless the asker allows it; lockers are
     // never kept so.
-    bool kept = false;
-    if (const PropButes* butes = PropButesOf(memory.m_InteractiveTarget.m_pEntity.Get());
-        butes != nullptr && butes->m_nClassName.GetValue() != HashUCstring("LOCKER")) {
-        if (m_pOwner->IsPlayer())
-            kept = butes->m_nPlayerOnly != 0 && !allowPlayerOnlyProps;
-        else
-            kept = butes->m_nNonPlayerOnly != 0 && !allowNonPlayerOnlyProps;
-    }
+    const bool player = m_pOwner->IsPlayer();
+    const bool kept = KeptFor(PropButesOf(memory.m_InteractiveTarget.m_pEntity.Get()), player) &&
+                      !(player ? allowPlayerOnlyProps : allowNonPlayerOnlyProps);
     if (!kept && PropMatches(memory.m_InteractiveTarget, classHash, maxScore, modelIndex, anyEntityType))
         return choose(memory.m_InteractiveTarget);
     if (maxScore != 0.0f) {
@@ -386,8 +372,7 @@ void PedTarget::UpdateHUDHelpText() {
             const PropButes* butes = PropButesOf(prop);
             // A prop kept for the player's own actions asks nothing of him
             // (a locker still does).
-            const bool kept = butes != nullptr && butes->m_nPlayerOnly != 0 &&
-                              butes->m_nClassName.GetValue() != HashUCstring("LOCKER");
+            const bool kept = KeptFor(butes, true);
             if (!PropPlays(prop, "StandardDamage") && !kept) {
                 m_bNoPropHelpShown = false;
                 if (butes == nullptr || butes->m_nShowsHelpText != 0) HudService().SetNewHelpMessage("USE_PROP");

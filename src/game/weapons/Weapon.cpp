@@ -125,8 +125,7 @@ void CWeapon::SetInfo(float maxRange, float minRange, int ammoModel) {
 bool CWeapon::IsRanged() const { return m_butes != nullptr && m_butes->m_nIsDistance != 0; }
 
 bool CWeapon::DamagesWeaponOnlyObjects() const {
-    const int model = m_nModelIndex;
-    return model >= 0 && MI_FIRSTWEAPON >= 0 && model >= MI_FIRSTWEAPON && model <= MI_LASTWEAPON;
+    return IsWeaponModel(m_nModelIndex);
 }
 
 float CWeapon::GetIsDistance() const {

@@ -15,8 +15,6 @@ namespace {
 constexpr int kMissionRequired = 2;
 constexpr int kWeaponRequest = 0x10;
 
-bool IsWeaponModel(int model) { return MI_FIRSTWEAPON != -1 && model >= MI_FIRSTWEAPON && model <= MI_LASTWEAPON; }
-
 ObjectButes* ButesOf(int model) {
     ObjectButes* butes = CModelInfo::Butes(model);
     if (butes != nullptr) butes->InitHidden();
@@ -37,6 +35,8 @@ std::vector<int> GroupOf(int model) {
     return group;
 }
 }  // namespace
+
+bool IsWeaponModel(int model) { return MI_FIRSTWEAPON != -1 && model >= MI_FIRSTWEAPON && model <= MI_LASTWEAPON; }
 
 std::vector<int> WeaponDamageChain(int model) {
     std::vector<int> chain;

@@ -4,6 +4,10 @@
 // for the group, count its uses and hand it back to streaming.
 #include <vector>
 
+// A model between the first and the last weapon models (none before the
+// model list sets them).
+bool IsWeaponModel(int model);
+
 // The damage chain of a weapon model, in order, not counting the model
 // itself. The walk stops at a model met before (a chain that loops) and at
 // a next level no weapon model answers.
