@@ -25,6 +25,7 @@
 #include "game/visuals/3dMarkers.h"
 #include "game/weapons/ProjectileInfo.h"
 #include "game/weapons/WeaponInventory.h"
+#include "game/weapons/WeaponModels.h"
 #include "game/world/World.h"
 
 namespace {
@@ -42,8 +43,6 @@ bool PickupModelReady(int model) {
     const CStreamingInfo* info = CStreaming::GetStreamingInfoOrNull(model);
     return info == nullptr || info->IsLoaded();
 }
-
-bool IsWeaponModel(int model) { return model >= MI_FIRSTWEAPON && model <= MI_LASTWEAPON; }
 
 }  // namespace
 

@@ -31,6 +31,7 @@
 #include "game/tuning/ObjectButes.h"
 #include "game/vehicles/Garages.h"
 #include "game/weapons/WeaponInventory.h"
+#include "game/weapons/WeaponModels.h"
 #include "game/world/World.h"
 
 namespace {
@@ -79,7 +80,6 @@ bool ClerkModelReady(int model) {
 }
 
 bool InRange(int model, int first, int last) { return first >= 0 && model >= first && model <= last; }
-bool IsWeaponModel(int model) { return InRange(model, MI_FIRSTWEAPON, MI_LASTWEAPON); }
 bool IsObjectModel(int model) { return InRange(model, MI_FIRSTOBJECT, MI_LASTOBJECT); }
 bool IsCarModel(int model) { return InRange(model, MI_FIRSTCAR, MI_LASTCAR); }
 bool IsShopBike(int model) { return CModelInfo::IsBikeModel(model); }
