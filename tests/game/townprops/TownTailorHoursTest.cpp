@@ -1,8 +1,8 @@
 // The tailor's shop hours: the game's first script locks the shop's door
 // from ten at night, so that the player walking onto its step stays on
 // the pavement, and unlocks it at eight in the morning. The shut shop at
-// 23:00, with him kept outside it, is kept as a still (drawn in the scenes'
-// own light: the night's darkness is the game frame's fog and filter).
+// 23:00, with him kept outside it, is kept as a still (drawn in the light
+// the town's scene stills all share, not the night's).
 #include <gtest/gtest.h>
 
 #include <string>
