@@ -7,15 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "base/FileMgr.h"
 #include "base/Timer.h"
 #include "base/Trace.h"
+#include "engine/render/scenegraph/Texture.h"
 #include "game/ai/PathManager.h"
 #include "game/areas/DATManager.h"
 #include "game/minigames/race/Race.h"
 #include "game/script/ScriptEntities.h"
 #include "game/script/commands/RaceCommands.h"
+#include "game/streaming/TxdStore.h"
 #include "game/vehicles/Automobile.h"
 #include "game/world/WorldQueryFixture.h"
+#include "host/Disc.h"
 #include "support/CommandCall.h"
 #include "support/VehicleClasses.h"
 
@@ -448,6 +452,33 @@ TEST_F(RaceTest, TransitionScreensStayUntilDestroyed) {
     call(cmdRaceIsTransitionDisplayed, {});
     EXPECT_FALSE(call.Bool(0));
     EXPECT_EQ(race_->m_nTransitionScreen, -1);
+}
+
+// The sample disc's cabinet screens: every screen finds its picture in both
+// forms, and the same screen shown again is not read from the disc again.
+TEST_F(RaceTest, TheSampleDiscsCabinetScreensShowTheirPictures) {
+    const std::string before = platform::DiscRoot();
+    ASSERT_TRUE(platform::DiscMount(SAMPLE_DISC_DIR));
+    CFileMgr::Initialise();
+    CTxdStore::Initialise();
+    race_->Create(pathId_, 1, 0, true);
+    trace::Enable(true);
+    for (const bool alt : {false, true}) {
+        for (int screen = 0; screen < 9; ++screen) {
+            race_->DisplayTransitionScreen(screen, alt);
+            const CTexture* picture = race_->m_Splash.GetTexture();
+            ASSERT_NE(picture, nullptr) << "screen " << screen << (alt ? " (second form)" : "");
+            EXPECT_GT(picture->GetWidth(), 0u) << screen;
+            trace::Clear();
+            race_->DisplayTransitionScreen(screen, alt);
+            for (const std::string& e : trace::Take())
+                EXPECT_EQ(e.find("CRace::LoadSplash"), std::string::npos) << "read again: " << e;
+            EXPECT_EQ(race_->m_Splash.GetTexture(), picture) << screen;
+        }
+    }
+    trace::Enable(false);
+    race_->DestroySplashScreen();
+    if (!before.empty()) platform::DiscMount(before);
 }
 
 }  // namespace

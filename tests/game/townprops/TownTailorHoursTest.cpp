@@ -1,6 +1,8 @@
 // The tailor's shop hours: the game's first script locks the shop's door
 // from ten at night, so that the player walking onto its step stays on
-// the pavement, and unlocks it at eight in the morning.
+// the pavement, and unlocks it at eight in the morning. The shut shop at
+// 23:00, with him kept outside it, is kept as a still (drawn in the light
+// the town's scene stills all share, not the night's).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,6 +76,14 @@ TEST_F(TownTailorHours, ShutFromTenAtNightUntilEightInTheMorning) {
     EXPECT_FALSE(g_AreaTransitionManager->IsLoading()) << "the shop shut";
     EXPECT_EQ(CGameState::currArea, 0);
     player->SetPosition(kPavement.x, kPavement.y, kPavement.z);
+    StepPadsScriptsAndWorld();
+    EXPECT_TRUE(TheDoor()->GetDoorLocked()) << "still shut";
+
+    // From the road, over his shoulder: the shop's front and its door, and
+    // him on the pavement before it.
+    Look(CVector(13.0f, -391.5f, 2.4f), kDoor);
+    DrawFrameWithTags("town-tailor-shut");
+    ExpectStoredPicture("town-tailor-shut");
 }
 
 }  // namespace town_tailor_hours
