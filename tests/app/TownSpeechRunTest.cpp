@@ -25,6 +25,7 @@
 #include "SpeechRun.h"
 #include "support/GameProcess.h"
 #include "writers/formats/SampleKinds.h"
+#include "writers/formats/SampleTownPOIs.h"
 
 namespace town_speech_test {
 
@@ -43,6 +44,12 @@ const std::string kTownsperson = std::to_string(formats::kSamplePrefectIndex);
 const std::string kTownspersonByte = std::to_string(formats::kSamplePrefectIndex & 0xFF);
 // The mix's frames a video frame of the run takes at most (two retraces).
 constexpr int64_t kFrameSamples = kOutputRate / 30;
+
+// The events that open a talk in a ring of townsfolk: gossip, a remark
+// about the other or the weather, a compliment, a question.
+bool IsTalkOpening(int event) {
+    return (event >= 80 && event <= 88) || event == 90 || event == 92 || event == 94 || event == 97 || event == 98;
+}
 
 // The square in front of the Gullhouse, as the town's plan draws it.
 bool OnTheSquare(double x, double y) { return x > -114.5 && x < -66.5 && y > -393.5 && y < -375.5; }
@@ -157,6 +164,25 @@ TEST(TownSpeechRun, TownsfolkGreetHimAndTalkEachLineWhereTheTraceSays) {
     }
     EXPECT_TRUE(greeted) << lines;
     EXPECT_TRUE(chatted) << lines;
+
+    // The ring at the square's hang-out talks while he stands by it: lines
+    // that open a talk, said from the ring's places by more than one of
+    // those standing in it.
+    std::vector<std::pair<double, double>> ringSpeakers;
+    for (const SpokenLine& l : run.lines) {
+        const auto at = run.listener.find(l.frame);
+        ASSERT_NE(at, run.listener.end());
+        const auto fromRing = [](double x, double y) {
+            return std::hypot(x - formats::kTownHangOutX, y - formats::kTownHangOutY);
+        };
+        const bool inTheRing = fromRing(l.x, l.y) < 2.0, near = fromRing(at->second.x, at->second.y) < 12.0;
+        if (!inTheRing || !near || !IsTalkOpening(l.event)) continue;
+        const bool known = std::any_of(ringSpeakers.begin(), ringSpeakers.end(), [&](const auto& p) {
+            return std::hypot(p.first - l.x, p.second - l.y) < 0.3;
+        });
+        if (!known) ringSpeakers.emplace_back(l.x, l.y);
+    }
+    EXPECT_GE(ringSpeakers.size(), 2u) << "the ring's talk\n" << lines;
 
     // Each line starts as it was asked for; a line off screen is softer than
     // one on screen, and each is at full volume unless an obstacle halves it
