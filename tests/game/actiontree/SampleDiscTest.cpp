@@ -31,6 +31,8 @@
 #include "game/actiontree/tracks/MissionTriggerTracks.h"
 #include "game/audio/SpeechEventNames.h"
 #include "game/core/ModelIndices.h"
+#include "game/hud/HUDSocial.h"
+#include "game/hud/Hud.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponInventory.h"
@@ -215,6 +217,58 @@ TEST_F(SampleDisc, ThePlayersTreeDrawsThrowsSwingsAndPutsAwayHisWeapons) {
     ObjectButes::s_pObjectButes = savedButes;
     CStreaming::ResetIndex();
     CModelInfo::Initialise();
+}
+
+// The social pad's buttons in the player's tree: locked on to someone, the
+// pad's down button takes the greeting below the pad and its right button
+// the taunt or the shove beside it, each only while the pad shows its icon;
+// without the lock, or with the icon down (refused, or not offered), the
+// press leaves him walking or aiming.
+TEST_F(SampleDisc, ThePadsButtonsTakeTheSocialActionsThePadOffers) {
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree = LoadPlayerTree();
+    ASSERT_TRUE(tree);
+    constexpr int kTaunt = 5, kShove = 6, kGreet = 12;
+    HUDSocialAction greet(kGreet), taunt(kTaunt), shove(kShove);
+    HUDComponent* saved[3];
+    const int slots[3] = {HUDComponentEnum::SOCIAL_APOLOGIZE + kGreet, HUDComponentEnum::SOCIAL_APOLOGIZE + kTaunt,
+                          HUDComponentEnum::SOCIAL_APOLOGIZE + kShove};
+    HUDSocialAction* actions[3] = {&greet, &taunt, &shove};
+    for (int i = 0; i < 3; ++i) {
+        saved[i] = CHud::m_HUDComponentPtrArray[slots[i]];
+        CHud::m_HUDComponentPtrArray[slots[i]] = actions[i];
+    }
+    CPed ped;
+    ped.InitActionTree();
+    ActionController controller;
+    controller.m_fNodeTime = 1.5f;
+    ActionContext context;
+    context.m_pController = &controller;
+    context.m_Ped = &ped;
+    ActionIntention& intention = *ped.GetActionIntention();
+    using AI = ActionIntention;
+    const struct {
+        bool lock;
+        AI::ActionRequest press;
+        HUDSocialAction* shown;
+        const char* node;
+    } cases[] = {
+        {true, AI::TAUNT_POS, &greet, "Greet"},   {true, AI::TAUNT_NEG, &taunt, "Taunt"},
+        {true, AI::TAUNT_NEG, &shove, "Shove"},   {true, AI::TAUNT_POS, &taunt, "Aim"},
+        {true, AI::TAUNT_NEG, &greet, "Aim"},     {true, AI::TAUNT_POS, nullptr, "Aim"},
+        {false, AI::TAUNT_NEG, &taunt, "Walk"},   {false, AI::TAUNT_POS, &greet, "Walk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        for (HUDSocialAction* a : actions) a->SetVisibility(a == c.shown);
+        intention.Clear();
+        if (c.lock) intention.SetActionRequest(AI::LOCK, AI::ActionRequestState::CHARGE, 0.0f);
+        intention.SetActionRequest(c.press, AI::ActionRequestState::CHARGE, 0.0f);
+        ActionNode* picked = tree->Match(&context);
+        ASSERT_NE(picked, nullptr);
+        EXPECT_EQ(picked->GetName(), ActionTreeName(c.node)) << c.lock << " " << c.press;
+    }
+    ped.DeInitActionTree();
+    for (int i = 0; i < 3; ++i) CHud::m_HUDComponentPtrArray[slots[i]] = saved[i];
 }
 
 TEST_F(SampleDisc, StartUpLoadsEveryAlwaysLoadedTreeAndTheTuningTree) {
