@@ -220,20 +220,21 @@ TEST_F(SampleDisc, ThePlayersTreeDrawsThrowsSwingsAndPutsAwayHisWeapons) {
 }
 
 // The social pad's buttons in the player's tree: locked on to someone, the
-// pad's down button takes the greeting below the pad and its right button
-// the taunt or the shove beside it, each only while the pad shows its icon;
-// without the lock, or with the icon down (refused, or not offered), the
-// press leaves him walking or aiming.
+// pad's down button takes the greeting or the apology below the pad and its
+// right button the taunt or the shove beside it, each only while the pad
+// shows its icon; without the lock, or with the icon down (refused, or not
+// offered), the press leaves him walking or aiming.
 TEST_F(SampleDisc, ThePadsButtonsTakeTheSocialActionsThePadOffers) {
     std::unique_ptr<ActionNodeBankWithCompressedData> tree = LoadPlayerTree();
     ASSERT_TRUE(tree);
-    constexpr int kTaunt = 5, kShove = 6, kGreet = 12;
-    HUDSocialAction greet(kGreet), taunt(kTaunt), shove(kShove);
-    HUDComponent* saved[3];
-    const int slots[3] = {HUDComponentEnum::SOCIAL_APOLOGIZE + kGreet, HUDComponentEnum::SOCIAL_APOLOGIZE + kTaunt,
-                          HUDComponentEnum::SOCIAL_APOLOGIZE + kShove};
-    HUDSocialAction* actions[3] = {&greet, &taunt, &shove};
-    for (int i = 0; i < 3; ++i) {
+    constexpr int kApologize = 0, kTaunt = 5, kShove = 6, kGreet = 12;
+    HUDSocialAction apology(kApologize), greet(kGreet), taunt(kTaunt), shove(kShove);
+    constexpr int kShown = 4;
+    HUDSocialAction* actions[kShown] = {&apology, &greet, &taunt, &shove};
+    HUDComponent* saved[kShown];
+    int slots[kShown];
+    for (int i = 0; i < kShown; ++i) {
+        slots[i] = HUDComponentEnum::SOCIAL_APOLOGIZE + actions[i]->Action();
         saved[i] = CHud::m_HUDComponentPtrArray[slots[i]];
         CHud::m_HUDComponentPtrArray[slots[i]] = actions[i];
     }
@@ -252,7 +253,8 @@ TEST_F(SampleDisc, ThePadsButtonsTakeTheSocialActionsThePadOffers) {
         HUDSocialAction* shown;
         const char* node;
     } cases[] = {
-        {true, AI::TAUNT_POS, &greet, "Greet"},   {true, AI::TAUNT_NEG, &taunt, "Taunt"},
+        {true, AI::TAUNT_POS, &greet, "Greet"},   {true, AI::TAUNT_POS, &apology, "Apologize"},
+        {true, AI::TAUNT_NEG, &apology, "Aim"},   {true, AI::TAUNT_NEG, &taunt, "Taunt"},
         {true, AI::TAUNT_NEG, &shove, "Shove"},   {true, AI::TAUNT_POS, &taunt, "Aim"},
         {true, AI::TAUNT_NEG, &greet, "Aim"},     {true, AI::TAUNT_POS, nullptr, "Aim"},
         {false, AI::TAUNT_NEG, &taunt, "Walk"},   {false, AI::TAUNT_POS, &greet, "Walk"},
@@ -268,7 +270,7 @@ TEST_F(SampleDisc, ThePadsButtonsTakeTheSocialActionsThePadOffers) {
         EXPECT_EQ(picked->GetName(), ActionTreeName(c.node)) << c.lock << " " << c.press;
     }
     ped.DeInitActionTree();
-    for (int i = 0; i < 3; ++i) CHud::m_HUDComponentPtrArray[slots[i]] = saved[i];
+    for (int i = 0; i < kShown; ++i) CHud::m_HUDComponentPtrArray[slots[i]] = saved[i];
 }
 
 TEST_F(SampleDisc, StartUpLoadsEveryAlwaysLoadedTreeAndTheTuningTree) {
