@@ -221,16 +221,16 @@ TEST_F(SampleDisc, ThePlayersTreeDrawsThrowsSwingsAndPutsAwayHisWeapons) {
 
 // The social pad's buttons in the player's tree: locked on to someone, the
 // pad's down button takes the greeting or the apology below the pad and its
-// right button the taunt or the shove beside it, each only while the pad
-// shows its icon; without the lock, or with the icon down (refused, or not
-// offered), the press leaves him walking or aiming.
+// right button the taunt, the shove or the burn beside it, each only while
+// the pad shows its icon; without the lock, or with the icon down (refused,
+// or not offered), the press leaves him walking or aiming.
 TEST_F(SampleDisc, ThePadsButtonsTakeTheSocialActionsThePadOffers) {
     std::unique_ptr<ActionNodeBankWithCompressedData> tree = LoadPlayerTree();
     ASSERT_TRUE(tree);
-    constexpr int kApologize = 0, kTaunt = 5, kShove = 6, kGreet = 12;
-    HUDSocialAction apology(kApologize), greet(kGreet), taunt(kTaunt), shove(kShove);
-    constexpr int kShown = 4;
-    HUDSocialAction* actions[kShown] = {&apology, &greet, &taunt, &shove};
+    constexpr int kApologize = 0, kTaunt = 5, kShove = 6, kGreet = 12, kBurn = 13;
+    HUDSocialAction apology(kApologize), greet(kGreet), taunt(kTaunt), shove(kShove), burn(kBurn);
+    constexpr int kShown = 5;
+    HUDSocialAction* actions[kShown] = {&apology, &greet, &taunt, &shove, &burn};
     HUDComponent* saved[kShown];
     int slots[kShown];
     for (int i = 0; i < kShown; ++i) {
@@ -253,11 +253,12 @@ TEST_F(SampleDisc, ThePadsButtonsTakeTheSocialActionsThePadOffers) {
         HUDSocialAction* shown;
         const char* node;
     } cases[] = {
-        {true, AI::TAUNT_POS, &greet, "Greet"},   {true, AI::TAUNT_POS, &apology, "Apologize"},
-        {true, AI::TAUNT_NEG, &apology, "Aim"},   {true, AI::TAUNT_NEG, &taunt, "Taunt"},
-        {true, AI::TAUNT_NEG, &shove, "Shove"},   {true, AI::TAUNT_POS, &taunt, "Aim"},
-        {true, AI::TAUNT_NEG, &greet, "Aim"},     {true, AI::TAUNT_POS, nullptr, "Aim"},
-        {false, AI::TAUNT_NEG, &taunt, "Walk"},   {false, AI::TAUNT_POS, &greet, "Walk"},
+        {true, AI::TAUNT_POS, &greet, "Greet"},  {true, AI::TAUNT_POS, &apology, "Apologize"},
+        {true, AI::TAUNT_NEG, &apology, "Aim"},  {true, AI::TAUNT_NEG, &taunt, "Taunt"},
+        {true, AI::TAUNT_NEG, &shove, "Shove"},  {true, AI::TAUNT_NEG, &burn, "Burn"},
+        {true, AI::TAUNT_POS, &taunt, "Aim"},    {true, AI::TAUNT_NEG, &greet, "Aim"},
+        {true, AI::TAUNT_POS, nullptr, "Aim"},   {false, AI::TAUNT_NEG, &taunt, "Walk"},
+        {false, AI::TAUNT_POS, &greet, "Walk"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.node);
