@@ -49,7 +49,8 @@ protected:
                                  "HUDTasks::Press,HUDTasks::SetMissionDisplayed,HUDSocial::Offer,"
                                  "HUDTutorial::SetText,HUDWeapons::Step,HUDWeapons::Equip,CWeapon::Initialise,"
                                  "CWeapon::Shutdown,CPed::PlayHitReaction,HUDSecondaryHealthBar::Fall,"
-                                 "HUDWeapons::CloseWheel");
+                                 "HUDWeapons::CloseWheel,CPedSocial::PlayerSocializing,"
+                                 "SocialSpeechEventTrack::Speak");
     }
 
     void SetUp() override {
@@ -83,6 +84,22 @@ TEST_F(TownHudRun, AimingAtATownspersonBringsUpThePadWithGreetAndTauntOrShoveWhe
     EXPECT_NE(taunt, std::string::npos) << s_trace;
     EXPECT_EQ(s_trace.find("HUDSocial::Offer("), std::min(shove, taunt))
         << "the pad's first offer is one of the two\n" << s_trace;
+}
+
+// The pad's down button takes the action below the pad, the greeting: the
+// player says his greeting line, and as the greeting ends the townsperson
+// he aims at is drawn into an exchange with him. Only once: nothing else in
+// the run addresses anyone.
+TEST_F(TownHudRun, ThePadsDownButtonGreetsTheTownspersonHeAimsAt) {
+    const size_t offered = s_trace.find(Offer(kGreet, kTaunt));
+    ASSERT_NE(offered, std::string::npos) << s_trace;
+    const size_t said = s_trace.find("SocialSpeechEventTrack::Speak(", offered);
+    ASSERT_NE(said, std::string::npos) << s_trace;
+    EXPECT_NE(s_trace.substr(said, s_trace.find('\n', said) - said).find(", 338, -1)"), std::string::npos)
+        << "the player's greeting line\n" << s_trace;
+    const size_t exchange = s_trace.find("CPedSocial::PlayerSocializing(");
+    EXPECT_GT(exchange, said) << s_trace;
+    EXPECT_EQ(minigamerun::CountStarting(s_trace, "CPedSocial::PlayerSocializing("), 1) << s_trace;
 }
 
 // The first time he sizes someone up the tutorial box says what the pad is

@@ -31,6 +31,8 @@
 #include "game/actiontree/tracks/MissionTriggerTracks.h"
 #include "game/audio/SpeechEventNames.h"
 #include "game/core/ModelIndices.h"
+#include "game/hud/HUDSocial.h"
+#include "game/hud/Hud.h"
 #include "game/streaming/ModelInfo.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponInventory.h"
@@ -215,6 +217,61 @@ TEST_F(SampleDisc, ThePlayersTreeDrawsThrowsSwingsAndPutsAwayHisWeapons) {
     ObjectButes::s_pObjectButes = savedButes;
     CStreaming::ResetIndex();
     CModelInfo::Initialise();
+}
+
+// The social pad's buttons in the player's tree: locked on to someone, the
+// pad's down button takes the greeting or the apology below the pad and its
+// right button the taunt, the shove or the burn beside it, each only while
+// the pad shows its icon; without the lock, or with the icon down (refused,
+// or not offered), the press leaves him walking or aiming.
+TEST_F(SampleDisc, ThePadsButtonsTakeTheSocialActionsThePadOffers) {
+    std::unique_ptr<ActionNodeBankWithCompressedData> tree = LoadPlayerTree();
+    ASSERT_TRUE(tree);
+    constexpr int kApologize = 0, kTaunt = 5, kShove = 6, kGreet = 12, kBurn = 13;
+    HUDSocialAction apology(kApologize), greet(kGreet), taunt(kTaunt), shove(kShove), burn(kBurn);
+    constexpr int kShown = 5;
+    HUDSocialAction* actions[kShown] = {&apology, &greet, &taunt, &shove, &burn};
+    HUDComponent* saved[kShown];
+    int slots[kShown];
+    for (int i = 0; i < kShown; ++i) {
+        slots[i] = HUDComponentEnum::SOCIAL_APOLOGIZE + actions[i]->Action();
+        saved[i] = CHud::m_HUDComponentPtrArray[slots[i]];
+        CHud::m_HUDComponentPtrArray[slots[i]] = actions[i];
+    }
+    CPed ped;
+    ped.InitActionTree();
+    ActionController controller;
+    controller.m_fNodeTime = 1.5f;
+    ActionContext context;
+    context.m_pController = &controller;
+    context.m_Ped = &ped;
+    ActionIntention& intention = *ped.GetActionIntention();
+    using AI = ActionIntention;
+    const struct {
+        bool lock;
+        AI::ActionRequest press;
+        HUDSocialAction* shown;
+        const char* node;
+    } cases[] = {
+        {true, AI::TAUNT_POS, &greet, "Greet"},  {true, AI::TAUNT_POS, &apology, "Apologize"},
+        {true, AI::TAUNT_NEG, &apology, "Aim"},  {true, AI::TAUNT_NEG, &taunt, "Taunt"},
+        {true, AI::TAUNT_NEG, &shove, "Shove"},  {true, AI::TAUNT_NEG, &burn, "Burn"},
+        {true, AI::TAUNT_POS, &taunt, "Aim"},    {true, AI::TAUNT_NEG, &greet, "Aim"},
+        {true, AI::TAUNT_POS, nullptr, "Aim"},   {false, AI::TAUNT_NEG, &taunt, "Walk"},
+        {false, AI::TAUNT_POS, &greet, "Walk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        for (HUDSocialAction* a : actions) a->SetVisibility(a == c.shown);
+        intention.Clear();
+        if (c.lock) intention.SetActionRequest(AI::LOCK, AI::ActionRequestState::CHARGE, 0.0f);
+        intention.SetActionRequest(c.press, AI::ActionRequestState::CHARGE, 0.0f);
+        ActionNode* picked = tree->Match(&context);
+        ASSERT_NE(picked, nullptr);
+        EXPECT_EQ(picked->GetName(), ActionTreeName(c.node)) << c.lock << " " << c.press;
+    }
+    ped.DeInitActionTree();
+    for (int i = 0; i < kShown; ++i) CHud::m_HUDComponentPtrArray[slots[i]] = saved[i];
 }
 
 TEST_F(SampleDisc, StartUpLoadsEveryAlwaysLoadedTreeAndTheTuningTree) {

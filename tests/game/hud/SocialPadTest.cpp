@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/Timer.h"
+#include "game/core/ModelIndices.h"
 #include "engine/input/Pads.h"
 #include "game/hud/HUDSocial.h"
 #include "game/hud/HUDSocialErrands.h"
@@ -196,6 +197,21 @@ TEST_F(SocialPad, NoPadForAFarTargetOrNone) {
     m_pPlayer->m_PedTarget.SetTarget(nullptr);
     m_Pad.Draw();
     EXPECT_FALSE(m_Pad.DrawnThisFrame());
+}
+
+// A rat, the punch bag or a dog is no one to greet: no action, no pad.
+TEST_F(SocialPad, NoPadForARatThePunchBagOrADog) {
+    const int saved[] = {MI_RATPED, MI_PUNCHBAG, MI_PITBULL};
+    MI_RATPED = 900, MI_PUNCHBAG = 901, MI_PITBULL = 902;
+    m_pTarget->SetPosition(CVector(1.0f, 0.0f, 1.0f));
+    for (int model : {900, 901, 902}) {
+        m_pTarget->m_nModelIndex = static_cast<int16_t>(model);
+        m_Pad.Draw();
+        EXPECT_FALSE(m_Pad.DrawnThisFrame()) << model;
+        for (HUDSocialAction* a : m_aActions) EXPECT_FALSE(a->GetVisibility()) << model << " " << a->Action();
+    }
+    m_pTarget->m_nModelIndex = -1;
+    MI_RATPED = saved[0], MI_PUNCHBAG = saved[1], MI_PITBULL = saved[2];
 }
 
 TEST_F(SocialPad, ARefusedActionIsDrawnGreyOnceAndDimsThePad) {
