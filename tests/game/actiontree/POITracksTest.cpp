@@ -191,6 +191,60 @@ TEST_F(POITracks, AHangOutOfOnePedNeverStartsAConversation) {
     EXPECT_FALSE(ped->m_bSettledInGroup);
 }
 
+// In a ring of look-alikes (one model, as the town's townsfolk are) the
+// talk still passes between them: after an opening another member answers
+// and the opener does not answer itself; after a continuation the one who
+// said it goes on.
+TEST_F(POITracks, LookAlikesInARingAnswerOneAnotherNotThemselves) {
+    CPed* player = NewPed(CVector(0, -2, 0));
+    CWorld::Player.m_pPed = player;
+    CPed* opener = NewPed(CVector(0, 0, 0));
+    CPed* other = NewPed(CVector(1, 0, 0));
+    CDynamicPOI* poi = POIManager::CreateDynamicPOI(10.0f, CVector(0, 1, 0), 0.0f);
+    ASSERT_NE(poi, nullptr);
+    ASSERT_TRUE(poi->AddPed(opener, true));
+    ASSERT_TRUE(poi->AddPed(other, true));
+    CPOIGroup* group = poi->m_pGroup;
+    ASSERT_NE(group, nullptr);
+    HangOutTrack tracks[2];
+    CPed* members[2] = {opener, other};
+    for (int i = 0; i < 2; ++i) {
+        CVector place, toCentre;
+        ASSERT_TRUE(group->GetPOIGroupInfo(members[i], place, toCentre));
+        members[i]->SetPosition(place);
+        members[i]->SetHeading(std::atan2(-toCentre.x, toCentre.y));
+        tracks[i].Reset();
+        tracks[i].Begin(&ContextOf(members[i]));
+        ASSERT_TRUE(tracks[i].Update(0.02f));
+        ASSERT_TRUE(members[i]->m_bSettledInGroup) << i;
+    }
+    struct Case {
+        int lastEvent;
+        CPed* answers;
+    } cases[] = {
+        {80, other},   // an opening: someone else answers
+        {92, other},
+        {77, opener},  // a continuation: its speaker goes on
+    };
+    for (const Case& c : cases) {
+        group->m_bConversationRunning = true;
+        group->m_LastSpeech.event = static_cast<uint16_t>(c.lastEvent);
+        group->m_LastSpeech.speakerModel = static_cast<uint8_t>(opener->m_nModelIndex & 0xFF);
+        group->m_pSpeaker = opener;
+        const uint32_t said = group->m_nLastSpeechTime = 0;
+        CTimer::m_snTimeInMilliseconds += 100;
+        // The one who must not answer goes first.
+        const int first = c.answers == opener ? 1 : 0;
+        ASSERT_TRUE(tracks[first].Update(0.02f));
+        EXPECT_EQ(group->m_pSpeaker.Get(), opener) << c.lastEvent;
+        EXPECT_EQ(group->m_nLastSpeechTime, said) << c.lastEvent;
+        ASSERT_TRUE(tracks[1 - first].Update(0.02f));
+        EXPECT_EQ(group->m_pSpeaker.Get(), c.answers) << c.lastEvent;
+        EXPECT_EQ(group->m_nLastSpeechTime, CTimer::m_snTimeInMilliseconds) << c.lastEvent;
+    }
+    for (HangOutTrack& t : tracks) t.End();
+}
+
 // Sitting asks for SIT until an ambient sitter's time is up, then stands it
 // up, lets the point go and releases SIT; without a point there is nothing
 // to sit on.

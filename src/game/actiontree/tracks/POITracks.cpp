@@ -281,7 +281,7 @@ bool HangOutTrack::Update(float) {
             SpeechManager::CanPlayAmbientSpeech(ped, kSpeechConversationStart)) {
             const SpeechEventPlayInfo line = SpeechManager::AssembleEvent(
                 ped, group, nullptr, kSpeechConversationStart, nullptr, nullptr, false, false, -1, nullptr);
-                    if (line.event != kSpeechConversationStart) {
+            if (line.event != kSpeechConversationStart) {
                 group->m_bConversationRunning = true;
                 group->m_LastSpeech = line;
                 group->m_nLastSpeechTime = CTimer::m_snTimeInMilliseconds;
@@ -293,7 +293,10 @@ bool HangOutTrack::Update(float) {
 
     if (size >= 2 && group->m_bConversationRunning && !SpeechManager::IsBusyOrQueued(speaker, -1, -1)) {
         const int e = group->m_LastSpeech.event;
-        const bool spokeLast = group->m_LastSpeech.speakerModel == static_cast<uint8_t>(ped->m_nModelIndex & 0xFF);
+        // Who said the last line is the group's speaker: the record's model
+        // byte would take every look-alike in the ring for the speaker, and a
+        // ring of one model would never answer itself.
+        const bool spokeLast = speaker == ped;
         bool reply;
         // After these lines the talk may pass to another member at random.
         if (e == 89 || e == 91 || e == 96 || e == 99) {
