@@ -35,7 +35,8 @@ int FirstGreetingCall(const std::vector<GreetingCall>& calls, const std::string&
     return -1;
 }
 
-// A townsperson near him asks for its greeting with a hold: the request
+// A townsperson near him, once the ring's talk beside him is over, asks
+// for its greeting with a hold: the request
 // reaches the speech library's queue in the same frame, and the held line
 // starts on a speech slot once the greeting's start word is given, well
 // before the hold's time would run out.
@@ -50,7 +51,7 @@ TEST(TownGreetingRun, ATownspersonsHeldGreetingStartsOnceItsGestureIsUnderWay) {
     options.errFile = (dir / "square.err").string();
     const std::vector<std::string> args = {"--disc", SAMPLE_DISC_DIR, "--headless", "--input",
                                            MARROWFEN_SOURCE_DIR "/data/input/town-speech.txt",
-                                           "--benchmark-frames", "2100"};
+                                           "--benchmark-frames", "2400"};
     ASSERT_EQ(gameprocess::WaitExit(gameprocess::Spawn(args, options)), 0) << GreetingFileText(options.errFile);
 
     std::vector<GreetingCall> calls;
