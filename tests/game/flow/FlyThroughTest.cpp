@@ -93,4 +93,20 @@ TEST(FlyThrough, ClockMovesInStepsOfMoreThanFiveMinutesOverTheTour) {
     static_assert(FlyThrough::kTourMinutes % FlyThrough::kClockStepMinutes == 0);
 }
 
+// The stills' weather: the afternoon's shadows and the night sky dry, the
+// shower between them beginning and ending on steps of the clock.
+TEST(FlyThrough, TheTourRainsOnlyInTheLateAfternoon) {
+    struct Case {
+        unsigned minutes;
+        bool rain;
+    };
+    for (const Case& c : {Case{0, false}, Case{8 * 60, false}, Case{9 * 60 + 24, false}, Case{9 * 60 + 30, true},
+                          Case{10 * 60 + 30, true}, Case{11 * 60 + 24, true}, Case{11 * 60 + 30, false},
+                          Case{12 * 60 + 30, false}, Case{FlyThrough::kTourMinutes, false}}) {
+        EXPECT_EQ(FlyThrough::RainsAt(c.minutes), c.rain) << c.minutes;
+    }
+    static_assert(FlyThrough::kRainFromMinutes % FlyThrough::kClockStepMinutes == 0);
+    static_assert(FlyThrough::kRainToMinutes % FlyThrough::kClockStepMinutes == 0);
+}
+
 }  // namespace
