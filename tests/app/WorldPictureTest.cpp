@@ -75,14 +75,14 @@ const PictureRun kFlyThroughPlayer = {
     {"--flythrough", "--benchmark-frames", "515"},
     {{"flythrough-player", 516}}};  // the last: the frame-rate run's 515 frames follow the first
 
-// The default tour in the late afternoon's shower (17:30, an hour of game
-// time and 120 frames into it): the sky gone grey over the main street,
-// drops of the rain falling round the player as he runs. The short tour crosses the street in
-// a few frames, too fast for the rain to fall in sight of the camera.
+// The default tour in the midday shower (13:00, an hour of game time and
+// 120 frames into it): the sky gone grey over the street, drops of the rain
+// falling round the player as he runs. The short tour crosses a street in a
+// few frames, too fast for the rain to fall in sight of the camera.
 const PictureRun kFlyThroughRain = {
     "flythrough-rain",
-    {"--flythrough", "--benchmark-frames", "1260"},
-    {{"flythrough-rain", 1261}}};
+    {"--flythrough", "--benchmark-frames", "720"},
+    {{"flythrough-rain", 721}}};
 
 // The sample level as a run starts (its script takes "Story" on the title
 // menu): the player, whom the main script puts at the town's start, seen

@@ -93,16 +93,18 @@ TEST(FlyThrough, ClockMovesInStepsOfMoreThanFiveMinutesOverTheTour) {
     static_assert(FlyThrough::kTourMinutes % FlyThrough::kClockStepMinutes == 0);
 }
 
-// The stills' weather: the afternoon's shadows and the night sky dry, the
-// shower between them beginning and ending on steps of the clock.
-TEST(FlyThrough, TheTourRainsOnlyInTheLateAfternoon) {
+// The stills' weather: the morning, the afternoon's shadows, the low sun and
+// the night sky dry, the shower beginning and ending on steps of the clock.
+TEST(FlyThrough, TheTourRainsOnlyAroundMidday) {
     struct Case {
         unsigned minutes;
         bool rain;
     };
-    for (const Case& c : {Case{0, false}, Case{8 * 60, false}, Case{9 * 60 + 24, false}, Case{9 * 60 + 30, true},
-                          Case{10 * 60 + 30, true}, Case{11 * 60 + 24, true}, Case{11 * 60 + 30, false},
-                          Case{12 * 60 + 30, false}, Case{FlyThrough::kTourMinutes, false}}) {
+    // Past the start: 11:54 and 12:00, 13:54 and 14:00, the afternoon's
+    // still at 15:00, the low sun at 17:30, the night.
+    for (const Case& c : {Case{0, false}, Case{4 * 60 + 54, false}, Case{5 * 60, true}, Case{6 * 60 + 54, true},
+                          Case{7 * 60, false}, Case{8 * 60, false}, Case{10 * 60 + 30, false},
+                          Case{FlyThrough::kTourMinutes, false}}) {
         EXPECT_EQ(FlyThrough::RainsAt(c.minutes), c.rain) << c.minutes;
     }
     static_assert(FlyThrough::kRainFromMinutes % FlyThrough::kClockStepMinutes == 0);
