@@ -78,11 +78,13 @@ const PictureRun kFlyThroughPlayer = {
 // The default tour in the midday shower (13:00, an hour of game time and
 // 120 frames into it): the sky gone grey over the street, drops of the rain
 // falling round the player as he runs. The short tour crosses a street in a
-// few frames, too fast for the rain to fall in sight of the camera.
+// few frames, too fast for the rain to fall in sight of the camera. Then
+// just after six, the sky clear again, the setting sun glowing low on the
+// left over the park's fence.
 const PictureRun kFlyThroughRain = {
     "flythrough-rain",
-    {"--flythrough", "--benchmark-frames", "720"},
-    {{"flythrough-rain", 721}}};
+    {"--flythrough", "--benchmark-frames", "1340"},
+    {{"flythrough-rain", 721}, {"flythrough-low-sun", 1340}}};
 
 // The sample level as a run starts (its script takes "Story" on the title
 // menu): the player, whom the main script puts at the town's start, seen
