@@ -47,7 +47,10 @@ namespace {
 const CVector kMark(-50.5f, -393.5f, 0.2f);
 const CVector kBottleSpot(46.5f, -337.5f, 0.2f);
 const CVector kLoaferSpot(51.0f, -380.5f, 0.2f);
-const CVector kEye(40.0f, -345.0f, 4.0f);
+// The camera looks from the park's edge east along the main street, where
+// the chase runs.
+const CVector kEye(45.0f, -368.0f, 6.0f);
+const CVector kStreet(80.0f, -381.0f, 0.0f);
 constexpr int kStatItemsBought = 64;
 // The loafer's figure.
 constexpr int kTownsman = 361;
@@ -62,7 +65,7 @@ protected:
         // the loafer's fists have a body to land on.
         for (int model : {formats::kSamplePlayerIndex, kTownsman}) CStreaming::RequestModel(model, 0x10);
         CStreaming::LoadAllRequestedModels(false);
-        PutPlayerOnTheSquare(kMark, 5113, kEye, kBottleSpot);
+        PutPlayerOnTheSquare(kMark, 5113, kEye, kStreet);
         CWorld::Remove(m_player);
         m_player->SetModelIndex(formats::kSamplePlayerIndex, true);
         m_player->m_nPedType = 13;
@@ -117,6 +120,11 @@ protected:
         CTimer::ms_fTimeStep = 50.0f / 30.0f;
         ScriptManager::Update();
         g_MissionMgr.Update();
+        // Who is in view, as the renderer's scan finds each frame it draws:
+        // a figure in view is posed, so that its fists strike from its
+        // hands.
+        for (CPed* ped : Townsfolk())
+            if (ped->GetIsOnScreen()) ped->m_flags.Set(EF_OFF_SCREEN, false);
         g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget;
         CWorld::Process();
         RV_AnimationManager::gAnimationManager.EndOfFrameUpdate();
@@ -212,6 +220,7 @@ TEST_F(TownTonicChase, TheLoaferWalksOffAlongTheStreetThenFightsWhenCaughtAndGoe
         fighting += Plays(loafer, "Brawl") ? 1 : 0;
         punching += Plays(loafer, "Attacks") ? 1 : 0;
     }
+    EXPECT_LT(m_player->m_fHealth, 100.0f) << "his blows land";
     EXPECT_GT(fighting, 200) << "he fights";
     EXPECT_GT(punching, 5) << "he throws punches";
     EXPECT_LT((loafer->GetPosition() - m_player->GetPosition()).Magnitude2D(), 3.0f) << "close by him";
