@@ -117,6 +117,11 @@ function F_ChaseAndFight()
         return false
     end
     F_Objective("TONIC_OBJ_FIGHT")
+    -- The player has no fists of his own to fight with: one who has not
+    -- had his kit yet is handed a bat for it (drawn and swung with B).
+    if not PlayerHasItem(MODELENUM._bat) then
+        GiveWeaponToPlayer(MODELENUM._bat)
+    end
     PedClearObjectives(runner)
     PedAttackPlayer(runner, ATTACK_RULE)
     PedShowHealthBar(runner, true, "TONIC_FOE", true)

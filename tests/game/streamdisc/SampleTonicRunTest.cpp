@@ -20,11 +20,14 @@
 #include "game/progress/Pickups.h"
 #include "game/progress/Stats.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/tuning/GlobalButes.h"
+#include "game/weapons/WeaponInventory.h"
 #include "game/core/Pools.h"
 #include "game/script/ScriptEntities.h"
 #include "game/script/ScriptManager.h"
 #include "game/script/ScriptResourceHooks.h"
 #include "game/script/commands/PedCommandShared.h"
+#include "writers/formats/SampleKinds.h"
 #include "SampleMissionScene.h"
 
 namespace sample_tonic_run {
@@ -52,7 +55,8 @@ protected:
         hooks.findPed = &GetScriptPed;
         hooks.deletePed = [](unsigned id) { DeletePed(id, kScriptPed); };
         SetScriptResourceHooks(hooks);
-        ASSERT_NO_FATAL_FAILURE(StartScene(kMark));
+        // The tuning tree too: the errand hands out a bat, found there.
+        ASSERT_NO_FATAL_FAILURE(StartScene(kMark, &StreetView::StartTuningTree));
         padpress::ReleasePad0();
         m_boughtBefore = CStats::GetAsInt(kStatItemsBought);
     }
@@ -64,6 +68,7 @@ protected:
         g_ObjectiveSystem.Reset();
         g_MissionObjectiveMgr.Reset();
         EndScene();
+        GlobalButes::Shutdown();
         SetScriptResourceHooks({});
     }
     // Frames until `done` holds, at most `frames` of them.
@@ -203,6 +208,9 @@ TEST_F(SampleTonicRun, APurchaseTheParksTonicAndTheLoaferCaughtAndBeatenPassIt) 
     EXPECT_EQ(loafer->m_ObjectiveQueue.FindObjectiveOfType(kObjectiveFollowPath), nullptr) << "and runs no more";
     EXPECT_TRUE(HUDSecondaryHealthBar::Get().GetVisibility());
     EXPECT_EQ(HUDSecondaryHealthBar::Get().GetPed(0), loafer);
+    // Without his kit yet, he is handed a bat to fight with.
+    ASSERT_NE(m_player->m_pWeaponInventory, nullptr);
+    EXPECT_EQ(m_player->m_pWeaponInventory->FindGetCount(formats::kSampleBatIndex), 1);
     EXPECT_STREQ(HUDSecondaryHealthBar::Get().GetText(), "TONIC_FOE");
     for (int i = 0; i < 10; ++i) Frame();
     EXPECT_FALSE(Minigame::IsShowingCompletion()) << "still standing, he is not beaten";
