@@ -225,6 +225,11 @@ TEST_F(TownTonicChase, TheLoaferWalksOffAlongTheStreetThenFightsWhenCaughtAndGoe
     EXPECT_GT(punching, 5) << "he throws punches";
     EXPECT_LT((loafer->GetPosition() - m_player->GetPosition()).Magnitude2D(), 3.0f) << "close by him";
     EXPECT_FALSE(Minigame::IsShowingCompletion());
+    // The fight on the main street's north side, the park's fence behind.
+    const CVector fight = loafer->GetPosition();
+    Look(fight + CVector(-3.0f, -5.0f, 2.5f), fight);
+    DrawFrame("town_tonic_fight");
+    ExpectStoredPicture("town-tonic-fight");
 
     // Beaten, he is the errand's last: it passes and he goes with it.
     loafer->m_fHealth = 0.0f;
