@@ -5,10 +5,9 @@
 -- on the radar. A loafer at the fence's wide gap on the main street saw
 -- him take it and makes off along the street and up the east road: caught
 -- (or at his way's end) he turns and fights, his health on the secondary
--- bar. All done
--- within the countdown, the loafer beaten, pass the errand with the pass
--- screen and a reward; a countdown that runs out fails it, and the player
--- may try again.
+-- bar. All done within the countdown, the loafer beaten, pass the errand
+-- with the pass screen and a reward; a countdown that runs out fails it,
+-- and the player may try again.
 local COUNTDOWN = 240 -- seconds
 local REWARD = 800 -- cents
 -- The statistic every purchase in a shop counts up.
@@ -56,7 +55,6 @@ function MissionSetup()
     fighting = false
 end
 
-
 function main()
     MissionTimerStart(COUNTDOWN)
     ObjTimerSetText("MSN_TONICRUN_TIME")
@@ -99,9 +97,9 @@ function main()
     MissionSucceed(false, false, true, REWARD)
 end
 
--- The loafer runs, is caught (or stops at the gate) and fights; false when
--- the countdown ran out meanwhile. One who cannot be made leaves nothing
--- to chase.
+-- The loafer runs, is caught (or stops at his way's end) and fights;
+-- false when the countdown ran out meanwhile. One who cannot be made
+-- leaves nothing to chase.
 function F_ChaseAndFight()
     runner = PedCreateXYZ(TOWNSMAN, RUNNER_X, RUNNER_Y, RUNNER_Z)
     if runner == -1 then
