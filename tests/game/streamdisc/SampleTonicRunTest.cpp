@@ -67,6 +67,8 @@ protected:
         g_CameraManager.SetBorderMode(false);
         g_ObjectiveSystem.Reset();
         g_MissionObjectiveMgr.Reset();
+        // A fight left unfinished leaves no foe's bar for the next scene.
+        HUDSecondaryHealthBar::Get().SetVisibility(false);
         EndScene();
         GlobalButes::Shutdown();
         SetScriptResourceHooks({});

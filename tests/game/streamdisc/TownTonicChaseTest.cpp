@@ -16,6 +16,7 @@
 #include "game/ai/AttackObjectives.h"
 #include "game/ai/PathObjectives.h"
 #include "game/core/AiPaths.h"
+#include "game/hud/HUDSecondaryHealthBar.h"
 #include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/minigames/Minigame.h"
@@ -96,6 +97,8 @@ protected:
     }
     void TearDown() override {
         CStats::SetAsInt(kStatItemsBought, m_boughtBefore);
+        // A fight left unfinished leaves no foe's bar for the next scene.
+        HUDSecondaryHealthBar::Get().SetVisibility(false);
         CPickups::RemoveAllPickups();
         Minigame::ResetCompletion();
         g_ObjectiveSystem.Reset();
@@ -172,6 +175,31 @@ protected:
         return controller != nullptr && controller->IsPlaying(name, true, true);
     }
 
+    // The main script's first frame sets the morning; the errand is
+    // offered after the afternoon's classes, and Z on its mark starts it;
+    // the purchase made and the tonic taken, the loafer is made.
+    void StartChase(CPed** loafer) {
+        Frame();
+        Teleport(kMark);
+        Clock::ms_nGameClockHours = 16;
+        Clock::ms_nGameClockMinutes = 0;
+        ASSERT_TRUE(FramesUntil([this] { return g_MissionMgr.FindMissionInstSlot(m_mission) != -1; }, 30));
+        Frame("Z");
+        ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_BUY"; })) << Objective();
+        CStats::AddToInt(kStatItemsBought, 1);
+        ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_FETCH"; })) << Objective();
+        CPickup* bottle = Bottle();
+        ASSERT_NE(bottle, nullptr);
+        // He stands a little off the tonic's spot as he takes it.
+        Teleport(kBottleSpot + CVector(-4.0f, -4.0f, 0.0f));
+        bottle->m_bPresent = 0;
+        ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_CHASE"; })) << Objective();
+        const std::vector<CPed*> made = ScriptPeds();
+        ASSERT_EQ(made.size(), 1u);
+        *loafer = made[0];
+        EXPECT_EQ((*loafer)->m_nModelIndex, kTownsman);
+    }
+
     remote::ScriptPlayer m_pad;
     TownRoutes m_routes;
     int m_mission = -1;
@@ -179,27 +207,8 @@ protected:
 };
 
 TEST_F(TownTonicChase, TheLoaferWalksOffAlongTheStreetThenFightsWhenCaughtAndGoesWithThePass) {
-    // The main script's first frame sets the morning; the errand is
-    // offered after the afternoon's classes, and Z on its mark starts it.
-    Frame();
-    Teleport(kMark);
-    Clock::ms_nGameClockHours = 16;
-    Clock::ms_nGameClockMinutes = 0;
-    ASSERT_TRUE(FramesUntil([this] { return g_MissionMgr.FindMissionInstSlot(m_mission) != -1; }, 30));
-    Frame("Z");
-    ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_BUY"; })) << Objective();
-    CStats::AddToInt(kStatItemsBought, 1);
-    ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_FETCH"; })) << Objective();
-    CPickup* bottle = Bottle();
-    ASSERT_NE(bottle, nullptr);
-    // He stands a little off the tonic's spot as he takes it.
-    Teleport(kBottleSpot + CVector(-4.0f, -4.0f, 0.0f));
-    bottle->m_bPresent = 0;
-    ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_CHASE"; })) << Objective();
-    const std::vector<CPed*> made = ScriptPeds();
-    ASSERT_EQ(made.size(), 1u);
-    CPed* loafer = made[0];
-    EXPECT_EQ(loafer->m_nModelIndex, kTownsman);
+    CPed* loafer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartChase(&loafer));
 
     // Off east along the main street, further from the player as he goes.
     const float from = (loafer->GetPosition() - m_player->GetPosition()).Magnitude2D();
@@ -240,6 +249,23 @@ TEST_F(TownTonicChase, TheLoaferWalksOffAlongTheStreetThenFightsWhenCaughtAndGoe
     ASSERT_TRUE(FramesUntil([&] { return prim.GetState() == CMissionRunInst::kIdle; }));
     EXPECT_EQ(g_MissionMgr.State(m_mission).m_nSuccesses, 1);
     EXPECT_TRUE(ScriptPeds().empty()) << "the loafer went with the errand";
+}
+
+// Never caught, he walks his way to its end up the east road, then turns
+// back for the player and fights him where he finds him.
+TEST_F(TownTonicChase, UncaughtTheLoaferTurnsOnThePlayerAtHisWaysEnd) {
+    CPed* loafer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartChase(&loafer));
+    ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_FIGHT"; }, 3600)) << Objective();
+    EXPECT_GT(loafer->GetPosition().x, 105.0f) << "up the east road";
+    EXPECT_GT(loafer->GetPosition().y, -362.0f);
+    // The player back on the main street (the park's grass is not the
+    // townsfolk's to walk), some way off.
+    Teleport(CVector(85.0f, -390.0f, 0.2f));
+    const float from = (loafer->GetPosition() - m_player->GetPosition()).Magnitude2D();
+    for (int i = 0; i < 150; ++i) Frame();
+    EXPECT_TRUE(Plays(loafer, "Brawl")) << "he comes to fight";
+    EXPECT_LT((loafer->GetPosition() - m_player->GetPosition()).Magnitude2D(), from - 5.0f) << "towards him";
 }
 
 }  // namespace
