@@ -184,6 +184,43 @@ TEST_F(DodgeballMatch, LeadOutPassesLeadMeterAndTurnToTheLowestTeamMateStillIn) 
     EXPECT_TRUE(game_->IsOnlyPlayerOnTeam(2));
 }
 
+// The player's side plays through its lead: when he goes out his pad drives
+// the new lead, and the next lead after that; the other side's lead changes
+// leave it alone, and the match's end gives it back to him.
+TEST_F(DodgeballMatch, ThePadFollowsItsSidesLeadAndComesBackToThePlayerAtTheEnd) {
+    CPed* const heldBefore = CWorld::Player.m_pPed;
+    CWorld::Player.m_pPed = peds_[0];
+    g_Controller0Ped = peds_[0];
+    StartedAgo(5000);
+    ActionIntention* intention = peds_[1]->GetActionIntention();
+    ASSERT_NE(intention, nullptr);
+    intention->SetActionRequest(ActionIntention::DGB_THROW, ActionIntention::ActionRequestState::CHARGE, 0.0f);
+    KnockOut(0);
+    KnockOut(4);
+    game_->Update();
+    EXPECT_EQ(g_Controller0Ped, peds_[1]);
+    EXPECT_EQ(game_->GetLeadPedIndex(4), 5);
+    // The AI's last request is not taken for the pad's.
+    EXPECT_EQ(intention->GetActionRequestState(ActionIntention::DGB_THROW)->m_Flags &
+                  (ActionIntention::kRequestedNow | ActionIntention::kHeld),
+              0);
+
+    KnockOut(1);
+    game_->Update();
+    EXPECT_EQ(g_Controller0Ped, peds_[2]);
+
+    // A lead the pad does not drive hands nothing over.
+    g_Controller0Ped = peds_[0];
+    game_->SetLead(3);
+    EXPECT_EQ(g_Controller0Ped, peds_[0]);
+
+    g_Controller0Ped = peds_[3];
+    game_->TermAI();
+    EXPECT_EQ(g_Controller0Ped, peds_[0]);
+    CWorld::Player.m_pPed = heldBefore;
+    g_Controller0Ped = nullptr;
+}
+
 TEST_F(DodgeballMatch, LastPlayerOutLosesTheSameFrameAndTheEndKeepsTheWinnerUntilTerm) {
     StartedAgo(5000);
     for (int i : {5, 6, 7}) game_->m_Peds[i].m_Flags.Set(DodgeballFlags::InGame, false);
