@@ -221,6 +221,51 @@ TEST_F(DodgeballMatch, ThePadFollowsItsSidesLeadAndComesBackToThePlayerAtTheEnd)
     g_Controller0Ped = nullptr;
 }
 
+// The court players' tree: the player's switch button, just pressed, hands
+// his side's lead, and his pad with it, to the next team mate still in;
+// held on, it hands nothing more.
+TEST_F(DodgeballMatch, TheSwitchButtonHandsTheLeadAndThePadToTheNextTeamMateIn) {
+    std::optional<RootScope> root;
+    root.emplace();
+    std::string error;
+    auto tree = test_trees::CompileSampleTree("DB_Ped.txt", &error);
+    ASSERT_NE(tree, nullptr) << error;
+    root->root()->AddChildActionNode(tree.get());
+    tree->SetParent(root->root());
+    ActionNode* bank = ActionNode::Find("/Global/DB_Ped", nullptr);
+    ActionNode* switchNode = ActionNode::Find("/Global/DB_Ped/SwitchPad", nullptr);
+    ASSERT_NE(bank, nullptr);
+    ASSERT_NE(switchNode, nullptr);
+
+    g_Controller0Ped = peds_[0];
+    game_->m_Peds[1].m_Flags.Set(DodgeballFlags::InGame, false);
+    ActionIntention* intention = peds_[0]->GetActionIntention();
+    ASSERT_NE(intention, nullptr);
+    intention->SetActionRequest(ActionIntention::DGB_SWITCH, ActionIntention::ActionRequestState::CHARGE, 0.0f);
+    ActionContext context;
+    context.m_Ped = peds_[0];
+    ActionNode* matched = bank->Match(&context);
+    EXPECT_EQ(matched, switchNode);
+    ActionController controller;
+    controller.SetContext(&context);
+    context.m_pController = &controller;
+    if (matched != nullptr) controller.Play(matched);
+    controller.Update(0.02f);
+    EXPECT_EQ(game_->GetLeadPedIndex(0), 2);
+    EXPECT_EQ(g_Controller0Ped, peds_[2]);
+    controller.Kill();
+
+    // The new lead's button, held down for a while, is not a new press.
+    intention = peds_[2]->GetActionIntention();
+    ASSERT_NE(intention, nullptr);
+    intention->SetActionRequest(ActionIntention::DGB_SWITCH, ActionIntention::ActionRequestState::CHARGE, 0.0f);
+    intention->Update(0.5f);
+    context.m_Ped = peds_[2];
+    EXPECT_NE(bank->Match(&context), switchNode);
+    g_Controller0Ped = nullptr;
+    tree.reset();
+}
+
 TEST_F(DodgeballMatch, LastPlayerOutLosesTheSameFrameAndTheEndKeepsTheWinnerUntilTerm) {
     StartedAgo(5000);
     for (int i : {5, 6, 7}) game_->m_Peds[i].m_Flags.Set(DodgeballFlags::InGame, false);
