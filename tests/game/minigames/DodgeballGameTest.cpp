@@ -223,8 +223,9 @@ TEST_F(DodgeballMatch, ThePadFollowsItsSidesLeadAndComesBackToThePlayerAtTheEnd)
 
 // The court players' tree: the player's switch button, just pressed, hands
 // his side's lead, and his pad with it, to the next team mate still in;
-// held on, it hands nothing more.
-TEST_F(DodgeballMatch, TheSwitchButtonHandsTheLeadAndThePadToTheNextTeamMateIn) {
+// held on, it hands nothing more. A computer lead's switch request hands
+// his side's lead on too.
+TEST_F(DodgeballMatch, ASwitchHandsTheLeadAndThePlayersPadToTheNextTeamMateIn) {
     std::optional<RootScope> root;
     root.emplace();
     std::string error;
@@ -233,9 +234,11 @@ TEST_F(DodgeballMatch, TheSwitchButtonHandsTheLeadAndThePadToTheNextTeamMateIn) 
     root->root()->AddChildActionNode(tree.get());
     tree->SetParent(root->root());
     ActionNode* bank = ActionNode::Find("/Global/DB_Ped", nullptr);
-    ActionNode* switchNode = ActionNode::Find("/Global/DB_Ped/SwitchPad", nullptr);
+    ActionNode* switchNode = ActionNode::Find("/Global/DB_Ped/Switch", nullptr);
+    ActionNode* padNode = ActionNode::Find("/Global/DB_Ped/SwitchPad", nullptr);
     ASSERT_NE(bank, nullptr);
     ASSERT_NE(switchNode, nullptr);
+    ASSERT_NE(padNode, nullptr);
 
     g_Controller0Ped = peds_[0];
     game_->m_Peds[1].m_Flags.Set(DodgeballFlags::InGame, false);
@@ -245,7 +248,7 @@ TEST_F(DodgeballMatch, TheSwitchButtonHandsTheLeadAndThePadToTheNextTeamMateIn) 
     ActionContext context;
     context.m_Ped = peds_[0];
     ActionNode* matched = bank->Match(&context);
-    EXPECT_EQ(matched, switchNode);
+    EXPECT_TRUE(matched == switchNode || matched == padNode);
     ActionController controller;
     controller.SetContext(&context);
     context.m_pController = &controller;
@@ -261,7 +264,22 @@ TEST_F(DodgeballMatch, TheSwitchButtonHandsTheLeadAndThePadToTheNextTeamMateIn) 
     intention->SetActionRequest(ActionIntention::DGB_SWITCH, ActionIntention::ActionRequestState::CHARGE, 0.0f);
     intention->Update(0.5f);
     context.m_Ped = peds_[2];
-    EXPECT_NE(bank->Match(&context), switchNode);
+    matched = bank->Match(&context);
+    EXPECT_TRUE(matched != switchNode && matched != padNode);
+
+    // The computer's lead asks for the switch through his intention: his
+    // side's lead passes on, and the pad stays where it was.
+    intention = peds_[4]->GetActionIntention();
+    ASSERT_NE(intention, nullptr);
+    intention->SetActionRequest(ActionIntention::DGB_SWITCH, ActionIntention::ActionRequestState::CHARGE, 0.0f);
+    context.m_Ped = peds_[4];
+    matched = bank->Match(&context);
+    EXPECT_EQ(matched, switchNode);
+    if (matched != nullptr) controller.Play(matched);
+    controller.Update(0.02f);
+    EXPECT_EQ(game_->GetLeadPedIndex(4), 5);
+    EXPECT_EQ(g_Controller0Ped, peds_[2]);
+    controller.Kill();
     g_Controller0Ped = nullptr;
     tree.reset();
 }
