@@ -14,6 +14,7 @@
 #include "game/audio/SFXItem.h"
 #include "game/audio/SFXQueue.h"
 #include "game/audio/ScreamScriptMgr.h"
+#include "game/audio/SfxAmbienceManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SfxBankManager.h"
 #include "game/audio/VolumeType.h"
@@ -74,6 +75,7 @@ protected:
         CBikeAudioItem::ms_nBumpSurface[0] = CBikeAudioItem::ms_nBumpSurface[1] = -1;
     }
     void TearDown() override {
+        cSfxAudioManager::Ambience().m_bStoppedByScript = false;
         Cars().Clear();
         Bikes().Clear();
         gpScreamer->m_pSfxQueue->InitQueue();
@@ -238,6 +240,36 @@ TEST_F(VehicleSounds, TheVehicleCheckFillsTheQueuesAndARacingBikeLeavesTheBikeQu
     gpScreamer->DoVehicleCheck();
     EXPECT_EQ(Bikes().FindBikeItem(&racer), nullptr);
     EXPECT_EQ(Cars().FindCarItem(&car), nullptr);
+}
+
+// While a script has stopped the ambient sounds the frame's service queues
+// no vehicle, except during an arcade race; what the queue holds stays.
+TEST_F(VehicleSounds, WithTheAmbiencesStoppedOnlyAnArcadeRaceQueuesVehicles) {
+    cSfxAmbienceManager& ambience = cSfxAudioManager::Ambience();
+    ambience.m_bStoppedByScript = true;
+    struct Case {
+        const char* mission;
+        bool queued;
+    } cases[] = {{"", false}, {"3_B", false}, {"ArcadeRace", true}, {"ArcadeRace3D", true}};
+    for (const Case& c : cases) {
+        CEntity car;
+        Vehicle(car, 1).distance = 10.0f;
+        services.running = c.mission;
+        gpScreamer->Service();
+        EXPECT_EQ(Cars().FindCarItem(&car) != nullptr, c.queued) << "with \"" << c.mission << "\" running";
+        Cars().Clear();
+        services.vehicles.erase(&car);
+    }
+    services.running.clear();
+    CEntity held;
+    Vehicle(held, 1).distance = 10.0f;
+    ambience.m_bStoppedByScript = false;
+    gpScreamer->Service();
+    ASSERT_NE(Cars().FindCarItem(&held), nullptr);
+    ambience.m_bStoppedByScript = true;
+    services.vehicles[&held].distance = 80.0f;
+    gpScreamer->Service();
+    EXPECT_NE(Cars().FindCarItem(&held), nullptr) << "the check did not run, so nothing left the queue";
 }
 
 TEST_F(VehicleSounds, TheFirstTakeOffOfABikeIsSilentAndTheSecondHeard) {
