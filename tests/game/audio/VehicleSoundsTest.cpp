@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/Timer.h"
+#include "engine/input/Pads.h"
 #include "game/audio/BikeAudio.h"
 #include "game/audio/CarAudio.h"
 #include "game/audio/LoopSoundMgr.h"
@@ -23,6 +24,8 @@
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
 #include "game/world/Entity.h"
+#include "host/remote/RemoteHost.h"
+#include "host/remote/RemoteScript.h"
 #include "support/SoundDisc.h"
 #include "support/SoundServicesDouble.h"
 #include "support/VehicleSoundsDouble.h"
@@ -40,7 +43,8 @@ std::string VehicleCues() {
          {"Engine_Idle_A1", "Engine_Crz_A1", "Engine_Idle_B1", "Engine_Crz_B1", "Engine_Idle_D1", "Engine_Crz_D1",
           "PoliceCarSiren", "CoastSlow", "Brake", "CoastFast", "CrankReg", "CrankFast", "Engage", "Disengage",
           "CoastAir", "BIKE_SAND", "BikeBump", "SKID_CEMENT_NEW", "SKID_GRASS_NEW", "ScooterCrash", "ScooterHit",
-          "ScooterPedHit", "Dive_Splash", "MowerHit", "ScootIdle", "ScootEngine", "ScootOff"})
+          "ScooterPedHit", "Dive_Splash", "MowerHit", "ScootIdle", "ScootEngine", "ScootOff", "ScootAcel",
+          "ScootDecel"})
         bank += VehLoopCue(name);
     bank += VehLoopCue("BikeRoll", "0x454B4942") + VehLoopCue("BikeTakeOff", "0x656B6942") +
             VehLoopCue("CarStop", "0x504F5453") + VehLoopCue("CarHello", "0x65427243");
@@ -405,6 +409,67 @@ TEST_F(VehicleSounds, AScooterHitSoundsByItsImpulseAndWhatItHit) {
     // A wheel bump against something is not heard.
     gpScreamer->HandleBump(&scooter, 0.8f, &post, true);
     EXPECT_EQ(Playing(VehId("ScooterCrash")) + Playing(VehId("ScooterHit")), 0);
+}
+
+// The player's scooter blips its throttle: pressing accelerate plays
+// "ScootAcel" at a pitch by the smoothed speed, letting go plays
+// "ScootDecel" unless the scooter runs near its top speed.
+TEST_F(VehicleSounds, TheScootersThrottleBlipsByItsSpeed) {
+    cSfxBankManager::AreaTransition();
+    struct Case {
+        float sp;
+        int acelPitch;
+        int decelPitch;  // -1 none
+    } cases[] = {{0.5f, -50, 250}, {0.8f, 100, -1}};
+    for (const Case& c : cases) {
+        remote::ResetHost();
+        remote::ScriptPlayer pad;
+        std::string error;
+        ASSERT_TRUE(pad.Load("0 0 connect\n1050 0 press A\n2050 0 release A\n", &error)) << error;
+        pad.AdvanceTo(0);
+        CPads::GetPad(0)->Init(0);
+        CEntity scooter;
+        SoundVehicle& v = Vehicle(scooter, 8);
+        v.playerRides = true;
+        v.moveSpeed = CVector(0, 0.38f * c.sp, 0);
+        v.gasPedal = 1.0f;
+        Cars().AddCarItem(&scooter);
+        CarAudioItem* item = Cars().FindCarItem(&scooter);
+        ASSERT_NE(item, nullptr);
+        SettleSound();
+        // Ten frames of 100 ms each second: the smoothed speed has reached
+        // its aim by the press.
+        auto second = [&] {
+            for (int i = 0; i < 10; ++i) {
+                pad.AdvanceBy(100);
+                CPads::GetPad(0)->Update();
+                Frame();
+            }
+        };
+        second();
+        ASSERT_NE(item->m_CruiseLoop.Get(), nullptr) << "the scooter's bank did not load";
+        second();
+        SFXItem* acel = item->m_ThirdSound.Get();
+        ASSERT_NE(acel, nullptr) << c.sp;
+        EXPECT_EQ(acel->SfxID(), VehId("ScootAcel"));
+        EXPECT_EQ(static_cast<int>(acel->Pitch()), c.acelPitch) << c.sp;
+        second();
+        EXPECT_EQ(item->m_ThirdSound.Get(), nullptr) << "the blip ends with the release";
+        SFXItem* decel = item->m_OneShot.Get();
+        if (c.decelPitch < 0) {
+            EXPECT_EQ(Playing(VehId("ScootDecel")), 0) << c.sp;
+        } else {
+            ASSERT_NE(decel, nullptr) << c.sp;
+            EXPECT_EQ(decel->SfxID(), VehId("ScootDecel"));
+            EXPECT_EQ(static_cast<int>(decel->Pitch()), c.decelPitch) << c.sp;
+        }
+        Cars().RemoveCarItem(&scooter);
+        services.vehicles.erase(&scooter);
+        gpScreamer->m_pSfxQueue->InitQueue();
+    }
+    remote::ResetHost();
+    CPads::GetPad(0)->Init(0);
+    CPads::GetPad(0)->ClearPreviousState();
 }
 
 TEST_F(VehicleSounds, AMowerIsSilentOnStairsAndHitsOneAtATime) {
