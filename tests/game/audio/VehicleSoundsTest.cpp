@@ -44,7 +44,7 @@ std::string VehicleCues() {
           "PoliceCarSiren", "CoastSlow", "Brake", "CoastFast", "CrankReg", "CrankFast", "Engage", "Disengage",
           "CoastAir", "BIKE_SAND", "BikeBump", "SKID_CEMENT_NEW", "SKID_GRASS_NEW", "ScooterCrash", "ScooterHit",
           "ScooterPedHit", "Dive_Splash", "MowerHit", "ScootIdle", "ScootEngine", "ScootOff", "ScootAcel",
-          "ScootDecel"})
+          "ScootDecel", "K1_EngIdle", "K1_EngMed", "K1_EngStart", "TireBurnOut", "TireTurns", "CurbHit"})
         bank += VehLoopCue(name);
     bank += VehLoopCue("BikeRoll", "0x454B4942") + VehLoopCue("BikeTakeOff", "0x656B6942") +
             VehLoopCue("CarStop", "0x504F5453") + VehLoopCue("CarHello", "0x65427243");
@@ -66,9 +66,10 @@ protected:
         disc.Bank("Vehicles", VehicleCues());
         disc.Bank("Scooter", VehLoopCue("ScooterHum"));
         disc.Bank("LwnMwr", VehLoopCue("MowerHum"));
+        disc.Bank("GoKart01", VehLoopCue("KartHum"));
         disc.Mount(
             "A\\Zero.bnk\tPLAIN\nA\\One.bnk\tPLAIN\nSND\\Vehicles.bnk\tSTATIC\nVEHICLES\\Scooter.bnk\tPLAIN\n"
-            "MINIGAME\\LwnMwr.bnk\tPLAIN\n");
+            "MINIGAME\\LwnMwr.bnk\tPLAIN\nVEHICLES\\GoKart01.bnk\tPLAIN\n");
         cSfxAudioManager::InitScreamer();
         gpScreamer->InitialiseBankManager();
         gpScreamer->m_bInitialised = false;
@@ -470,6 +471,49 @@ TEST_F(VehicleSounds, TheScootersThrottleBlipsByItsSpeed) {
     remote::ResetHost();
     CPads::GetPad(0)->Init(0);
     CPads::GetPad(0)->ClearPreviousState();
+}
+
+// The player's go-kart standing with the gas down burns its tyres until the
+// gas eases to 0.2; each wheel that reaches tarmac from the grass bumps
+// once, and wheels that stay on it do not.
+TEST_F(VehicleSounds, AStandingKartBurnsOutAndEachWheelBumpsOnceOntoTarmac) {
+    cSfxBankManager::AreaTransition();
+    CEntity kart;
+    SoundVehicle& v = Vehicle(kart, 7);
+    v.playerRides = true;
+    v.moveSpeed = CVector(0, 0, 0);
+    v.gasPedal = 0.0f;
+    for (int& w : v.wheelSurface) w = 3;  // grass
+    Cars().AddCarItem(&kart);
+    CarAudioItem* item = Cars().FindCarItem(&kart);
+    ASSERT_NE(item, nullptr);
+    SettleSound();
+    // Past the random start delay of at most half a second.
+    for (int i = 0; i < 20; ++i) Frame();
+    ASSERT_NE(item->m_IdleLoop.Get(), nullptr) << "the kart's engine did not start";
+    const uint32_t burnOut = VehId("TireBurnOut");
+    struct Step {
+        float gas;
+        bool burning;
+    } steps[] = {{0.5f, false}, {0.9f, true}, {0.5f, true}, {0.3f, true}, {0.2f, false}, {0.5f, false}, {0.9f, true}};
+    for (const Step& s : steps) {
+        v.gasPedal = s.gas;
+        Frame();
+        Frame();
+        EXPECT_EQ(Playing(burnOut), s.burning ? 1 : 0) << "gas " << s.gas;
+    }
+    v.gasPedal = 0.0f;
+    const uint32_t curb = VehId("CurbHit");
+    struct Wheels {
+        int surfaces[4];
+        int bumps;
+    } wheels[] = {{{1, 1, 3, 3}, 2}, {{1, 1, 1, 3}, 1}, {{1, 1, 1, 3}, 0}, {{1, 1, 1, 1}, 1}};
+    for (const Wheels& w : wheels) {
+        const int before = Playing(curb);
+        for (int i = 0; i < 4; ++i) v.wheelSurface[i] = w.surfaces[i];
+        Frame();
+        EXPECT_EQ(Playing(curb) - before, w.bumps) << w.surfaces[0] << w.surfaces[1] << w.surfaces[2] << w.surfaces[3];
+    }
 }
 
 TEST_F(VehicleSounds, AMowerIsSilentOnStairsAndHitsOneAtATime) {
