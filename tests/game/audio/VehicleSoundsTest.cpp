@@ -475,7 +475,8 @@ TEST_F(VehicleSounds, TheScootersThrottleBlipsByItsSpeed) {
 
 // The player's go-kart standing with the gas down burns its tyres until the
 // gas eases to 0.2; each wheel that reaches tarmac from the grass bumps
-// once, and wheels that stay on it do not.
+// once, and wheels that stay on it do not, nor those of a kart got on
+// where it stands on tarmac.
 TEST_F(VehicleSounds, AStandingKartBurnsOutAndEachWheelBumpsOnceOntoTarmac) {
     cSfxBankManager::AreaTransition();
     CEntity kart;
@@ -514,6 +515,20 @@ TEST_F(VehicleSounds, AStandingKartBurnsOutAndEachWheelBumpsOnceOntoTarmac) {
         Frame();
         EXPECT_EQ(Playing(curb) - before, w.bumps) << w.surfaces[0] << w.surfaces[1] << w.surfaces[2] << w.surfaces[3];
     }
+    // Another kart taken on where it stands on tarmac bumps no wheel as its
+    // engine starts.
+    const int before = Playing(curb);
+    CEntity parked;
+    SoundVehicle& p = Vehicle(parked, 7);
+    p.playerRides = true;
+    p.moveSpeed = CVector(0, 0, 0);
+    p.gasPedal = 0.0f;
+    for (int& w : p.wheelSurface) w = 1;
+    Cars().AddCarItem(&parked);
+    SettleSound();
+    for (int i = 0; i < 20; ++i) Frame();
+    ASSERT_NE(Cars().FindCarItem(&parked)->m_IdleLoop.Get(), nullptr);
+    EXPECT_EQ(Playing(curb) - before, 0);
 }
 
 TEST_F(VehicleSounds, AMowerIsSilentOnStairsAndHitsOneAtATime) {
