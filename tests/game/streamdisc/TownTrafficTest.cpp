@@ -253,6 +253,13 @@ TEST_F(TownTraffic, ByDayThePoliceCarComesWithTheConstableAtTheWheel) {
     for (int frame = 0; frame < 90; ++frame) Frame();
     ASSERT_EQ(police->m_seatList.GetOccupantEntity(0), driver) << "he stays at the wheel";
     EXPECT_GT((police->GetPosition() - from).Magnitude2D(), 5.0f) << "and drives on";
+
+    // The camera beside the street a little behind the car: the police car
+    // on its way with the constable in it.
+    const CVector car = police->GetPosition();
+    Look(car - police->GetForwardVector() * 12.0f + police->GetRightVector() * 5.0f + CVector(0.0f, 0.0f, 3.0f), car);
+    EXPECT_GT(PixelsOf({police}), 800) << "the police car shows";
+    ExpectStoredPicture("town-police-car");
 }
 
 // The constable rides the police bike through the town: his engine, silent
