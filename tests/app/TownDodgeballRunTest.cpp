@@ -30,10 +30,11 @@ namespace fs = std::filesystem;
 const std::string kMatchInput = MARROWFEN_SOURCE_DIR "/data/input/town-dodgeball.txt";
 
 // Frames of the running game (counted by the minigame system's update):
-// the run past the help screen to the computer's throws, and the
-// whole file's (the whole match, to its end a few seconds after the winner
-// is declared).
-constexpr int kShortRun = 3560;
+// the run past the help screen to the computer's throws (it ends before
+// their throws begin to hit and put players out, at about frame 3,510),
+// and the whole file's (the whole match, to its end a few seconds after
+// the winner is declared).
+constexpr int kShortRun = 3500;
 constexpr int kWholeRun = 4900;
 // He steps onto the court at about frame 2,920; the match starts by then.
 constexpr int kOnCourtBy = 3000;
