@@ -29,13 +29,16 @@
 #include "game/script/commands/PedCommandShared.h"
 #include "writers/formats/SampleKinds.h"
 #include "SampleMissionScene.h"
+#include "TonicRunProbes.h"
 
 namespace sample_tonic_run {
 
-// The errand's mark (point list "TonicRunStart") and the tonic's spot in
-// the park ("TonicRunBottle").
+using tonic_run::Bottle;
+using tonic_run::kBottleSpot;
+using tonic_run::Objective;
+
+// The errand's mark (point list "TonicRunStart").
 const CVector kMark(-50.5f, -393.5f, 0.2f);
-const CVector kBottleSpot(46.5f, -337.5f, 0.2f);
 // Where the loafer is made, at the park fence's gap on the main street,
 // and the point of his way he sets off from.
 const CVector kLoaferSpot(51.0f, -380.5f, 0.2f);
@@ -110,24 +113,6 @@ protected:
         Frame("Z");
         ASSERT_TRUE(g_MissionMgr.IsMissionRunning(m_mission)) << "the press started it";
         ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_BUY"; })) << Objective();
-    }
-
-    // The objective still to do, by its text key ("" for none).
-    static std::string Objective() {
-        int index = -1;
-        g_MissionObjectiveMgr.IteratorReset();
-        const CMissionObjective* objective = g_MissionObjectiveMgr.IteratorNextUncompleted(&index);
-        return objective != nullptr ? objective->GetTextKey() : "";
-    }
-    // The tonic the errand laid, or null.
-    CPickup* Bottle() const {
-        int tonic = -1;
-        if (CModelInfo::GetModelInfo("town_tonic", &tonic) == nullptr) return nullptr;
-        for (CPickup& pickup : CPickups::aPickUps)
-            if (pickup.Has(CPickup::kInUse) && pickup.m_bPresent != 0 && pickup.m_nModel == tonic &&
-                (pickup.m_vecPos - kBottleSpot).Magnitude2D() < 1.0f)
-                return &pickup;
-        return nullptr;
     }
 
     // The peds the errand's script made (the loafer, once there is one).

@@ -39,14 +39,18 @@
 #include "support/TownRoutes.h"
 #include "writers/formats/SampleKinds.h"
 #include "SampleMissionScripts.h"
+#include "TonicRunProbes.h"
 #include "TownSquareView.h"
 
 namespace {
 
-// The errand's mark on the main street, the tonic's spot in the park and
-// where the loafer is made, at the fence's gap.
+using tonic_run::Bottle;
+using tonic_run::kBottleSpot;
+using tonic_run::Objective;
+
+// The errand's mark on the main street and where the loafer is made, at
+// the fence's gap.
 const CVector kMark(-50.5f, -393.5f, 0.2f);
-const CVector kBottleSpot(46.5f, -337.5f, 0.2f);
 const CVector kLoaferSpot(51.0f, -380.5f, 0.2f);
 // The camera looks from the park's edge east along the main street, where
 // the chase runs.
@@ -67,12 +71,9 @@ protected:
         for (int model : {formats::kSamplePlayerIndex, kTownsman}) CStreaming::RequestModel(model, 0x10);
         CStreaming::LoadAllRequestedModels(false);
         PutPlayerOnTheSquare(kMark, 5113, kEye, kStreet);
-        CWorld::Remove(m_player);
-        m_player->SetModelIndex(formats::kSamplePlayerIndex, true);
-        m_player->m_nPedType = 13;
         // Never put to rest, as the game's player is not.
         m_player->SetFlag(CPhysical::kEfRestSuspendPed, true);
-        CWorld::Add(m_player);
+        GiveThePlayerHisFigure(formats::kSamplePlayerIndex);
         m_player->m_fMaxHealth = m_player->m_fHealth = 100.0f;
         // The park's ground is there, as it is when the game has streamed
         // the park in round the player.
@@ -142,21 +143,6 @@ protected:
             Frame();
         }
         return done();
-    }
-    static std::string Objective() {
-        int index = -1;
-        g_MissionObjectiveMgr.IteratorReset();
-        const CMissionObjective* objective = g_MissionObjectiveMgr.IteratorNextUncompleted(&index);
-        return objective != nullptr ? objective->GetTextKey() : "";
-    }
-    CPickup* Bottle() const {
-        int tonic = -1;
-        if (CModelInfo::GetModelInfo("town_tonic", &tonic) == nullptr) return nullptr;
-        for (CPickup& pickup : CPickups::aPickUps)
-            if (pickup.Has(CPickup::kInUse) && pickup.m_bPresent != 0 && pickup.m_nModel == tonic &&
-                (pickup.m_vecPos - kBottleSpot).Magnitude2D() < 1.0f)
-                return &pickup;
-        return nullptr;
     }
     std::vector<CPed*> ScriptPeds() const {
         std::vector<CPed*> peds;
