@@ -2,9 +2,12 @@
 -- tonic, sends the player out after the afternoon's classes. First he buys
 -- something at the chair stall along the main street; then he fetches the
 -- tonic bottle left on the park's grass west of the pond, its spot marked
--- on the radar. Both done within the countdown pass the errand with the
--- pass screen and a reward; a countdown that runs out fails it, and the
--- player may try again.
+-- on the radar. A loafer at the fence's wide gap on the main street saw
+-- him take it and makes off along the street and up the east road: caught
+-- (or at his way's end) he turns and fights, his health on the secondary
+-- bar. All done within the countdown, the loafer beaten, pass the errand
+-- with the pass screen and a reward; a countdown that runs out fails it,
+-- and the player may try again.
 local COUNTDOWN = 240 -- seconds
 local REWARD = 800 -- cents
 -- The statistic every purchase in a shop counts up.
@@ -13,12 +16,31 @@ local STAT_ITEMS_BOUGHT = 64
 local LOOK = 100
 -- The bottle's mark on the radar.
 local BOTTLE_ICON = 0
+-- The loafer: a townsman (not a prefect, who would give chase rather than
+-- fight), made at the fence's gap, who makes off along his way from its
+-- first point; he counts as caught with the player this near, in metres.
+local TOWNSMAN = 361
+local RUNNER_X = 51.0
+local RUNNER_Y = -380.5
+local RUNNER_Z = 0.2
+local RUNNER_FROM = 0
+local ONE_WAY = 0
+local RUN = 2
+local CATCH = 2.5
+-- The radar's mark for the one the objective is about, and the rule that
+-- keeps his attack on the player alone.
+local RUNNER_ICON = 17
+local ATTACK_RULE = 3
 
 local failed = false
 local counting = false
 local objective = -1
 local bottle = -1
 local blip = -1
+local runner = -1
+local runnerBlip = -1
+local runnerAtEnd = false
+local fighting = false
 
 function MissionSetup()
     -- A restart finds the script as the failure left it.
@@ -27,6 +49,10 @@ function MissionSetup()
     objective = -1
     bottle = -1
     blip = -1
+    runner = -1
+    runnerBlip = -1
+    runnerAtEnd = false
+    fighting = false
 end
 
 function main()
@@ -57,11 +83,70 @@ function main()
             return
         end
         bottle = -1
+        if blip ~= -1 then
+            BlipRemove(blip)
+            blip = -1
+        end
+    end
+    if not F_ChaseAndFight() then
+        return
     end
     F_Objective(nil)
     F_Tidy()
     SoundPlayMissionEndMusic(true, 0)
     MissionSucceed(false, false, true, REWARD)
+end
+
+-- The loafer runs, is caught (or stops at his way's end) and fights;
+-- false when the countdown ran out meanwhile. One who cannot be made
+-- leaves nothing to chase.
+function F_ChaseAndFight()
+    runner = PedCreateXYZ(TOWNSMAN, RUNNER_X, RUNNER_Y, RUNNER_Z)
+    if runner == -1 then
+        return not failed
+    end
+    F_Objective("TONIC_OBJ_CHASE")
+    runnerBlip = AddBlipForChar(runner, 0, RUNNER_ICON)
+    PedFollowPath(runner, PATH.TonicRunFlight, ONE_WAY, RUN, F_RunnerReached, RUNNER_FROM)
+    while not failed and not runnerAtEnd and not F_RunnerCaught() and not F_RunnerBeaten() do
+        Wait(LOOK)
+    end
+    if failed then
+        return false
+    end
+    F_Objective("TONIC_OBJ_FIGHT")
+    -- The player has no fists of his own to fight with: one who has not
+    -- had his kit yet is handed a bat for it (drawn and swung with B).
+    if not PlayerHasItem(MODELENUM._bat) then
+        GiveWeaponToPlayer(MODELENUM._bat)
+    end
+    PedClearObjectives(runner)
+    PedAttackPlayer(runner, ATTACK_RULE)
+    PedShowHealthBar(runner, true, "TONIC_FOE", true)
+    HUDSetFightStyle(true)
+    fighting = true
+    while not failed and not F_RunnerBeaten() do
+        Wait(LOOK)
+    end
+    return not failed
+end
+
+function F_RunnerReached(ped, path, point)
+    if point >= PathGetLastNode(PATH.TonicRunFlight) then
+        runnerAtEnd = true
+    end
+end
+
+function F_RunnerCaught()
+    local x, y = PlayerGetPosXYZ()
+    local rx, ry = PedGetPosXYZ(runner)
+    local dx, dy = x - rx, y - ry
+    return dx * dx + dy * dy <= CATCH * CATCH
+end
+
+-- Down, or gone from the world, he fights no more.
+function F_RunnerBeaten()
+    return not PedIsValid(runner) or PedIsDead(runner) or PedGetHealth(runner) <= 0
 end
 
 -- The objective on the HUD: the last one done, the next one (if any) added.
@@ -107,5 +192,22 @@ function F_Tidy()
     if objective ~= -1 then
         MissionObjectiveRemove(objective)
         objective = -1
+    end
+    if runnerBlip ~= -1 then
+        BlipRemove(runnerBlip)
+        runnerBlip = -1
+    end
+    if fighting then
+        PedHideHealthBar()
+        fighting = false
+    end
+    -- Beaten, the loafer goes with the script's own peds as it ends; a
+    -- failure keeps the script for its restart prompt, so he goes now
+    -- rather than stand about while it asks.
+    if failed and runner ~= -1 then
+        if PedIsValid(runner) then
+            PedDelete(runner)
+        end
+        runner = -1
     end
 end

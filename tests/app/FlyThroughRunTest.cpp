@@ -36,6 +36,9 @@ TEST(FlyThroughRun, ShortTourRunsCleanAndReportsTheWholeRun) {
     const std::string text = ReadText(out);
     EXPECT_NE(text.find("fly-through: 41 points"), std::string::npos) << text;
     EXPECT_NE(text.find("in 120 frames"), std::string::npos) << text;
+    // The midday shower, each end on a step of the clock.
+    EXPECT_NE(text.find("at 12:00 the weather turns to rain"), std::string::npos) << text;
+    EXPECT_NE(text.find("at 14:00 the weather clears"), std::string::npos) << text;
     EXPECT_NE(text.find("frame rate: 300 frames in"), std::string::npos) << text;
     EXPECT_NE(text.find("memory: peak resident"), std::string::npos) << text;
 }

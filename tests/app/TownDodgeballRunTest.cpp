@@ -30,10 +30,11 @@ namespace fs = std::filesystem;
 const std::string kMatchInput = MARROWFEN_SOURCE_DIR "/data/input/town-dodgeball.txt";
 
 // Frames of the running game (counted by the minigame system's update):
-// the run past the help screen to the computer's throws, and the
-// whole file's (the whole match, to its end a few seconds after the winner
-// is declared).
-constexpr int kShortRun = 3560;
+// the run past the help screen to the computer's throws (it ends before
+// their throws begin to hit and put players out, at about frame 3,510),
+// and the whole file's (the whole match, to its end a few seconds after
+// the winner is declared).
+constexpr int kShortRun = 3500;
 constexpr int kWholeRun = 4900;
 // He steps onto the court at about frame 2,920; the match starts by then.
 constexpr int kOnCourtBy = 3000;
@@ -210,19 +211,39 @@ TEST(TownDodgeballWholeMatch, AWholeMatchIsPlayedToItsWinner) {
     // Hits put players out beside the two who start on the sidelines.
     const std::vector<MatchCall> outs = Only(calls, "CDodgeballGame::Out(");
     EXPECT_GT(outs.size(), 2u) << "no hit put anybody out\n" << Dump(calls);
-    // Every player out, the player himself too, has walked off the court
-    // to his sideline, on the far side of the centre line from his own
-    // half: the player's side (0-3) past the other side's half, the other
-    // side past his.
+    // When the player goes out his pad drives his side's new lead, a team
+    // mate still in.
+    int outFrame[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    for (const MatchCall& c : outs) {
+        int who = -1;
+        if (std::sscanf(c.text.c_str(), "CDodgeballGame::Out(%d)", &who) == 1 && who >= 0 && who < 8)
+            outFrame[who] = c.frame;
+    }
+    if (outFrame[0] >= 0) {
+        bool handed = false;
+        for (const MatchCall& c : Only(calls, "CDodgeballGame::PadTo(")) {
+            int to = -1;
+            if (c.frame == outFrame[0] && std::sscanf(c.text.c_str(), "CDodgeballGame::PadTo(%d)", &to) == 1)
+                handed = to > 0 && to < 4;
+        }
+        EXPECT_TRUE(handed) << "his pad stayed with him\n" << Dump(calls);
+    }
+    // Every player out, the player himself too, stays near the court, and
+    // one out for four seconds or more has walked off it to his sideline,
+    // on the far side of the centre line from his own half: the player's
+    // side (0-3) past the other side's half, the other side past his.
+    constexpr int kWalkOffFrames = 240;
     const std::vector<MatchCall> outAt = Only(calls, "CDodgeballGame::OutAt(");
     ASSERT_EQ(outAt.size(), outs.size()) << Dump(calls);
     for (const MatchCall& c : outAt) {
         int who = -1;
         float u = 0.0f, v = 0.0f;
         ASSERT_EQ(std::sscanf(c.text.c_str(), "CDodgeballGame::OutAt(%d, %f, %f)", &who, &u, &v), 3) << c.text;
-        EXPECT_TRUE(std::fabs(u) > 0.5f || std::fabs(v) > 0.5f) << c.text << ": still on the court";
+        ASSERT_TRUE(who >= 0 && who < 8) << c.text;
         EXPECT_LT(std::fabs(u), 0.8f) << c.text << ": wandered off";
         EXPECT_LT(std::fabs(v), 0.7f) << c.text << ": wandered off";
+        if (c.frame - outFrame[who] < kWalkOffFrames) continue;
+        EXPECT_TRUE(std::fabs(u) > 0.5f || std::fabs(v) > 0.5f) << c.text << ": still on the court";
         if (who < 4) EXPECT_GT(u, 0.0f) << c.text << ": on his own side";
         else EXPECT_LT(u, 0.0f) << c.text << ": on its own side";
     }

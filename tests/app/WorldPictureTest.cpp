@@ -75,6 +75,17 @@ const PictureRun kFlyThroughPlayer = {
     {"--flythrough", "--benchmark-frames", "515"},
     {{"flythrough-player", 516}}};  // the last: the frame-rate run's 515 frames follow the first
 
+// The default tour in the midday shower (13:00, an hour of game time and
+// 120 frames into it): the sky gone grey over the street, drops of the rain
+// falling round the player as he runs. The short tour crosses a street in a
+// few frames, too fast for the rain to fall in sight of the camera. Then
+// just after six, the sky clear again, the setting sun glowing low on the
+// left over the park's fence.
+const PictureRun kFlyThroughRain = {
+    "flythrough-rain",
+    {"--flythrough", "--benchmark-frames", "1340"},
+    {{"flythrough-rain", 721}, {"flythrough-low-sun", 1340}}};
+
 // The sample level as a run starts (its script takes "Story" on the title
 // menu): the player, whom the main script puts at the town's start, seen
 // from behind by the follow camera, in the morning the main script sets (the
@@ -353,6 +364,7 @@ TEST(WorldPicture, SampleLevelDrawsTheStoredPicture) { RunAndCompare(kSampleLeve
 TEST(FlyThroughPicture, DrawsTheStoredPictures) { RunAndCompare(kFlyThrough); }
 
 TEST(FlyThroughPlayerPicture, TurnsHisHeadIntoTheCorner) { RunAndCompare(kFlyThroughPlayer); }
+TEST(FlyThroughRainPicture, TheShowerFallsOnTheMainStreet) { RunAndCompare(kFlyThroughRain); }
 
 // A suite of its own, so that CTest runs the route beside the fly-through.
 TEST(TownRoutePicture, TheRouteDrawsTheStoredStills) { RunAndCompare(kTownRoute); }

@@ -1,7 +1,9 @@
 #pragma once
 // The vehicles as the sound engine sees them, by entity, as a test sets
-// them: a vehicle's record, the engine it stops, and the mowing game's cut.
+// them: a vehicle's record, the engine it stops, the mowing game's cut and
+// the mission that runs.
 #include <map>
+#include <string>
 
 #include "game/core/SoundServices.h"
 #include "support/SoundServicesDouble.h"
@@ -29,7 +31,10 @@ public:
         return n;
     }
     float MowingCut() const override { return cut; }
+    bool MissionRunning(const char* name) const override { return name != nullptr && running == name; }
 
     mutable std::map<CEntity*, SoundVehicle> vehicles;
     float cut = 0.0f;
+    // The one mission that runs (by its action-tree name; empty none).
+    std::string running;
 };

@@ -83,6 +83,9 @@ void CarAudioItem::InitCarItem(CEntity* vehicle, int slot) {
     m_nEngineStartTime = 0;
     m_bBikeBanks = false;
     m_nIdleAim = m_nCruiseAim = 0;
+    // The wheels start on what they stand on: a kart got on where it stands
+    // on tarmac bumps no wheel, nor does one the slot's last kart left.
+    for (int i = 0; i < 4; ++i) m_aWheelSurfaces[i] = v.wheelSurface[i];
     if (v.vehicleClass == 6) {
         m_nSpecialBank = s_CarMowerBank.Get();
         m_bBikeBanks = true;

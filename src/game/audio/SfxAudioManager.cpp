@@ -173,7 +173,7 @@ void cSfxAudioManager::Service() {
     if (m_pSfxQueue != nullptr) m_pSfxQueue->UpdateQueue();
     // 12. Only while nothing covers the game.
     if (!m_bSoundPaused) {
-        DoVehicleCheck();
+        if (VehicleCheckWanted()) DoVehicleCheck();
         if (m_pBikeQueue != nullptr) m_pBikeQueue->ServiceBikeQueue();
         if (m_pCarQueue != nullptr) m_pCarQueue->ServiceCarQueue();
         MusicPlayer::Player(0).Service();
@@ -391,9 +391,14 @@ int cSfxAudioManager::GetTriggerIndex(uint32_t hash) const {
     return at >= 0 ? m_aTriggerHashes[at].index : -1;
 }
 
+bool cSfxAudioManager::VehicleCheckWanted() const {
+    // With the ambiences stopped by a script only the arcade races hear
+    // their vehicles: the queues keep what they hold and take nothing new.
+    if (gpAmbience == nullptr || !gpAmbience->m_bStoppedByScript) return true;
+    return SoundServices().MissionRunning("ArcadeRace") || SoundServices().MissionRunning("ArcadeRace3D");
+}
+
 void cSfxAudioManager::DoVehicleCheck() {
-    // With the ambiences stopped (a stand-in: never), only the arcade races
-    // would hear their vehicles.
     // Kept between frames: a fresh table of 64 records each frame costs
     // more than the check itself.
     static SoundVehicle vehicles[64];

@@ -94,6 +94,9 @@ public:
     int GetTriggerListIndex(uint32_t hash) const;
     int TriggerHashCount() const { return m_nTriggerHashes; }
 
+    // Whether this frame's service runs the vehicle check: not while a
+    // script has stopped the ambiences, unless an arcade race runs.
+    bool VehicleCheckWanted() const;
     void DoVehicleCheck();
     void DoRatCheck();
     // The bike and car queues (null before Initialise).

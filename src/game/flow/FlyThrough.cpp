@@ -17,6 +17,7 @@
 #include "game/peds/PlayerPed.h"
 #include "game/progress/Clock.h"
 #include "game/streaming/Streaming.h"
+#include "game/visuals/Weather.h"
 #include "game/areas/DATManager.h"
 #include "game/areas/PointList.h"
 #include "game/areas/PointListManager.h"
@@ -93,6 +94,7 @@ struct TourState {
     FlyThroughRoute route;
     CVector placed;
     unsigned clockMinutes = 0;  // past kStartHour
+    bool raining = false;  // the tour has forced its shower
 };
 
 TourState& State() {
@@ -214,6 +216,21 @@ void StepClock(unsigned minutesPastStart) {
     Clock::SetGameClock(uint8_t(at / 60), uint8_t(at % 60));
 }
 
+// The shower starts or clears at once, with the clock's jump: rain and wet
+// roads from the step into it; sunshine again, free to change, from the
+// step out of it (left to itself rain takes two changes to clear).
+void SetTourRain(bool rain) {
+    if (rain) {
+        Weather::ForceWeatherNow(Weather::kRainy, false);
+    } else {
+        Weather::ForceWeatherNow(Weather::kSunny, false);
+        Weather::ReleaseWeather();
+    }
+    std::printf("fly-through: at %02d:%02d the weather %s\n", int(Clock::ms_nGameClockHours),
+                int(Clock::ms_nGameClockMinutes), rain ? "turns to rain" : "clears");
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 OSTime FlyThrough::TourClock() { return State().clockTicks; }
@@ -247,6 +264,7 @@ void FlyThrough::BeforeFrame() {
         Clock::SetGameClock(kStartHour, 0);
         Clock::SetMillisecondsPerGameMinute(kHeldMsPerGameMinute, 0);
         s.clockMinutes = 0;
+        s.raining = false;
         std::printf("fly-through: %zu points, %.0f m in %d frames (%.2f m a frame), clock from %02d:00 in steps "
                     "of %u minutes\n",
                     s.route.Points().size(), double(s.route.Length()), TourFrames(),
@@ -260,6 +278,10 @@ void FlyThrough::BeforeFrame() {
         if (minutes != s.clockMinutes) {
             StepClock(minutes);
             s.clockMinutes = minutes;
+            if (RainsAt(minutes) != s.raining) {
+                s.raining = !s.raining;
+                SetTourRain(s.raining);
+            }
         }
     }
     if (s.onRoute && player != nullptr) {

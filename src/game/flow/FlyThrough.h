@@ -15,6 +15,9 @@
 // jump of the clock, which the time cycle shows at once; a clock running
 // smoothly at this speed would leave the time cycle's colours, which ease a
 // little a frame, hours behind the clock (day at dusk, dusk at midnight).
+// The weather keeps to the time-lapse too: sunshine, but for a shower
+// around midday that begins and clears with steps of the clock, so that the
+// afternoon's shadows, the low sun and the night's moon and stars stay.
 //
 // Game time runs on the tour's own frame clock: one retrace of game time
 // a frame, so that a tour plays the same on any machine however long its
@@ -62,6 +65,9 @@ public:
     // The clock's own rate while the tour holds it: a game minute a day, so
     // that it stands between the tour's steps.
     static constexpr uint32_t kHeldMsPerGameMinute = 24u * 60u * 60u * 1000u;
+    // The shower, in game minutes past kStartHour: from 12:00 until 14:00.
+    static constexpr unsigned kRainFromMinutes = 5 * 60;
+    static constexpr unsigned kRainToMinutes = 7 * 60;
     // The player faces the route's point this far ahead, so that he turns
     // smoothly before each corner.
     static constexpr float kLookAhead = 12.0f;
@@ -94,6 +100,11 @@ public:
     // The game minutes past kStartHour that the clock shows on the tour's
     // frame (0 to tourFrames): a whole number of steps.
     static unsigned ClockMinutesAt(int frame, int tourFrames);
+    // Whether the tour's weather is rain at that many minutes past
+    // kStartHour.
+    static bool RainsAt(unsigned minutesPastStart) {
+        return minutesPastStart >= kRainFromMinutes && minutesPastStart < kRainToMinutes;
+    }
 
     // Where the player stands and faces on the tour's frame (0 to
     // TourFrames()); kept apart from the game for tests.

@@ -147,7 +147,9 @@ public:
             FillVehicle(const_cast<CVehicle*>(v), &s);
             s.distance = (v->GetPosition() - focus).Magnitude();
             s.vehicleClass = v->GetVehicleClass();
-            s.engineOn = (v->m_vehicleFlags & CVehicle::kFlagEngineOn) != 0;
+            // A siren a script holds on keeps the vehicle heard, parked or not.
+            s.engineOn = (v->m_vehicleFlags & CVehicle::kFlagEngineOn) != 0 ||
+                         (v->m_vehicleFlags3 & CVehicle::kFlag3SirenAlwaysOn) != 0;
             s.playerRides = player != nullptr && v->DriverEntity() == player;
             s.ownerSet = v->DriverEntity() != nullptr;
         }

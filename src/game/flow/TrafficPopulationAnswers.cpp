@@ -3,6 +3,7 @@
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
 #include "game/core/CameraService.h"
+#include "game/core/ModelIndices.h"
 #include "game/peds/AreaAmbientVehicleInfo.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedEnums.h"
@@ -10,6 +11,7 @@
 #include "game/peds/PedModelsInfo.h"
 #include "game/peds/PedUtil.h"
 #include "game/peds/Population.h"
+#include "game/peds/population/PopulationBuffers.h"
 #include "game/script/Punish.h"
 #include "game/vehicles/TrafficPopulation.h"
 #include "game/vehicles/Vehicle.h"
@@ -33,6 +35,13 @@ public:
         return GetPedAsEntity(CPopulation::CreatePedForBike(at, bikeModel));
     }
     CEntity* RequestPedForVehicle(int pedType, int model) override {
+        // A police car's driver is whichever constable the population keeps
+        // streamed. With none kept (by day the town wants no police on
+        // foot) the constable who drives the police cars is asked for, as
+        // the punishment system's police do, so that the car comes once he
+        // has streamed in instead of never.
+        if (model == -1 && pedType == PedTypeEnum::COP && !CPopulation::GetModelBuffer()->HasModelOfType(pedType))
+            model = MI_TOCOP2 >= 0 ? MI_TOCOP2 : MI_TOCOP;
         return GetPedAsEntity(CPopulation::RequestPedForVehicle(pedType, model));
     }
     void SetAsleep(CEntity* e) override {

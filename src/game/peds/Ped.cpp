@@ -307,6 +307,10 @@ void CPed::HandOutStatWeapons(bool noGiftWeapon) {
 }
 
 CPed::~CPed() {
+    // A pad handed to this ped (a script's or a match's) is let go of, not
+    // left on a deleted ped.
+    if (g_Controller0Ped == this) g_Controller0Ped = nullptr;
+    if (g_Controller1Ped == this) g_Controller1Ped = nullptr;
     SetFacialAnimControl(false);
     if (CPed* partner = m_pGrappleTarget; partner != nullptr) {
         if (partner->m_pGrappleTarget == this) partner->ReleaseGrappleTarget();

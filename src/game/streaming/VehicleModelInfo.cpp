@@ -50,11 +50,13 @@ void CollapseFrames(CFrame* component, CFrame* frame, int depth) {
     for (CFrame* child = frame->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
         CollapseFrames(component, child, depth + 1);
         // The atomic takes the component as its own frame, not only its
-        // list: a clone finds its frame by that frame's name.
+        // list: a clone finds its frame by that frame's name. A loaded
+        // clump's atomic may still own a loose copy of its frame, which
+        // goes with the move (it was lost, once per part each time a car's
+        // model was loaded and streamed out again).
         while (CAtomic* atomic = child->GetFirstAtomic()) {
             child->RemoveObject(atomic);
-            atomic->m_pFrame = component;
-            component->AddObject(atomic);
+            atomic->MoveToFrame(component);
         }
     }
 }

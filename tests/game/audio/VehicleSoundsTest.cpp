@@ -8,12 +8,14 @@
 #include <string>
 
 #include "base/Timer.h"
+#include "engine/input/Pads.h"
 #include "game/audio/BikeAudio.h"
 #include "game/audio/CarAudio.h"
 #include "game/audio/LoopSoundMgr.h"
 #include "game/audio/SFXItem.h"
 #include "game/audio/SFXQueue.h"
 #include "game/audio/ScreamScriptMgr.h"
+#include "game/audio/SfxAmbienceManager.h"
 #include "game/audio/SfxAudioManager.h"
 #include "game/audio/SfxBankManager.h"
 #include "game/audio/VolumeType.h"
@@ -22,6 +24,8 @@
 #include "game/core/ModelIndices.h"
 #include "game/core/Pools.h"
 #include "game/world/Entity.h"
+#include "host/remote/RemoteHost.h"
+#include "host/remote/RemoteScript.h"
 #include "support/SoundDisc.h"
 #include "support/SoundServicesDouble.h"
 #include "support/VehicleSoundsDouble.h"
@@ -39,7 +43,8 @@ std::string VehicleCues() {
          {"Engine_Idle_A1", "Engine_Crz_A1", "Engine_Idle_B1", "Engine_Crz_B1", "Engine_Idle_D1", "Engine_Crz_D1",
           "PoliceCarSiren", "CoastSlow", "Brake", "CoastFast", "CrankReg", "CrankFast", "Engage", "Disengage",
           "CoastAir", "BIKE_SAND", "BikeBump", "SKID_CEMENT_NEW", "SKID_GRASS_NEW", "ScooterCrash", "ScooterHit",
-          "ScooterPedHit", "Dive_Splash", "MowerHit", "ScootIdle", "ScootEngine", "ScootOff"})
+          "ScooterPedHit", "Dive_Splash", "MowerHit", "ScootIdle", "ScootEngine", "ScootOff", "ScootAcel",
+          "ScootDecel", "K1_EngIdle", "K1_EngMed", "K1_EngStart", "TireBurnOut", "TireTurns", "CurbHit"})
         bank += VehLoopCue(name);
     bank += VehLoopCue("BikeRoll", "0x454B4942") + VehLoopCue("BikeTakeOff", "0x656B6942") +
             VehLoopCue("CarStop", "0x504F5453") + VehLoopCue("CarHello", "0x65427243");
@@ -61,9 +66,10 @@ protected:
         disc.Bank("Vehicles", VehicleCues());
         disc.Bank("Scooter", VehLoopCue("ScooterHum"));
         disc.Bank("LwnMwr", VehLoopCue("MowerHum"));
+        disc.Bank("GoKart01", VehLoopCue("KartHum"));
         disc.Mount(
             "A\\Zero.bnk\tPLAIN\nA\\One.bnk\tPLAIN\nSND\\Vehicles.bnk\tSTATIC\nVEHICLES\\Scooter.bnk\tPLAIN\n"
-            "MINIGAME\\LwnMwr.bnk\tPLAIN\n");
+            "MINIGAME\\LwnMwr.bnk\tPLAIN\nVEHICLES\\GoKart01.bnk\tPLAIN\n");
         cSfxAudioManager::InitScreamer();
         gpScreamer->InitialiseBankManager();
         gpScreamer->m_bInitialised = false;
@@ -74,6 +80,7 @@ protected:
         CBikeAudioItem::ms_nBumpSurface[0] = CBikeAudioItem::ms_nBumpSurface[1] = -1;
     }
     void TearDown() override {
+        cSfxAudioManager::Ambience().m_bStoppedByScript = false;
         Cars().Clear();
         Bikes().Clear();
         gpScreamer->m_pSfxQueue->InitQueue();
@@ -240,6 +247,36 @@ TEST_F(VehicleSounds, TheVehicleCheckFillsTheQueuesAndARacingBikeLeavesTheBikeQu
     EXPECT_EQ(Cars().FindCarItem(&car), nullptr);
 }
 
+// While a script has stopped the ambient sounds the frame's service queues
+// no vehicle, except during an arcade race; what the queue holds stays.
+TEST_F(VehicleSounds, WithTheAmbiencesStoppedOnlyAnArcadeRaceQueuesVehicles) {
+    cSfxAmbienceManager& ambience = cSfxAudioManager::Ambience();
+    ambience.m_bStoppedByScript = true;
+    struct Case {
+        const char* mission;
+        bool queued;
+    } cases[] = {{"", false}, {"3_B", false}, {"ArcadeRace", true}, {"ArcadeRace3D", true}};
+    for (const Case& c : cases) {
+        CEntity car;
+        Vehicle(car, 1).distance = 10.0f;
+        services.running = c.mission;
+        gpScreamer->Service();
+        EXPECT_EQ(Cars().FindCarItem(&car) != nullptr, c.queued) << "with \"" << c.mission << "\" running";
+        Cars().Clear();
+        services.vehicles.erase(&car);
+    }
+    services.running.clear();
+    CEntity held;
+    Vehicle(held, 1).distance = 10.0f;
+    ambience.m_bStoppedByScript = false;
+    gpScreamer->Service();
+    ASSERT_NE(Cars().FindCarItem(&held), nullptr);
+    ambience.m_bStoppedByScript = true;
+    services.vehicles[&held].distance = 80.0f;
+    gpScreamer->Service();
+    EXPECT_NE(Cars().FindCarItem(&held), nullptr) << "the check did not run, so nothing left the queue";
+}
+
 TEST_F(VehicleSounds, TheFirstTakeOffOfABikeIsSilentAndTheSecondHeard) {
     const uint32_t takeOff = 0x656B6942u;
     CEntity bike;
@@ -373,6 +410,125 @@ TEST_F(VehicleSounds, AScooterHitSoundsByItsImpulseAndWhatItHit) {
     // A wheel bump against something is not heard.
     gpScreamer->HandleBump(&scooter, 0.8f, &post, true);
     EXPECT_EQ(Playing(VehId("ScooterCrash")) + Playing(VehId("ScooterHit")), 0);
+}
+
+// The player's scooter blips its throttle: pressing accelerate plays
+// "ScootAcel" at a pitch by the smoothed speed, letting go plays
+// "ScootDecel" unless the scooter runs near its top speed.
+TEST_F(VehicleSounds, TheScootersThrottleBlipsByItsSpeed) {
+    cSfxBankManager::AreaTransition();
+    struct Case {
+        float sp;
+        int acelPitch;
+        int decelPitch;  // -1 none
+    } cases[] = {{0.5f, -50, 250}, {0.8f, 100, -1}};
+    for (const Case& c : cases) {
+        remote::ResetHost();
+        remote::ScriptPlayer pad;
+        std::string error;
+        ASSERT_TRUE(pad.Load("0 0 connect\n1050 0 press A\n2050 0 release A\n", &error)) << error;
+        pad.AdvanceTo(0);
+        CPads::GetPad(0)->Init(0);
+        CEntity scooter;
+        SoundVehicle& v = Vehicle(scooter, 8);
+        v.playerRides = true;
+        v.moveSpeed = CVector(0, 0.38f * c.sp, 0);
+        v.gasPedal = 1.0f;
+        Cars().AddCarItem(&scooter);
+        CarAudioItem* item = Cars().FindCarItem(&scooter);
+        ASSERT_NE(item, nullptr);
+        SettleSound();
+        // Ten frames of 100 ms each second: the smoothed speed has reached
+        // its aim by the press.
+        auto second = [&] {
+            for (int i = 0; i < 10; ++i) {
+                pad.AdvanceBy(100);
+                CPads::GetPad(0)->Update();
+                Frame();
+            }
+        };
+        second();
+        ASSERT_NE(item->m_CruiseLoop.Get(), nullptr) << "the scooter's bank did not load";
+        second();
+        SFXItem* acel = item->m_ThirdSound.Get();
+        ASSERT_NE(acel, nullptr) << c.sp;
+        EXPECT_EQ(acel->SfxID(), VehId("ScootAcel"));
+        EXPECT_EQ(static_cast<int>(acel->Pitch()), c.acelPitch) << c.sp;
+        second();
+        EXPECT_EQ(item->m_ThirdSound.Get(), nullptr) << "the blip ends with the release";
+        SFXItem* decel = item->m_OneShot.Get();
+        if (c.decelPitch < 0) {
+            EXPECT_EQ(Playing(VehId("ScootDecel")), 0) << c.sp;
+        } else {
+            ASSERT_NE(decel, nullptr) << c.sp;
+            EXPECT_EQ(decel->SfxID(), VehId("ScootDecel"));
+            EXPECT_EQ(static_cast<int>(decel->Pitch()), c.decelPitch) << c.sp;
+        }
+        Cars().RemoveCarItem(&scooter);
+        services.vehicles.erase(&scooter);
+        gpScreamer->m_pSfxQueue->InitQueue();
+    }
+    remote::ResetHost();
+    CPads::GetPad(0)->Init(0);
+    CPads::GetPad(0)->ClearPreviousState();
+}
+
+// The player's go-kart standing with the gas down burns its tyres until the
+// gas eases to 0.2; each wheel that reaches tarmac from the grass bumps
+// once, and wheels that stay on it do not, nor those of a kart got on
+// where it stands on tarmac.
+TEST_F(VehicleSounds, AStandingKartBurnsOutAndEachWheelBumpsOnceOntoTarmac) {
+    cSfxBankManager::AreaTransition();
+    CEntity kart;
+    SoundVehicle& v = Vehicle(kart, 7);
+    v.playerRides = true;
+    v.moveSpeed = CVector(0, 0, 0);
+    v.gasPedal = 0.0f;
+    for (int& w : v.wheelSurface) w = 3;  // grass
+    Cars().AddCarItem(&kart);
+    CarAudioItem* item = Cars().FindCarItem(&kart);
+    ASSERT_NE(item, nullptr);
+    SettleSound();
+    // Past the random start delay of at most half a second.
+    for (int i = 0; i < 20; ++i) Frame();
+    ASSERT_NE(item->m_IdleLoop.Get(), nullptr) << "the kart's engine did not start";
+    const uint32_t burnOut = VehId("TireBurnOut");
+    struct Step {
+        float gas;
+        bool burning;
+    } steps[] = {{0.5f, false}, {0.9f, true}, {0.5f, true}, {0.3f, true}, {0.2f, false}, {0.5f, false}, {0.9f, true}};
+    for (const Step& s : steps) {
+        v.gasPedal = s.gas;
+        Frame();
+        Frame();
+        EXPECT_EQ(Playing(burnOut), s.burning ? 1 : 0) << "gas " << s.gas;
+    }
+    v.gasPedal = 0.0f;
+    const uint32_t curb = VehId("CurbHit");
+    struct Wheels {
+        int surfaces[4];
+        int bumps;
+    } wheels[] = {{{1, 1, 3, 3}, 2}, {{1, 1, 1, 3}, 1}, {{1, 1, 1, 3}, 0}, {{1, 1, 1, 1}, 1}};
+    for (const Wheels& w : wheels) {
+        const int before = Playing(curb);
+        for (int i = 0; i < 4; ++i) v.wheelSurface[i] = w.surfaces[i];
+        Frame();
+        EXPECT_EQ(Playing(curb) - before, w.bumps) << w.surfaces[0] << w.surfaces[1] << w.surfaces[2] << w.surfaces[3];
+    }
+    // Another kart taken on where it stands on tarmac bumps no wheel as its
+    // engine starts.
+    const int before = Playing(curb);
+    CEntity parked;
+    SoundVehicle& p = Vehicle(parked, 7);
+    p.playerRides = true;
+    p.moveSpeed = CVector(0, 0, 0);
+    p.gasPedal = 0.0f;
+    for (int& w : p.wheelSurface) w = 1;
+    Cars().AddCarItem(&parked);
+    SettleSound();
+    for (int i = 0; i < 20; ++i) Frame();
+    ASSERT_NE(Cars().FindCarItem(&parked)->m_IdleLoop.Get(), nullptr);
+    EXPECT_EQ(Playing(curb) - before, 0);
 }
 
 TEST_F(VehicleSounds, AMowerIsSilentOnStairsAndHitsOneAtATime) {

@@ -93,4 +93,22 @@ TEST(FlyThrough, ClockMovesInStepsOfMoreThanFiveMinutesOverTheTour) {
     static_assert(FlyThrough::kTourMinutes % FlyThrough::kClockStepMinutes == 0);
 }
 
+// The stills' weather: the morning, the afternoon's shadows, the low sun and
+// the night sky dry, the shower beginning and ending on steps of the clock.
+TEST(FlyThrough, TheTourRainsOnlyAroundMidday) {
+    struct Case {
+        unsigned minutes;
+        bool rain;
+    };
+    // Past the start: 11:54 and 12:00, 13:54 and 14:00, the afternoon's
+    // still at 15:00, the low sun at 17:30, the night.
+    for (const Case& c : {Case{0, false}, Case{4 * 60 + 54, false}, Case{5 * 60, true}, Case{6 * 60 + 54, true},
+                          Case{7 * 60, false}, Case{8 * 60, false}, Case{10 * 60 + 30, false},
+                          Case{FlyThrough::kTourMinutes, false}}) {
+        EXPECT_EQ(FlyThrough::RainsAt(c.minutes), c.rain) << c.minutes;
+    }
+    static_assert(FlyThrough::kRainFromMinutes % FlyThrough::kClockStepMinutes == 0);
+    static_assert(FlyThrough::kRainToMinutes % FlyThrough::kClockStepMinutes == 0);
+}
+
 }  // namespace

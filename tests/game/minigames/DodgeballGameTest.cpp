@@ -184,6 +184,106 @@ TEST_F(DodgeballMatch, LeadOutPassesLeadMeterAndTurnToTheLowestTeamMateStillIn) 
     EXPECT_TRUE(game_->IsOnlyPlayerOnTeam(2));
 }
 
+// The player's side plays through its lead: when he goes out his pad drives
+// the new lead, and the next lead after that; the other side's lead changes
+// leave it alone, and the match's end gives it back to him.
+TEST_F(DodgeballMatch, ThePadFollowsItsSidesLeadAndComesBackToThePlayerAtTheEnd) {
+    CPed* const heldBefore = CWorld::Player.m_pPed;
+    CWorld::Player.m_pPed = peds_[0];
+    g_Controller0Ped = peds_[0];
+    StartedAgo(5000);
+    ActionIntention* intention = peds_[1]->GetActionIntention();
+    ASSERT_NE(intention, nullptr);
+    intention->SetActionRequest(ActionIntention::DGB_THROW, ActionIntention::ActionRequestState::CHARGE, 0.0f);
+    KnockOut(0);
+    KnockOut(4);
+    game_->Update();
+    EXPECT_EQ(g_Controller0Ped, peds_[1]);
+    EXPECT_EQ(game_->GetLeadPedIndex(4), 5);
+    // The AI's last request is not taken for the pad's.
+    EXPECT_EQ(intention->GetActionRequestState(ActionIntention::DGB_THROW)->m_Flags &
+                  (ActionIntention::kRequestedNow | ActionIntention::kHeld),
+              0);
+
+    KnockOut(1);
+    game_->Update();
+    EXPECT_EQ(g_Controller0Ped, peds_[2]);
+
+    // A lead the pad does not drive hands nothing over.
+    g_Controller0Ped = peds_[0];
+    game_->SetLead(3);
+    EXPECT_EQ(g_Controller0Ped, peds_[0]);
+
+    g_Controller0Ped = peds_[3];
+    game_->TermAI();
+    EXPECT_EQ(g_Controller0Ped, peds_[0]);
+    CWorld::Player.m_pPed = heldBefore;
+    g_Controller0Ped = nullptr;
+}
+
+// The court players' tree: the player's switch button, just pressed, hands
+// his side's lead, and his pad with it, to the next team mate still in;
+// held on, it hands nothing more. A computer lead's switch request hands
+// his side's lead on too.
+TEST_F(DodgeballMatch, ASwitchHandsTheLeadAndThePlayersPadToTheNextTeamMateIn) {
+    std::optional<RootScope> root;
+    root.emplace();
+    std::string error;
+    auto tree = test_trees::CompileSampleTree("DB_Ped.txt", &error);
+    ASSERT_NE(tree, nullptr) << error;
+    root->root()->AddChildActionNode(tree.get());
+    tree->SetParent(root->root());
+    ActionNode* bank = ActionNode::Find("/Global/DB_Ped", nullptr);
+    ActionNode* switchNode = ActionNode::Find("/Global/DB_Ped/Switch", nullptr);
+    ActionNode* padNode = ActionNode::Find("/Global/DB_Ped/SwitchPad", nullptr);
+    ASSERT_NE(bank, nullptr);
+    ASSERT_NE(switchNode, nullptr);
+    ASSERT_NE(padNode, nullptr);
+
+    g_Controller0Ped = peds_[0];
+    game_->m_Peds[1].m_Flags.Set(DodgeballFlags::InGame, false);
+    ActionIntention* intention = peds_[0]->GetActionIntention();
+    ASSERT_NE(intention, nullptr);
+    intention->SetActionRequest(ActionIntention::DGB_SWITCH, ActionIntention::ActionRequestState::CHARGE, 0.0f);
+    ActionContext context;
+    context.m_Ped = peds_[0];
+    ActionNode* matched = bank->Match(&context);
+    EXPECT_TRUE(matched == switchNode || matched == padNode);
+    ActionController controller;
+    controller.SetContext(&context);
+    context.m_pController = &controller;
+    if (matched != nullptr) controller.Play(matched);
+    controller.Update(0.02f);
+    EXPECT_EQ(game_->GetLeadPedIndex(0), 2);
+    EXPECT_EQ(g_Controller0Ped, peds_[2]);
+    controller.Kill();
+
+    // The new lead's button, held down for a while, is not a new press.
+    intention = peds_[2]->GetActionIntention();
+    ASSERT_NE(intention, nullptr);
+    intention->SetActionRequest(ActionIntention::DGB_SWITCH, ActionIntention::ActionRequestState::CHARGE, 0.0f);
+    intention->Update(0.5f);
+    context.m_Ped = peds_[2];
+    matched = bank->Match(&context);
+    EXPECT_TRUE(matched != switchNode && matched != padNode);
+
+    // The computer's lead asks for the switch through his intention: his
+    // side's lead passes on, and the pad stays where it was.
+    intention = peds_[4]->GetActionIntention();
+    ASSERT_NE(intention, nullptr);
+    intention->SetActionRequest(ActionIntention::DGB_SWITCH, ActionIntention::ActionRequestState::CHARGE, 0.0f);
+    context.m_Ped = peds_[4];
+    matched = bank->Match(&context);
+    EXPECT_EQ(matched, switchNode);
+    if (matched != nullptr) controller.Play(matched);
+    controller.Update(0.02f);
+    EXPECT_EQ(game_->GetLeadPedIndex(4), 5);
+    EXPECT_EQ(g_Controller0Ped, peds_[2]);
+    controller.Kill();
+    g_Controller0Ped = nullptr;
+    tree.reset();
+}
+
 TEST_F(DodgeballMatch, LastPlayerOutLosesTheSameFrameAndTheEndKeepsTheWinnerUntilTerm) {
     StartedAgo(5000);
     for (int i : {5, 6, 7}) game_->m_Peds[i].m_Flags.Set(DodgeballFlags::InGame, false);

@@ -34,6 +34,16 @@ protected:
     }
 };
 
+// A ped a script or a match handed a pad lets go of it as it is deleted.
+TEST_F(PlayerPedTest, APedDrivingAPadLetsGoOfItAsItIsDeleted) {
+    auto* ped = new CPed(static_cast<unsigned int>(-1), 1);
+    g_Controller0Ped = ped;
+    g_Controller1Ped = ped;
+    delete ped;
+    EXPECT_EQ(g_Controller0Ped, nullptr);
+    EXPECT_EQ(g_Controller1Ped, nullptr);
+}
+
 TEST_F(PlayerPedTest, SetupKeepsThePlayerInTheRecordAndFindPlayerPedAnswersIt) {
     EXPECT_EQ(FindPlayerPed(), nullptr);
     CTimer::ms_fTimeScale = 0.25f;

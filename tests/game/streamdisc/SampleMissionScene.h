@@ -21,8 +21,10 @@
 
 class SampleMissionScene : public StreetView {
 protected:
-    void StartScene(const CVector& at) {
-        ASSERT_NO_FATAL_FAILURE(StartStreet(&StreetView::StartAnimationModelLists));
+    // beforeLevel: what start-up loads before the level (the tuning tree for
+    // a mission that hands out weapons).
+    void StartScene(const CVector& at, void (*beforeLevel)() = &StreetView::StartAnimationModelLists) {
+        ASSERT_NO_FATAL_FAILURE(StartStreet(beforeLevel));
         EnsureRegistries();
         ArchiveFileRecord::Init();
         ActionNode::Init();

@@ -8,22 +8,41 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "game/ai/AttackObjectives.h"
+#include "game/ai/PathObjectives.h"
 #include "game/areas/PointListManager.h"
+#include "game/hud/HUDSecondaryHealthBar.h"
 #include "game/minigames/Minigame.h"
 #include "game/missions/MissionObjectiveMgr.h"
 #include "game/missions/ObjectiveSystem.h"
 #include "game/progress/Pickups.h"
 #include "game/progress/Stats.h"
 #include "game/streaming/ModelInfo.h"
+#include "game/tuning/GlobalButes.h"
+#include "game/weapons/WeaponInventory.h"
+#include "game/core/Pools.h"
+#include "game/script/ScriptEntities.h"
+#include "game/script/ScriptManager.h"
+#include "game/script/ScriptResourceHooks.h"
+#include "game/script/commands/PedCommandShared.h"
+#include "writers/formats/SampleKinds.h"
 #include "SampleMissionScene.h"
+#include "TonicRunProbes.h"
 
 namespace sample_tonic_run {
 
-// The errand's mark (point list "TonicRunStart") and the tonic's spot in
-// the park ("TonicRunBottle").
+using tonic_run::Bottle;
+using tonic_run::kBottleSpot;
+using tonic_run::Objective;
+
+// The errand's mark (point list "TonicRunStart").
 const CVector kMark(-50.5f, -393.5f, 0.2f);
-const CVector kBottleSpot(46.5f, -337.5f, 0.2f);
+// Where the loafer is made, at the park fence's gap on the main street,
+// and the point of his way he sets off from.
+const CVector kLoaferSpot(51.0f, -380.5f, 0.2f);
+constexpr int kLoaferFrom = 0;
 // The statistic a purchase counts up, the reward and the countdown.
 constexpr int kStatItemsBought = 64;
 constexpr uint32_t kReward = 800;
@@ -34,7 +53,13 @@ constexpr int kOfferFrames = 30;
 class SampleTonicRun : public SampleMissionScene {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartScene(kMark));
+        // An ending script's peds go as the game's purge deletes them.
+        ScriptResourceHooks hooks;
+        hooks.findPed = &GetScriptPed;
+        hooks.deletePed = [](unsigned id) { DeletePed(id, kScriptPed); };
+        SetScriptResourceHooks(hooks);
+        // The tuning tree too: the errand hands out a bat, found there.
+        ASSERT_NO_FATAL_FAILURE(StartScene(kMark, &StreetView::StartTuningTree));
         padpress::ReleasePad0();
         m_boughtBefore = CStats::GetAsInt(kStatItemsBought);
     }
@@ -45,7 +70,11 @@ protected:
         g_CameraManager.SetBorderMode(false);
         g_ObjectiveSystem.Reset();
         g_MissionObjectiveMgr.Reset();
+        // A fight left unfinished leaves no foe's bar for the next scene.
+        HUDSecondaryHealthBar::Get().SetVisibility(false);
         EndScene();
+        GlobalButes::Shutdown();
+        SetScriptResourceHooks({});
     }
     // Frames until `done` holds, at most `frames` of them.
     template <typename Done>
@@ -86,22 +115,23 @@ protected:
         ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_BUY"; })) << Objective();
     }
 
-    // The objective still to do, by its text key ("" for none).
-    static std::string Objective() {
-        int index = -1;
-        g_MissionObjectiveMgr.IteratorReset();
-        const CMissionObjective* objective = g_MissionObjectiveMgr.IteratorNextUncompleted(&index);
-        return objective != nullptr ? objective->GetTextKey() : "";
+    // The peds the errand's script made (the loafer, once there is one).
+    static std::vector<CPed*> ScriptPeds() {
+        std::vector<CPed*> peds;
+        for (int i = 0; i < CPools::ms_pPedPool->GetSize(); ++i) {
+            CPed* ped = CPools::ms_pPedPool->GetSlot(i);
+            if (ped != nullptr && ped->CreatedByScript()) peds.push_back(ped);
+        }
+        return peds;
     }
-    // The tonic the errand laid, or null.
-    CPickup* Bottle() const {
-        int tonic = -1;
-        if (CModelInfo::GetModelInfo("town_tonic", &tonic) == nullptr) return nullptr;
-        for (CPickup& pickup : CPickups::aPickUps)
-            if (pickup.Has(CPickup::kInUse) && pickup.m_bPresent != 0 && pickup.m_nModel == tonic &&
-                (pickup.m_vecPos - kBottleSpot).Magnitude2D() < 1.0f)
-                return &pickup;
-        return nullptr;
+    // The purchase made and the tonic taken: run until the loafer is off.
+    void BuyAndFetch() {
+        CStats::AddToInt(kStatItemsBought, 1);
+        ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_FETCH"; })) << Objective();
+        CPickup* bottle = Bottle();
+        ASSERT_NE(bottle, nullptr) << "the tonic lies in the park";
+        bottle->m_bPresent = 0;
+        ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_CHASE"; })) << Objective();
     }
 
     int m_mission = -1;
@@ -127,7 +157,7 @@ TEST_F(SampleTonicRun, OfferedAfterTheAfternoonsClassesUntilSixOnly) {
     }
 }
 
-TEST_F(SampleTonicRun, APurchaseThenTheParksTonicWithinTheCountdownPassIt) {
+TEST_F(SampleTonicRun, APurchaseTheParksTonicAndTheLoaferCaughtAndBeatenPassIt) {
     ASSERT_NO_FATAL_FAILURE(StartErrand());
     EXPECT_TRUE(g_ObjectiveSystem.IsObjectiveTimeEnabled()) << "the countdown runs";
     EXPECT_EQ(g_ObjectiveSystem.GetObjectiveDuration(), uint32_t(kCountdownMs));
@@ -135,29 +165,60 @@ TEST_F(SampleTonicRun, APurchaseThenTheParksTonicWithinTheCountdownPassIt) {
     // Walking about buys nothing.
     for (int i = 0; i < 30; ++i) Frame();
     EXPECT_EQ(Objective(), "TONIC_OBJ_BUY");
+    EXPECT_TRUE(ScriptPeds().empty()) << "nobody to chase yet";
 
-    // A purchase (what a shop counts as one) moves it to the park, where
-    // the tonic now lies.
-    CStats::AddToInt(kStatItemsBought, 1);
-    ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_FETCH"; })) << Objective();
-    CPickup* bottle = Bottle();
-    ASSERT_NE(bottle, nullptr) << "the tonic lies in the park";
+    // A purchase (what a shop counts as one) moves it to the park; the
+    // tonic taken, a loafer at the park fence's gap makes off along his
+    // way from its start, marked on the radar.
+    ASSERT_NO_FATAL_FAILURE(BuyAndFetch());
+    const std::vector<CPed*> made = ScriptPeds();
+    ASSERT_EQ(made.size(), 1u) << "the loafer";
+    CPed* loafer = made[0];
+    EXPECT_LT((loafer->GetPosition() - kLoaferSpot).Magnitude2D(), 0.5f);
+    auto* path = ObjectiveCast<FollowPathObjective>(loafer->m_ObjectiveQueue.FindObjectiveOfType(kObjectiveFollowPath));
+    ASSERT_NE(path, nullptr) << "he runs along a path";
+    EXPECT_EQ(path->m_PathInfo.m_nPointIndex, kLoaferFrom);
+    EXPECT_FALSE(HUDSecondaryHealthBar::Get().GetVisibility()) << "no fight yet";
 
-    // Taken: the errand passes with its reward, and the clock goes on to
-    // the next good exit time.
+    // Far off, he is not caught.
+    m_player->SetPosition(kMark.x, kMark.y, kMark.z);
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(Objective(), "TONIC_OBJ_CHASE");
+
+    // Caught up with, he turns and fights the player, his health on the
+    // secondary bar.
+    const CVector at = loafer->GetPosition();
+    m_player->SetPosition(at.x + 1.0f, at.y, at.z);
+    ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_FIGHT"; })) << Objective();
+    auto* attack = ObjectiveCast<AttackPedObjective>(loafer->m_ObjectiveQueue.FindObjectiveOfType(kObjectiveAttackPed));
+    ASSERT_NE(attack, nullptr) << "he fights";
+    EXPECT_EQ(loafer->m_ObjectiveQueue.FindObjectiveOfType(kObjectiveFollowPath), nullptr) << "and runs no more";
+    EXPECT_TRUE(HUDSecondaryHealthBar::Get().GetVisibility());
+    EXPECT_EQ(HUDSecondaryHealthBar::Get().GetPed(0), loafer);
+    // Without his kit yet, he is handed a bat to fight with.
+    ASSERT_NE(m_player->m_pWeaponInventory, nullptr);
+    EXPECT_EQ(m_player->m_pWeaponInventory->FindGetCount(formats::kSampleBatIndex), 1);
+    EXPECT_STREQ(HUDSecondaryHealthBar::Get().GetText(), "TONIC_FOE");
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_FALSE(Minigame::IsShowingCompletion()) << "still standing, he is not beaten";
+
+    // Beaten: the errand passes with its reward, the clock goes on to the
+    // next good exit time, and the loafer goes with the script.
     const uint32_t money = m_player->m_nMoneyCents;
-    bottle->m_bPresent = 0;
+    loafer->m_fHealth = 0.0f;
     CMissionRunInst& prim = g_MissionMgr.PrimInst();
     ASSERT_TRUE(FramesUntil([] { return Minigame::IsShowingCompletion(); })) << "the pass screen";
     EXPECT_TRUE(Minigame::ms_bCompletionPass);
     EXPECT_EQ(m_player->m_nMoneyCents, money + kReward);
     EXPECT_EQ(Objective(), "") << "nothing left to do";
+    EXPECT_FALSE(HUDSecondaryHealthBar::Get().GetVisibility()) << "the foe's bar went";
     Minigame::ResetCompletion();
     ASSERT_TRUE(FramesUntil([&] { return prim.GetState() == CMissionRunInst::kIdle; }));
     EXPECT_EQ(g_MissionMgr.State(m_mission).m_nSuccesses, 1);
     EXPECT_EQ(Clock::ms_nGameClockHours, 18);
     EXPECT_EQ(Clock::ms_nGameClockMinutes, 0);
     EXPECT_FALSE(g_ObjectiveSystem.IsObjectiveTimeEnabled()) << "the countdown went with it";
+    EXPECT_TRUE(ScriptPeds().empty()) << "the loafer was purged with the script";
 }
 
 TEST_F(SampleTonicRun, TheCountdownRunningOutFailsItAndBPlaysItAgain) {
@@ -171,6 +232,7 @@ TEST_F(SampleTonicRun, TheCountdownRunningOutFailsItAndBPlaysItAgain) {
     ASSERT_TRUE(FramesUntil([] { return Minigame::IsShowingCompletion(); })) << "the fail screen";
     EXPECT_FALSE(Minigame::ms_bCompletionPass);
     EXPECT_EQ(Bottle(), nullptr) << "the tonic went with the failure";
+    EXPECT_TRUE(ScriptPeds().empty());
     Minigame::ResetCompletion();
     CMissionRunInst& prim = g_MissionMgr.PrimInst();
     ASSERT_TRUE(FramesUntil([&] { return prim.GetState() == CMissionRunInst::kRestartPrompt; }));
@@ -182,6 +244,22 @@ TEST_F(SampleTonicRun, TheCountdownRunningOutFailsItAndBPlaysItAgain) {
     ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_BUY"; })) << Objective();
     EXPECT_GT(g_ObjectiveSystem.GetObjectiveTimeRemainingSeconds(), 200.0f);
     EXPECT_EQ(Bottle(), nullptr);
+}
+
+// Running out of time in the chase fails the errand too, and the loafer
+// goes with it: the failure tidies his mark and the script's end his body.
+TEST_F(SampleTonicRun, TheCountdownRunningOutInTheChaseTakesTheLoaferWithIt) {
+    ASSERT_NO_FATAL_FAILURE(StartErrand());
+    ASSERT_NO_FATAL_FAILURE(BuyAndFetch());
+    ASSERT_EQ(ScriptPeds().size(), 1u);
+    Frame(nullptr, kCountdownMs);
+    ASSERT_TRUE(FramesUntil([] { return Minigame::IsShowingCompletion(); })) << "the fail screen";
+    EXPECT_FALSE(Minigame::ms_bCompletionPass);
+    Minigame::ResetCompletion();
+    CMissionRunInst& prim = g_MissionMgr.PrimInst();
+    ASSERT_TRUE(FramesUntil([&] { return prim.GetState() == CMissionRunInst::kRestartPrompt; }));
+    EXPECT_TRUE(ScriptPeds().empty()) << "the loafer was purged";
+    EXPECT_FALSE(HUDSecondaryHealthBar::Get().GetVisibility());
 }
 
 }  // namespace sample_tonic_run

@@ -211,11 +211,8 @@ protected:
             CStreaming::RequestModel(model, 0x10);
         CStreaming::LoadAllRequestedModels(false);
         PutPlayerOnTheSquare(kFightPlayer, 4471, kFightEye, kFightPlayer);
-        CWorld::Remove(m_player);
-        m_player->SetModelIndex(formats::kSamplePlayerIndex, true);
-        m_player->m_nPedType = 13;
         m_player->SetFlag(CPhysical::kEfRestSuspendPed, true);
-        CWorld::Add(m_player);
+        GiveThePlayerHisFigure(formats::kSamplePlayerIndex);
         m_player->m_fMaxHealth = m_player->m_fHealth = 100.0f;
         m_savedStep = CTimer::ms_fTimeStep;
     }

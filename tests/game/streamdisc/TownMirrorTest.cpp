@@ -42,10 +42,7 @@ protected:
         CStreaming::RequestModel(formats::kSamplePlayerIndex, 0x10);
         CStreaming::LoadAllRequestedModels(false);
         PutPlayerOnTheSquare(kBeforeTheMirror, 3301, kMirrorEye, kGlass);
-        CWorld::Remove(m_player);
-        m_player->SetModelIndex(formats::kSamplePlayerIndex, true);
-        m_player->m_nPedType = 13;
-        CWorld::Add(m_player);
+        GiveThePlayerHisFigure(formats::kSamplePlayerIndex);
         m_player->SetPedHeading(-1.5707964f);  // facing east, into the glass
         for (int i = 0; i < 5; ++i) {
             m_player->SetPosition(kBeforeTheMirror);

@@ -96,6 +96,15 @@ protected:
         CStreaming::LoadAllRequestedModels(false);
     }
 
+    // The player given the sample's figure (loaded before), bound to him as
+    // the game binds it, so that blows and mirrors have a body to meet.
+    void GiveThePlayerHisFigure(int figureModel) {
+        CWorld::Remove(m_player);
+        m_player->SetModelIndex(figureModel, true);
+        m_player->m_nPedType = 13;
+        CWorld::Add(m_player);
+    }
+
     // Every townsperson goes with the test (none may outlive the trees they
     // act by), then the player and all the rest.
     void EndTown() {

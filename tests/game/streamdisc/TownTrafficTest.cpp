@@ -227,6 +227,41 @@ TEST_F(TownTraffic, WithTheRidersNumbersTheTownsfolkRideItsBikes) {
     EXPECT_LE(CPopulation::GetPedTypeTotal(), folk[0]) << "the riders count among the townsfolk";
 }
 
+// By day the town's numbers want no police on foot, so the population keeps
+// no constable streamed; the traffic's police car still comes, the
+// constable streamed in for its wheel, and drives on with him in it.
+TEST_F(TownTraffic, ByDayThePoliceCarComesWithTheConstableAtTheWheel) {
+    ASSERT_GE(MI_POLICECAR, 0);
+    ASSERT_GE(MI_TOCOP, 0) << "the disc has the constable";
+    const int wanted[] = {CAmbientVehicles::GetNumAmbientVehicles() + 1, 0, 0,
+                          CAmbientVehicles::GetNumOfList(VehicleListEnum::POLICECAR) + 1};
+    CAmbientVehicles::Override(wanted);
+    CTimer::m_snTimeInMilliseconds = std::max(CTimer::m_snTimeInMilliseconds, CAmbientVehicles::GetPoliceCarTime() + 1);
+    CVehicle* police = nullptr;
+    for (int frame = 0; frame < 600 && police == nullptr; ++frame) {
+        Frame();
+        for (CVehicle* v : Traffic())
+            if (v->m_nModelIndex == MI_POLICECAR) police = v;
+    }
+    ASSERT_NE(police, nullptr) << "no police car came by day";
+    const CEntity* driver = police->m_pOwner.Get();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->m_nModelIndex, MI_TOCOP) << "the constable drives it";
+    EXPECT_EQ(police->m_seatList.GetOccupantEntity(0), driver) << "from the driver's seat";
+    EXPECT_GT(CAmbientVehicles::GetPoliceCarTime(), CTimer::m_snTimeInMilliseconds) << "the next one waits";
+    const CVector from = police->GetPosition();
+    for (int frame = 0; frame < 90; ++frame) Frame();
+    ASSERT_EQ(police->m_seatList.GetOccupantEntity(0), driver) << "he stays at the wheel";
+    EXPECT_GT((police->GetPosition() - from).Magnitude2D(), 5.0f) << "and drives on";
+
+    // The camera beside the street a little behind the car: the police car
+    // on its way with the constable in it.
+    const CVector car = police->GetPosition();
+    Look(car - police->GetForwardVector() * 12.0f + police->GetRightVector() * 5.0f + CVector(0.0f, 0.0f, 3.0f), car);
+    EXPECT_GT(PixelsOf({police}), 800) << "the police car shows";
+    ExpectStoredPicture("town-police-car");
+}
+
 // The constable rides the police bike through the town: his engine, silent
 // while far off, rises as the bike nears the player and falls again as it
 // goes, as the car queue hears it.

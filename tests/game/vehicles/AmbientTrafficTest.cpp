@@ -485,4 +485,37 @@ TEST_F(CarGenerators, OutsideTheMainMapOrBlockedNothingIsMade) {
     EXPECT_EQ(CTheCarGenerators::Get(0)->m_nNextGenTime, due + CTheCarGenerators::kBlockedDelayMs);
 }
 
+// Once the traffic's delay after a restart has run out, the generators
+// make their vehicles at once for twenty frames, whatever their next time:
+// a parked bike lies on its side unless it is to stand, when it leans a
+// little on its stand.
+TEST_F(CarGenerators, AfterARestartTheyMakeAtOnceAndBikesLieOrStand) {
+    const int lying = CTheCarGenerators::CreateCarGenerator(kSpotX, kSpotY, 2.0f, 0.0f, kTrafficBike, -1, -1, false,
+                                                            false, false, 20000, 30000, false);
+    const int standing = CTheCarGenerators::CreateCarGenerator(kSpotX + 8.0f, kSpotY, 2.0f, 0.0f, kTrafficBike, -1, -1,
+                                                               false, false, false, 20000, 30000, true);
+    ASSERT_EQ(lying, 0);
+    ASSERT_EQ(standing, 1);
+    CAmbientVehicles::OnRestart();
+    Wanted(0, 0, 0, 0);
+    while (CAmbientVehicles::GetGenerationDelay() > 0) CAmbientVehicles::Update();
+    EXPECT_EQ(CTheCarGenerators::m_GenerateEvenIfCloseCounter, 20);
+    Wanted(3, 0, 3, 0);
+    Visit();
+    ASSERT_EQ(Vehicles().size(), 2u) << "made long before their next time";
+    for (CVehicle* bike : Vehicles()) {
+        ASSERT_TRUE(bike->IsBike());
+        const bool stands = std::fabs(bike->GetPosition().x - (kSpotX + 8.0f)) < 0.5f;
+        const float upZ = bike->GetUpVector().z;
+        if (stands) {
+            EXPECT_GT(upZ, 0.98f) << "the standing bike is upright";
+            EXPECT_LT(upZ, 0.999f) << "leaning a little";
+        } else {
+            EXPECT_LT(std::fabs(upZ), 0.05f) << "the other lies on its side";
+        }
+    }
+    for (int i = 0; i < 16; ++i) CTheCarGenerators::Update();
+    EXPECT_EQ(CTheCarGenerators::m_GenerateEvenIfCloseCounter, 0) << "for twenty frames only";
+}
+
 }  // namespace

@@ -80,7 +80,17 @@ std::vector<DatPath> SampleTownPaths() {
                                    {{51.0f, -380.0f}, {51.0f, -369.0f}, {44.0f, -355.0f}, {43.0f, -337.5f},
                                     {44.0f, -320.0f}, {51.0f, -303.0f}},
                                    0.1f);
-    return {patrol, park, square, crier, race, shortcut};
+    // The errand's loafer makes off from the fence's wide gap on the main
+    // street: east along the street's north side, round the corner and a
+    // little way up the east road beside the park (on the streets, which
+    // the peds' navigation walks; the park's grass it does not). It stops
+    // short of the north-east cell, whose streets are a mesh of their own.
+    // No point lies on a ground tile's edge.
+    DatPath flight = PathThrough(kTownTonicFlight, 255,
+                                 {{53.0f, -381.0f}, {80.0f, -381.0f}, {101.0f, -381.0f}, {112.5f, -372.0f},
+                                  {112.5f, -358.0f}},
+                                 0.2f);
+    return {patrol, park, square, crier, race, shortcut, flight};
 }
 
 DatFile WithSampleTownPaths(const std::string& name, DatFile dat) {

@@ -287,6 +287,17 @@ void CDodgeballGame::SetLead(int index) {
     now.m_Flags.Set(DodgeballFlags::IsLead, true);
     now.m_Flags.Set(DodgeballFlags::MyTurn, turn);
     m_Teams[team].m_nLead = index - team * kDodgeballTeamSize;
+    // A side's controls act through its lead: a pad that drove the old lead
+    // drives the new one (the match's end gives pad 0 back to the player).
+    if (old != index && was.m_pPed != nullptr && now.m_pPed != nullptr) {
+        if (g_Controller0Ped == was.m_pPed) g_Controller0Ped = now.m_pPed;
+        if (g_Controller1Ped == was.m_pPed) g_Controller1Ped = now.m_pPed;
+        if (g_Controller0Ped == now.m_pPed || g_Controller1Ped == now.m_pPed) {
+            // What the match's AI last asked of him is not the pad's.
+            if (ActionIntention* intention = now.m_pPed->GetActionIntention()) intention->Clear();
+            MARROWFEN_TRACE("CDodgeballGame::PadTo", index);
+        }
+    }
 }
 
 void CDodgeballGame::SelectPlayer(int index, int selected, bool) {

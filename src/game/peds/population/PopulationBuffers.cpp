@@ -45,15 +45,24 @@ void PopulationModelBuffer::UpdateBuffer() const {
     }
 }
 
+bool PopulationModelBuffer::SlotIsOfType(int slot, int pedType) const {
+    const int model = m_aModels[slot];
+    if (model < 0 || !CModelInfo::IsPedModel(model)) return false;
+    const CPedModelsInfo* list = CPopulation::GetPedTypeModelInfo(model);
+    return list != nullptr && list->ModelIsOfCorrectType(model, pedType);
+}
+
 int PopulationModelBuffer::GetRandomModelOfType(int pedType) const {
     const int start = (base::Random() & 0xFFFF) % m_nCapacity;
-    for (int i = start; i < m_nCapacity; ++i) {
-        const int model = m_aModels[i];
-        if (model < 0 || !CModelInfo::IsPedModel(model)) continue;
-        const CPedModelsInfo* list = CPopulation::GetPedTypeModelInfo(model);
-        if (list != nullptr && list->ModelIsOfCorrectType(model, pedType)) return model;
-    }
+    for (int i = start; i < m_nCapacity; ++i)
+        if (SlotIsOfType(i, pedType)) return m_aModels[i];
     return -1;
+}
+
+bool PopulationModelBuffer::HasModelOfType(int pedType) const {
+    for (int i = 0; i < m_nCapacity; ++i)
+        if (SlotIsOfType(i, pedType)) return true;
+    return false;
 }
 
 PedDoorUsageCache::PedDoorUsageCache(int size)

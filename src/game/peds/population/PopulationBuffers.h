@@ -21,10 +21,14 @@ public:
     // From a random slot to the end: the first model whose ped type's list
     // takes it as of the type; -1 when none.
     int GetRandomModelOfType(int pedType) const;
+    // Whether any slot holds a model of the type (no random number drawn).
+    bool HasModelOfType(int pedType) const;
     int GetCapacity() const { return m_nCapacity; }
     int GetModel(int slot) const { return slot >= 0 && slot < m_nCapacity ? m_aModels[slot] : -1; }
 
 private:
+    bool SlotIsOfType(int slot, int pedType) const;
+
     static constexpr int kMaxCapacity = 16;
     int32_t m_aModels[kMaxCapacity];
     int32_t m_nCapacity;
