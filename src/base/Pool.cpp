@@ -10,6 +10,7 @@ void CBasePool::AllocateRaw(int slotSize, bool allocateStorage) {
     }
     m_pFlags = new uint8_t[count];
     m_nFirstFree = 0;
+    m_nUsed = 0;
     std::memset(m_pFlags, kFreeBit, count);
 }
 
@@ -18,6 +19,7 @@ void CBasePool::FreeRaw() {
     delete[] m_pFlags;
     m_pStorage = nullptr;
     m_pFlags = nullptr;
+    m_nUsed = 0;
 }
 
 void* CBasePool::NewSlot() {
@@ -32,6 +34,7 @@ void* CBasePool::NewSlot() {
     }
     m_nFirstFree = i;
     m_pFlags[i] = static_cast<uint8_t>((m_pFlags[i] + 1) & kCounterMask);
+    ++m_nUsed;
     uint8_t* slot = m_pStorage + static_cast<size_t>(i) * static_cast<size_t>(m_nSlotSize);
     std::memset(slot, 0, static_cast<size_t>(m_nSlotSize));
     return slot;
@@ -42,6 +45,7 @@ void CBasePool::DeleteSlot(const void* object) {
     // into a write outside the flag bytes.
     const int i = SlotOf(object);
     if (i < 0) return;
+    if ((m_pFlags[i] & kFreeBit) == 0) --m_nUsed;
     m_pFlags[i] |= kFreeBit;
     if (i < m_nFirstFree) m_nFirstFree = i;
 }
@@ -80,15 +84,6 @@ int CBasePool::GetIndexOf(const void* object) const {
     return i * 256 + m_pFlags[i];
 }
 
-int CBasePool::GetNoOfUsedSpaces() const {
-    int used = 0;
-    if (m_pFlags == nullptr) return 0;
-    for (int i = 0; i < m_nSize; ++i) {
-        if ((m_pFlags[i] & kFreeBit) == 0) ++used;
-    }
-    return used;
-}
-
 bool CBasePool::GetIsFree(int i) const {
     if (!InRange(i)) return true;
     return (m_pFlags[i] & kFreeBit) != 0;
@@ -96,6 +91,8 @@ bool CBasePool::GetIsFree(int i) const {
 
 void CBasePool::SetIsFree(int i, bool isFree) {
     if (!InRange(i)) return;
+    const bool wasFree = (m_pFlags[i] & kFreeBit) != 0;
+    if (wasFree != isFree) m_nUsed += isFree ? -1 : 1;
     if (isFree) {
         m_pFlags[i] |= kFreeBit;
     } else {

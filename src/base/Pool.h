@@ -33,7 +33,8 @@ public:
 
     int GetSize() const { return m_nSize; }
     int GetSlotSize() const { return m_nSlotSize; }
-    int GetNoOfUsedSpaces() const;
+    // Kept as slots are taken and freed: the traffic asks every frame.
+    int GetNoOfUsedSpaces() const { return m_pFlags != nullptr ? m_nUsed : 0; }
     // Slots out of range count as free and are never written.
     bool GetIsFree(int i) const;
     void SetIsFree(int i, bool isFree);
@@ -85,6 +86,7 @@ protected:
     int32_t m_nFirstFree = 0;
     uint8_t m_bOwnsMemory = 0;
     uint8_t m_bConstruct = 0;
+    int32_t m_nUsed = 0;
 };
 
 // A pool handing out T, with slots the size of U (the largest class that

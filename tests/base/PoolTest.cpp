@@ -156,6 +156,37 @@ TEST(Pool, FlagByteAccessors) {
     EXPECT_TRUE(pool.GetIsFree(3));
 }
 
+// The used count is kept, not counted: it must agree with the flag bytes
+// however a slot was taken or freed (a load marks slots by hand).
+TEST(Pool, TheUsedCountFollowsEveryWayASlotIsTakenOrFreed) {
+    ItemPool pool(4, "Items");
+    auto countFlags = [&pool] {
+        int used = 0;
+        for (int i = 0; i < pool.GetSize(); ++i) used += pool.GetIsFree(i) ? 0 : 1;
+        return used;
+    };
+    Item* a = pool.New();
+    pool.New();
+    pool.Delete(a);
+    pool.Delete(a);  // twice: freed once
+    pool.SetIsFree(3, false);
+    pool.SetIsFree(3, false);
+    pool.SetIsFree(1, true);
+    pool.SetIsFree(1, true);
+    pool.SetIsFree(7, false);  // out of range: nothing
+    pool.SetReference(3, 5);
+    EXPECT_EQ(pool.GetNoOfUsedSpaces(), 1);
+    EXPECT_EQ(pool.GetNoOfUsedSpaces(), countFlags());
+    while (pool.New() != nullptr) {
+    }
+    EXPECT_EQ(pool.GetNoOfUsedSpaces(), 4);
+    ItemPool later(3, "Items", false);
+    EXPECT_EQ(later.GetNoOfUsedSpaces(), 0) << "no slots yet";
+    later.AllocateMemory();
+    later.New();
+    EXPECT_EQ(later.GetNoOfUsedSpaces(), 1);
+}
+
 TEST(Pool, SlotSizeComesFromTheLargestClass) {
     CPool<Item, BigItem> pool(3, "Mixed");
     EXPECT_EQ(pool.GetSlotSize(), static_cast<int>(sizeof(BigItem)));

@@ -112,10 +112,8 @@ int CAmbientVehicles::GetVehicleAlpha(CVehicle* vehicle) {
 }
 
 void CAmbientVehicles::SetVehicleAlpha(CVehicle* vehicle, int alpha) {
-    if (CClump* clump = VehicleClump(vehicle)) {
-        clump->m_alpha = static_cast<uint32_t>(alpha);
-        vehicle->SetQvlObjectAlpha(alpha);
-    }
+    // Put on the shared materials only while the vehicle draws.
+    if (CClump* clump = VehicleClump(vehicle)) clump->m_alpha = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
 }
 
 CAmbientVehicles& CAmbientVehicles::Instance() {

@@ -210,9 +210,9 @@ void CVehicle::UpdateClumpAlpha() {
     } else {
         return;
     }
-    if (static_cast<uint32_t>(alpha) == clump->m_alpha) return;
+    // The clump's own alpha only: the model's materials are shared with
+    // its other vehicles, and take the fade for this vehicle's draw alone.
     clump->m_alpha = static_cast<uint32_t>(alpha);
-    SetQvlObjectAlpha(alpha);
 }
 
 void CVehicle::NISStateChange(bool entering) {

@@ -402,9 +402,11 @@ private:
     // One animation step by entity type: the frame's step, or the one just
     // before drawing.
     void StepAnim(bool preRender);
-    // One draw call, bracketed by the camera's alpha for the entity when
-    // flag 51 asks for it.
-    void DrawQvlObject(void (*draw)(NrBase*));
+    // One draw call, bracketed by the entity's own alpha (a vehicle's fade)
+    // and the camera's alpha for it when flag 51 asks for it. A model's
+    // entities share their materials, so the alpha is put on them for this
+    // draw only and taken off after it.
+    void DrawQvlObject(void (*draw)(NrBase*), int ownAlpha = 255);
 };
 
 // The entity a collision model is placed with: every owner is one. Null in,

@@ -441,11 +441,14 @@ void UpdateModelUV(CSimpleModelInfo& mi, int modelIndex) {
 
 }  // namespace
 
-void CEntity::DrawQvlObject(void (*draw)(NrBase*)) {
+void CEntity::DrawQvlObject(void (*draw)(NrBase*), int ownAlpha) {
     const bool cameraAlpha = m_flags.Get(EF_CAMERA_ALPHA);
-    if (cameraAlpha) SetQvlObjectAlpha(static_cast<int>(255.0f * CameraService().AlphaForEntity(this) + 0.5f));
+    int alpha = std::clamp(ownAlpha, 0, 255);
+    if (cameraAlpha) alpha = static_cast<int>(static_cast<float>(alpha) * CameraService().AlphaForEntity(this) + 0.5f);
+    const bool faded = cameraAlpha || alpha < 255;
+    if (faded) SetQvlObjectAlpha(alpha);
     draw(m_pQvlObject);
-    if (cameraAlpha) SetQvlObjectAlpha(255);
+    if (faded) SetQvlObjectAlpha(255);
 }
 
 void CEntity::Render() {
@@ -490,6 +493,7 @@ void CEntity::Render() {
     }
 
     bool twoPass = false;
+    int ownAlpha = 255;
     if (simpleOrTime) {
         if (additive ? !bRenderAdditiveEntities : bOnlyRenderAdditiveEntities) {
             finish();
@@ -501,6 +505,7 @@ void CEntity::Render() {
         }
     } else if (modelType == MODELINFO_VEHICLE && isClump) {
         const int alpha = static_cast<int>(static_cast<CClump*>(m_pQvlObject)->m_alpha);
+        ownAlpha = alpha;
         if (alpha < 255) {
             if (bDisableTwoPassRendering) {
                 finish();
@@ -549,16 +554,16 @@ void CEntity::Render() {
             QvlRenderStateSetValue(QVLRS_ZTEST, 1);
             QvlRenderStateSetValue(QVLRS_SRCBLEND, QVLBLEND_ZERO);
             QvlRenderStateSetValue(QVLRS_DESTBLEND, QVLBLEND_ONE);
-            DrawQvlObject(drawClump);
+            DrawQvlObject(drawClump, ownAlpha);
             QvlRenderStateSetValue(QVLRS_SRCBLEND, QVLBLEND_SRCALPHA);
             QvlRenderStateSetValue(QVLRS_DESTBLEND, QVLBLEND_INVSRCALPHA);
-            DrawQvlObject(drawClump);
+            DrawQvlObject(drawClump, ownAlpha);
             QvlRenderStateSetValue(QVLRS_ALPHACOMPARE0, 6);
             QvlRenderStateSetValue(QVLRS_ZTEST, saved[0]);
             QvlRenderStateSetValue(QVLRS_SRCBLEND, saved[1]);
             QvlRenderStateSetValue(QVLRS_DESTBLEND, saved[2]);
         } else {
-            DrawQvlObject(drawClump);
+            DrawQvlObject(drawClump, ownAlpha);
         }
     }
 

@@ -145,6 +145,60 @@ TEST_F(StartupHumanoid, AnInstanceWalksItsLegsInTurnAndTravels) {
     CClump::Destroy(clump);
 }
 
+// On the saddle he sits (the pelvis a hand above the figure's root, the
+// saddle's top) with his hands forward on the bars. Pedalling, his ankles
+// go round the cranks' axle half a turn apart: their middle stays at the
+// axle and they stay a crank's two lengths apart, each going up and down
+// by as much; coasting, they hold still with the cranks level. Neither
+// travels.
+TEST_F(StartupHumanoid, OnTheSaddleHisFeetGoRoundThePedalsOrHoldStill) {
+    CClump* clump = HumanoidClump();
+    ASSERT_EQ(M::gAnimationManager.SetDFF(m_model, clump), 0);
+    AM_RenObj obj;
+    ASSERT_EQ(M::gAnimationManager.CreateModelInstance(&obj, formats::kHumanoidRideBike, m_model, true, true), 0);
+    CVector motion;
+    obj.m_pRootMotionOut = &motion;
+    struct Sample {
+        CVector left, right, pelvis, hand;
+    };
+    auto step = [&](float dt) {
+        M::gAnimationManager.Update(&obj, dt, 1, nullptr);
+        M::gAnimationManager.EndOfFrameUpdate();
+        return Sample{obj.GetJointMatrix(formats::kHjLeftFoot)->pos, obj.GetJointMatrix(formats::kHjRightFoot)->pos,
+                      obj.GetJointMatrix(formats::kHjPelvis)->pos, obj.GetJointMatrix(formats::kHjRightGrip)->pos};
+    };
+    step(0.0f);
+    const float axleY = formats::kHumanoidCrankAxle[0];
+    const float axleZ = formats::kHumanoidCrankAxle[1] + formats::kHumanoidAnkleOverPedal;
+    float lowest = 10.0f, highest = -10.0f;
+    for (int k = 0; k < 12; ++k) {
+        const Sample at = step(0.8f / 12.0f + 0.001f);
+        const float midY = 0.5f * (at.left.y + at.right.y), midZ = 0.5f * (at.left.z + at.right.z);
+        EXPECT_NEAR(midY, axleY, 0.03f) << k;
+        EXPECT_NEAR(midZ, axleZ, 0.03f) << k;
+        const float apart = std::hypot(at.left.y - at.right.y, at.left.z - at.right.z);
+        EXPECT_NEAR(apart, 2.0f * formats::kHumanoidCrankLength, 0.03f) << k;
+        lowest = std::min(lowest, at.right.z);
+        highest = std::max(highest, at.right.z);
+        EXPECT_NEAR(at.pelvis.z, 0.15f, 0.01f) << "seated";
+        EXPECT_GT(at.hand.y, 0.55f) << "on the bars";
+        EXPECT_LT(at.hand.z, 0.3f);
+    }
+    EXPECT_GT(highest - lowest, 1.8f * formats::kHumanoidCrankLength) << "the right foot goes round";
+    EXPECT_NEAR(motion.Magnitude(), 0.0f, 1e-4f);
+
+    ASSERT_EQ(M::gAnimationManager.PlayAnimExclusive(&obj, formats::kHumanoidCoastBike, nullptr, 1, 1.0f, 0.0f), 0);
+    const Sample first = step(0.3f);
+    const Sample later = step(0.7f);
+    EXPECT_NEAR((later.right - first.right).Magnitude(), 0.0f, 0.01f);
+    EXPECT_NEAR((later.left - first.left).Magnitude(), 0.0f, 0.01f);
+    EXPECT_NEAR(first.right.y - first.left.y, 2.0f * formats::kHumanoidCrankLength, 0.03f) << "the cranks level";
+    EXPECT_NEAR(first.right.z, first.left.z, 0.03f);
+    ASSERT_EQ(M::gAnimationManager.DestroyModelInstance(&obj, true), 0);
+    ASSERT_EQ(M::gAnimationManager.SetDFF(m_model, nullptr), 0);
+    CClump::Destroy(clump);
+}
+
 // The model of a charm with its own "Loop" socket a little above its
 // middle, registered once per program as start-up registers its lists.
 AM_Model* LoopedCharmModel() {

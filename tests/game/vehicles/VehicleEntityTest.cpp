@@ -7,7 +7,9 @@
 
 #include "engine/input/Pads.h"
 #include "engine/input/UserInputManager.h"
+#include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
+#include "engine/render/scenegraph/Geometry.h"
 #include "game/core/HudService.h"
 #include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
@@ -168,7 +170,15 @@ TEST_F(VehicleEntity, KeptVehiclesSleepWithoutGroundCollision) {
 
 TEST_F(VehicleEntity, FadingByDistanceAndForRemoval) {
     TestVehicle* v = Make();
+    // The model's geometry, shared with its other vehicles: the fade is
+    // the clump's alone and leaves the materials as they are.
+    CGeometry shared;
+    ASSERT_TRUE(shared.m_materials.SetNumMaterials(1));
+    shared.m_materials.m_pMaterials[0].m_colour.alpha = 255;
+    CAtomic part;
+    part.m_pGeometry = &shared;
     CClump clump;
+    clump.AddAtomic(&part);
     v->m_pQvlObject = &clump;
     CPed player;
     g_Controller0Ped = &player;
@@ -189,6 +199,7 @@ TEST_F(VehicleEntity, FadingByDistanceAndForRemoval) {
         else v->m_vehicleFlags &= static_cast<uint8_t>(~CVehicle::kFlagFadingOut);
         v->UpdateClumpAlpha();
         EXPECT_EQ(clump.m_alpha, c.to) << c.distance << " from " << c.from;
+        EXPECT_EQ(shared.m_materials.m_pMaterials[0].m_colour.alpha, 255);
     }
     EXPECT_TRUE(v->WritesNoDepthWhenFaint());
     v->m_pQvlObject = nullptr;

@@ -577,7 +577,8 @@ TEST_F(EntityDrawing, TranslucentVehiclesDrawTwiceWithCameraAlpha) {
     e->SetFlag(EF_CAMERA_ALPHA, true);
     standins::SetEntityAlpha(0.5f);
     // First the depth pass with plain blending, then the blended pass.
-    EXPECT_EQ(Draw(e), (std::vector<DrawnAtomic>{{1, 1, 2, 7, 0.0f, 0.0f, 128}, {1, 5, 6, 7, 0.0f, 0.0f, 128}}));
+    // The vehicle's own fade and the camera's alpha, both.
+    EXPECT_EQ(Draw(e), (std::vector<DrawnAtomic>{{1, 1, 2, 7, 0.0f, 0.0f, 100}, {1, 5, 6, 7, 0.0f, 0.0f, 100}}));
     EXPECT_EQ(State(QVLRS_ALPHACOMPARE0), 6);
     EXPECT_EQ(geometry_.m_materials.m_pMaterials[0].m_colour.alpha, 255);
 
@@ -585,6 +586,34 @@ TEST_F(EntityDrawing, TranslucentVehiclesDrawTwiceWithCameraAlpha) {
     EXPECT_TRUE(Draw(e).empty());
     e->DetachFromQvlObject();
     delete e;
+}
+
+TEST_F(EntityDrawing, AFadingVehicleLeavesTheOthersOfItsModelOpaque) {
+    CModelInfo::AddVehicleModel(kModel + 1, "kart_red", false);
+    // Two vehicles of the model: each its own clump, one geometry and its
+    // materials between them.
+    CAtomic otherAtomic;
+    otherAtomic.m_pGeometry = &geometry_;
+    otherAtomic.SetRenderCallback(RecordAtomicDraw);
+    CClump otherClump;
+    otherClump.AddAtomic(&otherAtomic);
+    CBuilding* fading = new CBuilding();
+    CBuilding* other = new CBuilding();
+    fading->SetModelIndexNoCreate(kModel + 1);
+    other->SetModelIndexNoCreate(kModel + 1);
+    fading->AttachToQvlObject(&clump_);
+    other->AttachToQvlObject(&otherClump);
+    clump_.m_alpha = 60;
+    EXPECT_EQ(Draw(fading), (std::vector<DrawnAtomic>{{1, 1, 2, 7, 0.0f, 0.0f, 60}, {1, 5, 6, 7, 0.0f, 0.0f, 60}}));
+    EXPECT_EQ(Draw(other), (std::vector<DrawnAtomic>{{1, 5, 6, 4, 0.0f, 0.0f, 255}}));
+    EXPECT_EQ(geometry_.m_materials.m_pMaterials[0].m_colour.alpha, 255);
+    // Drawn the other way round, too.
+    EXPECT_EQ(Draw(other), (std::vector<DrawnAtomic>{{1, 5, 6, 4, 0.0f, 0.0f, 255}}));
+    EXPECT_EQ(Draw(fading).back().alpha, 60);
+    fading->DetachFromQvlObject();
+    other->DetachFromQvlObject();
+    delete fading;
+    delete other;
 }
 
 TEST_F(EntityDrawing, ModelUVAnimationAdvancesOncePerFrameForEveryEntity) {

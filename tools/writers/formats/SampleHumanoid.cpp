@@ -70,7 +70,8 @@ struct CycleDesc {
 };
 const CycleDesc kCycles[kHumanoidCycles] = {{"Idle", 3.0f}, {"Walk", 1.0f}, {"Run", 0.7f}, {"Turn", 1.0f},
                                                {"Swing", 0.9f}, {"Reel", 0.8f}, {"GetOnBike", 0.7f},
-                                               {"GetOffBike", 0.8f}};
+                                               {"GetOffBike", 0.8f}, {"RideBike", 0.8f},
+                                               {"CoastBike", 2.0f}};
 
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;
@@ -93,6 +94,26 @@ struct JointPose {
     Quat q;
     float t[3];
 };
+
+// A two-bone limb from its root towards a point, in the side view (y
+// forward, z up; angles from straight down, positive forward): the first
+// bone's angle and the second's against it. `bendBack` folds the joint
+// backwards, as a knee does (an elbow folds the other way); a point out of
+// reach straightens the limb towards it.
+struct LimbAngles {
+    float upper, lower;
+};
+LimbAngles ReachInSideView(float dy, float dz, float upperLength, float lowerLength, bool bendBack) {
+    const float d = std::clamp(std::sqrt(dy * dy + dz * dz), std::fabs(upperLength - lowerLength) + 0.001f,
+                               upperLength + lowerLength - 0.001f);
+    const float towards = std::atan2(dy, -dz);
+    const float a = std::acos(std::clamp((upperLength * upperLength + d * d - lowerLength * lowerLength) /
+                                             (2.0f * upperLength * d), -1.0f, 1.0f));
+    const float b = std::acos(std::clamp((lowerLength * lowerLength + d * d - upperLength * upperLength) /
+                                             (2.0f * lowerLength * d), -1.0f, 1.0f));
+    const float sign = bendBack ? 1.0f : -1.0f;
+    return {(towards + sign * a) / kDeg, -sign * (a + b) / kDeg};
+}
 
 // The pose of every joint at phase p (0 to 1) of the cycle. Positive turns
 // about x swing a hanging limb forward and lean an upright one back.
@@ -224,6 +245,50 @@ std::vector<JointPose> PoseAt(int cycle, float p) {
         set(kHjLeftUpperArm, 0, 45.0f);
         set(kHjRightForearm, 0, 30.0f);
         set(kHjLeftForearm, 0, 30.0f);
+        break;
+    }
+    case kHumanoidRideBike:
+    case kHumanoidCoastBike: {
+        // Seated: the pelvis just above the saddle's top (the hips' lowest
+        // point on it), the body bent forward from the waist so that the
+        // hands reach the bars, the head raised to look ahead. Each foot
+        // follows its pedal, the two half a turn apart; coasting, the
+        // cranks stand level, the right one forward, and only his breath
+        // moves.
+        constexpr float kSeatHeight = 0.15f, kLean = 40.0f;
+        const bool pedalling = cycle == kHumanoidRideBike;
+        pose[kHjPelvis].t[2] = kSeatHeight + (pedalling ? 0.0f : 0.004f * s);
+        set(kHjWaist, 0, -kLean + (pedalling ? 2.0f * std::sin(4.0f * kPi * p) : 1.0f * s));
+        set(kHjNeck, 0, 25.0f);
+        set(kHjHead, 0, 12.0f);
+        const float hipZ = kSeatHeight + kJoints[kHjRightThigh].offset[2];
+        const float thigh = -kJoints[kHjRightCalf].offset[2], calf = -kJoints[kHjRightFoot].offset[2];
+        const float turn = pedalling ? 2.0f * kPi * p : 0.5f * kPi;
+        for (int side = 0; side < 2; ++side) {
+            const float a = turn + (side == 0 ? 0.0f : kPi);  // 0 up, a quarter forward
+            const float y = kHumanoidCrankAxle[0] + kHumanoidCrankLength * std::sin(a);
+            const float z = kHumanoidCrankAxle[1] + kHumanoidCrankLength * std::cos(a) + kHumanoidAnkleOverPedal;
+            const LimbAngles leg = ReachInSideView(y, z - hipZ, thigh, calf, true);
+            set(side == 0 ? kHjRightThigh : kHjLeftThigh, 0, leg.upper);
+            set(side == 0 ? kHjRightCalf : kHjLeftCalf, 0, leg.lower);
+            // The sole stays near level, the toes dipping as the pedal
+            // goes down the front.
+            set(side == 0 ? kHjRightFoot : kHjLeftFoot, 0, -(leg.upper + leg.lower) - 10.0f * std::sin(a));
+        }
+        // The hands on the bars' grips: ahead of and below the saddle,
+        // reached from the shoulders of the bent body. The arms hang in the
+        // chest's frame, turned forward with it.
+        constexpr float kGrip[2] = {0.7f, 0.17f};
+        const float shoulderUp = kJoints[kHjSpine].offset[2] + kJoints[kHjSpine1].offset[2] +
+                                 kJoints[kHjChest].offset[2] + kJoints[kHjRightClavicle].offset[2];
+        const float waistZ = kSeatHeight + kJoints[kHjWaist].offset[2];
+        const float shoulderY = shoulderUp * std::sin(kLean * kDeg);
+        const float shoulderZ = waistZ + shoulderUp * std::cos(kLean * kDeg);
+        const float upperArm = -kJoints[kHjRightForearm].offset[2];
+        const float forearm = -kJoints[kHjRightHand].offset[2] - kJoints[kHjRightGrip].offset[2];
+        const LimbAngles arm = ReachInSideView(kGrip[0] - shoulderY, kGrip[1] - shoulderZ, upperArm, forearm, false);
+        for (int upper : {kHjRightUpperArm, kHjLeftUpperArm}) set(upper, 0, arm.upper + kLean);
+        for (int lower : {kHjRightForearm, kHjLeftForearm}) set(lower, 0, arm.lower);
         break;
     }
     default: break;

@@ -39,13 +39,22 @@ enum HumanoidJoint : int {
 // The swing and the reel are no cycles: a bat swung once from the right
 // shoulder across to the left, and a stagger back from a blow. Nor are the
 // bicycle's mount and dismount: a side step onto the saddle from the
-// bicycle's right, and off it to that side again.
+// bicycle's right, and off it to that side again. On the saddle (the
+// figure's root at the saddle's top) he pedals, one turn of the cranks a
+// cycle, or coasts with the cranks level and his legs still; bent forward
+// in both, his hands on the bars.
 enum HumanoidCycle : int {
     kHumanoidIdle, kHumanoidWalk, kHumanoidRun, kHumanoidTurn, kHumanoidSwing, kHumanoidReel,
-    kHumanoidGetOnBike, kHumanoidGetOffBike, kHumanoidCycles
+    kHumanoidGetOnBike, kHumanoidGetOffBike, kHumanoidRideBike, kHumanoidCoastBike, kHumanoidCycles
 };
 // How far to the side of the saddle the mount starts and the dismount ends.
 constexpr float kHumanoidBikeSideStep = 0.75f;
+// Seated, where the cranks turn (ahead of and below the saddle's point,
+// y forward and z up) and how long they are.
+constexpr float kHumanoidCrankAxle[2] = {0.1f, -0.55f};
+constexpr float kHumanoidCrankLength = 0.15f;
+// The ankle rides this far above its pedal.
+constexpr float kHumanoidAnkleOverPedal = 0.07f;
 
 struct HumanoidJointDesc {
     const char* name;
