@@ -51,6 +51,27 @@ TEST(PedPopFile, WrittenTableReadsBack) {
     EXPECT_EQ(t.areas[0].periods[2], "9 1 2 3 4 5 6 7 8 9 10 11 300");
 }
 
+// The bare town's table: the same ranges and areas, every number 0.
+TEST(PedPopFile, TableWithoutTownsfolkKeepsRangesAndEmptiesAreas) {
+    const std::string text = std::string("# a town\n") + kPedPopRanges +
+                             "Harbour\n18  18 0 0 0 0 0 0 0 0 0 0 0\n# by day\n12,12 0 0 0 0 0 0 0 0 0 0 0\n"
+                             "6 0 0 0 2 2 0 0 1 0 1 0 0\n3\nChapel\n4\n4\n4\n4\n";
+    const formats::PedPopTable before = ReadPedPopText(text);
+    const formats::PedPopTable t = ReadPedPopText(formats::PedPopWithoutTownsfolk(text));
+    EXPECT_TRUE(t.faults.empty());
+    EXPECT_EQ(t.outdoorRanges, before.outdoorRanges);
+    EXPECT_EQ(t.interiorRanges, before.interiorRanges);
+    EXPECT_EQ(t.samplesPerLink, 3);
+    ASSERT_EQ(t.areas.size(), 2u);
+    EXPECT_EQ(t.areas[0].area, 0);
+    EXPECT_EQ(t.areas[0].periods[0], "0 0 0 0 0 0 0 0 0 0 0 0 0");
+    EXPECT_EQ(t.areas[0].periods[1], "0 0 0 0 0 0 0 0 0 0 0 0 0");  // a comma parts numbers too
+    EXPECT_EQ(t.areas[0].periods[3], "0");
+    EXPECT_EQ(t.areas[1].area, 9);
+    EXPECT_EQ(t.areas[1].periodsRead, 4);
+    EXPECT_EQ(t.areas[1].periods[2], "0");
+}
+
 TEST(PedPopFile, UnknownAreaIsPassedOverLineByLine) {
     // "Nowhere"'s four lines are each tried as an area name; "Chapel" among
     // them starts a block of its own.

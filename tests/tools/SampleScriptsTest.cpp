@@ -13,6 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "formats/ArchiveDirectory.h"
+#include "formats/ScriptArchive.h"
+#include "support/TempDir.h"
+#include "writers/DiscBuilder.h"
+#include "writers/formats/SampleScripts.h"
+
 namespace {
 
 // The code of a script with its comments and strings blanked (line breaks
@@ -107,4 +113,21 @@ TEST(SampleScripts, KeepToTheSubsetLua50And51Share) {
             ADD_FAILURE() << entry.path().filename().string() << " " << f;
     }
     EXPECT_GT(scripts, 0);
+}
+
+// The bare town's archive (mkdisc --bare-town) holds the shared namespace,
+// the school day's script and main.lua with its start alone, which still
+// compiles; none of the town's other scripts.
+TEST(SampleScripts, BareTownKeepsOnlyThePlayersStart) {
+    const TempDir out;
+    tools::DiscBuild build(std::filesystem::path(MARROWFEN_SOURCE_DIR) / "data" / "disc", out.Path());
+    build.SetBareTown(true);
+    ASSERT_TRUE(tools::GenerateSampleScripts(build));
+    for (const std::string& e : build.Errors()) ADD_FAILURE() << e;
+    std::ifstream in(out.Path() / formats::kScriptDirName, std::ios::binary);
+    const std::vector<uint8_t> dir((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> names;
+    for (const auto& e : formats::ReadDirectory(dir).entries) names.emplace_back(e.record.Name());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"STimeCycle.lur", "main.lur", "util.lur"}));
 }

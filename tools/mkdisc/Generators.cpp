@@ -22,6 +22,7 @@
 #include "writers/formats/SampleMissions.h"
 #include "writers/formats/SampleMotionControl.h"
 #include "writers/formats/MovieWriter.h"
+#include "writers/formats/PedPopWriter.h"
 #include "writers/formats/SamplePlacements.h"
 #include "writers/formats/SampleSpeech.h"
 #include "writers/formats/SampleStream.h"
@@ -57,6 +58,7 @@ const tools::DiscGeneratorEntry kDiscGenerators[] = {
     {"sample bikes", tools::GenerateSampleBikes},
     {"town prop rigs", tools::GenerateTownPropRigs},
     {"object data", tools::CheckObjectData},
+    {"bare town's population", tools::GenerateBareTownPopulation},
     {"ped tables", tools::CheckPedTables},
     {"progress tables", tools::CheckProgressTables},
     {"streaming archive", tools::GenerateSampleStreamArchive},

@@ -1,6 +1,9 @@
 // mkdisc: builds a disc root folder from the disc sources.
 //   mkdisc --src data/disc --act <compiled trees> [--town data/town/town.plan] --out <dir>
+//          [--lua50] [--bare-town]
 // The town's plan defaults to "town/town.plan" beside the source folder.
+// --bare-town leaves out the town's life (of the scripts only the player's
+// start, no townsfolk): the yardstick the frame-rate runs compare with.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,7 +16,7 @@
 namespace {
 
 int Usage() {
-    std::fputs("usage: mkdisc --src DIR --act DIR [--town FILE] --out DIR [--lua50]\n", stderr);
+    std::fputs("usage: mkdisc --src DIR --act DIR [--town FILE] --out DIR [--lua50] [--bare-town]\n", stderr);
     return 2;
 }
 
@@ -25,6 +28,7 @@ int main(int argc, char** argv) {
     std::string act;
     std::string town;
     bool lua50 = false;
+    bool bare = false;
     for (int i = 1; i < argc; ++i) {
         if (i + 1 < argc && std::strcmp(argv[i], "--src") == 0) {
             src = argv[++i];
@@ -36,6 +40,8 @@ int main(int argc, char** argv) {
             town = argv[++i];
         } else if (std::strcmp(argv[i], "--lua50") == 0) {
             lua50 = true;
+        } else if (std::strcmp(argv[i], "--bare-town") == 0) {
+            bare = true;
         } else {
             return Usage();
         }
@@ -50,10 +56,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mkdisc: %s\n", error.c_str());
         return 1;
     }
+    if (bare) formats::DropSampleTownPopulation();
 
     tools::DiscBuild build(src, out);
     build.SetCompiled(act);
     build.SetLua50Scripts(lua50);
+    build.SetBareTown(bare);
     const bool ok = tools::BuildDisc(build, kDiscGenerators, kDiscGeneratorCount);
     for (const std::string& error : build.Errors()) std::fprintf(stderr, "mkdisc: %s\n", error.c_str());
     if (!ok) return 1;

@@ -24,6 +24,10 @@ public:
     // Scripts as the console's Lua 5.0 chunks instead of this build's.
     bool Lua50Scripts() const { return m_lua50Scripts; }
     void SetLua50Scripts(bool on) { m_lua50Scripts = on; }
+    // The town without its life, the frame-rate run's yardstick: of the
+    // scripts only what puts the player at the start, and no townsfolk.
+    bool BareTown() const { return m_bareTown; }
+    void SetBareTown(bool on) { m_bareTown = on; }
 
     // Records an error; the build goes on and fails at the end.
     void Error(const std::string& message);
@@ -55,6 +59,7 @@ private:
     std::filesystem::path m_out;
     std::filesystem::path m_compiled;
     bool m_lua50Scripts = false;
+    bool m_bareTown = false;
     std::vector<std::string> m_errors;
     int m_written = 0;
     int m_unchanged = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Where the game step's time goes, by stage (animation, peds, population,
-// camera, cutscene), and the sound's frame after it, measured with the machine's monotonic clock while a
+// camera, cutscene, the scripts' update, the peds' AI and their navigation),
+// and the sound's frame after it, measured with the machine's monotonic clock while a
 // frame-rate run asks for it. A stage's scope inside another's pauses the
 // outer one, so each stage counts its own time only and the stages never
 // count a nanosecond twice.
@@ -8,7 +9,22 @@
 
 class StepStages {
 public:
-    enum Stage : int { kAnimation = 0, kPeds, kPopulation, kCamera, kCutscene, kAudio, kNumStages };
+    // kAI: the peds' senses, memory, objectives, social and combat parts
+    // and the AI's managers; kNavigation: path finding, path following and
+    // avoidance, wherever they are asked for (an objective's path counts
+    // there, not in kAI).
+    enum Stage : int {
+        kAnimation = 0,
+        kPeds,
+        kPopulation,
+        kCamera,
+        kCutscene,
+        kAudio,
+        kScripts,
+        kAI,
+        kNavigation,
+        kNumStages
+    };
 
     static void SetEnabled(bool on);
     static bool Enabled() { return ms_enabled; }

@@ -106,7 +106,7 @@ std::string FrameRateRun::Report(const Result& r) {
                   "frame rate: %d frames in %.3f s: %.1f frames per second, %.2f times the console's %.0f\n"
                   "frame time: game step %.1f%% (streaming %.1f%%), render lists %.1f%%, passes %.1f%%\n"
                   "game step stages: animation %.1f%%, peds %.1f%%, population %.1f%%, camera %.1f%%, "
-                  "cutscene %.1f%%\n"
+                  "cutscene %.1f%%, scripts %.1f%%, AI %.1f%%, navigation %.1f%%\n"
                   "audio: the sound's frame %.1f%% of the frame\n"
                   "rasterizer: %d raster thread%s; the drawing thread %.1f%% of the frame in its calls (set-up, "
                   "its share of the filling, waits)%s\n"
@@ -116,7 +116,8 @@ std::string FrameRateRun::Report(const Result& r) {
                   r.frames, r.seconds, fps, fps / kConsoleFps, kConsoleFps, Share(r.gameStepNs, frameNs),
                   Share(r.streamingNs, frameNs), Share(r.renderListNs, frameNs), Share(r.passNs, frameNs),
                   Share(r.animationNs, frameNs), Share(r.pedsNs, frameNs), Share(r.populationNs, frameNs),
-                  Share(r.cameraNs, frameNs), Share(r.cutsceneNs, frameNs), Share(r.audioNs, frameNs), r.rasterThreads,
+                  Share(r.cameraNs, frameNs), Share(r.cutsceneNs, frameNs), Share(r.scriptsNs, frameNs),
+                  Share(r.aiNs, frameNs), Share(r.navigationNs, frameNs), Share(r.audioNs, frameNs), r.rasterThreads,
                   r.rasterThreads == 1 ? "" : "s", Share(r.rasterNs, frameNs), workerText,
                   frameNs > 0.0 ? r.processorNs / frameNs : 0.0, r.rasterThreads, r.processorNs * perFrameMs,
                   r.readyWaitNs * perFrameMs, double(r.peakResidentKiB) / 1024.0, r.bootSeconds);
@@ -205,6 +206,9 @@ void FrameRateRun::AfterFrame() {
     r.cameraNs = double(StepStages::Nanoseconds(StepStages::kCamera));
     r.cutsceneNs = double(StepStages::Nanoseconds(StepStages::kCutscene));
     r.audioNs = double(StepStages::Nanoseconds(StepStages::kAudio));
+    r.scriptsNs = double(StepStages::Nanoseconds(StepStages::kScripts));
+    r.aiNs = double(StepStages::Nanoseconds(StepStages::kAI));
+    r.navigationNs = double(StepStages::Nanoseconds(StepStages::kNavigation));
     r.peakResidentKiB = PeakResidentKiB();
     r.bootSeconds = s.bootSeconds;
     FrameProfile::SetEnabled(false);

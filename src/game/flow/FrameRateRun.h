@@ -3,7 +3,8 @@
 // as fast as the machine draws them, timed with the machine's clock; then
 // the frames per second, the speed against the console's 30 frames a second,
 // the shares of the frame spent in the game step (and in its animation,
-// peds, population, camera and cutscene stages), streaming, the render
+// peds, population, camera, cutscene, script, AI and navigation stages),
+// streaming, the render
 // lists, their passes and the rasterizer (the drawing thread's time in its
 // calls, and how busy its workers were), the processors the run used and
 // the time its threads waited for one, the peak resident memory and the
@@ -46,6 +47,9 @@ public:
         double populationNs = 0.0;
         double cameraNs = 0.0;
         double cutsceneNs = 0.0;
+        double scriptsNs = 0.0;
+        double aiNs = 0.0;
+        double navigationNs = 0.0;
         // The sound's frame (the audio manager's service), after the step.
         double audioNs = 0.0;
         int rasterThreads = 1;

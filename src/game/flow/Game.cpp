@@ -398,7 +398,10 @@ void CGame::Process() {
         }
     } else {
         theAreaTransitionManager().Update();
-        gCoverManager.Update();
+        {
+            StepStages::Scope timing(StepStages::kAI);
+            gCoverManager.Update();
+        }
         g_PersistentEntities.Update();
         CBulletinBoardMgr::Update();
         Tagging::Update();
@@ -414,6 +417,7 @@ void CGame::Process() {
         Weather::Update();
         {
             CMemIdScope id(30);
+            StepStages::Scope timing(StepStages::kScripts);
             ScriptManager::Update();
         }
         Skidmarks::Update();
@@ -429,8 +433,11 @@ void CGame::Process() {
             CPedManager::Update();
         }
         Punish::Update();
-        CAttitudes::Update();
-        CPatrolManager::Update();
+        {
+            StepStages::Scope timing(StepStages::kAI);
+            CAttitudes::Update();
+            CPatrolManager::Update();
+        }
         // The fly-through is a reproducible tour: its crowd may not depend
         // on how fast this machine streams.
         {
@@ -439,11 +446,17 @@ void CGame::Process() {
             else CPopulation::Update(g_CameraManager.GetScreenFadeStatus() != 0);
         }
         CAmbientVehicles::Update();
-        POIManager::Update();
+        {
+            StepStages::Scope timing(StepStages::kAI);
+            POIManager::Update();
+        }
         ExploitManager::Update();
         CSpawnManager::Update();
-        CStimulusBuffer::Update();
-        CBroadcastStimulusManager::Update();
+        {
+            StepStages::Scope timing(StepStages::kAI);
+            CStimulusBuffer::Update();
+            CBroadcastStimulusManager::Update();
+        }
         if (!CCutsceneMgr::ms_running) CTheCarGenerators::Update();
         LipSyncData::Update();
         CMiniGameSystem::Update();

@@ -21,6 +21,7 @@
 #include "game/core/CameraService.h"
 #include "game/core/GameAudio.h"
 #include "game/core/GameState.h"
+#include "game/core/StepStages.h"
 #include "game/core/ModelIndices.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
@@ -109,8 +110,11 @@ void CPed::ProcessControl() {
         SkateboardSoundMgr::UpdateSkateboarder(skate);
         DoControlPadRumble();
     }
-    m_PedSocial.Update();
-    m_PedSocial.TestForExitCondition();
+    {
+        StepStages::Scope timing(StepStages::kAI);
+        m_PedSocial.Update();
+        m_PedSocial.TestForExitCondition();
+    }
     // Grabbed: run after the grabber, in the world's second pass.
     if (m_bGrappleRCV && !GetFlag(kEfControlled9)) {
         SetFlag(kEfControlled9, true);
@@ -175,11 +179,14 @@ void CPed::ProcessControl() {
         m_PedFlags.Set(16, false);
     }
     BuildPedLists(false);
-    m_PedAlly.Update();
-    m_PedTether.Update();
-    m_PedCombat.Update();
-    m_PedSense.Update();
-    m_PedCover.Update();
+    {
+        StepStages::Scope timing(StepStages::kAI);
+        m_PedAlly.Update();
+        m_PedTether.Update();
+        m_PedCombat.Update();
+        m_PedSense.Update();
+        m_PedCover.Update();
+    }
 
     // Standing still on the ground, a non-player ped needs no physics.
     const bool resting = !IsPlayer() && m_PedFlags.Get(kPedFlagOnGround) &&
@@ -212,13 +219,16 @@ void CPed::ProcessControl() {
         m_vecLastGroundedPosition = GetPosition();
     }
     UpdateHealth();
-    CStimulusBuffer::UpdatePedStimulus(this, &m_pCurrentStimulus);
-    if (!m_bIsRat) {
-        UpdatePunishmentPoints();
-        m_PedMemory.Update();
-        m_ObjectiveQueue.Update();
-        m_PedTarget.UpdateTarget();
-        UpdateSprint();
+    {
+        StepStages::Scope timing(StepStages::kAI);
+        CStimulusBuffer::UpdatePedStimulus(this, &m_pCurrentStimulus);
+        if (!m_bIsRat) {
+            UpdatePunishmentPoints();
+            m_PedMemory.Update();
+            m_ObjectiveQueue.Update();
+            m_PedTarget.UpdateTarget();
+            UpdateSprint();
+        }
     }
     m_fRandomPhase = PedUnitRandom();
 

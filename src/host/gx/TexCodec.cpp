@@ -215,6 +215,25 @@ bool EncodeLevel(const uint32_t* src, uint32_t w, uint32_t h, uint32_t format, u
         }
         return true;
     }
+    if (format == GX_TF_RGBA8 && w % 4 == 0 && h % 4 == 0) {
+        // Whole tiles of full colour (the screen copied for a haze each
+        // frame): every byte of a tile written, alpha and red in its first
+        // half, green and blue in its second.
+        for (uint32_t ty = 0; ty < tilesY; ++ty) {
+            for (uint32_t tx = 0; tx < tilesX; ++tx) {
+                uint8_t* t = out + (size_t(ty) * tilesX + tx) * 64;
+                for (uint32_t y = 0; y < 4; ++y) {
+                    const uint32_t* row = src + size_t(ty * 4 + y) * w + tx * 4;
+                    for (uint32_t x = 0; x < 4; ++x) {
+                        const uint32_t c = row[x], i = y * 4 + x;
+                        t[2 * i] = static_cast<uint8_t>(A(c)), t[2 * i + 1] = static_cast<uint8_t>(R(c));
+                        t[32 + 2 * i] = static_cast<uint8_t>(G(c)), t[32 + 2 * i + 1] = static_cast<uint8_t>(B(c));
+                    }
+                }
+            }
+        }
+        return true;
+    }
     for (uint32_t ty = 0; ty < tilesY; ++ty) {
         for (uint32_t tx = 0; tx < tilesX; ++tx) {
             uint8_t* t = out + (size_t(ty) * tilesX + tx) * static_cast<uint32_t>(b.bytes);

@@ -29,6 +29,9 @@ TEST(FrameRateReport, GivesRateSpeedAndShares) {
     r.populationNs = 0.02e9;
     r.cameraNs = 0.01e9;
     r.cutsceneNs = 0.0;
+    r.scriptsNs = 0.04e9;
+    r.aiNs = 0.05e9;
+    r.navigationNs = 0.012e9;
     r.audioNs = 0.03e9;
     const std::string text = FrameRateRun::Report(r);
     EXPECT_NE(text.find("600 frames in 2.000 s: 300.0 frames per second, 10.00 times the console's 30"),
@@ -42,7 +45,8 @@ TEST(FrameRateReport, GivesRateSpeedAndShares) {
     EXPECT_NE(text.find("processors: 1.50 of 2 busy, 5.00 ms of processor time a frame; ready threads waited 0.50 ms"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("game step stages: animation 5.0%, peds 3.0%, population 1.0%, camera 0.5%, cutscene 0.0%"),
+    EXPECT_NE(text.find("game step stages: animation 5.0%, peds 3.0%, population 1.0%, camera 0.5%, cutscene 0.0%, "
+                        "scripts 2.0%, AI 2.5%, navigation 0.6%\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("audio: the sound's frame 1.5% of the frame\n"), std::string::npos) << text;

@@ -1,6 +1,11 @@
 #include "writers/formats/PedPopWriter.h"
 
+#include <cctype>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "writers/DiscBuilder.h"
 
 namespace formats {
 
@@ -28,4 +33,49 @@ std::string WritePedPop(const PedPopSource& source) {
     return text;
 }
 
+std::string PedPopWithoutTownsfolk(const std::string& text) {
+    std::istringstream in(text);
+    std::string out;
+    std::string line;
+    int dataLines = 0;
+    while (std::getline(in, line)) {
+        const size_t first = line.find_first_not_of(" \t\r");
+        const bool data = first != std::string::npos && line[first] != '#';
+        // The two range lines stay; after them a line starting with a
+        // number is a period's, an area's name starts with a letter.
+        const bool numbers = data && (std::isdigit(static_cast<unsigned char>(line[first])) != 0 ||
+                                      line[first] == '-' || line[first] == '.');
+        if (data && dataLines++ >= 2 && numbers) {
+            for (char& c : line)
+                if (c == ',') c = ' ';
+            std::istringstream fields(line);
+            std::string field;
+            std::string zeros;
+            while (fields >> field) zeros += zeros.empty() ? "0" : " 0";
+            line = zeros;
+        }
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
 }  // namespace formats
+
+namespace tools {
+
+bool GenerateBareTownPopulation(DiscBuild& build) {
+    if (!build.BareTown()) return true;
+    const std::filesystem::path source = build.Src() / formats::kPedPopFile;
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+        build.Error(source.string() + ": cannot be read");
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string bare = formats::PedPopWithoutTownsfolk(text.str());
+    return build.WriteFile(formats::kPedPopFile, std::vector<uint8_t>(bare.begin(), bare.end()));
+}
+
+}  // namespace tools

@@ -27,4 +27,15 @@ struct PedPopSource {
 // period lines.
 std::string WritePedPop(const PedPopSource& source);
 
+// The same table with every area's numbers 0 (the ranges, names and
+// comments kept): a town without townsfolk.
+std::string PedPopWithoutTownsfolk(const std::string& text);
+
 }  // namespace formats
+
+namespace tools {
+class DiscBuild;
+// On a bare town's disc, the copied population table without townsfolk;
+// nothing on any other.
+bool GenerateBareTownPopulation(DiscBuild& build);
+}  // namespace tools

@@ -18,6 +18,27 @@ extern "C" {
 namespace tools {
 
 namespace {
+// The bare town's first script: main.lua's own start (its functions stay
+// as they are), and a gamemain that puts the player there and then only
+// waits: no other script is launched, so the town has no logic of its own.
+constexpr const char* kBareTownGameMain = R"(
+function gamemain()
+    CreatePlayerAtStart()
+    DressPlayer()
+    PlayerSetMoney(POCKET_MONEY)
+    ClockSet(8, 0)
+    while true do
+        Wait(0)
+    end
+end
+)";
+
+// The scripts a bare town keeps: the shared namespace, the school day's
+// (the clock's schedule calls it) and main.lua.
+bool BareTownKeeps(const std::string& fileName) {
+    return fileName == "util.lua" || fileName == "STimeCycle.lua" || fileName == "main.lua";
+}
+
 int Append(lua_State*, const void* data, size_t size, void* context) {
     auto* out = static_cast<std::vector<uint8_t>*>(context);
     out->insert(out->end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
@@ -76,16 +97,21 @@ bool GenerateSampleScripts(DiscBuild& build) {
         members.push_back(std::move(member));
         return true;
     };
+    const bool bare = build.BareTown();
     for (const std::filesystem::path& file : files) {
+        const std::string name = file.filename().string();
+        if (bare && !BareTownKeeps(name)) continue;
         std::ifstream in(file, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        if (!add(text.str(), file.filename().string())) return false;
+        std::string source = text.str();
+        if (bare && name == "main.lua") source += kBareTownGameMain;
+        if (!add(source, name)) return false;
     }
     // Made here rather than written by hand: where the hall's and the
     // square's cameras show the photography lesson's objects.
     for (const formats::PhotoPlace* place : {&formats::HallPhotoPlace(), &formats::SquarePhotoPlace()})
-        if (!add(formats::PhotoPlaceScriptText(*place), place->script)) return false;
+        if (!bare && !add(formats::PhotoPlaceScriptText(*place), place->script)) return false;
     const formats::DirImage archive = formats::BuildScriptArchive(members);
     return build.WriteFile(formats::kScriptDirName, archive.dir) &&
            build.WriteFile(formats::kScriptImageName, archive.img);

@@ -68,6 +68,17 @@ bool UseSampleTownPlan(const std::string& path, std::string& error) {
     return true;
 }
 
+void DropSampleTownPopulation() {
+    LoadedTown& town = SampleTownState();
+    SampleTownPlan();
+    for (TownDatSource& f : town.plan.datFiles)
+        for (DatTriggerGroup& group : f.dat.groups)
+            for (DatTrigger& trigger : group.triggers) {
+                trigger.population = false;
+                trigger.populationPeriods = {};
+            }
+}
+
 const TownPlan& SampleTownPlan() {
     LoadedTown& town = SampleTownState();
     if (!town.read) {

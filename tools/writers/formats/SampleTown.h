@@ -26,6 +26,9 @@ namespace formats {
 // source tree is read on first use.
 bool UseSampleTownPlan(const std::string& path, std::string& error);
 const TownPlan& SampleTownPlan();
+// The plan's triggers lose their population numbers: the town of a disc
+// without townsfolk.
+void DropSampleTownPopulation();
 const TownModelEntry* FindTownModel(const std::string& name);
 
 // The streaming archive's members: dictionaries, models, collision files

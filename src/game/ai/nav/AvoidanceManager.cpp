@@ -16,6 +16,7 @@
 #include "game/collision/ColModel.h"
 #include "game/core/EntityTypes.h"
 #include "game/core/ModelIndices.h"
+#include "game/core/StepStages.h"
 #include "game/core/Pools.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
@@ -239,6 +240,7 @@ void CAvoidanceManager::GetAvoidDirection(CVector destination, CVector& directio
 }
 
 void CAvoidanceManager::GetAvoidDirection(CVector destination, CVector& direction, float speed, bool smooth) {
+    StepStages::Scope timing(StepStages::kNavigation);
     if (IsRat(*m_pPed)) {
         m_fSpeed = speed;
         return;
@@ -725,6 +727,7 @@ bool CAvoidanceManager::IsValidOption(const CVector& direction, float distance) 
 }
 
 void CAvoidanceManager::RefreshCloseObstacles() {
+    StepStages::Scope timing(StepStages::kNavigation);
     float measure[kMaxCloseObstacles] = {};
     m_nNumCloseObstacles = 0;
     m_nObstacleRemovalsSeen = CObstacleManager::GetNumRemovals();
@@ -741,6 +744,7 @@ void CAvoidanceManager::RefreshCloseObstacles() {
 CPropAnim* CAvoidanceManager::GetCloseDoor(int i) const { return m_apCloseDoors[i].Get(); }
 
 void CAvoidanceManager::RefreshCloseDoors() {
+    StepStages::Scope timing(StepStages::kNavigation);
     CPropAnim* kept[kMaxCloseDoors] = {};
     float measure[kMaxCloseDoors] = {};
     uint8_t count = 0;

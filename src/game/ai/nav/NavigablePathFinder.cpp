@@ -6,6 +6,7 @@
 #include "base/Trace.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
 #include "game/collision/ColModel.h"
+#include "game/core/StepStages.h"
 #include "game/world/Entity.h"
 
 namespace NPathFinding {
@@ -282,6 +283,7 @@ bool CNavigablePathFinder::FindPath(CNavigablePath* path, const CVector& from, c
 bool CNavigablePathFinder::InitFromPoints(CNavigablePath* path, const CVector& from, const CVector& to,
                                           uint8_t travelFlags, CWalkableMeshCache* cache, int depthLimit,
                                           uint8_t surfaceType, bool checkDisc, CMeshNode* type5Entry) {
+    StepStages::Scope timing(StepStages::kNavigation);
     if (path == nullptr) return false;
     InitPathFind(path, from, to, travelFlags, depthLimit, surfaceType, checkDisc, type5Entry);
     CWalkableMeshCache goalCache;
@@ -305,6 +307,7 @@ bool CNavigablePathFinder::InitFromPoints(CNavigablePath* path, const CVector& f
 bool CNavigablePathFinder::FindPath(CNavigablePath* path, const CMeshNode& from, const CMeshNode& to,
                                     uint8_t travelFlags, int depthLimit, uint8_t surfaceType, bool checkDisc,
                                     CMeshNode* type5Entry) {
+    StepStages::Scope timing(StepStages::kNavigation);
     CNavigablePathFinder& f = Get();
     if (path == nullptr) return false;
     f.InitPathFind(path, from.m_Point, to.m_Point, travelFlags, depthLimit, surfaceType, checkDisc, type5Entry);
@@ -317,6 +320,7 @@ bool CNavigablePathFinder::FindPath(CNavigablePath* path, const CMeshNode& from,
 bool CNavigablePathFinder::FindPathAwayFrom(CNavigablePath* path, const CVector& from, const CVector& threat,
                                             float safeDistance, float fleeDistance, uint8_t travelFlags,
                                             CMeshNode* type5Entry) {
+    StepStages::Scope timing(StepStages::kNavigation);
     CNavigablePathFinder& f = Get();
     if (path == nullptr) return false;
     f.m_pPath = path;

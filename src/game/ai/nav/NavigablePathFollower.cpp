@@ -9,6 +9,7 @@
 #include "game/ai/nav/Line.h"
 #include "game/ai/nav/NavigablePathFinder.h"
 #include "game/ai/nav/WalkableMeshQueryService.h"
+#include "game/core/StepStages.h"
 #include "game/peds/Ped.h"
 #include "game/peds/PedActionTree.h"
 #include "game/weapons/Doors.h"
@@ -154,6 +155,7 @@ bool CNavigablePathFollower::GetNextDestination(CVector& out) {
 }
 
 bool CNavigablePathFollower::UpdatePed() {
+    StepStages::Scope timing(StepStages::kNavigation);
     if (m_pPed == nullptr) return false;
     CVector direction;
     if (!GetMoveDirection(direction)) return false;
@@ -217,6 +219,7 @@ bool CNavigablePathFollower::ConstrainedByTether() {
 }
 
 void CNavigablePathFollower::Update() {
+    StepStages::Scope timing(StepStages::kNavigation);
     if (m_pPed == nullptr) return;
     const uint32_t now = CTimer::m_FrameCounter;
     if (m_bForceUpdate == 0 && m_bDestinationMoved == 0 && m_nLastUpdateFrame == now) return;

@@ -394,73 +394,95 @@ void SwBackend::DepthBlur(uint32_t width, uint32_t height, uint32_t farFrom, uin
     const int w = int(std::min<uint32_t>(width, kEfbWidth)) & ~1, h = int(std::min<uint32_t>(height, kEfbHeight)) & ~1;
     if (w < 2 || h < 2 || alpha == 0) return;
     const int hw = w / 2, hh = h / 2;
-    // The halved picture, as the halving copy makes it (rounded 2 × 2
-    // averages), only where a far pixel may read it: rows are made on
-    // demand, two at a time.
-    std::vector<uint32_t> half(size_t(hw) * hh);
-    std::vector<uint8_t> made(size_t(hh), 0);
-    auto halfRow = [&](int y) -> const uint32_t* {
-        y = std::clamp(y, 0, hh - 1);
-        uint32_t* row = half.data() + size_t(y) * hw;
-        if (made[size_t(y)]) return row;
-        made[size_t(y)] = 1;
-        const uint32_t* a = color_.get() + size_t(2 * y) * kEfbWidth;
-        const uint32_t* b = a + kEfbWidth;
-        for (int x = 0; x < hw; ++x) {
-            const uint32_t c[4] = {a[2 * x], a[2 * x + 1], b[2 * x], b[2 * x + 1]};
-            uint32_t v = 0;
-            for (int sh = 0; sh < 32; sh += 8) {
-                uint32_t sum = 2;
-                for (uint32_t k : c) sum += (k >> sh) & 255;
-                v |= (sum >> 2) << sh;
-            }
-            row[x] = v;
-        }
-        return row;
+    // Kept from frame to frame, like a copy's picture: fresh pages each
+    // frame would be mapped and faulted in again.
+    blurHalf_.resize(size_t(hw) * hh);
+    blurHalfRow_.assign(size_t(hh), 0);
+    blurFarRow_.assign(size_t(h), 0);
+    uint32_t* const half = blurHalf_.data();
+    uint8_t* const made = blurHalfRow_.data();
+    uint8_t* const farRow = blurFarRow_.data();
+    // Every thread is free after the flush: each step's rows are shared
+    // out (two parts each), and each row is worked out as one thread
+    // alone would, so the picture is the same for any thread count.
+    const int jobs = threads_ == 1 ? 1 : 2 * threads_;
+    const auto shareRows = [&](int rows, const auto& fn) {
+        const auto part = [&](int j) {
+            fn(int(int64_t(rows) * j / jobs), int(int64_t(rows) * (j + 1) / jobs));
+        };
+        if (jobs == 1)
+            part(0);
+        else
+            RunParallel(jobs, part);
     };
-    // Every halved row a far pixel of full rows [2k, 2k + 1] reads is made
-    // before any pixel changes: rows k - 1 .. k + 1.
-    std::vector<uint8_t> farRow(size_t(h), 0);
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* d = depth_.get() + size_t(y) * kEfbWidth;
-        for (int x = 0; x < w; ++x) {
-            if ((d[x] & 0xFFFFFFu) >= farFrom) {
-                farRow[size_t(y)] = 1;
-                break;
+    // The rows holding a far pixel.
+    shareRows(h, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* d = depth_.get() + size_t(y) * kEfbWidth;
+            for (int x = 0; x < w; ++x) {
+                if ((d[x] & 0xFFFFFFu) >= farFrom) {
+                    farRow[size_t(y)] = 1;
+                    break;
+                }
             }
         }
-        if (farRow[size_t(y)]) {
-            for (int k = y / 2 - 1; k <= y / 2 + 1; ++k) halfRow(k);
+    });
+    // The halved picture, as the halving copy makes it (rounded 2 × 2
+    // averages), only where a far pixel reads it: full rows [2k, 2k + 1]
+    // read halved rows k - 1 .. k + 1. All are made before any pixel
+    // changes.
+    const auto halfAt = [&](int y) { return std::clamp(y, 0, hh - 1); };
+    for (int y = 0; y < h; ++y)
+        if (farRow[size_t(y)])
+            for (int k = y / 2 - 1; k <= y / 2 + 1; ++k) made[size_t(halfAt(k))] = 1;
+    shareRows(hh, [&](int k0, int k1) {
+        for (int y = k0; y < k1; ++y) {
+            if (!made[size_t(y)]) continue;
+            uint32_t* row = half + size_t(y) * hw;
+            const uint32_t* a = color_.get() + size_t(2 * y) * kEfbWidth;
+            const uint32_t* b = a + kEfbWidth;
+            for (int x = 0; x < hw; ++x) {
+                const uint32_t c[4] = {a[2 * x], a[2 * x + 1], b[2 * x], b[2 * x + 1]};
+                uint32_t v = 0;
+                for (int sh = 0; sh < 32; sh += 8) {
+                    uint32_t sum = 2;
+                    for (uint32_t k : c) sum += (k >> sh) & 255;
+                    v |= (sum >> 2) << sh;
+                }
+                row[x] = v;
+            }
         }
-    }
+    });
     const uint32_t keep = 255u - alpha;
-    for (int y = 0; y < h; ++y) {
-        if (!farRow[size_t(y)]) continue;
-        // Texel centres: full pixel y reads halved rows y/2 - 1 and y/2
-        // (even y) or y/2 and y/2 + 1 (odd y), weighted 1 : 3 or 3 : 1.
-        const int k = y / 2;
-        const uint32_t* r0 = halfRow((y & 1) ? k : k - 1);
-        const uint32_t* r1 = halfRow((y & 1) ? k + 1 : k);
-        const uint32_t wy0 = (y & 1) ? 3 : 1, wy1 = 4 - wy0;
-        uint32_t* c = color_.get() + size_t(y) * kEfbWidth;
-        const uint32_t* d = depth_.get() + size_t(y) * kEfbWidth;
-        for (int x = 0; x < w; ++x) {
-            if ((d[x] & 0xFFFFFFu) < farFrom) continue;
-            const int j = x / 2;
-            const int x0 = std::max(0, (x & 1) ? j : j - 1), x1 = std::min(hw - 1, (x & 1) ? j + 1 : j);
-            const uint32_t wx0 = (x & 1) ? 3 : 1, wx1 = 4 - wx0;
-            // The alpha plane is left as it is (the program did not write it).
-            uint32_t out = c[x] & 0xFF000000u;
-            for (int sh = 0; sh < 24; sh += 8) {
-                const uint32_t blur = (wy0 * (wx0 * ((r0[x0] >> sh) & 255) + wx1 * ((r0[x1] >> sh) & 255)) +
-                                       wy1 * (wx0 * ((r1[x0] >> sh) & 255) + wx1 * ((r1[x1] >> sh) & 255)) + 8) >>
-                                      4;
-                const uint32_t full = (c[x] >> sh) & 255;
-                out |= ((full * keep + blur * alpha + 127) / 255) << sh;
+    shareRows(h, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            if (!farRow[size_t(y)]) continue;
+            // Texel centres: full pixel y reads halved rows y/2 - 1 and y/2
+            // (even y) or y/2 and y/2 + 1 (odd y), weighted 1 : 3 or 3 : 1.
+            const int k = y / 2;
+            const uint32_t* r0 = half + size_t(halfAt((y & 1) ? k : k - 1)) * hw;
+            const uint32_t* r1 = half + size_t(halfAt((y & 1) ? k + 1 : k)) * hw;
+            const uint32_t wy0 = (y & 1) ? 3 : 1, wy1 = 4 - wy0;
+            uint32_t* c = color_.get() + size_t(y) * kEfbWidth;
+            const uint32_t* d = depth_.get() + size_t(y) * kEfbWidth;
+            for (int x = 0; x < w; ++x) {
+                if ((d[x] & 0xFFFFFFu) < farFrom) continue;
+                const int j = x / 2;
+                const int x0 = std::max(0, (x & 1) ? j : j - 1), x1 = std::min(hw - 1, (x & 1) ? j + 1 : j);
+                const uint32_t wx0 = (x & 1) ? 3 : 1, wx1 = 4 - wx0;
+                // The alpha plane is left as it is (the program did not write it).
+                uint32_t out = c[x] & 0xFF000000u;
+                for (int sh = 0; sh < 24; sh += 8) {
+                    const uint32_t blur = (wy0 * (wx0 * ((r0[x0] >> sh) & 255) + wx1 * ((r0[x1] >> sh) & 255)) +
+                                           wy1 * (wx0 * ((r1[x0] >> sh) & 255) + wx1 * ((r1[x1] >> sh) & 255)) + 8) >>
+                                          4;
+                    const uint32_t full = (c[x] >> sh) & 255;
+                    out |= ((full * keep + blur * alpha + 127) / 255) << sh;
+                }
+                c[x] = out;
             }
-            c[x] = out;
         }
-    }
+    });
 }
 
 void SwBackend::CopyTex(const GXContext& ctx, void* dest, bool clear) {

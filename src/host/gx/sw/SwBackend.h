@@ -284,6 +284,10 @@ private:
 
     platform::HostArray<uint32_t> color_, depth_;
     platform::HostVector<uint32_t> copyImg_;  // a texture copy's picture, kept for the next
+    // The depth blur's halved picture, which of its rows are made, and
+    // which full rows hold a far pixel, kept for the next frame's.
+    platform::HostVector<uint32_t> blurHalf_;
+    platform::HostVector<uint8_t> blurHalfRow_, blurFarRow_;
     TexCache cache_;
     uint64_t texEpoch_ = 1, compiledEpoch_ = 0;
     DrawState ds_;

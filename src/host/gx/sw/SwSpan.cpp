@@ -764,6 +764,13 @@ public:
                       t.dzdy * (static_cast<double>(y) + 0.5 - static_cast<double>(t.originY));
                 s.color = color_ + size_t(y) * kEfbWidth;
                 s.depth = depth_ + size_t(y) * kEfbWidth;
+                // A large triangle's next row starts near this one's: its
+                // first lines are fetched while this row is shaded (the
+                // hardware prefetcher follows a row, not the jump to the next).
+                if (!narrow && y < yEnd) {
+                    Fetch(s.color + kEfbWidth + lo);
+                    Fetch(s.depth + kEfbWidth + lo);
+                }
                 spanFn_(d, s);
             }
         }
