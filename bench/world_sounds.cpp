@@ -49,9 +49,12 @@ public:
         *p = CVector(0, 0, 0);
         return true;
     }
-    int Vehicles(SoundVehicle* out, int max) const override {
+    int Vehicles(SoundVehicleNear* out, int max) const override {
         const int n = std::min(max, kVehicles);
-        for (int i = 0; i < n; ++i) out[i] = state[i];
+        for (int i = 0; i < n; ++i) {
+            const SoundVehicle& v = state[i];
+            out[i] = {v.entity, v.distance, v.vehicleClass, v.engineOn, v.playerRides, v.ownerSet};
+        }
         return n;
     }
     bool VehicleSound(CEntity* vehicle, SoundVehicle* out) const override {

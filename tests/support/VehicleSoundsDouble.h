@@ -21,12 +21,11 @@ public:
         auto it = vehicles.find(vehicle);
         if (it != vehicles.end()) it->second.engineOn = false;
     }
-    int Vehicles(SoundVehicle* out, int max) const override {
+    int Vehicles(SoundVehicleNear* out, int max) const override {
         int n = 0;
         for (auto& [entity, v] : vehicles) {
             if (n == max) break;
-            out[n] = v;
-            out[n++].entity = entity;
+            out[n++] = {entity, v.distance, v.vehicleClass, v.engineOn, v.playerRides, v.ownerSet};
         }
         return n;
     }

@@ -236,9 +236,11 @@ void CarAudioItem::UpdateEngines(const SoundVehicle& v) {
         MARROWFEN_TRACE("CarAudioItem::EngineHeard", m_nSlot, static_cast<int>((idle + cruise) * curve / 1024.0f));
     }
 #endif
-    siren = Category(siren);
-    idle = Category(idle);
-    cruise = Category(cruise);
+    float heard[3] = {siren, idle, cruise};
+    VolumeType::GetTotalVolumes(heard, 3, VolumeType::VOLUME_EFFECTS);
+    siren = heard[0];
+    idle = heard[1];
+    cruise = heard[2];
     LoopSoundMgr::Play(&m_IdleLoop, m_nIdleSound, &m_vPosition, vt_emittermed, static_cast<int>(idle), 0, false, true);
     LoopSoundMgr::Play(&m_CruiseLoop, m_nCruiseSound, &m_vPosition, vt_emittermed, static_cast<int>(cruise), 0, false,
                        true);

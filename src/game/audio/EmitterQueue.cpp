@@ -251,6 +251,8 @@ void EmitterQueue::ServiceEmitterQueue() {
     const int n = services.EmitterPoints(s_Points, kMaxPointsWalked);
     if (n < 0) return;
     const bool streams = MusicPlayer::Player(1).GetCurPriority() <= MUSIC_PRIORITY_EMITTER;
+    // Adding an item moves no listener: its place is taken once.
+    const CVector listener = cSfxAudioManager::GetAudioFocusVector();
     const int top = services.RunningTopMission();
     const SoundEmitterPoint* candidate = nullptr;
     float candidateDistance = 100000.0f;
@@ -267,8 +269,14 @@ void EmitterQueue::ServiceEmitterQueue() {
             Say("an emitter point has a curve or hours outside their range; the point is ignored");
             continue;
         }
-        const float d = DistanceFromListener(p.position);
-        if (!(d < VolumeTable::Range(p.curve))) continue;
+        // Most points lie well beyond their curve's reach: those are passed
+        // over on the squared distance, sparing the root; the margin leaves
+        // the edge to the root's own comparison.
+        const float reach = VolumeTable::Range(p.curve);
+        const float squared = (p.position - listener).MagnitudeSqr();
+        if (squared > reach * reach * 1.001f) continue;
+        const float d = std::sqrt(squared);
+        if (!(d < reach)) continue;
         if (p.mission >= 0 && p.mission == top && (p.flags & kPointAlso) != 0) quieter = true;
         if (!HoursPass(p.startHour, p.endHour) || !cSfxAmbienceManager::CheckWeatherMask(p.weatherMask) ||
             !MissionPasses(p.mission, p.flags))

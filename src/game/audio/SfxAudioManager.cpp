@@ -401,7 +401,7 @@ bool cSfxAudioManager::VehicleCheckWanted() const {
 void cSfxAudioManager::DoVehicleCheck() {
     // Kept between frames: a fresh table of 64 records each frame costs
     // more than the check itself.
-    static SoundVehicle vehicles[64];
+    static SoundVehicleNear vehicles[64];
     const int n = SoundServices().Vehicles(vehicles, 64);
     bool carBanks = false;
     bool bikeBank = false;
@@ -419,7 +419,7 @@ void cSfxAudioManager::DoVehicleCheck() {
         return bikesBarred != 0;
     };
     for (int i = 0; i < n; ++i) {
-        const SoundVehicle& v = vehicles[i];
+        const SoundVehicleNear& v = vehicles[i];
         const int d = static_cast<int>(v.distance);
         const int c = v.vehicleClass;
         const bool bike = c == 2 || c == 9 || (c >= 11 && c <= 14);

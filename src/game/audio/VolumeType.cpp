@@ -49,6 +49,15 @@ float VolumeType::GetTotalVolume(float volume, int category) {
     return camera * volume * FrontEnd[category];
 }
 
+void VolumeType::GetTotalVolumes(float* volumes, int count, int category) {
+    if (!InRange(category) || AllVolumeOff) {
+        for (int i = 0; i < count; ++i) volumes[i] = 0.0f;
+        return;
+    }
+    const float camera = FadeWithCamera[category] ? std::clamp(ScreenFactor(), 0.0f, 1.0f) : 1.0f;
+    for (int i = 0; i < count; ++i) volumes[i] = camera * volumes[i] * FrontEnd[category];
+}
+
 void VolumeType::SetMasterVolume(int category, float value) {
     if (InRange(category)) FrontEnd[category] = value;
 }

@@ -37,6 +37,9 @@ public:
     // volume × the category's camera factor × its master volume; 0 outside
     // 0 to 5 or while all volume is off.
     static float GetTotalVolume(float volume, int category);
+    // The same for several volumes of one category, the camera's fade
+    // asked once.
+    static void GetTotalVolumes(float* volumes, int count, int category);
     // How far the camera's screen fade lets a category through, 0 to 1.
     static float GetCameraFade(int category);
     static void SetMasterVolume(int category, float value);

@@ -11,7 +11,23 @@
 
 class CEntity;
 
-// A vehicle as the audio's vehicle check sees it.
+// A vehicle of the pool as the audio's vehicle check sorts it: only what
+// decides which queue takes it, so the check over every vehicle copies
+// no more than that.
+struct SoundVehicleNear {
+    CEntity* entity = nullptr;
+    // Metres from the audio's focus.
+    float distance = 0.0f;
+    // CVehicle::GetVehicleClass.
+    int vehicleClass = 0;
+    // A driver got on, or the siren is held on by script.
+    bool engineOn = false;
+    bool playerRides = false;
+    // Someone sits in the driver's seat.
+    bool ownerSet = false;
+};
+
+// A vehicle as the audio's vehicle sounds see it.
 struct SoundVehicle {
     // Metres from the audio's focus.
     float distance = 0.0f;
@@ -159,7 +175,7 @@ public:
     // Whether something solid stands between two points (a sound behind it
     // is occluded); nothing does without a world.
     // The vehicles of the pool, highest slot first; how many were written.
-    virtual int Vehicles(SoundVehicle* out, int max) const {
+    virtual int Vehicles(SoundVehicleNear* out, int max) const {
         (void)out;
         (void)max;
         return 0;

@@ -134,17 +134,16 @@ public:
         return CHomeButtonMenu::getInstance()->isActive() || FrontEnd::ms_bNoControllerMessage || g_bIsErrorMessageOnScreen.load() ||
                Platform_PadGetDisplayMsgObsoleteController() || Platform_PadGetDisplayMsgNoControllerDelaying();
     }
-    int Vehicles(SoundVehicle* out, int max) const override {
+    int Vehicles(SoundVehicleNear* out, int max) const override {
         if (CPools::ms_pVehiclePool == nullptr) return 0;
         const CVector focus = cSfxFocus();
         const CPed* player = FindPlayerPed();
         int n = 0;
         for (int i = CPools::ms_pVehiclePool->GetSize() - 1; i >= 0 && n < max; --i) {
-            const CVehicle* v = static_cast<const CVehicle*>(CPools::GetVehicleSlot(i));
+            CVehicle* v = static_cast<CVehicle*>(CPools::GetVehicleSlot(i));
             if (v == nullptr) continue;
-            SoundVehicle& s = out[n++];
-            s = SoundVehicle();
-            FillVehicle(const_cast<CVehicle*>(v), &s);
+            SoundVehicleNear& s = out[n++];
+            s.entity = v;
             s.distance = (v->GetPosition() - focus).Magnitude();
             s.vehicleClass = v->GetVehicleClass();
             // A siren a script holds on keeps the vehicle heard, parked or not.
