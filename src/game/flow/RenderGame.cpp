@@ -196,7 +196,12 @@ void RenderPendingSkyDome() {
     // layers take the rasterizer's fast two-stage loop.
     QvlRenderStateSet(QVLRS_ALPHATEST, StateValue(0));
     QvlRenderStateSet(QVLRS_LIGHTING, StateValue(g_skyDome.lighting));
+    // As at the frame's start, where the layers belong: no pass filter, so
+    // that the haze, whose alpha is a mask, is drawn with the other two.
+    const bool opaqueOnly = Shader::m_bRenderOnlyOpaque;
+    Shader::m_bRenderOnlyOpaque = false;
     Clouds::RenderSkyDome();
+    Shader::m_bRenderOnlyOpaque = opaqueOnly;
     for (size_t i = 0; i < std::size(kSaved); ++i) QvlRenderStateSet(kSaved[i], StateValue(saved[i]));
 }
 

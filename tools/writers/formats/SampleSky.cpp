@@ -126,8 +126,22 @@ ModelClump Dome(const std::string& name, float radius, float height, int rings, 
 
 std::vector<uint8_t> LayerTexture(int layer) {
     if (layer == 2) {
-        // The haze: a faint veil whose alpha drifts.
-        return Picture(64, [](float u, float v) { return SkyRgba(1.0f, 1.0f, 1.0f, 0.2f * Lumps(u, v, 1.0f)); }, 1);
+        // The haze: a faint white veil whose alpha drifts. The alpha rides
+        // in a grey mask image, since the model shaders take a texture's
+        // alpha from its mask (a channel of it) and never from the colour
+        // image: without one the whole layer would veil the sky evenly.
+        TplPicture colour, mask;
+        colour.width = colour.height = mask.width = mask.height = 64;
+        colour.wrapS = colour.wrapT = mask.wrapS = mask.wrapT = 1;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const float u = (static_cast<float>(x) + 0.5f) / 32.0f - 1.0f;
+                const float v = (static_cast<float>(y) + 0.5f) / 32.0f - 1.0f;
+                colour.rgba.push_back(SkyRgba(1.0f, 1.0f, 1.0f, 1.0f));
+                mask.rgba.push_back(Grey(0.2f * Lumps(u, v, 1.0f)));
+            }
+        }
+        return WriteTplImage(colour, &mask);
     }
     // Added to the sky: thin, broken cover, the gaps black (adding nothing).
     const float scale = layer == 0 ? 1.0f : 2.0f, strength = layer == 0 ? 0.45f : 0.3f;

@@ -103,8 +103,9 @@ struct DrawState {
     bool chainRasIsB = true;  // first stage: the colour is the b input (else the constant)
     bool chainTexIsB = true;  // second stage: the texture is the b input (else the register)
     // One fogged stage run as the loop's second stage (the register is the
-    // colour); its alpha: 0 the colour's, 1 the texture's, 2 their product
-    // (the texture the b input when chainAlphaTexIsB).
+    // colour). The last stage's alpha: 0 the register's, 1 the texture's
+    // (one stage only), 2 their product (the texture the b input when
+    // chainAlphaTexIsB).
     bool chainOneStage = false;
     uint8_t chainAlpha = 0;
     bool chainAlphaTexIsB = true;

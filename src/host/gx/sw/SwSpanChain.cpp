@@ -87,7 +87,19 @@ bool ChainSpanFits(DrawState& d) {
     bool rasIsB = true, texIsB = true;
     if (!ProductOf(s0, kSrcRas, kSrcKonst, rasIsB) || !AlphaPasses(s0, kSrcRas + 3)) return false;
     const int reg = 4 * (s0.cOut & 3), regA = 4 * (s0.aOut & 3) + 3;
-    if (!ProductOf(s1, kSrcTex, reg, texIsB) || !AlphaPasses(s1, regA) || !TextureFits(d, s1)) return false;
+    if (!ProductOf(s1, kSrcTex, reg, texIsB) || !TextureFits(d, s1)) return false;
+    // The second stage's alpha: the register's, or its product with the
+    // texture's (a masked texture joined to its mask).
+    const bool product = s1.aSrc[0] == kSrcZero && s1.aSrc[3] == kSrcZero;
+    if (AlphaPasses(s1, regA)) {
+        d.chainAlpha = 0;
+    } else if (product && s1.aSrc[1] == kSrcTex + 3 && s1.aSrc[2] == regA) {
+        d.chainAlpha = 2, d.chainAlphaTexIsB = true;
+    } else if (product && s1.aSrc[1] == regA && s1.aSrc[2] == kSrcTex + 3) {
+        d.chainAlpha = 2, d.chainAlphaTexIsB = false;
+    } else {
+        return false;
+    }
     d.chainRasIsB = rasIsB;
     d.chainTexIsB = texIsB;
     return true;

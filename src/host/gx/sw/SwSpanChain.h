@@ -2,7 +2,8 @@
 // The pixel loop of two-stage programs: the first stage modulates the
 // rasterized colour by a constant into a register (alpha: the rasterized
 // alpha), the second modulates the texture by that register (alpha: the
-// register's), then fog, depth and blending. Lit, textured and fogged
+// register's, or its product with the texture's), then fog, depth and
+// blending. Lit, textured and fogged
 // scenery is drawn this way. Fogged one-stage programs (texture times
 // colour) run as its second stage, the colour for the register. Pixel k
 // gets the bits of the general loop.

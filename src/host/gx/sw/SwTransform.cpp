@@ -8,6 +8,7 @@
 #endif
 
 #include "host/gx/sw/SwBackend.h"
+#include "host/gx/sw/SwMaskFold.h"
 #include "host/gx/sw/SwPixel.h"
 #include "host/gx/sw/SwSpanAvx2.h"
 #include "host/gx/sw/SwTransformAvx2.h"
@@ -139,6 +140,9 @@ void SwBackend::Compile(const GXContext& ctx) {
             cs.texUnit = static_cast<int8_t>(u);
         }
     }
+    // A mask texture's alpha read through a stage of its own costs the
+    // general loop; joined to its colour texture the program is shorter.
+    if (allowFast_) FoldMaskStage(d, cache_);
     for (int r = 0; r < 4; ++r) {
         const GXColorS10& c = ctx.tev.reg[r];
         d.regInit[r][0] = c.r, d.regInit[r][1] = c.g, d.regInit[r][2] = c.b, d.regInit[r][3] = c.a;

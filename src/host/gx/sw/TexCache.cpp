@@ -264,10 +264,86 @@ const DecodedTex* TexCache::Get(const GXTexObj& obj, const GXTlutObj* tluts) {
         e.palEnd = pal.data + size_t(pal.entries) * 2;
     }
     e.bytes = texels * 4;
+    e.tex.version = ++versionClock_;
     e.lastUse = ++useClock_;
     e.lastInvalidation = invalidations_;
     totalBytes_ += e.bytes;
     auto res = entries_.insert_or_assign(key, std::move(e));
+    return &res.first->second.tex;
+}
+
+size_t TexCache::MaskedKeyHash::operator()(const MaskedKey& k) const {
+    uint64_t h = reinterpret_cast<uintptr_t>(k.colour) * 0x9E3779B97F4A7C15ull;
+    h ^= reinterpret_cast<uintptr_t>(k.mask) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+    h ^= k.swizzle + (h << 6) + (h >> 2);
+    return static_cast<size_t>(h);
+}
+
+template <class Keep>
+void TexCache::DropMasked(Keep keep) {
+    for (auto it = masked_.begin(); it != masked_.end();) {
+        if (keep(it->second)) {
+            ++it;
+        } else {
+            totalBytes_ -= it->second.bytes;
+            it = masked_.erase(it);
+        }
+    }
+}
+
+const DecodedTex* TexCache::GetMasked(const DecodedTex* colour, const DecodedTex* mask, const uint8_t colourSwap[3],
+                                      uint8_t maskChannel) {
+    if (!colour || !mask || colour->levels == 0 || colour->levels != mask->levels) return nullptr;
+    size_t texels = 0;
+    for (uint32_t l = 0; l < colour->levels; ++l) {
+        if (colour->width[l] != mask->width[l] || colour->height[l] != mask->height[l]) return nullptr;
+        if (!colour->level[l] || !mask->level[l]) return nullptr;
+        texels += size_t(colour->width[l]) * colour->height[l];
+    }
+    const uint32_t swizzle = (colourSwap[0] & 3u) | (colourSwap[1] & 3u) << 2 | (colourSwap[2] & 3u) << 4 |
+                             (maskChannel & 3u) << 6;
+    const MaskedKey key{colour, mask, swizzle};
+    auto it = masked_.find(key);
+    if (it != masked_.end()) {
+        MaskedEntry& e = it->second;
+        if (e.colourVersion == colour->version && e.maskVersion == mask->version) {
+            e.lastUse = ++useClock_;
+            e.lastInvalidation = invalidations_;
+            return &e.tex;
+        }
+        // One of the two changed since: made again below.
+        totalBytes_ -= e.bytes;
+        masked_.erase(it);
+    }
+    MaskedEntry e;
+    // At least a vector's worth, as the pixel loops may load one whole.
+    e.tex.texels = AllocTexels(texels < 16 ? 16 : texels);
+    if (!e.tex.texels) return nullptr;  // the draw keeps its two textures
+    e.tex.levels = colour->levels;
+    const unsigned s0 = 8 * colourSwap[0], s1 = 8 * colourSwap[1], s2 = 8 * colourSwap[2], sm = 8 * maskChannel;
+    size_t off = 0;
+    for (uint32_t l = 0; l < colour->levels; ++l) {
+        const size_t n = size_t(colour->width[l]) * colour->height[l];
+        e.tex.width[l] = colour->width[l];
+        e.tex.height[l] = colour->height[l];
+        uint32_t* out = e.tex.texels.get() + off;
+        e.tex.level[l] = out;
+        const uint32_t* c = colour->level[l];
+        const uint32_t* m = mask->level[l];
+        for (size_t i = 0; i < n; ++i) {
+            out[i] = ((c[i] >> s0) & 255u) | ((c[i] >> s1) & 255u) << 8 | ((c[i] >> s2) & 255u) << 16 |
+                     ((m[i] >> sm) & 255u) << 24;
+        }
+        off += n;
+    }
+    e.tex.version = ++versionClock_;
+    e.colourVersion = colour->version;
+    e.maskVersion = mask->version;
+    e.bytes = texels * 4;
+    e.lastUse = ++useClock_;
+    e.lastInvalidation = invalidations_;
+    totalBytes_ += e.bytes;
+    auto res = masked_.insert_or_assign(key, std::move(e));
     return &res.first->second.tex;
 }
 
@@ -286,6 +362,9 @@ platform::HostArray<uint32_t> TexCache::AllocTexels(size_t texels) {
             ++it;
         }
     }
+    const size_t maskedBefore = masked_.size();
+    DropMasked([&](const MaskedEntry& m) { return m.lastUse > frameStart_; });
+    dropped = dropped || masked_.size() != maskedBefore;
     return dropped ? platform::MakeHostArray<uint32_t>(texels, kTexelAlign) : nullptr;
 }
 
@@ -300,13 +379,15 @@ void TexCache::InvalidateAll() {
                 ++it;
             }
         }
+        DropMasked([&](const MaskedEntry& m) { return invalidations_ - m.lastInvalidation <= kIdleInvalidations; });
     }
     // Over budget: drop the least recently used half. No draw holds a
     // decoded texture across this call.
     if (totalBytes_ > kCacheBudget) {
         platform::HostVector<uint64_t> sorted;
-        sorted.reserve(entries_.size());
+        sorted.reserve(entries_.size() + masked_.size());
         for (auto& kv : entries_) sorted.push_back(kv.second.lastUse);
+        for (auto& kv : masked_) sorted.push_back(kv.second.lastUse);
         std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
         const uint64_t median = sorted[sorted.size() / 2];
         for (auto it = entries_.begin(); it != entries_.end();) {
@@ -317,6 +398,7 @@ void TexCache::InvalidateAll() {
                 ++it;
             }
         }
+        DropMasked([&](const MaskedEntry& m) { return m.lastUse > median; });
     }
     TakeWrites();
 }
@@ -359,6 +441,7 @@ TexCache::CopyTarget TexCache::CopyInPlace(const void* dest, uint32_t w, uint32_
         }
         if (target.texels == nullptr && level < en.tex.levels && en.checked && en.tex.texels) {
             en.copied = true;
+            en.tex.version = ++versionClock_;
             target.texels = en.tex.texels.get() + off;
             target.lit = &en.lit[level];
             ++it;
@@ -372,6 +455,7 @@ TexCache::CopyTarget TexCache::CopyInPlace(const void* dest, uint32_t w, uint32_
 
 void TexCache::Clear() {
     entries_.clear();
+    masked_.clear();
     {
         std::lock_guard<std::mutex> own(writesMutex_);
         writes_.clear();

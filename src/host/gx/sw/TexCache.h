@@ -24,6 +24,9 @@ struct DecodedTex {
     uint32_t height[kMaxTexLevels] = {};
     const uint32_t* level[kMaxTexLevels] = {};
     platform::HostArray<uint32_t> texels;
+    // Changes whenever the texels do (a decode, a copy written in place), so
+    // that what is made from them knows when to make itself again.
+    uint64_t version = 0;
 };
 
 class TexCache {
@@ -38,6 +41,15 @@ public:
     // since the last invalidation) the draw gets a plain white texel
     // instead, and the first such failure is reported with the size.
     const DecodedTex* Get(const GXTexObj& obj, const GXTlutObj* tluts);
+    // A texture with colour's colour channels (colourSwap: which channel of
+    // colour's texels gives red, green and blue) and, as its alpha, channel
+    // maskChannel of mask's texels, where both are textures of the same
+    // levels and sizes (else null). Sampled with the same coordinates and
+    // filters, it gives each channel the bits the two textures give it, so a
+    // program taking its alpha from a separate mask can read one texture.
+    // Kept while both stay as they are.
+    const DecodedTex* GetMasked(const DecodedTex* colour, const DecodedTex* mask, const uint8_t colourSwap[3],
+                                uint8_t maskChannel);
     void InvalidateAll();
     void MemoryWritten(const void* begin, const void* end);
     void Clear();
@@ -93,6 +105,25 @@ private:
         uint64_t lastInvalidation = 0;  // invalidations_ at the last use
         size_t bytes = 0;
     };
+    struct MaskedKey {
+        const DecodedTex* colour;
+        const DecodedTex* mask;
+        uint32_t swizzle;
+        bool operator==(const MaskedKey&) const = default;
+    };
+    struct MaskedKeyHash {
+        size_t operator()(const MaskedKey& k) const;
+    };
+    struct MaskedEntry {
+        DecodedTex tex;
+        uint64_t colourVersion = 0, maskVersion = 0;
+        uint64_t lastUse = 0;
+        uint64_t lastInvalidation = 0;
+        size_t bytes = 0;
+    };
+    // Drops the textures made by GetMasked for which keep answers false.
+    template <class Keep>
+    void DropMasked(Keep keep);
     // Texels for a texture of texels texels, dropping entries not used since
     // the last InvalidateAll while there is no room; null when none is found.
     platform::HostArray<uint32_t> AllocTexels(size_t texels);
@@ -112,6 +143,10 @@ private:
     uint64_t rehashes_ = 0;
     std::unordered_map<Key, Entry, KeyHash, std::equal_to<Key>, platform::HostAllocator<std::pair<const Key, Entry>>>
         entries_;
+    std::unordered_map<MaskedKey, MaskedEntry, MaskedKeyHash, std::equal_to<MaskedKey>,
+                       platform::HostAllocator<std::pair<const MaskedKey, MaskedEntry>>>
+        masked_;
+    uint64_t versionClock_ = 0;
     uint64_t useClock_ = 0;
     uint64_t frameStart_ = 0;  // useClock_ at the last InvalidateAll
     uint64_t invalidations_ = 0;  // InvalidateAll calls (about one a frame)
