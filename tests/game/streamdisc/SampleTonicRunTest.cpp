@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "game/ai/PathObjectives.h"
 #include "game/areas/PointListManager.h"
 #include "game/hud/HUDSecondaryHealthBar.h"
+#include "game/hud/HUDSocial.h"
+#include "game/hud/HUDSocialRules.h"
 #include "game/minigames/Minigame.h"
 #include "game/missions/MissionObjectiveMgr.h"
 #include "game/missions/ObjectiveSystem.h"
@@ -260,6 +263,12 @@ TEST_F(SampleTonicRun, APrankOnTheGossipByTheStallPassesThePrankObjective) {
     ASSERT_NE(gossip, nullptr);
     EXPECT_GT(gossip->GetStat(kStatHumiliationLevel), 100) << "humiliated at full health";
     EXPECT_EQ(Bottle(), nullptr) << "nothing to fetch yet";
+    // A step from him, the pad offers his humiliation, at arm's length a
+    // taunt.
+    for (const auto& [off, right] : {std::pair{1.0f, social::kHumiliate}, std::pair{2.0f, social::kTaunt}}) {
+        m_player->SetPosition(gossip->GetPosition() + CVector(-off, 0.0f, 0.0f));
+        EXPECT_EQ(social::ChooseActions(HUDSocial::ReadFacts(m_player, gossip), false).right, right) << off;
+    }
 
     std::unique_ptr<CPed> passer(new CPed(gossip->m_nModelIndex));
     passer->SetPosition(kGossipSpot + CVector(3.0f, 0.0f, 0.0f));
