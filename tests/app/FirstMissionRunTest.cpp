@@ -11,7 +11,9 @@
 // build plays it whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -191,6 +193,27 @@ TEST(FirstMissionRun, OfferedStartedBoughtAndSentToThePark) {
     EXPECT_LT(nearest, 1.5f) << "he never came to the tonic's spot: " << Where(frames, across);
     EXPECT_EQ(frames[across].state, kRunning) << Where(frames, across);
     EXPECT_GT(frames[across].remainingMs, 0) << Where(frames, across);
+}
+
+// The disc whose scripts are Lua 5.0 chunks plays the route frame for frame
+// as the other does (the sample scripts keep to what both versions read).
+// The release build plays it whole; under the sanitizers the two runs
+// would be too long.
+TEST(FirstMissionRun, TheLua50DiscPlaysTheSameFrames) {
+    if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
+    if (!kWhole) GTEST_SKIP() << "played by the release build";
+    const std::string traced = "MissionFrame,HUDRadar::SetCoordBlipWithSprite,cShop::BuyItem";
+    std::string trace51, trace50;
+    ASSERT_TRUE(minigamerun::Run("firstmission/lua51", kRoute, kWholeFrames, trace51, {"--no-draw"}, traced));
+    // The later --disc is the one the game reads.
+    ASSERT_TRUE(minigamerun::Run("firstmission/lua50", kRoute, kWholeFrames, trace50,
+                                 {"--no-draw", "--disc", SAMPLE_DISC50_DIR}, traced));
+    ASSERT_GT(FrameOfCall(ReadFrames(trace50), "cShop::BuyItem"), 0) << "the purchase was not made on it";
+    EXPECT_TRUE(trace50 == trace51) << "the runs part at line "
+                                    << std::distance(trace50.begin(),
+                                                     std::mismatch(trace50.begin(), trace50.end(), trace51.begin(),
+                                                                   trace51.end())
+                                                         .first);
 }
 
 }  // namespace first_mission_run
