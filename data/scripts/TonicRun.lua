@@ -2,7 +2,9 @@
 -- tonic, sends the player out in the morning. First he buys
 -- something at the chair stall along the main street; then he fetches the
 -- tonic bottle left on the park's grass west of the pond, its spot marked
--- on the radar. A loafer at the fence's wide gap on the main street saw
+-- on the radar. Before that, a gossip on the pavement by the stall, who
+-- tells the street the Gullhouse waters its tonic, is to be humiliated: a
+-- prank whose gesture is made passes it. A loafer at the fence's wide gap on the main street saw
 -- him take it and makes off along the street and up the east road: caught
 -- (or at his way's end) he turns and fights, his health on the secondary
 -- bar. All done within the countdown, the loafer beaten, pass the errand
@@ -31,6 +33,16 @@ local CATCH = 2.5
 -- keeps his attack on the player alone.
 local RUNNER_ICON = 17
 local ATTACK_RULE = 3
+-- The gossip: a townsman made on the pavement east of the errand's mark,
+-- meek enough to be humiliated at full health (the level of his health
+-- below which he may be, in hundredths of it, above a hundred). The pad's
+-- humiliate action tells the script of a prank made on him.
+local GOSSIP_X = -46.5
+local GOSSIP_Y = -393.5
+local GOSSIP_Z = 0.2
+local STAT_HUMILIATION_LEVEL = 63
+local MEEK = 101
+local SOCIAL_HUMILIATE = 30
 
 local failed = false
 local counting = false
@@ -41,6 +53,9 @@ local runner = -1
 local runnerBlip = -1
 local runnerAtEnd = false
 local fighting = false
+local gossip = -1
+local gossipBlip = -1
+local pranked = false
 
 function MissionSetup()
     -- A restart finds the script as the failure left it.
@@ -53,6 +68,9 @@ function MissionSetup()
     runnerBlip = -1
     runnerAtEnd = false
     fighting = false
+    gossip = -1
+    gossipBlip = -1
+    pranked = false
 end
 
 function main()
@@ -68,6 +86,9 @@ function main()
         Wait(LOOK)
     end
     if failed then
+        return
+    end
+    if not F_Prank() then
         return
     end
     F_Objective("TONIC_OBJ_FETCH")
@@ -95,6 +116,33 @@ function main()
     F_Tidy()
     SoundPlayMissionEndMusic(true, 0)
     MissionSucceed(false, false, true, REWARD)
+end
+
+-- The gossip stands by the stall until a prank on him is made (a missed
+-- one may be tried again); false when the countdown ran out meanwhile.
+-- One who cannot be made leaves nobody to prank.
+function F_Prank()
+    gossip = PedCreateXYZ(TOWNSMAN, GOSSIP_X, GOSSIP_Y, GOSSIP_Z)
+    if gossip == -1 then
+        return not failed
+    end
+    PedSetStationary(gossip, true)
+    PedOverrideStat(gossip, STAT_HUMILIATION_LEVEL, MEEK)
+    PlayerRegisterSocialCallbackVsPed(gossip, SOCIAL_HUMILIATE, F_Pranked)
+    F_Objective("TONIC_OBJ_PRANK")
+    gossipBlip = AddBlipForChar(gossip, 0, RUNNER_ICON)
+    while not failed and not pranked do
+        Wait(LOOK)
+    end
+    if gossipBlip ~= -1 then
+        BlipRemove(gossipBlip)
+        gossipBlip = -1
+    end
+    return not failed
+end
+
+function F_Pranked(ped)
+    pranked = true
 end
 
 -- The loafer runs, is caught (or stops at his way's end) and fights;
@@ -197,17 +245,27 @@ function F_Tidy()
         BlipRemove(runnerBlip)
         runnerBlip = -1
     end
+    if gossipBlip ~= -1 then
+        BlipRemove(gossipBlip)
+        gossipBlip = -1
+    end
     if fighting then
         PedHideHealthBar()
         fighting = false
     end
     -- Beaten, the loafer goes with the script's own peds as it ends; a
-    -- failure keeps the script for its restart prompt, so he goes now
-    -- rather than stand about while it asks.
+    -- failure keeps the script for its restart prompt, so he (and the
+    -- gossip) go now rather than stand about while it asks.
     if failed and runner ~= -1 then
         if PedIsValid(runner) then
             PedDelete(runner)
         end
         runner = -1
+    end
+    if failed and gossip ~= -1 then
+        if PedIsValid(gossip) then
+            PedDelete(gossip)
+        end
+        gossip = -1
     end
 end

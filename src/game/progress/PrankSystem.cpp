@@ -84,6 +84,7 @@ bool PrankSystem::StartPrank(int controller, int move, CPed* prankster) {
     }
     m_nStartTime = CTimer::m_snTimeInMilliseconds;
     m_nElapsed = 0;
+    m_fElapsedCarry = 0.0f;
     HUDPrankSystem& hud = HUDPrankSystem::Get();
     hud.SetVisible(true);
     hud.SetTexture(controller, move);
@@ -106,8 +107,13 @@ bool PrankSystem::MoveDone() const {
 bool PrankSystem::Update() {
     if (!m_bActive) return false;
     CTimer::ms_fTimeScale = kPrankTimeScale;
-    const float step = CTimer::ms_fTimeStep / 50.0f * 1000.0f;
-    m_nElapsed += step > 0.0f ? static_cast<uint32_t>(step) : 0u;
+    // Whole milliseconds are counted and the fraction carried over: dropped
+    // each frame, a frame under a millisecond of slowed time (any rate above
+    // 50 frames a second) would never close the window.
+    const float step = CTimer::ms_fTimeStep / 50.0f * 1000.0f + m_fElapsedCarry;
+    const uint32_t whole = step > 0.0f ? static_cast<uint32_t>(step) : 0u;
+    m_fElapsedCarry = step > 0.0f ? step - static_cast<float>(whole) : 0.0f;
+    m_nElapsed += whole;
     if (m_nMove != kButtonMove && m_nController != kRemote && m_nController != kNunchuk &&
         m_nController != kBoth) {
         m_bActive = false;

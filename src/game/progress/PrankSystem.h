@@ -60,4 +60,5 @@ private:
     int m_nGesture = 0;
     uint32_t m_nStartTime = 0;
     uint32_t m_nElapsed = 0;
+    float m_fElapsedCarry = 0.0f;  // the part of a millisecond not yet counted
 };

@@ -227,10 +227,12 @@ TEST_F(SampleDisc, ThePlayersTreeDrawsThrowsSwingsAndPutsAwayHisWeapons) {
 TEST_F(SampleDisc, ThePadsButtonsTakeTheSocialActionsThePadOffers) {
     std::unique_ptr<ActionNodeBankWithCompressedData> tree = LoadPlayerTree();
     ASSERT_TRUE(tree);
-    constexpr int kApologize = 0, kTaunt = 5, kShove = 6, kGreet = 12, kBurn = 13;
-    HUDSocialAction apology(kApologize), greet(kGreet), taunt(kTaunt), shove(kShove), burn(kBurn);
-    constexpr int kShown = 5;
-    HUDSocialAction* actions[kShown] = {&apology, &greet, &taunt, &shove, &burn};
+    constexpr int kApologize = 0, kFlirt = 2, kKiss = 3, kTaunt = 5, kShove = 6, kHumiliate = 7, kGift = 9,
+                  kGreet = 12, kBurn = 13;
+    HUDSocialAction apology(kApologize), greet(kGreet), taunt(kTaunt), shove(kShove), burn(kBurn), flirt(kFlirt),
+        kiss(kKiss), gift(kGift), humiliate(kHumiliate);
+    constexpr int kShown = 9;
+    HUDSocialAction* actions[kShown] = {&apology, &greet, &taunt, &shove, &burn, &flirt, &kiss, &gift, &humiliate};
     HUDComponent* saved[kShown];
     int slots[kShown];
     for (int i = 0; i < kShown; ++i) {
@@ -259,6 +261,9 @@ TEST_F(SampleDisc, ThePadsButtonsTakeTheSocialActionsThePadOffers) {
         {true, AI::TAUNT_POS, &taunt, "Aim"},    {true, AI::TAUNT_NEG, &greet, "Aim"},
         {true, AI::TAUNT_POS, nullptr, "Aim"},   {false, AI::TAUNT_NEG, &taunt, "Walk"},
         {false, AI::TAUNT_POS, &greet, "Walk"},
+        {true, AI::TAUNT_POS, &flirt, "Flirt"},  {true, AI::TAUNT_POS, &kiss, "Kiss"},
+        {true, AI::TAUNT_POS, &gift, "Gift"},    {true, AI::TAUNT_NEG, &humiliate, "Humiliate"},
+        {true, AI::TAUNT_NEG, &gift, "Aim"},     {true, AI::TAUNT_POS, &humiliate, "Aim"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.node);

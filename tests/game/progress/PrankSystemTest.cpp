@@ -150,6 +150,20 @@ TEST_F(Pranks, AWrongOrMissingGestureFailsAfterTheWindowAndAbortsBothPeds) {
     ExpectRestored();
 }
 
+// A frame shorter than a millisecond of slowed time (here 60 frames a
+// second) still closes the window: its fractions add up.
+TEST_F(Pranks, TheWindowClosesAtFrameRatesAboveFifty) {
+    Script("0 0 connect nunchuk\n");
+    PrankSystem& prank = PrankSystem::getInstance();
+    ASSERT_TRUE(prank.StartPrank(PrankSystem::kRemote, 2, prankster));
+    CTimer::ms_fTimeStep = PrankSystem::kPrankTimeScale * 50.0f / 60.0f;
+    const int frames = Run(1000);
+    EXPECT_GE(frames, 360);
+    EXPECT_LE(frames, 363);
+    EXPECT_EQ(gPlayed.size(), 2u) << "both peds aborted";
+    ExpectRestored();
+}
+
 TEST_F(Pranks, ALetterboxedSceneEndsThePrankAsDone) {
     Script("0 0 connect nunchuk\n");
     ASSERT_TRUE(PrankSystem::getInstance().StartPrank(PrankSystem::kBoth, 4, prankster));

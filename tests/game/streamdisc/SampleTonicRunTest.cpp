@@ -8,6 +8,8 @@
 // the restart prompt's B plays it again from its first objective.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "game/ai/PathObjectives.h"
 #include "game/areas/PointListManager.h"
 #include "game/hud/HUDSecondaryHealthBar.h"
+#include "game/hud/HUDSocial.h"
+#include "game/hud/HUDSocialRules.h"
 #include "game/minigames/Minigame.h"
 #include "game/missions/MissionObjectiveMgr.h"
 #include "game/missions/ObjectiveSystem.h"
@@ -44,6 +48,10 @@ const CVector kMark(-50.5f, -393.5f, 0.2f);
 // and the point of his way he sets off from.
 const CVector kLoaferSpot(51.0f, -380.5f, 0.2f);
 constexpr int kLoaferFrom = 0;
+// Where the gossip stands, east of the mark, and the pad's humiliate action.
+const CVector kGossipSpot(-46.5f, -393.5f, 0.2f);
+constexpr int kSocialHumiliate = 30;
+constexpr int kStatHumiliationLevel = 63;
 // The statistic a purchase counts up, the reward and the countdown.
 constexpr int kStatItemsBought = 64;
 constexpr uint32_t kReward = 800;
@@ -125,9 +133,31 @@ protected:
         }
         return peds;
     }
-    // The purchase made and the tonic taken: run until the loafer is off.
-    void BuyAndFetch() {
+    // The gossip the errand makes by the stall.
+    static CPed* Gossip() {
+        for (CPed* ped : ScriptPeds())
+            if ((ped->GetPosition() - kGossipSpot).Magnitude2D() < 1.0f) return ped;
+        return nullptr;
+    }
+    // What the player's humiliation tells the script once its prank is
+    // made, with `whom` as his target.
+    void Humiliated(CPed* whom) {
+        m_player->m_PedTarget.SetTarget(whom);
+        m_player->m_PedSocial.PlayerSocialScriptCallback(true, kSocialHumiliate);
+        m_player->m_PedTarget.SetTarget(nullptr);
+    }
+    // The purchase made and the gossip pranked.
+    void BuyAndPrank() {
         CStats::AddToInt(kStatItemsBought, 1);
+        ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_PRANK"; })) << Objective();
+        CPed* gossip = Gossip();
+        ASSERT_NE(gossip, nullptr);
+        Humiliated(gossip);
+    }
+    // The purchase made, the gossip pranked and the tonic taken: run until
+    // the loafer is off.
+    void BuyAndFetch() {
+        ASSERT_NO_FATAL_FAILURE(BuyAndPrank());
         ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_FETCH"; })) << Objective();
         CPickup* bottle = Bottle();
         ASSERT_NE(bottle, nullptr) << "the tonic lies in the park";
@@ -168,13 +198,13 @@ TEST_F(SampleTonicRun, APurchaseTheParksTonicAndTheLoaferCaughtAndBeatenPassIt) 
     EXPECT_EQ(Objective(), "TONIC_OBJ_BUY");
     EXPECT_TRUE(ScriptPeds().empty()) << "nobody to chase yet";
 
-    // A purchase (what a shop counts as one) moves it to the park; the
-    // tonic taken, a loafer at the park fence's gap makes off along his
-    // way from its start, marked on the radar.
+    // A purchase (what a shop counts as one) and a prank on the gossip
+    // move it to the park; the tonic taken, a loafer at the park fence's
+    // gap makes off along his way from its start, marked on the radar.
     ASSERT_NO_FATAL_FAILURE(BuyAndFetch());
     const std::vector<CPed*> made = ScriptPeds();
-    ASSERT_EQ(made.size(), 1u) << "the loafer";
-    CPed* loafer = made[0];
+    ASSERT_EQ(made.size(), 2u) << "the gossip and the loafer";
+    CPed* loafer = made[0] == Gossip() ? made[1] : made[0];
     EXPECT_LT((loafer->GetPosition() - kLoaferSpot).Magnitude2D(), 0.5f);
     auto* path = ObjectiveCast<FollowPathObjective>(loafer->m_ObjectiveQueue.FindObjectiveOfType(kObjectiveFollowPath));
     ASSERT_NE(path, nullptr) << "he runs along a path";
@@ -222,9 +252,42 @@ TEST_F(SampleTonicRun, APurchaseTheParksTonicAndTheLoaferCaughtAndBeatenPassIt) 
     EXPECT_TRUE(ScriptPeds().empty()) << "the loafer was purged with the script";
 }
 
+// After the purchase a gossip stands by the stall, marked, meek enough to
+// be humiliated at full health; only a prank made on him passes the
+// objective, not one on somebody else nor a humiliation left unfinished.
+TEST_F(SampleTonicRun, APrankOnTheGossipByTheStallPassesThePrankObjective) {
+    ASSERT_NO_FATAL_FAILURE(StartErrand());
+    EXPECT_EQ(Gossip(), nullptr) << "nobody to prank before the purchase";
+    CStats::AddToInt(kStatItemsBought, 1);
+    ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_PRANK"; })) << Objective();
+    CPed* gossip = Gossip();
+    ASSERT_NE(gossip, nullptr);
+    EXPECT_GT(gossip->GetStat(kStatHumiliationLevel), 100) << "humiliated at full health";
+    EXPECT_EQ(Bottle(), nullptr) << "nothing to fetch yet";
+    // A step from him, the pad offers his humiliation, at arm's length a
+    // taunt.
+    for (const auto& [off, right] : {std::pair{1.0f, social::kHumiliate}, std::pair{2.0f, social::kTaunt}}) {
+        m_player->SetPosition(gossip->GetPosition() + CVector(-off, 0.0f, 0.0f));
+        EXPECT_EQ(social::ChooseActions(HUDSocial::ReadFacts(m_player, gossip), false).right, right) << off;
+    }
+
+    std::unique_ptr<CPed> passer(new CPed(gossip->m_nModelIndex));
+    passer->SetPosition(kGossipSpot + CVector(3.0f, 0.0f, 0.0f));
+    Humiliated(passer.get());
+    m_player->m_PedTarget.SetTarget(gossip);
+    m_player->m_PedSocial.PlayerSocialScriptCallback(false, kSocialHumiliate);
+    m_player->m_PedTarget.SetTarget(nullptr);
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(Objective(), "TONIC_OBJ_PRANK");
+
+    Humiliated(gossip);
+    ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_FETCH"; })) << Objective();
+    EXPECT_NE(Bottle(), nullptr);
+}
+
 TEST_F(SampleTonicRun, TheCountdownRunningOutFailsItAndBPlaysItAgain) {
     ASSERT_NO_FATAL_FAILURE(StartErrand());
-    CStats::AddToInt(kStatItemsBought, 1);
+    ASSERT_NO_FATAL_FAILURE(BuyAndPrank());
     ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_FETCH"; })) << Objective();
     ASSERT_NE(Bottle(), nullptr);
 
@@ -252,14 +315,14 @@ TEST_F(SampleTonicRun, TheCountdownRunningOutFailsItAndBPlaysItAgain) {
 TEST_F(SampleTonicRun, TheCountdownRunningOutInTheChaseTakesTheLoaferWithIt) {
     ASSERT_NO_FATAL_FAILURE(StartErrand());
     ASSERT_NO_FATAL_FAILURE(BuyAndFetch());
-    ASSERT_EQ(ScriptPeds().size(), 1u);
+    ASSERT_EQ(ScriptPeds().size(), 2u);
     Frame(nullptr, kCountdownMs);
     ASSERT_TRUE(FramesUntil([] { return Minigame::IsShowingCompletion(); })) << "the fail screen";
     EXPECT_FALSE(Minigame::ms_bCompletionPass);
     Minigame::ResetCompletion();
     CMissionRunInst& prim = g_MissionMgr.PrimInst();
     ASSERT_TRUE(FramesUntil([&] { return prim.GetState() == CMissionRunInst::kRestartPrompt; }));
-    EXPECT_TRUE(ScriptPeds().empty()) << "the loafer was purged";
+    EXPECT_TRUE(ScriptPeds().empty()) << "the loafer and the gossip were purged";
     EXPECT_FALSE(HUDSecondaryHealthBar::Get().GetVisibility());
 }
 

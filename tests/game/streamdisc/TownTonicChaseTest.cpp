@@ -12,11 +12,15 @@
 
 #include "base/Timer.h"
 #include "engine/actiontree/ActionController.h"
+#include "engine/actiontree/ActionNode.h"
 #include "engine/input/Pads.h"
 #include "game/ai/AttackObjectives.h"
 #include "game/ai/PathObjectives.h"
 #include "game/core/AiPaths.h"
+#include "game/core/PrankService.h"
+#include "game/hud/HUDPrankSystem.h"
 #include "game/hud/HUDSecondaryHealthBar.h"
+#include "game/progress/PrankSystem.h"
 #include "game/anim/AnimationManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/minigames/Minigame.h"
@@ -59,6 +63,28 @@ const CVector kStreet(80.0f, -381.0f, 0.0f);
 constexpr int kStatItemsBought = 64;
 // The loafer's figure.
 constexpr int kTownsman = 361;
+// Where the errand's gossip stands, and the pad's humiliate action.
+const CVector kGossipSpot(-46.5f, -393.5f, 0.2f);
+constexpr int kSocialHumiliate = 30;
+
+// The prank system as the game installs it for the players' prank track,
+// the scene's own answer put back afterwards.
+class GamesPranks final : public IPrankService {
+public:
+    GamesPranks() : m_before(PrankService()) { SetPrankService(this); }
+    ~GamesPranks() override { SetPrankService(&m_before); }
+    GamesPranks(const GamesPranks&) = delete;
+    GamesPranks& operator=(const GamesPranks&) = delete;
+    bool StartPrank(int controller, int move, CPed* ped) override {
+        return PrankSystem::getInstance().StartPrank(controller, move, ped);
+    }
+    bool UpdatePrank() override { return PrankSystem::getInstance().Update(); }
+    void EndCurrentPrank() override { PrankSystem::getInstance().EndCurrentPrank(); }
+    bool PrankRunning() const override { return PrankSystem::getInstance().IsActive(); }
+
+private:
+    IPrankService& m_before;
+};
 
 class TownTonicChase : public TownSquareView {
 protected:
@@ -101,6 +127,10 @@ protected:
         // A fight left unfinished leaves no foe's bar for the next scene.
         HUDSecondaryHealthBar::Get().SetVisibility(false);
         CPickups::RemoveAllPickups();
+        // The tonic is no pickup the general clear-out takes: one left
+        // lying would be the next scene's to find.
+        int tonic = -1;
+        if (CModelInfo::GetModelInfo("town_tonic", &tonic) != nullptr) CPickups::RemoveAllPickupsOfType(tonic);
         Minigame::ResetCompletion();
         g_ObjectiveSystem.Reset();
         g_MissionObjectiveMgr.Reset();
@@ -120,8 +150,10 @@ protected:
             ASSERT_NO_FATAL_FAILURE(padpress::PressOnPad0(m_pad, button));
         }
         ++CTimer::m_FrameCounter;
-        CTimer::m_snTimeInMilliseconds += 33;
-        CTimer::ms_fTimeStep = 50.0f / 30.0f;
+        // Slowed as the game's clock is while a prank runs.
+        const float scale = CTimer::ms_fTimeScale;
+        CTimer::m_snTimeInMilliseconds += static_cast<uint32_t>(33.0f * scale + 0.5f);
+        CTimer::ms_fTimeStep = 50.0f / 30.0f * scale;
         ScriptManager::Update();
         g_MissionMgr.Update();
         // Who is in view, as the renderer's scan finds each frame it draws:
@@ -163,8 +195,8 @@ protected:
 
     // The main script's first frame sets the morning; the errand is
     // offered from a quarter past nine, and Z on its mark starts it;
-    // the purchase made and the tonic taken, the loafer is made.
-    void StartChase(CPed** loafer) {
+    // the purchase made, the gossip it makes by the stall is to be pranked.
+    void StartPrank(CPed** gossip) {
         Frame();
         Teleport(kMark);
         Clock::ms_nGameClockHours = 10;
@@ -173,6 +205,20 @@ protected:
         Frame("Z");
         ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_BUY"; })) << Objective();
         CStats::AddToInt(kStatItemsBought, 1);
+        ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_PRANK"; })) << Objective();
+        const std::vector<CPed*> made = ScriptPeds();
+        ASSERT_EQ(made.size(), 1u);
+        *gossip = made[0];
+        EXPECT_LT(((*gossip)->GetPosition() - kGossipSpot).Magnitude2D(), 0.5f);
+    }
+    // Then the gossip pranked (what the humiliation tells the script once
+    // its gesture is made) and the tonic taken: the loafer is made.
+    void StartChase(CPed** loafer) {
+        CPed* gossip = nullptr;
+        ASSERT_NO_FATAL_FAILURE(StartPrank(&gossip));
+        m_player->m_PedTarget.SetTarget(gossip);
+        m_player->m_PedSocial.PlayerSocialScriptCallback(true, kSocialHumiliate);
+        m_player->m_PedTarget.SetTarget(nullptr);
         ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_FETCH"; })) << Objective();
         CPickup* bottle = Bottle();
         ASSERT_NE(bottle, nullptr);
@@ -181,8 +227,8 @@ protected:
         bottle->m_bPresent = 0;
         ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_CHASE"; })) << Objective();
         const std::vector<CPed*> made = ScriptPeds();
-        ASSERT_EQ(made.size(), 1u);
-        *loafer = made[0];
+        ASSERT_EQ(made.size(), 2u) << "the gossip and the loafer";
+        *loafer = made[0] == gossip ? made[1] : made[0];
         EXPECT_EQ((*loafer)->m_nModelIndex, kTownsman);
     }
 
@@ -235,6 +281,51 @@ TEST_F(TownTonicChase, TheLoaferWalksOffAlongTheStreetThenFightsWhenCaughtAndGoe
     ASSERT_TRUE(FramesUntil([&] { return prim.GetState() == CMissionRunInst::kIdle; }));
     EXPECT_EQ(g_MissionMgr.State(m_mission).m_nSuccesses, 1);
     EXPECT_TRUE(ScriptPeds().empty()) << "the loafer went with the errand";
+}
+
+// The gossip humiliated as the player's tree plays it: the prank's prompt
+// comes up in slow motion, the remote pulled up makes it, and its end
+// passes the objective. Before the gesture the objective waits.
+TEST_F(TownTonicChase, AHumiliationOfTheGossipWithItsGestureMadePassesThePrank) {
+    GamesPranks pranks;
+    CPed* gossip = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartPrank(&gossip));
+    Teleport(gossip->GetPosition() + CVector(-1.0f, 0.0f, 0.0f));
+    // His nodes run at the pace his stats give the game's player (the
+    // scene's player has none of his own: his nodes would stand still).
+    m_player->SetStat(20, 100);
+    std::string error;
+    ASSERT_TRUE(m_pad.Load("0 0 connect nunchuk\n0 0 press C\n2000 0 motion up\n", &error)) << error;
+    m_pad.AdvanceTo(0);
+    CPads::GetPad(0)->Init(0);
+    ActionNode* humiliate = ActionNode::Find("/Global/Player/Humiliate", nullptr);
+    ASSERT_NE(humiliate, nullptr);
+    // What the pad's right button plays while the pad offers the
+    // humiliation of the gossip he has locked on to.
+    m_player->m_PedTarget.SetTarget(gossip);
+    m_player->GetActionController()->Play(humiliate);
+    bool prompted = false;
+    for (int i = 0; i < 30 && !prompted; ++i) {
+        m_pad.AdvanceBy(33);
+        CPads::GetPad(0)->Update();
+        m_player->m_PedTarget.SetTarget(gossip);
+        Frame();
+        prompted = HUDPrankSystem::Get().IsVisible();
+    }
+    ASSERT_TRUE(prompted) << "the prank's prompt";
+    EXPECT_EQ(CTimer::ms_fTimeScale, PrankSystem::kPrankTimeScale);
+    EXPECT_EQ(HUDPrankSystem::Get().GetMove(), 0) << "the remote pulled up";
+    EXPECT_EQ(Objective(), "TONIC_OBJ_PRANK");
+    for (int i = 0; i < 200 && Objective() == "TONIC_OBJ_PRANK"; ++i) {
+        m_pad.AdvanceBy(33);
+        CPads::GetPad(0)->Update();
+        m_player->m_PedTarget.SetTarget(gossip);
+        Frame();
+    }
+    EXPECT_FALSE(HUDPrankSystem::Get().IsVisible());
+    EXPECT_EQ(CTimer::ms_fTimeScale, 1.0f);
+    EXPECT_EQ(Objective(), "TONIC_OBJ_FETCH") << "the prank made passed it";
+    padpress::ReleasePad0();
 }
 
 // Never caught, he walks his way to its end up the east road, then turns
