@@ -6,7 +6,7 @@
 -- the browsing the shop closes, and the next visit waits until he has
 -- stepped away from the stall and up to it again.
 local CHAIR_STOCK = 2
-local CHAIR_PRICE = 1500 -- cents
+local CHAIR_PRICE = 600 -- cents: within a new day's pocket money
 local CHAIR_UNITS = 1
 
 -- The townsfolk's figure, for the clerk.

@@ -1,5 +1,5 @@
 -- The errand "TonicRun": the Gullhouse's keeper, short of seats and of
--- tonic, sends the player out after the afternoon's classes. First he buys
+-- tonic, sends the player out in the morning. First he buys
 -- something at the chair stall along the main street; then he fetches the
 -- tonic bottle left on the park's grass west of the pond, its spot marked
 -- on the radar. Before that, a gossip on the pavement by the stall, who

@@ -32,6 +32,7 @@
 #include "game/flow/FlyThrough.h"
 #include "base/FileMgr.h"
 #include "game/flow/GameLogic.h"
+#include "game/flow/MissionFrameTrace.h"
 #include "base/MemoryHeap.h"
 #include "base/MemoryMgr.h"
 #include "game/core/Pools.h"
@@ -498,6 +499,7 @@ void CGame::Process() {
         CStats::UpdateUnpausedTimers();
     }
     if (g_MissionMgr.m_bTutorialPause) g_MissionMgr.ForceUpdateTutorials();
+    mission_frame_trace::Record();
 }
 
 void CGame::ShutDownForRestart() {

@@ -1,5 +1,6 @@
 // The errand "TonicRun" on the sample disc, started as a player starts it:
-// offered only after the afternoon's classes, until six, at its mark on
+// offered only in the morning, from a quarter past nine until half past
+// eleven, at its mark on
 // the main street, pressed there, then played objective by objective
 // through the game's script and mission updates: a purchase at a shop,
 // then the tonic the errand lays in the park, within the countdown. Its pass pays the
@@ -111,11 +112,11 @@ protected:
     }
     bool Offered() const { return g_MissionMgr.FindMissionInstSlot(m_mission) != -1; }
 
-    // Offered at four in the afternoon, pressed on the mark, and run until
+    // Offered at ten in the morning, pressed on the mark, and run until
     // its script asks for the purchase.
     void StartErrand() {
         ASSERT_NO_FATAL_FAILURE(StartTown());
-        Clock::ms_nGameClockHours = 16;
+        Clock::ms_nGameClockHours = 10;
         Clock::ms_nGameClockMinutes = 0;
         ASSERT_TRUE(FramesUntil([this] { return Offered(); }, kOfferFrames));
         Frame("Z");
@@ -168,12 +169,12 @@ protected:
     int m_boughtBefore = 0;
 };
 
-TEST_F(SampleTonicRun, OfferedAfterTheAfternoonsClassesUntilSixOnly) {
+TEST_F(SampleTonicRun, OfferedFromAQuarterPastNineUntilHalfPastElevenOnly) {
     ASSERT_NO_FATAL_FAILURE(StartTown());
     const struct {
         int hour, minute;
         bool offered;
-    } cases[] = {{8, 0, false}, {11, 45, false}, {15, 29, false}, {15, 30, true}, {17, 59, true}, {18, 0, false}};
+    } cases[] = {{8, 0, false}, {9, 14, false}, {9, 15, true}, {11, 29, true}, {11, 30, false}, {16, 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute));
         Clock::ms_nGameClockHours = uint8_t(c.hour);
@@ -245,8 +246,8 @@ TEST_F(SampleTonicRun, APurchaseTheParksTonicAndTheLoaferCaughtAndBeatenPassIt) 
     Minigame::ResetCompletion();
     ASSERT_TRUE(FramesUntil([&] { return prim.GetState() == CMissionRunInst::kIdle; }));
     EXPECT_EQ(g_MissionMgr.State(m_mission).m_nSuccesses, 1);
-    EXPECT_EQ(Clock::ms_nGameClockHours, 18);
-    EXPECT_EQ(Clock::ms_nGameClockMinutes, 0);
+    EXPECT_EQ(Clock::ms_nGameClockHours, 11);
+    EXPECT_EQ(Clock::ms_nGameClockMinutes, 30);
     EXPECT_FALSE(g_ObjectiveSystem.IsObjectiveTimeEnabled()) << "the countdown went with it";
     EXPECT_TRUE(ScriptPeds().empty()) << "the loafer was purged with the script";
 }

@@ -194,12 +194,12 @@ protected:
     }
 
     // The main script's first frame sets the morning; the errand is
-    // offered after the afternoon's classes, and Z on its mark starts it;
+    // offered from a quarter past nine, and Z on its mark starts it;
     // the purchase made, the gossip it makes by the stall is to be pranked.
     void StartPrank(CPed** gossip) {
         Frame();
         Teleport(kMark);
-        Clock::ms_nGameClockHours = 16;
+        Clock::ms_nGameClockHours = 10;
         Clock::ms_nGameClockMinutes = 0;
         ASSERT_TRUE(FramesUntil([this] { return g_MissionMgr.FindMissionInstSlot(m_mission) != -1; }, 30));
         Frame("Z");
