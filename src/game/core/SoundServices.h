@@ -33,7 +33,7 @@ struct SoundVehicle {
     float distance = 0.0f;
     // CVehicle::GetVehicleClass: 1 car ... 14 the water bikes.
     int vehicleClass = 0;
-    // A driver got on (or the siren is held on by script).
+    // Its engine runs.
     bool engineOn = false;
     // The player rides it.
     bool playerRides = false;

@@ -36,11 +36,13 @@ protected:
         cars.clear();
         SetSoundServices(nullptr);
     }
-    // A parked car near the listener: nobody in it, its engine off.
+    // A parked car near the listener: nobody in it, its engine off. Placed
+    // from wherever the listener is (a player an earlier test left stands
+    // elsewhere than the origin).
     CAutomobile* Parked(float x) {
         cars.push_back(std::make_unique<CAutomobile>());
         CAutomobile* car = cars.back().get();
-        car->SetPosition(CVector(x, 0.0f, 0.0f));
+        car->SetPosition(cSfxAudioManager::GetAudioFocusVector() + CVector(x, 0.0f, 0.0f));
         car->m_vehicleFlags = static_cast<uint8_t>(car->m_vehicleFlags & ~CVehicle::kFlagEngineOn);
         return car;
     }
