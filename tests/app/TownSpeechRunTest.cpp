@@ -39,6 +39,8 @@ using namespace speech_run;
 constexpr int kGreet = 144;
 constexpr int kChatter = 61;
 constexpr int kBumpFriendly = 18;
+// What a ring's answer records when no line could be found for it.
+constexpr int kNoLineFound = 78;
 // Speech records carry a speaker's model in its low eight bits.
 const std::string kTownsperson = std::to_string(formats::kSamplePrefectIndex);
 const std::string kTownspersonByte = std::to_string(formats::kSamplePrefectIndex & 0xFF);
@@ -136,14 +138,15 @@ bool ExpectHeardWhereTraced(const SpeechRun& run, const SoundCapture& capture,
 }
 
 // He sprints onto the square among the townsfolk, stands there, then turns
-// the camera away from them. They greet him and talk among themselves:
+// the camera away from them. They greet him and talk among themselves (the
+// square's ring answering its openings, each talk after its pause):
 // every line was asked for just before it started, hands its subtitle key
 // over as it starts, is heard from where its speaker stands (softer off
 // screen) and is in the capture where the trace puts its start.
 TEST(TownSpeechRun, TownsfolkGreetHimAndTalkEachLineWhereTheTraceSays) {
     if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
     TracedRun traced;
-    ASSERT_NO_FATAL_FAILURE(RunTraced("square", "town-speech.txt", 2100, ",SocialSpeechEventTrack::Speak", traced));
+    ASSERT_NO_FATAL_FAILURE(RunTraced("square", "town-speech.txt", 2100, ",SocialSpeechEventTrack::Speak,HangOutTrack::", traced));
     const SpeechRun& run = traced.run;
     const SoundCapture& capture = *traced.capture;
     ASSERT_GE(run.frames, 1100) << "the audio service was not traced";
@@ -183,6 +186,39 @@ TEST(TownSpeechRun, TownsfolkGreetHimAndTalkEachLineWhereTheTraceSays) {
         if (!known) ringSpeakers.emplace_back(l.x, l.y);
     }
     EXPECT_GE(ringSpeakers.size(), 2u) << "the ring's talk\n" << lines;
+
+    // The ring's own lines, as its track traces them (the ring's point, where
+    // the speaker stands, the line, the game's time): a pair that met beside
+    // the ring talks in a ring of its own, told apart by its point. An
+    // opening is answered by another of the ring before the next one, and
+    // the ring opens a talk only after its pause since its last line.
+    struct RingLine {
+        bool opens;
+        double x, y;
+        int event, ms;
+    };
+    std::vector<RingLine> ring;
+    std::string ringTrace;
+    for (const auto& [frame, call] : run.calls) {
+        const bool opens = call.rfind("HangOutTrack::Opens(", 0) == 0;
+        if (!opens && call.rfind("HangOutTrack::Answers(", 0) != 0) continue;
+        const std::vector<double> n = Numbers(call);
+        ASSERT_EQ(n.size(), 6u) << call;
+        if (std::hypot(n[0] - formats::kTownHangOutX, n[1] - formats::kTownHangOutY) > 0.1) continue;
+        ring.push_back({opens, n[2], n[3], static_cast<int>(n[4]), static_cast<int>(n[5])});
+        ringTrace += call + "\n";
+    }
+    bool answered = false;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        if (!ring[i].opens) continue;
+        if (i > 0) {
+            EXPECT_GT(ring[i].ms - ring[i - 1].ms, 3000) << "opened again without a pause\n" << ringTrace;
+        }
+        for (size_t j = i + 1; j < ring.size() && !ring[j].opens; ++j)
+            answered = answered || (ring[j].event != kNoLineFound &&
+                                    std::hypot(ring[j].x - ring[i].x, ring[j].y - ring[i].y) > 0.3);
+    }
+    EXPECT_TRUE(answered) << "nobody in the ring answered\n" << ringTrace;
 
     // Each line starts as it was asked for; a line off screen is softer than
     // one on screen, and each is at full volume unless an obstacle halves it

@@ -3,6 +3,7 @@
 #include "base/General.h"
 #include "base/Random.h"
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "engine/actiontree/ActionContext.h"
 #include "engine/actiontree/ActionController.h"
 #include "engine/actiontree/ActionIntention.h"
@@ -240,6 +241,15 @@ bool HangOutTrack::Begin(ActionContext* context) {
     return true;
 }
 
+namespace {
+// A line of a ring's talk: the ring's point, where its speaker stands, the
+// line and the game's time, so a run's trace tells the rings apart.
+void TraceRingLine(const char* what, const CPOI* poi, const CPed* ped, int event) {
+    MARROWFEN_TRACE(what, poi->GetPosition().x, poi->GetPosition().y, ped->GetPosition().x, ped->GetPosition().y,
+                    event, static_cast<int>(CTimer::m_snTimeInMilliseconds));
+}
+}  // namespace
+
 void HangOutTrack::Say(CPed* ped, CPOIGroup* group, int event) {
     group->m_LastSpeech = SpeechManager::AssembleEvent(ped, group, nullptr, event, nullptr, nullptr, false, false, -1,
                                                        nullptr);
@@ -286,6 +296,7 @@ bool HangOutTrack::Update(float) {
                 group->m_LastSpeech = line;
                 group->m_nLastSpeechTime = CTimer::m_snTimeInMilliseconds;
                 group->m_pSpeaker = ped;
+                TraceRingLine("HangOutTrack::Opens", poi, ped, line.event);
             }
         }
         return true;
@@ -311,7 +322,10 @@ bool HangOutTrack::Update(float) {
         } else {
             reply = !spokeLast;
         }
-        if (reply && !SpeechManager::IsBusyOrQueued(speaker, -1, -1)) Say(ped, group, kSpeechConversationContinue);
+        if (reply && !SpeechManager::IsBusyOrQueued(speaker, -1, -1)) {
+            Say(ped, group, kSpeechConversationContinue);
+            TraceRingLine("HangOutTrack::Answers", poi, ped, group->m_LastSpeech.event);
+        }
         return true;
     }
 
