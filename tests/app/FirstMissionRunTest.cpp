@@ -5,14 +5,17 @@
 // out, sets the errand up and fades back in, and it runs with the
 // countdown ticking down and the objective asking for a purchase; at the
 // chair stall the purchase takes the chair's price from his money and is
-// counted, the objective moves on to the tonic and its spot is marked on
-// the radar; then he runs into the park across that spot. Under the
-// sanitizers the run stops once the tonic's spot is marked; the release
-// build plays it whole.
+// counted, and the objective asks for a prank on the gossip the errand
+// makes by the stall; a step from him the pad offers the humiliation, and
+// made, it moves the objective on to the tonic, its spot marked on the
+// radar; then he runs into the park across that spot. Under the sanitizers
+// the run stops once the tonic's spot is marked; the release build plays
+// it whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <filesystem>
 #include <sstream>
@@ -28,10 +31,10 @@ namespace first_mission_run {
 namespace fs = std::filesystem;
 
 const std::string kRoute = MARROWFEN_SOURCE_DIR "/data/input/first-mission.txt";
-// The frames of the running game to just past the purchase (the short
-// form), and to his run across the tonic's spot.
-constexpr int kShortFrames = 10800;
-constexpr int kWholeFrames = 13000;
+// The frames of the running game to just past the prank (the short form),
+// and to his run across the tonic's spot.
+constexpr int kShortFrames = 11400;
+constexpr int kWholeFrames = 14000;
 #if defined(MARROWFEN_SANITIZE)
 constexpr bool kWhole = false;
 #else
@@ -45,6 +48,8 @@ constexpr int kPocketMoney = 1000, kChairPrice = 600;
 // The errand's mark, and the tonic's spot in the park.
 constexpr float kMarkX = -50.5f, kMarkY = -393.5f;
 constexpr float kBottleX = 46.5f, kBottleY = -337.5f;
+// The social pad's humiliation, on its right button.
+constexpr int kHumiliate = 7;
 
 // One frame of the trace: the mission frame's fields and the other calls
 // recorded since the one before.
@@ -118,11 +123,12 @@ TEST(FirstMissionRun, TheFileReadsStartsTheStoryAndLetsEverythingGo) {
     EXPECT_FALSE(ExpectInputLetsGoAtItsEnd(kRoute).empty());
 }
 
-TEST(FirstMissionRun, OfferedStartedBoughtAndSentToThePark) {
+TEST(FirstMissionRun, OfferedStartedBoughtPrankedAndSentToThePark) {
     if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
     std::string trace;
     ASSERT_TRUE(minigamerun::Run("firstmission", kRoute, kWhole ? kWholeFrames : kShortFrames, trace, {"--no-draw"},
-                                 "MissionFrame,HUDRadar::SetCoordBlipWithSprite,cShop::BuyItem"));
+                                 "MissionFrame,HUDRadar::SetCoordBlipWithSprite,cShop::BuyItem,HUDSocial::Offer,"
+                                 "CPedSocial::PlayerSocializing"));
     const std::vector<Frame> frames = ReadFrames(trace);
     ASSERT_GT(frames.size(), 2u) << "no mission frames traced";
     const int last = static_cast<int>(frames.size()) - 1;
@@ -170,14 +176,34 @@ TEST(FirstMissionRun, OfferedStartedBoughtAndSentToThePark) {
     EXPECT_LT(std::hypot(frames[bought].x - -58.5f, frames[bought].y - -395.0f), 2.0f) << "at the stall: "
                                                                                        << Where(frames, bought);
 
-    // Paid for and counted, the objective moves on to the tonic, its spot
+    // Paid for and counted, the objective asks for the prank, and the
+    // gossip is the script's.
+    const int prank = FirstFrame(frames, [](const Frame& f) { return f.objective == "TONIC_OBJ_PRANK"; }, asked);
+    ASSERT_GT(prank, 0) << Where(frames, last);
+    EXPECT_LE(prank, bought + 10) << Where(frames, prank);
+    EXPECT_EQ(frames[prank].money, kPocketMoney - kChairPrice);
+    EXPECT_EQ(frames[prank].bought, frames[asked].bought + 1);
+    EXPECT_EQ(frames[prank].made, frames[prank - 1].made + 1) << "the gossip, made as it asks";
+
+    // A step from him the pad offers the humiliation, fully shown; taken,
+    // with its gesture, it passes the objective, and the tonic's spot is
     // marked on the radar.
-    const int fetch = FirstFrame(frames, [](const Frame& f) { return f.objective == "TONIC_OBJ_FETCH"; }, asked);
-    ASSERT_GT(fetch, 0) << Where(frames, last);
-    EXPECT_LE(fetch, bought + 10) << Where(frames, fetch);
-    EXPECT_EQ(frames[fetch].money, kPocketMoney - kChairPrice);
-    EXPECT_EQ(frames[fetch].bought, frames[asked].bought + 1);
-    const int marked = FrameOfCall(frames, "HUDRadar::SetCoordBlipWithSprite(4, 46.500000, -337.500000, ", bought);
+    int humiliation = -1;
+    for (int i = prank; i <= last && humiliation < 0; ++i)
+        for (const std::string& c : frames[i].calls) {
+            int lower = 0, right = 0, alpha = 0;
+            if (std::sscanf(c.c_str(), "HUDSocial::Offer(%d, %d, %d)", &lower, &right, &alpha) == 3 &&
+                right == kHumiliate && alpha == 255)
+                humiliation = i;
+        }
+    ASSERT_GT(humiliation, prank) << "the pad never humiliation the humiliation";
+    EXPECT_LT(std::hypot(frames[humiliation].x - -46.5f, frames[humiliation].y - -393.5f), 2.0f) << Where(frames, humiliation);
+    const int socialised = FrameOfCall(frames, "CPedSocial::PlayerSocializing(", humiliation);
+    ASSERT_GT(socialised, humiliation);
+    const int fetch = FirstFrame(frames, [](const Frame& f) { return f.objective == "TONIC_OBJ_FETCH"; }, prank);
+    ASSERT_GT(fetch, socialised) << Where(frames, last);
+    for (int i = prank; i < fetch; ++i) ASSERT_EQ(frames[i].objective, "TONIC_OBJ_PRANK") << Where(frames, i);
+    const int marked = FrameOfCall(frames, "HUDRadar::SetCoordBlipWithSprite(4, 46.500000, -337.500000, ", prank);
     EXPECT_GE(marked, fetch - 1) << "the tonic's spot is not on the radar";
     EXPECT_GT(frames[fetch].remainingMs, 0);
     if (!kWhole) return;

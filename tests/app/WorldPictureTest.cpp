@@ -138,16 +138,18 @@ const PictureRun kTownRide = {"town-ride",
 // a few frames of their own: the errand's mark offered, its blip on the
 // radar beside him; Z pressed, the screen fading out under the errand's
 // title; running, the objective and the countdown on the HUD; the chair
-// just bought at the stall, his money gone down; and on the way to the
-// park the tonic's spot marked on the radar.
+// just bought at the stall, his money gone down; the prank on the gossip
+// by the stall, its gesture asked for; and on the way to the park the
+// tonic's spot marked on the radar.
 const PictureRun kFirstMission = {"first-mission",
                                   {"--input", MARROWFEN_SOURCE_DIR "/data/input/first-mission.txt",
-                                   "--benchmark-frames", "11001", "--draw-before-shots", "40"},
+                                   "--benchmark-frames", "12001", "--draw-before-shots", "40"},
                                   {{"first-mission-offered", 9500},
                                    {"first-mission-fade", 9630},
                                    {"first-mission-countdown", 9800},
                                    {"first-mission-bought", 10590},
-                                   {"first-mission-to-the-park", 11000}}};
+                                   {"first-mission-prank", 11240},
+                                   {"first-mission-to-the-park", 12000}}};
 
 // The end of the ride: in the Gullhouse hall the player has walked up to
 // the north locker and opened it; the camera, turned a little to the
@@ -388,7 +390,7 @@ TEST(TownRoutePicture, TheSquaresTonicGlows) { RunAndCompare(kTownTonic); }
 TEST(TownRidePicture, TheGarageDoorAndTheSkid) { RunAndCompare(kTownRide); }
 // A suite of its own: the wait for the errand's offer is long under the
 // sanitizers.
-TEST(FirstMissionPicture, OfferFadeCountdownPurchaseAndTheParksMark) { RunAndCompare(kFirstMission); }
+TEST(FirstMissionPicture, OfferFadeCountdownPurchasePrankAndTheParksMark) { RunAndCompare(kFirstMission); }
 // A suite of its own: the whole ride is long under the sanitizers.
 TEST(TownRideHallPicture, TheNorthLockerOpenInTheHall) { RunAndCompare(kTownRideHall); }
 TEST(TownMenusPicture, TitlePauseListAndRestartQuestion) { RunAndCompare(kTownMenus); }
