@@ -498,8 +498,8 @@ void CGame::Process() {
         }
         CStats::UpdateUnpausedTimers();
     }
-    if (g_MissionMgr.m_bTutorialPause) g_MissionMgr.ForceUpdateTutorials();
     mission_frame_trace::Record();
+    if (g_MissionMgr.m_bTutorialPause) g_MissionMgr.ForceUpdateTutorials();
 }
 
 void CGame::ShutDownForRestart() {
