@@ -48,13 +48,15 @@ void Record() {
     // The scripts' peds: how many, and the least health among them.
     int made = 0;
     float least = -1.0f;
-    for (int i = 0; i < CPools::ms_pPedPool->GetSize(); ++i) {
-        const CPed* ped = CPools::ms_pPedPool->GetSlot(i);
+    const auto* const peds = CPools::ms_pPedPool;
+    for (int i = 0; peds != nullptr && i < peds->GetSize(); ++i) {
+        const CPed* ped = peds->GetSlot(i);
         if (ped == nullptr || !ped->CreatedByScript()) continue;
         least = made == 0 || ped->m_fHealth < least ? ped->m_fHealth : least;
         ++made;
     }
-    MARROWFEN_TRACE("MissionFrame", int(Clock::ms_nGameClockHours) * 100 + int(Clock::ms_nGameClockMinutes), run.m_nMission, run.GetState(), todo.c_str(), remainingMs, money,
+    const int hhmm = int(Clock::ms_nGameClockHours) * 100 + int(Clock::ms_nGameClockMinutes);
+    MARROWFEN_TRACE("MissionFrame", hhmm, run.m_nMission, run.GetState(), todo.c_str(), remainingMs, money,
                     CStats::GetAsInt(kStatItemsBought), pockets.c_str(), weapon, x, y, made, least);
 }
 
