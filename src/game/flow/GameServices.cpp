@@ -69,7 +69,7 @@
 #include "game/missions/MissionMgr.h"
 #include "game/placement/IplStore.h"
 #include "game/progress/BulletinBoardMgr.h"
-#include "game/progress/PrankSystem.h"
+#include "game/progress/PrankSystemService.h"
 #include "game/progress/Stats.h"
 #include "game/progress/StatsSources.h"
 #include "game/render/Renderer.h"
@@ -335,16 +335,6 @@ public:
     }
 };
 
-class PrankSystemAnswers final : public IPrankService {
-public:
-    bool StartPrank(int controller, int move, CPed* ped) override {
-        return PrankSystem::getInstance().StartPrank(controller, move, ped);
-    }
-    bool UpdatePrank() override { return PrankSystem::getInstance().Update(); }
-    void EndCurrentPrank() override { PrankSystem::getInstance().EndCurrentPrank(); }
-    bool PrankRunning() const override { return PrankSystem::getInstance().IsActive(); }
-};
-
 class RenderListVisibility final : public IRenderVisibility {
 public:
     void AddOccluder(const CVector& centre, float width, float length, float height, float rotation,
@@ -429,7 +419,7 @@ IMinigameService& GameMinigameService() {
     return answer;
 }
 IPrankService& GamePrankService() {
-    static PrankSystemAnswers answer;
+    static PrankSystemService answer;
     return answer;
 }
 IRenderVisibility& GameRenderVisibility() {

@@ -5,9 +5,7 @@
 // health.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,41 +18,19 @@
 #include "game/hud/HUDPrankSystem.h"
 #include "game/peds/PedEnums.h"
 #include "game/progress/PrankSystem.h"
+#include "game/progress/PrankSystemService.h"
 #include "host/remote/RemoteHost.h"
 #include "host/remote/RemoteScript.h"
+#include "support/ActSource.h"
 #include "support/CacheDisc.h"
 #include "support/TestSupport.h"
-#include "writers/actiontree/CatText.h"
 #include "writers/actiontree/SampleSocialTrees.h"
 
 namespace {
 
 constexpr StimulusEnum kHumiliation = 55, kGift = 28;
 
-// The prank system as the game installs it for the prank track.
-class Pranks final : public IPrankService {
-public:
-    bool StartPrank(int controller, int move, CPed* ped) override {
-        return PrankSystem::getInstance().StartPrank(controller, move, ped);
-    }
-    bool UpdatePrank() override { return PrankSystem::getInstance().Update(); }
-    void EndCurrentPrank() override { PrankSystem::getInstance().EndCurrentPrank(); }
-    bool PrankRunning() const override { return PrankSystem::getInstance().IsActive(); }
-};
-
-std::string ReadSource(const char* name) {
-    std::ifstream in(std::string(MARROWFEN_SOURCE_DIR) + "/data/act/" + name);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-std::vector<uint8_t> Compile(const std::string& text) {
-    std::vector<uint8_t> image;
-    std::string error;
-    EXPECT_TRUE(actc::CompileCatText(text, &image, &error)) << error;
-    return image;
-}
+using act_source::Compile;
 
 class PlayerSocialMoves : public social_run::RunWorld {
 protected:
@@ -64,7 +40,7 @@ protected:
     }
     void SetUp() override {
         RunWorld::SetUp();
-        std::vector<formats::NamedBytes> members = {{"Player.cat", Compile(ReadSource("Player.txt"))}};
+        std::vector<formats::NamedBytes> members = {{"Player.cat", Compile(act_source::Read("Player.txt"))}};
         for (const std::string& name : tools::SampleSocialTreeNames())
             members.push_back({name + ".cat", Compile(tools::SampleSocialTreeText(name))});
         const formats::DirImage archive = formats::BuildDirImage(members);
@@ -121,7 +97,7 @@ protected:
     }
 
     std::unique_ptr<CacheDisc> disc_;
-    Pranks pranks_;
+    PrankSystemService pranks_;
     remote::ScriptPlayer remote_;
     CPed* player_ = nullptr;
     CPed* victim_ = nullptr;

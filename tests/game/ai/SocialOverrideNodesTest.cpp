@@ -4,34 +4,20 @@
 // default one.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/actiontree/ActionNode.h"
 #include "formats/ArchiveWriters.h"
 #include "game/ai/SocialOverrideNodes.h"
+#include "support/ActSource.h"
 #include "support/CacheDisc.h"
 #include "support/TestSupport.h"
-#include "writers/actiontree/CatText.h"
 #include "writers/actiontree/SampleSocialTrees.h"
 
 namespace {
 
-std::string ReadSource(const char* name) {
-    std::ifstream in(std::string(MARROWFEN_SOURCE_DIR) + "/data/act/" + name);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-std::vector<uint8_t> Compile(const std::string& text) {
-    std::vector<uint8_t> image;
-    std::string error;
-    EXPECT_TRUE(actc::CompileCatText(text, &image, &error)) << error;
-    return image;
-}
+using act_source::Compile;
 
 class SocialOverrides : public ::testing::Test {
 protected:
@@ -43,8 +29,8 @@ protected:
     // The sample's ambient and player trees with the default files, less
     // those left out, and with extra members.
     void Start(const std::vector<std::string>& leaveOut, std::vector<formats::NamedBytes> extra = {}) {
-        std::vector<formats::NamedBytes> members = {{"Ambient.cat", Compile(ReadSource("Ambient.txt"))},
-                                                    {"Player.cat", Compile(ReadSource("Player.txt"))}};
+        std::vector<formats::NamedBytes> members = {{"Ambient.cat", Compile(act_source::Read("Ambient.txt"))},
+                                                    {"Player.cat", Compile(act_source::Read("Player.txt"))}};
         for (const std::string& name : tools::SampleSocialTreeNames()) {
             bool left = false;
             for (const std::string& l : leaveOut) left = left || l == name;
