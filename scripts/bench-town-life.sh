@@ -24,7 +24,7 @@ trap 'rm -rf "$out"' EXIT
 # The runs' settings and saves stay out of the player's own.
 export XDG_DATA_HOME="$out/xdg"
 
-fps_of() { sed -n 's/^frame rate: .*: \([0-9.]*\) frames per second.*/\1/p' "$1"; }
+. scripts/bench-runs.sh
 
 for ((i = 1; i <= reps; ++i)); do
   for kind in town bare; do
@@ -36,15 +36,8 @@ for ((i = 1; i <= reps; ++i)); do
   echo "run $i: town $(fps_of "$out/town.$i") fps, bare town $(fps_of "$out/bare.$i") fps"
 done
 
-# The run with the median frame rate of each kind, and that rate.
-median_run() {
-  local kind=$1
-  for ((i = 1; i <= reps; ++i)); do echo "$(fps_of "$out/$kind.$i") $i"; done | sort -n | awk -v n="$reps" '
-    { fps[NR] = $1; run[NR] = $2 }
-    END { m = int((n + 1) / 2); printf "%s %s\n", run[m], fps[m] }'
-}
-read -r town_run town_fps < <(median_run town)
-read -r bare_run bare_fps < <(median_run bare)
+read -r town_run town_fps _ < <(median_run town)
+read -r bare_run bare_fps _ < <(median_run bare)
 echo
 echo "median: town $town_fps fps, bare town $bare_fps fps"
 awk -v t="$town_fps" -v b="$bare_fps" 'BEGIN {

@@ -21,7 +21,7 @@ game=("$build/marrowfen" --disc "$build/disc" --headless)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-fps_of() { sed -n 's/^frame rate: .*: \([0-9.]*\) frames per second.*/\1/p' "$1"; }
+. scripts/bench-runs.sh
 
 for ((i = 1; i <= reps; ++i)); do
   taskset -c "$cpus" "${game[@]}" --input data/input/town-route.txt --benchmark-frames \
@@ -31,13 +31,6 @@ for ((i = 1; i <= reps; ++i)); do
   echo "run $i: route $(fps_of "$out/route.$i") fps, fly-through $(fps_of "$out/fly.$i") fps"
 done
 
-# The run with the median frame rate, and the best and median rates.
-median_run() {
-  local kind=$1
-  for ((i = 1; i <= reps; ++i)); do echo "$(fps_of "$out/$kind.$i") $i"; done | sort -n | awk -v n="$reps" '
-    { fps[NR] = $1; run[NR] = $2 }
-    END { m = int((n + 1) / 2); printf "%s %s %s\n", run[m], fps[m], fps[n] }'
-}
 read -r route_run route_median route_best < <(median_run route)
 read -r fly_run fly_median fly_best < <(median_run fly)
 echo
