@@ -93,7 +93,7 @@ function main()
     end
     F_Objective("TONIC_OBJ_FETCH")
     -- A bottle that cannot be made leaves nothing to fetch.
-    bottle = PickupCreatePoint(MODELENUM._town_tonic, POINTLIST.TonicRunBottle, 1, 1)
+    bottle = PickupCreatePoint(MODELENUM._town_errand_tonic, POINTLIST.TonicRunBottle, 1, 1)
     if bottle ~= -1 then
         local x, y, z = GetPointFromPointList(POINTLIST.TonicRunBottle, 1)
         blip = BlipAddXYZ(x, y, z, BOTTLE_ICON)

@@ -8,7 +8,8 @@
 // counted, and the objective asks for a prank on the gossip the errand
 // makes by the stall; a step from him the pad offers the humiliation, and
 // made, it moves the objective on to the tonic, its spot marked on the
-// radar; then he runs into the park across that spot. Under the sanitizers
+// radar; then he runs into the park across that spot and, unhurt, takes
+// the bottle, and the objective sends him after the loafer. Under the sanitizers
 // the run stops once the tonic's spot is marked; the release build plays
 // it whole.
 #include <gtest/gtest.h>
@@ -128,7 +129,7 @@ TEST(FirstMissionRun, OfferedStartedBoughtPrankedAndSentToThePark) {
     std::string trace;
     ASSERT_TRUE(minigamerun::Run("firstmission", kRoute, kWhole ? kWholeFrames : kShortFrames, trace, {"--no-draw"},
                                  "MissionFrame,HUDRadar::SetCoordBlipWithSprite,cShop::BuyItem,HUDSocial::Offer,"
-                                 "CPedSocial::PlayerSocializing"));
+                                 "CPedSocial::PlayerSocializing,CPickup::Pickup"));
     const std::vector<Frame> frames = ReadFrames(trace);
     ASSERT_GT(frames.size(), 2u) << "no mission frames traced";
     const int last = static_cast<int>(frames.size()) - 1;
@@ -219,6 +220,17 @@ TEST(FirstMissionRun, OfferedStartedBoughtPrankedAndSentToThePark) {
     EXPECT_LT(nearest, 1.5f) << "he never came to the tonic's spot: " << Where(frames, across);
     EXPECT_EQ(frames[across].state, kRunning) << Where(frames, across);
     EXPECT_GT(frames[across].remainingMs, 0) << Where(frames, across);
+
+    // Unhurt as he is, he takes the bottle there, and the objective sends
+    // him after the loafer.
+    const int taken = FrameOfCall(frames, "CPickup::Pickup(", fetch);
+    ASSERT_GT(taken, fetch) << "he never took the bottle: " << Where(frames, across);
+    EXPECT_LT(std::hypot(frames[taken].x - kBottleX, frames[taken].y - kBottleY), 1.5f) << Where(frames, taken);
+    const int chase = FirstFrame(frames, [](const Frame& f) { return f.objective == "TONIC_OBJ_CHASE"; }, fetch);
+    ASSERT_GE(chase, taken) << Where(frames, last);
+    EXPECT_LE(chase, taken + 30) << Where(frames, chase);
+    for (int i = fetch; i < chase; ++i) ASSERT_EQ(frames[i].objective, "TONIC_OBJ_FETCH") << Where(frames, i);
+    EXPECT_GT(frames[chase].remainingMs, 0);
 }
 
 // The disc whose scripts are Lua 5.0 chunks plays the route frame for frame

@@ -24,7 +24,7 @@ inline std::string Objective() {
 // The tonic the errand laid, or null.
 inline CPickup* Bottle() {
     int tonic = -1;
-    if (CModelInfo::GetModelInfo("town_tonic", &tonic) == nullptr) return nullptr;
+    if (CModelInfo::GetModelInfo("town_errand_tonic", &tonic) == nullptr) return nullptr;
     for (CPickup& pickup : CPickups::aPickUps)
         if (pickup.Has(CPickup::kInUse) && pickup.m_bPresent != 0 && pickup.m_nModel == tonic &&
             (pickup.m_vecPos - kBottleSpot).Magnitude2D() < 1.0f)

@@ -130,7 +130,7 @@ protected:
         // The tonic is no pickup the general clear-out takes: one left
         // lying would be the next scene's to find.
         int tonic = -1;
-        if (CModelInfo::GetModelInfo("town_tonic", &tonic) != nullptr) CPickups::RemoveAllPickupsOfType(tonic);
+        if (CModelInfo::GetModelInfo("town_errand_tonic", &tonic) != nullptr) CPickups::RemoveAllPickupsOfType(tonic);
         Minigame::ResetCompletion();
         g_ObjectiveSystem.Reset();
         g_MissionObjectiveMgr.Reset();
@@ -222,8 +222,13 @@ protected:
         ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_FETCH"; })) << Objective();
         CPickup* bottle = Bottle();
         ASSERT_NE(bottle, nullptr);
-        // He stands a little off the tonic's spot as he takes it.
+        // He stands a little off the tonic's spot as he takes it. Unhurt,
+        // he takes the errand's bottle all the same: it is an errand's
+        // item, not a tonic that mends him (which an unhurt player is
+        // refused).
         Teleport(kBottleSpot + CVector(-4.0f, -4.0f, 0.0f));
+        ASSERT_EQ(m_player->m_fHealth, m_player->m_fMaxHealth);
+        EXPECT_TRUE(bottle->Pickup(m_player, false)) << "an unhurt player refused the bottle";
         bottle->m_bPresent = 0;
         ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_CHASE"; })) << Objective();
         const std::vector<CPed*> made = ScriptPeds();

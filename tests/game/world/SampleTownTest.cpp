@@ -86,9 +86,10 @@ TEST_F(SampleTown, EveryPlacedModelHasADescriptionAndACollisionModel) {
     // comes near, and the photography lesson's boards, which its script puts
     // up while a view shows them; so too the hall's cabinet and dartboard
     // and the lawn's goal and ball, and the court's ground, which a match
-    // puts up while it plays.
+    // puts up while it plays; and the errand's bottle, which its script
+    // lays in the park.
     const std::set<std::string> putUpNear = {formats::kTownCabinet, formats::kTownDartboard, formats::kTownGoal,
-                                             formats::kTownKickBall, formats::kTownCourtWalk};
+                                             formats::kTownKickBall, formats::kTownCourtWalk, "town_errand_tonic"};
     for (const formats::TownModelEntry& e : plan.models) {
         if (placed.count(e.index) == 0 && e.name != formats::kTownHookSign && e.name != formats::kTownGarage &&
             e.name != formats::kTownGarageDoor && e.name != formats::kTownStriker && !formats::IsHallPhotoProp(e.name) &&

@@ -23,7 +23,8 @@ const char* const kTownProps[] = {"town_lamp",    "town_tree",    "town_bench", 
                                   kTownHookPost,  kTownHookSign,
                                   kTownGarage,    kTownGarageDoor, kTownStriker,
                                   kTownSaveBook,
-                                  kTownCabinet,   kTownDartboard,  kTownGoal,    kTownKickBall};
+                                  kTownCabinet,   kTownDartboard,  kTownGoal,    kTownKickBall,
+                                  "town_errand_tonic"};
 const int kTownPropCount = static_cast<int>(sizeof kTownProps / sizeof kTownProps[0]);
 const char* const kTownFurniture[] = {"town_table", "town_chair", "town_shelf", "town_counter",
                                       kTownTVSet};
@@ -582,8 +583,9 @@ TownModel Prop(const std::string& name) {
         mesh.Box(wood, {-0.4f, -0.4f, 0.0f}, {0.4f, 0.4f, 0.8f}, 1.0f, trim);
         return Rigged(name, TownMesh(), mesh, Boxes(name, {{{-0.4f, -0.4f, 0}, {0.4f, 0.4f, 0.8f}}}, kWood));
     }
-    if (name == "town_tonic") {
-        // A small bottle with a red stopper, the square's pickup.
+    if (name == "town_tonic" || name == "town_errand_tonic") {
+        // A small bottle with a red stopper: the square's pickup, and the
+        // errand's bottle, which looks the same but is an errand's item.
         const int glass = mesh.Material("town_lampglass"), red = mesh.Material("town_red");
         mesh.Prism(glass, 0, 0, 0.0f, 0.22f, 0.07f, 0.07f, 8);
         mesh.Prism(glass, 0, 0, 0.22f, 0.3f, 0.07f, 0.03f, 8);
