@@ -21,6 +21,19 @@ struct Rand01 {
     }
 };
 
+// An RGBA8 texture of w x h texels whose bytes follow a pattern of the seed,
+// for tests that compare the rasterizer's loops over the same texels.
+struct SeededTexture {
+    std::vector<uint8_t> data;
+    uint16_t w, h;
+};
+
+inline SeededTexture MakeSeededTexture(uint16_t w, uint16_t h, int seed) {
+    SeededTexture t{std::vector<uint8_t>(GXGetTexBufferSize(w, h, GX_TF_RGBA8, GX_FALSE, 0)), w, h};
+    for (size_t i = 0; i < t.data.size(); ++i) t.data[i] = static_cast<uint8_t>(i * 37 + (i >> 3) * seed + seed);
+    return t;
+}
+
 // Fresh state; 2D orthographic view where vertex (x, y) is the pixel corner
 // (x, y) and eye z in [-1, 0] maps to depth 0..1 (z = -1 nearest).
 inline void Reset2D() {

@@ -78,6 +78,21 @@ std::unique_ptr<ActionNodeBankWithCompressedData> LoadPlayerTree() {
     return tree;
 }
 
+// A ped the player's tree matches for, settled (past the tree's first
+// second) and with his intention at hand; the test takes his tree down.
+struct SettledPlayerTree {
+    CPed ped;
+    ActionController controller;
+    ActionContext context;
+    SettledPlayerTree() {
+        ped.InitActionTree();
+        controller.m_fNodeTime = 1.5f;
+        context.m_pController = &controller;
+        context.m_Ped = &ped;
+    }
+    ActionIntention& Intention() { return *ped.GetActionIntention(); }
+};
+
 // The sample disc in the drive for the test; the disc before it after.
 class SampleDisc : public ::testing::Test {
 protected:
@@ -119,14 +134,10 @@ TEST_F(SampleDisc, ActionTreesLoadFromTheArchiveAndMatch) {
 TEST_F(SampleDisc, ThePlayersTreeRunsOnlyWithTheStickPushedAndSprintHeld) {
     std::unique_ptr<ActionNodeBankWithCompressedData> tree = LoadPlayerTree();
     ASSERT_TRUE(tree);
-    CPed ped;
-    ped.InitActionTree();
-    ActionController controller;
-    controller.m_fNodeTime = 1.5f;
-    ActionContext context;
-    context.m_pController = &controller;
-    context.m_Ped = &ped;
-    ActionIntention& intention = *ped.GetActionIntention();
+    SettledPlayerTree rig;
+    CPed& ped = rig.ped;
+    ActionContext& context = rig.context;
+    ActionIntention& intention = rig.Intention();
     const struct {
         float stick;
         bool sprint;
@@ -169,14 +180,10 @@ TEST_F(SampleDisc, ThePlayersTreeDrawsThrowsSwingsAndPutsAwayHisWeapons) {
     carried.m_nInventoryCategory = 1;
     ObjectButes* savedButes = ObjectButes::s_pObjectButes;
     ObjectButes::s_pObjectButes = &carried;
-    CPed ped;
-    ped.InitActionTree();
-    ActionController controller;
-    controller.m_fNodeTime = 1.5f;
-    ActionContext context;
-    context.m_pController = &controller;
-    context.m_Ped = &ped;
-    ActionIntention& intention = *ped.GetActionIntention();
+    SettledPlayerTree rig;
+    CPed& ped = rig.ped;
+    ActionContext& context = rig.context;
+    ActionIntention& intention = rig.Intention();
     const struct {
         int balls, bats, slings, held;
         ActionIntention::ActionRequest press;
@@ -240,14 +247,10 @@ TEST_F(SampleDisc, ThePadsButtonsTakeTheSocialActionsThePadOffers) {
         saved[i] = CHud::m_HUDComponentPtrArray[slots[i]];
         CHud::m_HUDComponentPtrArray[slots[i]] = actions[i];
     }
-    CPed ped;
-    ped.InitActionTree();
-    ActionController controller;
-    controller.m_fNodeTime = 1.5f;
-    ActionContext context;
-    context.m_pController = &controller;
-    context.m_Ped = &ped;
-    ActionIntention& intention = *ped.GetActionIntention();
+    SettledPlayerTree rig;
+    CPed& ped = rig.ped;
+    ActionContext& context = rig.context;
+    ActionIntention& intention = rig.Intention();
     using AI = ActionIntention;
     const struct {
         bool lock;

@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,12 +28,12 @@
 #include "game/tuning/ObjectButes.h"
 #include "game/world/PhysicalFixture.h"
 #include "game/world/World.h"
+#include "support/ActSource.h"
 #include "support/CacheDisc.h"
 #include "support/ModelInfoTestSupport.h"
 #include "support/ScriptTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/WorldTestSupport.h"
-#include "writers/actiontree/CatText.h"
 #include "writers/actiontree/SampleSocialTrees.h"
 
 namespace player_state_commands_test {
@@ -209,8 +207,9 @@ class PlayerSocialOverrideLoad : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EnsureRegistries(); }
     void SetUp() override {
-        std::vector<formats::NamedBytes> members = {{"Ambient.cat", Compile(Source("Ambient.txt"))},
-                                                    {"Player.cat", Compile(Source("Player.txt"))},
+        using act_source::Compile, act_source::Read;
+        std::vector<formats::NamedBytes> members = {{"Ambient.cat", Compile(Read("Ambient.txt"))},
+                                                    {"Player.cat", Compile(Read("Player.txt"))},
                                                     {"FenSorry.cat", Compile("bank Override {\n  leaf FenSorry\n}\n")}};
         for (const std::string& name : tools::SampleSocialTreeNames())
             members.push_back({name + ".cat", Compile(tools::SampleSocialTreeText(name))});
@@ -224,18 +223,6 @@ protected:
         runtime_.reset();
         ActionNode::Shutdown();
         disc_.reset();
-    }
-    static std::string Source(const char* name) {
-        std::ifstream in(std::string(MARROWFEN_SOURCE_DIR) + "/data/act/" + name);
-        std::ostringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-    static std::vector<uint8_t> Compile(const std::string& text) {
-        std::vector<uint8_t> image;
-        std::string error;
-        EXPECT_TRUE(actc::CompileCatText(text, &image, &error)) << error;
-        return image;
     }
     // Whether the apology's override node holds the leaf.
     static bool ApologyHolds(const char* leaf) {

@@ -11,17 +11,6 @@ using namespace gxtest;
 
 namespace {
 
-struct TexImage {
-    std::vector<uint8_t> data;
-    uint16_t w, h;
-};
-
-TexImage MakeTexture(uint16_t w, uint16_t h, int seed) {
-    TexImage t{std::vector<uint8_t>(GXGetTexBufferSize(w, h, GX_TF_RGBA8, GX_FALSE, 0)), w, h};
-    for (size_t i = 0; i < t.data.size(); ++i) t.data[i] = static_cast<uint8_t>(i * 37 + (i >> 3) * seed + seed);
-    return t;
-}
-
 struct Case {
     bool persp;
     GXFogType fog;
@@ -75,7 +64,7 @@ void Product(GXTevStageID stage, GXTevColorArg x, GXTevColorArg y, bool xFirst) 
 }
 
 // The program, texture, fog, blending and depth test of case c.
-void SetChainState(const Case& c, const TexImage& tex) {
+void SetChainState(const Case& c, const SeededTexture& tex) {
     GXSetNumTevStages(c.oneStage ? 1 : 2);
     if (c.oneStage) {
         GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
@@ -113,7 +102,7 @@ void SetChainState(const Case& c, const TexImage& tex) {
     GXSetZCompLoc(c.zEarly ? GX_TRUE : GX_FALSE);
 }
 
-void DrawScene(const Case& c, const TexImage& tex) {
+void DrawScene(const Case& c, const SeededTexture& tex) {
     Reset2D();
     GXHostSetThreads(c.threads);
     if (c.persp) {
@@ -188,7 +177,7 @@ void DrawScene(const Case& c, const TexImage& tex) {
 }  // namespace
 
 TEST(GxChainSpan, MatchesTheGeneralLoop) {
-    const TexImage textures[] = {MakeTexture(64, 64, 3), MakeTexture(32, 16, 9), MakeTexture(24, 20, 5)};
+    const SeededTexture textures[] = {MakeSeededTexture(64, 64, 3), MakeSeededTexture(32, 16, 9), MakeSeededTexture(24, 20, 5)};
     const GXColor white{255, 255, 255, 255}, dim{200, 96, 129, 7};
     const GXBlendMode bl = GX_BM_BLEND, none = GX_BM_NONE;
     const GXPixelFmt rgb = GX_PF_RGB8_Z24, rgba = GX_PF_RGBA6_Z24;
@@ -251,7 +240,7 @@ TEST(GxChainSpan, MatchesTheGeneralLoop) {
 // every span takes its own draw's constants and its own triangle's steps,
 // however the draws share the threads' bands.
 TEST(GxChainSpan, DrawsInTurnMatchTheGeneralLoop) {
-    const TexImage textures[] = {MakeTexture(64, 64, 3), MakeTexture(32, 16, 9), MakeTexture(24, 20, 5)};
+    const SeededTexture textures[] = {MakeSeededTexture(64, 64, 3), MakeSeededTexture(32, 16, 9), MakeSeededTexture(24, 20, 5)};
     const GXColor white{255, 255, 255, 255}, dim{200, 96, 129, 7};
     const GXBlendMode bl = GX_BM_BLEND, none = GX_BM_NONE;
     const GXPixelFmt rgb = GX_PF_RGB8_Z24;
@@ -388,8 +377,8 @@ TEST(GxFastSpan, FlatBackdropsMatchTheGeneralLoop) {
 TEST(GxFastSpan, ClampedTexturesMatchTheGeneralLoop) {
     // Coordinates inside, across and far outside the texture's edges, on
     // both sides; sizes that are not powers of two (a movie picture's).
-    const TexImage textures[] = {MakeTexture(128, 128, 4), MakeTexture(32, 20, 6), MakeTexture(100, 36, 2),
-                                 MakeTexture(324, 240, 8)};
+    const SeededTexture textures[] = {MakeSeededTexture(128, 128, 4), MakeSeededTexture(32, 20, 6), MakeSeededTexture(100, 36, 2),
+                                 MakeSeededTexture(324, 240, 8)};
     const Shape shapes[] = {
         {{{10, 10, -0.5f, -0.3f, -0.2f}, {630, 20, -0.5f, 1.4f, -0.1f}, {620, 200, -0.5f, 1.2f, 1.3f},
           {5, 190, -0.5f, -0.4f, 1.1f}},
@@ -407,7 +396,7 @@ TEST(GxFastSpan, ClampedTexturesMatchTheGeneralLoop) {
     };
     const GXTexFilter filters[] = {GX_LINEAR, GX_NEAR};
     const GXBlendMode modes[] = {GX_BM_BLEND, GX_BM_NONE};
-    for (const TexImage& tex : textures) {
+    for (const SeededTexture& tex : textures) {
         for (const GXTexFilter filter : filters) {
             for (const GXBlendMode mode : modes) {
                 std::vector<uint32_t> color[2];

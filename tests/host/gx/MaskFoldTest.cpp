@@ -15,17 +15,6 @@ using namespace gxtest;
 
 namespace {
 
-struct TexImage {
-    std::vector<uint8_t> data;
-    uint16_t w, h;
-};
-
-TexImage MakeTexture(uint16_t w, uint16_t h, int seed) {
-    TexImage t{std::vector<uint8_t>(GXGetTexBufferSize(w, h, GX_TF_RGBA8, GX_FALSE, 0)), w, h};
-    for (size_t i = 0; i < t.data.size(); ++i) t.data[i] = static_cast<uint8_t>(i * 37 + (i >> 3) * seed + seed);
-    return t;
-}
-
 enum Form {
     kLit,        // the texture times the colour into a register, then the mask stage
     kPreLit,     // a colour stage first, then the texture times it, then the mask stage
@@ -53,14 +42,14 @@ void Alpha(GXTevStageID s, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c, GX
     GXSetTevAlphaOp(s, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, GX_TRUE, out);
 }
 
-void LoadTexture(const TexImage& t, GXTexMapID map, GXTexWrapMode wrap, GXTexFilter filter) {
+void LoadTexture(const SeededTexture& t, GXTexMapID map, GXTexWrapMode wrap, GXTexFilter filter) {
     GXTexObj obj;
     GXInitTexObj(&obj, const_cast<uint8_t*>(t.data.data()), t.w, t.h, GX_TF_RGBA8, wrap, wrap, GX_FALSE);
     GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, GX_FALSE, GX_FALSE, GX_ANISO_1);
     GXLoadTexObj(&obj, map);
 }
 
-void SetProgram(const Case& c, const TexImage& colour, const TexImage& mask) {
+void SetProgram(const Case& c, const SeededTexture& colour, const SeededTexture& mask) {
     // Swap table 1 reads the mask's green as its alpha.
     GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_RED, GX_CH_GREEN, GX_CH_BLUE, GX_CH_GREEN);
     GXSetTevSwapMode(GX_TEVSTAGE0, GX_TEV_SWAP0, GX_TEV_SWAP0);
@@ -123,7 +112,7 @@ void Quad(const float (&p)[4][5], bool opaque) {
 
 // A shaded background with depth, then quads slanted in depth, a
 // screen-aligned one, thin ones and one with far-out coordinates, twice.
-void DrawScene(const Case& c, const TexImage& colour, const TexImage& mask) {
+void DrawScene(const Case& c, const SeededTexture& colour, const SeededTexture& mask) {
     Reset2D();
     GXHostSetThreads(c.threads);
     GXSetPixelFmt(c.fmt, GX_ZC_LINEAR);
@@ -146,8 +135,8 @@ void DrawScene(const Case& c, const TexImage& colour, const TexImage& mask) {
 }  // namespace
 
 TEST(GxMaskFold, MaskedProgramsMatchTheGeneralLoop) {
-    const TexImage textures[] = {MakeTexture(64, 64, 3), MakeTexture(64, 64, 11), MakeTexture(32, 64, 7)};
-    const TexImage& colour = textures[0];
+    const SeededTexture textures[] = {MakeSeededTexture(64, 64, 3), MakeSeededTexture(64, 64, 11), MakeSeededTexture(32, 64, 7)};
+    const SeededTexture& colour = textures[0];
     const GXTexFilter lin = GX_LINEAR, near = GX_NEAR;
     const GXPixelFmt rgb = GX_PF_RGB8_Z24, rgba = GX_PF_RGBA6_Z24;
     const Case cases[] = {
@@ -188,7 +177,7 @@ TEST(GxMaskFold, MaskedProgramsMatchTheGeneralLoop) {
 }
 
 TEST(GxMaskFold, ARewrittenMaskShowsInTheNextFrame) {
-    TexImage colour = MakeTexture(64, 64, 3), mask = MakeTexture(64, 64, 11);
+    SeededTexture colour = MakeSeededTexture(64, 64, 3), mask = MakeSeededTexture(64, 64, 11);
     const Case c{kLit, 1, GX_LINEAR, GX_REPEAT, GX_LINEAR, true, false, false, GX_PF_RGB8_Z24, 1};
     auto frame = [&](bool fast) {
         GXHostSetFastPaths(fast);
