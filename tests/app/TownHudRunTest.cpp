@@ -7,6 +7,8 @@
 // the pad is for; then he has his kit, and MINUS turns the weapon wheel
 // over it and back to his bare hands. PLUS takes the bat back out and B
 // swings it at the townsperson before him, whose bar comes up and drains.
+// Last, at the square's wall, he walks over a spray can and tags the wall
+// with it, stroke by stroke under the tagging meter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,11 +23,15 @@
 namespace town_hud_run {
 
 const std::string kHudInput = MARROWFEN_SOURCE_DIR "/data/input/town-hud.txt";
-constexpr int kRun = 2000;
+constexpr int kRun = 3300;
 // Under the tip that names the wheel, the wheel closed again after his
 // first press, the slingshot's ring round its icon; three blows in, the
-// foe's bar drained under its label.
-const minigamerun::Still kStills[] = {{"town-hud-slingshot-ring", 1524}, {"town-hud-brawl", 1860}};
+// foe's bar drained under its label; at the wall, facing it, the meter over
+// him half way along the tag's fourth stroke, the tag beside him on the
+// wall grown as far.
+constexpr int kTagStillFrame = 3070;
+const minigamerun::Still kStills[] = {
+    {"town-hud-slingshot-ring", 1524}, {"town-hud-brawl", 1860}, {"town-hud-tag-stroke", kTagStillFrame}};
 
 // The social actions by their place in the pad's table.
 constexpr int kTaunt = 5, kShove = 6, kGreet = 12;
@@ -34,6 +40,13 @@ constexpr int kTaunt = 5, kShove = 6, kGreet = 12;
 void CompareStill(const char* name) {
     runstill::CompareStill(std::filesystem::path(MARROWFEN_BINARY_DIR) / "townhud" / (std::string(name) + ".png"),
                            name);
+}
+
+// The frame a place in the trace lies in: the game steps traced before it.
+int FrameAt(const std::string& trace, size_t at) {
+    int frames = 0;
+    for (size_t f = trace.find("MissionFrame("); f < at; f = trace.find("MissionFrame(", f + 1)) ++frames;
+    return frames;
 }
 
 std::string Offer(int lower, int right) {
@@ -50,7 +63,8 @@ protected:
                                  "HUDTutorial::SetText,HUDWeapons::Step,HUDWeapons::Equip,CWeapon::Initialise,"
                                  "CWeapon::Shutdown,CPed::PlayHitReaction,HUDSecondaryHealthBar::Fall,"
                                  "HUDWeapons::CloseWheel,CPedSocial::PlayerSocializing,"
-                                 "SocialSpeechEventTrack::Speak");
+                                 "SocialSpeechEventTrack::Speak,CPickup::Pickup,HUDTaggingMeter::,"
+                                 "MissionFrame");
     }
 
     void SetUp() override {
@@ -200,6 +214,56 @@ TEST_F(TownHudRun, AfterTheWheelTheBatSwingsAndTheFoesBarComesUpAndDrains) {
     EXPECT_EQ(blows, 4) << s_trace;
     EXPECT_NE(s_trace.find("HUDSecondaryHealthBar::Fall(", at), std::string::npos) << s_trace;
     CompareStill("town-hud-brawl");
+}
+
+// Last, the square's wall. The spray can put out as he comes near goes
+// into his pockets as he walks over it; at the tag location Z draws it and
+// the meter comes up with the square's shape, five strokes. He paints them
+// one at a time and in order, each a good many frames after the one before
+// (a push the wrong way, or a stroke left waiting for A, paints nothing),
+// and only once the fifth is done does the meter finish, all five strokes
+// done; the tag whole, the can goes back into his pockets.
+TEST_F(TownHudRun, AtTheSquaresWallHePaintsTheTagStrokeByStrokeUnderTheMeter) {
+    constexpr int kStrokes = 5;
+    // At full push a stroke takes a good part of a second.
+    constexpr int kLeastStrokeFrames = 10;
+    const size_t can = s_trace.find("CPickup::Pickup(307)");
+    ASSERT_NE(can, std::string::npos) << "the spray can was not taken";
+    const std::string start = "HUDTaggingMeter::StartDrawing(7, " + std::to_string(kStrokes) + ")";
+    const size_t begun = s_trace.find(start);
+    ASSERT_NE(begun, std::string::npos) << "no tag begun";
+    EXPECT_LT(can, begun) << "the can is his before he sprays";
+    EXPECT_EQ(s_trace.find("HUDTaggingMeter::"), begun) << "nothing of the meter before the wall";
+    // The spraying node may begin again on the frame after his press (the
+    // press still stands), which starts the drawing afresh before any
+    // stroke; the drawing he paints is the last begun.
+    const size_t drawing = s_trace.rfind(start);
+    EXPECT_LE(FrameAt(s_trace, drawing) - FrameAt(s_trace, begun), 1);
+    EXPECT_GT(s_trace.find("HUDTaggingMeter::StrokeDone("), drawing);
+    size_t at = drawing;
+    int frame = FrameAt(s_trace, drawing);
+    int strokeFrames[kStrokes] = {};
+    for (int stroke = 0; stroke < kStrokes; ++stroke) {
+        SCOPED_TRACE(stroke);
+        const std::string done = "HUDTaggingMeter::StrokeDone(" + std::to_string(stroke) + ", 5)";
+        const size_t d = s_trace.find(done, at);
+        ASSERT_NE(d, std::string::npos) << done << "\n" << s_trace.substr(drawing);
+        EXPECT_EQ(s_trace.find("HUDTaggingMeter::", at + 1), d) << "the strokes in order, the meter going on";
+        strokeFrames[stroke] = FrameAt(s_trace, d);
+        EXPECT_GE(strokeFrames[stroke] - frame, kLeastStrokeFrames);
+        at = d;
+        frame = strokeFrames[stroke];
+    }
+    const size_t finish = s_trace.find("HUDTaggingMeter::", at + 1);
+    ASSERT_NE(finish, std::string::npos);
+    EXPECT_EQ(s_trace.substr(finish, s_trace.find('\n', finish) - finish), "HUDTaggingMeter::Finish(5, 5)")
+        << "the meter finishes with his last stroke, all done";
+    EXPECT_EQ(minigamerun::CountStarting(s_trace, "HUDTaggingMeter::Finish("), 1);
+    EXPECT_NE(s_trace.find("CWeapon::Shutdown(307)", finish), std::string::npos) << "the can put away";
+    // The still is taken while he paints the fourth stroke.
+    EXPECT_GT(kTagStillFrame, strokeFrames[2]);
+    EXPECT_LT(kTagStillFrame, strokeFrames[3]);
+    CompareStill("town-hud-tag-stroke");
 }
 
 }  // namespace town_hud_run

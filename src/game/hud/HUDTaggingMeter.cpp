@@ -9,6 +9,7 @@
 #include "base/Random.h"
 #include "base/SayOnce.h"
 #include "base/Timer.h"
+#include "base/Trace.h"
 #include "engine/render/Sprite2d.h"
 #include "formats/HudTextures.h"
 #include "game/hud/HUDPadInput.h"
@@ -216,6 +217,7 @@ void HUDTaggingMeter::StartDrawing(int shape) {
         m_afSpeed[i] = m_afLength[i] > 0.0f ? 200.0f / m_afLength[i] : 0.0f;
     }
     m_bActive = true;
+    MARROWFEN_TRACE("HUDTaggingMeter::StartDrawing", shape, kTagStrokesUsed[shape]);
 }
 
 float HUDTaggingMeter::GetDrawProgress() const {
@@ -236,7 +238,12 @@ float HUDTaggingMeter::GetDrawDelta() {
 }
 
 void HUDTaggingMeter::Finish() {
-    if (m_fFinishTimer == 0.0f) m_fFinishTimer = kFinishSeconds;
+    if (m_fFinishTimer == 0.0f) {
+        // The strokes done of the shape's: all of them for a whole tag, fewer
+        // for one given up (B, the prompt or the stick left idle).
+        MARROWFEN_TRACE("HUDTaggingMeter::Finish", std::min(m_nStroke, StrokeCount(m_nShape)), StrokeCount(m_nShape));
+        m_fFinishTimer = kFinishSeconds;
+    }
     if (HUDComponent* weapons = CHud::m_HUDComponentPtrArray[HUDComponentEnum::WEAPONS]) weapons->SetVisibility(true);
 }
 
@@ -384,6 +391,7 @@ void HUDTaggingMeter::Draw() {
     m_fProgress = std::min(m_fProgress + gain * speed * seconds, 1.0f);
     UpdateWetSpots(m > 0.5f, seconds);
     if (m_fProgress < 1.0f) return;
+    MARROWFEN_TRACE("HUDTaggingMeter::StrokeDone", m_nStroke, n);
     ++m_nStroke;
     m_fProgress = 0.0f;
     m_fNextSpot = GetDrawProgress();

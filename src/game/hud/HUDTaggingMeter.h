@@ -3,7 +3,9 @@
 // sprays a tag it shows the tag's shape as a stencil of curved strokes; he
 // presses A at a stroke's start and turns the stick along it, leaving wet
 // spots and drips behind. The action tree reads the overall progress to
-// animate the spraying ped and the tag on the wall.
+// animate the spraying ped and the tag on the wall. Traced: a drawing
+// begun (shape, strokes), each stroke done (stroke, strokes) and the end
+// (strokes done, strokes).
 #include <cstdint>
 
 #include "game/hud/HUDComponent.h"
