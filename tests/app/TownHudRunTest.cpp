@@ -220,9 +220,9 @@ TEST_F(TownHudRun, AfterTheWheelTheBatSwingsAndTheFoesBarComesUpAndDrains) {
 // into his pockets as he walks over it; at the tag location Z draws it and
 // the meter comes up with the square's shape, five strokes. He paints them
 // one at a time and in order, each a good many frames after the one before
-// (a push the wrong way, or a stroke left waiting for A, paints nothing),
-// and only once the fifth is done does the meter finish, all five strokes
-// done; the tag whole, the can goes back into his pockets.
+// (the stick paints a stroke over the best part of a second), and only
+// once the fifth is done does the meter finish, all five strokes done; the
+// tag whole, the can goes back into his pockets.
 TEST_F(TownHudRun, AtTheSquaresWallHePaintsTheTagStrokeByStrokeUnderTheMeter) {
     constexpr int kStrokes = 5;
     // At full push a stroke takes a good part of a second.
