@@ -234,9 +234,10 @@ TEST_F(TownHudRun, AtTheSquaresWallHePaintsTheTagStrokeByStrokeUnderTheMeter) {
     ASSERT_NE(begun, std::string::npos) << "no tag begun";
     EXPECT_LT(can, begun) << "the can is his before he sprays";
     EXPECT_EQ(s_trace.find("HUDTaggingMeter::"), begun) << "nothing of the meter before the wall";
-    // The spraying node may begin again on the frame after his press (the
-    // press still stands), which starts the drawing afresh before any
-    // stroke; the drawing he paints is the last begun.
+    // Both his controllers run the player's tree, and the spraying node's
+    // tracks begin on the second a frame after the first: the drawing
+    // starts afresh before any stroke. The drawing he paints is the last
+    // begun.
     const size_t drawing = s_trace.rfind(start);
     EXPECT_LE(FrameAt(s_trace, drawing) - FrameAt(s_trace, begun), 1);
     EXPECT_GT(s_trace.find("HUDTaggingMeter::StrokeDone("), drawing);
