@@ -140,9 +140,8 @@ const PictureRun kTownRide = {"town-ride",
 // title; running, the objective and the countdown on the HUD; the chair
 // just bought at the stall, his money gone down; the prank on the gossip
 // by the stall, its gesture asked for (the remote pulled up, low in the
-// middle);
-// on the way to the park the tonic's spot marked on the radar; the bottle
-// taken on the grass in a burst; the chase, the loafer ahead up the east
+// middle); on the way to the park the tonic's spot marked on the radar;
+// the bottle taken on the grass in a burst; the chase, the loafer ahead up the east
 // road as the player comes out of the park; the fight, the loafer's bar
 // and the player's with the countdown; and the pass screen with the
 // reward.
