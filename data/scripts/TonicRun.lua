@@ -176,6 +176,11 @@ function F_ChaseAndFight()
     while not failed and not F_RunnerBeaten() do
         Wait(LOOK)
     end
+    -- Beaten, he leaves off: the townsfolk have no fall of their own, and
+    -- left to his attack he would punch on through the pass.
+    if not failed and PedIsValid(runner) then
+        PedClearObjectives(runner)
+    end
     return not failed
 end
 

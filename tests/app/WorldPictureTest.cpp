@@ -139,17 +139,25 @@ const PictureRun kTownRide = {"town-ride",
 // radar beside him; Z pressed, the screen fading out under the errand's
 // title; running, the objective and the countdown on the HUD; the chair
 // just bought at the stall, his money gone down; the prank on the gossip
-// by the stall, its gesture asked for; and on the way to the park the
-// tonic's spot marked on the radar.
+// by the stall, its gesture asked for (the remote pulled up, low in the
+// middle); on the way to the park the tonic's spot marked on the radar;
+// the bottle taken on the grass in a burst; the chase, the loafer ahead up the east
+// road as the player comes out of the park; the fight, the loafer's bar
+// and the player's with the countdown; and the pass screen with the
+// reward.
 const PictureRun kFirstMission = {"first-mission",
                                   {"--input", MARROWFEN_SOURCE_DIR "/data/input/first-mission.txt",
-                                   "--benchmark-frames", "12001", "--draw-before-shots", "40"},
+                                   "--benchmark-frames", "19201", "--draw-before-shots", "40"},
                                   {{"first-mission-offered", 9500},
                                    {"first-mission-fade", 9630},
                                    {"first-mission-countdown", 9800},
                                    {"first-mission-bought", 10590},
                                    {"first-mission-prank", 11240},
-                                   {"first-mission-to-the-park", 12000}}};
+                                   {"first-mission-to-the-park", 12000},
+                                   {"first-mission-pickup", 13592},
+                                   {"first-mission-chase", 14950},
+                                   {"first-mission-fight", 16000},
+                                   {"first-mission-pass", 19200}}};
 
 // The end of the ride: in the Gullhouse hall the player has walked up to
 // the north locker and opened it; the camera, turned a little to the
@@ -390,7 +398,7 @@ TEST(TownRoutePicture, TheSquaresTonicGlows) { RunAndCompare(kTownTonic); }
 TEST(TownRidePicture, TheGarageDoorAndTheSkid) { RunAndCompare(kTownRide); }
 // A suite of its own: the wait for the errand's offer is long under the
 // sanitizers.
-TEST(FirstMissionPicture, OfferFadeCountdownPurchasePrankAndTheParksMark) { RunAndCompare(kFirstMission); }
+TEST(FirstMissionPicture, OfferFadeCountdownPurchasePrankPickupChaseFightAndPass) { RunAndCompare(kFirstMission); }
 // A suite of its own: the whole ride is long under the sanitizers.
 TEST(TownRideHallPicture, TheNorthLockerOpenInTheHall) { RunAndCompare(kTownRideHall); }
 TEST(TownMenusPicture, TitlePauseListAndRestartQuestion) { RunAndCompare(kTownMenus); }

@@ -58,6 +58,14 @@ void Record() {
     const int hhmm = int(Clock::ms_nGameClockHours) * 100 + int(Clock::ms_nGameClockMinutes);
     MARROWFEN_TRACE("MissionFrame", hhmm, run.m_nMission, run.GetState(), todo.c_str(), remainingMs, money,
                     CStats::GetAsInt(kStatItemsBought), pockets.c_str(), weapon, x, y, made, least);
+    // Then each of those peds: where he is and how he fares, so that a
+    // test can follow one the player chases or fights.
+    for (int i = 0; peds != nullptr && i < peds->GetSize(); ++i) {
+        const CPed* ped = peds->GetSlot(i);
+        if (ped == nullptr || !ped->CreatedByScript()) continue;
+        MARROWFEN_TRACE("MissionPed", i, int(ped->m_nModelIndex), ped->GetPosition().x, ped->GetPosition().y,
+                        ped->m_fHealth);
+    }
 }
 
 }  // namespace mission_frame_trace

@@ -243,6 +243,8 @@ TEST_F(SampleTonicRun, APurchaseTheParksTonicAndTheLoaferCaughtAndBeatenPassIt) 
     EXPECT_EQ(m_player->m_nMoneyCents, money + kReward);
     EXPECT_EQ(Objective(), "") << "nothing left to do";
     EXPECT_FALSE(HUDSecondaryHealthBar::Get().GetVisibility()) << "the foe's bar went";
+    EXPECT_EQ(loafer->m_ObjectiveQueue.FindObjectiveOfType(kObjectiveAttackPed), nullptr)
+        << "beaten, he fights on through the pass";
     Minigame::ResetCompletion();
     ASSERT_TRUE(FramesUntil([&] { return prim.GetState() == CMissionRunInst::kIdle; }));
     EXPECT_EQ(g_MissionMgr.State(m_mission).m_nSuccesses, 1);

@@ -59,8 +59,69 @@ formats::TplPicture Blank(int width, int height) {
 // picture is clear but for the hand from the middle row up, short of the
 // quarter of its height where the dial's rim lies.
 
+// A prank's gesture: on a dark disc, the controller it asks of (the
+// remote a tall bar with its button, the nunchuk a short round one, both
+// side by side) and a yellow arrow the way to move it (a shake is an arrow
+// both ways, a twist or a tilt a slanted one). Big enough to read at a
+// glance in the slowed moment it is shown.
+bool PrankGesturePicture(const std::string& name, formats::TplPicture& pic) {
+    bool known = false;
+    for (const char* gesture : formats::kPrankGestureTextures) known = known || name == gesture;
+    if (!known) return false;
+    constexpr int kSide = 128;
+    pic = Blank(kSide, kSide);
+    const bool both = name.rfind("Both", 0) == 0;
+    const bool nunchuk = name.rfind("icon_nun", 0) == 0;
+    // The move: what follows "icon_rem_" or "icon_nun_" ("u", "sh_rl",
+    // "twi_l", ...), or "Both_"; then the arrow's way (y down the picture)
+    // and whether it points both ways.
+    const std::string move = name.substr(both ? 5 : 9);
+    auto is = [&](const char* m) { return move == m; };
+    auto starts = [&](const char* m) { return move.rfind(m, 0) == 0; };
+    float ax = 0.0f, ay = -1.0f;
+    const bool shake = starts("sh_") || is("Shake");
+    if (is("d")) ay = 1.0f;
+    if (is("l") || is("r") || starts("r_") || is("sh_rl")) ax = is("l") ? -1.0f : 1.0f, ay = 0.0f;
+    if (starts("twi_") || starts("t_")) ax = move.back() == 'l' ? -0.7f : 0.7f, ay = -0.7f;
+    auto arrow = [&](float x, float y) {
+        // Distance along the arrow's way from the middle, and across it.
+        const float along = x * ax + y * ay, across = std::fabs(x * ay - y * ax);
+        const float head = 40.0f - std::fabs(along);
+        if (shake) return head >= 0.0f && (std::fabs(along) < 26.0f ? across < 5.0f : across < head * 0.9f);
+        return along > -40.0f && along < 40.0f && (along < 18.0f ? across < 5.0f : across < (40.0f - along) * 0.9f);
+    };
+    auto controller = [&](float x, float y, bool remote) {
+        const float halfW = remote ? 9.0f : 11.0f, halfH = remote ? 30.0f : 18.0f;
+        const float dx = std::max(std::fabs(x) - (halfW - 6.0f), 0.0f), dy = std::max(std::fabs(y) - (halfH - 6.0f), 0.0f);
+        return dx * dx + dy * dy < 36.0f;
+    };
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const float dx = float(x) + 0.5f - 0.5f * kSide, dy = float(y) + 0.5f - 0.5f * kSide;
+            uint32_t colour = 0;
+            if (dx * dx + dy * dy < 62.0f * 62.0f) colour = 0x202028B0u;
+            bool body = false;
+            // The remote (or the nunchuk) left of the middle, the nunchuk
+            // beside the remote for both; the arrow on the right.
+            const float remoteX = both ? dx + 40.0f : dx + 30.0f;
+            if (both) {
+                body = controller(remoteX, dy, true) || controller(dx + 14.0f, dy + 8.0f, false);
+            } else {
+                body = controller(remoteX, dy, !nunchuk);
+            }
+            if (body) colour = 0xF0F0F0FFu;
+            // The remote's button.
+            if (!nunchuk && remoteX * remoteX + (dy + 16.0f) * (dy + 16.0f) < 16.0f) colour = 0x3060C0FFu;
+            if (arrow(dx - (both ? 28.0f : 18.0f), dy)) colour = 0xF8D030FFu;
+            pic.rgba[size_t(y) * kSide + size_t(x)] = colour;
+        }
+    }
+    return true;
+}
+
 bool SampleHudPicture(const std::string& name, formats::TplPicture& pic) {
     constexpr uint32_t kWhite = 0xFFFFFFFFu;
+    if (PrankGesturePicture(name, pic)) return true;
     if (name == "HUD_circleoutline" || name == "HUD_clock") {
         constexpr int kSide = 64;
         pic = Blank(kSide, kSide);
