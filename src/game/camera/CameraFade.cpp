@@ -58,7 +58,7 @@ void CameraManager::SetScreenFade(float seconds, int status, bool skipDraw) {
             if (m_fFadeAlpha >= colourAlpha - kFadeSnap || m_fFadeDuration <= 0.0f) {
                 m_fFadeAlpha = colourAlpha;
                 m_FadeState = FADE_COVERED;
-                LoadingDisplay().LoadIconStart(true, false, false);
+                if (FadeHidesWorld()) LoadingDisplay().LoadIconStart(true, false, false);
             }
         } else {
             StopLoadIcon();
@@ -73,7 +73,7 @@ void CameraManager::SetScreenFade(float seconds, int status, bool skipDraw) {
     m_FadeState = m_FadeTarget = status;
     if (status == FADE_COVERED) {
         m_fFadeAlpha = colourAlpha;
-        FadeLoadIconSetupAndStart(skipDraw);
+        if (FadeHidesWorld()) FadeLoadIconSetupAndStart(skipDraw);
     } else {
         m_fFadeAlpha = 0.0f;
         StopLoadIcon();
@@ -99,7 +99,7 @@ void CameraManager::UpdateFade() {
     if (m_fFadeAlpha >= colourAlpha) {
         m_fFadeAlpha = colourAlpha;
         m_FadeState = FADE_COVERED;
-        if (!m_bSkipLoadIcon) FadeLoadIconSetupAndStart(false);
+        if (!m_bSkipLoadIcon && FadeHidesWorld()) FadeLoadIconSetupAndStart(false);
     }
 }
 

@@ -158,6 +158,11 @@ public:
     int GetScreenFadeStatus() const { return m_FadeState == m_FadeTarget ? m_FadeState : FADE_RUNNING; }
     void UpdateFade();
     void SetScreenFadeColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    // Whether a covered screen hides the world. Under a colour it shows
+    // through (the restart prompt's half-dark screen) the world is still
+    // drawn and the screen is never handed to the loading icon: the prompt
+    // would sit on a black screen whose frames and pads no longer run.
+    bool FadeHidesWorld() const { return m_FadeColour[3] == 255; }
     void SetFOV(float fov);
     float GetFOV() const { return m_ZoomMode != ZOOM_OFF ? m_fZoomFOV : m_fFOV; }
     float GetGameFOV() const;

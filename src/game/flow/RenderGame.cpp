@@ -474,7 +474,8 @@ void RenderGame() {
     gMainHeap.PushMemId(25);
 
     const bool drawWorld = !IsMenuShowing() && !PhotoCameraMode() &&
-                           (g_CameraManager.GetScreenFadeStatus() != 1 || g_CameraManager.m_bDrawThroughFade);
+                           (g_CameraManager.GetScreenFadeStatus() != 1 || g_CameraManager.m_bDrawThroughFade ||
+                            !g_CameraManager.FadeHidesWorld());
     bool preRendered = false;
     bool reflectionDrawn = false;
     if (drawWorld) {

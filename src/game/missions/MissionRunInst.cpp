@@ -349,13 +349,17 @@ void CMissionRunInst::Update() {
             m_nState = kRestartPrompt;
             break;
         case kRestartPrompt:
+            // Either answer ends the failure's letterbox: left up, it would
+            // hide the HUD and stop the clock for the game that goes on.
             if (ControlPressed(UserInput::INPUT_B)) {
+                g_CameraManager.SetBorderMode(false);
                 m_bFromRestart = true;
                 MissionLinks().ResurrectPlayer(true);
                 MissionSetup();
                 m_pMgr->SetFadeIn();
                 m_nState = kRestarting;
             } else if (ControlPressed(UserInput::INPUT_Z)) {
+                g_CameraManager.SetBorderMode(false);
                 m_bFromRestart = false;
                 // Declined, the script runs no cleanup thread: released once
                 // idle, so that it does not hold a script slot for good.

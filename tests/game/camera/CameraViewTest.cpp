@@ -293,3 +293,38 @@ TEST_F(CameraView, TheCoveredScreenHandsOverToTheLoadingIconOnlyUnderTheGraphics
 
     SetCameraHooks(&savedCamera);
 }
+
+// A screen covered by a colour the world shows through (the restart
+// prompt's half-dark one) keeps the game's own frames: however the fade
+// gets there, the loading icon never takes the screen over, which would
+// leave the prompt on black with its pads unread. A full cover hands over
+// on each of those ways.
+TEST_F(CameraView, OnlyAFullCoverHandsOverToTheLoadingIcon) {
+    struct CountedIcon final : LoadingDisplayDouble {
+        void LoadIconStart(bool, bool, bool) override { ++g_IconStarts; }
+        void LoadIconStop() override {}
+        void LoadIconFade() override {}
+    } icon;
+    const CameraHooks savedCamera = GetCameraHooks();
+    CameraHooks cameraHooks;
+    cameraHooks.drawCoveredFrame = [] { ++g_CoveredFrames; };
+    SetCameraHooks(&cameraHooks);
+    enum Way { kRun, kSnap, kImmediate };
+    for (const uint8_t colourAlpha : {uint8_t(128), uint8_t(255)}) {
+        for (const Way way : {kRun, kSnap, kImmediate}) {
+            SCOPED_TRACE(testing::Message() << "colour alpha " << int(colourAlpha) << ", way " << int(way));
+            g_IconStarts = 0;
+            g_CameraManager.m_FadeState = g_CameraManager.m_FadeTarget = 0;
+            g_CameraManager.m_fFadeAlpha = way == kSnap ? float(colourAlpha) - 5.0f : 0.0f;
+            g_CameraManager.SetScreenFadeColour(0, 0, 0, colourAlpha);
+            g_CameraManager.SetScreenFade(way == kImmediate ? 0.0f : 1.0f, 1, false);
+            CTimer::m_snTimeInMilliseconds += 2000;
+            g_CameraManager.UpdateFade();
+            EXPECT_EQ(g_CameraManager.GetScreenFadeStatus(), 1);
+            EXPECT_EQ(g_CameraManager.m_fFadeAlpha, float(colourAlpha));
+            EXPECT_EQ(g_CameraManager.FadeHidesWorld(), colourAlpha == 255);
+            EXPECT_EQ(g_IconStarts, colourAlpha == 255 ? 1 : 0);
+        }
+    }
+    SetCameraHooks(&savedCamera);
+}

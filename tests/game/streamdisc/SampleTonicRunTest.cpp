@@ -15,6 +15,7 @@
 
 #include "game/ai/AttackObjectives.h"
 #include "game/ai/PathObjectives.h"
+#include "game/camera/CameraManager.h"
 #include "game/areas/PointListManager.h"
 #include "game/hud/HUDSecondaryHealthBar.h"
 #include "game/hud/HUDSocial.h"
@@ -303,9 +304,12 @@ TEST_F(SampleTonicRun, TheCountdownRunningOutFailsItAndBPlaysItAgain) {
     CMissionRunInst& prim = g_MissionMgr.PrimInst();
     ASSERT_TRUE(FramesUntil([&] { return prim.GetState() == CMissionRunInst::kRestartPrompt; }));
     EXPECT_EQ(g_MissionMgr.State(m_mission).m_nSuccesses, 0);
+    EXPECT_TRUE(g_CameraManager.m_bBorderMode) << "the fail screen's letterbox";
 
-    // B: the errand again from its first objective, with a fresh countdown.
+    // B: the errand again from its first objective, with a fresh countdown
+    // and without the letterbox, which would stop the clock and hide the HUD.
     Frame("B");
+    EXPECT_FALSE(g_CameraManager.m_bBorderMode);
     ASSERT_TRUE(FramesUntil([&] { return prim.GetState() == CMissionRunInst::kRunning; }));
     ASSERT_TRUE(FramesUntil([] { return Objective() == "TONIC_OBJ_BUY"; })) << Objective();
     EXPECT_GT(g_ObjectiveSystem.GetObjectiveTimeRemainingSeconds(), 200.0f);

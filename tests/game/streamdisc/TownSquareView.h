@@ -70,6 +70,9 @@ protected:
         m_focus.emplace();
         m_navigation.emplace();
         NPathFinding::CWalkableMeshQueryService::Reset();
+        // The points where the streets' meshes meet, read as the game's
+        // start reads them: without them a ped stops at the seam.
+        NPathFinding::CWalkableMeshQueryService::Initialize();
         Clock::ms_nGameClockHours = 11;
         Clock::ms_nGameClockMinutes = 0;
         CTimer::m_snTimeInMilliseconds = 100000;

@@ -7,6 +7,7 @@
 // beaten, and the errand passes and takes him away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/actiontree/ActionNode.h"
 #include "engine/input/Pads.h"
 #include "game/ai/AttackObjectives.h"
+#include "game/ai/MoveObjectives.h"
 #include "game/ai/PathObjectives.h"
 #include "game/core/AiPaths.h"
 #include "game/core/PrankService.h"
@@ -348,6 +350,27 @@ TEST_F(TownTonicChase, UncaughtTheLoaferTurnsOnThePlayerAtHisWaysEnd) {
     for (int i = 0; i < 150; ++i) Frame();
     EXPECT_TRUE(Plays(loafer, "Brawl")) << "he comes to fight";
     EXPECT_LT((loafer->GetPosition() - m_player->GetPosition()).Magnitude2D(), from - 5.0f) << "towards him";
+}
+
+// Sent further up the east road than his way goes, the loafer walks on
+// over the seam where the main streets' mesh meets the north-east cell's
+// (y -350) onto that cell's road, rather than stopping short of it.
+TEST_F(TownTonicChase, APedSentUpTheEastRoadWalksOnIntoTheNorthEastCell) {
+    CPed* loafer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartChase(&loafer));
+    loafer->m_ObjectiveQueue.ClearObjectives();
+    const CVector beyond(112.5f, -330.0f, 0.2f);
+    auto* move = new MoveToPosObjective(loafer, beyond, 0.7f, 0.5f, false, false);
+    move->AddRef();
+    ASSERT_TRUE(loafer->m_ObjectiveQueue.AddObjective(move));
+    move->Release();
+    float furthest = loafer->GetPosition().y;
+    for (int i = 0; i < 4000 && (loafer->GetPosition() - beyond).Magnitude2D() > 1.0f; ++i) {
+        Frame();
+        furthest = std::max(furthest, loafer->GetPosition().y);
+    }
+    EXPECT_LT((loafer->GetPosition() - beyond).Magnitude2D(), 1.0f)
+        << "stopped at " << loafer->GetPosition().x << ", " << loafer->GetPosition().y << "; furthest y " << furthest;
 }
 
 }  // namespace

@@ -147,6 +147,19 @@ TEST_F(TownWalk, TheNorthEastStreetsMeetTheRestOnlyThroughTheirLinkPoints) {
     EXPECT_EQ(path.m_iResult, NPathFinding::CNavigablePath::kCompletePath);
     for (CColModel* m : models) Service::RemoveMesh(m);
     EXPECT_EQ(Service::GetNumGlobalLinks(), 0);
+
+    // Both streamed in before the points are read (a start beside the
+    // seam): reading them welds the two all the same, each edge once
+    // however often they are read.
+    Service::Reset();
+    for (CColModel* m : models) Service::AddMesh(m);
+    ASSERT_EQ(Service::GetNumGlobalLinks(), 0);
+    for (int read = 0; read < 2; ++read) {
+        Service::Initialize();
+        EXPECT_EQ(Service::GetNumGlobalLinks(), 10) << "read " << read + 1 << " times";
+    }
+    EXPECT_TRUE(CNavigablePathFinder::CanGetToTarget(onTheEastRoad, onTheMainStreet, 0, nullptr, 0.3f));
+    for (CColModel* m : models) Service::RemoveMesh(m);
 }
 
 // Both pavements of the main street, walked point to point from the square

@@ -86,7 +86,11 @@ void CWalkableMeshQueryService::Initialize() {
     if (s_numGlobalLinkPoints == 0) {
         std::fprintf(stderr, "%s: %s; %s\n", m_sGlobalLinkFile, text.empty() ? "empty" : "no link point in it",
                      kNoGlobalLinks);
+        return;
     }
+    // Meshes placed before the points were read (the start's own streets)
+    // are welded now; those that come later weld as they are added.
+    for (int i = 0; i < s_numMeshes; ++i) ExploreLinks(s_meshModels[i]);
 }
 
 void CWalkableMeshQueryService::ReadGlobalLinks(const char* text, size_t size, const char* fileName) {
@@ -263,6 +267,17 @@ bool CWalkableMeshQueryService::FindGlobalLink(const CVector& point, GlobalLink&
     return false;
 }
 
+bool CWalkableMeshQueryService::HasGlobalLink(const CColModel* model, int tri, int edge) {
+    for (int i = 0; i < s_numGlobalLinks; ++i) {
+        const GlobalLink& g = s_globalLinks[i];
+        if ((g.m_pModelA == model && g.m_triA == tri && g.m_edgeA == edge) ||
+            (g.m_pModelB == model && g.m_triB == tri && g.m_edgeB == edge)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CWalkableMeshQueryService::SetupGlobalLink(GlobalLink& link) {
     CColModel* a = link.m_pModelA;
     CColModel* b = link.m_pModelB;
@@ -296,11 +311,15 @@ void CWalkableMeshQueryService::ExploreLinks(CColModel* model) {
             CVector a, b;
             if (s_numGlobalLinkPoints > 0 && model->GetTriLinkPoints(a, b, t, k) && IsGlobalLink(a) &&
                 IsGlobalLink(b)) {
+                // An edge is welded once, however often its mesh is looked at.
+                if (HasGlobalLink(model, t, k)) continue;
                 GlobalLink link;
                 link.m_pModelA = model;
                 link.m_triA = static_cast<uint16_t>(t);
                 link.m_edgeA = static_cast<uint16_t>(k);
-                if (FindGlobalLink(a, link)) SetupGlobalLink(link);
+                if (FindGlobalLink(a, link) && !HasGlobalLink(link.m_pModelB, link.m_triB, link.m_edgeB)) {
+                    SetupGlobalLink(link);
+                }
                 continue;
             }
             const uint32_t word = LinkWord(model, t, k);

@@ -62,7 +62,8 @@ public:
     using LinkCache = NPathFinding::LinkCache;
     using GlobalLink = NPathFinding::GlobalLink;
 
-    // Reads the global link points; once per game start.
+    // Reads the global link points, once per game start, and welds the
+    // meshes registered already.
     static void Initialize();
     // Back to nothing registered and no points (tests, restarts).
     static void Reset();
@@ -78,6 +79,8 @@ public:
     static bool AddMeshLink(const MeshLink& link);
     static bool SetupGlobalLink(GlobalLink& link);
     static bool FindGlobalLink(const CVector& point, GlobalLink& link);
+    // Whether the model's edge is one side of a global link made already.
+    static bool HasGlobalLink(const CColModel* model, int tri, int edge);
     static bool IsGlobalLink(const CVector& point);
     static void ExploreLinks(CColModel* model);
     static void HandleLockedDoors(CEntity* owner, CColModel* model);
