@@ -108,6 +108,24 @@ TEST(GxCopy, CopyingOverATextureReplacesWhatDrawsFromIt) {
     GXCopyTex(tex.data(), GX_FALSE);
     DrawTexture(tex, 4, 4, GX_TF_RGBA8, 8, 0);
     EXPECT_EQ(Peek(8, 0), (GXColor{0, 255, 0, 255}));
+    // Bytes the game then writes itself, and says so, are read again.
+    std::fill(tex.begin(), tex.end(), uint8_t(0x40));
+    GXHostTexturesWritten(tex.data(), tex.size());
+    GXInvalidateTexAll();
+    DrawTexture(tex, 4, 4, GX_TF_RGBA8, 8, 0);
+    const GXColor written = Peek(8, 0);
+    EXPECT_EQ(written.r, 0x40);
+    EXPECT_EQ(written.g, 0x40);
+    EXPECT_EQ(written.b, 0x40);
+    // Said to be written again, then copied over whole: the copy is read.
+    GXHostTexturesWritten(tex.data(), tex.size());
+    GXInvalidateTexAll();
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    Quad(0, 0, 4, 4, GXColor{0, 0, 255, 255});
+    GXCopyTex(tex.data(), GX_FALSE);
+    DrawTexture(tex, 4, 4, GX_TF_RGBA8, 8, 0);
+    EXPECT_EQ(Peek(8, 0), (GXColor{0, 0, 255, 255}));
 }
 
 TEST(GxCopy, DisplayCopyFillsTheFramebufferOpaque) {

@@ -523,7 +523,17 @@ void SwBackend::CopyTex(const GXContext& ctx, void* dest, bool clear) {
             img[size_t(y) * w + x] = v;
         }
     }
-    if (EncodeLevel(img, w, h, fmt, static_cast<uint8_t*>(dest))) {
+    // Full colour in whole tiles decodes to the very texels copied: a
+    // decoded texture of that level (the screen copied for a haze each
+    // frame) takes them in place rather than being dropped, decoded and
+    // hashed again for its next draw.
+    const bool inPlace = fmt == GX_TF_RGBA8 && w % 4 == 0 && h % 4 == 0;
+    if (inPlace) {
+        const TexCache::CopyTarget target = cache_.CopyInPlace(dest, w, h, GX_TF_RGBA8, true);
+        ++texEpoch_;
+        if (target.texels != nullptr) std::memcpy(target.texels, img, size_t(w) * h * sizeof(uint32_t));
+        EncodeLevel(img, w, h, fmt, static_cast<uint8_t*>(dest));
+    } else if (EncodeLevel(img, w, h, fmt, static_cast<uint8_t*>(dest))) {
         const uint8_t* b = static_cast<const uint8_t*>(dest);
         TexMemoryWritten(b, b + TexLevelSize(w, h, fmt));
     }
