@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "host/gx/GX.h"
 
 namespace gx {
@@ -222,6 +226,25 @@ bool EncodeLevel(const uint32_t* src, uint32_t w, uint32_t h, uint32_t format, u
         for (uint32_t ty = 0; ty < tilesY; ++ty) {
             for (uint32_t tx = 0; tx < tilesX; ++tx) {
                 uint8_t* t = out + (size_t(ty) * tilesX + tx) * 64;
+#ifdef __SSE2__
+                // A row's four texels a register: each pair of bytes as one
+                // 16-bit lane (alpha | red << 8, green | blue << 8),
+                // sign-extended so that the signed pack keeps its bits.
+                auto row = [&](uint32_t y) {
+                    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + size_t(ty * 4 + y) * w + tx * 4));
+                };
+                auto lanes = [](__m128i v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); };
+                auto ar = [&](__m128i v) {
+                    return lanes(_mm_or_si128(_mm_srli_epi32(v, 24), _mm_slli_epi32(_mm_and_si128(v, _mm_set1_epi32(255)), 8)));
+                };
+                auto gb = [&](__m128i v) { return lanes(_mm_srli_epi32(v, 8)); };
+                const __m128i r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(t), _mm_packs_epi32(ar(r0), ar(r1)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 16), _mm_packs_epi32(ar(r2), ar(r3)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 32), _mm_packs_epi32(gb(r0), gb(r1)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 48), _mm_packs_epi32(gb(r2), gb(r3)));
+                continue;
+#endif
                 for (uint32_t y = 0; y < 4; ++y) {
                     const uint32_t* row = src + size_t(ty * 4 + y) * w + tx * 4;
                     for (uint32_t x = 0; x < 4; ++x) {

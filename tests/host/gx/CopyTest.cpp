@@ -108,6 +108,24 @@ TEST(GxCopy, CopyingOverATextureReplacesWhatDrawsFromIt) {
     GXCopyTex(tex.data(), GX_FALSE);
     DrawTexture(tex, 4, 4, GX_TF_RGBA8, 8, 0);
     EXPECT_EQ(Peek(8, 0), (GXColor{0, 255, 0, 255}));
+    // Bytes the game then writes itself, and says so, are read again.
+    std::fill(tex.begin(), tex.end(), uint8_t(0x40));
+    GXHostTexturesWritten(tex.data(), tex.size());
+    GXInvalidateTexAll();
+    DrawTexture(tex, 4, 4, GX_TF_RGBA8, 8, 0);
+    const GXColor written = Peek(8, 0);
+    EXPECT_EQ(written.r, 0x40);
+    EXPECT_EQ(written.g, 0x40);
+    EXPECT_EQ(written.b, 0x40);
+    // Said to be written again, then copied over whole: the copy is read.
+    GXHostTexturesWritten(tex.data(), tex.size());
+    GXInvalidateTexAll();
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    Quad(0, 0, 4, 4, GXColor{0, 0, 255, 255});
+    GXCopyTex(tex.data(), GX_FALSE);
+    DrawTexture(tex, 4, 4, GX_TF_RGBA8, 8, 0);
+    EXPECT_EQ(Peek(8, 0), (GXColor{0, 0, 255, 255}));
 }
 
 TEST(GxCopy, DisplayCopyFillsTheFramebufferOpaque) {
@@ -246,6 +264,48 @@ TEST(GxCopy, DepthBlurMovesOnlyFarPixelsTowardsTheHalvedPicture) {
     // No strength: nothing moves.
     GXHostDepthBlur(8, 8, 0, 0);
     EXPECT_EQ(Peek(3, 3), (GXColor{0, 0, 0, 77}));
+}
+
+// The blur's vector rows give the plain rows' bits: over a noisy picture
+// with scattered far pixels, an odd halved width (the rows' tails) and the
+// depths at either end (every pixel far, none far).
+TEST(GxCopy, DepthBlurVectorRowsMatchThePlainOnes) {
+    constexpr int kW = 46, kH = 14;
+    struct Case {
+        uint32_t farFrom;
+        uint8_t alpha;
+    };
+    const Case cases[] = {{0x800000, 155}, {0x800000, 255}, {0, 1}, {0x1000000, 200}, {0xFFFFFF, 90}};
+    for (const Case& c : cases) {
+        std::vector<GXColor> got[2], before;
+        for (int fast = 0; fast < 2; ++fast) {
+            Reset2D();
+            uint32_t seed = 12345;
+            auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+            for (int y = 0; y < kH + 2; ++y)
+                for (int x = 0; x < kW + 2; ++x) {
+                    const uint32_t v = next();
+                    GXPokeARGB(uint16_t(x), uint16_t(y),
+                               GXColor{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(next())});
+                    // Far about one pixel in three.
+                    const uint32_t r = next();
+                    GXPokeZ(uint16_t(x), uint16_t(y), r % 3 == 0 ? 0xFFFFFF - (r & 0xFF) : r & 0x7FFFFF);
+                }
+            if (fast == 0)
+                for (int y = 0; y < kH + 2; ++y)
+                    for (int x = 0; x < kW + 2; ++x) before.push_back(Peek(x, y));
+            GXHostSetFastPaths(fast != 0);
+            GXHostDepthBlur(kW, kH, c.farFrom, c.alpha);
+            GXHostSetFastPaths(true);
+            for (int y = 0; y < kH + 2; ++y)
+                for (int x = 0; x < kW + 2; ++x) got[fast].push_back(Peek(x, y));
+        }
+        for (size_t i = 0; i < got[0].size(); ++i)
+            ASSERT_EQ(got[1][i], got[0][i]) << "far from " << c.farFrom << ", alpha " << int(c.alpha) << ", pixel ("
+                                            << i % (kW + 2) << ", " << i / (kW + 2) << ")";
+        // Something moved, unless no depth reaches the distance.
+        EXPECT_EQ(got[0] == before, c.farFrom > 0xFFFFFF) << "far from " << c.farFrom;
+    }
 }
 
 // With drawing off, draws, copies and clears are dropped and the EFB keeps

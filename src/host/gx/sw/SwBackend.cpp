@@ -16,6 +16,7 @@
 
 #include "host/Panic.h"
 #include "host/gx/sw/SwControls.h"
+#include "host/gx/sw/SwDepthBlur.h"
 #include "host/gx/sw/SwDecode.h"
 #include "host/gx/sw/SwPrefetch.h"
 #include "host/gx/TexCodec.h"
@@ -415,17 +416,11 @@ void SwBackend::DepthBlur(uint32_t width, uint32_t height, uint32_t farFrom, uin
         else
             RunParallel(jobs, part);
     };
+    const bool fast = allowFast_;
     // The rows holding a far pixel.
     shareRows(h, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            const uint32_t* d = depth_.get() + size_t(y) * kEfbWidth;
-            for (int x = 0; x < w; ++x) {
-                if ((d[x] & 0xFFFFFFu) >= farFrom) {
-                    farRow[size_t(y)] = 1;
-                    break;
-                }
-            }
-        }
+        for (int y = y0; y < y1; ++y)
+            if (BlurRowIsFar(depth_.get() + size_t(y) * kEfbWidth, w, farFrom, fast)) farRow[size_t(y)] = 1;
     });
     // The halved picture, as the halving copy makes it (rounded 2 × 2
     // averages), only where a far pixel reads it: full rows [2k, 2k + 1]
@@ -438,22 +433,10 @@ void SwBackend::DepthBlur(uint32_t width, uint32_t height, uint32_t farFrom, uin
     shareRows(hh, [&](int k0, int k1) {
         for (int y = k0; y < k1; ++y) {
             if (!made[size_t(y)]) continue;
-            uint32_t* row = half + size_t(y) * hw;
             const uint32_t* a = color_.get() + size_t(2 * y) * kEfbWidth;
-            const uint32_t* b = a + kEfbWidth;
-            for (int x = 0; x < hw; ++x) {
-                const uint32_t c[4] = {a[2 * x], a[2 * x + 1], b[2 * x], b[2 * x + 1]};
-                uint32_t v = 0;
-                for (int sh = 0; sh < 32; sh += 8) {
-                    uint32_t sum = 2;
-                    for (uint32_t k : c) sum += (k >> sh) & 255;
-                    v |= (sum >> 2) << sh;
-                }
-                row[x] = v;
-            }
+            BlurHalveRow(a, a + kEfbWidth, half + size_t(y) * hw, hw, fast);
         }
     });
-    const uint32_t keep = 255u - alpha;
     shareRows(h, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             if (!farRow[size_t(y)]) continue;
@@ -462,25 +445,8 @@ void SwBackend::DepthBlur(uint32_t width, uint32_t height, uint32_t farFrom, uin
             const int k = y / 2;
             const uint32_t* r0 = half + size_t(halfAt((y & 1) ? k : k - 1)) * hw;
             const uint32_t* r1 = half + size_t(halfAt((y & 1) ? k + 1 : k)) * hw;
-            const uint32_t wy0 = (y & 1) ? 3 : 1, wy1 = 4 - wy0;
-            uint32_t* c = color_.get() + size_t(y) * kEfbWidth;
-            const uint32_t* d = depth_.get() + size_t(y) * kEfbWidth;
-            for (int x = 0; x < w; ++x) {
-                if ((d[x] & 0xFFFFFFu) < farFrom) continue;
-                const int j = x / 2;
-                const int x0 = std::max(0, (x & 1) ? j : j - 1), x1 = std::min(hw - 1, (x & 1) ? j + 1 : j);
-                const uint32_t wx0 = (x & 1) ? 3 : 1, wx1 = 4 - wx0;
-                // The alpha plane is left as it is (the program did not write it).
-                uint32_t out = c[x] & 0xFF000000u;
-                for (int sh = 0; sh < 24; sh += 8) {
-                    const uint32_t blur = (wy0 * (wx0 * ((r0[x0] >> sh) & 255) + wx1 * ((r0[x1] >> sh) & 255)) +
-                                           wy1 * (wx0 * ((r1[x0] >> sh) & 255) + wx1 * ((r1[x1] >> sh) & 255)) + 8) >>
-                                          4;
-                    const uint32_t full = (c[x] >> sh) & 255;
-                    out |= ((full * keep + blur * alpha + 127) / 255) << sh;
-                }
-                c[x] = out;
-            }
+            BlurBlendRow(color_.get() + size_t(y) * kEfbWidth, depth_.get() + size_t(y) * kEfbWidth, r0, r1,
+                         (y & 1) ? 3 : 1, hw, farFrom, alpha, fast);
         }
     });
 }
@@ -557,7 +523,17 @@ void SwBackend::CopyTex(const GXContext& ctx, void* dest, bool clear) {
             img[size_t(y) * w + x] = v;
         }
     }
-    if (EncodeLevel(img, w, h, fmt, static_cast<uint8_t*>(dest))) {
+    // Full colour in whole tiles decodes to the very texels copied: a
+    // decoded texture of that level (the screen copied for a haze each
+    // frame) takes them in place rather than being dropped, decoded and
+    // hashed again for its next draw.
+    const bool inPlace = fmt == GX_TF_RGBA8 && w % 4 == 0 && h % 4 == 0;
+    if (inPlace) {
+        const TexCache::CopyTarget target = cache_.CopyInPlace(dest, w, h, GX_TF_RGBA8, true);
+        ++texEpoch_;
+        if (target.texels != nullptr) std::memcpy(target.texels, img, size_t(w) * h * sizeof(uint32_t));
+        EncodeLevel(img, w, h, fmt, static_cast<uint8_t*>(dest));
+    } else if (EncodeLevel(img, w, h, fmt, static_cast<uint8_t*>(dest))) {
         const uint8_t* b = static_cast<const uint8_t*>(dest);
         TexMemoryWritten(b, b + TexLevelSize(w, h, fmt));
     }

@@ -416,9 +416,10 @@ void TexCache::MemoryWritten(const void* begin, const void* end) {
     }
 }
 
-TexCache::CopyTarget TexCache::CopyInPlace(const void* dest, uint32_t w, uint32_t h) {
+TexCache::CopyTarget TexCache::CopyInPlace(const void* dest, uint32_t w, uint32_t h, uint32_t copyFormat,
+                                           bool whole) {
     const uint8_t* b = static_cast<const uint8_t*>(dest);
-    const uint8_t* e = b + TexLevelSize(w, h, GX_TF_I4);
+    const uint8_t* e = b + TexLevelSize(w, h, copyFormat);
     CopyTarget target;
     for (auto it = entries_.begin(); it != entries_.end();) {
         Entry& en = it->second;
@@ -431,7 +432,7 @@ TexCache::CopyTarget TexCache::CopyInPlace(const void* dest, uint32_t w, uint32_
         uint32_t level = en.tex.levels;
         size_t off = 0;
         const uint8_t* at = en.srcBegin;
-        for (uint32_t l = 0; l < en.tex.levels && format == GX_TF_I4 && at <= b; ++l) {
+        for (uint32_t l = 0; l < en.tex.levels && format == copyFormat && at <= b; ++l) {
             if (at == b && en.tex.width[l] == w && en.tex.height[l] == h) {
                 level = l;
                 break;
@@ -439,7 +440,10 @@ TexCache::CopyTarget TexCache::CopyInPlace(const void* dest, uint32_t w, uint32_
             at += TexLevelSize(en.tex.width[l], en.tex.height[l], format);
             off += size_t(en.tex.width[l]) * en.tex.height[l];
         }
-        if (target.texels == nullptr && level < en.tex.levels && en.checked && en.tex.texels) {
+        const bool rewritten = whole && en.tex.levels == 1 && en.srcBegin == b && en.srcEnd == e &&
+                               en.palBegin == nullptr;
+        if (target.texels == nullptr && level < en.tex.levels && (en.checked || rewritten) && en.tex.texels) {
+            if (rewritten) en.checked = true;
             en.copied = true;
             en.tex.version = ++versionClock_;
             target.texels = en.tex.texels.get() + off;

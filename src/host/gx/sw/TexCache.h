@@ -71,11 +71,15 @@ public:
         uint32_t* texels = nullptr;
         LitBox* lit = nullptr;
     };
-    // A copy out of the EFB is about to write the w x h level of 4-bit
-    // intensity at dest. Entries read from those bytes are dropped, but for
-    // one 4-bit intensity texture holding that very level, whose texels the
-    // copy then writes in place (returned; none: texels null).
-    CopyTarget CopyInPlace(const void* dest, uint32_t w, uint32_t h);
+    // A copy out of the EFB is about to write the w x h level of format
+    // (4-bit intensity or full colour) at dest. Entries read from those
+    // bytes are dropped, but for one texture of that format holding that
+    // very level, whose texels the copy then writes in place (returned;
+    // none: texels null). A copy that writes every byte of the level
+    // (whole) also takes a texture made of that level alone whose bytes
+    // were reported written since: nothing of what was written survives.
+    CopyTarget CopyInPlace(const void* dest, uint32_t w, uint32_t h, uint32_t format = GX_TF_I4,
+                           bool whole = false);
 
 private:
     struct Key {
