@@ -10,9 +10,8 @@ constexpr float kMaxTimeStep = 3.0f;
 constexpr uint32_t kMaxFrameGameMs = 60;
 
 // A frame's milliseconds cut to a whole number. The first update after a
-// long suspension, or after the time base was set back, can make a frame
-// far beyond 32 bits or below zero: converting through 64 bits keeps that
-// defined, and the 32-bit counters take it modulo 2^32.
+// long suspension can make a frame far beyond 32 bits: converting through
+// 64 bits keeps that defined, and the 32-bit counters take it modulo 2^32.
 int64_t WholeMs(float ms) {
     constexpr float kLimit = 0x1p62f;
     if (std::isnan(ms)) return 0;
@@ -68,6 +67,10 @@ void CTimer::Update() {
 
     const OSTime now = GetCurrentTimeInCycles();
     OSTime frameCycles = now - sm_nPrevUpdateTimeInCycles;
+    // A time base read behind the last update (a clock swapped for another
+    // and back, as the fly-through does) makes a frame of no time: game
+    // time never runs backward, and the next frame counts from this reading.
+    if (frameCycles < 0) frameCycles = 0;
     sm_nPrevUpdateTimeInCycles = now;
     m_snFrameTimeInCycles = frameCycles;
     m_snTimeInMillisecondsPauseMode += uint32_t(frameCycles / OS_TICKS_PER_MILLISECOND);

@@ -90,7 +90,8 @@ void CPed::SortPeds(CPed** list, int lo, int hi) const {
 
 void CPed::SetAlpha(int alpha, bool fixed) {
     const int a = std::clamp(alpha, 0, 255);
-    SetQvlObjectAlpha(a);
+    // The clump's own: the model's peds share its materials.
+    SetClumpAlpha(a);
     m_PedFlags.Set(kPedFlagAlphaFixed, fixed);
     m_nAlpha = static_cast<uint8_t>(a);
 }
@@ -113,7 +114,7 @@ void CPed::UpdateFadeOut() {
         alpha = std::min(alpha + 2, 255);
     }
     if (alpha == m_nAlpha) return;
-    SetQvlObjectAlpha(alpha);
+    SetClumpAlpha(alpha);
     m_nAlpha = static_cast<uint8_t>(alpha);
 }
 

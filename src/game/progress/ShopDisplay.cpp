@@ -32,6 +32,8 @@ constexpr int kShopTextSize = 256;
 
 uint32_t KeyHash(const char* key) { return key != nullptr && key[0] != '\0' ? HashUCstring(key) : 0u; }
 
+// A text in the span [x, x + width]: from its left edge, or centred on
+// it (a centred text is printed at its centre).
 void ShopText(float x, float y, const char16_t* text, const CRGBA& colour, TextSizeEnum::Enum size,
               JustificationEnum::Enum justify, float width) {
     CFont::Reset();
@@ -40,7 +42,7 @@ void ShopText(float x, float y, const char16_t* text, const CRGBA& colour, TextS
     CFont::SetCentreSize(width);
     CFont::SetWrapX(x + width);
     CFont::SetColor(colour);
-    CFont::PrintString(x, y, text);
+    CFont::PrintString(justify == JustificationEnum::CENTRE ? x + width / 2.0f : x, y, text);
 }
 
 void Box(float left, float top, float right, float bottom) {

@@ -345,7 +345,13 @@ public:
     static void SetOccludedTest(OccludedTest test) { ms_pOccludedTest = test; }
     bool IsEntityOccluded() const { return ms_pOccludedTest != nullptr && ms_pOccludedTest(this); }
     static inline OccludedTest ms_pOccludedTest = nullptr;
+    // The alpha of every material of the render object: shared by every
+    // entity of the model.
     void SetQvlObjectAlpha(int alpha);
+    // The render object's own alpha (a clump's, held to a byte): a ped's
+    // or a vehicle's fade, put on the model's shared materials only for
+    // the entity's own draw. Nothing for an atomic.
+    void SetClumpAlpha(int alpha);
     static void UpdateShoreFoam();
 
     NrBase* m_pQvlObject = nullptr;

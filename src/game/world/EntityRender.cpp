@@ -514,6 +514,9 @@ void CEntity::Render() {
             twoPass = true;
             if (alpha < 96 && WritesNoDepthWhenFaint()) QvlRenderStateSetValue(QVLRS_ZWRITE, 0);
         }
+    } else if (isClump && GetType() == ENTITY_TYPE_PED) {
+        // A ped fades as a vehicle does, in one pass.
+        ownAlpha = static_cast<int>(static_cast<CClump*>(m_pQvlObject)->m_alpha);
     }
 
     const QvlRenderState kAdditiveSaved[] = {QVLRS_ZTEST,      QVLRS_ALPHAUPDATE, QVLRS_SRCBLEND,
@@ -601,6 +604,11 @@ void CEntity::SetQvlObjectAlpha(int alpha) {
             },
             &value);
     }
+}
+
+void CEntity::SetClumpAlpha(int alpha) {
+    if (m_pQvlObject == nullptr || m_pQvlObject->m_type != 1) return;
+    static_cast<CClump*>(m_pQvlObject)->m_alpha = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
 }
 
 void CEntity::UpdateShoreFoam() {

@@ -88,6 +88,24 @@ TEST_F(Clock, AFramePast32BitsOfMillisecondsCarriesPlayTimeWhole) {
     EXPECT_LT(CTimer::m_GameMilliseconds, 1000);
 }
 
+// A time base set behind the last update (another clock put in and taken
+// out again): that frame takes no time on any clock, and the next counts
+// from the new reading.
+TEST_F(Clock, ATimeBaseSetBackMakesAFrameOfNoTime) {
+    Frame(16.0);
+    const uint32_t game = CTimer::m_snTimeInMilliseconds;
+    const uint32_t pauseMode = CTimer::m_snTimeInMillisecondsPauseMode;
+    const int32_t played = CTimer::m_GameSeconds * 1000 + CTimer::m_GameMilliseconds;
+    Frame(-1630.0);
+    EXPECT_EQ(CTimer::m_snTimeInMilliseconds, game);
+    EXPECT_EQ(CTimer::m_snTimeInMillisecondsPauseMode, pauseMode);
+    EXPECT_EQ(CTimer::m_GameSeconds * 1000 + CTimer::m_GameMilliseconds, played);
+    EXPECT_EQ(CTimer::ms_fTimeStep, 0.5f) << "the floor, as for any short frame";
+    Frame(20.0);
+    EXPECT_EQ(CTimer::m_snTimeInMilliseconds, game + 20);
+    EXPECT_EQ(CTimer::m_snTimeInMillisecondsPauseMode, pauseMode + 20);
+}
+
 TEST_F(Clock, PauseStopsGameTimeButNotRealTime) {
     for (bool user : {true, false}) {
         CTimer::Initialise();

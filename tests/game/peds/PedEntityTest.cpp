@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "base/Timer.h"
+#include "engine/render/scenegraph/Atomic.h"
 #include "engine/render/scenegraph/Clump.h"
+#include "engine/render/scenegraph/Geometry.h"
 #include "support/StandIns.h"
 #include "game/anim/BlendDriverGroup.h"
 #include "game/anim/FloorMotionDriver.h"
@@ -526,6 +528,48 @@ TEST_F(PedFading, LivingPedFadesOutInSixtyFourFramesAndBackIn) {
     bare->m_PedFlags.Set(kPedFlagFadingOut, true);
     bare->UpdateFadeOut();
     EXPECT_EQ(bare->GetAlpha(), 255) << "nothing to fade without a render object";
+}
+
+// The materials' alpha each ped's draw of the model's geometry saw.
+std::vector<int> g_drawnAlphas;
+CAtomic* RecordPedDraw(CAtomic* atomic) {
+    g_drawnAlphas.push_back(atomic->m_pGeometry->m_materials.m_pMaterials[0].m_colour.alpha);
+    return atomic;
+}
+
+// Two peds of one model: each its own clump, one geometry and its materials
+// between them. The fading one is see-through in its own draw only.
+TEST_F(PedFading, AFadingPedLeavesTheOthersOfItsModelOpaque) {
+    CGeometry shared;
+    ASSERT_TRUE(shared.m_materials.SetNumMaterials(1));
+    shared.m_materials.m_pMaterials[0].m_colour.alpha = 255;
+    CAtomic parts[2];
+    CPed* peds[2] = {PedAt({0, 10, 0}), PedAt({0, 12, 0})};
+    for (int i = 0; i < 2; ++i) {
+        parts[i].m_pGeometry = &shared;
+        parts[i].SetRenderCallback(RecordPedDraw);
+        auto* clump = new CClump;
+        clump->AddAtomic(&parts[i]);
+        peds[i]->AttachToQvlObject(clump);
+        peds[i]->m_nModelIndex = 0;  // drawn as a model with no information
+    }
+    peds[0]->SetAlpha(60, false);
+    peds[1]->SetAlpha(255, false);
+    g_drawnAlphas.clear();
+    for (CPed* ped : {peds[0], peds[1], peds[0]}) ped->Render();
+    EXPECT_EQ(g_drawnAlphas, (std::vector<int>{60, 255, 60}));
+    // Fading in, frame by frame, touches only its own draw too.
+    peds[0]->UpdateFadeOut();
+    g_drawnAlphas.clear();
+    for (CPed* ped : {peds[1], peds[0]}) ped->Render();
+    EXPECT_EQ(g_drawnAlphas, (std::vector<int>{255, 62}));
+    EXPECT_EQ(shared.m_materials.m_pMaterials[0].m_colour.alpha, 255);
+    for (int i = 0; i < 2; ++i) {
+        auto* clump = static_cast<CClump*>(peds[i]->m_pQvlObject);
+        peds[i]->DetachFromQvlObject();
+        clump->RemoveAtomic(&parts[i]);
+        delete clump;
+    }
 }
 
 // When a dead ped starts fading.

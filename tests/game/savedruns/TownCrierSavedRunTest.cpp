@@ -24,11 +24,13 @@
 #include "game/flow/Game.h"
 #include "game/flow/Settings.h"
 #include "game/frontend/FrontEnd.h"
+#include "game/placement/IplStore.h"
 #include "game/progress/Clock.h"
 #include "game/script/LuaScript.h"
 #include "game/script/ScriptManager.h"
 #include "host/SaveStore.h"
 #include "support/GameProcess.h"
+#include "support/OffTheGameHeaps.h"
 #include "support/ScriptMadePlayer.h"
 #include "support/SkeletonHost.h"
 #include "support/StoredRunStill.h"
@@ -71,16 +73,16 @@ void SaveBeforeNoon(const fs::path& folder) {
     const int state = SaveSlotOne();
     g_Settings.m_Subtitles = subtitles;
     savestore::SetFolder(kept);
+    // The placements the start streamed in go while the area's triggers
+    // their props point at are still there: the next start of the level in
+    // this process frees the triggers first.
+    CIplStore::RemoveAllIpls();
     ASSERT_EQ(state, CWiiLoadSave::SaveDone);
 }
 
-TEST(TownCrierSavedRun, AtTheDoorAtNoonTheCrierTalksWithHimWithCutsSubtitlesAndAMovingJaw) {
-    if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
-    const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / "towncrier";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    ASSERT_NO_FATAL_FAILURE(SaveBeforeNoon(dir / "save"));
-
+// The built game run from the save in dir, and what it traced, drew and
+// played checked.
+void PlayAndCheckTheTalk(const fs::path& dir) {
     const fs::path traceFile = dir / "crier.trace";
     const fs::path wav = dir / "crier.wav";
     gameprocess::SpawnOptions options = gameprocess::WithEnv(
@@ -164,6 +166,15 @@ TEST(TownCrierSavedRun, AtTheDoorAtNoonTheCrierTalksWithHimWithCutsSubtitlesAndA
     ASSERT_NE(atEnd, run.listener.end());
     const HeardFrom& last = run.listener.rbegin()->second;
     EXPECT_GT(std::hypot(last.x - atEnd->second.x, last.y - atEnd->second.y), 1.0) << "he did not walk off";
+}
+
+TEST(TownCrierSavedRun, AtTheDoorAtNoonTheCrierTalksWithHimWithCutsSubtitlesAndAMovingJaw) {
+    if (!fs::exists(gameprocess::kGame)) GTEST_SKIP() << "the game executable is not built";
+    const fs::path dir = fs::path(MARROWFEN_BINARY_DIR) / "towncrier";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_NO_FATAL_FAILURE(SaveBeforeNoon(dir / "save"));
+    OffTheGameHeaps([&] { PlayAndCheckTheTalk(dir); });
 }
 
 }  // namespace

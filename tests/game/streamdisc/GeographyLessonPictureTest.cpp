@@ -9,7 +9,6 @@
 
 #include "base/Random.h"
 #include "base/Timer.h"
-#include "host/OSTime.h"
 #include "engine/render/Sprite2d.h"
 #include "game/camera/CameraManager.h"
 #include "game/effects/EffectManager.h"
@@ -21,16 +20,10 @@
 #include "game/minigames/classes/ClassGeography.h"
 #include "game/streaming/TxdStore.h"
 #include "DiscEffects.h"
+#include "LessonClock.h"
 #include "StreetView.h"
 
 namespace {
-
-// The host clock read by the timer's own step (a lesson's dialog box steps
-// it as it closes): a second passes at each reading, so the step is always
-// the longest frame the timer allows, whatever time really went by since
-// the last one or whatever clock an earlier scene left the timer reading.
-OSTime g_lessonClock = 0;
-OSTime LessonClock() { return g_lessonClock += OSMillisecondsToTicks(1000); }
 
 class GeographyPictures : public StreetView {
 protected:
@@ -42,19 +35,7 @@ protected:
         // The clock and the two players' scores are the two-player HUD's.
         CHud::Initialize();
         m_nTimeMs = CTimer::m_snTimeInMilliseconds;
-        // One step on the lesson's clock, its time undone, so that the next
-        // step counts from it.
-        const uint32_t previous = CTimer::m_snPreviousTimeInMilliseconds;
-        const uint32_t pauseTime = CTimer::m_snTimeInMillisecondsPauseMode;
-        const uint32_t frame = CTimer::m_FrameCounter;
-        g_lessonClock = OSGetTime();
-        CTimer::ms_pfnGetTime = LessonClock;
-        CTimer::Update();
-        CTimer::m_snTimeInMilliseconds = m_nTimeMs;
-        CTimer::m_snPreviousTimeInMilliseconds = previous;
-        CTimer::m_snTimeInMillisecondsPauseMode = pauseTime;
-        CTimer::m_FrameCounter = frame;
-        CTimer::ms_fTimeStep = 1.0f;
+        LessonClock::Start();
         base::SeedRandom(5);
     }
     void TearDown() override {
@@ -62,7 +43,7 @@ protected:
         if (auto* hud = dynamic_cast<HUD2Player*>(CHud::m_HUDComponentPtrArray[HUD2Player::kSlot])) {
             hud->SetVisibility(false);
         }
-        CTimer::ms_pfnGetTime = OSGetTime;
+        LessonClock::Stop();
         CTimer::m_snTimeInMilliseconds = m_nTimeMs;
         CTimer::ms_fTimeStep = 1.0f;
         CFont::DrawFonts();

@@ -18,6 +18,7 @@
 #include "game/minigames/classes/ClassPhotography2P.h"
 #include "game/streaming/TxdStore.h"
 #include "DiscEffects.h"
+#include "LessonClock.h"
 #include "StreetView.h"
 
 namespace {
@@ -35,7 +36,7 @@ protected:
         TextManager::Init();
         ASSERT_TRUE(TextManager::Load());
         m_nTimeMs = CTimer::m_snTimeInMilliseconds;
-        CTimer::ms_fTimeStep = 1.0f;
+        LessonClock::Start();
         CTimer::m_UserPause = false;
     }
     void TearDown() override {
@@ -45,6 +46,7 @@ protected:
         }
         Minigame::Destroy(false);
         CTimer::m_UserPause = false;
+        LessonClock::Stop();
         CTimer::m_snTimeInMilliseconds = m_nTimeMs;
         MusicPlayer::InitPlayers();
         CFont::DrawFonts();

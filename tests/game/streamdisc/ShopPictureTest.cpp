@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "base/Timer.h"
 #include "engine/script/LuaParam.h"
@@ -12,6 +13,8 @@
 #include "game/world/ColStore.h"
 #include "game/core/HudService.h"
 #include "game/core/StoreServices.h"
+#include "game/hud/Font.h"
+#include "game/hud/TextManager.h"
 #include "game/physics/Object.h"
 #include "game/progress/Shop.h"
 #include "game/script/LuaScript.h"
@@ -110,6 +113,28 @@ TEST_F(ShopPicture, TheSelectedChairTurnsOnItsShelf) {
     DrawFrame("shop_chair_turned");
     ASSERT_NO_FATAL_FAILURE(ExpectStoredPicture("shop-chair-turned"));
     CTimer::ms_fTimeStep = savedStep;
+
+    // The chair's box over the street: its name, price, description and
+    // help lines all inside its frame.
+    CFont::Initialize();
+    TextManager::Init();
+    ASSERT_TRUE(TextManager::Load());
+    const std::vector<uint32_t> street(GXHostEfbColor(), GXHostEfbColor() + 640 * 480);
+    CFont::InitPerFrame();
+    shop.DrawItemInfo();
+    CFont::DrawFonts();
+    const int left = 50, right = 350, top = 480 - 270 + 10, bottom = 470;
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (GXHostEfbColor()[y * 640 + x] == street[y * 640 + x]) continue;
+            (x >= left && x < right && y >= top && y < bottom ? inside : outside) += 1;
+        }
+    }
+    EXPECT_GT(inside, 0) << "the box is drawn";
+    EXPECT_EQ(outside, 0) << "text drawn beyond the box's frame";
+    TextManager::Unload();
+    CFont::Shutdown();
 }
 
 }  // namespace

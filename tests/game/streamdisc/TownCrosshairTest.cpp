@@ -51,6 +51,9 @@ protected:
         CStreaming::LoadAllRequestedModels(false);
         m_folk = CPopulation::AddPed(formats::kSamplePrefectIndex, kFolk, 1, nullptr);
         ASSERT_NE(m_folk, nullptr);
+        // Already faded in: the scene is of him standing there, not of his
+        // arrival (the population fades a new ped in from nearly clear).
+        m_folk->SetAlpha(255, false);
         m_folk->m_nPedType = PedTypeEnum::TOWNPERSON;
         m_folk->SetPedHeading(std::atan2(-(kStand.x - kFolk.x), kStand.y - kFolk.y));
     }

@@ -157,6 +157,9 @@ TEST_F(TownHangOut, TownsfolkGatherInARingAtTheSquaresHangOut) {
         const CVector out = toCentre * (-1.0f / toCentre.Magnitude2D());
         CPed* ped = CPopulation::AddPed(model, place + out * 3.0f, 2, nullptr);
         ASSERT_NE(ped, nullptr);
+        // Already faded in: the scene is of them standing there, not of their
+        // arrival (the population fades a new ped in from nearly clear).
+        ped->SetAlpha(255, false);
         ped->SetPedHeading(std::atan2(-out.x, out.y));
         ASSERT_TRUE(poi->AddPed(ped, true));
         EXPECT_GT((ped->GetPosition() - place).Magnitude2D(), 2.5f) << i << ": made away from its place";

@@ -31,6 +31,9 @@ protected:
         CStreaming::LoadAllRequestedModels(false);
         m_brawler = CPopulation::AddPed(formats::kSamplePrefectIndex, kBrawler, 1, nullptr);
         ASSERT_NE(m_brawler, nullptr);
+        // Already faded in: the scene is of him standing there, not of his
+        // arrival (the population fades a new ped in from nearly clear).
+        m_brawler->SetAlpha(255, false);
         m_brawler->m_nPedType = PedTypeEnum::TOWNPERSON;
         m_brawler->SetPedHeading(std::atan2(-(kRingPlayer.x - kBrawler.x), kRingPlayer.y - kBrawler.y));
     }

@@ -59,6 +59,9 @@ protected:
     CPed* Townsperson(const CVector& at, const CVector& facing, int type) {
         CPed* ped = CPopulation::AddPed(formats::kSamplePrefectIndex, at, 1, nullptr);
         if (ped == nullptr) return nullptr;
+        // Already faded in: the scene is of him standing there, not of his
+        // arrival (the population fades a new ped in from nearly clear).
+        ped->SetAlpha(255, false);
         ped->m_nPedType = type;
         ped->SetPedHeading(std::atan2(-(facing.x - at.x), facing.y - at.y));
         return ped;
