@@ -19,6 +19,7 @@
 #include "support/GameProcess.h"
 #include "support/InputScriptEnd.h"
 #include "support/MinigameRun.h"
+#include "support/MissionFrames.h"
 
 namespace first_mission_timeout_run {
 
@@ -39,45 +40,8 @@ constexpr int kCountdownMs = 240000;
 // again with its HUD.
 const minigamerun::Still kStills[] = {{"first-mission-restart-prompt", 24990}, {"first-mission-again", 25400}};
 
-// One frame of the trace: the mission frame's fields and the other calls
-// recorded after it, in the next frame's work.
-struct Frame {
-    int clock = 0, mission = -1, state = 0, remainingMs = -1, made = 0;
-    std::string objective;
-    std::vector<std::string> calls;
-};
-
-std::vector<Frame> ReadFrames(const std::string& trace) {
-    std::vector<Frame> frames(1);
-    std::istringstream lines(trace);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("MissionFrame(", 0) != 0) {
-            frames.back().calls.push_back(line);
-            continue;
-        }
-        std::vector<std::string> fields;
-        const std::string inner = line.substr(13, line.size() - 14);
-        for (size_t at = 0;;) {
-            const size_t comma = inner.find(", ", at);
-            fields.push_back(inner.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-            if (comma == std::string::npos) break;
-            at = comma + 2;
-        }
-        if (fields.size() != 13 || line.back() != ')') {
-            ADD_FAILURE() << "unread line: " << line;
-            continue;
-        }
-        Frame f;
-        f.clock = std::stoi(fields[0]);
-        f.mission = std::stoi(fields[1]);
-        f.state = std::stoi(fields[2]);
-        f.objective = fields[3];
-        f.remainingMs = std::stoi(fields[4]);
-        f.made = std::stoi(fields[11]);
-        frames.push_back(f);
-    }
-    return frames;
-}
+using Frame = missionframes::Frame;
+inline std::vector<Frame> ReadFrames(const std::string& trace) { return missionframes::Read(trace); }
 
 template <typename Test>
 int FirstFrame(const std::vector<Frame>& frames, Test test, int from = 1) {
