@@ -113,7 +113,7 @@ int CAmbientVehicles::GetVehicleAlpha(CVehicle* vehicle) {
 
 void CAmbientVehicles::SetVehicleAlpha(CVehicle* vehicle, int alpha) {
     // Put on the shared materials only while the vehicle draws.
-    if (CClump* clump = VehicleClump(vehicle)) clump->m_alpha = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
+    vehicle->SetClumpAlpha(alpha);
 }
 
 CAmbientVehicles& CAmbientVehicles::Instance() {

@@ -607,7 +607,7 @@ void CEntity::SetQvlObjectAlpha(int alpha) {
 }
 
 void CEntity::SetClumpAlpha(int alpha) {
-    if (m_pQvlObject == nullptr || m_pQvlObject->m_type != 1) return;
+    if (m_pQvlObject == nullptr || m_pQvlObject->m_type != NRTYPE_CLUMP) return;
     static_cast<CClump*>(m_pQvlObject)->m_alpha = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
 }
 
