@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "base/Timer.h"
+#include "game/ai/MoveObjectives.h"
+#include "game/ai/ObjectiveQueue.h"
 #include "game/anim/AnimationManager.h"
+#include "game/peds/Ped.h"
 #include "game/core/AiPaths.h"
 #include "game/core/Pools.h"
 #include "game/flow/TrafficPopulationAnswers.h"
@@ -325,6 +328,51 @@ TEST_F(TownTraffic, ThePoliceBikesEngineRisesAndFallsAsItPasses) {
     EXPECT_LT(bike->GetPosition().x, kTrafficWatcher.x - 10.0f) << "the bike did not ride past him";
     EXPECT_LT(drift, 1.0f) << "it left its lane";
     EXPECT_TRUE(passed) << calls;
+}
+
+// A rider sent on to a place, as a script's vehicle move sends him (here
+// back behind him), turns and rides there; then he rides about again.
+TEST_F(TownTraffic, APoliceBikeSentOnRidesToThePlace) {
+    SetTrafficPopulation(nullptr);
+    SetTrafficPopulation(&GameTrafficPopulation());
+    const int none[] = {0, 0, 0, 0};
+    CAmbientVehicles::Override(none);
+    CPathFind& paths = CPathFind::getInstance();
+    CPathNode* east = paths.FindNodeClosestToCoors(nullptr, CVector(62.5f, -387.5f, 0.0f), 0, 5.0f, false, false,
+                                                   false, false);
+    ASSERT_NE(east, nullptr);
+    CPathNode* west = nullptr;
+    for (int i = 0; i < east->GetNumLinks(); ++i) {
+        CPathNode* n = east->GetNthAdjacentNode(i);
+        if (n != nullptr && n->GetCoors().x < east->GetCoors().x - 10.0f) west = n;
+    }
+    ASSERT_NE(west, nullptr);
+    const CVector at = east->GetCoors() + (west->GetCoors() - east->GetCoors()) * 0.3f;
+    CVehicle* bike = nullptr;
+    for (int frame = 0; frame < 300 && bike == nullptr; ++frame) {
+        bike = CAmbientVehicles::GeneratePoliceVehicle(MI_BIKECOP, at, east, west, 0.3f);
+        Frame();
+    }
+    ASSERT_NE(bike, nullptr) << "no police bike was made";
+    CPed* rider = GetEntityAsPed(bike->m_pOwner.Get());
+    ASSERT_NE(rider, nullptr);
+    for (int frame = 0; frame < 30; ++frame) Frame();
+    // Back the way he came, past where he was made.
+    const CVector goal(at.x + 12.0f, at.y - 1.0f, at.z);
+    auto* move = new MoveToPosObjective(rider, goal, 0.3f, 0.3f, false, false);
+    move->m_fSpeed = 0.5f;
+    rider->m_ObjectiveQueue.JumpQueue(move);
+    bool arrived = false;
+    for (int frame = 0; frame < 600 && !arrived; ++frame) {
+        Frame();
+        arrived = (bike->GetPosition() - goal).Magnitude2D() < 3.5f;
+    }
+    EXPECT_TRUE(arrived) << "he is at " << bike->GetPosition().x << ", " << bike->GetPosition().y;
+    // There his errand is done, and he rides on about the town.
+    for (int frame = 0; frame < 30; ++frame) Frame();
+    const ::Objective* now = rider->m_ObjectiveQueue.GetCurrentObjective();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->GetKind(), kObjectiveWander);
 }
 
 }  // namespace
