@@ -107,6 +107,16 @@ bool MissionPasses(int mission, uint8_t flags) {
 
 float DistanceFromListener(const CVector& p) { return (p - cSfxAudioManager::GetAudioFocusVector()).Magnitude(); }
 
+// Whether a place lies beyond a curve's reach of the listener. A place well
+// inside is known from the squared distance without the root; near the
+// edge the root decides, as it always has.
+bool BeyondReach(const CVector& p, int curve) {
+    const float reach = VolumeTable::Range(curve);
+    const float squared = (p - cSfxAudioManager::GetAudioFocusVector()).MagnitudeSqr();
+    if (squared < reach * reach * 0.999f) return false;
+    return std::sqrt(squared) >= reach;
+}
+
 bool CurveValid(int curve) { return curve >= 0 && curve < VolumeTable::kCurves; }
 
 // A point whose fields no emitter can use: a curve outside the table, an
@@ -155,7 +165,7 @@ void UpdateEmitter(EmitterItem& e) {
             return;
         case 2: {
             // One still waiting for its bank goes when the listener leaves.
-            if (EmitterQueue::ms_bStopped || DistanceFromListener(e.position) >= VolumeTable::Range(e.curve)) {
+            if (EmitterQueue::ms_bStopped || BeyondReach(e.position, e.curve)) {
                 EmitterQueue::RemoveEmitterItem(e.emitterId);
                 return;
             }
@@ -175,7 +185,7 @@ void UpdateEmitter(EmitterItem& e) {
                 CleanupEmitter(e);
                 return;
             }
-            const bool gone = DistanceFromListener(e.position) >= VolumeTable::Range(e.curve) ||
+            const bool gone = BeyondReach(e.position, e.curve) ||
                               EmitterQueue::ms_bStopped || !HoursPass(e.startHour, e.endHour) ||
                               !cSfxAmbienceManager::CheckWeatherMask(e.weatherMask) ||
                               !MissionPasses(e.mission, e.missionFlags);
