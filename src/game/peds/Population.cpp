@@ -383,7 +383,13 @@ void CPopulation::Override(const int* values) {
     Store().override->LoadInfo(values);
 }
 
-void CPopulation::DisableOverride() { Store().override.reset(); }
+void CPopulation::DisableOverride() {
+    // The numbers in use may be the override's own: the area's apply again
+    // at once rather than the freed record until the next update.
+    const bool inUse = Store().override != nullptr && ms_pCurrentInfo == Store().override.get();
+    Store().override.reset();
+    if (inUse) UpdateCurrentPopulationInfo(PlayerCentre());
+}
 
 void CPopulation::DisablePedType(int type, bool disabled) {
     if (type >= 0 && type < kNumPedTypes) ms_anDisabledTypes[type] = disabled ? 1 : 0;

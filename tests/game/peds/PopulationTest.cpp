@@ -275,6 +275,15 @@ TEST_F(PopulationTest, TheDrawFollowsDeficitsAndSkipsDisabledExcludedAndEmbargoe
     EXPECT_EQ(CPopulation::GetPedTypeIdOfPedToCreate(CVector(0.0f, 0.0f, 0.0f), CPopulation::kNoType),
               PedTypeEnum::JOCK);
     CPopulation::DisableOverride();
+
+    // One that wants nobody stops the crowd; removed, the area's numbers
+    // answer again at once, before the population's next update.
+    const int nobody[13] = {0};
+    CPopulation::Override(nobody);
+    CPopulation::UpdateCurrentPopulationInfo(CVector(0.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(CPopulation::RoomForAnotherAmbientPed());
+    CPopulation::DisableOverride();
+    EXPECT_TRUE(CPopulation::RoomForAnotherAmbientPed());
 }
 
 TEST_F(PopulationTest, RangesWidenWithTheVehicleSpeedOutdoorsOnly) {
