@@ -2,6 +2,7 @@
 
 #include "game/areas/Trigger.h"
 #include "game/areas/TriggerManager.h"
+#include "game/ai/PedMemory.h"
 #include "game/core/CameraService.h"
 #include "game/core/ModelIndices.h"
 #include "game/peds/AreaAmbientVehicleInfo.h"
@@ -48,7 +49,20 @@ public:
         if (CPed* ped = TrafficAsPed(e)) ped->m_PedFlags.Set(kPedFlagAsleep, true);
     }
     void WarpPedToVehicle(CEntity* e, CVehicle* vehicle) override {
-        if (CPed* ped = TrafficAsPed(e)) CPedUtil::WarpPedToVehicle(ped, vehicle);
+        CPed* ped = TrafficAsPed(e);
+        if (ped == nullptr) return;
+        CPedUtil::WarpPedToVehicle(ped, vehicle);
+        // A rider picks his way from the direction he means to go; one the
+        // traffic has put on a bike rides on the way it faces along its
+        // lane, not back against it.
+        if (vehicle != nullptr && vehicle->IsBike()) {
+            CVector ahead = vehicle->GetForwardVector();
+            ahead.z = 0.0f;
+            if (ahead.MagnitudeSqr() > 0.0f) {
+                ahead.Normalize();
+                ped->GetPedMemory()->m_vecWanderDirection = ahead;
+            }
+        }
     }
     bool IsInVehicle(const CEntity* e) const override {
         const CPed* ped = TrafficAsPed(e);

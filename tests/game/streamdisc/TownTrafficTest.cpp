@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "base/Timer.h"
+#include "game/ai/MoveObjectives.h"
+#include "game/ai/ObjectiveQueue.h"
 #include "game/anim/AnimationManager.h"
+#include "game/peds/Ped.h"
 #include "game/core/AiPaths.h"
 #include "game/core/Pools.h"
 #include "game/flow/TrafficPopulationAnswers.h"
@@ -25,6 +28,7 @@
 #include "game/core/ModelIndices.h"
 #include "game/vehicles/AmbientVehicles.h"
 #include "game/vehicles/CarGenerators.h"
+#include "game/vehicles/PathFind.h"
 #include "game/vehicles/StopSignManager.h"
 #include "game/vehicles/TrafficPopulation.h"
 #include "game/vehicles/VehicleListEnum.h"
@@ -265,43 +269,110 @@ TEST_F(TownTraffic, ByDayThePoliceCarComesWithTheConstableAtTheWheel) {
 // The constable rides the police bike through the town: his engine, silent
 // while far off, rises as the bike nears the player and falls again as it
 // goes, as the car queue hears it.
+// A police bike the traffic makes on the main street east of the player,
+// the constable riding it, rides west along its lane, past the player on
+// the far pavement: it keeps to the lane (it neither makes for the kerb
+// nor stands), and its engine rises as it nears and falls as it goes.
 TEST_F(TownTraffic, ThePoliceBikesEngineRisesAndFallsAsItPasses) {
     SetTrafficPopulation(nullptr);
     SetTrafficPopulation(&GameTrafficPopulation());
-    const int folk[13] = {16, 10};
-    CPopulation::Override(folk);
-    const int wanted[] = {CAmbientVehicles::GetNumAmbientVehicles() + 4, 0,
-                          CAmbientVehicles::GetNumOfList(VehicleListEnum::BIKE) + 4, 0};
-    CAmbientVehicles::Override(wanted);
+    const int none[] = {0, 0, 0, 0};
+    CAmbientVehicles::Override(none);
     ASSERT_GE(MI_BIKECOP, 0);
     ASSERT_GE(MI_TOCOP, 0) << "the disc has the constable";
+    // The main street's link from x 62.5 to x 37.5: its westbound lane lies
+    // 0.75 m north of the centre line.
+    CPathFind& paths = CPathFind::getInstance();
+    CPathNode* east = paths.FindNodeClosestToCoors(nullptr, CVector(62.5f, -387.5f, 0.0f), 0, 5.0f, false, false,
+                                                   false, false);
+    ASSERT_NE(east, nullptr);
+    CPathNode* west = nullptr;
+    for (int i = 0; i < east->GetNumLinks(); ++i) {
+        CPathNode* n = east->GetNthAdjacentNode(i);
+        if (n != nullptr && n->GetCoors().x < east->GetCoors().x - 10.0f) west = n;
+    }
+    ASSERT_NE(west, nullptr);
+    const float lane = east->GetCoors().y + 0.75f;
+    Look(kTrafficWatcher + CVector(0.0f, 0.0f, 3.0f), CVector(40.0f, -387.0f, 0.0f));
+    const CVector at = east->GetCoors() + (west->GetCoors() - east->GetCoors()) * 0.3f;
+    CVehicle* bike = nullptr;
+    // The constable streams in first.
+    for (int frame = 0; frame < 300 && bike == nullptr; ++frame) {
+        bike = CAmbientVehicles::GeneratePoliceVehicle(MI_BIKECOP, at, east, west, 0.3f);
+        Frame();
+    }
+    ASSERT_NE(bike, nullptr) << "no police bike was made";
+    const CEntity* rider = bike->m_pOwner.Get();
+    ASSERT_NE(rider, nullptr);
+    EXPECT_EQ(rider->m_nModelIndex, MI_TOCOP) << "the constable rides it";
+
     TownSoundStage sound;
     sound.Start();
-    bool ridden = false, passed = false, placed = false;
+    float drift = 0.0f;
+    bool passed = false;
     std::string calls;
-    for (int frame = 0; frame < 3000 && !passed; ++frame) {
+    for (int frame = 0; frame < 600 && !passed; ++frame) {
         Frame();
         sound.Frame();
-        for (CVehicle* v : Traffic()) {
-            if (v->m_nModelIndex != MI_BIKECOP) continue;
-            const CEntity* rider = v->m_pOwner.Get();
-            ridden = ridden || (rider != nullptr && rider->m_nModelIndex == MI_TOCOP);
-            // Once the bike rides, the player waits by the road ahead of it.
-            if (placed || v->m_vecMoveSpeed.Magnitude() < 0.15f) continue;
-            placed = true;
-            const CVector forward = v->GetForwardVector(), right = v->GetRightVector();
-            m_watcher = v->GetPosition() + forward * 40.0f + right * 9.0f;
-            Look(m_watcher + CVector(0.0f, 0.0f, 3.0f) - forward * 2.0f, v->GetPosition());
-        }
-        if (frame % 100 != 99) continue;
+        const std::vector<CVehicle*> now = Traffic();
+        ASSERT_NE(std::find(now.begin(), now.end(), bike), now.end()) << "the bike was taken away at frame " << frame;
+        const CVector p = bike->GetPosition();
+        if (p.x > kTrafficWatcher.x && p.x < at.x - 5.0f) drift = std::max(drift, std::fabs(p.y - lane));
+        if (frame % 50 != 49) continue;
         calls.clear();
         for (const std::string& c : sound.Calls("Car")) calls += c + "\n";
         for (const std::vector<int>& heard : engineheard::HeardOfModel(calls, MI_BIKECOP))
             passed = passed || engineheard::RoseAndFell(heard, 200);
     }
     sound.Stop();
-    EXPECT_TRUE(ridden) << "no police bike came with the constable riding it";
+    EXPECT_LT(bike->GetPosition().x, kTrafficWatcher.x - 10.0f) << "the bike did not ride past him";
+    EXPECT_LT(drift, 1.0f) << "it left its lane";
     EXPECT_TRUE(passed) << calls;
+}
+
+// A rider sent on to a place, as a script's vehicle move sends him (here
+// back behind him), turns and rides there; then he rides about again.
+TEST_F(TownTraffic, APoliceBikeSentOnRidesToThePlace) {
+    SetTrafficPopulation(nullptr);
+    SetTrafficPopulation(&GameTrafficPopulation());
+    const int none[] = {0, 0, 0, 0};
+    CAmbientVehicles::Override(none);
+    CPathFind& paths = CPathFind::getInstance();
+    CPathNode* east = paths.FindNodeClosestToCoors(nullptr, CVector(62.5f, -387.5f, 0.0f), 0, 5.0f, false, false,
+                                                   false, false);
+    ASSERT_NE(east, nullptr);
+    CPathNode* west = nullptr;
+    for (int i = 0; i < east->GetNumLinks(); ++i) {
+        CPathNode* n = east->GetNthAdjacentNode(i);
+        if (n != nullptr && n->GetCoors().x < east->GetCoors().x - 10.0f) west = n;
+    }
+    ASSERT_NE(west, nullptr);
+    const CVector at = east->GetCoors() + (west->GetCoors() - east->GetCoors()) * 0.3f;
+    CVehicle* bike = nullptr;
+    for (int frame = 0; frame < 300 && bike == nullptr; ++frame) {
+        bike = CAmbientVehicles::GeneratePoliceVehicle(MI_BIKECOP, at, east, west, 0.3f);
+        Frame();
+    }
+    ASSERT_NE(bike, nullptr) << "no police bike was made";
+    CPed* rider = GetEntityAsPed(bike->m_pOwner.Get());
+    ASSERT_NE(rider, nullptr);
+    for (int frame = 0; frame < 30; ++frame) Frame();
+    // Back the way he came, past where he was made.
+    const CVector goal(at.x + 12.0f, at.y - 1.0f, at.z);
+    auto* move = new MoveToPosObjective(rider, goal, 0.3f, 0.3f, false, false);
+    move->m_fSpeed = 0.5f;
+    rider->m_ObjectiveQueue.JumpQueue(move);
+    bool arrived = false;
+    for (int frame = 0; frame < 600 && !arrived; ++frame) {
+        Frame();
+        arrived = (bike->GetPosition() - goal).Magnitude2D() < 3.5f;
+    }
+    EXPECT_TRUE(arrived) << "he is at " << bike->GetPosition().x << ", " << bike->GetPosition().y;
+    // There his errand is done, and he rides on about the town.
+    for (int frame = 0; frame < 30; ++frame) Frame();
+    const ::Objective* now = rider->m_ObjectiveQueue.GetCurrentObjective();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->GetKind(), kObjectiveWander);
 }
 
 }  // namespace
