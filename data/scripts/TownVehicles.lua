@@ -1,6 +1,6 @@
 -- The square's vehicles: a car parked by the main street's north kerb, a
 -- bicycle on the pavement before the Gullhouse and two bins against its
--- front wall; a car generator on the west road north of the square; and a
+-- front wall; a car generator at the square's north kerb; and a
 -- car that sets off from the main street's west end, drives the street to
 -- the east crossing and there joins the traffic.
 -- The vehicles are this script's while it runs; the driver's car is the
@@ -16,9 +16,11 @@ local EAST_CROSSING_X = 112.5
 local EAST_CROSSING_Y = -390.5
 local ARRIVED_RADIUS = 12
 
--- Where the generator keeps its parked car.
-local WEST_ROAD_KERB_X = -109.2
-local WEST_ROAD_KERB_Y = -320
+-- Where the generator keeps its parked car: at the square's north kerb,
+-- between the west crossing and the parked car, facing west.
+local SQUARE_KERB_X = -104
+local SQUARE_KERB_Y = -383.3
+local SQUARE_KERB_HEADING = 90
 
 local driver = -1
 
@@ -31,13 +33,14 @@ end
 function main()
     VehicleCreatePoint(TOWN_CAR, POINTLIST.TownSquareCar)
     VehicleCreatePoint(BICYCLE, POINTLIST.TownSquareBicycle)
-    -- A car generator keeps a parked car at the west road's east kerb,
-    -- north of the square and away from the walks the town's routes take,
-    -- facing north with the traffic. Its delays are equal, so a new car
-    -- comes a few seconds after the last has gone, and setting it up draws
-    -- no random number the town's crowd would otherwise have had.
-    VehicleCreateCarGenerator(WEST_ROAD_KERB_X, WEST_ROAD_KERB_Y, 0.2, 0, TOWN_CAR, -1, -1, false, false, false,
-        30000, 30000)
+    -- A car generator keeps a second parked car at the square's north
+    -- kerb, west of the first and clear of the square's middle, where its
+    -- townsfolk gather, facing west with the traffic. Its delays are equal,
+    -- so a new car comes a few seconds after the last has gone, and setting
+    -- it up draws no random number the town's crowd would otherwise have
+    -- had.
+    VehicleCreateCarGenerator(SQUARE_KERB_X, SQUARE_KERB_Y, 0.2, SQUARE_KERB_HEADING, TOWN_CAR, -1, -1, false,
+        false, false, 30000, 30000)
     PlaceBin(1)
     PlaceBin(2)
     driver = VehicleCreatePoint(TOWN_CAR, POINTLIST.TownMainStreetWestEnd)

@@ -326,4 +326,23 @@ TEST_F(TownBikeRide, HisBicycleRollsDownTheStreetAsHeRides) {
     EXPECT_GT(loudest, 200) << "the rolling loop heard at speed";
 }
 
+// Put on the bicycle by the game (as a script's PlayerPutOnBike does), the
+// player plays the shared ride node every rider is put on, and from it goes
+// straight back to his own riding nodes, where the pad steers him.
+TEST_F(TownBikeRide, PutOnTheBicycleHeRidesItOnHisOwnNodes) {
+    std::string error;
+    ASSERT_TRUE(m_input.Load(BikeRideInputFile(), &error)) << error;
+    m_input.AdvanceTo(0);
+    CPads::GetPad(0)->Init(0);
+    PlayTo(kFrameMs);
+    CPed* player = CWorld::Player.m_pPed;
+    ASSERT_NE(player, nullptr) << "the script made the player";
+    player->WarpPedOnBike(m_bike);
+    EXPECT_TRUE(PlaysNode(player, "Vehicles_Ride")) << "the shared ride node";
+    PlayTo(4 * kFrameMs);
+    ASSERT_EQ(player->GetMyVehicle(), m_bike);
+    EXPECT_TRUE(PlaysNode(player, "Coast") || PlaysNode(player, "Ride")) << "back on his own riding nodes";
+    EXPECT_TRUE(player->GetActionController()->IsPlaying("Player", true, true));
+}
+
 }  // namespace town_bike_ride

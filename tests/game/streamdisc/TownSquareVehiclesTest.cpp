@@ -226,16 +226,16 @@ TEST_F(TownDriverRun, TheScriptedCarDrivesTheMainStreetToTheEastCrossing) {
     EXPECT_EQ(car->m_autoPilot.m_nMission, CARMISSION_CRUISE);
 }
 
-// The town's car generator keeps its car on the west road's east kerb,
-// north of the square and away from the route's walks: with traffic wanted
-// and the player near, it makes the car there, parked facing north.
-TEST_F(TownDriverRun, TheWestRoadGeneratorParksItsCarAtTheKerb) {
-    const CVector spot(-109.2f, -320.0f, 0.0f);
-    m_at = CVector(-104.0f, -340.0f, 0.2f);
+// The town's car generator keeps its car at the square's north kerb, west
+// of the square's parked car: with traffic wanted and the player near, it
+// makes the car there, parked facing west.
+TEST_F(TownDriverRun, TheSquaresGeneratorParksItsCarAtTheKerb) {
+    const CVector spot(-104.0f, -383.3f, 0.0f);
+    m_at = CVector(-104.0f, -363.3f, 0.2f);
     CIplStore::LoadIpls(m_at, false);
     CColStore::EnsureCollisionIsInMemory(CVector2D(m_at.x, m_at.y));
     CStreaming::LoadAllRequestedModels(false);
-    Look(CVector(-104.0f, -348.0f, 3.0f), spot);
+    Look(CVector(-104.0f, -355.3f, 3.0f), spot);
     Frame();
     Frame();
     const CCarGenerator* generator = nullptr;
@@ -260,7 +260,7 @@ TEST_F(TownDriverRun, TheWestRoadGeneratorParksItsCarAtTheKerb) {
     EXPECT_EQ(car->m_nModelIndex, formats::kSampleTownCarIndex);
     EXPECT_EQ(car->m_createdBy, CREATOR_CAR_GENERATOR);
     EXPECT_NEAR((car->GetPosition() - spot).Magnitude2D(), 0.0f, 0.3f);
-    EXPECT_GT(car->GetForwardVector().y, 0.99f) << "facing north";
+    EXPECT_LT(car->GetForwardVector().x, -0.99f) << "facing west";
     EXPECT_GT(car->GetUpVector().z, 0.99f) << "on its wheels";
     CWorld::Remove(car);
     delete car;

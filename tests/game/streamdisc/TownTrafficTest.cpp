@@ -12,10 +12,15 @@
 #include <vector>
 
 #include "base/Timer.h"
+#include "engine/actiontree/ActionController.h"
+#include "game/actiontree/tracks/AnimationTrack.h"
+#include "game/anim/AnimRenObj.h"
+#include "game/anim/AnimResources.h"
+#include "game/anim/AnimTrack.h"
+#include "game/peds/Ped.h"
 #include "game/ai/MoveObjectives.h"
 #include "game/ai/ObjectiveQueue.h"
 #include "game/anim/AnimationManager.h"
-#include "game/peds/Ped.h"
 #include "game/core/AiPaths.h"
 #include "game/core/Pools.h"
 #include "game/flow/TrafficPopulationAnswers.h"
@@ -229,6 +234,29 @@ TEST_F(TownTraffic, WithTheRidersNumbersTheTownsfolkRideItsBikes) {
     }
     ASSERT_NE(ridden, nullptr) << "no bike came with a rider";
     EXPECT_LE(CPopulation::GetPedTypeTotal(), folk[0]) << "the riders count among the townsfolk";
+
+    // Each rider sits his bike on its riding node: on a bicycle he pedals,
+    // on a scooter his feet stay level.
+    for (int frame = 0; frame < 10; ++frame) Frame();
+    int riders = 0;
+    for (CVehicle* v : Traffic()) {
+        auto* rider = dynamic_cast<CPed*>(v->m_pOwner.Get());
+        if (rider == nullptr || rider->GetMyVehicle() != v) continue;
+        ++riders;
+        const bool motor = v->GetVehicleClass() == 3 || v->GetVehicleClass() == 8;
+        EXPECT_TRUE(rider->GetActionController()->IsPlaying("Vehicles_Ride", true, true))
+            << "the rider of model " << v->m_nModelIndex << " plays no ride node";
+        AM_RenObj* body = rider->m_pAnimInstance;
+        ASSERT_NE(body, nullptr);
+        const AM_AnimTrack* track = body->GetAnimTrack(0);
+        ASSERT_NE(track, nullptr) << "the rider plays nothing";
+        const AM_Hierarchy* hierarchy = body->m_pModel != nullptr ? body->m_pModel->m_pHierarchy : nullptr;
+        const int wanted = AnimationTrack::GetAnimIDFromName(ActionTreeName(motor ? "CoastBike" : "RideBike"), hierarchy);
+        ASSERT_GE(wanted, 0);
+        EXPECT_EQ(track->GetAnimIndex(0), wanted)
+            << "the rider of model " << v->m_nModelIndex << (motor ? " is not seated" : " does not pedal");
+    }
+    EXPECT_GT(riders, 0);
 }
 
 // By day the town's numbers want no police on foot, so the population keeps
