@@ -146,6 +146,38 @@ protected:
         return found;
     }
 
+    // The main street's link from x 62.5 to x 37.5, and a police bike the
+    // traffic makes on it 30% of the way west, the constable riding it
+    // (he streams in first). Nothing else of the traffic is made.
+    struct StreetBike {
+        CPathNode* east = nullptr;
+        CPathNode* west = nullptr;
+        CVector at;
+        CVehicle* bike = nullptr;
+    };
+    StreetBike MakePoliceBikeOnTheMainStreet() {
+        SetTrafficPopulation(nullptr);
+        SetTrafficPopulation(&GameTrafficPopulation());
+        const int none[] = {0, 0, 0, 0};
+        CAmbientVehicles::Override(none);
+        StreetBike made;
+        CPathFind& paths = CPathFind::getInstance();
+        made.east = paths.FindNodeClosestToCoors(nullptr, CVector(62.5f, -387.5f, 0.0f), 0, 5.0f, false, false,
+                                                 false, false);
+        if (made.east == nullptr) return made;
+        for (int i = 0; i < made.east->GetNumLinks(); ++i) {
+            CPathNode* n = made.east->GetNthAdjacentNode(i);
+            if (n != nullptr && n->GetCoors().x < made.east->GetCoors().x - 10.0f) made.west = n;
+        }
+        if (made.west == nullptr) return made;
+        made.at = made.east->GetCoors() + (made.west->GetCoors() - made.east->GetCoors()) * 0.3f;
+        for (int frame = 0; frame < 300 && made.bike == nullptr; ++frame) {
+            made.bike = CAmbientVehicles::GeneratePoliceVehicle(MI_BIKECOP, made.at, made.east, made.west, 0.3f);
+            Frame();
+        }
+        return made;
+    }
+
     TownRoutes m_routes;
     SceneTrafficPopulation m_population;
     CVector m_watcher = kTrafficWatcher;  // where the player is kept
@@ -294,42 +326,21 @@ TEST_F(TownTraffic, ByDayThePoliceCarComesWithTheConstableAtTheWheel) {
     ExpectStoredPicture("town-police-car");
 }
 
-// The constable rides the police bike through the town: his engine, silent
-// while far off, rises as the bike nears the player and falls again as it
-// goes, as the car queue hears it.
 // A police bike the traffic makes on the main street east of the player,
 // the constable riding it, rides west along its lane, past the player on
 // the far pavement: it keeps to the lane (it neither makes for the kerb
 // nor stands), and its engine rises as it nears and falls as it goes.
 TEST_F(TownTraffic, ThePoliceBikesEngineRisesAndFallsAsItPasses) {
-    SetTrafficPopulation(nullptr);
-    SetTrafficPopulation(&GameTrafficPopulation());
-    const int none[] = {0, 0, 0, 0};
-    CAmbientVehicles::Override(none);
     ASSERT_GE(MI_BIKECOP, 0);
     ASSERT_GE(MI_TOCOP, 0) << "the disc has the constable";
-    // The main street's link from x 62.5 to x 37.5: its westbound lane lies
-    // 0.75 m north of the centre line.
-    CPathFind& paths = CPathFind::getInstance();
-    CPathNode* east = paths.FindNodeClosestToCoors(nullptr, CVector(62.5f, -387.5f, 0.0f), 0, 5.0f, false, false,
-                                                   false, false);
-    ASSERT_NE(east, nullptr);
-    CPathNode* west = nullptr;
-    for (int i = 0; i < east->GetNumLinks(); ++i) {
-        CPathNode* n = east->GetNthAdjacentNode(i);
-        if (n != nullptr && n->GetCoors().x < east->GetCoors().x - 10.0f) west = n;
-    }
-    ASSERT_NE(west, nullptr);
-    const float lane = east->GetCoors().y + 0.75f;
     Look(kTrafficWatcher + CVector(0.0f, 0.0f, 3.0f), CVector(40.0f, -387.0f, 0.0f));
-    const CVector at = east->GetCoors() + (west->GetCoors() - east->GetCoors()) * 0.3f;
-    CVehicle* bike = nullptr;
-    // The constable streams in first.
-    for (int frame = 0; frame < 300 && bike == nullptr; ++frame) {
-        bike = CAmbientVehicles::GeneratePoliceVehicle(MI_BIKECOP, at, east, west, 0.3f);
-        Frame();
-    }
-    ASSERT_NE(bike, nullptr) << "no police bike was made";
+    const StreetBike made = MakePoliceBikeOnTheMainStreet();
+    ASSERT_NE(made.west, nullptr) << "the main street's link is missing";
+    ASSERT_NE(made.bike, nullptr) << "no police bike was made";
+    CVehicle* bike = made.bike;
+    const CVector at = made.at;
+    // Its westbound lane lies 0.75 m north of the centre line.
+    const float lane = made.east->GetCoors().y + 0.75f;
     const CEntity* rider = bike->m_pOwner.Get();
     ASSERT_NE(rider, nullptr);
     EXPECT_EQ(rider->m_nModelIndex, MI_TOCOP) << "the constable rides it";
@@ -361,27 +372,11 @@ TEST_F(TownTraffic, ThePoliceBikesEngineRisesAndFallsAsItPasses) {
 // A rider sent on to a place, as a script's vehicle move sends him (here
 // back behind him), turns and rides there; then he rides about again.
 TEST_F(TownTraffic, APoliceBikeSentOnRidesToThePlace) {
-    SetTrafficPopulation(nullptr);
-    SetTrafficPopulation(&GameTrafficPopulation());
-    const int none[] = {0, 0, 0, 0};
-    CAmbientVehicles::Override(none);
-    CPathFind& paths = CPathFind::getInstance();
-    CPathNode* east = paths.FindNodeClosestToCoors(nullptr, CVector(62.5f, -387.5f, 0.0f), 0, 5.0f, false, false,
-                                                   false, false);
-    ASSERT_NE(east, nullptr);
-    CPathNode* west = nullptr;
-    for (int i = 0; i < east->GetNumLinks(); ++i) {
-        CPathNode* n = east->GetNthAdjacentNode(i);
-        if (n != nullptr && n->GetCoors().x < east->GetCoors().x - 10.0f) west = n;
-    }
-    ASSERT_NE(west, nullptr);
-    const CVector at = east->GetCoors() + (west->GetCoors() - east->GetCoors()) * 0.3f;
-    CVehicle* bike = nullptr;
-    for (int frame = 0; frame < 300 && bike == nullptr; ++frame) {
-        bike = CAmbientVehicles::GeneratePoliceVehicle(MI_BIKECOP, at, east, west, 0.3f);
-        Frame();
-    }
-    ASSERT_NE(bike, nullptr) << "no police bike was made";
+    const StreetBike made = MakePoliceBikeOnTheMainStreet();
+    ASSERT_NE(made.west, nullptr) << "the main street's link is missing";
+    ASSERT_NE(made.bike, nullptr) << "no police bike was made";
+    CVehicle* bike = made.bike;
+    const CVector at = made.at;
     CPed* rider = GetEntityAsPed(bike->m_pOwner.Get());
     ASSERT_NE(rider, nullptr);
     for (int frame = 0; frame < 30; ++frame) Frame();
