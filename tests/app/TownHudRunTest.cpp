@@ -29,7 +29,7 @@ constexpr int kRun = 3300;
 // foe's bar drained under its label; at the wall, facing it, the meter over
 // him half way along the tag's fourth stroke, the tag beside him on the
 // wall grown as far.
-constexpr int kTagStillFrame = 3070;
+constexpr int kTagStillFrame = 3090;
 const minigamerun::Still kStills[] = {
     {"town-hud-slingshot-ring", 1524}, {"town-hud-brawl", 1860}, {"town-hud-tag-stroke", kTagStillFrame}};
 
