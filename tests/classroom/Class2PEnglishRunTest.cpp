@@ -20,11 +20,11 @@ namespace class_2p_english_run {
 
 const std::string kMatchInput = MARROWFEN_SOURCE_DIR "/data/input/class-2p-english.txt";
 // Frames of the running game: past the status screen's first frames.
-constexpr int kRun = 2010;
+constexpr int kRun = 2030;
 const minigamerun::Still kStills[] = {{"class-2p-english-info", 390},
                                       {"class-2p-english-words", 1140},
                                       {"class-2p-english-duplicate", 1612},
-                                      {"class-2p-english-winner", 2000}};
+                                      {"class-2p-english-winner", 2020}};
 
 TEST(Class2PEnglishRun, TheFileReadsAndBothRemotesLetGoAtItsEnd) { ExpectBothRemotesLetGoAtItsEnd(kMatchInput); }
 

@@ -21,7 +21,7 @@ namespace class_2p_geography_run {
 const std::string kMatchInput = MARROWFEN_SOURCE_DIR "/data/input/class-2p-geography.txt";
 // Frames of the running game: past the status screen's first frames.
 constexpr int kRun = 3010;
-const minigamerun::Still kStills[] = {{"class-2p-geography-star", 800},
+const minigamerun::Still kStills[] = {{"class-2p-geography-star", 762},
                                       {"class-2p-geography-change", 920},
                                       {"class-2p-geography-winner", 3000}};
 
