@@ -10,11 +10,11 @@
 // made, it moves the objective on to the tonic, its spot marked on the
 // radar; then he runs into the park across that spot and, unhurt, takes
 // the bottle, and the objective sends him after the loafer, who makes off
-// east along the main street; the player runs back out through the fence's
-// gap after him and catches him at the east road's corner, where he turns
-// and fights, his health on the foe's bar; the bat the errand hands the
-// player beats him, and the errand passes with its reward, the clock at
-// its exit time and the script's peds gone. Under the sanitizers the run
+// east along the main street; the player runs back across the park after
+// him and catches him as he turns up for the east road's corner, where he
+// turns and fights, his health on the foe's bar; the bat the errand hands
+// the player beats him, and the errand passes with its reward, the clock
+// at its exit time and the script's peds gone. Under the sanitizers the run
 // stops once the tonic's spot is marked; the release build plays it whole,
 // and once more with its sound captured for the blows and the pass's
 // stinger.
@@ -45,7 +45,7 @@ const std::string kRoute = MARROWFEN_SOURCE_DIR "/data/input/first-mission.txt";
 // The frames of the running game to just past the prank (the short form),
 // and to the errand's end.
 constexpr int kShortFrames = 11400;
-constexpr int kWholeFrames = 19700;
+constexpr int kWholeFrames = 18300;
 #if defined(MARROWFEN_SANITIZE)
 constexpr bool kWhole = false;
 #else

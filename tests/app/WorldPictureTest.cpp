@@ -120,7 +120,9 @@ const PictureRun kTownRoute = {"town-route",
 // has run west along the main street to the crossing at the square's west
 // end, stands on the road with the tonic on the pavement corner just ahead;
 // the camera, turned a little past the townsfolk who stop by him to greet
-// him, shows it beside him on the left, its glow drawn round the bottle.
+// him, shows it beside him on the left, its glow drawn round the bottle
+// (the square's kerb car, parked over it, hides the bottle but for the
+// glow below the car's body).
 const PictureRun kTownTonic = {"town-tonic",
                                {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-tonic.txt", "--benchmark-frames",
                                 "901"},
@@ -147,17 +149,17 @@ const PictureRun kTownRide = {"town-ride",
 // reward.
 const PictureRun kFirstMission = {"first-mission",
                                   {"--input", MARROWFEN_SOURCE_DIR "/data/input/first-mission.txt",
-                                   "--benchmark-frames", "19201", "--draw-before-shots", "40"},
+                                   "--benchmark-frames", "17821", "--draw-before-shots", "40"},
                                   {{"first-mission-offered", 9500},
                                    {"first-mission-fade", 9630},
                                    {"first-mission-countdown", 9800},
                                    {"first-mission-bought", 10590},
                                    {"first-mission-prank", 11240},
                                    {"first-mission-to-the-park", 12000},
-                                   {"first-mission-pickup", 13592},
-                                   {"first-mission-chase", 14950},
+                                   {"first-mission-pickup", 13728},
+                                   {"first-mission-chase", 15050},
                                    {"first-mission-fight", 16000},
-                                   {"first-mission-pass", 19200}}};
+                                   {"first-mission-pass", 17820}}};
 
 // The end of the ride: in the Gullhouse hall the player has walked up to
 // the north locker and opened it; the camera, turned a little to the
