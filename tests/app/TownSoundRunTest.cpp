@@ -273,10 +273,10 @@ TEST(TownParkSound, APassingCarsEngineRisesAndFalls) {
 }
 
 // Into the park to its west edge by the middle road
-// (data/input/town-traffic.txt): on his way along the main street the
-// town's car passes him, and once he stands by the middle road a police
-// bike of the traffic comes down it from the north road and rides past
-// him. Each engine, silent while far off, rises as it nears and falls
+// (data/input/town-traffic.txt): as he sets off along the main street the
+// town's car passes him, and as he comes to a stop by the middle road a
+// police bike of the traffic comes down it from the north road and rides
+// past him. Each engine, silent while far off, rises as it nears and falls
 // again as it goes.
 TEST(TownTrafficSound, APoliceBikeAndACarRidePastHim) {
     if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
