@@ -15,8 +15,10 @@
 
 #include "formats/SoundIndexFile.h"
 #include "support/CaptureLoudness.h"
+#include "support/EngineHeard.h"
 #include "support/GameProcess.h"
 #include "support/MinigameRun.h"
+#include "writers/formats/SampleBikes.h"
 
 namespace {
 
@@ -268,6 +270,39 @@ TEST(TownParkSound, APassingCarsEngineRisesAndFalls) {
         passed = rose && fell;
     }
     EXPECT_TRUE(passed) << t.Dump("CarQueue::");
+}
+
+// Into the park to its west edge by the middle road
+// (data/input/town-traffic.txt): as he sets off along the main street the
+// town's car passes him, and as he comes to a stop by the middle road a
+// police bike of the traffic comes down it from the north road and rides
+// past him. Each engine, silent while far off, rises as it nears and falls
+// again as it goes.
+TEST(TownTrafficSound, APoliceBikeAndACarRidePastHim) {
+    if (!fs::exists(kGame)) GTEST_SKIP() << "the game executable is not built";
+    RunResult run;
+    RunTraced("traffic", {"--input", MARROWFEN_SOURCE_DIR "/data/input/town-traffic.txt", "--benchmark-frames", "3300"},
+              run);
+    const SoundTrace& t = run.trace;
+    ASSERT_GE(t.Frames(), 3000) << "the audio service was not traced";
+    std::string calls;
+    for (const std::string& call : t.All("Car")) calls += call + "\n";
+    const auto passed = [&](int model) {
+        const std::vector<std::vector<int>> passes = engineheard::HeardOfModel(calls, model);
+        return std::any_of(passes.begin(), passes.end(),
+                           [](const std::vector<int>& heard) { return engineheard::RoseAndFell(heard); });
+    };
+    const int bike = formats::kSampleCopBikeIndex;
+    ASSERT_FALSE(engineheard::HeardOfModel(calls, bike).empty())
+        << "no police bike came within the engines' reach: " << t.Dump("CarQueue::");
+    EXPECT_TRUE(passed(bike)) << t.Dump("Car");
+    bool car = false;
+    for (const std::string& call : t.All("CarQueue::AddCarItem(")) {
+        int slot = 0, model = 0;
+        if (std::sscanf(call.c_str(), "CarQueue::AddCarItem(%d, %d)", &slot, &model) == 2 && model != bike)
+            car = car || passed(model);
+    }
+    EXPECT_TRUE(car) << "no car passed him: " << t.Dump("CarQueue::");
 }
 
 // The fly-through's clock runs from morning into the night: the streets'
