@@ -100,18 +100,18 @@ void PrepareTris(TriVector& tris, size_t n, int numVary) {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
-// n EFB words made opaque (the display has no alpha). Four at a time: the
-// display copy is a large share of a frame.
-void CopyOpaque(const uint32_t* src, uint32_t* dst, size_t n) {
+// n EFB words with the bits set (the display has no alpha: opaque). Four
+// at a time: the display copy is a large share of a frame.
+void CopyOr(const uint32_t* src, uint32_t* dst, size_t n, uint32_t bits) {
     size_t i = 0;
 #ifdef __SSE2__
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(kOpaqueBlack));
+    const __m128i set = _mm_set1_epi32(static_cast<int>(bits));
     for (; i + 4 <= n; i += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(v, alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(v, set));
     }
 #endif
-    for (; i < n; ++i) dst[i] = src[i] | kOpaqueBlack;
+    for (; i < n; ++i) dst[i] = src[i] | bits;
 }
 
 }  // namespace
@@ -374,7 +374,7 @@ void SwBackend::CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint3
                     continue;
                 }
                 std::fill_n(row, lo, kOpaqueBlack);
-                CopyOpaque(color_.get() + size_t(sy) * kEfbWidth + size_t(src[0] + lo), row + lo, size_t(hi - lo));
+                CopyOr(color_.get() + size_t(sy) * kEfbWidth + size_t(src[0] + lo), row + lo, size_t(hi - lo), kOpaqueBlack);
                 std::fill_n(row + hi, w - hi, kOpaqueBlack);
             }
         };
@@ -496,11 +496,8 @@ void SwBackend::CopyTex(const GXContext& ctx, void* dest, bool clear) {
         const auto part = [&](int j) {
             const uint32_t ta = uint32_t(uint64_t(tileRows) * uint32_t(j) / uint32_t(jobs));
             const uint32_t tb = uint32_t(uint64_t(tileRows) * uint32_t(j + 1) / uint32_t(jobs));
-            for (uint32_t y = 4 * ta; y < 4 * tb; ++y) {
-                const uint32_t* row = color_.get() + size_t(src[1] + int(y)) * kEfbWidth + src[0];
-                uint32_t* out = texels + size_t(y) * w;
-                for (uint32_t x = 0; x < w; ++x) out[x] = row[x] | opaque;
-            }
+            for (uint32_t y = 4 * ta; y < 4 * tb; ++y)
+                CopyOr(color_.get() + size_t(src[1] + int(y)) * kEfbWidth + src[0], texels + size_t(y) * w, w, opaque);
             if (tb > ta)
                 EncodeLevel(texels + size_t(4 * ta) * w, w, 4 * (tb - ta), fmt,
                             static_cast<uint8_t*>(dest) + size_t(ta) * (w / 4) * 64);

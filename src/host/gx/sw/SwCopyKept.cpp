@@ -92,6 +92,129 @@ inline uint32_t StoreNibbles(const __m128i n[2], uint8_t* tile, uint32_t* decode
 }
 #endif
 
+// The pixels of rows [y0, y1) of a copy's source that differ from the
+// clear colour (inclusive; x1 < 0: none). This and the tiles' loop take
+// their inputs as values of their own, which the loops keep in registers
+// (through references, every byte stored would make them load them again).
+struct DiffBox {
+    int x0 = INT_MAX, x1 = -1, y0 = INT_MAX, y1 = -1;
+};
+DiffBox SearchRows(const uint32_t* base, int rw, int y0, int y1, uint32_t clearColor) {
+    DiffBox b;
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* row = base + size_t(y) * kEfbWidth;
+        // Sixteen pixels at a time (on vectors), then the first and last
+        // group that differ are searched pixel by pixel.
+        int first = -1, last = -1;
+        for (int c = 0; c < rw; c += 16) {
+            uint32_t any = 0;
+            if (c + 16 <= rw) {
+                any = DifferFrom16(row + c, clearColor);
+            } else {
+                for (int k = c; k < rw; ++k) any |= row[k] ^ clearColor;
+            }
+            if (any == 0) continue;
+            if (first < 0) first = c;
+            last = c;
+        }
+        if (first < 0) continue;
+        int a = first, e = std::min(last + 15, rw - 1);
+        while (row[a] == clearColor) ++a;
+        while (row[e] == clearColor) --e;
+        b.x0 = std::min(b.x0, a);
+        b.x1 = std::max(b.x1, e);
+        b.y0 = std::min(b.y0, y);
+        b.y1 = y;
+    }
+    return b;
+}
+
+// What a kept copy writes its tiles from and to.
+struct TileWrite {
+    const uint32_t* base;  // the source's first pixel
+    uint8_t* out;          // the texture's bytes
+    uint32_t* decoded;     // its decoded texels, or null
+    uint32_t w, span, opaque;
+    bool luma;
+    int tx0, tx1;            // the tile columns written
+    int dx0, dx1, dy0, dy1;  // the texels the drawn pixels fall in (inclusive)
+};
+
+// The lit texels of a kept copy's tiles (x1 == 0: none).
+struct LitTexels {
+    uint32_t x0 = UINT32_MAX, y0 = UINT32_MAX, x1 = 0, y1 = 0;
+};
+
+// Writes tile rows [ty0, ty1); the texels outside the drawn box are zero.
+LitTexels WriteTileRows(const TileWrite tw, int ty0, int ty1) {
+    const uint32_t span = tw.span, opaque = tw.opaque;
+    const bool luma = tw.luma;
+    const uint32_t* const base = tw.base;
+    const auto texel = [&](uint32_t x, uint32_t y) {
+        const uint32_t* p = base + size_t(span * y) * kEfbWidth + span * x;
+        if (span == 1) return Nibble(p[0] | opaque, luma);
+        if (!luma) return ((p[0] & 255) + (p[1] & 255) + (p[kEfbWidth] & 255) + (p[kEfbWidth + 1] & 255) + 2) >> 6;
+        return Nibble(Average(p[0] | opaque, p[1] | opaque, p[kEfbWidth] | opaque, p[kEfbWidth + 1] | opaque), luma);
+    };
+    const uint32_t tilesX = tw.w / 8;
+    uint32_t lx0 = UINT32_MAX, ly0 = UINT32_MAX, lx1 = 0, ly1 = 0;
+    for (int ty = ty0; ty < ty1; ++ty) {
+        for (uint32_t y = 0; y < 8; ++y) {
+            const int py = ty * 8 + int(y);
+            uint32_t* decoded = tw.decoded != nullptr ? tw.decoded + size_t(py) * tw.w : nullptr;
+            for (int tx = tw.tx0; tx < tw.tx1; ++tx) {
+                uint8_t* t = tw.out + (size_t(ty) * tilesX + size_t(tx)) * 32 + y * 4;
+                const int px0 = tx * 8;
+                if (py < tw.dy0 || py > tw.dy1 || px0 + 7 < tw.dx0 || px0 > tw.dx1) {
+                    std::memset(t, 0, 4);
+                    if (decoded != nullptr) std::memset(decoded + px0, 0, 8 * sizeof(uint32_t));
+                    continue;
+                }
+#ifdef __SSE2__
+                if (!luma) {
+                    // Red only: four texels a register, the same values.
+                    const uint32_t* p = base + size_t(span) * size_t(py) * kEfbWidth + size_t(span) * size_t(px0);
+                    __m128i n[2];
+                    if (span == 1) {
+                        n[0] = RedNibbles(Load4(p));
+                        n[1] = RedNibbles(Load4(p + 4));
+                    } else {
+                        n[0] = RedNibblesOfHalf(p, p + kEfbWidth);
+                        n[1] = RedNibblesOfHalf(p + 8, p + 8 + kEfbWidth);
+                    }
+                    const uint32_t litMask = StoreNibbles(n, t, decoded != nullptr ? decoded + px0 : nullptr);
+                    if (litMask != 0) {
+                        lx0 = std::min(lx0, uint32_t(px0) + uint32_t(__builtin_ctz(litMask)));
+                        lx1 = std::max(lx1, uint32_t(px0) + 32u - uint32_t(__builtin_clz(litMask)));
+                        ly0 = std::min(ly0, uint32_t(py));
+                        ly1 = uint32_t(py) + 1;
+                    }
+                    continue;
+                }
+#endif
+                for (uint32_t x = 0; x < 8; x += 2) {
+                    const uint32_t px = uint32_t(px0) + x;
+                    const uint32_t hi = texel(px, uint32_t(py)), lo = texel(px + 1, uint32_t(py));
+                    t[x / 2] = uint8_t(hi << 4 | lo);
+                    // Decoded as a 4-bit intensity: the nibble in all four
+                    // channels, each widened to eight bits.
+                    if (decoded != nullptr) {
+                        decoded[px] = hi * 0x11111111u;
+                        decoded[px + 1] = lo * 0x11111111u;
+                    }
+                    if ((hi | lo) != 0) {
+                        lx0 = std::min(lx0, hi != 0 ? px : px + 1);
+                        lx1 = std::max(lx1, lo != 0 ? px + 2 : px + 1);
+                        ly0 = std::min(ly0, uint32_t(py));
+                        ly1 = uint32_t(py) + 1;
+                    }
+                }
+            }
+        }
+    }
+    return LitTexels{lx0, ly0, lx1, ly1};
+}
+
 }  // namespace
 
 void SwBackend::CopyTexKept(const GXContext& ctx, void* dest, bool clear, uint16_t* box) {
@@ -116,69 +239,18 @@ void SwBackend::CopyTexKept(const GXContext& ctx, void* dest, bool clear, uint16
     }
     Flush();
     const uint32_t* const base = color_.get() + size_t(src[1]) * kEfbWidth + size_t(src[0]);
-    // The source's pixels that differ from the clear colour (inclusive).
-    // The box-filtered copy that follows a full one reads the same pixels,
-    // unchanged since: the first one's search stands for it.
     const int rw = int(span * w), rh = int(span * h);
     const uint32_t clearColor = fill.color;
-    // Every thread is free after the flush: the search's rows, then the
-    // tiles' rows, are shared out (two parts each), each part worked out
-    // as one thread alone would, so the texels and boxes are the same for
-    // any thread count.
-    const int jobs = threads_ == 1 ? 1 : 2 * threads_;
-    const auto share = [&](const auto& fn) {
-        if (jobs == 1) {
-            fn(0);
-            return;
-        }
-        const auto part = [&](int j) { fn(j); };
-        RunParallel(jobs, part);
-    };
+    // The source's pixels that differ from the clear colour. The
+    // box-filtered copy that follows a full one reads the same pixels:
+    // while nothing has written the planes since, the first one's search
+    // stands for it. (The copies are too small to share among the threads:
+    // waking one costs more than the part it would take.)
     KeptScan& scan = keptScan_;
     if (!(scan.writes == efbWrites_ && scan.base == base && scan.rw == rw && scan.rh == rh &&
           scan.clearColor == clearColor)) {
-        struct Box {
-            int x0 = INT_MAX, x1 = -1, y0 = INT_MAX, y1 = -1;
-        };
-        Box found[kMaxJobs];
-        share([&](int j) {
-            Box& b = found[j];
-            const int ya = int(int64_t(rh) * j / jobs), yb = int(int64_t(rh) * (j + 1) / jobs);
-            for (int y = ya; y < yb; ++y) {
-                const uint32_t* row = base + size_t(y) * kEfbWidth;
-                // Sixteen pixels at a time (on vectors), then the first and
-                // last group that differ are searched pixel by pixel.
-                int first = -1, last = -1;
-                for (int c = 0; c < rw; c += 16) {
-                    uint32_t any = 0;
-                    if (c + 16 <= rw) {
-                        any = DifferFrom16(row + c, clearColor);
-                    } else {
-                        for (int k = c; k < rw; ++k) any |= row[k] ^ clearColor;
-                    }
-                    if (any == 0) continue;
-                    if (first < 0) first = c;
-                    last = c;
-                }
-                if (first < 0) continue;
-                int a = first, e = std::min(last + 15, rw - 1);
-                while (row[a] == clearColor) ++a;
-                while (row[e] == clearColor) --e;
-                b.x0 = std::min(b.x0, a);
-                b.x1 = std::max(b.x1, e);
-                b.y0 = std::min(b.y0, y);
-                b.y1 = y;
-            }
-        });
-        Box all;
-        for (int j = 0; j < jobs; ++j) {
-            if (found[j].x1 < 0) continue;
-            all.x0 = std::min(all.x0, found[j].x0);
-            all.x1 = std::max(all.x1, found[j].x1);
-            all.y0 = std::min(all.y0, found[j].y0);
-            all.y1 = std::max(all.y1, found[j].y1);
-        }
-        scan = KeptScan{efbWrites_, base, rw, rh, clearColor, all.x0, all.x1, all.y0, all.y1};
+        const DiffBox found = SearchRows(base, rw, 0, rh, clearColor);
+        scan = KeptScan{efbWrites_, base, rw, rh, clearColor, found.x0, found.x1, found.y0, found.y1};
     }
     const int sx0 = scan.x0, sx1 = scan.x1, sy0 = scan.y0, sy1 = scan.y1;
     // The tiles to write: those the drawn pixels fall in, and those a
@@ -201,99 +273,21 @@ void SwBackend::CopyTexKept(const GXContext& ctx, void* dest, bool clear, uint16
             ty1 = std::max(ty1, (sy1 / int(span)) / 8 + 1);
         }
     }
-    // The texels the drawn pixels fall in (inclusive); the rest are zero.
-    const int dx0 = sx1 >= 0 ? sx0 / int(span) : INT_MAX, dx1 = sx1 >= 0 ? sx1 / int(span) : -1;
-    const int dy0 = sx1 >= 0 ? sy0 / int(span) : INT_MAX, dy1 = sx1 >= 0 ? sy1 / int(span) : -1;
-    const auto texel = [&](uint32_t x, uint32_t y) {
-        const uint32_t* p = base + size_t(span * y) * kEfbWidth + span * x;
-        if (span == 1) return Nibble(p[0] | opaque, luma);
-        if (!luma) return ((p[0] & 255) + (p[1] & 255) + (p[kEfbWidth] & 255) + (p[kEfbWidth + 1] & 255) + 2) >> 6;
-        return Nibble(Average(p[0] | opaque, p[1] | opaque, p[kEfbWidth] | opaque, p[kEfbWidth + 1] | opaque), luma);
-    };
-    uint8_t* const out = static_cast<uint8_t*>(dest);
-    const uint32_t tilesX = w / 8;
-    // The clear covers the drawn pixels once every tile is written; each
-    // part clears the source rows its own tiles read, which no other part
-    // reads.
-    const bool clearing = clear && sx1 >= 0;
-    if (clearing) ++efbWrites_;
-    struct Lit {
-        uint32_t x0 = UINT32_MAX, y0 = UINT32_MAX, x1 = 0, y1 = 0;
-    };
-    Lit lits[kMaxJobs];
-    const int tileRows = ty1 > ty0 ? ty1 - ty0 : 0;
-    share([&](int j) {
-        uint32_t lx0 = UINT32_MAX, ly0 = UINT32_MAX, lx1 = 0, ly1 = 0;
-        const int ta = ty0 + int(int64_t(tileRows) * j / jobs), tb = ty0 + int(int64_t(tileRows) * (j + 1) / jobs);
-        for (int ty = ta; ty < tb; ++ty) {
-            for (uint32_t y = 0; y < 8; ++y) {
-                const int py = ty * 8 + int(y);
-                uint32_t* decoded = target.texels != nullptr ? target.texels + size_t(py) * w : nullptr;
-                for (int tx = tx0; tx < tx1; ++tx) {
-                    uint8_t* t = out + (size_t(ty) * tilesX + size_t(tx)) * 32 + y * 4;
-                    const int px0 = tx * 8;
-                    if (py < dy0 || py > dy1 || px0 + 7 < dx0 || px0 > dx1) {
-                        std::memset(t, 0, 4);
-                        if (decoded != nullptr) std::memset(decoded + px0, 0, 8 * sizeof(uint32_t));
-                        continue;
-                    }
-#ifdef __SSE2__
-                    if (!luma) {
-                        // Red only: four texels a register, the same values.
-                        const uint32_t* p =
-                            base + size_t(span) * size_t(py) * kEfbWidth + size_t(span) * size_t(px0);
-                        __m128i n[2];
-                        if (span == 1) {
-                            n[0] = RedNibbles(Load4(p));
-                            n[1] = RedNibbles(Load4(p + 4));
-                        } else {
-                            n[0] = RedNibblesOfHalf(p, p + kEfbWidth);
-                            n[1] = RedNibblesOfHalf(p + 8, p + 8 + kEfbWidth);
-                        }
-                        const uint32_t litMask = StoreNibbles(n, t, decoded != nullptr ? decoded + px0 : nullptr);
-                        if (litMask != 0) {
-                            lx0 = std::min(lx0, uint32_t(px0) + uint32_t(__builtin_ctz(litMask)));
-                            lx1 = std::max(lx1, uint32_t(px0) + 32u - uint32_t(__builtin_clz(litMask)));
-                            ly0 = std::min(ly0, uint32_t(py));
-                            ly1 = uint32_t(py) + 1;
-                        }
-                        continue;
-                    }
-#endif
-                    for (uint32_t x = 0; x < 8; x += 2) {
-                        const uint32_t px = uint32_t(px0) + x;
-                        const uint32_t hi = texel(px, uint32_t(py)), lo = texel(px + 1, uint32_t(py));
-                        t[x / 2] = uint8_t(hi << 4 | lo);
-                        // Decoded as a 4-bit intensity: the nibble in all four
-                        // channels, each widened to eight bits.
-                        if (decoded != nullptr) {
-                            decoded[px] = hi * 0x11111111u;
-                            decoded[px + 1] = lo * 0x11111111u;
-                        }
-                        if ((hi | lo) != 0) {
-                            lx0 = std::min(lx0, hi != 0 ? px : px + 1);
-                            lx1 = std::max(lx1, lo != 0 ? px + 2 : px + 1);
-                            ly0 = std::min(ly0, uint32_t(py));
-                            ly1 = uint32_t(py) + 1;
-                        }
-                    }
-                }
-            }
-        }
-        lits[j] = Lit{lx0, ly0, lx1, ly1};
-        if (!clearing) return;
-        // This part's source rows: the tile rows' (the first part from the
-        // top, the last to the bottom, so every drawn row has one).
-        const int ra = j == 0 ? 0 : ta * 8 * int(span), rb = j == jobs - 1 ? rh : tb * 8 * int(span);
-        ClearRows(fill, src[0] + sx0, src[0] + sx1 + 1, src[1] + std::max(sy0, ra), src[1] + std::min(sy1 + 1, rb));
-    });
-    uint32_t lx0 = UINT32_MAX, ly0 = UINT32_MAX, lx1 = 0, ly1 = 0;
-    for (int j = 0; j < jobs; ++j) {
-        lx0 = std::min(lx0, lits[j].x0);
-        ly0 = std::min(ly0, lits[j].y0);
-        lx1 = std::max(lx1, lits[j].x1);
-        ly1 = std::max(ly1, lits[j].y1);
-    }
+    const TileWrite tw{base,
+                       static_cast<uint8_t*>(dest),
+                       target.texels,
+                       w,
+                       span,
+                       opaque,
+                       luma,
+                       tx0,
+                       tx1,
+                       sx1 >= 0 ? sx0 / int(span) : INT_MAX,
+                       sx1 >= 0 ? sx1 / int(span) : -1,
+                       sx1 >= 0 ? sy0 / int(span) : INT_MAX,
+                       sx1 >= 0 ? sy1 / int(span) : -1};
+    const LitTexels lt = ty1 > ty0 ? WriteTileRows(tw, ty0, ty1) : LitTexels{};
+    const uint32_t lx0 = lt.x0, ly0 = lt.y0, lx1 = lt.x1, ly1 = lt.y1;
     const bool lit = lx1 > 0;
     if (target.texels != nullptr) {
         *target.lit = lit ? TexCache::LitBox{uint16_t(lx0), uint16_t(ly0), uint16_t(lx1), uint16_t(ly1), true}
@@ -304,6 +298,10 @@ void SwBackend::CopyTexKept(const GXContext& ctx, void* dest, bool clear, uint16
         box[1] = lit ? uint16_t(ly0) : 0;
         box[2] = lit ? uint16_t(lx1) : 0;
         box[3] = lit ? uint16_t(ly1) : 0;
+    }
+    if (clear && sx1 >= 0) {
+        ++efbWrites_;
+        ClearRows(fill, src[0] + sx0, src[0] + sx1 + 1, src[1] + sy0, src[1] + sy1 + 1);
     }
 }
 
