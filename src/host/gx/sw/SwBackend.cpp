@@ -374,7 +374,8 @@ void SwBackend::CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint3
                     continue;
                 }
                 std::fill_n(row, lo, kOpaqueBlack);
-                CopyOr(color_.get() + size_t(sy) * kEfbWidth + size_t(src[0] + lo), row + lo, size_t(hi - lo), kOpaqueBlack);
+                CopyOr(color_.get() + size_t(sy) * kEfbWidth + size_t(src[0] + lo), row + lo, size_t(hi - lo),
+                       kOpaqueBlack);
                 std::fill_n(row + hi, w - hi, kOpaqueBlack);
             }
         };
