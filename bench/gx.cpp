@@ -285,6 +285,88 @@ void BM_DisplayCopy(benchmark::State& state) {
     Run(state, [] { GXCopyDisp(g_fb, GX_TRUE); });
 }
 
+// Flat drawing in pixels: position, colour and coordinates direct, no
+// blend, depth or culling.
+void FlatState() {
+    Mtx44 p = {};
+    p[0][0] = 2.0f / 640.0f, p[0][3] = -1.0f, p[1][1] = -2.0f / 480.0f, p[1][3] = 1.0f, p[2][2] = 1.0f;
+    p[3][3] = 1.0f;
+    GXSetProjection(p, GX_ORTHOGRAPHIC);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
+    GXSetCullMode(GX_CULL_NONE);
+}
+
+void DrawQuad(float x0, float y0, float x1, float y1) {
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    GXPosition3f32(x0, y0, -0.5f), GXColor4u8(200, 90, 40, 255), GXTexCoord2f32(0, 0);
+    GXPosition3f32(x1, y0, -0.5f), GXColor4u8(200, 90, 40, 255), GXTexCoord2f32(1, 0);
+    GXPosition3f32(x1, y1, -0.5f), GXColor4u8(200, 90, 40, 255), GXTexCoord2f32(1, 1);
+    GXPosition3f32(x0, y1, -0.5f), GXColor4u8(200, 90, 40, 255), GXTexCoord2f32(0, 1);
+    GXEnd();
+}
+
+// A textured quad reading tex (w × h, format fmt, mipmapped with levels),
+// so that the cache holds its decoded form.
+void DrawFrom(const std::vector<uint8_t>& tex, int w, int h, uint32_t fmt, bool mip) {
+    GXTexObj obj;
+    GXInitTexObj(&obj, tex.data(), uint16_t(w), uint16_t(h), fmt, GX_CLAMP, GX_CLAMP, mip ? GX_TRUE : GX_FALSE);
+    GXInitTexObjLOD(&obj, mip ? GX_NEAR_MIP_NEAR : GX_NEAR, GX_NEAR, 0, mip ? 1 : 0, 0, GX_FALSE, GX_FALSE,
+                    GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    DrawQuad(300, 300, 300 + float(w) / 2, 300 + float(h) / 2);
+}
+
+// A shadow's copies as the game makes them each frame: a caster drawn into
+// the 256-pixel corner, copied kept at full size, then box-filtered at half
+// size with the corner's clear.
+void BM_ShadowCopies(benchmark::State& state) {
+    CommonState(int(state.range(0)));
+    FlatState();
+    GXSetCopyClear(GXColor{0, 0, 0, 0}, 0xFFFFFF);
+    std::vector<uint8_t> tex(GXGetTexBufferSize(256, 256, GX_TF_I4, GX_TRUE, 2), 0);
+    uint8_t* const half = tex.data() + GXGetTexBufferSize(256, 256, GX_TF_I4, GX_FALSE, 0);
+    const auto frame = [&] {
+        GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+        DrawQuad(70, 40, 170, 220);
+        uint16_t box[4];
+        GXSetTexCopySrc(0, 0, 256, 256);
+        GXSetTexCopyDst(256, 256, GX_CTF_R4, GX_FALSE);
+        GXHostCopyTexKept(tex.data(), GX_FALSE, box);
+        GXSetTexCopyDst(128, 128, GX_CTF_R4, GX_TRUE);
+        GXHostCopyTexKept(half, GX_TRUE, nullptr);
+    };
+    frame();
+    DrawFrom(tex, 256, 256, GX_TF_I4, true);
+    Run(state, frame);
+}
+
+// The screen copied whole into a full-colour texture (a heat haze's), which
+// the cache holds decoded.
+void BM_HazeCopy(benchmark::State& state) {
+    CommonState(int(state.range(0)));
+    FlatState();
+    std::vector<uint8_t> tex(GXGetTexBufferSize(640, 480, GX_TF_RGBA8, GX_FALSE, 0), 0);
+    const auto copy = [&] {
+        GXSetTexCopySrc(0, 0, 640, 480);
+        GXSetTexCopyDst(640, 480, GX_TF_RGBA8, GX_FALSE);
+        GXCopyTex(tex.data(), GX_FALSE);
+    };
+    copy();
+    DrawFrom(tex, 640, 480, GX_TF_RGBA8, false);
+    Run(state, copy);
+}
+
 double ThreadSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -351,3 +433,5 @@ BENCHMARK(BM_FullScreenBlendedQuad)->Apply(ThreadCounts);
 BENCHMARK(BM_FullScreenBlendedQuadTexelAligned)->Apply(ThreadCounts);
 BENCHMARK(BM_SmallLitTexturedTriangles)->Apply(ThreadCounts);
 BENCHMARK(BM_HeavyScene)->Apply(ThreadCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShadowCopies)->Apply(ThreadCounts);
+BENCHMARK(BM_HazeCopy)->Apply(ThreadCounts);

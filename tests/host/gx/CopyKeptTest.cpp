@@ -167,3 +167,49 @@ TEST(GxCopyKept, OtherFormatsAndSourcesOutsideTheEfbAreCopiedPlainWithTheWholeBo
     EXPECT_EQ(c, d);
     EXPECT_EQ(std::vector<uint16_t>(box, box + 4), (std::vector<uint16_t>{0, 0, 16, 8}));
 }
+
+// The half-size kept copy takes the full one's search of the corner only
+// while nothing has changed it: a shape drawn or a pixel poked between the
+// two is in the half-size texture and is cleared with the rest, at every
+// thread count.
+TEST(GxCopyKept, WhatChangesTheCornerBetweenTheTwoCopiesIsSearchedAgain) {
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        GXHostSetThreads(threads);
+        Reset2D();
+        ShadowTexture kept, plain;
+        for (int between = 0; between < 3; ++between) {
+            SCOPED_TRACE(between);
+            GXInvalidateTexAll();
+            uint16_t box[4];
+            const auto change = [&] {
+                if (between == 1) Quad(40, 44, 60, 62, GXColor{240, 10, 10, 255});
+                if (between == 2) GXPokeARGB(3, 61, GXColor{255, 255, 255, 255});
+            };
+            // The same frame twice: copied plain (and cleared by hand), then kept.
+            for (const bool isKept : {false, true}) {
+                Quad(10, 12, 30, 20, GXColor{200, 50, 50, 255});
+                ShadowTexture& t = isKept ? kept : plain;
+                GXSetTexCopySrc(0, 0, kSize, kSize);
+                GXSetTexCopyDst(kSize, kSize, GX_CTF_R4, GX_FALSE);
+                if (isKept)
+                    GXHostCopyTexKept(t.bytes.data(), GX_FALSE, box);
+                else
+                    GXCopyTex(t.bytes.data(), GX_FALSE);
+                change();
+                GXSetTexCopyDst(kSize / 2, kSize / 2, GX_CTF_R4, GX_TRUE);
+                if (isKept)
+                    GXHostCopyTexKept(t.half(), GX_TRUE, nullptr);
+                else
+                    GXCopyTex(t.half(), GX_TRUE);
+            }
+            EXPECT_EQ(kept.bytes, plain.bytes);
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) ASSERT_EQ(Peek(x, y), (GXColor{0, 0, 0, 0})) << x << "," << y;
+            DrawShadow(kept, 100, 100);
+            DrawShadow(plain, 300, 100);
+            EXPECT_TRUE(SameRegion(100, 100, 300, 100, kSize * 3 / 2, kSize));
+        }
+    }
+    GXHostSetThreads(1);
+}

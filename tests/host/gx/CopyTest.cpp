@@ -338,3 +338,50 @@ TEST(GxCopy, DrawingOffDropsAllButKeptDraws) {
     Quad(0, 0, 8, 8, GXColor{0, 0, 200, 255});
     EXPECT_FALSE(Peek(2, 2) == kept);
 }
+
+// The full-colour copy of whole tiles (the screen copied for a haze), shared
+// among the threads: its bytes are the tile layout of the very pixels, and
+// the texture drawn from it, decoded afresh or written in place by the
+// next copy, shows them, at every thread count.
+TEST(GxCopy, FullColourCopyOfWholeTilesAtEveryThreadCount) {
+    constexpr int kX = 16, kY = 8, kW = 96, kH = 64;
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        GXHostSetThreads(threads);
+        Reset2D();
+        GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+        std::vector<uint8_t> tex;
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            for (uint16_t y = 0; y < kH; ++y)
+                for (uint16_t x = 0; x < kW; ++x)
+                    GXPokeARGB(uint16_t(kX + x), uint16_t(kY + y),
+                               GXColor{uint8_t(x * 3 + round), uint8_t(y * 5), uint8_t(x ^ y), uint8_t(x + y * 2)});
+            const std::vector<uint32_t> efb(GXHostEfbColor(), GXHostEfbColor() + 640 * 528);
+            if (round == 0) {
+                CopyTo(tex, kX, kY, kW, kH, GX_TF_RGBA8, false);
+            } else {
+                // Over the texture drawn from last round: written in place.
+                GXSetTexCopySrc(kX, kY, kW, kH);
+                GXSetTexCopyDst(kW, kH, GX_TF_RGBA8, GX_FALSE);
+                GXCopyTex(tex.data(), GX_FALSE);
+            }
+            bool same = true;
+            for (int y = 0; y < kH && same; ++y)
+                for (int x = 0; x < kW && same; ++x) {
+                    const uint32_t c = efb[size_t(kY + y) * 640 + size_t(kX + x)];
+                    const size_t t = (size_t(y / 4) * (kW / 4) + size_t(x / 4)) * 64, i = size_t(y % 4) * 4 + x % 4;
+                    same = tex[t + 2 * i] == uint8_t(c >> 24) && tex[t + 2 * i + 1] == uint8_t(c) &&
+                           tex[t + 32 + 2 * i] == uint8_t(c >> 8) && tex[t + 32 + 2 * i + 1] == uint8_t(c >> 16);
+                    EXPECT_TRUE(same) << x << "," << y;
+                }
+            DrawTexture(tex, kW, kH, GX_TF_RGBA8, 200, 200);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    ASSERT_EQ(Peek(200 + x, 200 + y), Peek(kX + x, kY + y)) << x << "," << y;
+            GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+            GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+        }
+    }
+    GXHostSetThreads(1);
+}

@@ -100,18 +100,18 @@ void PrepareTris(TriVector& tris, size_t n, int numVary) {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
-// n EFB words made opaque (the display has no alpha). Four at a time: the
-// display copy is a large share of a frame.
-void CopyOpaque(const uint32_t* src, uint32_t* dst, size_t n) {
+// n EFB words with the bits set (the display has no alpha: opaque). Four
+// at a time: the display copy is a large share of a frame.
+void CopyOr(const uint32_t* src, uint32_t* dst, size_t n, uint32_t bits) {
     size_t i = 0;
 #ifdef __SSE2__
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(kOpaqueBlack));
+    const __m128i set = _mm_set1_epi32(static_cast<int>(bits));
     for (; i + 4 <= n; i += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(v, alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(v, set));
     }
 #endif
-    for (; i < n; ++i) dst[i] = src[i] | kOpaqueBlack;
+    for (; i < n; ++i) dst[i] = src[i] | bits;
 }
 
 }  // namespace
@@ -146,6 +146,7 @@ SwBackend::~SwBackend() { SetThreads(1); }  // draws the queue, then stops the w
 
 void SwBackend::Draw(const GXContext& ctx, uint32_t prim, const Vertex* v, uint32_t count) {
     if (count == 0) return;
+    ++efbWrites_;
     Compile(ctx);
     if (xv_.size() < count) xv_.resize(count);
     const uint32_t prims = PrimitiveCount(prim, count);
@@ -205,6 +206,7 @@ int SwBackend::JobsFor(uint32_t count) const { return threads_ > 1 && count >= k
 void SwBackend::DrawStream(const GXContext& ctx, uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count,
                            uint32_t vsize, bool rewritten) {
     if (count == 0) return;
+    ++efbWrites_;
     // Vertices used by one primitive each; strips and fans share theirs.
     uint32_t per = 0;
     switch (prim) {
@@ -324,6 +326,7 @@ void SwBackend::ClearRows(const ClearWords& v, int x0, int x1, int y0, int y1) {
 }
 
 void SwBackend::ClearRect(const GXContext& ctx, int x0, int y0, int w, int h) {
+    ++efbWrites_;
     ClearRows(ClearValues(ctx), std::max(x0, 0), std::min(x0 + w, kEfbWidth), std::max(y0, 0),
               std::min(y0 + h, kEfbHeight));
 }
@@ -337,6 +340,7 @@ void SwBackend::Clear(const GXContext& ctx) {
 
 void SwBackend::CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint32_t h, bool clear) {
     Flush();
+    if (clear) ++efbWrites_;
     const int* src = ctx.pe.dispSrc;
     const int sw = src[2], sh = src[3];
     // The clear covers the source rectangle within the EFB. With one
@@ -370,7 +374,8 @@ void SwBackend::CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint3
                     continue;
                 }
                 std::fill_n(row, lo, kOpaqueBlack);
-                CopyOpaque(color_.get() + size_t(sy) * kEfbWidth + size_t(src[0] + lo), row + lo, size_t(hi - lo));
+                CopyOr(color_.get() + size_t(sy) * kEfbWidth + size_t(src[0] + lo), row + lo, size_t(hi - lo),
+                       kOpaqueBlack);
                 std::fill_n(row + hi, w - hi, kOpaqueBlack);
             }
         };
@@ -392,6 +397,7 @@ void SwBackend::CopyDisp(const GXContext& ctx, uint32_t* dest, uint32_t w, uint3
 
 void SwBackend::DepthBlur(uint32_t width, uint32_t height, uint32_t farFrom, uint8_t alpha) {
     Flush();
+    ++efbWrites_;
     const int w = int(std::min<uint32_t>(width, kEfbWidth)) & ~1, h = int(std::min<uint32_t>(height, kEfbHeight)) & ~1;
     if (w < 2 || h < 2 || alpha == 0) return;
     const int hw = w / 2, hh = h / 2;
@@ -462,11 +468,48 @@ void SwBackend::CopyTex(const GXContext& ctx, void* dest, bool clear) {
         if (clear) ClearRect(ctx, src[0], src[1], src[2], src[3]);
         return;
     }
+    const bool alpha = pe.pixelFmt == GX_PF_RGBA6_Z24;
+    const uint32_t span = pe.texHalve ? 2u : 1u;
+    // A colour copy whose source lies wholly inside the frame buffer and its
+    // rectangle reads whole rows, without the edge rules per pixel.
+    const bool inside = !depth && src[0] >= 0 && src[1] >= 0 && uint32_t(src[2]) >= span * w &&
+                        uint32_t(src[3]) >= span * h && src[0] + int(span * w) <= kEfbWidth &&
+                        src[1] + int(span * h) <= kEfbHeight;
+    const uint32_t opaque = alpha ? 0u : 0xFF000000u;
+    // Full colour in whole tiles decodes to the very texels copied: a
+    // decoded texture of that level (the screen copied for a haze each
+    // frame) takes them in place rather than being dropped, decoded and
+    // hashed again for its next draw.
+    const bool inPlace = fmt == GX_TF_RGBA8 && w % 4 == 0 && h % 4 == 0;
     // The picture's buffer is kept: a game copying its shadows every frame
     // would otherwise map and fault in fresh pages for each.
     copyImg_.resize(size_t(w) * h);
     uint32_t* const img = copyImg_.data();
-    const bool alpha = pe.pixelFmt == GX_PF_RGBA6_Z24;
+    if (inPlace && inside && !pe.texHalve) {
+        // The haze's copy: rows of tiles shared out among the threads (free
+        // after the flush), each copied into the decoded texels (or the
+        // picture) and encoded from there, one row of tiles at a time.
+        const TexCache::CopyTarget target = cache_.CopyInPlace(dest, w, h, GX_TF_RGBA8, true);
+        ++texEpoch_;
+        uint32_t* const texels = target.texels != nullptr ? target.texels : img;
+        const uint32_t tileRows = h / 4;
+        const int jobs = threads_ == 1 ? 1 : 2 * threads_;
+        const auto part = [&](int j) {
+            const uint32_t ta = uint32_t(uint64_t(tileRows) * uint32_t(j) / uint32_t(jobs));
+            const uint32_t tb = uint32_t(uint64_t(tileRows) * uint32_t(j + 1) / uint32_t(jobs));
+            for (uint32_t y = 4 * ta; y < 4 * tb; ++y)
+                CopyOr(color_.get() + size_t(src[1] + int(y)) * kEfbWidth + src[0], texels + size_t(y) * w, w, opaque);
+            if (tb > ta)
+                EncodeLevel(texels + size_t(4 * ta) * w, w, 4 * (tb - ta), fmt,
+                            static_cast<uint8_t*>(dest) + size_t(ta) * (w / 4) * 64);
+        };
+        if (jobs == 1)
+            part(0);
+        else
+            RunParallel(jobs, part);
+        if (clear) ClearRect(ctx, src[0], src[1], src[2], src[3]);
+        return;
+    }
     auto read = [&](int x, int y) -> uint32_t {
         if (x >= src[0] + src[2]) x = src[0] + src[2] - 1;
         if (y >= src[1] + src[3]) y = src[1] + src[3] - 1;
@@ -474,13 +517,6 @@ void SwBackend::CopyTex(const GXContext& ctx, void* dest, bool clear) {
         const size_t i = size_t(y) * kEfbWidth + x;
         return depth ? depth_[i] : (alpha ? color_[i] : color_[i] | 0xFF000000u);
     };
-    // A colour copy whose source lies wholly inside the frame buffer and its
-    // rectangle reads whole rows, without the edge rules per pixel.
-    const uint32_t span = pe.texHalve ? 2u : 1u;
-    const bool inside = !depth && src[0] >= 0 && src[1] >= 0 && uint32_t(src[2]) >= span * w &&
-                        uint32_t(src[3]) >= span * h && src[0] + int(span * w) <= kEfbWidth &&
-                        src[1] + int(span * h) <= kEfbHeight;
-    const uint32_t opaque = alpha ? 0u : 0xFF000000u;
     for (uint32_t y = 0; inside && y < h; ++y) {
         const uint32_t* row = color_.get() + size_t(src[1] + int(span * y)) * kEfbWidth + src[0];
         uint32_t* out = img + size_t(y) * w;
@@ -523,11 +559,6 @@ void SwBackend::CopyTex(const GXContext& ctx, void* dest, bool clear) {
             img[size_t(y) * w + x] = v;
         }
     }
-    // Full colour in whole tiles decodes to the very texels copied: a
-    // decoded texture of that level (the screen copied for a haze each
-    // frame) takes them in place rather than being dropped, decoded and
-    // hashed again for its next draw.
-    const bool inPlace = fmt == GX_TF_RGBA8 && w % 4 == 0 && h % 4 == 0;
     if (inPlace) {
         const TexCache::CopyTarget target = cache_.CopyInPlace(dest, w, h, GX_TF_RGBA8, true);
         ++texEpoch_;
@@ -542,6 +573,7 @@ void SwBackend::CopyTex(const GXContext& ctx, void* dest, bool clear) {
 
 void SwBackend::Poke(uint32_t x, uint32_t y, const uint32_t* rgba, const uint32_t* z) {
     Flush();
+    ++efbWrites_;
     if (x >= uint32_t(kEfbWidth) || y >= uint32_t(kEfbHeight)) return;
     const size_t i = size_t(y) * kEfbWidth + x;
     if (rgba) color_[i] = *rgba;

@@ -289,6 +289,19 @@ private:
     // which full rows hold a far pixel, kept for the next frame's.
     platform::HostVector<uint32_t> blurHalf_;
     platform::HostVector<uint8_t> blurHalfRow_, blurFarRow_;
+    // Counts the calls that may change the planes (draws, clears, pokes,
+    // the blur), so a kept copy can tell that the source it searched last
+    // is unchanged.
+    uint64_t efbWrites_ = 0;
+    // A kept copy's search: where, after which write, what it found (the
+    // pixels that differ from the clear colour, inclusive; x1 < 0: none).
+    struct KeptScan {
+        uint64_t writes = ~uint64_t(0);
+        const uint32_t* base = nullptr;
+        int rw = 0, rh = 0;
+        uint32_t clearColor = 0;
+        int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+    } keptScan_;
     TexCache cache_;
     uint64_t texEpoch_ = 1, compiledEpoch_ = 0;
     DrawState ds_;

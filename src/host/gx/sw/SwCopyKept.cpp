@@ -92,35 +92,16 @@ inline uint32_t StoreNibbles(const __m128i n[2], uint8_t* tile, uint32_t* decode
 }
 #endif
 
-}  // namespace
-
-void SwBackend::CopyTexKept(const GXContext& ctx, void* dest, bool clear, uint16_t* box) {
-    const PeState& pe = ctx.pe;
-    const int* src = pe.texSrc;
-    const uint32_t fmt = pe.texDstFmt, w = pe.texDstWidth, h = pe.texDstHeight;
-    const uint32_t span = pe.texHalve ? 2u : 1u;
-    const ClearWords fill = ClearValues(ctx);
-    const uint32_t opaque = pe.pixelFmt == GX_PF_RGBA6_Z24 ? 0u : 0xFF000000u;
-    const bool luma = fmt == GX_TF_I4;
-    // Whole tiles of a 4-bit intensity, read from inside the EFB, with a
-    // clear colour that stores zero: a texel that is not zero then comes
-    // from a pixel that differs from the clear colour.
-    const bool fits = (fmt == GX_TF_I4 || fmt == GX_CTF_R4) && w > 0 && h > 0 && w <= 1024 && h <= 1024 &&
-                      w % 8 == 0 && h % 8 == 0 && src[0] >= 0 && src[1] >= 0 && uint32_t(src[2]) >= span * w &&
-                      uint32_t(src[3]) >= span * h && src[0] + int(span * w) <= kEfbWidth &&
-                      src[1] + int(span * h) <= kEfbHeight && Nibble(fill.color | opaque, luma) == 0;
-    if (!fits) {
-        CopyTex(ctx, dest, clear);
-        if (box) box[0] = 0, box[1] = 0, box[2] = uint16_t(std::min(w, 1024u)), box[3] = uint16_t(std::min(h, 1024u));
-        return;
-    }
-    Flush();
-    const uint32_t* const base = color_.get() + size_t(src[1]) * kEfbWidth + size_t(src[0]);
-    // The source's pixels that differ from the clear colour (inclusive).
-    const int rw = int(span * w), rh = int(span * h);
-    int sx0 = INT_MAX, sx1 = -1, sy0 = INT_MAX, sy1 = -1;
-    const uint32_t clearColor = fill.color;
-    for (int y = 0; y < rh; ++y) {
+// The pixels of rows [y0, y1) of a copy's source that differ from the
+// clear colour (inclusive; x1 < 0: none). This and the tiles' loop take
+// their inputs as values of their own, which the loops keep in registers
+// (through references, every byte stored would make them load them again).
+struct DiffBox {
+    int x0 = INT_MAX, x1 = -1, y0 = INT_MAX, y1 = -1;
+};
+DiffBox SearchRows(const uint32_t* base, int rw, int y0, int y1, uint32_t clearColor) {
+    DiffBox b;
+    for (int y = y0; y < y1; ++y) {
         const uint32_t* row = base + size_t(y) * kEfbWidth;
         // Sixteen pixels at a time (on vectors), then the first and last
         // group that differ are searched pixel by pixel.
@@ -137,54 +118,54 @@ void SwBackend::CopyTexKept(const GXContext& ctx, void* dest, bool clear, uint16
             last = c;
         }
         if (first < 0) continue;
-        int a = first, b = std::min(last + 15, rw - 1);
+        int a = first, e = std::min(last + 15, rw - 1);
         while (row[a] == clearColor) ++a;
-        while (row[b] == clearColor) --b;
-        sx0 = std::min(sx0, a);
-        sx1 = std::max(sx1, b);
-        sy0 = std::min(sy0, y);
-        sy1 = y;
+        while (row[e] == clearColor) --e;
+        b.x0 = std::min(b.x0, a);
+        b.x1 = std::max(b.x1, e);
+        b.y0 = std::min(b.y0, y);
+        b.y1 = y;
     }
-    // The tiles to write: those the drawn pixels fall in, and those a
-    // decoded copy of the texture may still hold lit from last time; the
-    // rest are zero already. Without a decoded copy (or a known box) the
-    // bytes' contents are unknown and every tile is written.
-    const TexCache::CopyTarget target = cache_.CopyInPlace(dest, w, h);
-    ++texEpoch_;
-    int tx0 = 0, ty0 = 0, tx1 = int(w / 8), ty1 = int(h / 8);
-    if (target.texels != nullptr && target.lit->known) {
-        tx0 = INT_MAX, ty0 = INT_MAX, tx1 = 0, ty1 = 0;
-        const TexCache::LitBox& old = *target.lit;
-        if (old.x1 > old.x0 && old.y1 > old.y0) {
-            tx0 = old.x0 / 8, ty0 = old.y0 / 8, tx1 = (old.x1 + 7) / 8, ty1 = (old.y1 + 7) / 8;
-        }
-        if (sx1 >= 0) {
-            tx0 = std::min(tx0, sx0 / int(span) / 8);
-            ty0 = std::min(ty0, sy0 / int(span) / 8);
-            tx1 = std::max(tx1, (sx1 / int(span)) / 8 + 1);
-            ty1 = std::max(ty1, (sy1 / int(span)) / 8 + 1);
-        }
-    }
-    // The texels the drawn pixels fall in (inclusive); the rest are zero.
-    const int dx0 = sx1 >= 0 ? sx0 / int(span) : INT_MAX, dx1 = sx1 >= 0 ? sx1 / int(span) : -1;
-    const int dy0 = sx1 >= 0 ? sy0 / int(span) : INT_MAX, dy1 = sx1 >= 0 ? sy1 / int(span) : -1;
+    return b;
+}
+
+// What a kept copy writes its tiles from and to.
+struct TileWrite {
+    const uint32_t* base;  // the source's first pixel
+    uint8_t* out;          // the texture's bytes
+    uint32_t* decoded;     // its decoded texels, or null
+    uint32_t w, span, opaque;
+    bool luma;
+    int tx0, tx1;            // the tile columns written
+    int dx0, dx1, dy0, dy1;  // the texels the drawn pixels fall in (inclusive)
+};
+
+// The lit texels of a kept copy's tiles (x1 == 0: none).
+struct LitTexels {
+    uint32_t x0 = UINT32_MAX, y0 = UINT32_MAX, x1 = 0, y1 = 0;
+};
+
+// Writes tile rows [ty0, ty1); the texels outside the drawn box are zero.
+LitTexels WriteTileRows(const TileWrite tw, int ty0, int ty1) {
+    const uint32_t span = tw.span, opaque = tw.opaque;
+    const bool luma = tw.luma;
+    const uint32_t* const base = tw.base;
     const auto texel = [&](uint32_t x, uint32_t y) {
         const uint32_t* p = base + size_t(span * y) * kEfbWidth + span * x;
         if (span == 1) return Nibble(p[0] | opaque, luma);
         if (!luma) return ((p[0] & 255) + (p[1] & 255) + (p[kEfbWidth] & 255) + (p[kEfbWidth + 1] & 255) + 2) >> 6;
         return Nibble(Average(p[0] | opaque, p[1] | opaque, p[kEfbWidth] | opaque, p[kEfbWidth + 1] | opaque), luma);
     };
-    uint8_t* const out = static_cast<uint8_t*>(dest);
-    const uint32_t tilesX = w / 8;
+    const uint32_t tilesX = tw.w / 8;
     uint32_t lx0 = UINT32_MAX, ly0 = UINT32_MAX, lx1 = 0, ly1 = 0;
     for (int ty = ty0; ty < ty1; ++ty) {
         for (uint32_t y = 0; y < 8; ++y) {
             const int py = ty * 8 + int(y);
-            uint32_t* decoded = target.texels != nullptr ? target.texels + size_t(py) * w : nullptr;
-            for (int tx = tx0; tx < tx1; ++tx) {
-                uint8_t* t = out + (size_t(ty) * tilesX + size_t(tx)) * 32 + y * 4;
+            uint32_t* decoded = tw.decoded != nullptr ? tw.decoded + size_t(py) * tw.w : nullptr;
+            for (int tx = tw.tx0; tx < tw.tx1; ++tx) {
+                uint8_t* t = tw.out + (size_t(ty) * tilesX + size_t(tx)) * 32 + y * 4;
                 const int px0 = tx * 8;
-                if (py < dy0 || py > dy1 || px0 + 7 < dx0 || px0 > dx1) {
+                if (py < tw.dy0 || py > tw.dy1 || px0 + 7 < tw.dx0 || px0 > tw.dx1) {
                     std::memset(t, 0, 4);
                     if (decoded != nullptr) std::memset(decoded + px0, 0, 8 * sizeof(uint32_t));
                     continue;
@@ -231,6 +212,82 @@ void SwBackend::CopyTexKept(const GXContext& ctx, void* dest, bool clear, uint16
             }
         }
     }
+    return LitTexels{lx0, ly0, lx1, ly1};
+}
+
+}  // namespace
+
+void SwBackend::CopyTexKept(const GXContext& ctx, void* dest, bool clear, uint16_t* box) {
+    const PeState& pe = ctx.pe;
+    const int* src = pe.texSrc;
+    const uint32_t fmt = pe.texDstFmt, w = pe.texDstWidth, h = pe.texDstHeight;
+    const uint32_t span = pe.texHalve ? 2u : 1u;
+    const ClearWords fill = ClearValues(ctx);
+    const uint32_t opaque = pe.pixelFmt == GX_PF_RGBA6_Z24 ? 0u : 0xFF000000u;
+    const bool luma = fmt == GX_TF_I4;
+    // Whole tiles of a 4-bit intensity, read from inside the EFB, with a
+    // clear colour that stores zero: a texel that is not zero then comes
+    // from a pixel that differs from the clear colour.
+    const bool fits = (fmt == GX_TF_I4 || fmt == GX_CTF_R4) && w > 0 && h > 0 && w <= 1024 && h <= 1024 &&
+                      w % 8 == 0 && h % 8 == 0 && src[0] >= 0 && src[1] >= 0 && uint32_t(src[2]) >= span * w &&
+                      uint32_t(src[3]) >= span * h && src[0] + int(span * w) <= kEfbWidth &&
+                      src[1] + int(span * h) <= kEfbHeight && Nibble(fill.color | opaque, luma) == 0;
+    if (!fits) {
+        CopyTex(ctx, dest, clear);
+        if (box) box[0] = 0, box[1] = 0, box[2] = uint16_t(std::min(w, 1024u)), box[3] = uint16_t(std::min(h, 1024u));
+        return;
+    }
+    Flush();
+    const uint32_t* const base = color_.get() + size_t(src[1]) * kEfbWidth + size_t(src[0]);
+    const int rw = int(span * w), rh = int(span * h);
+    const uint32_t clearColor = fill.color;
+    // The source's pixels that differ from the clear colour. The
+    // box-filtered copy that follows a full one reads the same pixels:
+    // while nothing has written the planes since, the first one's search
+    // stands for it. (The copies are too small to share among the threads:
+    // waking one costs more than the part it would take.)
+    KeptScan& scan = keptScan_;
+    if (!(scan.writes == efbWrites_ && scan.base == base && scan.rw == rw && scan.rh == rh &&
+          scan.clearColor == clearColor)) {
+        const DiffBox found = SearchRows(base, rw, 0, rh, clearColor);
+        scan = KeptScan{efbWrites_, base, rw, rh, clearColor, found.x0, found.x1, found.y0, found.y1};
+    }
+    const int sx0 = scan.x0, sx1 = scan.x1, sy0 = scan.y0, sy1 = scan.y1;
+    // The tiles to write: those the drawn pixels fall in, and those a
+    // decoded copy of the texture may still hold lit from last time; the
+    // rest are zero already. Without a decoded copy (or a known box) the
+    // bytes' contents are unknown and every tile is written.
+    const TexCache::CopyTarget target = cache_.CopyInPlace(dest, w, h);
+    ++texEpoch_;
+    int tx0 = 0, ty0 = 0, tx1 = int(w / 8), ty1 = int(h / 8);
+    if (target.texels != nullptr && target.lit->known) {
+        tx0 = INT_MAX, ty0 = INT_MAX, tx1 = 0, ty1 = 0;
+        const TexCache::LitBox& old = *target.lit;
+        if (old.x1 > old.x0 && old.y1 > old.y0) {
+            tx0 = old.x0 / 8, ty0 = old.y0 / 8, tx1 = (old.x1 + 7) / 8, ty1 = (old.y1 + 7) / 8;
+        }
+        if (sx1 >= 0) {
+            tx0 = std::min(tx0, sx0 / int(span) / 8);
+            ty0 = std::min(ty0, sy0 / int(span) / 8);
+            tx1 = std::max(tx1, (sx1 / int(span)) / 8 + 1);
+            ty1 = std::max(ty1, (sy1 / int(span)) / 8 + 1);
+        }
+    }
+    const TileWrite tw{base,
+                       static_cast<uint8_t*>(dest),
+                       target.texels,
+                       w,
+                       span,
+                       opaque,
+                       luma,
+                       tx0,
+                       tx1,
+                       sx1 >= 0 ? sx0 / int(span) : INT_MAX,
+                       sx1 >= 0 ? sx1 / int(span) : -1,
+                       sx1 >= 0 ? sy0 / int(span) : INT_MAX,
+                       sx1 >= 0 ? sy1 / int(span) : -1};
+    const LitTexels lt = ty1 > ty0 ? WriteTileRows(tw, ty0, ty1) : LitTexels{};
+    const uint32_t lx0 = lt.x0, ly0 = lt.y0, lx1 = lt.x1, ly1 = lt.y1;
     const bool lit = lx1 > 0;
     if (target.texels != nullptr) {
         *target.lit = lit ? TexCache::LitBox{uint16_t(lx0), uint16_t(ly0), uint16_t(lx1), uint16_t(ly1), true}
@@ -242,7 +299,10 @@ void SwBackend::CopyTexKept(const GXContext& ctx, void* dest, bool clear, uint16
         box[2] = lit ? uint16_t(lx1) : 0;
         box[3] = lit ? uint16_t(ly1) : 0;
     }
-    if (clear && sx1 >= 0) ClearRows(fill, src[0] + sx0, src[0] + sx1 + 1, src[1] + sy0, src[1] + sy1 + 1);
+    if (clear && sx1 >= 0) {
+        ++efbWrites_;
+        ClearRows(fill, src[0] + sx0, src[0] + sx1 + 1, src[1] + sy0, src[1] + sy1 + 1);
+    }
 }
 
 }  // namespace gx

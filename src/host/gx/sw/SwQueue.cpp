@@ -112,6 +112,7 @@ void SwBackend::Submit(size_t min) {
 
 void SwBackend::QueueClear(const ClearWords& v, int x0, int x1, int y0, int y1) {
     if (x0 >= x1 || y0 >= y1) return;
+    ++efbWrites_;
     if (threads_ == 1) {
         ClearRows(v, x0, x1, y0, y1);
         return;
