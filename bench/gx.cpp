@@ -117,12 +117,9 @@ void BM_PlainFill(benchmark::State& state) {
     });
 }
 
-// su, tv: the texture coordinates at the right and bottom edges. 2.5 and
-// 1.875 map texels 1:1 onto pixels with their centres on pixel centres (the
-// bilinear weights are all 0: the cheapest case, as in 2D drawing at scale
-// 1); 2.4 and 1.8 stretch the texture, so every pixel blends four texels.
-void DrawFullScreenBlendedQuad(benchmark::State& state, float su, float tv) {
-    CommonState(static_cast<int>(state.range(0)));
+// Drawing in pixels: position, colour and coordinates direct, no depth or
+// culling; blended by the source's alpha, or not at all.
+void PixelState(bool blend) {
     Mtx44 p = {};
     p[0][0] = 2.0f / 640.0f, p[0][3] = -1.0f, p[1][1] = -2.0f / 480.0f, p[1][3] = 1.0f, p[2][2] = 1.0f;
     p[3][3] = 1.0f;
@@ -136,9 +133,24 @@ void DrawFullScreenBlendedQuad(benchmark::State& state, float su, float tv) {
     GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
     GXSetNumChans(1);
     GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
-    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    if (blend)
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    else
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
     GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
     GXSetCullMode(GX_CULL_NONE);
+}
+
+// Flat drawing in pixels, no blend.
+void FlatState() { PixelState(false); }
+
+// su, tv: the texture coordinates at the right and bottom edges. 2.5 and
+// 1.875 map texels 1:1 onto pixels with their centres on pixel centres (the
+// bilinear weights are all 0: the cheapest case, as in 2D drawing at scale
+// 1); 2.4 and 1.8 stretch the texture, so every pixel blends four texels.
+void DrawFullScreenBlendedQuad(benchmark::State& state, float su, float tv) {
+    CommonState(static_cast<int>(state.range(0)));
+    PixelState(true);
     Run(state, [su, tv] {
         GXBegin(GX_QUADS, GX_VTXFMT0, 4);
         GXPosition3f32(0, 0, -0.5f), GXColor4u8(255, 200, 160, 220), GXTexCoord2f32(0, 0);
@@ -283,27 +295,6 @@ void BM_DisplayCopy(benchmark::State& state) {
     GXSetDispCopyDst(640, 480);
     GXSetCopyClear(GXColor{10, 20, 30, 255}, 0xFFFFFF);
     Run(state, [] { GXCopyDisp(g_fb, GX_TRUE); });
-}
-
-// Flat drawing in pixels: position, colour and coordinates direct, no
-// blend, depth or culling.
-void FlatState() {
-    Mtx44 p = {};
-    p[0][0] = 2.0f / 640.0f, p[0][3] = -1.0f, p[1][1] = -2.0f / 480.0f, p[1][3] = 1.0f, p[2][2] = 1.0f;
-    p[3][3] = 1.0f;
-    GXSetProjection(p, GX_ORTHOGRAPHIC);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
-    GXSetNumChans(1);
-    GXSetChanCtrl(GX_COLOR0A0, GX_FALSE, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
-    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
-    GXSetZMode(GX_FALSE, GX_ALWAYS, GX_FALSE);
-    GXSetCullMode(GX_CULL_NONE);
 }
 
 void DrawQuad(float x0, float y0, float x1, float y1) {
