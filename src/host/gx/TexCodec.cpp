@@ -243,8 +243,7 @@ bool EncodeLevel(const uint32_t* src, uint32_t w, uint32_t h, uint32_t format, u
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 16), _mm_packs_epi32(ar(r2), ar(r3)));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 32), _mm_packs_epi32(gb(r0), gb(r1)));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(t + 48), _mm_packs_epi32(gb(r2), gb(r3)));
-                continue;
-#endif
+#else
                 for (uint32_t y = 0; y < 4; ++y) {
                     const uint32_t* row = src + size_t(ty * 4 + y) * w + tx * 4;
                     for (uint32_t x = 0; x < 4; ++x) {
@@ -253,6 +252,7 @@ bool EncodeLevel(const uint32_t* src, uint32_t w, uint32_t h, uint32_t format, u
                         t[32 + 2 * i] = static_cast<uint8_t>(G(c)), t[32 + 2 * i + 1] = static_cast<uint8_t>(B(c));
                     }
                 }
+#endif
             }
         }
         return true;

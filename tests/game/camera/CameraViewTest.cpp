@@ -253,14 +253,16 @@ TEST_F(CameraView, StickSpeedCapsByDeflectionAndDropsOnReversal) {
 namespace {
 int g_IconStarts = 0;
 int g_CoveredFrames = 0;
+// A loading icon that counts its starts.
+struct CountedIcon final : LoadingDisplayDouble {
+    void LoadIconStart(bool, bool, bool) override { ++g_IconStarts; }
+    void LoadIconStop() override {}
+    void LoadIconFade() override {}
+};
 }  // namespace
 
 TEST_F(CameraView, TheCoveredScreenHandsOverToTheLoadingIconOnlyUnderTheGraphicsLock) {
-    struct CountedIcon final : LoadingDisplayDouble {
-        void LoadIconStart(bool, bool, bool) override { ++g_IconStarts; }
-        void LoadIconStop() override {}
-        void LoadIconFade() override {}
-    } icon;
+    CountedIcon icon;
     const CameraHooks savedCamera = GetCameraHooks();
     CameraHooks cameraHooks;
     cameraHooks.drawCoveredFrame = [] {
@@ -300,11 +302,7 @@ TEST_F(CameraView, TheCoveredScreenHandsOverToTheLoadingIconOnlyUnderTheGraphics
 // leave the prompt on black with its pads unread. A full cover hands over
 // on each of those ways.
 TEST_F(CameraView, OnlyAFullCoverHandsOverToTheLoadingIcon) {
-    struct CountedIcon final : LoadingDisplayDouble {
-        void LoadIconStart(bool, bool, bool) override { ++g_IconStarts; }
-        void LoadIconStop() override {}
-        void LoadIconFade() override {}
-    } icon;
+    CountedIcon icon;
     const CameraHooks savedCamera = GetCameraHooks();
     CameraHooks cameraHooks;
     cameraHooks.drawCoveredFrame = [] { ++g_CoveredFrames; };

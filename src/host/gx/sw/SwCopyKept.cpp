@@ -92,16 +92,16 @@ inline uint32_t StoreNibbles(const __m128i n[2], uint8_t* tile, uint32_t* decode
 }
 #endif
 
-// The pixels of rows [y0, y1) of a copy's source that differ from the
-// clear colour (inclusive; x1 < 0: none). This and the tiles' loop take
-// their inputs as values of their own, which the loops keep in registers
+// The pixels of a copy's source (rw x rh) that differ from the clear
+// colour (inclusive; x1 < 0: none). This and the tiles' loop take their
+// inputs as values of their own, which the loops keep in registers
 // (through references, every byte stored would make them load them again).
 struct DiffBox {
     int x0 = INT_MAX, x1 = -1, y0 = INT_MAX, y1 = -1;
 };
-DiffBox SearchRows(const uint32_t* base, int rw, int y0, int y1, uint32_t clearColor) {
+DiffBox SearchRows(const uint32_t* base, int rw, int rh, uint32_t clearColor) {
     DiffBox b;
-    for (int y = y0; y < y1; ++y) {
+    for (int y = 0; y < rh; ++y) {
         const uint32_t* row = base + size_t(y) * kEfbWidth;
         // Sixteen pixels at a time (on vectors), then the first and last
         // group that differ are searched pixel by pixel.
@@ -249,7 +249,7 @@ void SwBackend::CopyTexKept(const GXContext& ctx, void* dest, bool clear, uint16
     KeptScan& scan = keptScan_;
     if (!(scan.writes == efbWrites_ && scan.base == base && scan.rw == rw && scan.rh == rh &&
           scan.clearColor == clearColor)) {
-        const DiffBox found = SearchRows(base, rw, 0, rh, clearColor);
+        const DiffBox found = SearchRows(base, rw, rh, clearColor);
         scan = KeptScan{efbWrites_, base, rw, rh, clearColor, found.x0, found.x1, found.y0, found.y1};
     }
     const int sx0 = scan.x0, sx1 = scan.x1, sy0 = scan.y0, sy1 = scan.y1;
